@@ -1,0 +1,89 @@
+#include "core/PZOObject.h"
+
+#include <cstdlib>
+#include <cstring>
+
+PZObject::PZObject() : m_alive(kAlive)
+{
+    SetClassName("*PZObject");
+}
+
+// A copy is a new object: it takes the class name but its own alive marker.
+PZObject::PZObject(const PZObject& other) : m_alive(kAlive)
+{
+    std::memcpy(m_className, other.m_className, sizeof(m_className));
+}
+
+PZObject& PZObject::operator=(const PZObject& other)
+{
+    if (this != &other)
+        std::memcpy(m_className, other.m_className, sizeof(m_className));
+    return *this;
+}
+
+PZObject::~PZObject()
+{
+    m_alive = kDestroyed;
+}
+
+int PZObject::Hook() { return 0; }
+
+void PZObject::Dump() {}
+
+void PZObject::SetClassName(const char* name)
+{
+    std::memset(m_className, 0, sizeof(m_className));
+    if (name)
+        std::memcpy(m_className, name, strnlen(name, kClassNameSize - 1));
+}
+
+PZRefCountClass::PZRefCountClass()
+{
+    SetClassName("*PZRefCountClass");
+}
+
+// Copying shared data does not copy its owners.
+PZRefCountClass::PZRefCountClass(const PZRefCountClass& other)
+    : PZObject(other), m_upToDate(other.m_upToDate)
+{
+}
+
+PZRefCountClass& PZRefCountClass::operator=(const PZRefCountClass& other)
+{
+    PZObject::operator=(other);
+    m_upToDate = other.m_upToDate;
+    return *this;
+}
+
+PZRefCountClass::~PZRefCountClass() = default;
+
+int PZRefCountClass::Hook() { return 0; }
+
+int PZRefCountClass::AddRef()
+{
+    return m_refCount++;
+}
+
+int PZRefCountClass::Release()
+{
+    if (--m_refCount >= 1)
+        return m_refCount;
+    delete this;
+    return 0;
+}
+
+int PZRefCountClass::GetRefCount() const
+{
+    return m_refCount;
+}
+
+void* PZMalloc(size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+
+void* PZCalloc(size_t count, size_t size)
+{
+    return (count == 0 || size == 0) ? nullptr : std::calloc(count, size);
+}
+
+void* PZRealloc(void* block, size_t size) { return std::realloc(block, size); }
+
+void PZFree(void* block) { std::free(block); }

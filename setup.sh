@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for this project and builds it.
+#   ./setup.sh          install missing packages, configure and build
+#   ./setup.sh --run    the same, then run the main job on the bundled sample data
+#   ./setup.sh --test   the same, then run every test
+# Installing is idempotent: when every package is present, apt is not touched.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  # toolchain, tests, benchmarks
+  g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries the library and the programs link
+  zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
+  libfreetype-dev fonts-dejavu-core
+  # OpenGL 1.x through EGL on Mesa (llvmpipe when there is no GPU)
+  libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
+  # the programs' windows, the 3D mouse, tests under a virtual display, XML checks
+  qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libxml2-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=${JOBS:-$(nproc)}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+case "${1:-}" in
+  --run)
+    exec tools/run-sample.sh "$BUILD_DIR"
+    ;;
+  --test)
+    cd "$BUILD_DIR"
+    exec ctest --output-on-failure -j "$JOBS" --timeout 600
+    ;;
+  "") ;;
+  *) echo "usage: $0 [--run|--test]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The main job on the bundled sample data. The programs do not exist yet, so for now
+# this reports what the build produced.
+set -euo pipefail
+BUILD_DIR=${1:-build}
+echo "Built in $BUILD_DIR:"
+for f in "$BUILD_DIR"/API/libtrovik.a "$BUILD_DIR"/tests/test_* "$BUILD_DIR"/bench/bench_*; do
+  [ -e "$f" ] && printf '  %-40s %10d bytes\n' "${f#$BUILD_DIR/}" "$(stat -c %s "$f")"
+done
