@@ -1,5 +1,7 @@
 #include "core/PZOMatrix.h"
 
+#include "files/PZOTrace.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -437,6 +439,16 @@ void ToAxisAngle(const Q& q, V& axis, T& angle)
     axis.z = static_cast<T>(q.z / s);
 }
 
+template <typename T>
+void DumpColumns(const T* m)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        PZTraceFormatted(" %8.6f  %8.6f  %8.6f  %8.6f", static_cast<double>(m[i]), static_cast<double>(m[4 + i]),
+                         static_cast<double>(m[8 + i]), static_cast<double>(m[12 + i]));
+    }
+}
+
 bool IsZeroFloat(float x) { return PZIsZero(x); }
 bool IsZeroDouble(double x) { return PZIsZeroD(x); }
 
@@ -732,6 +744,7 @@ void PZMatrix4::GetDiagonal(float* diagonal) const
 
 int PZMatrix4::GetNegativeDiagonalCount() const { return NegativeDiagonalCount(m); }
 bool PZMatrix4::IsRightHanded() const { return ::IsRightHanded(m); }
+void PZMatrix4::Dump() const { DumpColumns(m); }
 
 PZMatrix4 operator+(const PZMatrix4& a, const PZMatrix4& b)
 {
@@ -934,6 +947,7 @@ void PZMatrix4D::GetDiagonal(double* diagonal) const
 
 int PZMatrix4D::GetNegativeDiagonalCount() const { return NegativeDiagonalCount(m); }
 bool PZMatrix4D::IsRightHanded() const { return ::IsRightHanded(m); }
+void PZMatrix4D::Dump() const { DumpColumns(m); }
 
 PZMatrix4D operator+(const PZMatrix4D& a, const PZMatrix4D& b)
 {

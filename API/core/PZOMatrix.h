@@ -102,6 +102,8 @@ struct PZMatrix4
     void GetDiagonal(float* diagonal) const;   // four floats: m0, m5, m10, m15
     int GetNegativeDiagonalCount() const;
     bool IsRightHanded() const;                // false for a mirroring matrix
+    // Four trace lines; line i shows column i (m[i], m[4+i], m[8+i], m[12+i]).
+    void Dump() const;
 };
 
 struct PZMatrix4D
@@ -171,6 +173,7 @@ struct PZMatrix4D
     void GetDiagonal(double* diagonal) const;
     int GetNegativeDiagonalCount() const;
     bool IsRightHanded() const;
+    void Dump() const;
 };
 
 // Arrays of matrices go straight to OpenGL.

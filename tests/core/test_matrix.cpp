@@ -1,4 +1,5 @@
 #include "core/PZOMatrix.h"
+#include "files/PZOTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -492,6 +493,20 @@ TEST(Matrix, FrameToFrameFromTheCoordinateFrame)
     sameD.SetFrameToFrame(PZVectorD(f), PZVectorD(e), PZVectorD(f), PZVectorD(e));
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(sameD.m[i], i % 5 == 0 ? 1.0 : 0.0, 1e-7);
+}
+
+TEST(Matrix, DumpWritesColumnsAsTraceLines)
+{
+    PZSetTraceFileName(PZString(""));   // console only: no file in the working folder
+    PZMatrix4 m = Identity();
+    m.Translate(1.5f, -2, 3);
+    testing::internal::CaptureStderr();
+    m.Dump();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " 1.000000  0.000000  0.000000  1.500000\n"
+              " 0.000000  1.000000  0.000000  -2.000000\n"
+              " 0.000000  0.000000  1.000000  3.000000\n"
+              " 0.000000  0.000000  0.000000  1.000000\n");
 }
 
 TEST(Quaternion, AxisAngleRoundTrip)
