@@ -1,15 +1,48 @@
 #include "core/PZOArray.h"
 
 #include "core/PZOError.h"
+#include "core/PZONumeric.h"
 #include "core/PZOSort.h"
 #include "core/PZOString.h"
+#include "files/PZOTrace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 bool PZArrayAllocError(const char* className, const char* method, const char* file, int line)
 {
     return PZAllocError(PZString::FromFormat("%s::%s()", className, method), file, line);
+}
+
+bool PZArrayTraits<float>::Equal(float a, float b)
+{
+    return PZFloatEqual(a, b);
+}
+
+bool PZArrayTraits<double>::Equal(double a, double b)
+{
+    return PZDoubleEqual(a, b);
+}
+
+// Writes the values through the trace: each formatted, separated, then a line feed.
+template <class T>
+static void DumpValues(const T* data, int count, const char* separator, const char* format)
+{
+    if (count <= 0)
+    {
+        PZTraceText(PZString("<empty>\n"), false);
+        return;
+    }
+    PZString text;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            text += separator ? separator : "";
+        text += PZString::FromFormat(format, data[i]);
+    }
+    text += "\n";
+    PZTraceText(text, false);
 }
 
 void PZArrayCopyFailed()
@@ -421,6 +454,11 @@ double PZIntArray::Mean(int start, int n) const
     return double(SumInts(m_data, start, n)) / n;
 }
 
+void PZIntArray::Dump(const char* separator) const
+{
+    DumpValues(m_data, m_count, separator, "%d");
+}
+
 // ---------------------------------------------------------------- PZIntIndexArray
 
 PZIntIndexArray::PZIntIndexArray(const PZIntIndexArray& other) : PZIntArray(other)
@@ -639,4 +677,427 @@ bool PZUbyteArray::ExtendCount(int n, bool apply, bool skip)
     if (m_count < n)
         m_count = n;
     return true;
+}
+
+// ---------------------------------------------------------------- float and double members
+
+namespace
+{
+
+template <class A>
+bool ClipArrayRange(const A& array, int& start, int& n)
+{
+    if (start < 0)
+        start = 0;
+    if (n < 0 || (long long)start + n > array.GetCount())
+        n = array.GetCount() - start;
+    return n > 0 && array.GetData();
+}
+
+// The tolerant sorted search shared by the float and double members.
+template <class T, class Equal>
+int FindSortedTolerant(const T* data, int count, T value, bool exactOnly, int first, int last,
+                       int* insertPos, Equal equal)
+{
+    int pos = 0;
+    if (count == 0)
+    {
+        if (insertPos)
+            *insertPos = 0;
+        return -1;
+    }
+    if (last < 0)
+        last = count - 1;
+    int found = PZBinarySearch(data, value, first, last, &pos);
+    if (found < 0 && !exactOnly)
+    {
+        for (int k = pos - 1; k <= pos + 1; ++k)
+        {
+            const int i = k < 0 ? 0 : (k >= count ? count - 1 : k);
+            if (equal(data[i], value))
+            {
+                found = pos = i;
+                break;
+            }
+        }
+    }
+    if (insertPos)
+        *insertPos = pos;
+    return found;
+}
+
+template <class T>
+bool GetBracketT(const T* data, int count, T value, int* lower, int* upper, T* t)
+{
+    int lo = -1, hi = -1;
+    T fraction = 0;
+    bool ok = false;
+    if (count > 0 && !(value < data[0]) && !(value > data[count - 1]))
+    {
+        ok = true;
+        int pos = 0;
+        if (value == data[0])
+            lo = hi = 0;
+        else if (value == data[count - 1])
+            lo = hi = count - 1;
+        else if ((lo = PZBinarySearch(data, value, 0, count - 1, &pos)) >= 0)
+            hi = lo;
+        else
+        {
+            lo = pos - 1;
+            hi = pos;
+            const T span = data[hi] - data[lo];
+            fraction = span > 0 ? (value - data[lo]) / span : T(0);
+        }
+    }
+    if (lower)
+        *lower = lo;
+    if (upper)
+        *upper = hi;
+    if (t)
+        *t = fraction;
+    return ok;
+}
+
+template <class T>
+bool IsSortedT(const T* data, int count)
+{
+    for (int i = 1; i < count; ++i)
+        if (data[i] < data[i - 1])
+            return false;
+    return true;
+}
+
+// A new PZMalloc buffer of capacity entries, the first count holding the ascending order.
+template <class T>
+int* SortedIndicesT(const T* data, int count, int capacity, bool identityIfSorted)
+{
+    if (count <= 0)
+        return nullptr;
+    int* order = static_cast<int*>(PZMalloc(size_t(capacity) * sizeof(int)));
+    if (!order)
+        return nullptr;
+    if (identityIfSorted && IsSortedT(data, count))
+        PZFillIdentity(order, count);
+    else
+        PZSortIndices(data, order, count);
+    return order;
+}
+
+} // namespace
+
+bool PZFloatArray::ClipRange(int& start, int& n) const
+{
+    return ClipArrayRange(*this, start, n);
+}
+
+int PZFloatArray::Find(float value) const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (PZFloatEqual(m_data[i], value))
+            return i;
+    return -1;
+}
+
+int PZFloatArray::FindSorted(float value, bool exactOnly, int first, int last, int* insertPos) const
+{
+    return FindSortedTolerant(m_data, m_count, value, exactOnly, first, last, insertPos,
+                              [](float a, float b) { return PZFloatEqual(a, b); });
+}
+
+bool PZFloatArray::GetBracket(float value, int* lower, int* upper, float* t) const
+{
+    return GetBracketT(m_data, m_count, value, lower, upper, t);
+}
+
+bool PZFloatArray::GetMinMax(float* min, float* max, int start, int n) const
+{
+    float lo = 1e30f, hi = -1e30f;
+    bool any = false;
+    if (ClipRange(start, n))
+    {
+        for (int i = start; i < start + n; ++i)
+        {
+            const float v = m_data[i];
+            if (PZIsUndefined(v))
+                continue;
+            any = true;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (min)
+        *min = lo;
+    if (max)
+        *max = hi;
+    return any;
+}
+
+// Summed in double, so long arrays do not lose the small values on the way.
+static double SumDefined(const float* data, int start, int n, int* summed)
+{
+    double sum = 0.0;
+    int k = 0;
+    for (int i = start; i < start + n; ++i)
+    {
+        if (!PZIsUndefined(data[i]))
+        {
+            sum += data[i];
+            ++k;
+        }
+    }
+    *summed = k;
+    return sum;
+}
+
+float PZFloatArray::Sum(int start, int n) const
+{
+    int summed = 0;
+    return ClipRange(start, n) ? float(SumDefined(m_data, start, n, &summed)) : 0.0f;
+}
+
+float PZFloatArray::Mean(int start, int n) const
+{
+    int summed = 0;
+    if (!ClipRange(start, n))
+        return 0.0f;
+    const double sum = SumDefined(m_data, start, n, &summed);
+    return summed > 0 ? float(sum / summed) : 0.0f;
+}
+
+void PZFloatArray::AddToAll(float value)
+{
+    if (value == 0.0f)
+        return;
+    for (int i = 0; i < m_count; ++i)
+        if (!PZIsUndefined(m_data[i]))
+            m_data[i] += value;
+}
+
+void PZFloatArray::Scale(float factor)
+{
+    if (factor == 1.0f)
+        return;
+    for (int i = 0; i < m_count; ++i)
+        if (!PZIsUndefined(m_data[i]))
+            m_data[i] *= factor;
+}
+
+void PZFloatArray::ScaleAndOffset(float a, float b)
+{
+    if (a == 1.0f && b == 0.0f)
+        return;
+    for (int i = 0; i < m_count; ++i)
+        if (!PZIsUndefined(m_data[i]))
+            m_data[i] = b + a * m_data[i];
+}
+
+bool PZFloatArray::Interpolate(const PZFloatArray& a, const PZFloatArray& b, float t)
+{
+    const int n = a.m_count;
+    if (n == 0)
+    {
+        Free();
+        return true;
+    }
+    if (b.m_count < n || !Resize(n, -1, true))
+        return false;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = a.m_data[i], y = b.m_data[i];
+        m_data[i] = PZIsUndefined(x) || PZIsUndefined(y) ? PZ_UNDEFINED_FLOAT : x + t * (y - x);
+    }
+    return true;
+}
+
+bool PZFloatArray::SetValues(const PZDoubleArray& other, int n, int destIndex, int srcIndex)
+{
+    if (n < 0)
+        n = other.GetCount() - srcIndex;
+    if (n <= 0)
+        return true;
+    const int needed = GrowthSize((long long)destIndex + n, 0);
+    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
+        return false;
+    for (int i = 0; i < n; ++i)
+        m_data[destIndex + i] = float(other[srcIndex + i]);
+    if (m_count < needed)
+        m_count = needed;
+    return true;
+}
+
+void PZFloatArray::Sort(bool checkFirst)
+{
+    if (m_count == 0 || (checkFirst && IsSorted()))
+        return;
+    PZSort(m_data, m_count);
+}
+
+bool PZFloatArray::IsSorted() const
+{
+    return IsSortedT(m_data, m_count);
+}
+
+int* PZFloatArray::GetSortedIndices(bool identityIfSorted) const
+{
+    return SortedIndicesT(m_data, m_count, m_capacity, identityIfSorted);
+}
+
+bool PZFloatArray::GetSortedIndices(PZIntArray& out, bool identityIfSorted) const
+{
+    if (m_count == 0)
+    {
+        out.Free();
+        return true;
+    }
+    if (out.GetCapacity() < m_count && !out.Resize(m_count, -1, false))
+        return false;
+    out.SetCount(m_count);
+    if (identityIfSorted && IsSorted())
+        PZFillIdentity(out.GetData(), m_count);
+    else
+        PZSortIndices(m_data, out.GetData(), m_count);
+    return true;
+}
+
+void PZFloatArray::Dump(const char* separator, const char* format) const
+{
+    if (m_count <= 0)
+    {
+        PZTraceText(PZString("<empty>\n"), false);
+        return;
+    }
+    PZString text;
+    for (int i = 0; i < m_count; ++i)
+    {
+        if (i > 0)
+            text += separator ? separator : "";
+        // The caller's format is printed with one double argument, as printf promotes a float.
+        text += PZString::FromFormat(format ? format : "%g", double(m_data[i]));
+    }
+    text += "\n";
+    PZTraceText(text, false);
+}
+
+bool PZDoubleArray::ClipRange(int& start, int& n) const
+{
+    return ClipArrayRange(*this, start, n);
+}
+
+int PZDoubleArray::Find(double value) const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (std::fabs(m_data[i] - value) < 1e-12)
+            return i;
+    return -1;
+}
+
+int PZDoubleArray::FindSorted(double value, bool exactOnly, int first, int last, int* insertPos) const
+{
+    return FindSortedTolerant(m_data, m_count, value, exactOnly, first, last, insertPos,
+                              [](double a, double b) { return std::fabs(a - b) <= 1e-14; });
+}
+
+bool PZDoubleArray::GetBracket(double value, int* lower, int* upper, double* t) const
+{
+    return GetBracketT(m_data, m_count, value, lower, upper, t);
+}
+
+double PZDoubleArray::GetMin(int* index) const
+{
+    int at = -1;
+    double best = PZ_UNDEFINED_FLOAT;
+    for (int i = 0; i < m_count; ++i)
+        if (at < 0 || m_data[i] < best)
+            best = m_data[at = i];
+    if (index)
+        *index = at;
+    return best;
+}
+
+double PZDoubleArray::GetMax(int* index) const
+{
+    int at = -1;
+    double best = PZ_UNDEFINED_FLOAT;
+    for (int i = 0; i < m_count; ++i)
+        if (at < 0 || m_data[i] > best)
+            best = m_data[at = i];
+    if (index)
+        *index = at;
+    return best;
+}
+
+bool PZDoubleArray::GetMinMax(double* min, double* max, int start, int n) const
+{
+    double lo = 1e30, hi = -1e30;
+    bool any = false;
+    if (ClipRange(start, n))
+    {
+        for (int i = start; i < start + n; ++i)
+        {
+            const double v = m_data[i];
+            if (PZIsUndefined(v))
+                continue;
+            any = true;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (min)
+        *min = lo;
+    if (max)
+        *max = hi;
+    return any;
+}
+
+double PZDoubleArray::Sum(int start, int n) const
+{
+    double sum = 0.0;
+    if (ClipRange(start, n))
+        for (int i = start; i < start + n; ++i)
+            if (!PZIsUndefined(m_data[i]))
+                sum += m_data[i];
+    return sum;
+}
+
+void PZDoubleArray::Scale(double factor)
+{
+    if (factor == 1.0)
+        return;
+    for (int i = 0; i < m_count; ++i)
+        if (!PZIsUndefined(m_data[i]))
+            m_data[i] *= factor;
+}
+
+bool PZDoubleArray::SetValues(const PZFloatArray& other, int n, int destIndex, int srcIndex)
+{
+    if (n < 0)
+        n = other.GetCount() - srcIndex;
+    if (n <= 0)
+        return true;
+    const int needed = GrowthSize((long long)destIndex + n, 0);
+    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
+        return false;
+    for (int i = 0; i < n; ++i)
+        m_data[destIndex + i] = other[srcIndex + i];
+    if (m_count < needed)
+        m_count = needed;
+    return true;
+}
+
+void PZDoubleArray::Sort(bool checkFirst)
+{
+    if (m_count == 0 || (checkFirst && IsSorted()))
+        return;
+    PZSort(m_data, m_count);
+}
+
+bool PZDoubleArray::IsSorted() const
+{
+    return IsSortedT(m_data, m_count);
+}
+
+int* PZDoubleArray::GetSortedIndices(bool identityIfSorted) const
+{
+    return SortedIndicesT(m_data, m_count, m_capacity, identityIfSorted);
 }

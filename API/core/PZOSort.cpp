@@ -1,7 +1,6 @@
 #include "core/PZOSort.h"
 
 #include "core/PZOObject.h"
-#include "core/PZOString.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,13 +30,76 @@ public:
     }
 };
 
-class StringSorter final : public PZSorterTemplate<PZString>
+// Partitions allowed before a range is finished by heap sort: twice the depth of a balanced
+// split. Data that defeats the pivot choice (organ pipes, sawtooth patterns) would otherwise
+// make the quicksort quadratic; ranges of 33 or more elements are not sorted stably either way.
+int DepthLimit(int count)
 {
-public:
-    using PZSorterTemplate<PZString>::PZSorterTemplate;
-    bool IsGreater(const PZString& a, const PZString& b) const override { return a > b; }
-    bool IsLess(const PZString& a, const PZString& b) const override { return a < b; }
-};
+    int depth = 0;
+    for (unsigned n = unsigned(count); n > 1; n >>= 1)
+        ++depth;
+    return 2 * depth;
+}
+
+template <class S, class T>
+void SiftDown(const S& s, T* a, int root, int n)
+{
+    T value = std::move(a[root]);
+    for (int child = 2 * root + 1; child < n; child = 2 * root + 1)
+    {
+        if (child + 1 < n && s.IsLess(a[child], a[child + 1]))
+            ++child;
+        if (!s.IsLess(value, a[child]))
+            break;
+        a[root] = std::move(a[child]);
+        root = child;
+    }
+    a[root] = std::move(value);
+}
+
+template <class S, class T>
+void HeapSortRange(const S& s, T* base, int lo, int hi)
+{
+    T* a = base + lo;
+    const int n = hi - lo + 1;
+    for (int i = n / 2 - 1; i >= 0; --i)
+        SiftDown(s, a, i, n);
+    for (int end = n - 1; end > 0; --end)
+    {
+        std::swap(a[0], a[end]);
+        SiftDown(s, a, 0, end);
+    }
+}
+
+template <class S, class T>
+void SiftDownIndex(const S& s, const T* v, int* a, int root, int n)
+{
+    const int value = a[root];
+    for (int child = 2 * root + 1; child < n; child = 2 * root + 1)
+    {
+        if (child + 1 < n && s.IsLess(v[a[child]], v[a[child + 1]]))
+            ++child;
+        if (!s.IsLess(v[value], v[a[child]]))
+            break;
+        a[root] = a[child];
+        root = child;
+    }
+    a[root] = value;
+}
+
+template <class S, class T>
+void HeapSortIndexRange(const S& s, const T* v, int* idx, int lo, int hi)
+{
+    int* a = idx + lo;
+    const int n = hi - lo + 1;
+    for (int i = n / 2 - 1; i >= 0; --i)
+        SiftDownIndex(s, v, a, i, n);
+    for (int end = n - 1; end > 0; --end)
+    {
+        std::swap(a[0], a[end]);
+        SiftDownIndex(s, v, a, 0, end);
+    }
+}
 
 // The engine. S is a final sorter class, so its comparisons are called directly and inlined.
 // In-place forms act on data; index forms read values[indices[k]] and move the indices.
@@ -84,25 +146,36 @@ int PartitionRange(const S& s, T* a, int lo, int hi)
 // larger continues in the loop, which bounds the stack depth; the parts are independent, so the
 // result does not depend on which is done first.
 template <class S, class T>
-void QuickSortRange(const S& s, T* a, int lo, int hi)
+void QuickSortRange(const S& s, T* a, int lo, int hi, int depth)
 {
     while (hi - lo >= kInsertionLimit)
     {
+        if (depth-- == 0)
+        {
+            HeapSortRange(s, a, lo, hi);
+            return;
+        }
         const int j = PartitionRange(s, a, lo, hi);
         if (j - lo < hi - j)
         {
             if (lo < j)
-                QuickSortRange(s, a, lo, j);
+                QuickSortRange(s, a, lo, j, depth);
             lo = j + 1;
         }
         else
         {
             if (j + 1 < hi)
-                QuickSortRange(s, a, j + 1, hi);
+                QuickSortRange(s, a, j + 1, hi, depth);
             hi = j;
         }
     }
     InsertionSortRange(s, a, lo, hi);
+}
+
+template <class S, class T>
+void QuickSortAll(const S& s, T* a, int count)
+{
+    QuickSortRange(s, a, 0, count - 1, DepthLimit(count));
 }
 
 template <class S, class T>
@@ -143,21 +216,26 @@ int PartitionIndexRange(const S& s, const T* v, int* idx, int lo, int hi)
 }
 
 template <class S, class T>
-void QuickSortIndexRange(const S& s, const T* v, int* idx, int lo, int hi)
+void QuickSortIndexRange(const S& s, const T* v, int* idx, int lo, int hi, int depth)
 {
     while (hi - lo >= kInsertionLimit)
     {
+        if (depth-- == 0)
+        {
+            HeapSortIndexRange(s, v, idx, lo, hi);
+            return;
+        }
         const int j = PartitionIndexRange(s, v, idx, lo, hi);
         if (j - lo < hi - j)
         {
             if (lo < j)
-                QuickSortIndexRange(s, v, idx, lo, j);
+                QuickSortIndexRange(s, v, idx, lo, j, depth);
             lo = j + 1;
         }
         else
         {
             if (j + 1 < hi)
-                QuickSortIndexRange(s, v, idx, j + 1, hi);
+                QuickSortIndexRange(s, v, idx, j + 1, hi, depth);
             hi = j;
         }
     }
@@ -168,7 +246,7 @@ template <class S, class T>
 void SortIndicesWith(const T* values, int* indices, int count, S sorter)
 {
     PZFillIdentity(indices, count);
-    QuickSortIndexRange(sorter, values, indices, 0, count - 1);
+    QuickSortIndexRange(sorter, values, indices, 0, count - 1, DepthLimit(count));
 }
 
 template <class T>
@@ -220,22 +298,27 @@ int PartitionIntMedian(int* a, int lo, int hi)
     }
 }
 
-void QuickSortInt(int* a, int lo, int hi)
+void QuickSortInt(int* a, int lo, int hi, int depth)
 {
     const PZSorterInt sorter(a, nullptr, nullptr);
     while (hi - lo >= kInsertionLimit)
     {
+        if (depth-- == 0)
+        {
+            HeapSortRange(sorter, a, lo, hi);
+            return;
+        }
         const int j = PartitionIntMedian(a, lo, hi);
         if (j - lo < hi - j)
         {
             if (lo < j)
-                QuickSortInt(a, lo, j);
+                QuickSortInt(a, lo, j, depth);
             lo = j + 1;
         }
         else
         {
             if (j + 1 < hi)
-                QuickSortInt(a, j + 1, hi);
+                QuickSortInt(a, j + 1, hi, depth);
             hi = j;
         }
     }
@@ -317,19 +400,30 @@ void PZSortIndices(const double* values, int* indices, int count)
 void PZSortIndices(const PZString* values, int* indices, int count)
 {
     if (count > 0)
-        SortIndicesWith(values, indices, count, StringSorter(nullptr, values, indices));
+        SortIndicesWith(values, indices, count, PZSorterString(nullptr, values, indices));
+}
+
+void PZSortIndices(const PZVector* values, int* indices, int count, const int* order)
+{
+    if (count <= 0)
+        return;
+    PZSorterVector sorter(nullptr, values, indices);
+    if (order)
+        for (int k = 0; k < 3; ++k)
+            sorter.m_order[k] = order[k];
+    SortIndicesWith(values, indices, count, sorter);
 }
 
 void PZSort(int* data, int count)
 {
     if (count > 1)
-        QuickSortInt(data, 0, count - 1);
+        QuickSortInt(data, 0, count - 1, DepthLimit(count));
 }
 
 void PZSort(PZint64* data, int count)
 {
     if (count > 1)
-        QuickSortRange(PZSorterInt64(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(PZSorterInt64(data, nullptr, nullptr), data, count);
 }
 
 void PZSort(float* data, int count)
@@ -337,9 +431,9 @@ void PZSort(float* data, int count)
     if (count <= 1)
         return;
     if (HasNaN(data, count))
-        QuickSortRange(NaNFirstSorter<float>(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(NaNFirstSorter<float>(data, nullptr, nullptr), data, count);
     else
-        QuickSortRange(PZSorterFloat(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(PZSorterFloat(data, nullptr, nullptr), data, count);
 }
 
 void PZSort(double* data, int count)
@@ -347,15 +441,15 @@ void PZSort(double* data, int count)
     if (count <= 1)
         return;
     if (HasNaN(data, count))
-        QuickSortRange(NaNFirstSorter<double>(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(NaNFirstSorter<double>(data, nullptr, nullptr), data, count);
     else
-        QuickSortRange(PZSorterDouble(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(PZSorterDouble(data, nullptr, nullptr), data, count);
 }
 
 void PZSort(PZString* data, int count)
 {
     if (count > 1)
-        QuickSortRange(StringSorter(data, nullptr, nullptr), data, 0, count - 1);
+        QuickSortAll(PZSorterString(data, nullptr, nullptr), data, count);
 }
 
 void PZInsertionSort(int* data, int count)

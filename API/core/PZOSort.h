@@ -12,11 +12,11 @@
 // not-a-number are sorted with the NaN values first. Searches are O(log n) or linear as named.
 #pragma once
 
+#include "core/PZOString.h"
 #include "core/PZOTypes.h"
+#include "core/PZOVector.h"
 
-class PZString;
 struct PZIntPair;
-class PZVector;
 
 // The engine's element comparisons. A sorter is a short-lived object on the stack of one sorting
 // routine; data is set for an in-place sort, values and indices for an index sort. order gives
@@ -72,6 +72,40 @@ public:
     using PZSorterTemplate<double>::PZSorterTemplate;
     bool IsGreater(const double& a, const double& b) const override { return a > b; }
     bool IsLess(const double& a, const double& b) const override { return !(a >= b); }
+};
+
+// Byte-wise; an empty string sorts before a non-empty one.
+class PZSorterString final : public PZSorterTemplate<PZString>
+{
+public:
+    using PZSorterTemplate<PZString>::PZSorterTemplate;
+    bool IsGreater(const PZString& a, const PZString& b) const override { return a > b; }
+    bool IsLess(const PZString& a, const PZString& b) const override { return a < b; }
+};
+
+// Compares component m_order[0], then m_order[1], then m_order[2]; the first component in which
+// the two differ decides. A component where either holds a NaN counts as equal.
+class PZSorterVector final : public PZSorterTemplate<PZVector>
+{
+public:
+    using PZSorterTemplate<PZVector>::PZSorterTemplate;
+    bool IsGreater(const PZVector& a, const PZVector& b) const override { return Compare(a, b) > 0; }
+    bool IsLess(const PZVector& a, const PZVector& b) const override { return Compare(a, b) < 0; }
+
+private:
+    static float Component(const PZVector& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+    int Compare(const PZVector& a, const PZVector& b) const
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const float x = Component(a, m_order[k]), y = Component(b, m_order[k]);
+            if (x > y)
+                return 1;
+            if (x < y)
+                return -1;
+        }
+        return 0;
+    }
 };
 
 // ---- index sorts (fill indices with 0..count-1, then order them by value) ----
