@@ -3,6 +3,8 @@
 #include "core/PZOSort.h"
 #include "files/PZOTrace.h"
 
+#include "alloc_failure.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -47,7 +49,9 @@ TEST(IntArray, AppendingGrowsByAnEighthBetween4And1024)
     for (size_t i = 1; i < capacities.size(); ++i)
     {
         if (capacities[i - 1] >= 8192)
+        {
             EXPECT_EQ(capacities[i] - capacities[i - 1], 1024);
+        }
     }
     EXPECT_EQ(a.GetCount(), 20000);
     for (int i = 0; i < 20000; ++i)
@@ -209,6 +213,45 @@ TEST(IntArray, InsertRemoveAndFriends)
 
     EXPECT_EQ(Values(PZMakeIntArray(4, 8, INT_MAX, 5)), (std::vector<int>{4, 8, 5}));
     EXPECT_EQ(Values(PZMakeIntArray(4, 8)), (std::vector<int>{4, 8}));
+}
+
+// A growth that cannot allocate leaves the array as it was; the reporting operations also mark
+// the process-wide allocation-failed flag.
+TEST(IntArray, FailedGrowthLeavesTheArrayUnchanged)
+{
+    PZAllocationFailed(true);
+    PZIntArray a = Ints({1, 2, 3, 4});
+    const int* before = a.GetData();
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationAfter(1);
+        EXPECT_FALSE(a.Insert(0, 9));
+    }
+    EXPECT_TRUE(PZAllocationFailed(true));
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationAfter(1);
+        EXPECT_FALSE(a.AddGrow(5));   // no report
+    }
+    EXPECT_FALSE(PZAllocationFailed(true));
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationAfter(1);
+        EXPECT_FALSE(a.AddGrow(a));
+    }
+    EXPECT_TRUE(PZAllocationFailed(true));
+    EXPECT_EQ(a.GetData(), before);
+    EXPECT_EQ(Values(a), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(a.GetCapacity(), 4);
+
+    PZIntArray copy;
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationAfter(1);
+        copy = a;
+    }
+    EXPECT_TRUE(PZAllocationFailed(true));
+    EXPECT_EQ(copy.GetCount(), 0);
 }
 
 TEST(IntArray, SearchingAndSortedOperations)
