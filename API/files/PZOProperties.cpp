@@ -220,7 +220,7 @@ bool PZPropertyValue::SetMatrix(const PZMatrix4& value)
 bool PZPropertyValue::SetResultID(const PZIntPair& value)
 {
     ReleasePointer();
-    const PZint packed[2] = {value.a, value.b};
+    const PZint packed[2] = {value.first, value.second};
     return Store(packed, kResultIDBytes, PZ_PT_RESULT_ID);
 }
 
@@ -244,14 +244,14 @@ bool PZPropertyValue::SetString(const PZString& value)
 bool PZPropertyValue::SetColor(const PZColorByte& value)
 {
     ReleasePointer();
-    const PZubyte packed[3] = {value.r, value.g, value.b};
+    const PZubyte packed[3] = {value.red, value.green, value.blue};
     return Store(packed, kColorBytes, PZ_PT_COLOR);
 }
 
 bool PZPropertyValue::SetColorRGBA(const PZColorRGBA& value)
 {
     ReleasePointer();
-    const float packed[4] = {value.r, value.g, value.b, value.a};
+    const float packed[4] = {value.red, value.green, value.blue, value.alpha};
     return Store(packed, kColorRGBABytes, PZ_PT_COLOR_RGBA);
 }
 
@@ -419,12 +419,12 @@ PZString PZPropertyValue::GetAsString() const
     case PZ_PT_COLOR:
     {
         const PZColorByte c = GetColor();
-        return text.Format("%d %d %d", c.r, c.g, c.b);
+        return text.Format("%d %d %d", c.red, c.green, c.blue);
     }
     case PZ_PT_RESULT_ID:
     {
         const PZIntPair id = GetResultID();
-        return text.Format("%d %d", id.a, id.b);
+        return text.Format("%d %d", id.first, id.second);
     }
     case PZ_PT_POINTER:
         return PZString(PZ_PROPERTY_UNDEFINED_TEXT);
@@ -433,8 +433,8 @@ PZString PZPropertyValue::GetAsString() const
     case PZ_PT_COLOR_RGBA:
     {
         const PZColorRGBA c = GetColorRGBA();
-        return PZFloatToText(c.r) + " " + PZFloatToText(c.g) + " " + PZFloatToText(c.b) + " " +
-               PZFloatToText(c.a);
+        return PZFloatToText(c.red) + " " + PZFloatToText(c.green) + " " + PZFloatToText(c.blue) + " " +
+               PZFloatToText(c.alpha);
     }
     case PZ_PT_PART_ITEM:
     {
@@ -871,10 +871,7 @@ bool PZPropertyGroup::SetColor(int id, const PZColorByte& value, bool reuse)
 
 bool PZPropertyGroup::SetColor(int id, const PZColor& value, bool reuse)
 {
-    const PZColorByte bytes(static_cast<PZubyte>(static_cast<int>(value.r * 255.0f)),
-                            static_cast<PZubyte>(static_cast<int>(value.g * 255.0f)),
-                            static_cast<PZubyte>(static_cast<int>(value.b * 255.0f)));
-    return SetColor(id, bytes, reuse);
+    return SetColor(id, PZColorByte(value), reuse);   // each component times 255, truncated
 }
 
 bool PZPropertyGroup::SetPointer(int id, PZRefCountClass* value, bool reuse)

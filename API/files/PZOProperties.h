@@ -20,6 +20,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOVector.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOColor.h"
 #include "core/PZOValueTypes.h"
 
 // Value type codes. The codes are stored in files; never renumber them.

@@ -262,7 +262,7 @@ double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, b
 
 void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
 {
-    SetAttribute(name, ~PZString().Format("%d %d %d", value.r, value.g, value.b));
+    SetAttribute(name, ~PZString().Format("%d %d %d", value.red, value.green, value.blue));
 }
 
 PZColorByte PZXmlElement::GetAttributeColor(const char* name, const PZColorByte& defaultValue,

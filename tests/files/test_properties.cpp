@@ -187,9 +187,9 @@ TEST_F(PropertyTest, ParsingCutsTokensAtSingleBlanks)
     PZPropertyValue color;
     color.SetFromString(PZString("256 -1 300"), PZ_PT_COLOR);   // each kept to its low byte
     const PZColorByte c = color.GetColor();
-    EXPECT_EQ(c.r, 0);
-    EXPECT_EQ(c.g, 255);
-    EXPECT_EQ(c.b, 44);
+    EXPECT_EQ(c.red, 0);
+    EXPECT_EQ(c.green, 255);
+    EXPECT_EQ(c.blue, 44);
 
     PZPropertyValue item;
     item.SetFromString(PZString("7 2 0 1 9 259"), PZ_PT_PART_ITEM);
@@ -426,9 +426,9 @@ TEST_F(PropertyTest, TypedSettersAndGetters)
 
     group.SetColor(3, PZColor(1.0f, 0.5f, 0.999f));   // times 255, truncated
     const PZColorByte c = group.GetColor(3, PZColorByte(0, 0, 0));
-    EXPECT_EQ(c.r, 255);
-    EXPECT_EQ(c.g, 127);
-    EXPECT_EQ(c.b, 254);
+    EXPECT_EQ(c.red, 255);
+    EXPECT_EQ(c.green, 127);
+    EXPECT_EQ(c.blue, 254);
 
     group.SetBool(4, true);
     EXPECT_TRUE(group.GetBool(4, false));

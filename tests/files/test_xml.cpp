@@ -119,11 +119,11 @@ TEST_F(XmlTest, IntStringAndColorAttributes)
     root->SetAttributeColor("c", PZColorByte(10, 20, 30));
     EXPECT_EQ(Attr(root, "c"), "10 20 30");
     const PZColorByte c = root->GetAttributeColor("c", PZColorByte(0, 0, 0));
-    EXPECT_EQ(c.g, 20);
+    EXPECT_EQ(c.green, 20);
     root->SetAttribute("c", "300 1");
     const PZColorByte d = root->GetAttributeColor("c", PZColorByte(0, 0, 0));
-    EXPECT_EQ(d.r, 44);
-    EXPECT_EQ(d.b, 0);
+    EXPECT_EQ(d.red, 44);
+    EXPECT_EQ(d.blue, 0);
 
     root->SetID(12);
     EXPECT_EQ(root->GetID(), 12);
