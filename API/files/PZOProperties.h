@@ -41,6 +41,11 @@ enum PZPropertyType
     PZ_PT_PART_ITEM = 12,
 };
 
+// The shortest text that reads back to exactly the same number ("C" locale), as written to
+// XML; FLT_MAX and DBL_MAX come out as numbers too.
+PZString PZFloatToText(float value);
+PZString PZDoubleToText(double value);
+
 // The text form of a pointer value: a pointer never leaves the process, so its text is the
 // text of an undefined value, and reading that text as a pointer gives a value holding none.
 constexpr const char* PZ_PROPERTY_UNDEFINED_TEXT = "Undefined";

@@ -284,8 +284,9 @@ TEST_F(PropertyTest, GettersNeverReadPastTheStoredBytes)
 {
     PZPropertyValue small;
     small.SetBool(1);
-    PZMatrix4 zero(0.0f);
-    EXPECT_EQ(std::memcmp(&small.GetMatrix(), &zero, sizeof zero), 0);
+    const PZMatrix4 zero(0.0f);
+    const PZMatrix4 read = small.GetMatrix();
+    EXPECT_EQ(std::memcmp(&read, &zero, sizeof zero), 0);
     EXPECT_EQ(small.GetInt(), 0);
     EXPECT_EQ(small.GetVector(), PZVector(0, 0, 0));
     EXPECT_FALSE(small.IsReadableAs(PZ_PT_MATRIX));
