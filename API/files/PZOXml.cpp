@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -140,6 +141,28 @@ int ElementDepth(const char* s, size_t n, int limit)
     return deepest;
 }
 
+// A copy of a parsed element whose elements are all wrapper elements; other nodes (texts,
+// comments, unknown markup) are cloned as they are. Depth is bounded by the nesting check.
+PZXmlElement* Adopt(const TiXmlElement& source)
+{
+    PZXmlElement* element = new (std::nothrow) PZXmlElement(source.Value());
+    if (!element)
+        return nullptr;
+    for (const TiXmlAttribute* a = source.FirstAttribute(); a; a = a->Next())
+        element->SetAttribute(a->Name(), a->Value());
+    for (const TiXmlNode* child = source.FirstChild(); child; child = child->NextSibling())
+    {
+        TiXmlNode* copy = child->ToElement() ? Adopt(*child->ToElement()) : child->Clone();
+        if (!copy)
+        {
+            delete element;
+            return nullptr;
+        }
+        element->LinkEndChild(copy);
+    }
+    return element;
+}
+
 bool ReadWholeFile(FILE* file, std::string& data)
 {
     char chunk[65536];
@@ -159,6 +182,14 @@ PZXmlElement::PZXmlElement(const char* name) : TiXmlElement(name ? name : "")
 }
 
 PZXmlElement::~PZXmlElement() = default;
+
+TiXmlNode* PZXmlElement::Clone() const
+{
+    PZXmlElement* clone = new (std::nothrow) PZXmlElement(Value());
+    if (clone)
+        CopyTo(clone);
+    return clone;
+}
 
 void PZXmlElement::SetAttributeBool(const char* name, bool value)
 {
@@ -698,10 +729,33 @@ bool PZXmlDocument::LoadFile(const PZString& path)
     else
     {
         std::rewind(file);
-        ok = TiXmlDocument::LoadFile(file, TIXML_DEFAULT_ENCODING) && !Error();
+        ok = TiXmlDocument::LoadFile(file, TIXML_DEFAULT_ENCODING) && !Error() && AdoptElements();
     }
     std::fclose(file);
     return ok;
+}
+
+bool PZXmlDocument::AdoptElements()
+{
+    // The parser made plain TinyXML elements; the tree is rebuilt from wrapper elements, so
+    // every element reached through this document really is a PZXmlElement.
+    std::vector<TiXmlNode*> nodes;
+    for (const TiXmlNode* child = FirstChild(); child; child = child->NextSibling())
+    {
+        TiXmlNode* copy = child->ToElement() ? Adopt(*child->ToElement()) : child->Clone();
+        if (!copy)
+        {
+            for (TiXmlNode* node : nodes)
+                delete node;
+            SetError(TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+            return false;
+        }
+        nodes.push_back(copy);
+    }
+    Clear();
+    for (TiXmlNode* node : nodes)
+        LinkEndChild(node);
+    return true;
 }
 
 bool PZXmlDocument::SaveFile(const PZString& path)

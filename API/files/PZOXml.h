@@ -6,10 +6,10 @@
 // values. Every XML document of the PZFx container goes through these two classes, so the
 // formats fixed here are what one program writes and the other reads.
 //
-// Elements that TinyXML creates while parsing are plain TinyXML elements; the navigation
-// operations hand them out as PZXmlElement, which adds no fields and no virtual operations
-// beyond the destructor, so the wrapper's operations (which only call public TinyXML ones)
-// apply to them alike.
+// Every element of a document is a PZXmlElement: the wrapper creates its own elements, copies
+// of them stay wrapper elements, and LoadFile rebuilds TinyXML's parsed tree from wrapper
+// elements. A document parsed by TinyXML's own Parse still holds plain elements; the wrapper's
+// operations only call public TinyXML ones and add no fields, so they reach those alike.
 //
 // Loading treats the file as untrusted: a malformed document, or one nested deeper than
 // kMaxDepth elements (TinyXML parses recursively), is refused with TinyXML's error state set.
@@ -34,6 +34,8 @@ class PZXmlElement : public TiXmlElement
 public:
     explicit PZXmlElement(const char* name);
     ~PZXmlElement() override;
+    // Copies (as TinyXML's insert operations make) are wrapper elements too.
+    TiXmlNode* Clone() const override;
 
     // --- attributes; a setter replaces an attribute of the same name, a getter returns its
     // default when the attribute is absent or unreadable and tells through found whether the
@@ -115,4 +117,7 @@ public:
                                     const PZString& xmlNamespace = PZString());
     // The first element; with a name, null unless it is called exactly that.
     PZXmlElement* GetRootElement(const PZString& name = PZString()) const;
+
+private:
+    bool AdoptElements();
 };
