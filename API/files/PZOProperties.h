@@ -16,7 +16,7 @@
 #include "core/PZOString.h"
 #include "core/PZOArray.h"
 #include "core/PZOTemplateArray.h"
-#include "core/PZOCompositeArray.h"
+#include "core/PZOCompositeArrays.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOVector.h"
 #include "core/PZOMatrix.h"
