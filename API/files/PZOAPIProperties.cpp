@@ -301,6 +301,16 @@ PZPropertyGroupAPI* PZPropertyGroupAPI::FindGroup(int groupID, int classType)
     return dynamic_cast<PZPropertyGroupAPI*>(PZPropertyGroup::FindGroup(groupID, classType));
 }
 
+const PZPropertyGroupAPI* PZPropertyGroupAPI::GetGroup(int index) const
+{
+    return dynamic_cast<const PZPropertyGroupAPI*>(PZPropertyGroup::GetGroup(index));
+}
+
+const PZPropertyGroupAPI* PZPropertyGroupAPI::FindGroup(int groupID, int classType) const
+{
+    return dynamic_cast<const PZPropertyGroupAPI*>(PZPropertyGroup::FindGroup(groupID, classType));
+}
+
 bool PZPropertyGroupAPI::Copy(const PZPropertyGroupAPI& other)
 {
     if (this == &other)

@@ -115,9 +115,11 @@ public:
     bool AddGroup(PZPropertyGroupAPI* group);
     // A new sub-group; its context list stays empty until SetClassType or SetNumContexts.
     PZPropertyGroupAPI* AddCreateGroup(int groupID, int classType);
-    // The sub-groups of an API group are API groups, unless they came from a plain copy.
+    // The sub-group as an API group; null for a plain sub-group (as a copy makes them).
     PZPropertyGroupAPI* GetGroup(int index);
+    const PZPropertyGroupAPI* GetGroup(int index) const;
     PZPropertyGroupAPI* FindGroup(int groupID, int classType);
+    const PZPropertyGroupAPI* FindGroup(int groupID, int classType) const;
 
     using PZPropertyGroup::Copy;
     // Copies the context list, then the plain group (sub-groups come out as plain groups).
