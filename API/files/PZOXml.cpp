@@ -695,6 +695,9 @@ bool PZXmlElement::ReadProperties(PZPropertyGroup& group) const
 
 PZXmlDocument::PZXmlDocument(bool withDeclaration)
 {
+    // As for elements: texts keep their blanks, also in a document loaded before any wrapper
+    // element exists.
+    TiXmlBase::SetCondenseWhiteSpace(false);
     if (withDeclaration)
         SetDeclaration("1.0", "UTF-8", "yes");
 }

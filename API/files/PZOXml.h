@@ -16,8 +16,8 @@
 // Cost at scale: documents are built and parsed in memory in one pass; a loaded file is read
 // twice (a nesting check, then the parse).
 //
-// Constructing any PZXmlElement switches TinyXML's process-wide white-space condensing off for
-// good, so element texts keep their blanks as written.
+// Constructing any PZXmlElement or PZXmlDocument switches TinyXML's process-wide white-space
+// condensing off for good, so element texts keep their blanks as written.
 #pragma once
 
 #include "core/PZOArray.h"
