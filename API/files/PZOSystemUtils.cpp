@@ -1,5 +1,7 @@
 #include "files/PZOSystemUtils.h"
 
+#include "core/PZOError.h"
+
 #include "settings/DesktopAssociation.h"
 #include "settings/SettingsStore.h"
 
@@ -336,7 +338,11 @@ PZFontHandle PZCreateFont(int dpiY, const PZString& faceName, int pointSizeTenth
 {
     if (dpiY <= 0) dpiY = kDefaultDpi;
     auto* font = new (std::nothrow) PZSystemFont;
-    if (!font) return nullptr;
+    if (!font)
+    {
+        PZ_ALLOC_ERROR();
+        return nullptr;
+    }
     font->m_height = PZGetFontHeight(dpiY, pointSizeTenths, height);
     font->m_bold = (flags & PZ_FONT_BOLD) != 0;
     font->m_italic = (flags & PZ_FONT_ITALIC) != 0;
