@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace {
@@ -26,6 +27,16 @@ locale_t CLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return locale;
+}
+
+// A colour field as a decimal int: 0 when it is not a number or doesn't fit an int.
+int ColorField(const char* text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || number < INT_MIN || number > INT_MAX) return 0;
+    return int(number);
 }
 
 }  // namespace
@@ -118,4 +129,33 @@ float PZRegistryStore::ReadFloat(const PZString& subKey, const PZString& valueNa
     if (end == ~text) return defaultValue;
     if (found) *found = true;
     return number;
+}
+
+bool PZRegistryStore::WriteColor(const PZString& subKey, const PZString& valueName, const PZColorByte& rgb)
+{
+    return WriteValue(subKey, valueName, PZString::FromFormat("%d, %d, %d", rgb.red, rgb.green, rgb.blue));
+}
+
+void PZRegistryStore::ReadColor(PZColorByte& rgb, const PZString& subKey, const PZString& valueName,
+                                int defaultColor, bool* found) const
+{
+    PZString text;
+    const bool read = ReadValue(subKey, valueName, text);
+    text.Trim();
+    if (!read || text.IsEmpty())
+    {
+        rgb = PZColorByte(PZubyte(defaultColor & 0xFF), PZubyte((defaultColor >> 8) & 0xFF),
+                          PZubyte((defaultColor >> 16) & 0xFF));
+        if (found) *found = false;
+        return;
+    }
+    PZubyte* const components[3] = {&rgb.red, &rgb.green, &rgb.blue};
+    const char* field = ~text;
+    for (PZubyte* component : components)
+    {
+        *component = field ? PZubyte(ColorField(field) & 0xFF) : 0;
+        if (field) field = std::strchr(field, ',');
+        if (field) ++field;
+    }
+    if (found) *found = true;
 }

@@ -14,6 +14,7 @@
 // meant for some hundred settings read at start-up and written at exit.
 #pragma once
 
+#include "core/PZOColor.h"
 #include "core/PZOString.h"
 
 // The roots of the store (the registry's predefined root keys). PZ_HKEY_NONE makes every
@@ -43,6 +44,7 @@ public:
     bool WriteString(const PZString& subKey, const PZString& valueName, const PZString& text);
     bool WriteInt(const PZString& subKey, const PZString& valueName, int value);        // "%d"
     bool WriteFloat(const PZString& subKey, const PZString& valueName, float value);    // "%g"
+    bool WriteColor(const PZString& subKey, const PZString& valueName, const PZColorByte& rgb);  // "%d, %d, %d"
 
     // Each reader sets found (when given) to true only when the stored value was used.
     PZString ReadString(const PZString& subKey, const PZString& valueName, const PZString& defaultText,
@@ -53,6 +55,11 @@ public:
     // " %f " in the "C" locale; the default when the text doesn't start with a number.
     float ReadFloat(const PZString& subKey, const PZString& valueName, float defaultValue,
                     bool* found = nullptr) const;
+    // A non-blank text split at commas: the first three fields as decimal ints (missing or
+    // unreadable: 0), each kept in its low 8 bits; fewer fields still count as found. Otherwise
+    // defaultColor, packed red + 256 * green + 65536 * blue.
+    void ReadColor(PZColorByte& rgb, const PZString& subKey, const PZString& valueName, int defaultColor,
+                   bool* found = nullptr) const;
 
 private:
     // base "\" sub, the separator left out when either is blank.

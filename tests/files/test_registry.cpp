@@ -84,6 +84,45 @@ TEST_F(RegistryStoreTest, ReadRulesOfTheTypedReaders)
     }
 }
 
+TEST_F(RegistryStoreTest, ColoursAreThreeDecimalFields)
+{
+    ASSERT_TRUE(store.WriteColor("Colors", "Background", PZColorByte(255, 128, 0)));
+    EXPECT_NE(UserFile().find("\"Background\"=\"255, 128, 0\"\n"), std::string::npos);
+
+    struct Case
+    {
+        const char* stored;
+        PZColorByte expected;
+        bool found;
+    };
+    const Case cases[] = {
+        {"255, 128, 0", {255, 128, 0}, true},
+        {"300,1,2", {44, 1, 2}, true},           // the low 8 bits
+        {"7", {7, 0, 0}, true},                  // fewer fields still count
+        {"  1 ,2  ", {1, 2, 0}, true},
+        {"-1, x, 3, 4", {255, 0, 3}, true},      // unreadable field 0, extra fields ignored
+        {",,9", {0, 0, 9}, true},
+        {"99999999999, 1, 1", {0, 1, 1}, true},  // beyond int: 0
+        {"   ", {10, 20, 30}, false},            // blank: the default
+        {"", {10, 20, 30}, false},
+    };
+    const int defaultColor = 10 + 256 * 20 + 65536 * 30;
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(store.WriteString("Colors", "C", c.stored));
+        PZColorByte rgb(1, 1, 1);
+        bool found = !c.found;
+        store.ReadColor(rgb, "Colors", "C", defaultColor, &found);
+        EXPECT_EQ(rgb, c.expected) << '"' << c.stored << '"';
+        EXPECT_EQ(found, c.found) << '"' << c.stored << '"';
+    }
+    PZColorByte rgb;
+    bool found = true;
+    store.ReadColor(rgb, "Colors", "Missing", defaultColor, &found);
+    EXPECT_EQ(rgb, PZColorByte(10, 20, 30));
+    EXPECT_FALSE(found);
+}
+
 TEST_F(RegistryStoreTest, OnlyTextValuesAreRead)
 {
     Put("Count", settings::Value::Dword(42));
