@@ -1,4 +1,5 @@
 #include "core/PZOUtils.h"
+#include "core/PZOCNumberScope.h"
 
 #include "core/PZOArray.h"
 #include "core/PZOError.h"
@@ -11,20 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <new>
 
 namespace
 {
 
 int g_intListRangeLimit = 10'000'000;
-
-// Numbers in texts are read with "C" locale rules whatever locale the process runs in.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 bool IsSpace(char c)
 {
@@ -55,14 +48,14 @@ public:
     {
         SkipSpace();
         char* end = nullptr;
-        const float v = strtof_l(m_p, &end, CLocale());
+        const float v = strtof_l(m_p, &end, PZCLocale());
         return Take(end, value, v);
     }
     bool Read(double& value)
     {
         SkipSpace();
         char* end = nullptr;
-        const double v = strtod_l(m_p, &end, CLocale());
+        const double v = strtod_l(m_p, &end, PZCLocale());
         return Take(end, value, v);
     }
     // Out-of-range integers are refused rather than wrapped or saturated.

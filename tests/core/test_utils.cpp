@@ -1,5 +1,6 @@
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ TEST(Parse, Numbers)
 TEST(Parse, NumbersIgnoreTheProcessLocale)
 {
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!UseCommaLocale(LC_NUMERIC))
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
     float f = 0;
     const bool ok = PZParseFloat("1.5", f);
     std::setlocale(LC_NUMERIC, old.c_str());
