@@ -101,7 +101,8 @@ def parse_class_table(lines):
 
 
 def parse_class_rows(lines):
-    head = re.compile(r"Class type (\d+), `(PZ_CT_\w+)` \(abbreviation (\w+);.*\); (\d+) properties in this order:$")
+    head = re.compile(r"Class type (\d+), `(PZ_CT_\w+)` \(abbreviation (\w+);.*\); "
+                      r"(\d+) properties in this order:$")
     rows, i = {}, 0
     while i < len(lines):
         m = head.match(lines[i])

@@ -110,7 +110,8 @@ void PZPropertyDocWriter::WritePropertyRow(const PZAPIPropertyInfo& entry)
 {
     WriteLine("  <tr>");
     WriteFormLine("    <td class=\"indexvalue\"><code>%s</code></td>", ~entry.name);
-    WriteFormLine("    <td class=\"indexvalue\"><code>%s</code></td>", ~PZAPIProperties::GetTypeName(entry.type));
+    WriteFormLine("    <td class=\"indexvalue\"><code>%s</code></td>",
+                  ~PZAPIProperties::GetTypeName(entry.type));
     WriteFormLine("    <td class=\"indexvalue\"><code>%s</code></td>", ~entry.defaultValue);
     WriteFormLine("    <td class=\"indexvalue\">%s</td>", ~entry.description);
     WriteLine("  </tr>");

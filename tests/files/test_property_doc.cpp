@@ -83,14 +83,17 @@ TEST_F(PropertyDoc, FixedHeadAndStyleLines)
     EXPECT_EQ(lines[44], "      <td class=\"indexkey\"><b>Class constant</b></td>");
 
     // The index links each class to its section by the class constant.
-    const size_t link = IndexOf(lines, "      <td class=\"indexkey\"><a class=\"el\" href=\"#PZ_CT_LIGHTING\">PZ_CT_LIGHTING</a></td>");
-    ASSERT_NE(link, std::string::npos);
-    EXPECT_NE(IndexOf(lines, "  <h1><a name=\"PZ_CT_LIGHTING\">Class: PZ_CT_LIGHTING</h1>"), std::string::npos);
+    const char* link =
+        "      <td class=\"indexkey\"><a class=\"el\" href=\"#PZ_CT_LIGHTING\">PZ_CT_LIGHTING</a></td>";
+    EXPECT_NE(IndexOf(lines, link), std::string::npos);
+    const char* anchor = "  <h1><a name=\"PZ_CT_LIGHTING\">Class: PZ_CT_LIGHTING</h1>";
+    EXPECT_NE(IndexOf(lines, anchor), std::string::npos);
     EXPECT_EQ(lines.back(), "</HTML>");
     EXPECT_EQ(lines[lines.size() - 2], "</BODY>");
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 4],
-                                 std::regex("<hr><p>File updated: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d<br>")));
-    EXPECT_EQ(lines[lines.size() - 3].substr(lines[lines.size() - 3].size() - 4), "</p>");
+    const std::regex footer("<hr><p>File updated: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d<br>");
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 4], footer));
+    const std::string& closing = lines[lines.size() - 3];
+    EXPECT_EQ(closing.substr(closing.size() - 4), "</p>");
 }
 
 TEST_F(PropertyDoc, RowsInRegistrationOrderWithTypeNames)
