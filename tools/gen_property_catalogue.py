@@ -59,6 +59,8 @@ def c_string(text):
 
 
 def sentence(text):
+    # Cross-references to other sections of the reference, such as "(Section 1.23)", are dropped.
+    text = re.sub(r"\s*\([A-Z][a-z]+ \d+\.\d+\)", "", text)
     return text[:1].upper() + text[1:] if text else text
 
 
