@@ -8,6 +8,7 @@
 // Call sites pack their place with PZ_LOCATION.
 #pragma once
 
+#include "core/PZOLibrarySwitches.h"
 #include "core/PZOString.h"
 
 #include <cstdarg>
@@ -215,9 +216,6 @@ void PZSetAllocationFailed(bool failed);
 void PZClearAllocationFailed();
 // True for a recorded allocation failure while the allocation check is on; reset clears the flag.
 bool PZAllocationFailed(bool reset);
-// The library's allocation-check switch (on at start).
-bool PZAllocationCheckEnabled();
-void PZSetAllocationCheck(bool enabled);
 
 void PZSetErrorReporting(bool on);
 bool PZGetErrorReporting();

@@ -44,7 +44,7 @@ public:
 
     const char* operator~() const { return m_buffer ? m_buffer : ""; }
     char* GetBuffer();                       // null for a null string; marks the length unknown
-    char* ShortChar() { return m_buffer; }   // the 8-bit text is the buffer itself
+    char* ShortChar() const { return m_buffer; }   // the 8-bit text is the buffer itself
     // Copies at most n bytes (zero padded as strncpy) and writes a terminator at index n.
     bool CopyToBuffer(char* buffer, int n) const;
     char* SetAt(int position, char character);   // marks the length unknown; returns the buffer

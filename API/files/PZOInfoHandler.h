@@ -1,0 +1,48 @@
+// Receiver of the library's informational messages, debug (timing) messages and warnings.
+// The default handler writes them to the console, and only once switched on: both switches
+// are off when it is created. An application derives from it and overrides Output to show
+// the messages elsewhere. Debug messages are neither formatted nor sent while debug is off.
+#pragma once
+
+#include "core/PZOObject.h"
+#include "core/PZOString.h"
+
+class PZInfoHandler : public PZObject
+{
+public:
+    enum Kind
+    {
+        kInfo = 0,
+        kDebug = 1,
+        kWarning = 10,
+    };
+
+    PZInfoHandler();
+    ~PZInfoHandler() override;
+
+    void Info(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Info(const PZString& text);
+    void InfoD(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void InfoD(const PZString& text);
+    void Warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Warning(const PZString& text);
+    void Send(int kind, const PZString& text);
+
+    // Null-safe forms for reporters whose handler may be missing: they do nothing for null.
+    static void Send(PZInfoHandler* handler, int kind, const PZString& text);
+    static bool IsDebugEnabled(const PZInfoHandler* handler) { return handler && handler->IsDebugEnabled(); }
+
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    bool IsEnabled() const { return m_bEnabled; }
+    void SetDebugEnabled(bool enabled) { m_bDebugEnabled = enabled; }
+    bool IsDebugEnabled() const { return m_bDebugEnabled; }
+
+    // Shows one message; the default writes prefix and text to the console while enabled.
+    virtual void Output(int kind, const PZString& text);
+
+    static const char* KindPrefix(int kind);
+
+protected:
+    bool m_bEnabled = false;
+    bool m_bDebugEnabled = false;
+};

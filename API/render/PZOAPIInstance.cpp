@@ -1,0 +1,81 @@
+#include "render/PZOAPIInstance.h"
+
+#include "core/PZOError.h"
+#include "files/PZOInfoHandler.h"
+
+#include <new>
+
+namespace {
+PZTrovikAPIInstance* g_instance = nullptr;
+}
+
+PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
+    : m_instanceID(instanceID), m_applicationName("TrovikAPI")
+{
+    SetClassName("PZTrovikAPIInstance");
+    if (PZAPIGetRegisterInstance())
+        g_instance = this;
+}
+
+PZTrovikAPIInstance::~PZTrovikAPIInstance()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    m_initialised = false;
+    delete m_infoHandler;
+    m_infoHandler = nullptr;
+}
+
+bool PZTrovikAPIInstance::Init()
+{
+    m_initialised = true;
+    m_infoHandler = new (std::nothrow) PZInfoHandler;
+    if (m_infoHandler)
+        return true;
+    m_initialised = false;
+    return PZAllocError(PZString("PZTrovikAPIInstance::Init()"), __FILE_NAME__, __LINE__);
+}
+
+PZInfoHandler* PZTrovikAPIInstance::SetInfoHandler(PZInfoHandler* handler)
+{
+    if (handler == m_infoHandler && handler)
+        return m_infoHandler;
+    delete m_infoHandler;
+    m_infoHandler = handler ? handler : new (std::nothrow) PZInfoHandler;
+    return m_infoHandler;
+}
+
+PZString& PZTrovikAPIInstance::GetApplicationName(PZString& name) const
+{
+    name = m_applicationName;
+    return name;
+}
+
+PZTrovikAPIInstance* PZAPIInitTrovikAPI()
+{
+    auto* instance = new (std::nothrow) PZTrovikAPIInstance(1);
+    if (!instance)
+    {
+        PZAllocError(PZString("PZAPIInitTrovikAPI()"), __FILE_NAME__, __LINE__);
+        return nullptr;
+    }
+    if (!instance->Init())
+    {
+        delete instance;
+        return nullptr;
+    }
+    return instance;
+}
+
+void PZAPIExitTrovikAPI()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+PZTrovikAPIInstance* PZAPIGetInstance() { return g_instance; }
+
+PZInfoHandler* PZAPIGetInfoHandler() { return g_instance ? g_instance->GetInfoHandler() : nullptr; }
+
+void PZAPISetRegisterInstance(bool on) { PZSetAllocationCheck(on); }
+bool PZAPIGetRegisterInstance() { return PZAllocationCheckEnabled(); }

@@ -1,0 +1,99 @@
+// The trace file is process-wide state (the first line of a run starts a new file), so these
+// tests live in a program of their own.
+#include "core/PZODateTime.h"
+#include "files/PZOTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string TempDir()
+{
+    char pattern[] = "/tmp/trace-test-XXXXXX";
+    return mkdtemp(pattern);
+}
+
+TEST(Trace, FirstLineTruncatesAndWritesHeaderLaterLinesAppend)
+{
+    const std::string path = TempDir() + "/APItrace.txt";
+    std::ofstream(path) << "left over from an earlier run\n";
+    PZSetTraceFileName(PZString(path.c_str()));
+
+    CaptureStderr();
+    PZTrace("first %d", 1);
+    PZTrace(PZString("100% %d verbatim"));
+    PZTraceNoNewLine("no end");
+    const std::string console = GetCapturedStderr();
+
+    EXPECT_EQ(console, "first 1\n100% %d verbatim\nno end");
+    const std::string file = ReadFile(path);
+    const std::regex expected(
+        "Trace file from TrovikAPI\n-{23}\n\n"
+        "File generated : \\d{4}/\\d{1,2}/\\d{1,2} \\d{1,2}:\\d{1,2}:\\d{1,2}\\.\\d{3}\n\n"
+        "Trace output:\n-{13}\n\n"
+        "first 1\n100% %d verbatim\nno end");
+    EXPECT_TRUE(std::regex_match(file, expected)) << file;
+
+    // A blank name sends the trace to the console only.
+    PZSetTraceFileName(PZString(""));
+    CaptureStderr();
+    PZTrace("console only");
+    EXPECT_EQ(GetCapturedStderr(), "console only\n");
+    EXPECT_EQ(ReadFile(path), file);
+}
+
+TEST(TraceTimer, InertWhenCreatedWhileTimerTracesAreOff)
+{
+    PZSetTraceFileName(PZString(""));
+    PZTraceTimer::SetEnabled(false);
+    PZTraceTimer off("Off");
+    PZTraceTimer::SetEnabled(true);
+    CaptureStderr();
+    off.PrintMilliseconds("never");
+    off.Print("never %d", 1);
+    EXPECT_EQ(GetCapturedStderr(), "");
+
+    PZTraceTimer on("Build");
+    CaptureStderr();
+    on.Print("parts %d", 12);
+    on.Restart("again");
+    on.PrintLap("lap", true);
+    const std::string out = GetCapturedStderr();
+    EXPECT_TRUE(std::regex_match(out, std::regex("0: Build: parts 12\n1: Build: again\n2: Build: lap: \\d+ms\n")))
+        << out;
+    EXPECT_STREQ(~on.MakeLabel("x"), "3: Build: x");
+    PZTraceTimer::SetEnabled(false);
+}
+
+TEST(StopWatch, MeasuresElapsedNotProcessorTime)
+{
+    PZStopWatch watch(true, false);
+    PZSleep(120);   // sleeping uses no processor time
+    EXPECT_GE(watch.GetMilliseconds(), 110);
+    EXPECT_GE(watch.GetLapMilliseconds(true), 110);
+    EXPECT_LT(watch.GetLapMilliseconds(false), 110);
+    PZSetTraceFileName(PZString(""));
+    CaptureStderr();
+    watch.PrintElapsed();
+    EXPECT_TRUE(std::regex_match(GetCapturedStderr(), std::regex("Time used: \\d+ms\n")));
+}
+
+} // namespace
