@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +66,36 @@ void SwapItems(unsigned char* p, int count)
         }
     }
 }
+
+#if defined(__x86_64__)
+// Item sizes 2, 4, 8 and 16 never cross a 16-byte lane, so one byte shuffle per 32 bytes swaps
+// them. Returns the number of whole items done; the caller swaps the rest.
+__attribute__((target("avx2"))) int SwapItemsAvx2(unsigned char* p, int itemSize, int count)
+{
+    alignas(32) unsigned char order[32];
+    for (int i = 0; i < 32; ++i)
+        order[i] = static_cast<unsigned char>((i & 15) - (i & 15) % itemSize + itemSize - 1 -
+                                              (i & 15) % itemSize);
+    const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
+    const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(itemSize);
+    size_t done = 0;
+    for (; done + 32 <= bytes; done += 32)
+    {
+        __m256i* at = reinterpret_cast<__m256i*>(p + done);
+        _mm256_storeu_si256(at, _mm256_shuffle_epi8(_mm256_loadu_si256(at), shuffle));
+    }
+    return static_cast<int>(done / static_cast<size_t>(itemSize));
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
 
 } // namespace
 
@@ -154,6 +188,14 @@ void PZSwapBytes(void* buffer, int itemSize, int count)
     if (!buffer || itemSize < 2 || itemSize > 32 || count <= 0)
         return;
     unsigned char* p = static_cast<unsigned char*>(buffer);
+#if defined(__x86_64__)
+    if ((itemSize == 2 || itemSize == 4 || itemSize == 8 || itemSize == 16) && HasAvx2())
+    {
+        const int done = SwapItemsAvx2(p, itemSize, count);
+        p += static_cast<size_t>(done) * static_cast<size_t>(itemSize);
+        count -= done;
+    }
+#endif
     switch (itemSize)
     {
     case 2: SwapItems<2>(p, count); return;
