@@ -340,6 +340,59 @@ bool PZParamParser::GetNextParam(float value[4], bool required, float min, float
     return ReadFloats(value, 4, required, min, max);
 }
 
+bool PZParamParser::GetNextParam(PZColorByte& value, bool required)
+{
+    if (HasError())
+        return false;
+    ++m_iParamNumber;
+    PZString words[3];
+    const Words got = CollectWords(3, required, words);
+    if (got != Words::Got)
+        return got == Words::Absent;
+    for (const PZString& word : words)
+        if (!word.IsNumeric())
+            return SetParseError(
+                PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+                "Numerical color parameter expected. \"<%s %s %s>\" is not a numerical color.",
+                ~words[0], ~words[1], ~words[2]);
+    int c[3];
+    for (int i = 0; i < 3; ++i)
+        c[i] = words[i].ToInt(0);
+    for (int i = 0; i < 3; ++i)
+        if (c[i] < 0 || c[i] > 255)
+            return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+                                 "Parameter out of range. Value: <%d %d %d>. Legal range: 0 - 255",
+                                 c[0], c[1], c[2]);
+    value = PZColorByte(static_cast<PZubyte>(c[0]), static_cast<PZubyte>(c[1]),
+                        static_cast<PZubyte>(c[2]));
+    return true;
+}
+
+bool PZParamParser::GetNextParam(PZColor& value, int mode)
+{
+    if (HasError())
+        return false;
+    ++m_iParamNumber;
+    PZString words[3];
+    const Words got = CollectWords(3, mode == PZ_PARAM_REQUIRED, words);
+    if (got != Words::Got)
+        return got == Words::Absent;
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+        if (!words[i].IsNumeric() || !ParseWhole(words[i], c[i]))
+            return SetParseError(
+                PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+                "Numerical color parameter expected. \"<%s %s %s>\" is not a numerical color.",
+                ~words[0], ~words[1], ~words[2]);
+    const PZColor color(c[0], c[1], c[2]);
+    if (!color.IsValid())
+        return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+                             "Parameter out of range. Value: <%g %g %g>. Legal range: 0 - 1",
+                             double(c[0]), double(c[1]), double(c[2]));
+    value = color;
+    return true;
+}
+
 // --- tristate ----------------------------------------------------------------------------------
 
 bool PZParamParser::GetNextParam(PZbyte& value, bool required)

@@ -9,6 +9,7 @@
 // Numbers are read in the "C" locale. Cost: linear in the length of the text.
 #pragma once
 
+#include "core/PZOColor.h"
 #include "core/PZOError.h"
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
@@ -17,8 +18,6 @@
 #include <cfloat>
 #include <climits>
 
-class PZColor;
-class PZColorByte;
 class PZStringArray;
 
 // Modes of the number forms.

@@ -1,5 +1,7 @@
 #include "files/PZOCompression.h"
 
+#include "core/PZOArray.h"
+
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,99 @@ TEST(Compression, StreamsAgreeWithTheBzip2Program)
     ASSERT_TRUE(PZDecompressBuffer(out.data(), length, packed.data(),
                                    static_cast<unsigned int>(packed.size())));
     EXPECT_EQ(out, data);
+}
+
+} // namespace
+
+namespace {
+
+PZUbyteArray Bytes(const std::string& data)
+{
+    PZUbyteArray array;
+    if (!data.empty())
+    {
+        array.Alloc(static_cast<int>(data.size()), -1, true);
+        std::memcpy(array.GetData(), data.data(), data.size());
+    }
+    return array;
+}
+
+std::string Text(const PZUbyteArray& array)
+{
+    return std::string(reinterpret_cast<const char*>(array.GetData()),
+                       static_cast<size_t>(array.GetCount()));
+}
+
+TEST(ByteArrayCompression, RoundTripAndOutputSizing)
+{
+    PZUbyteArray packed, unpacked;
+    ASSERT_TRUE(PZCompressByteArray(Bytes("0123456789"), packed));
+    EXPECT_EQ(packed.GetCapacity(), 64) << "4 x 10 bytes, at least 64";
+    EXPECT_LT(packed.GetCount(), 64);
+    ASSERT_TRUE(PZDecompressByteArray(packed, unpacked, 10));
+    EXPECT_EQ(Text(unpacked), "0123456789");
+
+    // Larger than the first piece the output starts with, so the output grows on the way.
+    const std::string data = Sample(9000000);
+    ASSERT_TRUE(PZCompressByteArray(Bytes(data), packed));
+    EXPECT_EQ(packed.GetCapacity(), 36000000);
+    ASSERT_TRUE(PZDecompressByteArray(packed, unpacked, 9000000));
+    EXPECT_EQ(unpacked.GetCount(), 9000000);
+    EXPECT_TRUE(Text(unpacked) == data);
+
+    ASSERT_TRUE(PZDecompressByteArrayInPlace(packed, 9000000));
+    EXPECT_TRUE(Text(packed) == data);
+
+    PZUbyteArray empty;
+    ASSERT_TRUE(PZCompressByteArray(empty, packed));
+    EXPECT_EQ(packed.GetCount(), 14);
+    EXPECT_TRUE(PZDecompressByteArray(packed, unpacked, 0));
+    EXPECT_EQ(unpacked.GetCount(), 0);
+}
+
+TEST(ByteArrayCompression, ExpectedSizeZeroAndEmptyInputGiveEmptyOutput)
+{
+    PZUbyteArray output = Bytes("old");
+    EXPECT_TRUE(PZDecompressByteArray(PZUbyteArray(), output, 0));
+    EXPECT_EQ(output.GetCount(), 0);
+    EXPECT_EQ(output.GetData(), nullptr);
+}
+
+TEST(ByteArrayCompression, SizeMismatchDamageAndLiesAreErrors)
+{
+    PZUbyteArray packed, out;
+    const std::string data = Sample(100000);
+    ASSERT_TRUE(PZCompressByteArray(Bytes(data), packed));
+    const struct
+    {
+        int64_t expected;
+        const char* why;
+    } sizes[] = {
+        {99999, "more data than expected"},
+        {100001, "less data than expected"},
+        {0, "data where none is expected"},
+        {-1, "negative size"},
+        {PZ_MAX_DECOMPRESSED_SIZE + 1, "beyond the limit"},
+        {int64_t(1) << 40, "a size no array can hold"},
+    };
+    for (const auto& s : sizes)
+    {
+        out = Bytes("previous");
+        EXPECT_FALSE(PZDecompressByteArray(packed, out, s.expected)) << s.why;
+        EXPECT_EQ(out.GetCount(), 0) << s.why;
+    }
+
+    // A claimed size near the limit with a small stream: fails without taking the memory.
+    EXPECT_FALSE(PZDecompressByteArray(packed, out, PZ_MAX_DECOMPRESSED_SIZE));
+    EXPECT_EQ(out.GetCapacity(), 0);
+
+    PZUbyteArray truncated = Bytes(Text(packed).substr(0, static_cast<size_t>(packed.GetCount()) - 10));
+    EXPECT_FALSE(PZDecompressByteArray(truncated, out, 100000));
+    PZUbyteArray damaged = Bytes(Text(packed));
+    damaged[damaged.GetCount() / 2] ^= 0x55;
+    EXPECT_FALSE(PZDecompressByteArray(damaged, out, 100000));
+    EXPECT_FALSE(PZDecompressByteArray(Bytes("not bzip2 at all"), out, 16));
+    EXPECT_FALSE(PZDecompressByteArray(PZUbyteArray(), out, 16));
 }
 
 } // namespace
