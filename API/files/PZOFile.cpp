@@ -409,13 +409,14 @@ int PZFile::Write(const void* buffer, int itemSize, int count)
 
 bool PZFile::CheckBinary()
 {
-    PZFile probe(m_fileName, PZ_FILE_READ);
-    if (!probe.Open())
+    // A separate stream on the name: the object's own stream and position stay untouched.
+    FILE* probe = PZOpenStream(m_fileName, PZ_FILE_READ);
+    if (!probe)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading from file %s", ~m_fileName);
     unsigned char buffer[kBinaryTestSize];
-    const int got = probe.Read(buffer, 1, kBinaryTestSize);
-    probe.Close();
-    return PZIsBinaryData(buffer, static_cast<size_t>(got));
+    const size_t got = fread(buffer, 1, sizeof(buffer), probe);
+    fclose(probe);
+    return PZIsBinaryData(buffer, got);
 }
 
 FILE* PZFile::GetFileHandle() { return m_stream; }
