@@ -112,4 +112,18 @@ void BM_PlainFread(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFread)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The swap alone over the same amount of memory (64 MB blocks, no file): what a swapped read adds.
+void BM_SwapOnly(benchmark::State& state)
+{
+    auto& block = Block();
+    for (auto _ : state)
+    {
+        for (size_t b = 0; b < kFileBytes / kBlockBytes; ++b)
+            PZSwapBytes(block.data(), 4, static_cast<int>(block.size()));
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileBytes);
+}
+BENCHMARK(BM_SwapOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
