@@ -1,18 +1,14 @@
 #include "core/PZOCNumberScope.h"
 
-namespace {
-
-locale_t CLocale()
+locale_t PZCLocale()
 {
     // Made once and kept for the life of the process.
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
 }
 
-} // namespace
-
 PZCNumberScope::PZCNumberScope()
-    : m_previous(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr))
+    : m_previous(PZCLocale() ? uselocale(PZCLocale()) : static_cast<locale_t>(nullptr))
 {
 }
 

@@ -6,6 +6,9 @@
 
 #include <locale.h>
 
+// The "C" locale, made once, for the *_l conversion functions (strtod_l, strtof_l).
+locale_t PZCLocale();
+
 class PZCNumberScope
 {
 public:

@@ -1,4 +1,5 @@
 #include "files/PZORegistry.h"
+#include "core/PZOCNumberScope.h"
 
 #include "settings/SettingsStore.h"
 
@@ -6,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace {
 
@@ -20,13 +20,6 @@ bool ToRoot(PZRegistryRoot root, settings::Root& out)
     case PZ_HKEY_CLASSES_ROOT: out = settings::Root::ClassesRoot; return true;
     default: return false;
     }
-}
-
-// Numbers in settings are written and read in the "C" locale whatever the program's locale.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
 }
 
 // A colour field as a decimal int: 0 when it is not a number or doesn't fit an int.
@@ -125,7 +118,7 @@ float PZRegistryStore::ReadFloat(const PZString& subKey, const PZString& valueNa
     PZString text;
     if (!ReadValue(subKey, valueName, text)) return defaultValue;
     char* end = nullptr;
-    const float number = strtof_l(~text, &end, CLocale());
+    const float number = strtof_l(~text, &end, PZCLocale());
     if (end == ~text) return defaultValue;
     if (found) *found = true;
     return number;

@@ -1,29 +1,12 @@
 #include "core/PZOString.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace {
-
-// Builds a locale with a decimal comma in a temporary folder, so the test does not depend on
-// which locales the machine has generated.
-bool UseCommaLocale()
-{
-    char pattern[] = "/tmp/locale-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
-        return false;
-    const std::string command = std::string("localedef -i de_DE -f UTF-8 ") + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", dir, 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
 
 TEST(CNumbers, TextsUseThePointWhateverTheProgramLocale)
 {
