@@ -1,11 +1,13 @@
 #include "files/PZOASCIIFile.h"
 
+#include "core/PZOCNumberScope.h"
+#include "core/PZOStringArray.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,27 +16,6 @@
 namespace {
 
 constexpr int kChunk = 1023;
-
-// Numbers in text files are read in the "C" locale whatever the program's locale is.
-class CLocaleScope
-{
-public:
-    CLocaleScope()
-    {
-        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        m_previous = cLocale ? uselocale(cLocale) : locale_t(0);
-    }
-    ~CLocaleScope()
-    {
-        if (m_previous)
-            uselocale(m_previous);
-    }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    locale_t m_previous;
-};
 
 } // namespace
 
@@ -199,6 +180,27 @@ bool PZASCIIFile::ReadString(char* buffer, int size)
     return true;
 }
 
+bool PZASCIIFile::ReadLines(PZStringArray& lines, int count)
+{
+    if (!m_stream)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_OPEN, PZString());
+    if (count != -1 && count < 1)
+        return true;
+    PZString line;
+    for (int read = 0; count == -1 || read < count; ++read)
+    {
+        if (!ReadText(line, -1, true))
+        {
+            if (ferror(m_stream))
+                return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, PZString());
+            return true;   // end of file
+        }
+        if (!lines.AddGrow(line))
+            return PZ_ALLOC_ERROR();
+    }
+    return true;
+}
+
 bool PZASCIIFile::ScanString(PZString& word)
 {
     if (!m_stream)
@@ -239,7 +241,7 @@ bool PZASCIIFile::ScanFloat(float& value)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_OPEN, PZString());
     int got;
     {
-        CLocaleScope cLocale;
+        PZCNumberScope cNumbers;
         got = fscanf(m_stream, "%g", &value);
     }
     if (got == EOF && ferror(m_stream))
@@ -253,7 +255,7 @@ bool PZASCIIFile::ScanInt(int& value)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_OPEN, PZString());
     int got;
     {
-        CLocaleScope cLocale;
+        PZCNumberScope cNumbers;
         got = fscanf(m_stream, "%d", &value);
     }
     if (got == EOF && ferror(m_stream))

@@ -1,21 +1,17 @@
 #include "files/PZOParamParser.h"
 
+#include "core/PZOCNumberScope.h"
+#include "core/PZOStringArray.h"
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace {
 
 const char kMissing[] = "Required paramter missing";
 const char kNotANumber[] = "Numerical parameter expected. \"%s\" is not a number.";
-
-locale_t CLocale()
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return cLocale;
-}
 
 bool OnlySpace(const char* text)
 {
@@ -30,14 +26,14 @@ bool OnlySpace(const char* text)
 bool ParseWhole(const PZString& text, float& value)
 {
     char* end = nullptr;
-    value = strtof_l(~text, &end, CLocale());
+    value = strtof_l(~text, &end, PZCLocale());
     return end != ~text && OnlySpace(end);
 }
 
 bool ParseWhole(const PZString& text, double& value)
 {
     char* end = nullptr;
-    value = strtod_l(~text, &end, CLocale());
+    value = strtod_l(~text, &end, PZCLocale());
     return end != ~text && OnlySpace(end);
 }
 
@@ -412,6 +408,38 @@ bool PZParamParser::GetNextParam(PZbyte& value, bool required)
         }
     return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
                          "Illegal parameter specified for tristate variable");
+}
+
+// --- arrays ----------------------------------------------------------------------------------
+
+int PZParamParser::GetRemainingParams(PZStringArray& params)
+{
+    params.Free();
+    for (;;)
+    {
+        ++m_iParamNumber;
+        bool isLast = false;
+        PZString text;
+        const bool got = FetchNextParamAsString(text, false, m_bUseQuotes, &isLast);
+        if (!got && isLast)
+            break;
+        if (!got)
+            text = "";   // an empty parameter between two separators is kept
+        if (m_bStripQuotes)
+            text.RemoveChar('"');
+        if (!params.SetGrow(params.GetCount(), text))
+        {
+            PZ_ALLOC_ERROR();
+            break;
+        }
+    }
+    return params.GetCount();
+}
+
+int PZParamParser::GetAllParams(PZStringArray& params)
+{
+    Restart();
+    return GetRemainingParams(params);
 }
 
 // --- first-parameter forms ---------------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include "files/PZOPath.h"
 
+#include "core/PZOError.h"
+#include "core/PZOStringArray.h"
+
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -564,4 +568,87 @@ void PZDeleteFiles(const PZString& pattern)
         if (lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
             unlink(full.c_str());
     }
+}
+
+// --- most-recently-used list --------------------------------------------------------------------
+
+PZRecentFileList::PZRecentFileList(int maxEntries, int displayLength)
+    : m_maxEntries(maxEntries), m_displayLength(displayLength)
+{
+}
+
+PZRecentFileList::~PZRecentFileList() = default;
+
+void PZRecentFileList::Add(const PZString& name)
+{
+    const int existing = m_entries.FindName(name);
+    if (existing >= 0)
+        m_entries.Remove(existing, 1);
+    if (!m_entries.Insert(0, INT_MAX, name))
+        PZ_ALLOC_ERROR();
+    if (m_entries.GetCount() > m_maxEntries)
+        m_entries.Remove(m_maxEntries < 0 ? 0 : m_maxEntries, -1);
+}
+
+void PZRecentFileList::Remove(const PZString& name)
+{
+    for (int at = m_entries.FindName(name); at >= 0; at = m_entries.FindName(name, at))
+        m_entries.Remove(at, 1);
+}
+
+void PZRecentFileList::RemoveAt(int index)
+{
+    if (index >= 0 && index < m_entries.GetCount())
+        m_entries.Remove(index, 1);
+}
+
+void PZRecentFileList::SetMaxEntries(int n)
+{
+    m_maxEntries = n;
+    if (m_entries.GetCount() > n)
+        m_entries.Remove(n < 0 ? 0 : n, -1);
+}
+
+PZString PZRecentFileList::GetAt(int index) const
+{
+    if (index < 0 || index >= m_entries.GetCount())
+        return PZString("");
+    return m_entries.GetName(index);
+}
+
+bool PZRecentFileList::CheckEntry(int index, bool removeIfMissing)
+{
+    if (index < 0 || index >= m_entries.GetCount())
+        return false;
+    if (PZCheckFileAccess(m_entries.GetName(index), 0))
+        return true;
+    if (removeIfMissing)
+        RemoveAt(index);
+    return false;
+}
+
+PZString PZRecentFileList::GetMostRecent() const { return GetAt(0); }
+
+PZString PZRecentFileList::GetMostRecentFolder(bool withSeparator) const
+{
+    if (m_entries.GetCount() == 0)
+        return PZString("");
+    return PZGetFilePath(m_entries.GetName(0), withSeparator);
+}
+
+PZString PZRecentFileList::GetDisplayName(int index, const PZString& currentFolder) const
+{
+    return PZAbbreviatePath(GetAt(index), currentFolder, m_displayLength);
+}
+
+int PZRecentFileList::GetDisplayNames(PZStringArray& names, const PZString& currentFolder) const
+{
+    names.Free();
+    for (int i = 0; i < m_entries.GetCount(); ++i)
+        if (!names.AddGrow(GetDisplayName(i, currentFolder)))
+        {
+            PZ_ALLOC_ERROR();
+            break;
+        }
+    return names.GetCount();
 }

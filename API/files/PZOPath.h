@@ -9,6 +9,7 @@
 // Cost: linear in the length of the texts; PZDeleteFiles reads the folder once.
 #pragma once
 
+#include "core/PZOCompositeArrays.h"
 #include "core/PZOString.h"
 
 #include <dirent.h>
@@ -90,4 +91,36 @@ public:
 
 private:
     DIR* m_handle;
+};
+
+// A most-recently-used list of file names; entry 0 is the most recent. Names are compared
+// exactly (file names keep their case).
+class PZRecentFileList
+{
+public:
+    PZRecentFileList(int maxEntries, int displayLength);
+    virtual ~PZRecentFileList();
+
+    // Moves the name to the front (no duplicate) and drops entries beyond the maximum.
+    virtual void Add(const PZString& name);
+    virtual void Remove(const PZString& name);   // every entry with that name
+    virtual void RemoveAt(int index);
+
+    void SetMaxEntries(int n);
+    void SetDisplayLength(int n) { m_displayLength = n; }
+    int GetMaxEntries() const { return m_maxEntries; }
+    int GetDisplayLength() const { return m_displayLength; }
+    int GetCount() const { return m_entries.GetCount(); }
+    PZString GetAt(int index) const;   // "" for an index outside the list
+    // True when the entry's file can be read; a missing one is removed when asked.
+    bool CheckEntry(int index, bool removeIfMissing);
+    PZString GetMostRecent() const;
+    PZString GetMostRecentFolder(bool withSeparator) const;
+    PZString GetDisplayName(int index, const PZString& currentFolder) const;
+    int GetDisplayNames(PZStringArray& names, const PZString& currentFolder) const;
+
+private:
+    PZIDNameArray m_entries;   // the IDs carry no meaning
+    int m_maxEntries;
+    int m_displayLength;
 };

@@ -1,5 +1,8 @@
 #include "files/PZOASCIIFile.h"
 
+#include "core/PZOStringArray.h"
+
+#include "support/CommaLocale.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +134,32 @@ TEST_F(TextFileTest, ReadPartialLineReportsCompleteness)
     EXPECT_FALSE(file.SkipToNextLine());
 }
 
+TEST_F(TextFileTest, ReadLinesAppendsUpToCount)
+{
+    PZASCIIFile file;
+    OpenWith(file, "one\r\ntwo\n\nfour", PZ_FILE_READ | PZ_FILE_TEXT);
+    PZStringArray lines;
+    lines.AddGrow("kept");
+    EXPECT_TRUE(file.ReadLines(lines, 0));
+    EXPECT_TRUE(file.ReadLines(lines, -5));
+    EXPECT_EQ(lines.GetCount(), 1);
+    EXPECT_TRUE(file.ReadLines(lines, 1));
+    ASSERT_EQ(lines.GetCount(), 2);
+    EXPECT_STREQ(~lines[1], "one\n");
+    EXPECT_TRUE(file.ReadLines(lines, -1));
+    ASSERT_EQ(lines.GetCount(), 5);
+    EXPECT_STREQ(~lines[2], "two\n");
+    EXPECT_STREQ(~lines[3], "\n");
+    EXPECT_STREQ(~lines[4], "four");
+    EXPECT_TRUE(file.ReadLines(lines, 3)) << "end of file ends the reading";
+    EXPECT_EQ(lines.GetCount(), 5);
+    EXPECT_FALSE(file.HasError());
+
+    PZASCIIFile closed;
+    EXPECT_FALSE(closed.ReadLines(lines, 1));
+    EXPECT_EQ(closed.GetErrorCode(), PZ_ERROR_FILE_NOT_OPEN);
+}
+
 TEST_F(TextFileTest, ScanWordsAndNumbers)
 {
     PZASCIIFile file;
@@ -154,6 +183,32 @@ TEST_F(TextFileTest, ScanWordsAndNumbers)
     EXPECT_FALSE(file.ScanString(word));
     EXPECT_FALSE(file.ScanFloat(f));
     EXPECT_FALSE(file.HasError()) << "end of file is no error";
+}
+
+TEST_F(TextFileTest, NumbersUseThePointUnderACommaLocale)
+{
+    if (!UseCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    struct BackToC
+    {
+        ~BackToC() { setlocale(LC_ALL, "C"); }
+    } backToC;
+    PZASCIIFile file;
+    OpenWith(file, "1.5 2,5", PZ_FILE_READ | PZ_FILE_TEXT);
+    float f = 0;
+    EXPECT_TRUE(file.ScanFloat(f));
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_TRUE(file.ScanFloat(f));
+    EXPECT_EQ(f, 2.0f) << "a comma ends the number";
+    file.Close();
+
+    const std::string name = m_dir.File("written.txt");
+    PZASCIIFile out(name.c_str(), PZ_FILE_WRITE);
+    ASSERT_TRUE(out.Open());
+    EXPECT_TRUE(out.WriteForm("%.1f", 0.5));
+    out.Close();
+    setlocale(LC_ALL, "C");
+    EXPECT_EQ(ReadFileBytes(name), "0.5");
 }
 
 TEST_F(TextFileTest, WritesLineFeedsOnly)

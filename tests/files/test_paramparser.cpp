@@ -1,5 +1,8 @@
 #include "files/PZOParamParser.h"
 
+#include "core/PZOStringArray.h"
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -429,6 +432,55 @@ TEST_F(ParamParserTest, TextReplacementKeepsPositionAndCopiesStartFresh)
     EXPECT_EQ(i, 7);
     EXPECT_TRUE(PZParamParser(" x ").HasParams());
     EXPECT_FALSE(PZParamParser(" \t\r\n").HasParams());
+}
+
+TEST_F(ParamParserTest, RemainingAndAllParams)
+{
+    PZParamParser parser("cmd a  b");
+    PZStringArray params;
+    params.AddGrow("old");
+    PZString text;
+    ASSERT_TRUE(parser.GetNextParam(text, true));
+    ASSERT_EQ(parser.GetRemainingParams(params), 3);
+    EXPECT_STREQ(~params[0], "a");
+    EXPECT_STREQ(~params[1], "");
+    EXPECT_FALSE(params[1].IsNull());
+    EXPECT_STREQ(~params[2], "b");
+    EXPECT_EQ(parser.GetAllParams(params), 4);
+    EXPECT_STREQ(~params[0], "cmd");
+
+    PZParamParser quoted("x \"y z\" w");
+    quoted.SetUseQuotes(true);
+    quoted.SetStripQuotes(true);
+    ASSERT_EQ(quoted.GetAllParams(params), 3);
+    EXPECT_STREQ(~params[1], "y z");
+
+    PZParamParser failed("q");
+    int i = 0;
+    EXPECT_FALSE(failed.GetNextParam(i, PZ_PARAM_REQUIRED));
+    EXPECT_EQ(failed.GetAllParams(params), 1) << "the array forms ignore an earlier error";
+    EXPECT_EQ(PZParamParser("").GetAllParams(params), 0);
+}
+
+TEST_F(ParamParserTest, NumbersUseThePointUnderACommaLocale)
+{
+    if (!UseCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    struct BackToC
+    {
+        ~BackToC() { setlocale(LC_ALL, "C"); }
+    } backToC;
+    PZParamParser parser("0.5 1,5 2.5");
+    float f = 0;
+    double d = 0;
+    EXPECT_TRUE(parser.GetNextParam(f, PZ_PARAM_REQUIRED));
+    EXPECT_EQ(f, 0.5f);
+    EXPECT_FALSE(parser.GetNextParam(d, PZ_PARAM_TENTATIVE)) << "1,5 is no number here";
+    PZString skipped;
+    EXPECT_TRUE(parser.GetNextParam(skipped, true));
+    EXPECT_FALSE(parser.GetNextParam(d, PZ_PARAM_REQUIRED, 0.0, 1.0));
+    setlocale(LC_ALL, "C");
+    EXPECT_EQ(Message(parser), Expected(3, "Parameter out of range. Value: 2.5. Legal range: 0 - 1"));
 }
 
 TEST_F(ParamParserTest, FetchTellsWhetherTheTokenWasLast)

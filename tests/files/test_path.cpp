@@ -1,5 +1,7 @@
 #include "files/PZOPath.h"
 
+#include "core/PZOStringArray.h"
+
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,62 @@ TEST(PathCurrentFolder, SetAndRestore)
     EXPECT_FALSE(PZSetCurrentFolder((target + "/none").c_str()));
     EXPECT_TRUE(PZSetCurrentFolder(before.c_str()));
     EXPECT_EQ(CurrentFolder(), before);
+}
+
+TEST(RecentFiles, MostRecentFirstWithoutDuplicates)
+{
+    PZRecentFileList list(4, 20);
+    EXPECT_STREQ(~list.GetMostRecent(), "");
+    EXPECT_STREQ(~list.GetMostRecentFolder(true), "");
+    for (const char* name : {"/d/a.pzf", "/d/b.pzf", "/d/c.pzf", "/d/d.pzf", "/d/e.pzf"})
+        list.Add(name);
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_STREQ(~list.GetAt(0), "/d/e.pzf");
+    EXPECT_STREQ(~list.GetAt(3), "/d/b.pzf") << "the oldest was dropped";
+
+    list.Add("/d/c.pzf");
+    ASSERT_EQ(list.GetCount(), 4);
+    EXPECT_STREQ(~list.GetAt(0), "/d/c.pzf");
+    EXPECT_STREQ(~list.GetAt(1), "/d/e.pzf");
+    list.Add("/d/C.pzf");   // another file on this system
+    EXPECT_STREQ(~list.GetAt(0), "/d/C.pzf");
+    EXPECT_STREQ(~list.GetAt(1), "/d/c.pzf");
+
+    EXPECT_STREQ(~list.GetMostRecentFolder(true), "/d/");
+    EXPECT_STREQ(~list.GetMostRecentFolder(false), "/d");
+    list.Remove("/d/c.pzf");
+    EXPECT_EQ(list.GetCount(), 3);
+    list.RemoveAt(0);
+    EXPECT_STREQ(~list.GetMostRecent(), "/d/e.pzf");
+    list.SetMaxEntries(1);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_STREQ(~list.GetAt(5), "");
+}
+
+TEST(RecentFiles, CheckEntryAndDisplayNames)
+{
+    TempFolder dir;
+    const std::string there = dir.File("there.pzf");
+    WriteFileBytes(there, "x");
+    const std::string longName = "/very/long/folder/names/that/go/on/model.pzf";
+    PZRecentFileList list(5, 30);
+    list.Add(longName.c_str());
+    list.Add(dir.File("gone.pzf").c_str());
+    list.Add(there.c_str());
+
+    EXPECT_TRUE(list.CheckEntry(0, true));
+    EXPECT_FALSE(list.CheckEntry(1, false));
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_FALSE(list.CheckEntry(1, true));
+    EXPECT_EQ(list.GetCount(), 2) << "a missing file is removed when asked";
+    EXPECT_FALSE(list.CheckEntry(7, true));
+
+    PZStringArray names;
+    names.AddGrow("old");
+    ASSERT_EQ(list.GetDisplayNames(names, dir.Path().c_str()), 2);
+    EXPECT_STREQ(~names[0], "there.pzf");
+    EXPECT_STREQ(~names[1], "/very/.../that/go/on/model.pzf");
+    EXPECT_STREQ(~list.GetDisplayName(1, ""), ~names[1]);
 }
 
 } // namespace
