@@ -407,22 +407,17 @@ char* PZString::SetAt(int position, char character)
     return m_buffer;
 }
 
-int PZString::GetLength() const
+int PZString::CountLength() const
 {
-    if (!m_buffer)
-        return 0;
-    if (m_length < 0)
+    // Counted within the buffer: a caller that wrote it full without a terminator gets one in
+    // the last byte instead of a read past the end.
+    size_t n = strnlen(m_buffer, m_bufferSize);
+    if (n == static_cast<size_t>(m_bufferSize))
     {
-        // Counted within the buffer: a caller that wrote it full without a terminator gets
-        // one in the last byte instead of a read past the end.
-        size_t n = strnlen(m_buffer, m_bufferSize);
-        if (n == static_cast<size_t>(m_bufferSize))
-        {
-            m_buffer[m_bufferSize - 1] = 0;
-            n = m_bufferSize - 1;
-        }
-        m_length = static_cast<PZint>(n);
+        m_buffer[m_bufferSize - 1] = 0;
+        n = m_bufferSize - 1;
     }
+    m_length = static_cast<PZint>(n);
     return m_length;
 }
 
@@ -530,7 +525,7 @@ PZString& PZString::operator+=(const PZString& other)
     return *this;
 }
 
-PZString& PZString::operator+=(const char* text)
+PZString& PZString::AppendPointer(const char* text)
 {
     if (text)
     {
@@ -541,7 +536,7 @@ PZString& PZString::operator+=(const char* text)
     return *this;
 }
 
-PZString& PZString::operator+=(char character)
+PZString& PZString::AppendCharacter(char character)
 {
     // "%c" of a zero prints a terminator: the text stays as it was (a null string turns empty).
     AppendText(&character, character ? 1 : 0);

@@ -21,6 +21,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 
 class PZString
 {
@@ -48,7 +49,7 @@ public:
     // Copies at most n bytes (zero padded as strncpy) and writes a terminator at index n.
     bool CopyToBuffer(char* buffer, int n) const;
     char* SetAt(int position, char character);   // marks the length unknown; returns the buffer
-    int GetLength() const;
+    int GetLength() const { return m_length >= 0 ? m_length : CountLength(); }
     bool IsNull() const { return m_buffer == nullptr; }
     bool IsEmpty() const { return GetLength() == 0; }
     bool IsBlank() const;                    // empty, or only tab, line feed, carriage return, blank
@@ -65,8 +66,33 @@ public:
 
     // --- concatenation ---
     PZString& operator+=(const PZString& other);
-    PZString& operator+=(const char* text);
-    PZString& operator+=(char character);    // "%c"
+    PZString& operator+=(const char* text)
+    {
+        // The common case inline (a literal's length is then known at compile time): a known
+        // length and room for the text; memmove as text may lie inside this string.
+        if (text && m_length >= 0)
+        {
+            const size_t length = std::strlen(text);
+            if (length < static_cast<size_t>(m_bufferSize - m_length))
+            {
+                std::memmove(m_buffer + m_length, text, length + 1);
+                m_length += static_cast<PZint>(length);
+                return *this;
+            }
+        }
+        return AppendPointer(text);
+    }
+    PZString& operator+=(char character)     // "%c"
+    {
+        // The common case inline: a known length and room for one more character.
+        if (character && m_length >= 0 && m_length + 1 < m_bufferSize)
+        {
+            m_buffer[m_length++] = character;
+            m_buffer[m_length] = 0;
+            return *this;
+        }
+        return AppendCharacter(character);
+    }
     PZString& operator+=(int value);         // "%d"
     PZString& operator+=(unsigned int value);   // "%u"
     PZString& operator+=(PZshort value);     // "%i"
@@ -181,6 +207,10 @@ public:
     bool IncrementTrailingNumber(int add = 1);
 
 private:
+    // Invariant: a null string has m_length 0, so -1 always comes with a buffer.
+    int CountLength() const;
+    PZString& AppendCharacter(char character);
+    PZString& AppendPointer(const char* text);
     bool SetText(const char* text, int length);   // exact-size copy; false leaves a null string
     void Free();
     bool AppendText(const char* text, int length);  // in place or geometric growth

@@ -1,5 +1,7 @@
 #include "core/PZOVector.h"
 
+#include "core/PZOMatrix.h"
+
 #include <cmath>
 
 namespace {
@@ -20,6 +22,19 @@ void RotateAboutUnitAxis(double& x, double& y, double& z, double ax, double ay, 
     x = nx;
     y = ny;
     z = nz;
+}
+
+// (x, y, z, 1) times the matrix (w = 0 for directions); no division by a fourth coordinate.
+template <typename T>
+void TransformRow(double v[3], const T* m, bool point)
+{
+    const double w = point ? 1.0 : 0.0;
+    const double nx = v[0] * m[0] + v[1] * m[4] + v[2] * m[8] + w * m[12];
+    const double ny = v[0] * m[1] + v[1] * m[5] + v[2] * m[9] + w * m[13];
+    const double nz = v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + w * m[14];
+    v[0] = nx;
+    v[1] = ny;
+    v[2] = nz;
 }
 
 template <typename T>
@@ -198,7 +213,65 @@ void PZVector::Rotate(PZVector axis, float angle)
     z = static_cast<float>(vz);
 }
 
+void PZVector::RotateByQuaternion(const PZQuaternion& q)
+{
+    PZVector axis;
+    float angle = 0.0f;
+    PZQuaternionToAxisAngle(q, axis, angle);
+    Rotate(axis, angle);
+}
+
+void PZVector::TransformPoint(const PZMatrix4& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, true);
+    Set(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+}
+
+void PZVector::TransformDirection(const PZMatrix4& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, false);
+    Set(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+}
+
 // ---- PZVectorD ---------------------------------------------------------------------------
+
+void PZVectorD::TransformPoint(const PZMatrix4& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, true);
+    Set(v[0], v[1], v[2]);
+}
+
+void PZVectorD::TransformDirection(const PZMatrix4& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, false);
+    Set(v[0], v[1], v[2]);
+}
+
+void PZVectorD::TransformPoint(const PZMatrix4D& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, true);
+    Set(v[0], v[1], v[2]);
+}
+
+void PZVectorD::TransformDirection(const PZMatrix4D& m)
+{
+    double v[3] = {x, y, z};
+    TransformRow(v, m.m, false);
+    Set(v[0], v[1], v[2]);
+}
+
+void PZVectorD::RotateByQuaternion(const PZQuaternionD& q)
+{
+    PZVectorD axis;
+    double angle = 0.0;
+    PZQuaternionToAxisAngleD(q, axis, angle);
+    Rotate(axis, angle);
+}
 
 double PZVectorD::GetLength() const
 {

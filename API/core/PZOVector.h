@@ -70,11 +70,15 @@ struct PZVector
     // Removes the component along n; false (unchanged) when this is zero or parallel to n.
     bool MakeOrthogonalTo(const PZVector& n);
 
+    // Row vector times matrix; the point form adds the translation, neither divides by w.
+    void TransformPoint(const PZMatrix4& m);
+    void TransformDirection(const PZMatrix4& m);
     // Right-hand rotations about a coordinate axis or an arbitrary axis through the origin.
     void RotateX(float angle);
     void RotateY(float angle);
     void RotateZ(float angle);
     void Rotate(PZVector axis, float angle);   // a zero axis leaves the vector unchanged
+    void RotateByQuaternion(const PZQuaternion& q);
 };
 
 struct PZVectorD
@@ -123,10 +127,15 @@ struct PZVectorD
     int GetMaxAbsAxis() const;
     PZVectorD GetPerpendicular() const;
 
+    void TransformPoint(const PZMatrix4& m);
+    void TransformDirection(const PZMatrix4& m);
+    void TransformPoint(const PZMatrix4D& m);
+    void TransformDirection(const PZMatrix4D& m);
     void RotateX(double angle);
     void RotateY(double angle);
     void RotateZ(double angle);
     void Rotate(PZVectorD axis, double angle);
+    void RotateByQuaternion(const PZQuaternionD& q);
 };
 
 // Rotation storage: vector part first, scalar last; the default is the identity (0, 0, 0, 1).

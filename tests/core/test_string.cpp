@@ -261,8 +261,12 @@ TEST(String, SelfAppendDoublesWithAndWithoutRoom)
     EXPECT_EQ(roomy.GetBufferSize(), 64);
     roomy += ~roomy;   // the same text through a pointer
     EXPECT_EQ(roomy, "abcabcabcabc");
-    roomy += ~roomy + 6;
+    roomy += roomy.ShortChar() + 6;   // a tail of its own text
     EXPECT_EQ(roomy, "abcabcabcabcabcabc");
+
+    PZString exactPointer("xyz");
+    exactPointer += ~exactPointer;   // grows while reading its own text
+    EXPECT_EQ(exactPointer, "xyzxyz");
 }
 
 TEST(String, AppendsWriteInPlaceAndGrowGeometrically)
