@@ -427,8 +427,8 @@ bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane&
         int y;
         if (!context->ProjectToWindow(corner, x, y))
             continue;
-        x = std::clamp(x, 0, size.a);
-        y = std::clamp(y, 0, size.b);
+        PZClamp(&x, 0, size.first);
+        PZClamp(&y, 0, size.second);
         rect.x0 = std::min(rect.x0, x);
         rect.y0 = std::min(rect.y0, y);
         rect.x1 = std::max(rect.x1, x);

@@ -11,6 +11,7 @@
 // GetProjectedPixelArea run on the thread of the current OpenGL context.
 #pragma once
 
+#include "core/PZOColor.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
 

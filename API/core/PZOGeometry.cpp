@@ -7,6 +7,7 @@
 #include "core/PZOVectorArray.h"
 #include "render/PZOVector3.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -645,94 +646,95 @@ int PZFindNearestEdge(const int* indices, int count, const PZVector* points, con
 // --- merging coincident nodes -----------------------------------------------------------------
 //
 // The nodes are visited in sorted order. Each node looks for an earlier representative that it
-// matches, through a hashed grid of cells whose size guarantees that matching nodes lie in the
-// same or a neighbouring cell; it merges into the earliest such representative, or becomes a
-// representative itself. So matching nodes merge whatever lies between them in the sorted
-// order, and a node is only ever replaced by a node it matches itself (no chains).
+// matches, through a hashed grid of cells: a node is kept in its own cell and looks in its own
+// cell and, on each axis where it lies closer to a cell boundary than matching nodes can be
+// apart, in the neighbouring cell across that boundary (one to eight cells, about two on
+// average). It merges into the earliest matching representative, or becomes a representative
+// itself. So matching nodes merge whatever lies between them in the sorted order, and a node is
+// only ever replaced by a node it matches itself (no chains).
 
 namespace
 {
-// Cell keys per axis are 64-bit integers; a node probes up to four keys per axis.
+// The cells a node looks in along one axis: its own and possibly one neighbour.
 struct AxisProbes
 {
-    int64_t keys[4];
+    int64_t keys[3];
     int count = 0;
     void Add(int64_t key) { keys[count++] = key; }
 };
 
+// Splits a coordinate q (in cell units) into its cell and the neighbour it must also search
+// when it lies within `margin` (in cell units, below 1/2) of a boundary.
+inline void ProbeCells(double q, double margin, int64_t offset, AxisProbes& out)
+{
+    const double c = std::floor(q);
+    const double f = q - c;
+    out.Add(int64_t(c) + offset);
+    if (f < margin)
+        out.Add(int64_t(c) - 1 + offset);
+    else if (f > 1.0 - margin)
+        out.Add(int64_t(c) + 1 + offset);
+}
+
 // Equality by PZFloatEqual on every coordinate: a relative tolerance, so the cells are bands of
 // the logarithm of the magnitude, one set per sign. Values below 1e-30 in magnitude (exact zero
-// among them) share one band, since zero equals any of them.
+// among them) share one cell, since zero equals any of them.
 struct RelativeCells
 {
     static constexpr int64_t kTiny = int64_t(1) << 40;
     static constexpr int64_t kInfinite = int64_t(1) << 41;
     static constexpr int64_t kNegative = int64_t(1) << 32;
-    // Wider than |ln 0.99998998642|, the largest log distance of two equal values.
-    static constexpr double kBand = 1.1e-5;
+    // Two equal values lie at most |ln 0.99998998642| (1.0014e-5) apart in ln |x|; the margin
+    // is a little wider, the band four times that.
+    static constexpr double kBand = 4.0e-5;
+    static constexpr double kMargin = 1.0016e-5 / kBand;
 
-    static int64_t LogBand(float x)
-    {
-        const int64_t band = int64_t(std::floor(std::log(std::fabs(double(x))) / kBand));
-        return x < 0.0f ? band + kNegative : band;
-    }
     static bool Usable(float x) { return !std::isnan(x); }
+    static double Band(float x) { return std::log(std::fabs(double(x))) / kBand; }
+    static int64_t Sign(float x) { return x < 0.0f ? kNegative : 0; }
     static int64_t Primary(float x)
     {
         if (std::isinf(x))
             return kInfinite + (x < 0.0f);
         if (std::fabs(x) < 1e-30f)
             return kTiny;
-        return LogBand(x);
+        return int64_t(std::floor(Band(x))) + Sign(x);
     }
     static void Probe(float x, AxisProbes& out)
     {
-        if (std::isinf(x))
+        if (std::isinf(x) || x == 0.0f)
         {
-            out.Add(kInfinite + (x < 0.0f));
+            out.Add(Primary(x));
             return;
         }
-        if (x == 0.0f)
+        if (std::fabs(x) < 1e-30f)
         {
+            // A tiny value equals zero and the other tiny values (all in one cell) and, by ratio,
+            // at most values just above 1e-30.
             out.Add(kTiny);
+            ProbeCells(Band(1e-30f), kMargin, Sign(x), out);
             return;
         }
-        const int64_t band = LogBand(x);
-        out.Add(band - 1);
-        out.Add(band);
-        out.Add(band + 1);
-        // A tiny value equals zero; one just above 1e-30 may still equal a tiny one by ratio.
-        if (std::fabs(x) < 1.001e-30f)
+        ProbeCells(Band(x), kMargin, Sign(x), out);
+        // One just above 1e-30 may still equal a tiny one by ratio.
+        if (std::fabs(x) < 1.0001e-30f && out.count < 3)
             out.Add(kTiny);
     }
     bool Match(const PZVector& a, const PZVector& b) const { return PZFloatEqual(a, b); }
 };
 
-// Squared distance strictly below tolerance^2: cubic cells a little larger than the tolerance.
+// Squared distance strictly below tolerance^2: cubic cells of four tolerances.
 struct DistanceCells
 {
-    double cell;
+    double cell;        // 4 tolerances
+    double margin;      // the tolerance (a little more) in cell units
     double tolerance2;
 
     static constexpr double kLimit = 1099511627776.0;   // 2^40 cells each way; beyond, clamped
-    int64_t Cell(float x) const
-    {
-        double c = std::floor(double(x) / cell);
-        if (c > kLimit)
-            c = kLimit;
-        if (c < -kLimit)
-            c = -kLimit;
-        return int64_t(c);
-    }
+    double Units(float x) const { return std::clamp(double(x) / cell, -kLimit, kLimit); }
     static bool Usable(float x) { return std::isfinite(x); }
-    int64_t Primary(float x) const { return Cell(x); }
-    void Probe(float x, AxisProbes& out) const
-    {
-        const int64_t c = Cell(x);
-        out.Add(c - 1);
-        out.Add(c);
-        out.Add(c + 1);
-    }
+    int64_t Primary(float x) const { return int64_t(std::floor(Units(x))); }
+    void Probe(float x, AxisProbes& out) const { ProbeCells(Units(x), margin, 0, out); }
     bool Match(const PZVector& a, const PZVector& b) const
     {
         const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
@@ -750,6 +752,39 @@ inline uint64_t HashCell(int64_t x, int64_t y, int64_t z)
     return h;
 }
 
+// The probe slots of one node, computed a few nodes ahead so that their table entries can be
+// fetched from memory while earlier nodes are merged: the merge is bound by memory latency.
+struct PendingNode
+{
+    size_t slots[27];
+    size_t primary;
+    int count;   // -1 for a node that matches nothing
+};
+
+template <typename Cells>
+void PrepareNode(const Cells& cells, const PZVector& p, size_t mask, const int* table, PendingNode& out)
+{
+    if (!Cells::Usable(p.x) || !Cells::Usable(p.y) || !Cells::Usable(p.z))
+    {
+        out.count = -1;
+        return;
+    }
+    AxisProbes px, py, pz;
+    cells.Probe(p.x, px);
+    cells.Probe(p.y, py);
+    cells.Probe(p.z, pz);
+    out.count = 0;
+    for (int i = 0; i < px.count; ++i)
+        for (int j = 0; j < py.count; ++j)
+            for (int k = 0; k < pz.count; ++k)
+            {
+                const size_t slot = HashCell(px.keys[i], py.keys[j], pz.keys[k]) & mask;
+                out.slots[out.count++] = slot;
+                __builtin_prefetch(&table[slot]);
+            }
+    out.primary = HashCell(cells.Primary(p.x), cells.Primary(p.y), cells.Primary(p.z)) & mask;
+}
+
 template <typename Cells>
 bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, const int* order,
                 const Cells& cells)
@@ -762,15 +797,23 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
     while (tableSize < size_t(nodeCount) * 2)
         tableSize *= 2;
     const size_t mask = tableSize - 1;
+    // Representatives in the order they are made, which is the sorted order; each table slot
+    // heads a chain of them. They carry their coordinates to save a memory access per test.
+    struct Representative
+    {
+        PZVector p;
+        int node;
+        int next;
+    };
     int* sorted = static_cast<int*>(std::malloc(sizeof(int) * size_t(nodeCount)));
     int* map = static_cast<int*>(std::malloc(sizeof(int) * size_t(nodeCount)));
-    int* next = static_cast<int*>(std::malloc(sizeof(int) * size_t(nodeCount)));
+    auto* reps = static_cast<Representative*>(std::malloc(sizeof(Representative) * size_t(nodeCount)));
     int* table = static_cast<int*>(std::malloc(sizeof(int) * tableSize));
-    if (!sorted || !map || !next || !table)
+    if (!sorted || !map || !reps || !table)
     {
         std::free(sorted);
         std::free(map);
-        std::free(next);
+        std::free(reps);
         std::free(table);
         return PZAllocError("PZRemoveDuplicatedNodes()", __FILE_NAME__, __LINE__);
     }
@@ -779,34 +822,49 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
 
     PZSortIndices(nodes, sorted, nodeCount, order);
 
-    // Representatives are kept by their rank in the sorted order, chained per table slot.
+    constexpr int kRing = 16;          // pending nodes kept (a power of two)
+    constexpr int kTableAhead = 12;    // table entries are fetched this many nodes ahead,
+    constexpr int kChainAhead = 4;     // the first representative of each chain this many,
+    constexpr int kNodeAhead = 24;     // and the coordinates this many
+    PendingNode ring[kRing];
+    for (int rank = 0; rank < std::min(kTableAhead, nodeCount); ++rank)
+        PrepareNode(cells, nodes[sorted[rank]], mask, table, ring[rank]);
+
+    int repCount = 0;
     for (int rank = 0; rank < nodeCount; ++rank)
     {
-        const PZVector& p = nodes[sorted[rank]];
-        if (!Cells::Usable(p.x) || !Cells::Usable(p.y) || !Cells::Usable(p.z))
+        if (rank + kNodeAhead < nodeCount)
+            __builtin_prefetch(&nodes[sorted[rank + kNodeAhead]]);
+        if (rank + kTableAhead < nodeCount)
+        {
+            const int ahead = rank + kTableAhead;
+            PrepareNode(cells, nodes[sorted[ahead]], mask, table, ring[ahead % kRing]);
+        }
+        if (rank + kChainAhead < nodeCount)
+        {
+            const PendingNode& soon = ring[(rank + kChainAhead) % kRing];
+            for (int s = 0; s < soon.count; ++s)
+                if (table[soon.slots[s]] >= 0)
+                    __builtin_prefetch(&reps[table[soon.slots[s]]]);
+        }
+
+        const PendingNode& pending = ring[rank % kRing];
+        if (pending.count < 0)
             continue;   // matches nothing
-        AxisProbes px, py, pz;
-        cells.Probe(p.x, px);
-        cells.Probe(p.y, py);
-        cells.Probe(p.z, pz);
+        const int node = sorted[rank];
+        const PZVector& p = nodes[node];
         int best = INT_MAX;
-        for (int i = 0; i < px.count; ++i)
-            for (int j = 0; j < py.count; ++j)
-                for (int k = 0; k < pz.count; ++k)
-                {
-                    const size_t slot = HashCell(px.keys[i], py.keys[j], pz.keys[k]) & mask;
-                    for (int r = table[slot]; r >= 0; r = next[r])
-                        if (r < best && cells.Match(nodes[sorted[r]], p))
-                            best = r;
-                }
+        for (int s = 0; s < pending.count; ++s)
+            for (int r = table[pending.slots[s]]; r >= 0; r = reps[r].next)
+                if (r < best && cells.Match(reps[r].p, p))
+                    best = r;
         if (best != INT_MAX)
         {
-            map[sorted[rank]] = sorted[best];
+            map[node] = reps[best].node;
             continue;
         }
-        const size_t slot = HashCell(cells.Primary(p.x), cells.Primary(p.y), cells.Primary(p.z)) & mask;
-        next[rank] = table[slot];
-        table[slot] = rank;
+        reps[repCount] = Representative{p, node, table[pending.primary]};
+        table[pending.primary] = repCount++;
     }
 
     for (int i = 0; i < count; ++i)
@@ -817,7 +875,7 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
     }
     std::free(sorted);
     std::free(map);
-    std::free(next);
+    std::free(reps);
     std::free(table);
     return true;
 }
@@ -850,7 +908,7 @@ bool PZRemoveDuplicatedNodes(int* indices, int count, const PZVector* nodes, int
     const double tolerance2 = double(tolerance) * tolerance;
     if (!(tolerance > 0.0f) || !(tolerance2 > 0.0) || std::isinf(tolerance))
         return true;   // no two nodes can be closer than such a tolerance
-    const DistanceCells cells{double(tolerance) * 1.001, tolerance2};
+    const DistanceCells cells{4.0 * tolerance, 1.001 / 4.0, tolerance2};
     return MergeNodes(indices, count, nodes, nodeCount, IsAxisOrder(axisOrder) ? axisOrder : xyz, cells);
 }
 

@@ -392,7 +392,7 @@ bool PZOrientedBox::GetTransformation(const PZOrientedBox* reference, PZMatrix4&
 {
     const PZOrientedBox defaultBox;
     const PZOrientedBox& from = reference ? *reference : defaultBox;
-    PZAlignFrames(from.m_axisU, from.m_axisV, m_axisU, m_axisV, nullptr, nullptr, out);
+    PZAlignFrames(from.m_axisU, from.m_axisV, m_axisU, m_axisV, nullptr, nullptr, &out);
     out.Translate(m_centre - from.m_centre);
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/PZOString.h"
+#include "core/PZOColor.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
 

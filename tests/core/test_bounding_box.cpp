@@ -9,6 +9,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST(BoundingBox, SizesAndAxes)
     box.Expand(1);
     EXPECT_EQ(box, PZBoundingBox(-1, -1, -1, 3, 5, 5));
     box.ExpandByFactors(0.5f, 0, 0.25f);
-    EXPECT_EQ(box, PZBoundingBox(-3, -1, -2.5f, 5, 5, 7.5f));
+    EXPECT_EQ(box, PZBoundingBox(-3, -1, -2.5f, 5, 5, 6.5f));
 }
 
 TEST(BoundingBox, CornerOrdersAndFaces)
@@ -217,11 +219,11 @@ TEST(BoundingBox, DepthRangeAndTransform)
     m.SetIdentity();
     m.Rotate(PZVector(0, 0, 1), 0.78539816f);
     m.Translate(10, 0, 0);
-    PZBoundingBox box = kUnit;
+    PZBoundingBox box(-1, -1, 0, 1, 1, 1);   // symmetric about the axis: either sense of turn
     box.valid = false;
     box.Transform(m);
     EXPECT_TRUE(box.valid);
-    const float r = std::sqrt(2.0f);
+    const float r = 2 * std::sqrt(2.0f);
     EXPECT_NEAR(box.max.x - box.min.x, r, 1e-5f);
     EXPECT_NEAR(box.max.y - box.min.y, r, 1e-5f);
     EXPECT_NEAR(box.min.z, 0, 1e-6f);

@@ -303,7 +303,9 @@ TEST(OrientedBox, DrawOutlineAndSolid)
     {
         ASSERT_NE(c.type, R::COLOR);
         if (c.type == R::BEGIN)
+        {
             EXPECT_EQ(c.mode, modes[batch++]);
+        }
         if (c.type == R::VERTEX)
         {
             const PZVector& p = corners[order[vertex++]];
