@@ -2,6 +2,7 @@
 
 #include "core/PZOError.h"
 #include "core/PZOGeometryMath.h"
+#include "core/PZOObject.h"
 #include "core/PZOPlane.h"
 #include "core/PZOSort.h"
 #include "core/PZOVectorArray.h"
@@ -805,16 +806,16 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
         int node;
         int next;
     };
-    int* sorted = static_cast<int*>(std::malloc(sizeof(int) * size_t(nodeCount)));
-    int* map = static_cast<int*>(std::malloc(sizeof(int) * size_t(nodeCount)));
-    auto* reps = static_cast<Representative*>(std::malloc(sizeof(Representative) * size_t(nodeCount)));
-    int* table = static_cast<int*>(std::malloc(sizeof(int) * tableSize));
+    int* sorted = static_cast<int*>(PZMalloc(sizeof(int) * size_t(nodeCount)));
+    int* map = static_cast<int*>(PZMalloc(sizeof(int) * size_t(nodeCount)));
+    auto* reps = static_cast<Representative*>(PZMalloc(sizeof(Representative) * size_t(nodeCount)));
+    int* table = static_cast<int*>(PZMalloc(sizeof(int) * tableSize));
     if (!sorted || !map || !reps || !table)
     {
-        std::free(sorted);
-        std::free(map);
-        std::free(reps);
-        std::free(table);
+        PZFree(sorted);
+        PZFree(map);
+        PZFree(reps);
+        PZFree(table);
         return PZAllocError("PZRemoveDuplicatedNodes()", __FILE_NAME__, __LINE__);
     }
     std::memset(map, 0xFF, sizeof(int) * size_t(nodeCount));
@@ -873,10 +874,10 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
         if (node >= 0 && node < nodeCount && map[node] >= 0)
             indices[i] = map[node];
     }
-    std::free(sorted);
-    std::free(map);
-    std::free(reps);
-    std::free(table);
+    PZFree(sorted);
+    PZFree(map);
+    PZFree(reps);
+    PZFree(table);
     return true;
 }
 

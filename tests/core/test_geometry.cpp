@@ -1,3 +1,5 @@
+#include "alloc_failure.h"
+#include "core/PZOError.h"
 #include "core/PZOGeometry.h"
 #include "core/PZOPlane.h"
 #include "core/PZOVectorArray.h"
@@ -484,6 +486,26 @@ TEST(GeometryNodes, JitteredCoincidentNodesMergeInPairs)
     ASSERT_TRUE(PZRemoveDuplicatedNodes(list.data(), 100, doubled.data(), 100));
     for (int n = 0; n < 50; ++n)
         EXPECT_EQ(list[n], list[n + 50]);
+}
+
+TEST(GeometryNodes, FailedWorkMemoryIsReportedAndChangesNothing)
+{
+    const PZVector nodes[3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};
+    const int xyz[3] = {0, 1, 2};
+    for (int failing = 1; failing <= 4; ++failing)
+    {
+        std::vector<int> list = Identity(3);
+        PZAllocationFailed(true);
+        bool merged;
+        {
+            ScopedAllocationFailure disarm;
+            FailAllocationAfter(failing);
+            merged = PZRemoveDuplicatedNodes(list.data(), 3, nodes, 3, 0.5f, xyz);
+        }
+        EXPECT_FALSE(merged) << failing;
+        EXPECT_TRUE(PZAllocationFailed(true));
+        EXPECT_EQ(list, Identity(3));
+    }
 }
 
 TEST(GeometryNodes, RepeatedIndices)
