@@ -4,6 +4,7 @@
 #include "core/PZONumeric.h"
 #include "core/PZOSort.h"
 #include "core/PZOString.h"
+#include "core/PZOValueTypes.h"
 #include "files/PZOTrace.h"
 
 #include <algorithm>
@@ -831,6 +832,14 @@ bool PZFloatArray::GetMinMax(float* min, float* max, int start, int n) const
     if (max)
         *max = hi;
     return any;
+}
+
+PZMinMax PZFloatArray::GetMinMax() const
+{
+    PZMinMax range;
+    for (int i = 0; i < m_count; ++i)
+        range.Include(m_data[i], i);
+    return range;
 }
 
 // Summed in double, so long arrays do not lose the small values on the way.

@@ -27,7 +27,8 @@ class PZFloatArray;
 class PZDoubleArray;
 class PZMinMax;
 
-// Names the element classes use in their allocation reports, and their element equality.
+// Names the element classes use in their allocation reports, their element equality, and whether
+// a copy takes the source's grow step (the numeric members do, the geometric ones keep their own).
 template <class T>
 struct PZArrayTraits;
 
@@ -35,36 +36,42 @@ template <>
 struct PZArrayTraits<int>
 {
     static constexpr const char* kName = "PZIntArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(int a, int b) { return a == b; }
 };
 template <>
 struct PZArrayTraits<PZushort>
 {
     static constexpr const char* kName = "PZUshortArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(PZushort a, PZushort b) { return a == b; }
 };
 template <>
 struct PZArrayTraits<PZuint>
 {
     static constexpr const char* kName = "PZUintArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(PZuint a, PZuint b) { return a == b; }
 };
 template <>
 struct PZArrayTraits<PZubyte>
 {
     static constexpr const char* kName = "PZUbyteArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(PZubyte a, PZubyte b) { return a == b; }
 };
 template <>
 struct PZArrayTraits<float>
 {
     static constexpr const char* kName = "PZFloatArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(float a, float b);   // PZFloatEqual
 };
 template <>
 struct PZArrayTraits<double>
 {
     static constexpr const char* kName = "PZDoubleArray";
+    static constexpr bool kCopiesGrowStep = true;
     static bool Equal(double a, double b);   // PZDoubleEqual
 };
 
@@ -143,6 +150,8 @@ public:
     PZTypedArray(const PZTypedArray& other) : PZArray() { CopyFrom(other); }
     PZTypedArray(PZTypedArray&& other) noexcept : PZArray(other), m_data(other.m_data)
     {
+        if (!Traits::kCopiesGrowStep)
+            m_growStep = -1;
         other.m_data = nullptr;
         other.m_count = other.m_capacity = 0;
         other.m_shared = false;
@@ -158,7 +167,10 @@ public:
         if (this != &other)
         {
             Free();
+            const int growStep = m_growStep;
             PZArray::operator=(other);
+            if (!Traits::kCopiesGrowStep)
+                m_growStep = growStep;
             m_data = other.m_data;
             other.m_data = nullptr;
             other.m_count = other.m_capacity = 0;
@@ -440,7 +452,8 @@ protected:
         if (other.m_capacity <= 0)
         {
             Free();
-            m_growStep = other.m_growStep;
+            if (Traits::kCopiesGrowStep)
+                m_growStep = other.m_growStep;
             return;
         }
         if (m_capacity != other.m_capacity || m_shared || !m_data)
@@ -457,7 +470,8 @@ protected:
         }
         std::memcpy(static_cast<void*>(m_data), other.m_data, Bytes(other.m_capacity));
         m_count = other.m_count;
-        m_growStep = other.m_growStep;
+        if (Traits::kCopiesGrowStep)
+            m_growStep = other.m_growStep;
     }
     T* m_data = nullptr;
 };

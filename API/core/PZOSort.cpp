@@ -403,6 +403,16 @@ void PZSortIndices(const PZString* values, int* indices, int count)
         SortIndicesWith(values, indices, count, PZSorterString(nullptr, values, indices));
 }
 
+void PZSortIndices(const PZIntPair* values, int* indices, int count, bool firstFirst)
+{
+    if (count <= 0)
+        return;
+    PZSorterIntPair sorter(nullptr, values, indices);
+    sorter.m_order[0] = firstFirst ? 0 : 1;
+    sorter.m_order[1] = firstFirst ? 1 : 0;
+    SortIndicesWith(values, indices, count, sorter);
+}
+
 void PZSortIndices(const PZVector* values, int* indices, int count, const int* order)
 {
     if (count <= 0)

@@ -14,9 +14,8 @@
 
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
+#include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
-
-struct PZIntPair;
 
 // The engine's element comparisons. A sorter is a short-lived object on the stack of one sorting
 // routine; data is set for an in-place sort, values and indices for an index sort. order gives
@@ -81,6 +80,27 @@ public:
     using PZSorterTemplate<PZString>::PZSorterTemplate;
     bool IsGreater(const PZString& a, const PZString& b) const override { return a > b; }
     bool IsLess(const PZString& a, const PZString& b) const override { return a < b; }
+};
+
+// Compares the first int, then the second, when m_order[0] is 0; the second, then the first,
+// otherwise.
+class PZSorterIntPair final : public PZSorterTemplate<PZIntPair>
+{
+public:
+    using PZSorterTemplate<PZIntPair>::PZSorterTemplate;
+    bool IsGreater(const PZIntPair& a, const PZIntPair& b) const override { return Compare(a, b) > 0; }
+    bool IsLess(const PZIntPair& a, const PZIntPair& b) const override { return Compare(a, b) < 0; }
+
+private:
+    int Compare(const PZIntPair& a, const PZIntPair& b) const
+    {
+        const bool firstFirst = m_order[0] == 0;
+        const int a0 = firstFirst ? a.first : a.second, b0 = firstFirst ? b.first : b.second;
+        if (a0 != b0)
+            return a0 > b0 ? 1 : -1;
+        const int a1 = firstFirst ? a.second : a.first, b1 = firstFirst ? b.second : b.first;
+        return a1 > b1 ? 1 : (a1 < b1 ? -1 : 0);
+    }
 };
 
 // Compares component m_order[0], then m_order[1], then m_order[2]; the first component in which

@@ -1,5 +1,7 @@
 #include "core/PZOString.h"
 
+#include "core/PZOCNumberScope.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -55,6 +57,7 @@ public:
 private:
     void Print(const char* format, va_list args) __attribute__((format(printf, 2, 0)))
     {
+        PZCNumberScope cNumbers;
         va_list copy;
         va_copy(copy, args);
         const int needed = std::vsnprintf(m_local, sizeof m_local, format, copy);
@@ -755,6 +758,7 @@ PZString& PZString::FormatV(const char* format, va_list args)
         return *this;
     }
     // Printed into a separate buffer first: the arguments may be this string's own text.
+    PZCNumberScope cNumbers;
     char local[256];
     va_list copy;
     va_copy(copy, args);
@@ -1607,6 +1611,7 @@ float PZString::ToFloat(float defaultValue) const
     // strtof rather than a cast of strtod: a value beyond the float range becomes infinity
     // instead of an undefined conversion.
     char* end = nullptr;
+    PZCNumberScope cNumbers;
     const float value = std::strtof(m_buffer, &end);
     return OnlySpaceFrom(end) ? value : defaultValue;
 }
@@ -1616,6 +1621,7 @@ double PZString::ToDouble(double defaultValue) const
     if (IsEmpty())
         return defaultValue;
     char* end = nullptr;
+    PZCNumberScope cNumbers;
     const double value = std::strtod(m_buffer, &end);
     return OnlySpaceFrom(end) ? value : defaultValue;
 }

@@ -1,6 +1,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOError.h"
 #include "core/PZOSort.h"
+#include "core/PZOValueTypes.h"
 #include "files/PZOTrace.h"
 
 #include "alloc_failure.h"
@@ -446,6 +447,12 @@ TEST(FloatArray, UndefinedValuesAreSkipped)
     f.AddToAll(1.0f);
     f.ScaleAndOffset(1.0f, 0.0f);
     EXPECT_EQ(Values(f), (std::vector<float>{5.0f, FLT_MAX, -1.0f, 7.0f}));
+
+    const PZMinMax range = f.GetMinMax();
+    EXPECT_EQ(range.min, -1.0f);
+    EXPECT_EQ(range.minIndex, 2);
+    EXPECT_EQ(range.max, 7.0f);
+    EXPECT_EQ(range.maxIndex, 3);
 
     PZFloatArray undefinedOnly;
     undefinedOnly.AddGrow(FLT_MAX);

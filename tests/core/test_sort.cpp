@@ -147,6 +147,16 @@ TEST(Sort, VectorsSortByTheGivenComponentOrder)
     EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{2, 1, 0, 3}));
 }
 
+TEST(Sort, IntPairsSortByTheChosenMemberFirst)
+{
+    const PZIntPair pairs[] = {{2, 5}, {1, 9}, {2, 1}, {0, 5}};
+    int order[4];
+    PZSortIndices(pairs, order, 4, true);
+    EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{3, 1, 2, 0}));
+    PZSortIndices(pairs, order, 4, false);
+    EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{2, 3, 0, 1}));
+}
+
 // Not-a-number values must not throw the partition off the end of the range: they sort first.
 TEST(Sort, NaNValuesSortFirstWithoutLeavingTheRange)
 {
