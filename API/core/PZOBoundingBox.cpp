@@ -3,7 +3,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 #include "drawing/PZODrawRuler.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"

@@ -5,7 +5,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOPlane.h"
 #include "core/PZOSort.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 #include "render/PZOVector3.h"
 
 #include <algorithm>

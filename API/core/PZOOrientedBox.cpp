@@ -3,7 +3,7 @@
 #include "core/PZOGeometry.h"
 #include "core/PZOGeometryMath.h"
 #include "core/PZOMatrix.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 #include "core/PZOPlane.h"
 
 #include "core/PZOMatrix.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 
 #include <cfloat>
 #include <cmath>

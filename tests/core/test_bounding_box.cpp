@@ -2,7 +2,7 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 

@@ -2,7 +2,7 @@
 #include "core/PZOError.h"
 #include "core/PZOGeometry.h"
 #include "core/PZOPlane.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOOrientedBox.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,6 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
-#include "core/PZOVectorArray.h"
+#include "core/PZOGeometricArrays.h"
 
 #include <gtest/gtest.h>
 
