@@ -11,8 +11,8 @@
 // "no result" (false, 0 points, or FLT_MAX), never NaN. Outputs are written only on success
 // unless a function says otherwise.
 // Cost: every routine is linear in its input or constant, and allocates nothing, except
-// PZRemoveDuplicatedNodes: O(n log n) time (an index sort plus a hashed grid of cells) and at most
-// about 32 bytes of work memory per node (25 when every node has one duplicate).
+// PZRemoveDuplicatedNodes: O(n log n) time (an index sort plus a hashed grid of cells) and 25 to
+// 44 bytes of work memory per node (about 25 when every node has one duplicate).
 #pragma once
 
 #include "core/PZOTypes.h"
