@@ -187,6 +187,9 @@ public:
     PZString GetNextQuotedToken(char separator, char openQuote, char closeQuote,
                                 bool* found = nullptr);
     int GetNumQuotedTokens(char separator, char openQuote, char closeQuote) const;
+    // Where the next token or word is read; parsers step back over a token with it.
+    int GetTokenPosition() const { return m_tokenPosition; }
+    void SetTokenPosition(int position) { m_tokenPosition = position; }
     PZString GetFirstWord();
     PZString GetNextWord();
     PZString GetWord(int index);

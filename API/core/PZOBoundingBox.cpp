@@ -1,0 +1,532 @@
+#include "core/PZOBoundingBox.h"
+
+#include "core/PZOArray.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOPlane.h"
+#include "core/PZOGeometricArrays.h"
+#include "drawing/PZODrawRuler.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kResetMin = 1e30f;
+constexpr float kResetMax = -1e30f;
+
+float& At(PZVector& v, int axis) { return axis == 1 ? v.y : (axis == 2 ? v.z : v.x); }
+float At(const PZVector& v, int axis) { return axis == 1 ? v.y : (axis == 2 ? v.z : v.x); }
+
+// Faces of corner order B, counter-clockwise seen from outside, and their outward normals.
+constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                              {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+constexpr PZVector kNormals[6] = {PZ_VECTOR_NEG_Y, PZ_VECTOR_Y,     PZ_VECTOR_Z,
+                                  PZ_VECTOR_NEG_Z, PZ_VECTOR_NEG_X, PZ_VECTOR_X};
+
+// The twelve edges (order B corners) grouped by axis, each from the smaller coordinate to the
+// larger: x edges, then y edges, then z edges.
+constexpr int kEdges[3][4][2] = {{{0, 1}, {3, 2}, {4, 5}, {7, 6}},
+                                 {{0, 4}, {1, 5}, {2, 6}, {3, 7}},
+                                 {{3, 0}, {2, 1}, {7, 4}, {6, 5}}};
+constexpr PZColorByte kAxisColors[3] = {PZColorByte(255, 0, 0), PZColorByte(0, 255, 0),
+                                        PZColorByte(0, 0, 255)};
+
+void SetColor(PZDrawContext* context, const PZColorByte& color)
+{
+    if (context)
+        context->SetColor(color.red, color.green, color.blue);
+    else
+        PZGetDrawSeam()->Color3ub(color.red, color.green, color.blue);
+}
+
+void Vertex(PZDrawSeam* seam, const PZVector& v) { seam->Vertex3f(v.x, v.y, v.z); }
+}  // namespace
+
+PZBoundingBox::PZBoundingBox() : valid(true), min(0.0f, 0.0f, 0.0f), max(0.0f, 0.0f, 0.0f) {}
+
+PZBoundingBox::PZBoundingBox(const PZVector& minimum, const PZVector& maximum)
+    : valid(true), min(minimum), max(maximum)
+{
+}
+
+PZBoundingBox::PZBoundingBox(float minX, float minY, float minZ, float maxX, float maxY, float maxZ)
+    : valid(true), min(minX, minY, minZ), max(maxX, maxY, maxZ)
+{
+}
+
+PZBoundingBox::PZBoundingBox(const PZBoundingBox& other) : valid(true), min(other.min), max(other.max) {}
+
+bool PZBoundingBox::operator==(const PZBoundingBox& other) const
+{
+    return min == other.min && max == other.max;
+}
+
+bool PZBoundingBox::IsValid() const
+{
+    return min.x <= max.x && min.y <= max.y && min.z <= max.z;
+}
+
+void PZBoundingBox::Reset()
+{
+    min = PZVector(kResetMin, kResetMin, kResetMin);
+    max = PZVector(kResetMax, kResetMax, kResetMax);
+}
+
+void PZBoundingBox::SetZero()
+{
+    min = PZ_VECTOR_ZERO;
+    max = PZ_VECTOR_ZERO;
+}
+
+void PZBoundingBox::SetCenterAndSize(const PZVector& centre, const PZVector& size)
+{
+    min = centre - size / 2.0f;
+    max = centre + size / 2.0f;
+}
+
+void PZBoundingBox::Expand(float margin)
+{
+    min -= PZVector(margin, margin, margin);
+    max += PZVector(margin, margin, margin);
+}
+
+void PZBoundingBox::ExpandByFactors(float fx, float fy, float fz)
+{
+    const float f[3] = {fx, fy, fz};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float e = At(max, k) - At(min, k);
+        At(min, k) -= e * f[k];
+        At(max, k) += e * f[k];
+    }
+}
+
+// --- growing ----------------------------------------------------------------------------------
+
+namespace
+{
+// The one include rule: strict comparisons, the minimum tested first; true when anything moved.
+inline bool IncludePoint(PZVector& min, PZVector& max, float x, float y, float z)
+{
+    bool changed = false;
+    if (x < min.x) { min.x = x; changed = true; }
+    if (x > max.x) { max.x = x; changed = true; }
+    if (y < min.y) { min.y = y; changed = true; }
+    if (y > max.y) { max.y = y; changed = true; }
+    if (z < min.z) { min.z = z; changed = true; }
+    if (z > max.z) { max.z = z; changed = true; }
+    return changed;
+}
+}  // namespace
+
+bool PZBoundingBox::Include(const PZBoundingBox& box)
+{
+    bool changed = false;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (At(box.min, k) < At(min, k)) { At(min, k) = At(box.min, k); changed = true; }
+        if (At(box.max, k) > At(max, k)) { At(max, k) = At(box.max, k); changed = true; }
+    }
+    return changed;
+}
+
+void PZBoundingBox::Include(const PZVector& point)
+{
+    IncludePoint(min, max, point.x, point.y, point.z);
+}
+
+bool PZBoundingBox::Include(const PZVectorArray& points)
+{
+    bool changed = false;
+    const PZVector* p = points.GetData();
+    for (int i = 0, n = points.GetCount(); i < n; ++i)
+        changed |= IncludePoint(min, max, p[i].x, p[i].y, p[i].z);
+    return changed;
+}
+
+bool PZBoundingBox::Include(const float* xyz, int count)
+{
+    bool changed = false;
+    for (int i = 0; i < count; ++i)
+        changed |= IncludePoint(min, max, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+    return changed;
+}
+
+bool PZBoundingBox::Include(const PZVectorArray& points, const PZIntArray& indices)
+{
+    bool changed = false;
+    const PZVector* p = points.GetData();
+    const int* index = indices.GetData();
+    for (int i = 0, n = indices.GetCount(); i < n; ++i)
+    {
+        const PZVector& v = p[index[i]];
+        changed |= IncludePoint(min, max, v.x, v.y, v.z);
+    }
+    return changed;
+}
+
+void PZBoundingBox::Include(const PZVector* points, const int* indices, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const PZVector& v = points[indices[i]];
+        IncludePoint(min, max, v.x, v.y, v.z);
+    }
+}
+
+// --- queries ----------------------------------------------------------------------------------
+
+PZVector& PZBoundingBox::GetCenter(PZVector& out) const
+{
+    out = min + (max - min) / 2.0f;
+    return out;
+}
+
+PZVector& PZBoundingBox::GetSize(PZVector& out) const
+{
+    out = max - min;
+    return out;
+}
+
+float PZBoundingBox::GetMaxExtent() const
+{
+    PZVector size;
+    return GetSize(size).GetMaxComponent();
+}
+
+int PZBoundingBox::GetLongestAxis() const
+{
+    PZVector size;
+    int axis = 0;
+    GetSize(size).GetMaxComponent(&axis);
+    return axis;
+}
+
+float PZBoundingBox::GetRadius() const
+{
+    PZVector size;
+    return GetSize(size).GetLength() / 2.0f;
+}
+
+void PZBoundingBox::GetCorners(PZVector corners[8]) const
+{
+    corners[0] = PZVector(min.x, min.y, min.z);
+    corners[1] = PZVector(max.x, min.y, min.z);
+    corners[2] = PZVector(max.x, max.y, min.z);
+    corners[3] = PZVector(min.x, max.y, min.z);
+    corners[4] = PZVector(min.x, min.y, max.z);
+    corners[5] = PZVector(max.x, min.y, max.z);
+    corners[6] = PZVector(max.x, max.y, max.z);
+    corners[7] = PZVector(min.x, max.y, max.z);
+}
+
+void PZBoundingBox::GetCornersAndFaces(PZVector corners[8], int (*faces)[4], PZVector* normals) const
+{
+    corners[0] = PZVector(min.x, min.y, max.z);
+    corners[1] = PZVector(max.x, min.y, max.z);
+    corners[2] = PZVector(max.x, min.y, min.z);
+    corners[3] = PZVector(min.x, min.y, min.z);
+    corners[4] = PZVector(min.x, max.y, max.z);
+    corners[5] = PZVector(max.x, max.y, max.z);
+    corners[6] = PZVector(max.x, max.y, min.z);
+    corners[7] = PZVector(min.x, max.y, min.z);
+    for (int f = 0; f < 6; ++f)
+    {
+        if (faces)
+            std::copy(kFaces[f], kFaces[f] + 4, faces[f]);
+        if (normals)
+            normals[f] = kNormals[f];
+    }
+}
+
+bool PZBoundingBox::Contains(const PZVector& p) const
+{
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
+}
+
+bool PZBoundingBox::IsOnSurface(const PZVector& p) const
+{
+    if (!Contains(p))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (PZFloatEqual(At(p, k), At(min, k)) || PZFloatEqual(At(p, k), At(max, k)))
+            return true;
+    return false;
+}
+
+bool PZBoundingBox::Intersects(const PZBoundingBox& other) const
+{
+    return max.x >= other.min.x && min.x <= other.max.x && max.y >= other.min.y &&
+           min.y <= other.max.y && max.z >= other.min.z && min.z <= other.max.z;
+}
+
+float PZBoundingBox::GetNearestCorner(const PZVector& p, PZVector* corner) const
+{
+    PZVector corners[8];
+    GetCornersAndFaces(corners);
+    int nearest = 0;
+    float best = PZDistanceSquared(corners[0], p);
+    for (int i = 1; i < 8; ++i)
+    {
+        const float d2 = PZDistanceSquared(corners[i], p);
+        if (d2 < best)
+        {
+            best = d2;
+            nearest = i;
+        }
+    }
+    if (corner)
+        *corner = corners[nearest];
+    return best;
+}
+
+float PZBoundingBox::GetDistanceSquared(const PZVector& p, PZVector* closest) const
+{
+    const PZVector h = (max - min) / 2.0f;
+    const PZVector c = min + h;
+    const PZVector d = p - c;
+    PZVector q;
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        double t = At(d, k);
+        const double hk = At(h, k);
+        if (t < -hk)
+        {
+            sum += (t + hk) * (t + hk);
+            t = -hk;
+        }
+        else if (t > hk)
+        {
+            sum += (t - hk) * (t - hk);
+            t = hk;
+        }
+        At(q, k) = float(At(c, k) + t);
+    }
+    if (closest)
+        *closest = q;
+    return float(sum);
+}
+
+float PZBoundingBox::GetDistance(const PZVector& p, PZVector* closest) const
+{
+    return std::sqrt(GetDistanceSquared(p, closest));
+}
+
+bool PZBoundingBox::IntersectRay(const PZVector& o, const PZVector& d, float* t, PZVector* hit) const
+{
+    enum Side { LEFT, RIGHT, MIDDLE };
+    Side side[3];
+    float candidate[3] = {0.0f, 0.0f, 0.0f};
+    bool inside = true;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (At(o, k) < At(min, k))
+        {
+            side[k] = LEFT;
+            candidate[k] = At(min, k);
+            inside = false;
+        }
+        else if (At(o, k) > At(max, k))
+        {
+            side[k] = RIGHT;
+            candidate[k] = At(max, k);
+            inside = false;
+        }
+        else
+            side[k] = MIDDLE;
+    }
+    if (inside)
+    {
+        if (t)
+            *t = 0.0f;
+        if (hit)
+            *hit = o;
+        return true;
+    }
+    float tk[3];
+    for (int k = 0; k < 3; ++k)
+        tk[k] = (side[k] != MIDDLE && At(d, k) != 0.0f) ? (candidate[k] - At(o, k)) / At(d, k) : -1.0f;
+    int plane = 0;
+    for (int k = 1; k < 3; ++k)
+        if (tk[k] > tk[plane])
+            plane = k;
+    if (tk[plane] < 0.0f)
+        return false;
+    PZVector point;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (k == plane)
+            At(point, k) = candidate[k];
+        else
+        {
+            At(point, k) = At(o, k) + tk[plane] * At(d, k);
+            if (At(point, k) < At(min, k) || At(point, k) > At(max, k))
+                return false;
+        }
+    }
+    if (t)
+        *t = tk[plane];
+    if (hit)
+        *hit = point;
+    return true;
+}
+
+int PZBoundingBox::ClassifyAgainstPlanes(const float* planes, int count, bool countStraddling) const
+{
+    int straddling = 0;
+    for (int i = count - 1; i >= 0; --i)
+    {
+        const float* p = planes + 4 * i;
+        const PZVector positive(p[0] > 0.0f ? max.x : min.x, p[1] > 0.0f ? max.y : min.y,
+                                p[2] > 0.0f ? max.z : min.z);
+        if (double(p[0]) * positive.x + double(p[1]) * positive.y + double(p[2]) * positive.z - p[3] < 0.0)
+            return -1;
+        if (countStraddling)
+        {
+            const PZVector negative(p[0] > 0.0f ? min.x : max.x, p[1] > 0.0f ? min.y : max.y,
+                                    p[2] > 0.0f ? min.z : max.z);
+            if (double(p[0]) * negative.x + double(p[1]) * negative.y + double(p[2]) * negative.z - p[3] < 0.0)
+                ++straddling;
+        }
+    }
+    return straddling == 0 ? 1 : 0;
+}
+
+PZFloatRange PZBoundingBox::GetDepthRange(const PZPlane& plane) const
+{
+    PZFloatRange range;
+    range.Reset();
+    if (!IsValid())
+        return range;
+    PZVector corners[8];
+    GetCorners(corners);
+    for (const PZVector& corner : corners)
+        range.Include(plane.GetSignedDistance(corner));
+    return range;
+}
+
+bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane& plane, int& pixels) const
+{
+    if (!context)
+        return false;
+    PZIntRect rect(2147483647, 2147483647, -1, -1);
+    PZIntPair size;
+    context->GetViewportSize(size);
+    PZVector corners[8];
+    GetCorners(corners);
+    for (const PZVector& corner : corners)
+    {
+        if (plane.Evaluate(corner) < 0.0f)
+            return false;
+        int x;
+        int y;
+        if (!context->ProjectToWindow(corner, x, y))
+            continue;
+        PZClamp(&x, 0, size.first);
+        PZClamp(&y, 0, size.second);
+        rect.x0 = std::min(rect.x0, x);
+        rect.y0 = std::min(rect.y0, y);
+        rect.x1 = std::max(rect.x1, x);
+        rect.y1 = std::max(rect.y1, y);
+    }
+    const int width = rect.x1 - rect.x0;
+    const int height = rect.y1 - rect.y0;
+    if (width < 0 || height < 0)
+        return false;
+    pixels = (height + 1) * (width + 1);
+    return true;
+}
+
+// --- transformation and drawing ---------------------------------------------------------------
+
+void PZBoundingBox::Transform(const PZMatrix4& m)
+{
+    if (!IsValid())
+        return;
+    PZVector corners[8];
+    GetCorners(corners);
+    PZBoundingBox box;
+    box.Reset();
+    for (PZVector& corner : corners)
+    {
+        corner.TransformPoint(m);
+        box.Include(corner);
+    }
+    *this = box;
+}
+
+void PZBoundingBox::Draw(PZDrawContext* context, bool solid, bool rulers, const PZColorByte* color) const
+{
+    PZDrawSeam* seam = PZGetDrawSeam();
+    PZVector corners[8];
+    PZVector normals[6];
+    int faces[6][4];
+    GetCornersAndFaces(corners, faces, normals);
+    if (solid)
+    {
+        for (int f = 0; f < 6; ++f)
+        {
+            seam->Begin(GL_POLYGON);
+            seam->Normal3f(normals[f].x, normals[f].y, normals[f].z);
+            for (int k = 0; k < 4; ++k)
+                Vertex(seam, corners[faces[f][k]]);
+            seam->End();
+        }
+    }
+    else
+    {
+        if (color)
+            SetColor(context, *color);
+        seam->Begin(GL_LINES);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (!color)
+                SetColor(context, kAxisColors[axis]);
+            for (const auto& edge : kEdges[axis])
+            {
+                Vertex(seam, corners[edge[0]]);
+                Vertex(seam, corners[edge[1]]);
+            }
+        }
+        seam->End();
+    }
+    if (rulers && context)
+    {
+        const PZColorByte black(0, 0, 0);
+        const PZString format("%g");
+        for (int axis = 0; axis < 3; ++axis)
+            for (const auto& edge : kEdges[axis])
+                PZDrawRuler(context, corners[edge[0]], corners[edge[1]], black, 10, At(min, axis),
+                            1.0f, format, false);
+    }
+}
+
+void PZBoundingBox::DrawSolid() const
+{
+    PZDrawSeam* seam = PZGetDrawSeam();
+    // The four sides parallel to y as one strip, closed back on its start.
+    const float ring[5][2] = {{min.x, min.z}, {max.x, min.z}, {max.x, max.z}, {min.x, max.z}, {min.x, min.z}};
+    seam->Begin(GL_QUAD_STRIP);
+    for (const auto& xz : ring)
+    {
+        seam->Vertex3f(xz[0], min.y, xz[1]);
+        seam->Vertex3f(xz[0], max.y, xz[1]);
+    }
+    seam->End();
+    // The faces y = min and y = max, each counter-clockwise seen from outside.
+    seam->Begin(GL_QUADS);
+    seam->Vertex3f(min.x, min.y, min.z);
+    seam->Vertex3f(max.x, min.y, min.z);
+    seam->Vertex3f(max.x, min.y, max.z);
+    seam->Vertex3f(min.x, min.y, max.z);
+    seam->Vertex3f(min.x, max.y, min.z);
+    seam->Vertex3f(min.x, max.y, max.z);
+    seam->Vertex3f(max.x, max.y, max.z);
+    seam->Vertex3f(max.x, max.y, min.z);
+    seam->End();
+}

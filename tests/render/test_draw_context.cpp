@@ -1,0 +1,131 @@
+#include "drawing/PZODrawRuler.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+#include "render/PZOVector3.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(DrawContext, ProjectsLikeTheFixedPipeline)
+{
+    PZDrawContext context;
+    context.SetViewport(10, 20, 200, 100);
+    PZIntPair size;
+    context.GetViewportSize(size);
+    EXPECT_EQ(size, PZIntPair(200, 100));
+
+    // Identity matrices: normalised device coordinates straight onto the viewport.
+    int x = 0, y = 0;
+    double depth = -1;
+    ASSERT_TRUE(context.ProjectToWindow(PZVector(0.5f, -0.5f, 0.5f), x, y, &depth));
+    EXPECT_EQ(x, 10 + 150);
+    EXPECT_EQ(y, 20 + 25);
+    EXPECT_DOUBLE_EQ(depth, 0.75);
+
+    // A perspective projection (near 1, far 10, 90 degrees) and a model-view moving z by -5.
+    const double n = 1, f = 10;
+    const double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    const double modelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    context.SetProjectionMatrix(projection);
+    context.SetModelViewMatrix(modelView);
+    ASSERT_TRUE(context.ProjectToWindow(PZVector(2.5f, 0, 0), x, y, &depth));   // x / -z = 0.5
+    EXPECT_EQ(x, 10 + 150);
+    EXPECT_EQ(y, 20 + 50);
+    EXPECT_GT(depth, 0.0);
+    EXPECT_LT(depth, 1.0);
+    // A point in the eye plane has w = 0, and one far off the side leaves the int range.
+    EXPECT_FALSE(context.ProjectToWindow(PZVector(1, 1, 5), x, y));
+    EXPECT_FALSE(context.ProjectToWindow(PZVector(1e30f, 0, 4), x, y));
+}
+
+TEST(DrawContext, ColourGoesThroughTheSeam)
+{
+    PZRecordingDrawSeam seam;
+    PZDrawSeam* previous = PZSetDrawSeam(&seam);
+    PZDrawContext context;
+    context.SetColor(1, 2, 3);
+    PZSetDrawSeam(previous);
+    ASSERT_EQ(seam.GetCalls().size(), 1u);
+    EXPECT_EQ(seam.GetCalls()[0].type, PZRecordingDrawSeam::COLOR);
+    EXPECT_EQ(seam.GetCalls()[0].rgb[2], 3);
+    EXPECT_NE(PZSetDrawSeam(nullptr), nullptr);   // the default seam is back
+}
+
+TEST(DrawContext, VectorServices)
+{
+    const float a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+    float out[3];
+    EXPECT_EQ(PZVector3Subtract(out, a, b), out);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-3, -3, -3}));
+    PZVector3Cross(out, a, b);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-3, 6, -3}));
+    float inPlace[3] = {1, 0, 0};
+    const float y[3] = {0, 1, 0};
+    PZVector3Cross(inPlace, inPlace, y);
+    EXPECT_EQ(std::vector<float>(inPlace, inPlace + 3), (std::vector<float>{0, 0, 1}));
+}
+
+std::vector<std::string> Texts(const PZDrawContext& context)
+{
+    std::vector<std::string> texts;
+    for (const PZDrawLabel& label : context.GetQueuedLabels())
+        texts.push_back(~label.text);
+    return texts;
+}
+
+TEST(Ruler, LabelsStartAtTheFirstStepNotBelowTheStartValue)
+{
+    PZDrawContext context;
+    const PZColorByte red(255, 0, 0);
+    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(10, 0, 0), red, 10, 3.3f, 1.0f, "%g", false);
+    EXPECT_EQ(Texts(context), (std::vector<std::string>{" 4", " 5", " 6", " 7", " 8", " 9", " 10", " 11", " 12", " 13"}));
+    const auto& labels = context.GetQueuedLabels();
+    EXPECT_NEAR(labels[0].position.x, 0.7f, 1e-5f);
+    EXPECT_NEAR(labels[9].position.x, 9.7f, 1e-5f);
+    EXPECT_TRUE(labels[0].color == red);
+}
+
+TEST(Ruler, ZeroLabelsAndValueScale)
+{
+    PZDrawContext context;
+    const PZColorByte black(0, 0, 0);
+    // -0.3 + 3 x 0.1 is not exactly 0 in binary; it still prints as 0.
+    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", false);
+    EXPECT_EQ(Texts(context)[3], " 0");
+    context.ClearQueuedLabels();
+    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", true);
+    EXPECT_EQ(Texts(context), (std::vector<std::string>{" -0.3", " -0.2", " -0.1", " 0.1", " 0.2", " 0.3", " 0.4", " 0.5", " 0.6"}));
+
+    // Two value units per unit length: a ruler of length 1 counts 0 to 1.8 in steps of 0.2,
+    // the labels 0.1 apart along it.
+    context.ClearQueuedLabels();
+    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 0, 1), black, 10, 0.0f, 2.0f, "%.1f", false);
+    ASSERT_EQ(context.GetQueuedLabels().size(), 10u);
+    EXPECT_EQ(Texts(context)[9], " 1.8");
+    EXPECT_NEAR(context.GetQueuedLabels()[9].position.z, 0.9f, 1e-6f);
+}
+
+TEST(Ruler, DegenerateInputDrawsNothing)
+{
+    PZDrawContext context;
+    const PZColorByte black(0, 0, 0);
+    const PZVector p(1, 1, 1);
+    PZDrawRuler(&context, p, p, black, 10, 0.0f, 1.0f, "%g", false);                    // zero length
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 0, 0.0f, 1.0f, "%g", false);     // no intervals
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 0.0f, "%g", false);   // no value scale
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%s", false);   // not a number format
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g %g", false);
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%n", false);
+    PZDrawRuler(nullptr, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g", false);
+    EXPECT_TRUE(context.GetQueuedLabels().empty());
+    // A large start value with a small step still advances and ends.
+    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 1e7f, 1.0f, "%.1f%%", false);
+    EXPECT_EQ(context.GetQueuedLabels().size(), 10u);
+    EXPECT_EQ(Texts(context)[1], " 10000000.1%");
+}
+
+}  // namespace
