@@ -142,6 +142,9 @@ TEST_F(ParamParserTest, NumbersTable)
         {
             EXPECT_EQ(parser.GetErrorCode(), PZ_ERROR_ILLEGAL_PARAMETERS) << c.text;
             EXPECT_EQ(Message(parser), Expected(1, c.detail)) << c.text;
+            EXPECT_STREQ(~parser.GetErrorRecord()->GetFunctionName(),
+                         "PZParamParser::GetNextParam()")
+                << c.text;
         }
     }
 }
