@@ -930,18 +930,7 @@ bool PZFloatArray::Interpolate(const PZFloatArray& a, const PZFloatArray& b, flo
 
 bool PZFloatArray::SetValues(const PZDoubleArray& other, int n, int destIndex, int srcIndex)
 {
-    if (n < 0)
-        n = other.GetCount() - srcIndex;
-    if (n <= 0)
-        return true;
-    const int needed = GrowthSize((long long)destIndex + n, 0);
-    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
-        return false;
-    for (int i = 0; i < n; ++i)
-        m_data[destIndex + i] = float(other[srcIndex + i]);
-    if (m_count < needed)
-        m_count = needed;
-    return true;
+    return SetConvertedValues(other, n, destIndex, srcIndex);
 }
 
 void PZFloatArray::Sort(bool checkFirst)
@@ -1068,18 +1057,7 @@ void PZDoubleArray::Scale(double factor)
 
 bool PZDoubleArray::SetValues(const PZFloatArray& other, int n, int destIndex, int srcIndex)
 {
-    if (n < 0)
-        n = other.GetCount() - srcIndex;
-    if (n <= 0)
-        return true;
-    const int needed = GrowthSize((long long)destIndex + n, 0);
-    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
-        return false;
-    for (int i = 0; i < n; ++i)
-        m_data[destIndex + i] = other[srcIndex + i];
-    if (m_count < needed)
-        m_count = needed;
-    return true;
+    return SetConvertedValues(other, n, destIndex, srcIndex);
 }
 
 void PZDoubleArray::Sort(bool checkFirst)
