@@ -785,6 +785,48 @@ int* SortedIndicesT(const T* data, int count, int capacity, bool identityIfSorte
     return order;
 }
 
+// Range of the defined values in start..start+n-1 (already clipped); lo/hi start at the values a
+// caller sees when nothing is defined.
+template <class T>
+bool MinMaxDefined(const T* data, int start, int n, T* min, T* max)
+{
+    T lo = T(1e30), hi = T(-1e30);
+    bool any = false;
+    for (int i = start; i < start + n; ++i)
+    {
+        const T v = data[i];
+        if (PZIsUndefined(v))
+            continue;
+        any = true;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (min)
+        *min = lo;
+    if (max)
+        *max = hi;
+    return any;
+}
+
+// Summed in double, so long arrays do not lose the small values on the way.
+template <class T>
+double SumDefined(const T* data, int start, int n, int* summed = nullptr)
+{
+    double sum = 0.0;
+    int k = 0;
+    for (int i = start; i < start + n; ++i)
+    {
+        if (!PZIsUndefined(data[i]))
+        {
+            sum += data[i];
+            ++k;
+        }
+    }
+    if (summed)
+        *summed = k;
+    return sum;
+}
+
 } // namespace
 
 bool PZFloatArray::ClipRange(int& start, int& n) const
@@ -813,25 +855,9 @@ bool PZFloatArray::GetBracket(float value, int* lower, int* upper, float* t) con
 
 bool PZFloatArray::GetMinMax(float* min, float* max, int start, int n) const
 {
-    float lo = 1e30f, hi = -1e30f;
-    bool any = false;
-    if (ClipRange(start, n))
-    {
-        for (int i = start; i < start + n; ++i)
-        {
-            const float v = m_data[i];
-            if (PZIsUndefined(v))
-                continue;
-            any = true;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    if (min)
-        *min = lo;
-    if (max)
-        *max = hi;
-    return any;
+    if (!ClipRange(start, n))
+        n = 0;
+    return MinMaxDefined(m_data, start, n, min, max);
 }
 
 PZMinMax PZFloatArray::GetMinMax() const
@@ -840,23 +866,6 @@ PZMinMax PZFloatArray::GetMinMax() const
     for (int i = 0; i < m_count; ++i)
         range.Include(m_data[i], i);
     return range;
-}
-
-// Summed in double, so long arrays do not lose the small values on the way.
-static double SumDefined(const float* data, int start, int n, int* summed)
-{
-    double sum = 0.0;
-    int k = 0;
-    for (int i = start; i < start + n; ++i)
-    {
-        if (!PZIsUndefined(data[i]))
-        {
-            sum += data[i];
-            ++k;
-        }
-    }
-    *summed = k;
-    return sum;
 }
 
 float PZFloatArray::Sum(int start, int n) const
@@ -921,18 +930,7 @@ bool PZFloatArray::Interpolate(const PZFloatArray& a, const PZFloatArray& b, flo
 
 bool PZFloatArray::SetValues(const PZDoubleArray& other, int n, int destIndex, int srcIndex)
 {
-    if (n < 0)
-        n = other.GetCount() - srcIndex;
-    if (n <= 0)
-        return true;
-    const int needed = GrowthSize((long long)destIndex + n, 0);
-    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
-        return false;
-    for (int i = 0; i < n; ++i)
-        m_data[destIndex + i] = float(other[srcIndex + i]);
-    if (m_count < needed)
-        m_count = needed;
-    return true;
+    return SetConvertedValues(other, n, destIndex, srcIndex);
 }
 
 void PZFloatArray::Sort(bool checkFirst)
@@ -1038,35 +1036,14 @@ double PZDoubleArray::GetMax(int* index) const
 
 bool PZDoubleArray::GetMinMax(double* min, double* max, int start, int n) const
 {
-    double lo = 1e30, hi = -1e30;
-    bool any = false;
-    if (ClipRange(start, n))
-    {
-        for (int i = start; i < start + n; ++i)
-        {
-            const double v = m_data[i];
-            if (PZIsUndefined(v))
-                continue;
-            any = true;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    if (min)
-        *min = lo;
-    if (max)
-        *max = hi;
-    return any;
+    if (!ClipRange(start, n))
+        n = 0;
+    return MinMaxDefined(m_data, start, n, min, max);
 }
 
 double PZDoubleArray::Sum(int start, int n) const
 {
-    double sum = 0.0;
-    if (ClipRange(start, n))
-        for (int i = start; i < start + n; ++i)
-            if (!PZIsUndefined(m_data[i]))
-                sum += m_data[i];
-    return sum;
+    return ClipRange(start, n) ? SumDefined(m_data, start, n) : 0.0;
 }
 
 void PZDoubleArray::Scale(double factor)
@@ -1080,18 +1057,7 @@ void PZDoubleArray::Scale(double factor)
 
 bool PZDoubleArray::SetValues(const PZFloatArray& other, int n, int destIndex, int srcIndex)
 {
-    if (n < 0)
-        n = other.GetCount() - srcIndex;
-    if (n <= 0)
-        return true;
-    const int needed = GrowthSize((long long)destIndex + n, 0);
-    if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
-        return false;
-    for (int i = 0; i < n; ++i)
-        m_data[destIndex + i] = other[srcIndex + i];
-    if (m_count < needed)
-        m_count = needed;
-    return true;
+    return SetConvertedValues(other, n, destIndex, srcIndex);
 }
 
 void PZDoubleArray::Sort(bool checkFirst)

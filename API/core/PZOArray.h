@@ -375,6 +375,24 @@ public:
 protected:
     static size_t Bytes(int n) { return n > 0 ? size_t(n) * sizeof(T) : 0; }
 
+    // SetValues from an array of another element type, each value converted to T.
+    template <class U>
+    bool SetConvertedValues(const PZTypedArray<U>& other, int n, int destIndex, int srcIndex)
+    {
+        if (n < 0)
+            n = other.GetCount() - srcIndex;
+        if (n <= 0)
+            return true;
+        const int needed = GrowthSize((long long)destIndex + n, 0);
+        if (needed < 0 || (m_capacity < needed && !Resize(needed, m_growStep, false)))
+            return false;
+        for (int i = 0; i < n; ++i)
+            m_data[destIndex + i] = T(other[srcIndex + i]);
+        if (m_count < needed)
+            m_count = needed;
+        return true;
+    }
+
     bool GrowFor(int index)
     {
         const int size = GrowthSize(index, GrowthStep());

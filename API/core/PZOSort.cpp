@@ -325,20 +325,16 @@ void QuickSortInt(int* a, int lo, int hi, int depth)
     InsertionSortRange(sorter, a, lo, hi);
 }
 
-template <class T>
-int BinarySearchT(const T* values, T value, int first, int last, int* insertPos)
+// The search loop over a sorted sequence read through at(i), for plain and indexed searches.
+// insertPos receives where value would go when it is absent.
+template <class T, class At>
+int BinarySearchWith(At at, T value, int first, int last, int* insertPos)
 {
-    if (!values)
-    {
-        if (insertPos)
-            *insertPos = 0;
-        return -1;
-    }
     while (first <= last)
     {
         if (first == last)
         {
-            const T& e = values[first];
+            const T e = at(first);
             if (!(value < e) && !(value > e))
             {
                 if (insertPos)
@@ -350,7 +346,7 @@ int BinarySearchT(const T* values, T value, int first, int last, int* insertPos)
             return -1;
         }
         const int mid = first + (last - first) / 2;
-        const T& e = values[mid];
+        const T e = at(mid);
         if (value < e)
             last = mid - 1;
         else if (value > e)
@@ -365,6 +361,18 @@ int BinarySearchT(const T* values, T value, int first, int last, int* insertPos)
     if (insertPos)
         *insertPos = first;
     return -1;
+}
+
+template <class T>
+int BinarySearchT(const T* values, T value, int first, int last, int* insertPos)
+{
+    if (!values)
+    {
+        if (insertPos)
+            *insertPos = 0;
+        return -1;
+    }
+    return BinarySearchWith([values](int i) { return values[i]; }, value, first, last, insertPos);
 }
 
 } // namespace
@@ -508,37 +516,8 @@ int PZBinarySearchIndexed(const int* values, const int* indices, int value, int 
             *insertPos = 0;
         return -1;
     }
-    while (first <= last)
-    {
-        if (first == last)
-        {
-            const int e = values[indices[first]];
-            if (value == e)
-            {
-                if (insertPos)
-                    *insertPos = first;
-                return first;
-            }
-            if (insertPos)
-                *insertPos = value > e ? first + 1 : first;
-            return -1;
-        }
-        const int mid = first + (last - first) / 2;
-        const int e = values[indices[mid]];
-        if (value < e)
-            last = mid - 1;
-        else if (value > e)
-            first = mid + 1;
-        else
-        {
-            if (insertPos)
-                *insertPos = mid;
-            return mid;
-        }
-    }
-    if (insertPos)
-        *insertPos = first;
-    return -1;
+    return BinarySearchWith([values, indices](int i) { return values[indices[i]]; }, value, first,
+                            last, insertPos);
 }
 
 bool PZInsertSorted(int* buffer, int value, int count, int capacity, bool unique)

@@ -183,7 +183,11 @@ bool PZParamParser::GetNextParam(int& value, int mode, int min, int max)
     return true;
 }
 
-bool PZParamParser::GetNextParam(float& value, int mode, float min, float max)
+// The float and double forms differ only in type and in the "no range" limit. `function` is the
+// caller's __PRETTY_FUNCTION__, so a recorded error names GetNextParam rather than this helper.
+template <typename Real>
+bool PZParamParser::GetNextReal(Real& value, int mode, Real min, Real max, Real undefinedLimit,
+                                const char* function)
 {
     if (HasError())
         return false;
@@ -192,7 +196,7 @@ bool PZParamParser::GetNextParam(float& value, int mode, float min, float max)
     PZString text;
     if (!FetchNextParamAsString(text, mode == PZ_PARAM_REQUIRED, false))
         return false;
-    float number = 0.0f;
+    Real number = 0;
     if (!text.IsNumeric() || !ParseWhole(text, number))
     {
         if (mode == PZ_PARAM_TENTATIVE)
@@ -201,10 +205,12 @@ bool PZParamParser::GetNextParam(float& value, int mode, float min, float max)
             --m_iParamNumber;
             return false;
         }
-        return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, kNotANumber, ~text);
+        return SetParseError(PZMakeLocation(__FILE_NAME__, function, __LINE__),
+                             PZ_ERROR_ILLEGAL_PARAMETERS, kNotANumber, ~text);
     }
-    if (!(min > PZ_UNDEFINED_FLOAT_LIMIT) && !(number >= min && number <= max))
-        return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+    if (!(min > undefinedLimit) && !(number >= min && number <= max))
+        return SetParseError(PZMakeLocation(__FILE_NAME__, function, __LINE__),
+                             PZ_ERROR_ILLEGAL_PARAMETERS,
                              "Parameter out of range. Value: %g. Legal range: %g - %g",
                              static_cast<double>(number), static_cast<double>(min),
                              static_cast<double>(max));
@@ -212,32 +218,14 @@ bool PZParamParser::GetNextParam(float& value, int mode, float min, float max)
     return true;
 }
 
+bool PZParamParser::GetNextParam(float& value, int mode, float min, float max)
+{
+    return GetNextReal(value, mode, min, max, PZ_UNDEFINED_FLOAT_LIMIT, __PRETTY_FUNCTION__);
+}
+
 bool PZParamParser::GetNextParam(double& value, int mode, double min, double max)
 {
-    if (HasError())
-        return false;
-    ++m_iParamNumber;
-    const int position = GetTokenPosition();
-    PZString text;
-    if (!FetchNextParamAsString(text, mode == PZ_PARAM_REQUIRED, false))
-        return false;
-    double number = 0.0;
-    if (!text.IsNumeric() || !ParseWhole(text, number))
-    {
-        if (mode == PZ_PARAM_TENTATIVE)
-        {
-            SetTokenPosition(position);
-            --m_iParamNumber;
-            return false;
-        }
-        return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, kNotANumber, ~text);
-    }
-    if (!(min > PZ_UNDEFINED_DOUBLE_LIMIT) && !(number >= min && number <= max))
-        return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
-                             "Parameter out of range. Value: %g. Legal range: %g - %g", number, min,
-                             max);
-    value = number;
-    return true;
+    return GetNextReal(value, mode, min, max, PZ_UNDEFINED_DOUBLE_LIMIT, __PRETTY_FUNCTION__);
 }
 
 // --- vectors and colours -----------------------------------------------------------------------

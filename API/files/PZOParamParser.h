@@ -108,5 +108,8 @@ private:
     enum class Words { Got, Absent, Failed };
     Words CollectWords(int n, bool required, PZString words[]);
     bool ReadFloats(float* values, int n, bool required, float min, float max);
+    template <typename Real>
+    bool GetNextReal(Real& value, int mode, Real min, Real max, Real undefinedLimit,
+                     const char* function);
     void Restart();
 };

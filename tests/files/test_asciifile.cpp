@@ -3,6 +3,7 @@
 #include "core/PZOStringArray.h"
 
 #include "support/CommaLocale.h"
+#include "support/QuietErrorsTest.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,14 @@
 
 namespace {
 
-class TextFileTest : public ::testing::Test
+class TextFileTest : public QuietErrorsTest
 {
 protected:
     void SetUp() override
     {
-        m_reporting = PZGetErrorReporting();
-        PZSetErrorReporting(false);
+        QuietErrorsTest::SetUp();
         ASSERT_FALSE(m_dir.Path().empty());
     }
-    void TearDown() override { PZSetErrorReporting(m_reporting); }
 
     // Writes the bytes and opens them for text reading.
     void OpenWith(PZASCIIFile& file, const std::string& bytes, int flags = PZ_FILE_READ)
@@ -34,7 +33,6 @@ protected:
     }
 
     TempFolder m_dir;
-    bool m_reporting = true;
 };
 
 TEST_F(TextFileTest, LongLineWithAndWithoutLimits)

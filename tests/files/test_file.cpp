@@ -1,5 +1,6 @@
 #include "files/PZOFile.h"
 
+#include "support/QuietErrorsTest.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,16 @@
 
 namespace {
 
-class FileTest : public ::testing::Test
+class FileTest : public QuietErrorsTest
 {
 protected:
     void SetUp() override
     {
-        m_reporting = PZGetErrorReporting();
-        PZSetErrorReporting(false);
+        QuietErrorsTest::SetUp();
         ASSERT_FALSE(m_dir.Path().empty());
-    }
-    void TearDown() override { PZSetErrorReporting(m_reporting); }
-
-    static std::string Message(const PZErrorBase& holder)
-    {
-        return holder.GetErrorRecord() ? ~holder.GetErrorRecord()->GetMessage() : "";
     }
 
     TempFolder m_dir;
-    bool m_reporting = true;
 };
 
 TEST(OpenMode, FlagsGiveModeAndRetry)

@@ -2,6 +2,7 @@
 
 #include "core/PZOStringArray.h"
 #include "support/CommaLocale.h"
+#include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,13 @@
 
 namespace {
 
-class ParamParserTest : public ::testing::Test
+class ParamParserTest : public QuietErrorsTest
 {
 protected:
-    void SetUp() override
-    {
-        m_reporting = PZGetErrorReporting();
-        PZSetErrorReporting(false);
-    }
-    void TearDown() override { PZSetErrorReporting(m_reporting); }
-
-    static std::string Message(const PZParamParser& parser)
-    {
-        return parser.GetErrorRecord() ? ~parser.GetErrorRecord()->GetMessage() : "";
-    }
     static std::string Expected(int number, const std::string& detail)
     {
         return "Error parsing parameter number " + std::to_string(number) + ".\n" + detail;
     }
-
-    bool m_reporting = true;
 };
 
 const char kMissing[] = "Required paramter missing";
@@ -142,6 +130,9 @@ TEST_F(ParamParserTest, NumbersTable)
         {
             EXPECT_EQ(parser.GetErrorCode(), PZ_ERROR_ILLEGAL_PARAMETERS) << c.text;
             EXPECT_EQ(Message(parser), Expected(1, c.detail)) << c.text;
+            EXPECT_STREQ(~parser.GetErrorRecord()->GetFunctionName(),
+                         "PZParamParser::GetNextParam()")
+                << c.text;
         }
     }
 }
