@@ -1,6 +1,7 @@
 #include "files/PZOSystemUtils.h"
 
 #include "core/PZOError.h"
+#include "files/PZOPath.h"
 
 #include "settings/DesktopAssociation.h"
 #include "settings/SettingsStore.h"
@@ -262,13 +263,9 @@ std::string ModuleFile(const void* module)
 
 PZString PZGetModulePath(const void* module, bool folderOnly, bool withBackslash)
 {
-    const std::string path = ModuleFile(module);
-    if (!folderOnly || path.empty()) return PZString(path.c_str());
-    const size_t separator = path.find_last_of("/\\");
-    if (separator == std::string::npos) return PZString("");
-    // The root folder keeps its separator either way.
-    const size_t length = (withBackslash || separator == 0) ? separator + 1 : separator;
-    return PZString(path.substr(0, length).c_str());
+    const PZString path(ModuleFile(module).c_str());
+    if (!folderOnly || path.IsEmpty()) return path;
+    return PZGetFilePath(path, withBackslash);
 }
 
 PZString PZGetShortPathName(const PZString& path) { return path; }
