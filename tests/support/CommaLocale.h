@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -19,8 +20,14 @@ inline bool UseCommaLocale(int category = LC_ALL)
         const std::string command =
             std::string("localedef -i de_DE -f UTF-8 ") + made + "/de_DE.UTF-8 >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
             return false;
+        }
         folder = made;
+        // The locale stays in use until the test program ends; its folder goes with it.
+        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(folder, ignored); });
     }
     setenv("LOCPATH", folder.c_str(), 1);
     return std::setlocale(category, "de_DE.UTF-8") != nullptr;
