@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The main job on the bundled sample data. The programs do not exist yet, so for now
-# this reports what the build produced.
+# this reports what the build produced: the library, the test programs and the benchmarks.
 set -euo pipefail
 BUILD_DIR=${1:-build}
 echo "Built in $BUILD_DIR:"
-for f in "$BUILD_DIR"/API/libtrovik.a "$BUILD_DIR"/tests/test_* "$BUILD_DIR"/bench/bench_*; do
-  [ -e "$f" ] && printf '  %-40s %10d bytes\n' "${f#$BUILD_DIR/}" "$(stat -c %s "$f")"
+for f in "$BUILD_DIR"/API/libtrovik.a "$BUILD_DIR"/platform/libplatform.a "$BUILD_DIR"/tests/test_* "$BUILD_DIR"/bench/bench_*; do
+  case "$f" in *.cmake) continue ;; esac
+  [ -f "$f" ] && printf '  %-32s %10d bytes\n' "${f#"$BUILD_DIR"/}" "$(stat -c %s "$f")"
 done
+echo "Run the tests with: ./setup.sh --test"
