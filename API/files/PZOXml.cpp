@@ -62,17 +62,21 @@ PZXmlElement* NewElement(const char* name, const PZString& text)
     return element;
 }
 
-PZString AttributeText(const TiXmlElement& element, const char* name, bool& present)
-{
-    const char* text = element.Attribute(name);
-    present = text != nullptr;
-    return PZString(text ? text : "");
-}
-
 void SetFound(bool* found, bool value)
 {
     if (found)
         *found = value;
+}
+
+// The attribute's text when it is present and not blank (the typed getters read only such a
+// text; otherwise they answer their default). found tells the caller which it was.
+bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& text, bool* found)
+{
+    const char* value = element.Attribute(name);
+    text = value ? value : "";
+    const bool readable = value && !text.IsBlank();
+    SetFound(found, readable);
+    return readable;
 }
 
 // Nesting depth of a document's elements, without building it: element tags open and close
@@ -198,14 +202,9 @@ void PZXmlElement::SetAttributeBool(const char* name, bool value)
 
 bool PZXmlElement::GetAttributeBool(const char* name, bool defaultValue, bool* found) const
 {
-    bool present = false;
-    PZString text = AttributeText(*this, name, present);
-    if (!present || text.IsBlank())
-    {
-        SetFound(found, false);
+    PZString text;
+    if (!ReadableAttribute(*this, name, text, found))
         return defaultValue;
-    }
-    SetFound(found, true);
     const char first = (~text)[0];
     if (first == '1')
         return true;
@@ -240,14 +239,9 @@ void PZXmlElement::SetAttributeInt64(const char* name, PZint64 value)
 
 PZint64 PZXmlElement::GetAttributeInt64(const char* name, PZint64 defaultValue, bool* found) const
 {
-    bool present = false;
-    const PZString text = AttributeText(*this, name, present);
-    if (!present || text.IsBlank())
-    {
-        SetFound(found, false);
+    PZString text;
+    if (!ReadableAttribute(*this, name, text, found))
         return defaultValue;
-    }
-    SetFound(found, true);
     return text.ToInt64(defaultValue);
 }
 
@@ -258,14 +252,9 @@ void PZXmlElement::SetAttributeFloat(const char* name, float value)
 
 float PZXmlElement::GetAttributeFloat(const char* name, float defaultValue, bool* found) const
 {
-    bool present = false;
-    const PZString text = AttributeText(*this, name, present);
-    if (!present || text.IsBlank())
-    {
-        SetFound(found, false);
+    PZString text;
+    if (!ReadableAttribute(*this, name, text, found))
         return defaultValue;
-    }
-    SetFound(found, true);
     if (text == kUndefinedText)
         return kUndefinedFloat;
     return text.ToFloat(defaultValue);
@@ -278,14 +267,9 @@ void PZXmlElement::SetAttributeDouble(const char* name, double value)
 
 double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, bool* found) const
 {
-    bool present = false;
-    const PZString text = AttributeText(*this, name, present);
-    if (!present || text.IsBlank())
-    {
-        SetFound(found, false);
+    PZString text;
+    if (!ReadableAttribute(*this, name, text, found))
         return defaultValue;
-    }
-    SetFound(found, true);
     if (text == kUndefinedText)
         return kUndefinedDouble;
     return text.ToDouble(defaultValue);
@@ -299,14 +283,9 @@ void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
 PZColorByte PZXmlElement::GetAttributeColor(const char* name, const PZColorByte& defaultValue,
                                             bool* found) const
 {
-    bool present = false;
-    PZString text = AttributeText(*this, name, present);
-    if (!present || text.IsBlank())
-    {
-        SetFound(found, false);
+    PZString text;
+    if (!ReadableAttribute(*this, name, text, found))
         return defaultValue;
-    }
-    SetFound(found, true);
     // Three tokens cut at single blanks, each kept to its low byte.
     PZPropertyValue scratch(-1);
     scratch.SetFromString(text, PZ_PT_COLOR);
