@@ -5,7 +5,7 @@
 #include "core/PZOSort.h"
 #include "core/PZOString.h"
 #include "core/PZOValueTypes.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/PZODateTime.h"
 
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <climits>
 #include <ctime>

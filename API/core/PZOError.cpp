@@ -1,6 +1,6 @@
 #include "core/PZOError.h"
 
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOError.h"
 #include "core/PZOSort.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 PZHash::~PZHash()
 {

@@ -1,6 +1,6 @@
 #include "core/PZOMatrix.h"
 
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <cmath>
 #include <cstring>

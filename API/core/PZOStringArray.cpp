@@ -2,7 +2,7 @@
 
 #include "core/PZOError.h"
 #include "core/PZOSort.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <new>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "files/PZOInfoHandler.h"
 
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <cstdarg>
 

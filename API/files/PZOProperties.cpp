@@ -1,7 +1,7 @@
 #include "files/PZOProperties.h"
 
 #include "core/PZOError.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <charconv>
 #include <cstring>

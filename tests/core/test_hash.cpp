@@ -1,6 +1,6 @@
 #include "core/PZOArray.h"
 #include "core/PZOHash.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include "alloc_failure.h"
 

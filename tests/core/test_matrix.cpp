@@ -1,5 +1,5 @@
 #include "core/PZOMatrix.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (lookups, wildcards, arrays, reference counts, deep copy).
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The XML wrapper: attributes, child-element values, navigation, Property elements, and
 // documents loaded from files (malformed and hostile ones included).
 #include "files/PZOAPIProperties.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 #include "files/PZOXml.h"
 
 #include <gtest/gtest.h>

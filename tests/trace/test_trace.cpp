@@ -1,7 +1,7 @@
 // The trace file is process-wide state (the first line of a run starts a new file), so these
 // tests live in a program of their own.
 #include "core/PZODateTime.h"
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

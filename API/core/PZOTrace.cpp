@@ -1,4 +1,4 @@
-#include "files/PZOTrace.h"
+#include "core/PZOTrace.h"
 
 #include "core/PZODateTime.h"
 
