@@ -213,18 +213,19 @@ bool PZRenderContextWin::DoCreate(PZGLDevice* device, int format, Surface kind, 
     return true;
 }
 
-PZGLDevice* PZRenderContextWin::WindowDevice(const PZWindowHandle* window)
+PZGLDevice* PZRenderContextWin::WindowDevice(const PZWindowHandle* window, const PZString& location)
 {
     PZGLDevice* device = window && window->display && window->window ? PZGLGetDevice(window->display) : nullptr;
     if (!device)
-        SetError(PZ_LOCATION, PZ_ERROR_NO_DEVICE_CONTEXT, "Failed to get device context from window handle.");
+        SetError(location, PZ_ERROR_NO_DEVICE_CONTEXT, "Failed to get device context from window handle.");
     return device;
 }
 
-bool PZRenderContextWin::CreateOnWindow(const PZWindowHandle* window, PZGLDevice* device, int format)
+bool PZRenderContextWin::CreateOnWindow(const PZWindowHandle* window, PZGLDevice* device, int format,
+                                        const PZString& location)
 {
     if (!DoCreate(device, format, Surface::Window, window->window, 0, 0))
-        return PushError(PZ_LOCATION, PZ_ERROR_RENDER_CONTEXT_CREATION, "Failed to create rendering context");
+        return PushError(location, PZ_ERROR_RENDER_CONTEXT_CREATION, "Failed to create rendering context");
     m_window = *window;
     m_hasWindow = true;
     m_windowDC = true;
@@ -237,41 +238,42 @@ bool PZRenderContextWin::Create(const PZWindowHandle* window, int depthBits, int
 {
     if (IsValid())
         return false;
-    PZGLDevice* device = WindowDevice(window);
+    PZGLDevice* device = WindowDevice(window, PZ_LOCATION);
     if (!device)
         return false;
     const int format = software ? PZFindSoftwarePixelFormat(device, depthBits, colorBits, doubleBuffer)
                                 : PZFindPixelFormat(device, depthBits, colorBits, true, doubleBuffer, false, stereo);
     if (format == 0)
         return SetError(PZ_LOCATION, PZ_ERROR_CHOOSE_PIXELFORMAT, "Failed to choose a pixel format");
-    return CreateOnWindow(window, device, format);
+    return CreateOnWindow(window, device, format, PZ_LOCATION);
 }
 
 bool PZRenderContextWin::Create(const PZWindowHandle* window, int pixelFormat)
 {
     if (IsValid())
         return false;
-    PZGLDevice* device = WindowDevice(window);
-    return device && CreateOnWindow(window, device, pixelFormat);
+    PZGLDevice* device = WindowDevice(window, PZ_LOCATION);
+    return device && CreateOnWindow(window, device, pixelFormat, PZ_LOCATION);
 }
 
 bool PZRenderContextWin::Create(const PZWindowHandle* window, int samples, bool doubleBuffer, bool stereo)
 {
     if (IsValid())
         return false;
-    PZGLDevice* device = WindowDevice(window);
+    PZGLDevice* device = WindowDevice(window, PZ_LOCATION);
     if (!device)
         return false;
     const int format = PZFindMultisamplePixelFormat(device, 16, 16, samples, true, true, doubleBuffer, stereo);
     if (format == 0)
         return SetError(PZ_LOCATION, PZ_ERROR_CHOOSE_PIXELFORMAT, "Failed to choose a pixel format");
-    return CreateOnWindow(window, device, format);
+    return CreateOnWindow(window, device, format, PZ_LOCATION);
 }
 
-bool PZRenderContextWin::CreateOnMemory(const PZMemoryDC* memoryDC, PZGLDevice* device, int format)
+bool PZRenderContextWin::CreateOnMemory(const PZMemoryDC* memoryDC, PZGLDevice* device, int format,
+                                        const PZString& location)
 {
     if (!DoCreate(device, format, Surface::Memory, 0, memoryDC->width, memoryDC->height))
-        return PushError(PZ_LOCATION, PZ_ERROR_OFFSCREEN_CONTEXT, "Failed to create offscreen rendering context");
+        return PushError(location, PZ_ERROR_OFFSCREEN_CONTEXT, "Failed to create offscreen rendering context");
     m_memoryDC = *memoryDC;
     m_hasMemoryDC = true;
     m_windowDC = false;
@@ -289,7 +291,7 @@ bool PZRenderContextWin::Create(const PZMemoryDC* memoryDC, int depthBits, int c
     const int format = PZFindPixelFormat(device, depthBits, colorBits, false, false, true, false);
     if (format == 0)
         return SetError(PZ_LOCATION, PZ_ERROR_OFFSCREEN_CONTEXT, "Failed to choose a pixel format for offscreen rendering.");
-    return CreateOnMemory(memoryDC, device, format);
+    return CreateOnMemory(memoryDC, device, format, PZ_LOCATION);
 }
 
 bool PZRenderContextWin::Create(const PZMemoryDC* memoryDC, int pixelFormat)
@@ -298,7 +300,7 @@ bool PZRenderContextWin::Create(const PZMemoryDC* memoryDC, int pixelFormat)
         return false;
     if (!IsUsableMemoryDC(memoryDC))
         return SetError(PZ_LOCATION, PZ_ERROR_PARAMETER_RANGE, "Invalid memory device context.");
-    return CreateOnMemory(memoryDC, PZGLGetDevice(nullptr), pixelFormat);
+    return CreateOnMemory(memoryDC, PZGLGetDevice(nullptr), pixelFormat, PZ_LOCATION);
 }
 
 bool PZRenderContextWin::CreatePBuffer(PZGLDevice* dc, PZGLContext*, int width, int height)

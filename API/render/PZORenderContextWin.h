@@ -126,9 +126,10 @@ public:
 
 private:
     enum class Surface { Window, Memory };
-    PZGLDevice* WindowDevice(const PZWindowHandle* window);
-    bool CreateOnWindow(const PZWindowHandle* window, PZGLDevice* device, int format);
-    bool CreateOnMemory(const PZMemoryDC* memoryDC, PZGLDevice* device, int format);
+    // The helpers report under the location of the Create that calls them.
+    PZGLDevice* WindowDevice(const PZWindowHandle* window, const PZString& location);
+    bool CreateOnWindow(const PZWindowHandle* window, PZGLDevice* device, int format, const PZString& location);
+    bool CreateOnMemory(const PZMemoryDC* memoryDC, PZGLDevice* device, int format, const PZString& location);
     bool DoCreate(PZGLDevice* device, int format, Surface kind, unsigned long window, int width, int height);
     void ReadProperties(PZGLDevice* device, int format);
     void CopyToMemoryDC();
