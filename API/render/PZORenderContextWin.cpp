@@ -207,7 +207,9 @@ bool PZRenderContextWin::DoCreate(PZGLDevice* device, int format, Surface kind, 
     m_surface = surface;
     m_glContext = context;
     ReadProperties(device, format);
-    // Only a window surface has a back buffer; the memory DC's pbuffer is drawn directly.
+    // A config may serve windows and pbuffers alike; the surface made decides: only a window
+    // surface has a back buffer, and only the memory DC is a bitmap.
+    m_drawToBitmap = kind == Surface::Memory;
     if (kind != Surface::Window)
         m_doubleBuffered = false;
     return true;
