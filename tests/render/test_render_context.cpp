@@ -158,6 +158,18 @@ TEST_F(RenderContextErrors, BadSurfacesGiveTheirErrors)
     EXPECT_EQ(context.GetErrorCode(true), PZ_ERROR_PARAMETER_RANGE);
 
     REQUIRE_OFFSCREEN();
+    // Asked for more than the device can give, the largest p-buffer is smaller: refused, and
+    // nothing is left behind, so the object can be created again.
+    EXPECT_FALSE(context.CreatePBuffer(nullptr, nullptr, 1 << 20, 1));
+    const PZError* error = context.GetErrorRecord();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->GetCode(), PZ_ERROR_RENDER_CONTEXT_CREATION);
+    EXPECT_STREQ(~error->GetMessage(), "Created p-buffer dimensions differ from requested. (error code: 12288)");
+    context.ClearError();
+    EXPECT_FALSE(context.IsValid());
+    EXPECT_TRUE(context.CreatePBuffer(nullptr, nullptr, 8, 8));
+    context.Destroy();
+
     tooNarrow.stride = 24;
     EXPECT_FALSE(context.Create(&tooNarrow, 100000));   // no such format
     EXPECT_EQ(context.GetErrorCode(true), PZ_ERROR_OFFSCREEN_CONTEXT);
