@@ -18,20 +18,23 @@ PZString Trimmed(const char* text)
     return s;
 }
 
-// Calls found(word) for each word of the text (blank, tab and comma separate words).
-template <class F>
-void ForEachWord(const char* text, F found)
-{
-    PZString words = Trimmed(text);
-    for (PZString word = words.GetFirstWord(); !word.IsEmpty(); word = words.GetNextWord())
-        found(word);
-}
-
 struct NamedFlag
 {
     const char* name;
     bool PZOGLExtensions::*flag;
 };
+
+// Sets the flag of every name that is a word of the text, compared whole and ignoring case
+// (blank, tab and comma separate words).
+template <size_t N>
+void SetFlagsOfWords(PZOGLExtensions& extensions, const char* text, const NamedFlag (&names)[N])
+{
+    PZString words = Trimmed(text);
+    for (PZString word = words.GetFirstWord(); !word.IsEmpty(); word = words.GetNextWord())
+        for (const NamedFlag& n : names)
+            if (word.CompareNoCase(n.name) == 0)
+                extensions.*n.flag = true;
+}
 
 }  // namespace
 
@@ -169,11 +172,7 @@ void PZOGLExtensions::DetectGLExtensions(const PZOGLDetectionSource& source)
         {"GL_ARB_texture_float", &PZOGLExtensions::m_textureFloat},
         {"GL_EXT_framebuffer_object", &PZOGLExtensions::m_framebufferObject},
     };
-    ForEachWord(source.getString(GL_EXTENSIONS), [this](const PZString& word) {
-        for (const NamedFlag& n : kNames)
-            if (word.CompareNoCase(n.name) == 0)
-                this->*n.flag = true;
-    });
+    SetFlagsOfWords(*this, source.getString(GL_EXTENSIONS), kNames);
     static const Group kGroups[] = {
         {&PZOGLExtensions::m_drawRangeElements, &PZOGLEntryPoints::LoadDrawRangeElements},
         {&PZOGLExtensions::m_occlusionQuery, &PZOGLEntryPoints::LoadOcclusionQuery},
@@ -192,11 +191,7 @@ bool PZOGLExtensions::DetectPlatformExtensions(const PZOGLDetectionSource& sourc
         {"WGL_ARB_pbuffer", &PZOGLExtensions::m_pBuffer},
         {"WGL_ARB_pixel_format", &PZOGLExtensions::m_pixelFormat},
     };
-    ForEachWord(getExtensions(PZGLGetCurrentDevice()), [this](const PZString& word) {
-        for (const NamedFlag& n : kNames)
-            if (word.CompareNoCase(n.name) == 0)
-                this->*n.flag = true;
-    });
+    SetFlagsOfWords(*this, getExtensions(PZGLGetCurrentDevice()), kNames);
     static const Group kGroups[] = {
         {&PZOGLExtensions::m_pBuffer, &PZOGLEntryPoints::LoadPBuffer},
         {&PZOGLExtensions::m_pixelFormat, &PZOGLEntryPoints::LoadPixelFormat},

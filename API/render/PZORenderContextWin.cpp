@@ -181,6 +181,15 @@ void PZRenderContextWin::ReadProperties(PZGLDevice* device, int format)
                           &m_stereo);
 }
 
+// A creation that fails after it made its surface lets go of it, so nothing is left behind and
+// the object stays as it was; the error is 1904 with EGL's error code.
+bool PZRenderContextWin::ReleaseAndFail(PZGLSurface* surface, const PZString& location, const char* format)
+{
+    const unsigned int code = PZGLGetLastError();
+    PZGLDestroySurface(surface);
+    return SetError(location, PZ_ERROR_RENDER_CONTEXT_CREATION, format, code);
+}
+
 bool PZRenderContextWin::DoCreate(PZGLDevice* device, int format, Surface kind, unsigned long window, int width,
                                   int height)
 {
@@ -197,12 +206,7 @@ bool PZRenderContextWin::DoCreate(PZGLDevice* device, int format, Surface kind, 
     }
     PZGLContext* context = PZGLCreateContext(device, format);
     if (!context)
-    {
-        const unsigned int code = PZGLGetLastError();
-        PZGLDestroySurface(surface);
-        return SetError(PZ_LOCATION, PZ_ERROR_RENDER_CONTEXT_CREATION,
-                        "Creation of rendering context failed. (error code: %u)", code);
-    }
+        return ReleaseAndFail(surface, PZ_LOCATION, "Creation of rendering context failed. (error code: %u)");
     m_device = device;
     m_surface = surface;
     m_glContext = context;
@@ -326,22 +330,11 @@ bool PZRenderContextWin::CreatePBuffer(PZGLDevice* dc, PZGLContext*, int width, 
     int realWidth = 0, realHeight = 0;
     PZGLQueryPbufferARB(pbuffer, PZ_WGL_PBUFFER_WIDTH_ARB, &realWidth);
     PZGLQueryPbufferARB(pbuffer, PZ_WGL_PBUFFER_HEIGHT_ARB, &realHeight);
-    // A failed creation lets go of the p-buffer it made, so nothing is left behind.
     if (realWidth != width || realHeight != height)
-    {
-        const unsigned int code = PZGLGetLastError();
-        PZGLDestroyPbufferARB(pbuffer);
-        return SetError(PZ_LOCATION, PZ_ERROR_RENDER_CONTEXT_CREATION,
-                        "Created p-buffer dimensions differ from requested. (error code: %u)", code);
-    }
+        return ReleaseAndFail(pbuffer, PZ_LOCATION, "Created p-buffer dimensions differ from requested. (error code: %u)");
     PZGLContext* context = PZGLCreateContext(device, format);
     if (!context)
-    {
-        const unsigned int code = PZGLGetLastError();
-        PZGLDestroyPbufferARB(pbuffer);
-        return SetError(PZ_LOCATION, PZ_ERROR_RENDER_CONTEXT_CREATION,
-                        "Creation of p-buffer rendering context failed. (error code: %u)", code);
-    }
+        return ReleaseAndFail(pbuffer, PZ_LOCATION, "Creation of p-buffer rendering context failed. (error code: %u)");
     m_device = device;
     m_pBuffer = PZGLGetPbufferDCARB(pbuffer);
     m_glContext = context;

@@ -131,6 +131,7 @@ private:
     bool CreateOnWindow(const PZWindowHandle* window, PZGLDevice* device, int format, const PZString& location);
     bool CreateOnMemory(const PZMemoryDC* memoryDC, PZGLDevice* device, int format, const PZString& location);
     bool DoCreate(PZGLDevice* device, int format, Surface kind, unsigned long window, int width, int height);
+    bool ReleaseAndFail(PZGLSurface* surface, const PZString& location, const char* format);
     void ReadProperties(PZGLDevice* device, int format);
     void CopyToMemoryDC();
 

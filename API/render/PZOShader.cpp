@@ -22,19 +22,6 @@ constexpr int kMaxDrainedErrors = 64;
 
 const char* TypeName(int type) { return type == PZShaderSource::VERTEX ? "vertex" : "fragment"; }
 
-// An info log read with the object's query functions into a zeroed buffer of length + 1.
-template <class GetIv, class GetLog>
-PZString ReadInfoLog(unsigned int handle, GetIv getIv, GetLog getLog)
-{
-    GLint length = 0;
-    getIv(handle, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return PZString("");
-    std::vector<char> log(size_t(length) + 1, '\0');
-    getLog(handle, length, nullptr, log.data());
-    return PZString(log.data());
-}
-
 }  // namespace
 
 void PZSetShaderErrorQuery(unsigned int (*query)())
@@ -70,30 +57,46 @@ bool PZIsGLSLSupported(PZRenderContext* renderContext)
     return renderContext && PZOGLExtensions::IsVersion20Supported(renderContext->GetExtensions());
 }
 
-PZString PZGetShaderInfoLog(PZRenderContext* renderContext, unsigned int handle)
+// The object's info log read with its query functions, or why it cannot be read.
+template <class Is, class GetIv, class GetLog>
+static PZString InfoLog(PZRenderContext* renderContext, unsigned int handle, const char* notThatKind, Is is,
+                        GetIv getIv, GetLog getLog)
 {
     PZString message;
     PZOGLExtensions* e = PZShaderGetExtensions(renderContext, &message);
     if (!e)
         return message;
-    if (!e->glIsShader(handle))
-        return PZString::FromFormat("The referenced shader object handle (%d) is not a shader!", int(handle));
-    return ReadInfoLog(
-        handle, [e](GLuint h, GLenum name, GLint* value) { e->glGetShaderiv(h, name, value); },
-        [e](GLuint h, GLsizei n, GLsizei* length, GLchar* log) { e->glGetShaderInfoLog(h, n, length, log); });
+    if (!is(*e, handle))
+        return PZString::FromFormat(notThatKind, int(handle));
+    GLint length = 0;
+    getIv(*e, handle, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return PZString("");
+    std::vector<char> log(size_t(length) + 1, '\0');   // zeroed, one longer than the log
+    getLog(*e, handle, length, nullptr, log.data());
+    return PZString(log.data());
+}
+
+PZString PZGetShaderInfoLog(PZRenderContext* renderContext, unsigned int handle)
+{
+    return InfoLog(
+        renderContext, handle, "The referenced shader object handle (%d) is not a shader!",
+        [](PZOGLExtensions& e, GLuint h) { return e.glIsShader(h); },
+        [](PZOGLExtensions& e, GLuint h, GLenum name, GLint* value) { e.glGetShaderiv(h, name, value); },
+        [](PZOGLExtensions& e, GLuint h, GLsizei n, GLsizei* length, GLchar* log) {
+            e.glGetShaderInfoLog(h, n, length, log);
+        });
 }
 
 PZString PZGetProgramInfoLog(PZRenderContext* renderContext, unsigned int handle)
 {
-    PZString message;
-    PZOGLExtensions* e = PZShaderGetExtensions(renderContext, &message);
-    if (!e)
-        return message;
-    if (!e->glIsProgram(handle))
-        return PZString::FromFormat("The referenced shader program handle (%d) is not a program!", int(handle));
-    return ReadInfoLog(
-        handle, [e](GLuint h, GLenum name, GLint* value) { e->glGetProgramiv(h, name, value); },
-        [e](GLuint h, GLsizei n, GLsizei* length, GLchar* log) { e->glGetProgramInfoLog(h, n, length, log); });
+    return InfoLog(
+        renderContext, handle, "The referenced shader program handle (%d) is not a program!",
+        [](PZOGLExtensions& e, GLuint h) { return e.glIsProgram(h); },
+        [](PZOGLExtensions& e, GLuint h, GLenum name, GLint* value) { e.glGetProgramiv(h, name, value); },
+        [](PZOGLExtensions& e, GLuint h, GLsizei n, GLsizei* length, GLchar* log) {
+            e.glGetProgramInfoLog(h, n, length, log);
+        });
 }
 
 // ---- PZShaderSource ----
