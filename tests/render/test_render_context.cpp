@@ -1,5 +1,6 @@
 // Off-screen render contexts on the display-less EGL device.
 #include "render/PZOGLExtensions.h"
+#include "render/PZOPixelFormats.h"
 #include "render/PZORenderContextWin.h"
 #include "support/QuietErrorsTest.h"
 
@@ -96,6 +97,24 @@ TEST(RenderContext, CurrentContextIsKeptPerThreadWithoutRedundantCalls)
     EXPECT_FALSE(first.IsCurrent());
     PZReleaseCurrentRenderContext();
     EXPECT_EQ(PZGetCurrentRenderContext(), nullptr);
+}
+
+TEST(RenderContext, MultisampleSearchReachesASampledFormat)
+{
+    REQUIRE_OFFSCREEN();
+    PZGLDevice* device = PZGLGetDevice(nullptr);
+    // Three samples are asked as four, the next power of two.
+    const int format = PZFindMultisamplePixelFormat(device, 16, 16, 3, true, false, false, false);
+    if (format == 0)
+        GTEST_SKIP() << "the device offers no multisampled pbuffer format";
+    const int names[] = {PZ_WGL_SAMPLES_ARB, PZ_WGL_DRAW_TO_PBUFFER_ARB, PZ_WGL_DEPTH_BITS_ARB};
+    int values[3] = {};
+    ASSERT_TRUE(PZGLGetPixelFormatAttribivARB(device, format, 0, 3, names, values));
+    EXPECT_EQ(values[0], 4);
+    EXPECT_EQ(values[1], 1);
+    EXPECT_GE(values[2], 16);
+    // Plain formats come first, so a search without samples never lands on this one.
+    EXPECT_LT(PZFindPixelFormat(device, 24, 24, false, false, true, false), format);
 }
 
 TEST(RenderContext, MemoryDCReceivesThePictureBottomUpInBGR)
