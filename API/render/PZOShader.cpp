@@ -144,7 +144,8 @@ bool PZShaderSource::LoadFromFile(const PZString& path)
         return false;
     PZString text;
     PZString line;
-    while (file.ReadLine(line))
+    // A line longer than the limit is cut one past it, so the total below catches it.
+    while (file.ReadLine(line, kMaxFileSize + 1))
     {
         if (text.GetLength() + line.GetLength() > kMaxFileSize)
             return false;
