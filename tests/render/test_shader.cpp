@@ -164,11 +164,15 @@ TEST(ShaderSource, DefinesAndFiles)
     EXPECT_EQ(std::string(~code),
               "static const char* sg_sz" + constant + " = \n\"void main()\\n\"\n\"{\\n\"\n\"}\\n\";");
 
-    FILE* blank = std::fopen(path, "w");
-    std::fputs("  \n", blank);
-    std::fclose(blank);
-    EXPECT_FALSE(source.LoadFromFile(path));
-    EXPECT_STREQ(~source.GetSource(), text.c_str());
+    // Blank and oversized files are refused and change nothing.
+    for (const std::string& refused : {std::string("  \n"), std::string(PZShaderSource::kMaxFileSize + 1, 'x')})
+    {
+        FILE* file = std::fopen(path, "w");
+        std::fputs(refused.c_str(), file);
+        std::fclose(file);
+        EXPECT_FALSE(source.LoadFromFile(path));
+        EXPECT_STREQ(~source.GetSource(), text.c_str());
+    }
     std::remove(path);
 }
 
