@@ -16,7 +16,7 @@ PACKAGES=(
   # OpenGL 1.x through EGL on Mesa (llvmpipe when there is no GPU)
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # the programs' windows, the 3D mouse, tests under a virtual display, XML checks
-  qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libxml2-utils
+  qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libx11-dev libxml2-utils
   # numbers are always read and written in the "C" notation; the tests prove it under another locale
   locales
 )

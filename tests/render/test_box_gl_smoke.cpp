@@ -1,8 +1,8 @@
 // Draws boxes into a real off-screen OpenGL context and checks the pixels.
 #include "core/PZOBoundingBox.h"
 #include "core/PZOOrientedBox.h"
-#include "gl_offscreen.h"
 #include "render/PZODrawContext.h"
+#include "render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -18,9 +18,8 @@ class BoxOnGL : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string reason;
-        if (!m_gl.Create(kSize, kSize, reason))
-            GTEST_SKIP() << "no off-screen OpenGL context: " << reason;
+        if (!m_gl.CreatePBuffer(nullptr, nullptr, kSize, kSize) || !m_gl.MakeCurrent())
+            GTEST_SKIP() << "no off-screen OpenGL context: " << ~PZError::GetInnermostText(m_gl.GetErrorRecord());
         glViewport(0, 0, kSize, kSize);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -48,7 +47,7 @@ protected:
     int Count(int r, int g, int b)
     {
         glFinish();
-        const std::vector<unsigned char> pixels = m_gl.ReadPixels();
+        const std::vector<unsigned char> pixels = ReadPixels();
         int n = 0;
         for (size_t i = 0; i < pixels.size(); i += 4)
             n += std::abs(pixels[i] - r) < 40 && std::abs(pixels[i + 1] - g) < 40 && std::abs(pixels[i + 2] - b) < 40;
@@ -58,7 +57,7 @@ protected:
     bool LitNear(int x, int y)
     {
         glFinish();
-        const std::vector<unsigned char> pixels = m_gl.ReadPixels();
+        const std::vector<unsigned char> pixels = ReadPixels();
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
             {
@@ -72,7 +71,16 @@ protected:
         return false;
     }
 
-    GLOffscreen m_gl;
+    // The colour buffer as RGBA bytes, bottom row first.
+    static std::vector<unsigned char> ReadPixels()
+    {
+        std::vector<unsigned char> pixels(size_t(kSize) * kSize * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    PZRenderContextWin m_gl;
     PZDrawContext m_context;
 };
 
