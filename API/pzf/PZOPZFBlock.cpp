@@ -19,6 +19,7 @@ PZString PZFBlock::GetDumpText() { return PZString::FromFormat("%s - ID: %d", Ge
 bool PZFBlock::Reparse(const PZFBlock& other)
 {
     m_filePosition = other.m_filePosition;
+    m_lineNumber = other.m_lineNumber;
     m_parsed = false;
     m_read = false;
     return RestoreFilePosition() && ParseBlock();
@@ -31,6 +32,7 @@ bool PZFBlock::SaveFilePosition()
 {
     if (!m_parser || !m_parser->GetPosition(&m_filePosition))
         return Error("Cannot read the file position");
+    m_lineNumber = m_parser->GetLineNumber();
     return true;
 }
 
@@ -38,6 +40,7 @@ bool PZFBlock::RestoreFilePosition()
 {
     if (!m_parser || m_parser->SetPosition(m_filePosition) != 0)
         return FileError("Cannot return to the block's file position");
+    m_parser->SetLineNumber(m_lineNumber);
     return true;
 }
 

@@ -116,6 +116,7 @@ protected:
     int32_t m_type = PZF_UNKNOWN;
     PZFParser* m_parser;
     PZFilePosition m_filePosition = 0;
+    int32_t m_lineNumber = 0;   // ASCII: lines read before the recorded position
     int32_t m_dataSectionSize = -1;
 };
 

@@ -131,6 +131,8 @@ public:
     bool IsByteSwapped() const { return m_byteSwap; }
     bool IsParsed() const { return m_parsed; }
     int GetLineNumber() const { return m_lineNumber; }
+    // Blocks that return to a recorded position put the line count back with it.
+    void SetLineNumber(int lineNumber) { m_lineNumber = lineNumber; }
     const PZString& GetCurrentLine() const { return m_currentLine; }
     bool IsBinaryFile(FILE* stream);
     // Length of the input file when it was opened (0 without one).
