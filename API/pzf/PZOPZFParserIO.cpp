@@ -567,6 +567,10 @@ bool PZFParser::AppendFile(const PZString& fileName)
         CloseInput();
         return false;
     }
+    // A text file whose last line has no line end would run into the first appended line.
+    bool needsLineEnd = false;
+    if (!m_binary && m_inputLength > 0 && PZSetStreamPosition(m_input, m_inputLength - 1))
+        needsLineEnd = std::fgetc(m_input) != '\n';
     CloseInput();
     m_output = PZOpenStream(fileName, PZ_FILE_APPEND);
     if (!m_output)
@@ -580,7 +584,9 @@ bool PZFParser::AppendFile(const PZString& fileName)
     }
     m_outputFileName = fileName;
     m_outputFailed = false;
-    return true;
+    if (needsLineEnd)
+        WriteText("\n");
+    return !m_outputFailed;
 }
 
 bool PZFParser::CloseOutputFile()

@@ -372,6 +372,16 @@ TEST_F(ParserTest, AppendAddsBlocksOrLeavesTheFileAsItWas)
         ASSERT_TRUE(parser.ReadFile(nullptr)) << ErrorText(parser);
         EXPECT_EQ(static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 2))->GetNodes()[0].x, 9.0f);
     }
+    // A text file without a last line end gets one before the appended lines.
+    const std::string text = Write("noend.pzf", "*PZF-1\n*NODES 1\n1 2 3");
+    {
+        PZFParser writer(nullptr, "");
+        ASSERT_TRUE(writer.AppendFile(text.c_str()));
+        writer.WriteLine("*NODES 2");
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    EXPECT_EQ(ReadFileBytes(text), "*PZF-1\n*NODES 1\n1 2 3\n*NODES 2\n");
+
     PZFParser missing(nullptr, "");
     EXPECT_FALSE(missing.AppendFile(File("none.pzf").c_str()));
     EXPECT_EQ(Code(missing), 1104);
