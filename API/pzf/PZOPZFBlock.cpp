@@ -266,6 +266,16 @@ bool PZFBlock::TakeParserError()
                         GetTypeName(), m_id);
 }
 
+PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }
+void PZFBlock::UngetParserLine() { m_parser->UngetLine(); }
+
+bool PZFBlock::ParserLinesEnded()
+{
+    if (m_parser->HasError())
+        return FileError("Error reading the block's lines");
+    return !HasError();
+}
+
 bool PZFBlock::SizeArray(PZArray* array, int count)
 {
     if (array && array->GetCount() < count && !array->Resize(count, -1, true))

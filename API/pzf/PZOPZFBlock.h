@@ -90,6 +90,12 @@ public:
     bool FileError(const PZString& message);
 
 protected:
+    // Hands each line of the block to take, up to the next '*' line (given back) or the end of
+    // the file; take answers false to stop early. False when this block or the line reader
+    // recorded an error.
+    template <class Take>
+    bool ReadBlockLines(Take take);
+
     // How an item's ASCII line is read: every value required (whitespace separated), or words
     // separated also by commas where missing values take defaults.
     enum class LineForm { kScan, kIntWords, kFloatWords };
@@ -109,6 +115,10 @@ protected:
     bool SizeArray(PZArray* array, int count);
     // The parser's error moved into this block (false), or true when it holds none.
     bool TakeParserError();
+    // Line access for ReadBlockLines (the parser is only declared here).
+    PZString ReadParserLine();
+    void UngetParserLine();
+    bool ParserLinesEnded();
 
     int32_t m_id;
     bool m_parsed = false;
@@ -119,6 +129,24 @@ protected:
     int32_t m_lineNumber = 0;   // ASCII: lines read before the recorded position
     int32_t m_dataSectionSize = -1;
 };
+
+template <class Take>
+bool PZFBlock::ReadBlockLines(Take take)
+{
+    for (;;)
+    {
+        const PZString line = ReadParserLine();
+        if (line.IsEmpty())
+            return ParserLinesEnded();
+        if ((~line)[0] == '*')
+        {
+            UngetParserLine();
+            return !HasError();
+        }
+        if (!take(line))
+            return !HasError();
+    }
+}
 
 // Blocks whose content is a list of steps sorted by ascending step number; each step record
 // begins with its int32 step number. A step stays in effect from the state whose zero-based

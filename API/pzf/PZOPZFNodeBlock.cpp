@@ -34,16 +34,7 @@ bool PZFNodeBlock::ParseBlock()
 
 bool PZFNodeBlock::ParseASCII()
 {
-    for (;;)
-    {
-        const PZString line = m_parser->ReadLine();
-        if (line.IsEmpty())
-            return m_parser->HasError() ? FileError("Error reading node lines") : true;
-        if ((~line)[0] == '*')
-        {
-            m_parser->UngetLine();
-            return true;
-        }
+    return ReadBlockLines([this](const PZString& line) {
         if ((~line)[0] == '%')
         {
             PZFLineScanner scanner(~line);
@@ -56,26 +47,26 @@ bool PZFNodeBlock::ParseASCII()
             else
                 return FileError(PZString::FromFormat("Unknown Identifier found in block.\n%s",
                                                       ~m_parser->GetPositionText()));
-            continue;
+            return true;
         }
         if (m_scannedCount == INT_MAX)
             return FileError("Too many nodes");
         ++m_scannedCount;
-        if (!m_parser->GetFastParse())
-        {
-            PZFLineScanner scanner(~line);
-            int id = 0;
-            float value = 0.0f;
-            bool ok = !m_scannedIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
-            for (int i = 0; i < 3 && ok; ++i)
-                ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
-            if (!ok)
-                return FileError(PZString::FromFormat(
-                    m_scannedIDs ? "Error in node values. \nEach line must contain 4 values when using %%WITH_ID\n%s"
-                                 : "Error in node values. \nEach line must contain 3 values when using %%NO_ID (default)\n%s",
-                    ~m_parser->GetPositionText()));
-        }
-    }
+        if (m_parser->GetFastParse())
+            return true;
+        PZFLineScanner scanner(~line);
+        int id = 0;
+        float value = 0.0f;
+        bool ok = !m_scannedIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
+        for (int i = 0; i < 3 && ok; ++i)
+            ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
+        if (!ok)
+            return FileError(PZString::FromFormat(
+                m_scannedIDs ? "Error in node values. \nEach line must contain 4 values when using %%WITH_ID\n%s"
+                             : "Error in node values. \nEach line must contain 3 values when using %%NO_ID (default)\n%s",
+                ~m_parser->GetPositionText()));
+        return true;
+    });
 }
 
 bool PZFNodeBlock::ParseBinary()

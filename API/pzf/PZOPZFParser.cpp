@@ -503,15 +503,22 @@ bool PZFParser::ParseFile(PZProgress* progress)
     return m_parsed;
 }
 
+bool PZFParser::FindFirstBlock(int* typeIndex, int* id, bool* endOfFile)
+{
+    if (!FindNextBlock(typeIndex, id, endOfFile))
+        return false;
+    if (*endOfFile)
+        return SetError(PZ_LOCATION, PZ_ERROR_PZF_NO_BLOCKS, "No blocks found in PZF file");
+    return true;
+}
+
 bool PZFParser::ParseBlocks(PZProgress* progress)
 {
     int type = PZF_UNKNOWN;
     int id = -1;
     bool end = false;
-    if (!FindNextBlock(&type, &id, &end))
+    if (!FindFirstBlock(&type, &id, &end))
         return false;
-    if (end)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZF_NO_BLOCKS, "No blocks found in PZF file");
     const int64_t size = m_inputLength > 0 ? m_inputLength : 1;
     if (progress)
         progress->ReportMessage("Parsing PZF file...");
@@ -643,10 +650,8 @@ bool PZFParser::ReadBlocks(PZProgress*)
     int type = PZF_UNKNOWN;
     int id = -1;
     bool end = false;
-    if (!FindNextBlock(&type, &id, &end))
+    if (!FindFirstBlock(&type, &id, &end))
         return false;
-    if (end)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZF_NO_BLOCKS, "No blocks found in PZF file");
     while (!end)
     {
         PZFilePosition start = 0;

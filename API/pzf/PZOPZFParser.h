@@ -168,6 +168,10 @@ protected:
     // Raw reads and writes of the input/output or the active buffer.
     enum class ReadResult { kOk, kEnd, kFailed };
     ReadResult ReadRaw(void* destination, int length);
+    // One 4-byte value, swapped when needed; false at the end (flag set) or on an error.
+    bool ReadValue(void* value, bool* endOfFile, const char* what);
+    // The first block of the file; error 1204 when there is none.
+    bool FindFirstBlock(int* typeIndex, int* id, bool* endOfFile);
     bool WriteRaw(const void* bytes, int length);
     void SendMessage(int kind, const PZString& message, const PZString& caption, const char* defaultCaption);
 

@@ -183,42 +183,34 @@ PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
     return ReadResult::kFailed;
 }
 
-int32_t PZFParser::ReadOneInt(bool* endOfFile)
+bool PZFParser::ReadValue(void* value, bool* endOfFile, const char* what)
 {
-    int32_t value = 0;
     if (endOfFile)
         *endOfFile = false;
-    const ReadResult result = ReadRaw(&value, 4);
+    const ReadResult result = ReadRaw(value, 4);
     if (result == ReadResult::kOk)
     {
         if (m_byteSwap)
-            PZSwapBytes(&value, 4, 1);
-        return value;
+            PZSwapBytes(value, 4, 1);
+        return true;
     }
     if (result == ReadResult::kEnd && endOfFile)
         *endOfFile = true;
     else
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading an integer. %s", ~GetPositionText());
-    return 0;
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading %s. %s", what, ~GetPositionText());
+    return false;
+}
+
+int32_t PZFParser::ReadOneInt(bool* endOfFile)
+{
+    int32_t value = 0;
+    return ReadValue(&value, endOfFile, "an integer") ? value : 0;
 }
 
 float PZFParser::ReadOneFloat(bool* endOfFile)
 {
     float value = 0.0f;
-    if (endOfFile)
-        *endOfFile = false;
-    const ReadResult result = ReadRaw(&value, 4);
-    if (result == ReadResult::kOk)
-    {
-        if (m_byteSwap)
-            PZSwapBytes(&value, 4, 1);
-        return value;
-    }
-    if (result == ReadResult::kEnd && endOfFile)
-        *endOfFile = true;
-    else
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading a float. %s", ~GetPositionText());
-    return 0.0f;
+    return ReadValue(&value, endOfFile, "a float") ? value : 0.0f;
 }
 
 bool PZFParser::ReadOneVector(PZVector* vector)

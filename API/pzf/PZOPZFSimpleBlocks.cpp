@@ -9,23 +9,6 @@
 namespace
 {
 
-// Reads and drops lines up to the next '*' line (given back) or the end of the file.
-bool SkipASCIILines(PZFBlock& block)
-{
-    PZFParser* parser = block.GetParser();
-    for (;;)
-    {
-        const PZString line = parser->ReadLine();
-        if (line.IsEmpty())
-            return parser->HasError() ? block.FileError("Error reading the block's lines") : true;
-        if ((~line)[0] == '*')
-        {
-            parser->UngetLine();
-            return true;
-        }
-    }
-}
-
 PZString FirstWord(const PZString& line)
 {
     PZFLineScanner scanner(~line, true);
@@ -77,7 +60,9 @@ bool PZFUnknownBlock::Skip()
 {
     if (!m_parser)
         return false;
-    return m_parser->IsASCII() ? SkipASCIILines(*this) : PZFSkipBinaryBlock(*this, &m_headerSize);
+    if (!m_parser->IsASCII())
+        return PZFSkipBinaryBlock(*this, &m_headerSize);
+    return ReadBlockLines([](const PZString&) { return true; });
 }
 
 bool PZFUnknownBlock::ParseBlock()
@@ -123,59 +108,42 @@ bool PZFColorBlock::ParseBlock()
         return false;
     m_count = 0;
     if (!m_parser->IsASCII())
+        return m_parsed = PZFSkipBinaryBlock(*this, nullptr);
+    return m_parsed = ReadBlockLines([this](const PZString& line) { return ParseLine(line); });
+}
+
+bool PZFColorBlock::ParseLine(const PZString& line)
+{
+    if ((~line)[0] == '%')
     {
-        if (!PZFSkipBinaryBlock(*this, nullptr))
-            return false;
-        m_parsed = true;
+        const PZString word = FirstWord(line);
+        if (word == "%NO_ID")
+            m_withIDs = false;
+        else if (word == "%WITH_ID")
+            m_withIDs = true;
+        else if (word == "%BYTE_COLORS")
+            m_byteColors = true;
+        else if (word == "%FLOAT_COLORS")
+            m_byteColors = false;
+        else
+            return FileError(PZString::FromFormat("Unknown Identifier found in block.\n%s",
+                                                  ~m_parser->GetPositionText()));
         return true;
     }
-    for (;;)
-    {
-        const PZString line = m_parser->ReadLine();
-        if (line.IsEmpty())
-        {
-            if (m_parser->HasError())
-                return FileError("Error reading colour lines");
-            break;
-        }
-        if ((~line)[0] == '*')
-        {
-            m_parser->UngetLine();
-            break;
-        }
-        if ((~line)[0] == '%')
-        {
-            const PZString word = FirstWord(line);
-            if (word == "%NO_ID")
-                m_withIDs = false;
-            else if (word == "%WITH_ID")
-                m_withIDs = true;
-            else if (word == "%BYTE_COLORS")
-                m_byteColors = true;
-            else if (word == "%FLOAT_COLORS")
-                m_byteColors = false;
-            else
-                return FileError(PZString::FromFormat("Unknown Identifier found in block.\n%s",
-                                                      ~m_parser->GetPositionText()));
-            continue;
-        }
-        if (m_count == INT_MAX)
-            return FileError("Too many colours");
-        ++m_count;
-        if (!m_parser->GetFastParse())
-        {
-            PZFLineScanner scanner(~line);
-            int id = 0;
-            float value = 0.0f;
-            bool ok = !m_withIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
-            for (int i = 0; i < 3 && ok; ++i)
-                ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
-            if (!ok || !scanner.AtEnd())
-                return FileError(PZString::FromFormat("Each colour line must hold %d values.\n%s",
-                                                      m_withIDs ? 4 : 3, ~m_parser->GetPositionText()));
-        }
-    }
-    m_parsed = true;
+    if (m_count == INT_MAX)
+        return FileError("Too many colours");
+    ++m_count;
+    if (m_parser->GetFastParse())
+        return true;
+    PZFLineScanner scanner(~line);
+    int id = 0;
+    float value = 0.0f;
+    bool ok = !m_withIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
+    for (int i = 0; i < 3 && ok; ++i)
+        ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
+    if (!ok || !scanner.AtEnd())
+        return FileError(PZString::FromFormat("Each colour line must hold %d values.\n%s", m_withIDs ? 4 : 3,
+                                              ~m_parser->GetPositionText()));
     return true;
 }
 
@@ -341,31 +309,8 @@ bool PZFMaterialBlock::ParseBlock()
     if (!m_parser || !SaveFilePosition())
         return false;
     if (!m_parser->IsASCII())
-    {
-        if (!PZFSkipBinaryBlock(*this, nullptr))
-            return false;
-        m_parsed = true;
-        return true;
-    }
-    for (;;)
-    {
-        const PZString line = m_parser->ReadLine();
-        if (line.IsEmpty())
-        {
-            if (m_parser->HasError())
-                return FileError("Error reading material lines");
-            break;
-        }
-        if ((~line)[0] == '*')
-        {
-            m_parser->UngetLine();
-            break;
-        }
-        if (!ParseLine(line))
-            return false;
-    }
-    m_parsed = true;
-    return true;
+        return m_parsed = PZFSkipBinaryBlock(*this, nullptr);
+    return m_parsed = ReadBlockLines([this](const PZString& line) { return ParseLine(line); });
 }
 
 bool PZFMaterialBlock::ReadBlock()
@@ -412,12 +357,7 @@ bool PZFDescriptionBlock::ParseBlock()
         return false;
     m_text = "";
     if (!m_parser->IsASCII())
-    {
-        if (!PZFSkipBinaryBlock(*this, nullptr))
-            return false;
-        m_parsed = true;
-        return true;
-    }
+        return m_parsed = PZFSkipBinaryBlock(*this, nullptr);
     PZString line = m_parser->ReadLine();
     if (!line.StartsWith("%BEGIN"))
     {
@@ -450,28 +390,9 @@ bool PZFDescriptionBlock::ReadBlock()
         return true;
     if (!m_parsed)
         return Error("Block not parsed");
-    if (m_parser->IsASCII())
-    {
-        if (!RestoreFilePosition())
-            return false;
-        for (;;)
-        {
-            const PZString line = m_parser->ReadLine();
-            if (line.IsEmpty())
-            {
-                if (m_parser->HasError())
-                    return FileError("Error reading the description");
-                break;
-            }
-            if ((~line)[0] == '*')
-            {
-                m_parser->UngetLine();
-                break;
-            }
-            if (line.StartsWith("%END"))
-                break;
-        }
-    }
+    if (m_parser->IsASCII() &&
+        (!RestoreFilePosition() || !ReadBlockLines([](const PZString& line) { return !line.StartsWith("%END"); })))
+        return false;
     m_read = true;
     return true;
 }

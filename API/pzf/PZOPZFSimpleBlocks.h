@@ -51,6 +51,8 @@ public:
     bool HasIDs() const { return m_withIDs; }
 
 private:
+    bool ParseLine(const PZString& line);
+
     bool m_withIDs = false;
     bool m_byteColors = true;
     PZVectorArray m_colors;
