@@ -54,13 +54,7 @@ bool PZFNodeBlock::ParseASCII()
         ++m_scannedCount;
         if (m_parser->GetFastParse())
             return true;
-        PZFLineScanner scanner(~line);
-        int id = 0;
-        float value = 0.0f;
-        bool ok = !m_scannedIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
-        for (int i = 0; i < 3 && ok; ++i)
-            ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
-        if (!ok)
+        if (!PZFLineHoldsValues(~line, m_scannedIDs, 3, false))
             return FileError(PZString::FromFormat(
                 m_scannedIDs ? "Error in node values. \nEach line must contain 4 values when using %%WITH_ID\n%s"
                              : "Error in node values. \nEach line must contain 3 values when using %%NO_ID (default)\n%s",

@@ -22,6 +22,16 @@ bool RefuseBinary(PZFBlock& block)
     return block.Error("This block type has no binary form and cannot be written to a binary file");
 }
 
+// Material and description blocks write what they parsed, in text files only.
+bool CanWriteParsedText(PZFBlock& block)
+{
+    if (!block.IsParsed())
+        return block.Error("Block not parsed");
+    if (!block.GetParser())
+        return false;
+    return block.GetParser()->IsASCII() || RefuseBinary(block);
+}
+
 } // namespace
 
 bool PZFSkipBinaryBlock(PZFBlock& block, int* headerSize)
@@ -135,13 +145,7 @@ bool PZFColorBlock::ParseLine(const PZString& line)
     ++m_count;
     if (m_parser->GetFastParse())
         return true;
-    PZFLineScanner scanner(~line);
-    int id = 0;
-    float value = 0.0f;
-    bool ok = !m_withIDs || scanner.ReadInt(id) == PZFLineScanner::kOk;
-    for (int i = 0; i < 3 && ok; ++i)
-        ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
-    if (!ok || !scanner.AtEnd())
+    if (!PZFLineHoldsValues(~line, m_withIDs, 3, true))
         return FileError(PZString::FromFormat("Each colour line must hold %d values.\n%s", m_withIDs ? 4 : 3,
                                               ~m_parser->GetPositionText()));
     return true;
@@ -327,12 +331,8 @@ bool PZFMaterialBlock::ReadBlock()
 
 bool PZFMaterialBlock::WriteBlock()
 {
-    if (!m_parsed)
-        return Error("Block not parsed");
-    if (!m_parser)
+    if (!CanWriteParsedText(*this))
         return false;
-    if (!m_parser->IsASCII())
-        return RefuseBinary(*this);
     m_parser->WriteLineF("%s %d", GetTypeName(), m_id);
     for (int slot = 0; slot < 4; ++slot)
         m_parser->WriteLineF("%s %g %g %g", kMaterialKeywords[slot].word, double(m_colors[slot][0]),
@@ -399,12 +399,8 @@ bool PZFDescriptionBlock::ReadBlock()
 
 bool PZFDescriptionBlock::WriteBlock()
 {
-    if (!m_parsed)
-        return Error("Block not parsed");
-    if (!m_parser)
+    if (!CanWriteParsedText(*this))
         return false;
-    if (!m_parser->IsASCII())
-        return RefuseBinary(*this);
     m_parser->WriteLineF("%s %d", GetTypeName(), m_id);
     m_parser->WriteLine("%BEGIN");
     m_parser->WriteLine(m_text);

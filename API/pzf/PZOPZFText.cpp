@@ -103,3 +103,14 @@ bool PZFIsBlankLine(const char* line)
             return false;
     return true;
 }
+
+bool PZFLineHoldsValues(const char* line, bool withID, int count, bool exact)
+{
+    PZFLineScanner scanner(line);
+    int id = 0;
+    float value = 0.0f;
+    bool ok = !withID || scanner.ReadInt(id) == PZFLineScanner::kOk;
+    for (int i = 0; i < count && ok; ++i)
+        ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
+    return ok && (!exact || scanner.AtEnd());
+}

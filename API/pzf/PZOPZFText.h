@@ -43,5 +43,8 @@ private:
 
 // The text a word stands for as an int: kOk, kMissing (not an integer) or kInvalid (beyond 32 bits).
 PZFLineScanner::Status PZFParseIntWord(const char* word, int& value);
+// True when the line starts with an int (when withID) and then count floats; exact: and nothing
+// follows them.
+bool PZFLineHoldsValues(const char* line, bool withID, int count, bool exact);
 // True for a line that is only blanks, tabs, CR and LF.
 bool PZFIsBlankLine(const char* line);
