@@ -193,6 +193,10 @@ TEST_F(BlockTest, SharedCodeTables)
     EXPECT_EQ(PZFFindRangeIndex(10, std::vector<int>{1, 3, 6}.data(), 3), 2);
     EXPECT_EQ(PZFFindRangeIndex(2, std::vector<int>{5, 3, 1}.data(), 3), 1);   // not ascending: exact match
     EXPECT_EQ(PZFFindRangeIndex(-1, std::vector<int>{1}.data(), 1), -1);
+    EXPECT_EQ(~PZFBlock::GetQuotedText("%NAME \"two words\" more"), std::string("two words"));
+    EXPECT_EQ(~PZFBlock::GetQuotedText("%NAME \"open"), std::string(""));
+    EXPECT_EQ(PZFBlock::GetReferencedID("%NODES #12"), 12);
+    EXPECT_EQ(PZFBlock::GetReferencedID("%NODES 12"), -1);
     EXPECT_EQ(PZFElementTypeFromCode(17), 0);
     EXPECT_EQ(PZFElementTypeToCode(0), 1);
     EXPECT_EQ(PZFElementTypeFromCode(19), 6);
