@@ -129,7 +129,7 @@ PZFBlockFactory PZFParser::GetBlockFactory(int typeIndex)
 // ---------------------------------------------------------------------------------------------
 // Input
 
-bool PZFParser::OpenInput(bool)
+bool PZFParser::OpenInput()
 {
     CloseInput();
     // Text and binary streams are the same here; every line reader accepts LF and CR LF.
@@ -465,11 +465,11 @@ bool PZFParser::GetBlockTypeAndID(const PZString& line, int* typeIndex, int* id)
 // ---------------------------------------------------------------------------------------------
 // First pass
 
-bool PZFParser::OpenForReading(const PZString&)
+bool PZFParser::OpenForReading()
 {
     if (m_fileName.IsEmpty())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_FOUND, "PZF Parser: No file specified.");
-    if (!OpenInput(false))
+    if (!OpenInput())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening PZF file : %s", ~m_fileName);
     if (!CheckFileHeader())
         return PushHeaderError();
@@ -488,7 +488,7 @@ bool PZFParser::ParseFile(PZProgress* progress)
         m_blockDB->Clear();
     if (!m_blockDB)
         return SetAllocationError(PZ_LOCATION);
-    if (!OpenForReading("ParseFile"))
+    if (!OpenForReading())
         return false;
     m_parsed = ParseBlocks(progress);
     if (!m_parsed)
@@ -638,7 +638,7 @@ bool PZFParser::ReadFile(PZProgress* progress)
 {
     if (!m_parsed && !ParseFile(progress))
         return false;
-    if (!OpenInput(false))
+    if (!OpenInput())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening PZF file : %s", ~m_fileName);
     if (!CheckFileHeader())
         return PushHeaderError();
@@ -770,7 +770,7 @@ bool PZFParser::DumpContents(bool readData)
     if (!dump.IsOpen())
         return false;
     dump.Line(PZString::FromFormat("PZF File Dump\n=============\n\nFile: \"%s\"\n", ~m_fileName));
-    if (!OpenForReading("DumpContents"))
+    if (!OpenForReading())
         return false;
     dump.Line(PZString::FromFormat("File version: %d", m_version));
     dump.Line(PZString::FromFormat("Binary: %d", m_binary ? 1 : 0));

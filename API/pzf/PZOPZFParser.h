@@ -154,7 +154,7 @@ public:
     bool WriteDataBlock();
 
 protected:
-    bool OpenInput(bool text);
+    bool OpenInput();
     void CloseInput();
     // Closes the output; keep: rename the temporary over the target (or keep the append).
     bool FinishOutput(bool keep);
@@ -163,7 +163,7 @@ protected:
     bool FindNextBinaryBlock(int* typeIndex, int* id, bool* endOfFile);
     bool FindNextASCIIBlock(int* typeIndex, int* id, bool* endOfFile);
     bool SkipUnknownBinaryBlock(int code);
-    bool OpenForReading(const PZString& caller);
+    bool OpenForReading();
     bool PushHeaderError();
     // Raw reads and writes of the input/output or the active buffer.
     enum class ReadResult { kOk, kEnd, kFailed };
