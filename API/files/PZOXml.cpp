@@ -1,5 +1,7 @@
 #include "files/PZOXml.h"
 
+#include "files/PZOSafeWrite.h"
+
 #include "core/PZOUtils.h"
 #include "files/PZOAPIProperties.h"
 
@@ -744,29 +746,12 @@ bool PZXmlDocument::SaveFile(const PZString& path)
 {
     // A temporary file beside the target, renamed over it once completely written, so a
     // failed save never leaves a damaged document behind.
-    PZString temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.GetBuffer());
-    if (fd < 0)
-        return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* file = fdopen(fd, "w");
+    PZString temporary;
+    FILE* file = PZOpenTemporaryBeside(path, temporary);
     if (!file)
-    {
-        close(fd);
-        unlink(~temporary);
         return false;
-    }
     Print(file, 0);
-    const bool written = !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(~temporary, ~path) != 0)
-    {
-        unlink(~temporary);
-        return false;
-    }
-    return true;
+    return PZCommitTemporary(file, temporary, path, true);
 }
 
 PZXmlElement* PZXmlDocument::CreateRootElement(const char* name, int id, const PZString& xmlNamespace)

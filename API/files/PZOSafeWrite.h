@@ -1,0 +1,21 @@
+// Writing a file so that a failure never damages the file that was there before.
+//
+// A new file is written as a temporary file beside its target (same folder, so the final rename
+// stays on one file system) and renamed over the target only once every write and the close
+// have succeeded; on failure it is removed. Appending remembers the old length and cuts the
+// file back to it when the append fails or is given up. Cost: one extra rename or truncate.
+#pragma once
+
+#include "core/PZOString.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Opens a new temporary file beside target ("target.XXXXXX", with the permissions a new file
+// would get); null on failure (errno tells why). temporaryName receives its name.
+FILE* PZOpenTemporaryBeside(const PZString& target, PZString& temporaryName);
+// Closes the stream; renames the temporary over the target when ok is true and the stream saw
+// no error and closed cleanly; otherwise removes the temporary. True when the target was replaced.
+bool PZCommitTemporary(FILE* stream, const PZString& temporaryName, const PZString& target, bool ok);
+// Closes the stream (when given) and cuts the file back to length; true when both succeeded.
+bool PZTruncateAppended(FILE* stream, const PZString& name, int64_t length);

@@ -1,0 +1,168 @@
+// The base of every PZF block type (PZFBlock) and of the step-wise types (PZFStepBlockBase).
+//
+// A block records where it stands in the input (ParseBlock, first pass), reads its values on
+// demand (ReadBlock), drops them again (FreeBlock) and writes itself (WriteBlock). The base
+// gives the framing helpers every type shares: positions, header skipping and checks, the
+// ReadData family that reads items (an optional ID and a fixed number of ints or floats) from
+// ASCII lines or the binary data section, ID lists, and the errors that name block type and ID.
+// Blocks are reference counted; the block database holds one reference.
+// Cost: reading is linear in the items; in binary files the item count is checked against the
+// bytes of the data section before anything is read; ID lists refuse to expand ranges beyond
+// the int-list limit (PZSetIntListRangeLimit).
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOError.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOObject.h"
+#include "core/PZOString.h"
+#include "files/PZOFile.h"
+#include "pzf/PZOPZFBlockTypes.h"
+
+class PZFParser;
+
+class PZFBlock : public PZRefCountClass, public PZErrorBase
+{
+public:
+    PZFBlock(PZFParser* parser, int id);
+    ~PZFBlock() override;
+    PZFBlock(const PZFBlock&) = delete;
+    PZFBlock& operator=(const PZFBlock&) = delete;
+
+    virtual PZString GetDumpText();
+    virtual bool CheckReferences() { return true; }
+    virtual bool ParseBlock() = 0;
+    virtual bool ReadBlock() = 0;
+    virtual bool WriteBlock() = 0;
+    virtual int GetNumItems() = 0;
+    virtual void FreeBlock() = 0;
+
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    int GetType() const { return m_type; }
+    const char* GetTypeName() const { return PZFGetBlockKeyword(m_type); }
+    PZFParser* GetParser() const { return m_parser; }
+    void SetParser(PZFParser* parser) { m_parser = parser; }
+    PZFilePosition GetFilePosition() const { return m_filePosition; }
+    void SetFilePosition(PZFilePosition position) { m_filePosition = position; }
+    int GetDataSectionSize() const { return m_dataSectionSize; }
+    bool IsParsed() const { return m_parsed; }
+    bool IsRead() const { return m_read; }
+
+    // Takes the other block's position and parses this block there again.
+    bool Reparse(const PZFBlock& other);
+
+    // ---- helpers of the block types ----
+    bool SaveFilePosition();
+    bool RestoreFilePosition();
+    bool SkipHeader();
+    bool SkipDataAndCheckEnd(int dataSectionSize);
+    bool CheckHeaderSize(int size, int minimum);
+    bool WriteBlockHeader();
+    bool WriteBlockEnd();
+    static PZString GetQuotedText(const PZString& line);
+    // The integer after the first '#'; -1 when there is none.
+    static int GetReferencedID(const PZString& text);
+
+    bool ReadIDList(PZIntArray* ids);
+    // The number of integers the words of a line stand for (a range a-b counts b - a + 1);
+    // -1 for a word that is neither.
+    static int CountIDs(const PZString& line);
+    bool WriteIDList(const PZIntArray* ids);
+    bool ReadCommaSeparatedData(int* destination, int expectedCount);
+
+    // count 3-float vectors (sized here), with IDs when ids is given.
+    bool ReadData(PZVectorArray* vectors, int count, PZIntArray* ids);
+    // count items of k ints into values (sized to k * count).
+    bool ReadData(PZIntArray* values, int count, int k, PZIntArray* ids);
+    // count items of k ints into a caller array of k * count (ids: count entries or null).
+    bool ReadData(int* values, int count, int k, int* ids);
+    // count items of d floats (sized to d * count).
+    bool ReadData(PZFloatArray* values, int count, int d, PZIntArray* ids);
+    // height items of width floats into a caller table of width * height.
+    bool ReadData(float* table, int width, int height, int* ids);
+    // count items of one vector, or two when second is given.
+    bool Read3DData(PZVectorArray* first, PZVectorArray* second, int count, PZIntArray* ids);
+    // count items of one vector and one float.
+    bool Read1DData(PZVectorArray* vectors, PZFloatArray* values, int count, PZIntArray* ids);
+
+    bool Error(const PZString& message);
+    bool FileError(const PZString& message);
+
+protected:
+    // Hands each line of the block to take, up to the next '*' line (given back) or the end of
+    // the file; take answers false to stop early. False when this block or the line reader
+    // recorded an error.
+    template <class Take>
+    bool ReadBlockLines(Take take);
+
+    // How an item's ASCII line is read: every value required (whitespace separated), or words
+    // separated also by commas where missing values take defaults.
+    enum class LineForm { kScan, kIntWords, kFloatWords };
+    struct ItemLayout
+    {
+        int numInts;
+        int numFloats;
+        bool withIDs;
+        LineForm form;
+        const char* emptyText;
+    };
+    // Reads count items; store(i, id, ints, floats) keeps each one.
+    template <class Store>
+    bool ReadItems(int count, const ItemLayout& layout, Store store);
+    bool ReadItemLine(const ItemLayout& layout, int* id, int* ints, float* floats);
+    bool CheckItemsFit(int count, const ItemLayout& layout);
+    bool SizeArray(PZArray* array, int count);
+    // The parser's error moved into this block (false), or true when it holds none.
+    bool TakeParserError();
+    // Line access for ReadBlockLines (the parser is only declared here).
+    PZString ReadParserLine();
+    void UngetParserLine();
+    bool ParserLinesEnded();
+
+    int32_t m_id;
+    bool m_parsed = false;
+    bool m_read = false;
+    int32_t m_type = PZF_UNKNOWN;
+    PZFParser* m_parser;
+    PZFilePosition m_filePosition = 0;
+    int32_t m_lineNumber = 0;   // ASCII: lines read before the recorded position
+    int32_t m_dataSectionSize = -1;
+};
+
+template <class Take>
+bool PZFBlock::ReadBlockLines(Take take)
+{
+    for (;;)
+    {
+        const PZString line = ReadParserLine();
+        if (line.IsEmpty())
+            return ParserLinesEnded();
+        if ((~line)[0] == '*')
+        {
+            UngetParserLine();
+            return !HasError();
+        }
+        if (!take(line))
+            return !HasError();
+    }
+}
+
+// Blocks whose content is a list of steps sorted by ascending step number; each step record
+// begins with its int32 step number. A step stays in effect from the state whose zero-based
+// index is its number minus 1 up to the next step.
+class PZFStepBlockBase : public PZFBlock
+{
+public:
+    using PZFBlock::PZFBlock;
+
+    virtual int GetNumSteps() = 0;
+    virtual int GetStepNumberAt(int position) = 0;
+    virtual void* GetStepAt(int position) = 0;
+
+    int FindStepIndex(int stepNumber);
+    void* FindStep(int stepNumber);
+    int GetStepInsertIndex(int stepNumber);
+    int GetLastStepNumber();
+    void GetStepNumbers(PZIntArray* numbers);
+};

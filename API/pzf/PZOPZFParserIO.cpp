@@ -1,0 +1,618 @@
+// PZFParser's primitives: lines, typed values, 80-character fields, positions, the data-block
+// buffer with its compression, and the output file.
+#include "pzf/PZOPZFParser.h"
+
+#include "core/PZOCNumberScope.h"
+#include "files/PZOCompression.h"
+#include "files/PZOSafeWrite.h"
+#include "pzf/PZOPZFText.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kFieldSize = 80;
+
+bool IsCommentStart(char c) { return c == '!' || c == '#' || c == ';'; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+PZString PZFParser::ReadLine()
+{
+    if (m_unget)
+    {
+        m_unget = false;
+        return m_currentLine;
+    }
+    m_currentLine = "";
+    if (!m_input)
+        return m_currentLine;
+    char line[kMaxLineLength + 3];
+    for (;;)
+    {
+        // One line, byte by byte up to its line feed: a zero byte or an overlong line is an
+        // error, never silently cut or split into two lines.
+        int length = 0;
+        int c = 0;
+        bool tooLong = false;
+        bool zeroByte = false;
+        while ((c = getc_unlocked(m_input)) != EOF)
+        {
+            if (c == 0)
+                zeroByte = true;
+            if (length < kMaxLineLength + 2)
+                line[length++] = static_cast<char>(c);
+            else
+                tooLong = true;
+            if (c == '\n')
+                break;
+        }
+        if (length == 0)
+        {
+            if (std::ferror(m_input))
+                SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading line %d", m_lineNumber + 1);
+            return m_currentLine;
+        }
+        ++m_lineNumber;
+        int content = length;
+        if (content > 0 && line[content - 1] == '\n')
+            --content;
+        if (content > 0 && line[content - 1] == '\r')
+            --content;
+        if (tooLong || content > kMaxLineLength)
+        {
+            SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Line %d is longer than %d characters",
+                     m_lineNumber, kMaxLineLength);
+            return m_currentLine;
+        }
+        if (zeroByte)
+        {
+            SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Line %d holds a zero byte", m_lineNumber);
+            return m_currentLine;
+        }
+        line[length] = 0;
+        if (!PZFIsBlankLine(line) && !IsCommentStart(line[0]))
+        {
+            m_currentLine.Assign(line, length);
+            return m_currentLine;
+        }
+    }
+}
+
+void PZFParser::WriteLine(const PZString& text)
+{
+    WriteText(text);
+    WriteText("\n");
+}
+
+void PZFParser::WriteLineF(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const PZString text = PZString::FromFormatV(format, args);
+    va_end(args);
+    WriteLine(text);
+}
+
+void PZFParser::WriteText(const PZString& text)
+{
+    if (!m_output)
+        return;
+    const int length = text.GetLength();
+    if (length > 0 && std::fwrite(~text, 1, size_t(length), m_output) != size_t(length))
+    {
+        m_outputFailed = true;
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
+    }
+}
+
+void PZFParser::WriteTextF(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const PZString text = PZString::FromFormatV(format, args);
+    va_end(args);
+    WriteText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Positions
+
+bool PZFParser::GetPosition(PZFilePosition* position)
+{
+    return m_input && position && PZGetStreamPosition(m_input, *position);
+}
+
+int PZFParser::SetPosition(PZFilePosition position)
+{
+    if (!m_binary)
+        ClearUngetLine();
+    if (!m_input || position < 0 || position > m_inputLength || !PZSetStreamPosition(m_input, position))
+    {
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot move to position %lld", (long long)position);
+        return -1;
+    }
+    return 0;
+}
+
+bool PZFParser::FitsInInput(int64_t count)
+{
+    PZFilePosition position = 0;
+    return count >= 0 && GetPosition(&position) && count <= m_inputLength - position;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binary reads
+
+PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
+{
+    if (length <= 0)
+        return ReadResult::kOk;
+    if (m_bufferActive)
+    {
+        if (m_bufferMode != 1 || (int64_t)m_bufferPosition + length > m_buffer.GetCount())
+        {
+            SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
+                     "Read past the end of the data section: %d bytes at position %d of %d",
+                     length, m_bufferPosition, m_buffer.GetCount());
+            return ReadResult::kFailed;
+        }
+        std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
+        m_bufferPosition += length;
+        return ReadResult::kOk;
+    }
+    if (!m_input)
+    {
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_OPEN, "No input file");
+        return ReadResult::kFailed;
+    }
+    const size_t got = std::fread(destination, 1, size_t(length), m_input);
+    if (got == size_t(length))
+        return ReadResult::kOk;
+    // A clean end (nothing read at the end of the file) is how the block finder stops; a value
+    // cut in two by the end of the file is damage.
+    if (got == 0 && std::feof(m_input))
+        return ReadResult::kEnd;
+    return ReadResult::kFailed;
+}
+
+bool PZFParser::ReadValue(void* value, bool* endOfFile, const char* what)
+{
+    if (endOfFile)
+        *endOfFile = false;
+    const ReadResult result = ReadRaw(value, 4);
+    if (result == ReadResult::kOk)
+    {
+        if (m_byteSwap)
+            PZSwapBytes(value, 4, 1);
+        return true;
+    }
+    if (result == ReadResult::kEnd && endOfFile)
+        *endOfFile = true;
+    else
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading %s. %s", what, ~GetPositionText());
+    return false;
+}
+
+int32_t PZFParser::ReadOneInt(bool* endOfFile)
+{
+    int32_t value = 0;
+    return ReadValue(&value, endOfFile, "an integer") ? value : 0;
+}
+
+float PZFParser::ReadOneFloat(bool* endOfFile)
+{
+    float value = 0.0f;
+    return ReadValue(&value, endOfFile, "a float") ? value : 0.0f;
+}
+
+bool PZFParser::ReadOneVector(PZVector* vector)
+{
+    float xyz[3];
+    if (!vector || ReadRaw(xyz, 12) != ReadResult::kOk)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading a vector. %s", ~GetPositionText());
+    if (m_byteSwap)
+        PZSwapBytes(xyz, 4, 3);
+    vector->Set(xyz[0], xyz[1], xyz[2]);
+    return true;
+}
+
+bool PZFParser::ReadC80(char buffer[80])
+{
+    if (!buffer || ReadRaw(buffer, kFieldSize) != ReadResult::kOk)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading a text field. %s",
+                        ~GetPositionText());
+    return true;
+}
+
+PZString PZFParser::ReadC80AsString(bool* endOfFile)
+{
+    char field[kFieldSize + 1] = {};
+    if (endOfFile)
+        *endOfFile = false;
+    const ReadResult result = ReadRaw(field, kFieldSize);
+    if (result == ReadResult::kOk)
+        return PZString(field);
+    if (result == ReadResult::kEnd && endOfFile)
+        *endOfFile = true;
+    else
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading a text field. %s", ~GetPositionText());
+    return PZString("");
+}
+
+bool PZFParser::ReadBytes(void* destination, int length)
+{
+    if (!destination || length < 0)
+        return false;
+    if (ReadRaw(destination, length) != ReadResult::kOk)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading %d bytes. %s", length,
+                        ~GetPositionText());
+    return true;
+}
+
+bool PZFParser::SkipBytes(int64_t count)
+{
+    if (count <= 0)
+        return true;
+    if (m_bufferActive)
+    {
+        if ((int64_t)m_bufferPosition + count > m_buffer.GetCount())
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
+                            "Skip past the end of the data section: %lld bytes at position %d of %d",
+                            (long long)count, m_bufferPosition, m_buffer.GetCount());
+        m_bufferPosition += int32_t(count);
+        return true;
+    }
+    if (!FitsInInput(count))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Skip of %lld bytes past the end of the file. %s",
+                        (long long)count, ~GetPositionText());
+    if (!PZSkipStream(m_input, count))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot skip %lld bytes. %s",
+                        (long long)count, ~GetPositionText());
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binary writes
+
+bool PZFParser::WriteRaw(const void* bytes, int length)
+{
+    if (length < 0 || (!bytes && length > 0))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Nothing to write");
+    if (length == 0)
+        return true;
+    if (m_bufferActive && m_bufferMode == 0)
+    {
+        // Writing past the announced size grows the section instead of writing beyond it.
+        const int64_t end = (int64_t)m_bufferPosition + length;
+        if (end > INT_MAX)
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Data section too large");
+        if (end > m_buffer.GetCount() && !m_buffer.Resize(int(end), -1, true))
+            return SetAllocationError(PZ_LOCATION);
+        std::memcpy(m_buffer.GetData() + m_bufferPosition, bytes, size_t(length));
+        m_bufferPosition = int32_t(end);
+        return true;
+    }
+    if (!m_output)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "No output file");
+    if (std::fwrite(bytes, 1, size_t(length), m_output) != size_t(length))
+    {
+        m_outputFailed = true;
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
+    }
+    return true;
+}
+
+bool PZFParser::Write(const void* bytes, int length) { return WriteRaw(bytes, length); }
+
+bool PZFParser::Write(int value)
+{
+    const int32_t word = value;
+    return WriteRaw(&word, 4);
+}
+
+bool PZFParser::Write(float value) { return WriteRaw(&value, 4); }
+
+bool PZFParser::Write(const PZVector& vector)
+{
+    return Write(vector.x) && Write(vector.y) && Write(vector.z);
+}
+
+bool PZFParser::WriteC80(const PZString& text)
+{
+    char field[kFieldSize] = {};
+    const int length = text.GetLength() < kFieldSize ? text.GetLength() : kFieldSize;
+    if (length > 0)
+        std::memcpy(field, ~text, size_t(length));
+    return WriteRaw(field, kFieldSize);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-block buffer
+
+bool PZFParser::StartReadDataBlock(int dataSectionSize, int64_t expectedBytes)
+{
+    if (!m_binary || dataSectionSize <= 0)
+        return true;
+    m_bufferActive = false;
+    m_bufferMode = 255;
+    m_bufferPosition = 0;
+    const char* const readError = "Error reading data section of a block into memory";
+    if (!FitsInInput(dataSectionSize))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. Section of %d bytes past the end of the file. %s",
+                        readError, dataSectionSize, ~GetPositionText());
+    int valueBytes = dataSectionSize;
+    int32_t word = -1;
+    if (m_compressed)
+    {
+        if (dataSectionSize < 4)
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. Section of %d bytes has no size word. %s",
+                            readError, dataSectionSize, ~GetPositionText());
+        word = ReadOneInt(nullptr);
+        if (HasError())
+            return false;
+        valueBytes = dataSectionSize - 4;
+        if (word < -1 || (int64_t)word > PZ_MAX_DECOMPRESSED_SIZE)
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. Illegal uncompressed size %d. %s",
+                            readError, word, ~GetPositionText());
+    }
+    const int64_t uncompressed = word >= 0 ? word : valueBytes;
+    if (expectedBytes >= 0 && uncompressed != expectedBytes)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
+                        "%s. The section holds %lld value bytes, the block needs %lld. %s", readError,
+                        (long long)uncompressed, (long long)expectedBytes, ~GetPositionText());
+    if (word < 0)
+    {
+        if (!m_buffer.Alloc(valueBytes, -1, true))
+            return SetAllocationError(PZ_LOCATION);
+        if (valueBytes > 0 && std::fread(m_buffer.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
+        {
+            m_buffer.Free();
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
+        }
+    }
+    else
+    {
+        PZUbyteArray packed;
+        if (!packed.Alloc(valueBytes, -1, true))
+            return SetAllocationError(PZ_LOCATION);
+        if (valueBytes > 0 && std::fread(packed.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
+        if (!PZDecompressByteArray(packed, m_buffer, word))
+        {
+            m_buffer.Free();
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. The compressed values are damaged. %s",
+                            readError, ~GetPositionText());
+        }
+    }
+    m_bufferActive = true;
+    m_bufferMode = 1;
+    m_bufferPosition = 0;
+    return true;
+}
+
+void PZFParser::FinishReadDataBlock()
+{
+    if (!m_binary)
+        return;
+    m_bufferActive = false;
+    m_buffer.Free();
+    m_bufferPosition = 0;
+    m_bufferMode = 255;
+}
+
+bool PZFParser::StartWriteDataBlock(int valueBytes)
+{
+    if (!m_binary)
+        return true;
+    m_buffer.Free();
+    if (valueBytes > 0 && !m_buffer.Alloc(valueBytes, -1, false))
+        return SetAllocationError(PZ_LOCATION);
+    m_buffer.SetCount(0);
+    m_bufferActive = true;
+    m_bufferMode = 0;
+    m_bufferPosition = 0;
+    m_uncompressedSize = -1;
+    return true;
+}
+
+bool PZFParser::FinishWriteDataBlock(int* dataSectionSize)
+{
+    if (!m_binary)
+    {
+        if (dataSectionSize)
+            *dataSectionSize = 0;
+        return true;
+    }
+    m_bufferActive = false;
+    // The section is what was written, never bytes that were announced but not written.
+    const int written = m_bufferPosition;
+    m_buffer.SetCount(written);
+    m_bufferPosition = 0;
+    m_uncompressedSize = -1;
+    int size = written;
+    if (m_compressed)
+    {
+        size = written + 4;
+        if (written > kCompressionThreshold)
+        {
+            PZUbyteArray packed;
+            if (!PZCompressByteArray(m_buffer, packed))
+            {
+                m_buffer.Free();
+                m_bufferMode = 255;
+                return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Compression of a data section failed");
+            }
+            m_uncompressedSize = written;
+            m_buffer = std::move(packed);
+            size = m_buffer.GetCount() + 4;
+        }
+    }
+    if (dataSectionSize)
+        *dataSectionSize = size;
+    return true;
+}
+
+bool PZFParser::WriteDataBlock()
+{
+    if (!m_binary)
+        return true;
+    bool ok = true;
+    if (m_compressed)
+        ok = Write(int(m_uncompressedSize));
+    if (ok && m_buffer.GetCount() > 0)
+        ok = WriteRaw(m_buffer.GetData(), m_buffer.GetCount());
+    m_buffer.Free();
+    m_bufferMode = 255;
+    m_bufferActive = false;
+    m_uncompressedSize = -1;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output file
+
+bool PZFParser::CreateOutputFile(bool binary, bool compressed)
+{
+    if (m_outputFileName.IsEmpty())
+        return SetError(PZ_LOCATION, PZ_ERROR_NO_FILENAME, "No output file name");
+    FinishOutput(false);
+    m_binary = binary;
+    m_compressed = binary && compressed;
+    m_version = m_compressed ? 2 : 1;
+    m_output = PZOpenTemporaryBeside(m_outputFileName, m_outputTemporary);
+    if (!m_output)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_CREATION, "Error creating PZF file: %s (mode: %s)",
+                        ~m_outputFileName, binary ? "wb" : "w");
+    m_appendLength = -1;
+    m_outputFailed = false;
+    return WriteFileHeader() && !HasError();
+}
+
+bool PZFParser::WriteFileHeader()
+{
+    if (m_binary)
+    {
+        Write(int(PZF_MAGIC_1));
+        Write(int(PZF_MAGIC_2));
+        Write(int(PZF_MAGIC_3));
+        if (m_compressed)
+        {
+            Write(2);
+            WriteHeaderExtension();
+        }
+        else
+        {
+            Write(1);
+        }
+    }
+    else
+    {
+        WriteLineF("*PZF-%d.00", 1);
+        WriteLine("");
+    }
+    return !HasError();
+}
+
+bool PZFParser::WriteHeaderExtension()
+{
+    Write(4);
+    Write(m_compressed ? 1 : 0);
+    return !HasError();
+}
+
+bool PZFParser::ReadHeaderExtension()
+{
+    if (m_version <= 1)
+        return true;
+    const int32_t length = ReadOneInt(nullptr);
+    const int32_t compressed = ReadOneInt(nullptr);
+    if (HasError())
+        return false;
+    if (length < 4 || length > PZF_MAX_HEADER_SIZE)
+        return SetError(PZ_LOCATION, PZ_ERROR_PZF_HEADER, "Illegal header extension length %d", length);
+    m_compressed = compressed != 0;
+    return SkipBytes(length - 4);
+}
+
+bool PZFParser::AppendFile(const PZString& fileName)
+{
+    if (fileName.IsEmpty())
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_FOUND, "PZF Parser: No file specified.");
+    FinishOutput(false);
+    CloseInput();
+    m_input = PZOpenStream(fileName, PZ_FILE_READ);
+    m_lineNumber = 0;
+    if (!m_input)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: File not found: %s", ~fileName);
+    m_inputLength = PZGetStreamLength(m_input);
+    if (!CheckFileHeader())
+    {
+        PushError(PZ_LOCATION, "PZF File : \"%s\"has an error in the header.", ~fileName);
+        CloseInput();
+        return false;
+    }
+    // A text file whose last line has no line end would run into the first appended line.
+    bool needsLineEnd = false;
+    if (!m_binary && m_inputLength > 0 && PZSetStreamPosition(m_input, m_inputLength - 1))
+        needsLineEnd = std::fgetc(m_input) != '\n';
+    CloseInput();
+    m_output = PZOpenStream(fileName, PZ_FILE_APPEND);
+    if (!m_output)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: cannot open %s for writing", ~fileName);
+    if (!PZSeekStreamToEnd(m_output) || !PZGetStreamPosition(m_output, m_appendLength))
+    {
+        std::fclose(m_output);
+        m_output = nullptr;
+        m_appendLength = -1;
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: cannot find the end of %s", ~fileName);
+    }
+    m_outputFileName = fileName;
+    m_outputFailed = false;
+    if (needsLineEnd)
+        WriteText("\n");
+    return !m_outputFailed;
+}
+
+bool PZFParser::CloseOutputFile()
+{
+    if (!m_output)
+        return false;
+    if (FinishOutput(true))
+        return true;
+    return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing %s; the file was left as it was",
+                    ~m_outputFileName);
+}
+
+bool PZFParser::FinishOutput(bool keep)
+{
+    if (!m_output)
+        return true;
+    FILE* stream = m_output;
+    m_output = nullptr;
+    const bool ok = keep && !m_outputFailed;
+    bool done;
+    if (m_appendLength >= 0)
+    {
+        bool good = ok && std::fflush(stream) == 0 && !std::ferror(stream);
+        good = std::fclose(stream) == 0 && good;
+        if (!good)
+            PZTruncateAppended(nullptr, m_outputFileName, m_appendLength);
+        done = good;
+    }
+    else
+    {
+        done = PZCommitTemporary(stream, m_outputTemporary, m_outputFileName, ok);
+    }
+    m_appendLength = -1;
+    m_outputFailed = false;
+    m_outputTemporary = PZString();
+    return done;
+}

@@ -1,0 +1,163 @@
+// Damaged files: valid files holding every block type built so far (binary, compressed, ASCII,
+// written by our writer) are cut at every length and given seeded random byte changes. Parsing
+// and then reading every block must end in success or a recorded error: no crash, no hang and no
+// allocation beyond a small multiple of the valid file's uncompressed size.
+#include "alloc_recorder.h"
+#include "pzf_test_support.h"
+
+#include "pzf/PZOPZFSimpleBlocks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+namespace
+{
+
+// Room the bzip2 decompressor needs whatever the data (its block-size-9 tables, about 3.6 MB)
+// plus the first piece of its output (at most 4 MiB); everything else must scale with the file.
+constexpr size_t kDecompressorAllowance = size_t(5) << 20;
+constexpr size_t kSizeFactor = 8;
+
+class DamagedFilesTest : public PZFTest
+{
+protected:
+    // One file of each kind: two node blocks (one large enough to be compressed), the skipped
+    // blocks and a block type that has no class yet.
+    std::string WriteSample(const std::string& name, bool binary, bool compressed)
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(File(name).c_str());
+        EXPECT_TRUE(writer.CreateOutputFile(binary, compressed));
+        PZFNodeBlock large(&writer, 1);
+        const int count = binary ? 400 : 60;
+        large.Allocate(count, false);
+        for (int i = 0; i < count; ++i)
+            large.AddNode(0.5f * i, float(i % 7), -0.25f * i);
+        EXPECT_TRUE(large.WriteBlock());
+        PZFNodeBlock small(&writer, 2);
+        small.Allocate(5, true);
+        for (int i = 0; i < 5; ++i)
+            small.AddNode(1.0f, 2.0f, float(i), 100 - i);
+        EXPECT_TRUE(small.WriteBlock());
+        if (binary)
+        {
+            // Frames of blocks that binary files only pass over.
+            for (const std::string& frame : {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}),
+                                             Words({1007, 3, 16, 8, 0, 0, 1, 2, -999}), Words({1200, 9, 8, 0, -999})})
+                writer.Write(frame.data(), int(frame.size()));
+        }
+        else
+        {
+            PZFColorBlock colors(&writer, 1);
+            PZVectorArray rgb;
+            rgb.AddGrow(PZVector(0.5f, 0.25f, 1.0f));
+            rgb.AddGrow(PZVector(1.0f, 0.0f, 0.0f));
+            EXPECT_TRUE(colors.SetColors(rgb, nullptr));
+            EXPECT_TRUE(colors.WriteBlock());
+            writer.WriteLine("*MATERIALS 2\n%AMBIENT 0.1 0.2 0.3\n%ALPHA 0.5");
+            writer.WriteLine("*DESCRIPTION 3\n%BEGIN\nA model\nof two parts\n%END");
+            writer.WriteLine("*ITEMS 4\nitem 1\n*ELEMENTS 5\n%NODES #1\n1 2 3 4");
+        }
+        EXPECT_TRUE(writer.CloseOutputFile());
+        return ReadFileBytes(File(name));
+    }
+
+    // Parses a copy and reads every block; false when an operation failed without an error.
+    bool RunCopy(const std::string& bytes, bool strict, size_t* largest)
+    {
+        WriteFileBytes(File("copy.pzf"), bytes);
+        bool sound = true;
+        StartRecordingAllocations();
+        {
+            PZFParser parser(nullptr, File("copy.pzf").c_str());
+            parser.SetFastParse(!strict);
+            if (!parser.ParseFile(nullptr) && !parser.HasError())
+                sound = false;
+            for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
+            {
+                if (!block->ReadBlock() && !block->HasError())
+                    sound = false;
+                block->GetNumItems();
+                block->FreeBlock();
+            }
+        }
+        *largest = StopRecordingAllocations();
+        return sound;
+    }
+
+    static double Seconds(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void Check(const char* kind, const std::string& valid, size_t uncompressedSize, bool decompresses)
+    {
+        size_t largest = 0;
+        // The valid file reads without error; its time sets the bound of a damaged copy.
+        double validTime = 1e9;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(RunCopy(valid, false, &largest));
+            validTime = std::min(validTime, Seconds(start));
+        }
+        // A hang guard, not a speed goal: generous, with a floor against scheduling noise.
+        const double timeLimit = 100.0 * std::max(validTime, 0.002);
+        const size_t allocationLimit =
+            std::max(kSizeFactor * uncompressedSize, decompresses ? kDecompressorAllowance : size_t(0));
+
+        int failures = 0;
+        auto run = [&](const std::string& bytes, bool strict, const std::string& what) {
+            if (failures > 5)
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            size_t copyLargest = 0;
+            const bool sound = RunCopy(bytes, strict, &copyLargest);
+            const double seconds = Seconds(start);
+            if (!sound)
+                ADD_FAILURE() << kind << ", " << what << ": an operation failed without an error";
+            if (seconds > timeLimit)
+                ADD_FAILURE() << kind << ", " << what << ": " << seconds << " s (limit " << timeLimit << " s)";
+            if (AllocationRecordingAvailable() && copyLargest > allocationLimit)
+                ADD_FAILURE() << kind << ", " << what << ": allocation of " << copyLargest << " bytes";
+            failures += !sound || seconds > timeLimit ||
+                        (AllocationRecordingAvailable() && copyLargest > allocationLimit);
+        };
+
+        for (size_t length = 0; length < valid.size(); ++length)
+            run(valid.substr(0, length), length % 2 == 1, "cut at " + std::to_string(length));
+
+        std::mt19937 random(20);
+        std::uniform_int_distribution<size_t> offset(0, valid.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        for (int flip = 0; flip < 1500; ++flip)
+        {
+            std::string bytes = valid;
+            const int changes = 1 + flip % 3;
+            std::string what = "flip " + std::to_string(flip) + " at";
+            for (int c = 0; c < changes; ++c)
+            {
+                const size_t at = offset(random);
+                bytes[at] = char(byte(random));
+                what += " " + std::to_string(at);
+            }
+            run(bytes, flip % 2 == 1, what);
+        }
+    }
+};
+
+TEST_F(DamagedFilesTest, EveryCutAndFlipEndsInSuccessOrAnError)
+{
+    const std::string binary = WriteSample("b.pzf", true, false);
+    const std::string compressed = WriteSample("c.pzf", true, true);
+    const std::string ascii = WriteSample("a.pzf", false, false);
+    ASSERT_LT(compressed.size(), binary.size());
+    if (!AllocationRecordingAvailable())
+        GTEST_LOG_(INFO) << "allocation bound not checked: this build keeps its own allocator";
+    Check("binary", binary, binary.size(), false);
+    Check("compressed", compressed, binary.size(), true);
+    Check("ascii", ascii, ascii.size(), false);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The *NODES block in every form.
+#include "pzf_test_support.h"
+
+#include <cmath>
+
+namespace
+{
+
+class NodeBlockTest : public PZFTest
+{
+protected:
+    // Values whose text form is not exact, so a binary round trip must keep the bits.
+    static PZVector Node(int i)
+    {
+        return PZVector(std::nextafter(0.1f * i, 1e9f), -1.0f / (i + 3), i == 2 ? -0.0f : 1e-40f * i);
+    }
+
+    std::string WriteBlockFile(const std::string& name, bool binary, bool compressed, int count, bool withIDs)
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(File(name).c_str());
+        EXPECT_TRUE(writer.CreateOutputFile(binary, compressed));
+        PZFNodeBlock block(&writer, 4);
+        PZVectorArray nodes;
+        PZIntArray ids;
+        for (int i = 0; i < count; ++i)
+        {
+            nodes.AddGrow(Node(i));
+            ids.AddGrow(1000 - 7 * i);
+        }
+        EXPECT_TRUE(block.SetNodes(nodes, withIDs ? &ids : nullptr));
+        EXPECT_TRUE(block.WriteBlock()) << ErrorText(block);
+        EXPECT_TRUE(writer.CloseOutputFile());
+        return File(name);
+    }
+};
+
+TEST_F(NodeBlockTest, RoundTripsInEveryForm)
+{
+    const struct
+    {
+        const char* name;
+        bool binary;
+        bool compressed;
+        int count;
+        bool withIDs;
+    } forms[] = {
+        {"binary", true, false, 5, false},
+        {"binary with IDs", true, false, 5, true},
+        {"compressed small", true, true, 5, true},
+        {"compressed large", true, true, 2000, true},
+        {"ascii", false, false, 5, false},
+        {"ascii with IDs", false, false, 5, true},
+    };
+    for (const auto& f : forms)
+    {
+        SCOPED_TRACE(f.name);
+        const std::string path = WriteBlockFile("n.pzf", f.binary, f.compressed, f.count, f.withIDs);
+        PZFParser parser(&instance, path.c_str());
+        parser.SetFastParse(false);
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* block = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 4));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->HasIDs(), f.withIDs);
+        EXPECT_EQ(block->GetNumItems(), 0);
+        ASSERT_TRUE(block->ReadBlock()) << ErrorText(*block);
+        ASSERT_EQ(block->GetNumItems(), f.count);
+        for (int i = 0; i < f.count; ++i)
+        {
+            const PZVector expected = Node(i);
+            const PZVector& got = block->GetNodes()[i];
+            if (f.binary)
+                EXPECT_EQ(std::memcmp(&got, &expected, sizeof(PZVector)), 0) << i;
+            else
+                EXPECT_NEAR(got.x, expected.x, 1e-5f) << i;
+        }
+        if (f.withIDs)
+        {
+            EXPECT_EQ(block->GetNodeIDs()[1], 993);
+            EXPECT_EQ(block->GetNodeIndex(1000 - 7 * 3), 3);
+            EXPECT_EQ(block->GetNodeIndex(5), -1);
+        }
+        if (!f.binary)
+        {
+            // Writing what was read gives the same text again.
+            PZFParser writer(nullptr, "");
+            writer.SetOutputFileName(File("again.pzf").c_str());
+            ASSERT_TRUE(writer.CreateOutputFile(false, false));
+            block->SetParser(&writer);
+            ASSERT_TRUE(block->WriteBlock());
+            ASSERT_TRUE(writer.CloseOutputFile());
+            EXPECT_EQ(ReadFileBytes(File("again.pzf")), ReadFileBytes(path));
+        }
+    }
+}
+
+TEST_F(NodeBlockTest, EmptyBlocksAndDirectives)
+{
+    PZFParser parser(&instance,
+                     Write("e.pzf", "*PZF-1\n*NODES 1\n%WITH_ID\n*NODES 2\n%WITH_ID\n%NO_ID\n1 2 3\n*NODES 3\n%WITH_ID\n").c_str());
+    ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+    for (int id : {1, 3})
+    {
+        auto* empty = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, id));
+        ASSERT_TRUE(empty->ReadBlock()) << ErrorText(*empty);
+        EXPECT_EQ(empty->GetNumItems(), 0);
+        EXPECT_EQ(empty->GetNodes().GetCapacity(), 0);
+    }
+    auto* switched = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 2));
+    EXPECT_FALSE(switched->HasIDs());
+    ASSERT_TRUE(switched->ReadBlock());
+    EXPECT_EQ(switched->GetNodes()[0].z, 3.0f);
+    EXPECT_EQ(switched->GetNodeIndex(0), 0);
+
+    PZFParser bad(&instance, Write("b.pzf", "*PZF-1\n*NODES 1\n%IDS\n1 2 3\n").c_str());
+    EXPECT_FALSE(bad.ParseFile(nullptr));
+    EXPECT_NE(ErrorText(bad).find("Unknown Identifier found in block."), std::string::npos);
+
+    PZFParser strict(&instance, Write("s.pzf", "*PZF-1\n*NODES 1\n%WITH_ID\n1 2 3\n").c_str());
+    strict.SetFastParse(false);
+    EXPECT_FALSE(strict.ParseFile(nullptr));
+    EXPECT_NE(ErrorText(strict).find("Each line must contain 4 values when using %WITH_ID"), std::string::npos);
+}
+
+TEST_F(NodeBlockTest, BinaryHeaderSizes)
+{
+    // Header size 20: the four extra bytes are skipped; 12 is refused.
+    const std::string longHeader = Words({1001, 1, 20, 12, 0, 1, 77}) + Floats({1, 2, 3}) + Words({-999});
+    PZFParser parser(&instance, Write("h.pzf", BinaryHeader() + longHeader).c_str());
+    ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+    auto* block = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+    ASSERT_TRUE(block->ReadBlock()) << ErrorText(*block);
+    EXPECT_EQ(block->GetNodes()[0].y, 2.0f);
+    EXPECT_NE(block->GetDumpText().Find("Num nodes: 1\nWith ID: 0"), -1);
+
+    PZFParser shortHeader(&instance, Write("s.pzf", BinaryHeader() + Words({1001, 1, 12, 12, 0, 1, -999})).c_str());
+    EXPECT_FALSE(shortHeader.ParseFile(nullptr));
+    EXPECT_NE(ErrorText(shortHeader).find("Illegal header size found."), std::string::npos);
+}
+
+TEST_F(NodeBlockTest, MemoryBlocksAndWriteRefusals)
+{
+    PZFNodeBlock block(nullptr, 1);
+    EXPECT_FALSE(block.Allocate(0, false));
+    ASSERT_TRUE(block.Allocate(5, false));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(block.AddNode(float(i), 0, 0));
+    EXPECT_FALSE(block.AddNode(9, 9, 9));   // full
+    EXPECT_EQ(block.GetNodeIndex(4), 4);
+    EXPECT_EQ(block.GetNodeIndex(5), -1);
+    EXPECT_EQ(block.GetNodeIndex(-1), -1);
+    EXPECT_FALSE(block.HasIDs());
+
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(File("m.pzf").c_str());
+    ASSERT_TRUE(writer.CreateOutputFile(false, false));
+    PZFNodeBlock mismatched(&writer, 3);
+    const PZVector xyz[2] = {PZVector(1, 2, 3), PZVector(4, 5, 6)};
+    const int ids[1] = {8};
+    ASSERT_TRUE(mismatched.SetNodes(xyz, 2, nullptr));
+    mismatched.GetNodeIDs().SetValues(ids, 1);
+    EXPECT_FALSE(mismatched.WriteBlock());
+    EXPECT_NE(ErrorText(mismatched).find("Num IDs differs from num. nodes"), std::string::npos);
+    ASSERT_TRUE(writer.CloseOutputFile());
+    EXPECT_EQ(ReadFileBytes(File("m.pzf")), "*PZF-1.00\n\n*NODES 3\n");
+}
+
+} // namespace

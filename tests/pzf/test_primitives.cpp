@@ -1,0 +1,137 @@
+// The parser's value primitives and its data-block buffer.
+#include "pzf_test_support.h"
+
+namespace
+{
+
+class PrimitivesTest : public PZFTest
+{
+protected:
+    // A parser whose input is the given binary file, positioned after its header.
+    void OpenBinary(PZFParser& parser, const std::string& body)
+    {
+        parser.SetFileName(Write("p.pzf", BinaryHeader() + body).c_str());
+        parser.ParseFile(nullptr);   // fails (no block), but leaves the input open and checked
+        parser.ClearError();
+        ASSERT_EQ(parser.SetPosition(16), 0);
+    }
+};
+
+TEST_F(PrimitivesTest, TextFieldsAreEightyBytes)
+{
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(File("c80.pzf").c_str());
+    ASSERT_TRUE(writer.CreateOutputFile(true, false));
+    writer.WriteC80(PZString(std::string(100, 'x').c_str()));
+    writer.WriteC80("abc");
+    ASSERT_TRUE(writer.CloseOutputFile());
+    const std::string bytes = ReadFileBytes(File("c80.pzf"));
+    ASSERT_EQ(bytes.size(), 16u + 160);
+    EXPECT_EQ(bytes.substr(16, 80), std::string(80, 'x'));
+    EXPECT_EQ(bytes.substr(96), std::string("abc") + std::string(77, '\0'));
+
+    PZFParser reader(nullptr, "");
+    OpenBinary(reader, bytes.substr(16));
+    bool end = true;
+    EXPECT_EQ(~reader.ReadC80AsString(&end), std::string(80, 'x'));
+    EXPECT_EQ(~reader.ReadC80AsString(&end), std::string("abc"));
+    EXPECT_FALSE(end);
+    EXPECT_EQ(~reader.ReadC80AsString(&end), std::string(""));
+    EXPECT_TRUE(end);
+    EXPECT_FALSE(reader.HasError());
+}
+
+TEST_F(PrimitivesTest, EndOfFileAndCutValues)
+{
+    PZFParser parser(nullptr, "");
+    OpenBinary(parser, Words({42}) + "\x01\x02");
+    bool end = true;
+    EXPECT_EQ(parser.ReadOneInt(&end), 42);
+    EXPECT_FALSE(end);
+    EXPECT_TRUE(parser.SkipBytes(0));
+    EXPECT_TRUE(parser.SkipBytes(-5));
+    EXPECT_FALSE(parser.SkipBytes(3));   // only two bytes are left
+    parser.ClearError();
+    parser.ReadOneInt(&end);             // a value cut by the end of the file is damage
+    EXPECT_FALSE(end);
+    EXPECT_EQ(Code(parser), 1105);
+    parser.ClearError();
+    parser.ReadOneInt(&end);             // a clean end is no error
+    EXPECT_TRUE(end);
+    EXPECT_FALSE(parser.HasError());
+}
+
+TEST_F(PrimitivesTest, DataSectionReadsStayInsideTheSection)
+{
+    PZFParser parser(nullptr, "");
+    OpenBinary(parser, Words({7, 8, 9}));
+    ASSERT_TRUE(parser.StartReadDataBlock(8));
+    EXPECT_EQ(parser.GetDataBlockSize(), 8);
+    EXPECT_EQ(parser.ReadOneInt(nullptr), 7);
+    EXPECT_EQ(parser.ReadOneInt(nullptr), 8);
+    EXPECT_EQ(parser.ReadOneInt(nullptr), 0);
+    EXPECT_EQ(Code(parser), 1105);
+    EXPECT_NE(Message(parser).find("position 8 of 8"), std::string::npos) << Message(parser);
+    parser.FinishReadDataBlock();
+    parser.ClearError();
+    // A section larger than what is left of the file is refused before anything is allocated.
+    EXPECT_FALSE(parser.StartReadDataBlock(1 << 30));
+    EXPECT_EQ(Code(parser), 1105);
+}
+
+TEST_F(PrimitivesTest, WrittenSectionIsExactlyWhatWasWritten)
+{
+    for (int written : {2, 6})
+    {
+        SCOPED_TRACE(written);
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(File("w.pzf").c_str());
+        ASSERT_TRUE(writer.CreateOutputFile(true, false));
+        ASSERT_TRUE(writer.StartWriteDataBlock(4 * 4));   // four values announced
+        for (int i = 0; i < written; ++i)
+            writer.Write(i + 1);
+        int size = 0;
+        ASSERT_TRUE(writer.FinishWriteDataBlock(&size));
+        EXPECT_EQ(size, 4 * written);
+        ASSERT_TRUE(writer.WriteDataBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+        const std::string bytes = ReadFileBytes(File("w.pzf"));
+        EXPECT_EQ(bytes.substr(16), written == 2 ? Words({1, 2}) : Words({1, 2, 3, 4, 5, 6}));
+    }
+}
+
+TEST_F(PrimitivesTest, DamagedCompressedSectionsAreErrors)
+{
+    // A compressed file with a 6000-byte section whose stream is cut, claims another size, or
+    // carries an illegal size word.
+    const std::string path = WriteNodeFile("z.pzf", true, true, 500, false);
+    const std::string good = ReadFileBytes(path);
+    int32_t section = 0;
+    std::memcpy(&section, good.data() + 36, 4);
+    const struct
+    {
+        const char* name;
+        size_t offset;
+        int32_t word;
+    } damage[] = {
+        {"size word says more", 48, 6004},
+        {"size word negative", 48, -7},
+        {"size word huge", 48, 0x7FFFFFF0},
+        {"stream damaged", 60, 0x12345678},
+    };
+    for (const auto& d : damage)
+    {
+        SCOPED_TRACE(d.name);
+        std::string bytes = good;
+        std::memcpy(bytes.data() + d.offset, &d.word, 4);
+        PZFParser parser(&instance, Write("zd.pzf", bytes).c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* nodes = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+        EXPECT_FALSE(nodes->ReadBlock());
+        EXPECT_NE(ErrorText(*nodes).find("Error reading data section of a block into memory"), std::string::npos)
+            << ErrorText(*nodes);
+        EXPECT_EQ(nodes->GetNumItems(), 0);
+    }
+}
+
+} // namespace
