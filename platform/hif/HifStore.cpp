@@ -3,7 +3,9 @@
 #include "settings/SettingsStore.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <unordered_set>
 
 namespace hesko::hif {
@@ -295,9 +297,23 @@ std::unique_ptr<HifStore> HifParse(const uint8_t* data, size_t size, uint64_t* e
     return nullptr;
 }
 
+std::string HifFindFile(const std::string& path)
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) return path;
+    // Superelement file names are made in upper case; on disk they may be in another case.
+    const std::filesystem::path wanted(path);
+    const std::filesystem::path folder = wanted.has_parent_path() ? wanted.parent_path() : ".";
+    const std::string name = wanted.filename().string();
+    for (std::filesystem::directory_iterator it(folder, ignored), end; !ignored && it != end; it.increment(ignored))
+        if (strcasecmp(it->path().filename().c_str(), name.c_str()) == 0)
+            return wanted.has_parent_path() ? it->path().string() : it->path().filename().string();
+    return path;
+}
+
 std::unique_ptr<HifStore> HifReadFile(const std::string& path, uint64_t* errorPosition, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(HifFindFile(path), std::ios::binary | std::ios::ate);
     if (errorPosition) *errorPosition = 0;
     if (!in)
     {

@@ -131,7 +131,11 @@ private:
 // what was wrong.
 std::unique_ptr<HifStore> HifParse(const uint8_t* data, size_t size, uint64_t* errorPosition,
                                    std::string* error);
-// Reads a file whole and parses it; a file that cannot be read reports position 0.
+// The path as given when it exists, else a file of the same folder whose name differs only in
+// case (generated upper-case names of superelement files), else the path as given.
+std::string HifFindFile(const std::string& path);
+// Reads a file whole (found by HifFindFile) and parses it; a file that cannot be read reports
+// position 0.
 std::unique_ptr<HifStore> HifReadFile(const std::string& path, uint64_t* errorPosition,
                                       std::string* error);
 

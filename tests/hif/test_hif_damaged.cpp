@@ -96,3 +96,11 @@ TEST_F(HifFixture, WrongKindsAndMissingFiles)
     EXPECT_EQ(Open73(3, Path("missing.HIN"), "READ"), "ERROR");
     EXPECT_NE(MessageLines().back().find("missing.HIN, BYTE 0: cannot be opened"), std::string::npos);
 }
+
+TEST_F(HifFixture, UpperCaseNamesFindFilesOfAnotherCase)
+{
+    HifWriter interface(HifContent::Interface, HifFormat::Formatted);
+    interface.Add(1, "GNODE", {1}, {1, 1});
+    Write(interface, "r7h3.hif");
+    EXPECT_EQ(OpenSq(2, Path("R7H3.HIF"), "FORMATTED"), 0);
+}
