@@ -33,7 +33,8 @@ struct LibraryState
     int targetUnit = -1;
     std::vector<PendingRecord> pending;
     // The records of equal keys that GREC73 continues.
-    const HifStore* iterationStore = nullptr;
+    // Held weakly: a closed file ends the sequence, whoever closed its unit.
+    std::weak_ptr<const HifStore> iterationStore;
     std::array<char, 8> iterationName{};
     int64_t iterationNext = -1;
 };
@@ -108,7 +109,7 @@ int CopyRecord(const HifStore& store, uint32_t record, float* buffer, const int*
 
 void ForgetIteration()
 {
-    State().iterationStore = nullptr;
+    State().iterationStore.reset();
     State().iterationNext = -1;
 }
 
@@ -371,9 +372,9 @@ void CLOS73(const int* unit, int* status)
         SetStatus(status, kHifInvalidArgument);
         return;
     }
-    HifStoreUnit* file = HifStoreOnUnit(*unit);
-    if (file && State().iterationStore == file->store.get()) ForgetIteration();
     if (State().currentUnit == *unit) State().currentUnit = -1;
+    // Records merged from a file but not yet filed belong to the scratch database being closed.
+    if (State().targetUnit == *unit) State().pending.clear();
     SetStatus(status, HifCloseUnit(*unit));
 }
 
@@ -457,7 +458,7 @@ void GRES73(const char* name, int nameLength, int* wordCount, const int* keys, c
     const int64_t next = store.Next(uint32_t(record));
     if (next >= 0)
     {
-        State().iterationStore = &store;
+        State().iterationStore = file->store;
         State().iterationName = recordName;
         State().iterationNext = next;
     }
@@ -469,7 +470,7 @@ void GREC73(const char* name, int nameLength, int* wordCount, float* buffer, con
     if (wordCount) *wordCount = 0;
     LibraryState& s = State();
     HifStoreUnit* file = HifStoreOnUnit(s.currentUnit);
-    if (!file || s.iterationStore != file->store.get() || s.iterationNext < 0 ||
+    if (!file || s.iterationStore.lock() != file->store || s.iterationNext < 0 ||
         s.iterationName != HifRecordName(HifArgumentText(name, nameLength)))
     {
         SetStatus(status, kHifNoNextRecord);

@@ -15,7 +15,10 @@ TEST_F(HifFixture, MessageFieldsAreFilledInOrderAcrossLines)
     const int kind = 3;
     MSGUSE(&kind);
     MSGUSE(&kind);  // nothing pending: nothing written
-    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"[3] VALUES   -42 AND 123456", "    NAME ROTMAT   END"}));
+    MSGPUT("PUT, NOT ISSUED", 15);
+    MSGSYS("GWMIN2  ", 8);
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"[3] VALUES   -42 AND 123456", "    NAME ROTMAT   END",
+                                                        "[0] PUT, NOT ISSUED", "    SYSTEM MESSAGE FOR GWMIN2"}));
 }
 
 TEST_F(HifFixture, StatusTextsAreSeventyTwoCharacters)

@@ -106,6 +106,13 @@ TEST_F(HifRecords, RecordsSharingKeysAreReadInSequence)
     EXPECT_EQ(status, 0) << "a lone record";
     Next("BEUSLO", &status);
     EXPECT_EQ(status, kHifNoNextRecord);
+    // A file closed in the middle of a sequence ends it, also when reopened on the same unit.
+    Read("BEUSLO", {1, 4}, &status);
+    ASSERT_EQ(HifCloseUnit(1), 0);
+    ASSERT_EQ(Open73(1, Path("R1.HIN"), "READ"), "RESULTS");
+    ASSERT_EQ(Select(2), 0);
+    Next("BEUSLO", &status);
+    EXPECT_EQ(status, kHifNoNextRecord);
 }
 
 TEST_F(HifRecords, RecordLongerThanTheCallersBufferIsAnError)
