@@ -1,0 +1,87 @@
+#include "hif/HifUnits.h"
+
+#include "hif/HifStatus.h"
+
+#include <cstdio>
+#include <map>
+
+namespace hesko::hif {
+
+namespace {
+
+struct Unit
+{
+    FILE* text = nullptr;
+    bool writeFailed = false;
+    HifStoreUnit store;
+};
+
+std::map<int, Unit>& Units()
+{
+    static std::map<int, Unit> units;
+    return units;
+}
+
+}  // namespace
+
+bool HifOpenTextUnit(int unit, const std::string& path)
+{
+    if (Units().count(unit) || path.empty()) return false;
+    FILE* file = std::fopen(path.c_str(), "we");
+    if (!file) return false;
+    Units()[unit].text = file;
+    return true;
+}
+
+bool HifAttachStore(int unit, std::shared_ptr<HifStore> store, const std::string& path, bool scratch)
+{
+    if (Units().count(unit) || !store) return false;
+    Unit& slot = Units()[unit];
+    slot.store.store = std::move(store);
+    slot.store.path = path;
+    slot.store.scratch = scratch;
+    return true;
+}
+
+int HifCloseUnit(int unit)
+{
+    auto it = Units().find(unit);
+    if (it == Units().end()) return kHifUnitNotOpen;
+    int status = kHifOk;
+    if (it->second.text)
+    {
+        const bool closed = std::fclose(it->second.text) == 0;
+        if (!closed || it->second.writeFailed) status = kHifWriteFailed;
+    }
+    Units().erase(it);
+    return status;
+}
+
+bool HifUnitIsOpen(int unit) { return Units().count(unit) != 0; }
+
+bool HifWriteLine(int unit, std::string_view line)
+{
+    auto it = Units().find(unit);
+    if (it == Units().end() || !it->second.text) return false;
+    FILE* file = it->second.text;
+    const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+                    std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    if (!ok) it->second.writeFailed = true;
+    return ok;
+}
+
+HifStoreUnit* HifStoreOnUnit(int unit)
+{
+    auto it = Units().find(unit);
+    if (it == Units().end() || !it->second.store.store) return nullptr;
+    return &it->second.store;
+}
+
+void HifCloseAllUnits()
+{
+    for (auto& [unit, slot] : Units())
+        if (slot.text) std::fclose(slot.text);
+    Units().clear();
+}
+
+}  // namespace hesko::hif

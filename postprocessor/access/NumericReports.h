@@ -1,0 +1,26 @@
+// Numbered units and error reports shared by the numeric routines and the interface-file
+// connection: open a named text file on a unit, close it (with or without its status), set
+// the routines' trace level, and report an error, a warning or a traceback line through the
+// interface-file library's message lines (which go to the message file the connection opened).
+//
+// Arguments by address, texts with their length, as the numeric routines pass them. The units
+// are the interface-file library's table (platform/hif), so a unit opened for an interface
+// file closes here too. Nothing here stops the program; a report costs a few short lines.
+#pragma once
+
+// Opens the named file (blank padded) on the unit, creating it when missing; the unit becomes
+// -1 when that fails.
+void UnitOpen(int* unit, const char* fileName, int nameLength);
+// Closes the unit; the outcome is not reported.
+void UnitClose(const int* unit);
+// Closes the unit; status 0 on success, else the library's status.
+void UnitCloseStatus(const int* unit, int* status);
+// Level and unit of the routines' trace output. Level 0 (the only one used) writes nothing.
+void SetTraceLevel(const int* level, const int* unit);
+int TraceLevel();
+
+// Reports a routine's code: 0 and 1 nothing; -1 a traceback line (kind 1); below -1 an error
+// (kind 3) and 2 or more a warning (kind 2), each followed by a detail line: a library status
+// of the 7300 range gives the library's own text, -2, -3 and -99 fixed texts, any other code
+// "ERROR FLAG = " with the number.
+void ErrorReport(const char* routine, int routineLength, const int* code);
