@@ -409,6 +409,8 @@ bool PZIFS::UpdateUniformNodeCount() { return m_uniformNodeCount != 0 || Compute
 
 bool PZIFS::ComputeNodeCounts()
 {
+    // Without offsets the face set is uniform: every polygon has the code's node count.
+    const int uniform = m_uniformNodeCount >= 1 && m_uniformNodeCount <= 4 ? m_uniformNodeCount : 0;
     if (!EnsureArray(m_nodeCounts))
         return false;
     if (m_numPolygons == 0)
@@ -420,9 +422,13 @@ bool PZIFS::ComputeNodeCounts()
         return false;
     for (int i = 0; i < m_numPolygons; ++i)
     {
-        const int end = i + 1 < m_numPolygons ? GetPolygonOffset(i + 1) : GetNumConnects();
-        const int count = m_offsets ? end - (*m_offsets)[i] : GetNodeCount(i);
-        (*m_nodeCounts)[i] = PZubyte(count);
+        if (!m_offsets)
+        {
+            (*m_nodeCounts)[i] = PZubyte(uniform);
+            continue;
+        }
+        const int end = i + 1 < m_numPolygons ? (*m_offsets)[i + 1] : GetNumConnects();
+        (*m_nodeCounts)[i] = PZubyte(end - (*m_offsets)[i]);
     }
     return true;
 }
