@@ -16,16 +16,35 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace
 {
 const PZElementTypeInfo& Info(PZElementType type) { return PZGetElementTypeInfo(type); }
 
 int GrowStep(int capacity) { return std::clamp(capacity / 8, 4, 1024); }
 
-// Element index and local surface packed in one entry of the bucket table.
+// One entry of the bucket table: the element (high bits) and its local surface (3 bits).
 constexpr int kSurfaceBits = 3;
-constexpr unsigned kSurfaceMask = (1u << kSurfaceBits) - 1;
-constexpr int kMaxHashedElements = int(0xFFFFFFFFu >> kSurfaceBits);
+constexpr uint32_t kSurfaceMask = (1u << kSurfaceBits) - 1;
+constexpr int kMaxChainElements = int(0xFFFFFFFFu >> kSurfaceBits);
+
+uint32_t MakeChainEntry(int element, int local) { return (uint32_t(element) << kSurfaceBits) | uint32_t(local); }
+int ChainElement(uint32_t entry) { return int(entry >> kSurfaceBits); }
+int ChainLocalSurface(uint32_t entry) { return int(entry & kSurfaceMask); }
+
+// Tables of a few megabytes and up are asked for in transparent huge pages: filling them page
+// by page of 4 KB costs the neighbour search more than its own work. Freed with PZFree.
+void* AllocateTable(size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < 2 * kHugePage)
+        return PZMalloc(bytes);
+    void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    if (block)
+        madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+}
 
 // Sum of a surface's node indices; a 64-bit sum keeps out-of-range indices from overflowing.
 long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface)
@@ -36,13 +55,28 @@ long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surfac
     return sum;
 }
 
-int BucketOf(long long key, int buckets)
+// key mod buckets, non-negative. Keys of valid meshes fit 32 bits and take a multiply in place
+// of the division (exact for every 32-bit key and divisor); others take the plain way.
+struct BucketDivisor
 {
-    const long long b = key % buckets;
-    return int(b < 0 ? b + buckets : b);
-}
+    uint32_t divisor;
+    uint64_t reciprocal;
 
-// Every node of surface a occurs among the nodes of b (equal node counts).
+    explicit BucketDivisor(int buckets)
+        : divisor(uint32_t(buckets)), reciprocal(UINT64_C(0xFFFFFFFFFFFFFFFF) / uint32_t(buckets) + 1) {}
+
+    int operator()(long long key) const
+    {
+        if (key >= 0 && key <= INT64_C(0xFFFFFFFF))
+        {
+            const uint64_t low = reciprocal * uint64_t(key);
+            return int((static_cast<unsigned __int128>(low) * divisor) >> 64);
+        }
+        const long long b = key % (long long)divisor;
+        return int(b < 0 ? b + divisor : b);
+    }
+};
+
 bool SameSurfaceNodes(const int* nodesA, const PZElementSurfaceInfo& a, const int* nodesB,
                       const PZElementSurfaceInfo& b)
 {
@@ -757,38 +791,39 @@ int PZDataFEMElements::GetNeighbourStartIndex(int i) const
 
 // One bucket chain (latest addition first): each still unmatched surface p takes as partner every
 // later unmatched surface q of another element with the same nodes; p ends referring to the last
-// partner, every partner to p's element.
-void PZDataFEMElements::MatchBucket(const unsigned* chain, int length)
+// partner, every partner to p's element. A surface lies in one chain only, so whether it is
+// matched is known from the chain alone; only matches are written (the rest stay -1).
+bool PZDataFEMElements::MatchBucket(const uint32_t* chain, int length, PZIntArray& partners)
 {
-    int* neighbours = m_neighbours->GetData();
-    const int* starts = m_neighbourStarts->GetData();
-    const auto global = [&](unsigned entry) { return starts[entry >> kSurfaceBits] + int(entry & kSurfaceMask); };
-    if (length == 1)
-    {
-        neighbours[global(chain[0])] = -1;
-        return;
-    }
+    if (length > partners.GetCapacity() && !partners.Alloc(length))
+        return false;
+    int* partner = partners.GetData();
+    std::fill(partner, partner + length, -1);
     for (int a = 0; a < length; ++a)
     {
-        const int gp = global(chain[a]);
-        if (neighbours[gp] >= -1)
+        if (partner[a] >= 0)
             continue;
-        const int ep = int(chain[a] >> kSurfaceBits);
-        const PZElementSurfaceInfo& sp = Info(GetElementType(ep)).surfaces[chain[a] & kSurfaceMask];
+        const int ep = ChainElement(chain[a]);
+        const PZElementSurfaceInfo& sp = Info(GetElementType(ep)).surfaces[ChainLocalSurface(chain[a])];
         const int* np = GetElementNodes(ep);
         for (int b = a + 1; b < length; ++b)
         {
-            const int gq = global(chain[b]);
-            const int eq = int(chain[b] >> kSurfaceBits);
-            if (neighbours[gq] >= -1 || eq == ep)
+            const int eq = ChainElement(chain[b]);
+            if (partner[b] >= 0 || eq == ep)
                 continue;
-            const PZElementSurfaceInfo& sq = Info(GetElementType(eq)).surfaces[chain[b] & kSurfaceMask];
+            const PZElementSurfaceInfo& sq = Info(GetElementType(eq)).surfaces[ChainLocalSurface(chain[b])];
             if (!SameSurfaceNodes(np, sp, GetElementNodes(eq), sq))
                 continue;
-            neighbours[gp] = eq;
-            neighbours[gq] = ep;
+            partner[a] = eq;
+            partner[b] = ep;
         }
     }
+    int* neighbours = m_neighbours->GetData();
+    const int* starts = m_neighbourStarts->GetData();
+    for (int a = 0; a < length; ++a)
+        if (partner[a] >= 0)
+            neighbours[starts[ChainElement(chain[a])] + ChainLocalSurface(chain[a])] = partner[a];
+    return true;
 }
 
 bool PZDataFEMElements::ComputeNeighbourInformation()
@@ -806,7 +841,7 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     long long total = 0;
     for (int i = 0; i < count; ++i)
         total += Info(GetElementType(i)).numSurfaces;
-    if (total > INT_MAX || count > kMaxHashedElements)
+    if (total > INT_MAX || count > kMaxChainElements)
         return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
     m_neighbours = new (std::nothrow) PZIntArray();
     m_neighbourStarts = new (std::nothrow) PZIntArray();
@@ -818,20 +853,23 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     const int surfaces = int(total);
     if (surfaces < 1)
         return true;
-    if (!m_neighbours->Alloc(surfaces, -1, true) || !m_neighbourStarts->Alloc(count, -1, true))
+    int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
+    int* starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+    if (!neighbours || !starts)
     {
+        PZFree(neighbours);
+        PZFree(starts);
         FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     }
-    int* neighbours = m_neighbours->GetData();
-    int* starts = m_neighbourStarts->GetData();
+    m_neighbours->SetDataPtr(neighbours, surfaces);
+    m_neighbourStarts->SetDataPtr(starts, count);
     int next = 0, hashed = 0;
     for (int i = 0; i < count; ++i)
     {
         const PZElementTypeInfo& info = Info(GetElementType(i));
         starts[i] = info.numSurfaces > 0 ? next : -1;
-        for (int s = 0; s < info.numSurfaces; ++s)
-            neighbours[next++] = -(i + 2);
+        next += info.numSurfaces;
         if (info.isVolume)
             hashed += info.numSurfaces;
     }
@@ -840,41 +878,68 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     // Flat buckets: count per bucket, then place each surface from its bucket's end downwards,
     // which lists every chain latest addition first, as a chained hash would.
     const int buckets = std::max(surfaces / 2, 1);
-    int* bucketStart = static_cast<int*>(PZCalloc(size_t(buckets) + 1, sizeof(int)));
-    unsigned* chains = static_cast<unsigned*>(PZMalloc(sizeof(unsigned) * size_t(std::max(hashed, 1))));
-    if (!bucketStart || !chains)
+    int* bucketStart = static_cast<int*>(AllocateTable(sizeof(int) * (size_t(buckets) + 1)));
+    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1))));
+    PZIntArray partners;
+    if (!bucketStart || !chains || !partners.Alloc(64))
     {
         PZFree(bucketStart);
         PZFree(chains);
         FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     }
-    const auto forEachHashed = [&](auto&& visit) {
-        for (int i = 0; i < count; ++i)
+    std::memset(bucketStart, 0, sizeof(int) * (size_t(buckets) + 1));
+    // First pass: each hashed surface's bucket, parked in its own neighbour entry; the second
+    // pass places it and leaves -1, the answer of every surface that finds no partner.
+    const BucketDivisor bucketOf(buckets);
+    next = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        const int* nodes = GetElementNodes(i);
+        for (int s = 0; s < info.numSurfaces; ++s, ++next)
         {
-            const PZElementTypeInfo& info = Info(GetElementType(i));
             if (!info.isVolume)
+            {
+                neighbours[next] = -1;
                 continue;
-            const int* nodes = GetElementNodes(i);
-            for (int s = 0; s < info.numSurfaces; ++s)
-                visit(i, s, BucketOf(SurfaceKey(nodes, info.surfaces[s]), buckets));
+            }
+            const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
+            neighbours[next] = b;
+            ++bucketStart[b];
         }
-    };
-    forEachHashed([&](int, int, int b) { ++bucketStart[b]; });
+    }
     for (int b = 1; b < buckets; ++b)
         bucketStart[b] += bucketStart[b - 1];
     bucketStart[buckets] = hashed;
-    forEachHashed([&](int i, int s, int b) { chains[--bucketStart[b]] = (unsigned(i) << kSurfaceBits) | unsigned(s); });
+    next = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        if (!info.isVolume)
+        {
+            next += info.numSurfaces;
+            continue;
+        }
+        for (int s = 0; s < info.numSurfaces; ++s, ++next)
+        {
+            chains[--bucketStart[neighbours[next]]] = MakeChainEntry(i, s);
+            neighbours[next] = -1;
+        }
+    }
     timer.PrintLap("Hashing", true);
 
-    for (int b = 0; b < buckets; ++b)
-        if (bucketStart[b + 1] > bucketStart[b])
-            MatchBucket(chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b]);
-    for (int g = 0; g < surfaces; ++g)
-        if (neighbours[g] < 0)
-            neighbours[g] = -1;
+    bool matched = true;
+    for (int b = 0; b < buckets && matched; ++b)
+        if (bucketStart[b + 1] - bucketStart[b] > 1)
+            matched = MatchBucket(chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b], partners);
     PZFree(bucketStart);
     PZFree(chains);
+    if (!matched)
+    {
+        FreeNeighbourInformation();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
     timer.PrintLap("Finding neighbours", true);
     timer.PrintMilliseconds("Total.");
     return true;
@@ -934,8 +999,22 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     if (!ComputeNeighbourInformation())
         return PZDebugError(kFunction, kFile, __LINE__, "Error computing element neighbour information");
     const int count = GetNumElements();
+    const int* neighbours = m_neighbours->GetData();
+    const int* neighbourStarts = m_neighbourStarts->GetData();
     const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
-    const auto wanted = [&](int i, int s) { return !outerOnly || IsSurfaceExposed(i, s, filter, mask, value, visibility); };
+    // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part twice.
+    const auto wanted = [&](int i, int s) {
+        if (!outerOnly)
+            return true;
+        const int neighbour = neighbours[neighbourStarts[i] + s];
+        return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
+               (filter && (filter[neighbour] & mask) != value);
+    };
+    // Polygons and polygon nodes per type and surface, looked up once.
+    int tableCounts[PZ_NUM_ELEMENT_TYPES][8][2] = {};
+    for (int type = 0; type < PZ_NUM_ELEMENT_TYPES; ++type)
+        for (int s = 0; s < Info(type).numSurfaces; ++s)
+            PZGetElementSurfacePolygonCounts(type, s, tableCounts[type][s][0], tableCounts[type][s][1], corner);
 
     long long polygons = 0, polygonNodes = 0;
     for (int i = 0; i < count; ++i)
@@ -954,10 +1033,8 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
         {
             if (!wanted(i, s))
                 continue;
-            int n = 0, m = 0;
-            PZGetElementSurfacePolygonCounts(type, s, n, m, corner);
-            polygons += n;
-            polygonNodes += m;
+            polygons += tableCounts[type][s][0];
+            polygonNodes += tableCounts[type][s][1];
         }
     }
     if (polygons == 0 || polygonNodes == 0)

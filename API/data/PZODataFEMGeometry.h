@@ -10,7 +10,7 @@
 // Cost at scale (E elements, C node-list entries, S element surfaces):
 //  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E);
 //  - ComputeNeighbourInformation: O(C + S) time in buckets of a flat table (surfaces placed by
-//    bucket in two passes), transient 4 (S / 2 + hashed surfaces) bytes; surfaces whose node sums
+//    bucket in two passes), transient 2 S + 4 H bytes (H hashed surfaces); surfaces whose node sums
 //    collide share a bucket and are compared pairwise, so the cost per bucket is quadratic in its
 //    chain (short for real meshes);
 //  - CreateIFS: the neighbour search, then two linear passes;
@@ -155,7 +155,7 @@ private:
     bool EnsureOptional(PZIntArray*& array, int fill, const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
-    void MatchBucket(const unsigned* chain, int length);
+    bool MatchBucket(const uint32_t* chain, int length, PZIntArray& partners);
 
     PZIntArray m_connects;
     PZIntArray m_starts;
