@@ -142,8 +142,10 @@ struct PointGrid
     int Cell(float v, int axis) const
     {
         const float lo = axis == 0 ? box.min.x : (axis == 1 ? box.min.y : box.min.z);
-        const int c = int((v - lo) * scale[axis]);
-        return std::clamp(c, 0, dims[axis] - 1);
+        const float c = (v - lo) * scale[axis];
+        if (!(c > 0.0f))   // also NaN, from undefined coordinates
+            return 0;
+        return c >= float(dims[axis] - 1) ? dims[axis] - 1 : int(c);
     }
     int CellOf(const PZVector& p) const
     {
@@ -155,20 +157,27 @@ struct PointGrid
         box = bounds;
         PZVector size;
         box.GetSize(size);
-        const float extent[3] = {size.x, size.y, size.z};
+        // An axis without finite extent (undefined coordinates in the box) gets one cell.
+        const auto finite = [](float e) { return std::isfinite(e) && e > 0 ? e : 0.0f; };
+        const float extent[3] = {finite(size.x), finite(size.y), finite(size.z)};
         const float largest = std::max({extent[0], extent[1], extent[2]});
         // About one cell per point, cells as cubic as the box allows.
         const double cellSize = largest > 0 ? std::cbrt(double(extent[0] > 0 ? extent[0] : largest) *
                                                         (extent[1] > 0 ? extent[1] : largest) *
                                                         (extent[2] > 0 ? extent[2] : largest) / std::max(wanted, 1))
                                             : 1.0;
-        long long cells = 1;
         for (int a = 0; a < 3; ++a)
-        {
             dims[a] = extent[a] > 0 ? int(std::clamp(std::ceil(extent[a] / cellSize), 1.0, 1024.0)) : 1;
-            scale[a] = extent[a] > 0 ? float(dims[a] / double(extent[a])) : 0.0f;
-            cells *= dims[a];
+        // Flat boxes clamp some axes: keep the cell count near the point count all the same.
+        const long long most = 8LL * std::max(wanted, 1) + 64;
+        while ((long long)dims[0] * dims[1] * dims[2] > most)
+        {
+            int& largestDim = *std::max_element(dims, dims + 3);
+            largestDim = (largestDim + 1) / 2;
         }
+        const long long cells = (long long)dims[0] * dims[1] * dims[2];
+        for (int a = 0; a < 3; ++a)
+            scale[a] = extent[a] > 0 ? float(dims[a] / double(extent[a])) : 0.0f;
         if (!cellStart.Alloc(int(cells) + 1, -1, true) || !points.Alloc(wanted, -1, true))
             return false;
         cellStart.Fill(0);
