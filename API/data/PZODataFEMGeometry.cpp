@@ -5,6 +5,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
+#include "core/PZOTemplateArray.h"
 #include "core/PZOTrace.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOElementExpansion.h"
@@ -77,20 +78,86 @@ struct BucketDivisor
     }
 };
 
-bool SameSurfaceNodes(const int* nodesA, const PZElementSurfaceInfo& a, const int* nodesB,
-                      const PZElementSurfaceInfo& b)
+// One surface of a bucket chain with its node indices, gathered once per chain.
+struct ChainMember
 {
-    if (a.numNodes != b.numNodes)
-        return false;
-    for (int j = 0; j < a.numNodes; ++j)
+    int element;
+    int local;
+    int count;
+    int partner;
+    int lowest;
+    int highest;
+    int nodes[8];
+};
+
+void GatherChainMember(ChainMember& member, int element, int local, const int* elementNodes,
+                       const PZElementSurfaceInfo& surface)
+{
+    member.element = element;
+    member.local = local;
+    member.count = surface.numNodes;
+    member.partner = -1;
+    member.lowest = INT_MAX;
+    member.highest = INT_MIN;
+    for (int k = 0; k < member.count; ++k)
     {
-        const int node = nodesA[a.nodes[j]];
+        const int node = elementNodes[surface.nodes[k]];
+        member.nodes[k] = node;
+        member.lowest = std::min(member.lowest, node);
+        member.highest = std::max(member.highest, node);
+    }
+}
+
+// Every node of p occurs among the nodes of q, and both have the same node count (order and
+// start do not matter). Nodes of p outside q's range fail at once.
+bool SameSurfaceNodes(const ChainMember& p, const ChainMember& q)
+{
+    if (p.count != q.count || p.lowest < q.lowest || p.highest > q.highest)
+        return false;
+    for (int j = 0; j < p.count; ++j)
+    {
         bool found = false;
-        for (int k = 0; k < b.numNodes && !found; ++k)
-            found = nodesB[b.nodes[k]] == node;
+        for (int k = 0; k < q.count && !found; ++k)
+            found = q.nodes[k] == p.nodes[j];
         if (!found)
             return false;
     }
+    return true;
+}
+
+// One bucket chain (latest addition first): each still unmatched surface p takes as partner every
+// later unmatched surface q of another element with the same nodes; p ends referring to the last
+// partner, every partner to p's element. A surface lies in one chain only, so whether it is
+// matched is known from the chain alone; only matches are written (the rest stay -1).
+bool MatchChain(const PZDataFEMElements& elements, const uint32_t* chain, int length, PZOArray<ChainMember>& scratch,
+                int* neighbours, const int* starts)
+{
+    if (length > scratch.GetCount() && !scratch.SetSize(length))
+        return false;
+    ChainMember* members = scratch.GetData();
+    for (int c = 0; c < length; ++c)
+    {
+        const int element = ChainElement(chain[c]), local = ChainLocalSurface(chain[c]);
+        GatherChainMember(members[c], element, local, elements.GetElementNodes(element),
+                          Info(elements.GetElementType(element)).surfaces[local]);
+    }
+    for (int a = 0; a < length; ++a)
+    {
+        ChainMember& p = members[a];
+        if (p.partner >= 0)
+            continue;
+        for (int b = a + 1; b < length; ++b)
+        {
+            ChainMember& q = members[b];
+            if (q.partner >= 0 || q.element == p.element || !SameSurfaceNodes(p, q))
+                continue;
+            p.partner = q.element;
+            q.partner = p.element;
+        }
+    }
+    for (int c = 0; c < length; ++c)
+        if (members[c].partner >= 0)
+            neighbours[starts[members[c].element] + members[c].local] = members[c].partner;
     return true;
 }
 
@@ -798,43 +865,6 @@ int PZDataFEMElements::GetNeighbourStartIndex(int i) const
     return m_neighbourStarts ? (*m_neighbourStarts)[i] : -1;
 }
 
-// One bucket chain (latest addition first): each still unmatched surface p takes as partner every
-// later unmatched surface q of another element with the same nodes; p ends referring to the last
-// partner, every partner to p's element. A surface lies in one chain only, so whether it is
-// matched is known from the chain alone; only matches are written (the rest stay -1).
-bool PZDataFEMElements::MatchBucket(const uint32_t* chain, int length, PZIntArray& partners)
-{
-    if (length > partners.GetCapacity() && !partners.Alloc(length))
-        return false;
-    int* partner = partners.GetData();
-    std::fill(partner, partner + length, -1);
-    for (int a = 0; a < length; ++a)
-    {
-        if (partner[a] >= 0)
-            continue;
-        const int ep = ChainElement(chain[a]);
-        const PZElementSurfaceInfo& sp = Info(GetElementType(ep)).surfaces[ChainLocalSurface(chain[a])];
-        const int* np = GetElementNodes(ep);
-        for (int b = a + 1; b < length; ++b)
-        {
-            const int eq = ChainElement(chain[b]);
-            if (partner[b] >= 0 || eq == ep)
-                continue;
-            const PZElementSurfaceInfo& sq = Info(GetElementType(eq)).surfaces[ChainLocalSurface(chain[b])];
-            if (!SameSurfaceNodes(np, sp, GetElementNodes(eq), sq))
-                continue;
-            partner[a] = eq;
-            partner[b] = ep;
-        }
-    }
-    int* neighbours = m_neighbours->GetData();
-    const int* starts = m_neighbourStarts->GetData();
-    for (int a = 0; a < length; ++a)
-        if (partner[a] >= 0)
-            neighbours[starts[ChainElement(chain[a])] + ChainLocalSurface(chain[a])] = partner[a];
-    return true;
-}
-
 bool PZDataFEMElements::ComputeNeighbourInformation()
 {
     static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
@@ -889,8 +919,8 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     const int buckets = std::max(surfaces / 2, 1);
     int* bucketStart = static_cast<int*>(AllocateTable(sizeof(int) * (size_t(buckets) + 1)));
     uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1))));
-    PZIntArray partners;
-    if (!bucketStart || !chains || !partners.Alloc(64))
+    PZOArray<ChainMember> scratch;
+    if (!bucketStart || !chains || !scratch.SetSize(64))
     {
         PZFree(bucketStart);
         PZFree(chains);
@@ -941,7 +971,7 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     bool matched = true;
     for (int b = 0; b < buckets && matched; ++b)
         if (bucketStart[b + 1] - bucketStart[b] > 1)
-            matched = MatchBucket(chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b], partners);
+            matched = MatchChain(*this, chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b], scratch, neighbours, starts);
     PZFree(bucketStart);
     PZFree(chains);
     if (!matched)
@@ -1011,7 +1041,7 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     const int* neighbours = m_neighbours->GetData();
     const int* neighbourStarts = m_neighbourStarts->GetData();
     const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
-    // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part twice.
+    // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part.
     const auto wanted = [&](int i, int s) {
         if (!outerOnly)
             return true;
@@ -1025,26 +1055,35 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
         for (int s = 0; s < Info(type).numSurfaces; ++s)
             PZGetElementSurfacePolygonCounts(type, s, tableCounts[type][s][0], tableCounts[type][s][1], corner);
 
+    // The counting pass notes which surfaces each element shows (bit s; bit 0 for an element
+    // without surfaces that takes part), so the filling pass does not ask again.
+    PZUbyteArray shown;
+    if (!shown.Alloc(count, -1, true))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
     long long polygons = 0, polygonNodes = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (!takesPart(i))
-            continue;
-        const PZElementType type = GetElementType(i);
-        const PZElementTypeInfo& info = Info(type);
-        if (info.numSurfaces == 0)
+        PZubyte bits = 0;
+        if (takesPart(i))
         {
-            polygons += info.numPolygons;
-            polygonNodes += info.numPolygonNodes;
-            continue;
+            const PZElementType type = GetElementType(i);
+            const PZElementTypeInfo& info = Info(type);
+            if (info.numSurfaces == 0)
+            {
+                polygons += info.numPolygons;
+                polygonNodes += info.numPolygonNodes;
+                bits = 1;
+            }
+            for (int s = 0; s < info.numSurfaces; ++s)
+            {
+                if (!wanted(i, s))
+                    continue;
+                bits |= PZubyte(1u << s);
+                polygons += tableCounts[type][s][0];
+                polygonNodes += tableCounts[type][s][1];
+            }
         }
-        for (int s = 0; s < info.numSurfaces; ++s)
-        {
-            if (!wanted(i, s))
-                continue;
-            polygons += tableCounts[type][s][0];
-            polygonNodes += tableCounts[type][s][1];
-        }
+        shown[i] = bits;
     }
     if (polygons == 0 || polygonNodes == 0)
         return true;
@@ -1056,7 +1095,7 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     for (int i = 0; i < count; ++i)
     {
         const int before = partIFS->GetNumPolygons();
-        if (takesPart(i))
+        if (shown[i])
         {
             const PZElementType type = GetElementType(i);
             const PZElementTypeInfo& info = Info(type);
@@ -1065,7 +1104,7 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
             if (info.numSurfaces == 0)
                 ok = PZAddElementPolygons(type, nodes, partIFS, i, -1, corner);
             for (int s = 0; s < info.numSurfaces && ok; ++s)
-                if (wanted(i, s))
+                if (shown[i] & (1u << s))
                     ok = PZAddElementPolygons(type, nodes, partIFS, i, s, corner);
             if (!ok)
             {

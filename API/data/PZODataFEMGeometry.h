@@ -155,7 +155,6 @@ private:
     bool EnsureOptional(PZIntArray*& array, int fill, const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
-    bool MatchBucket(const uint32_t* chain, int length, PZIntArray& partners);
 
     PZIntArray m_connects;
     PZIntArray m_starts;
