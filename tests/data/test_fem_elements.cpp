@@ -205,6 +205,11 @@ TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
         {"collapsed hexahedra match by equal counts and contained nodes",
          {{9, {0, 1, 2, 2, 4, 5, 6, 6}}, {9, {8, 0, 2, 2, 9, 4, 6, 6}}},
          {-1, -1, -1, -1, 1, 1, -1, -1, -1, 0, 0, -1}},
+        // Node sums 7 and 19 share bucket 1 of 6: the collapsed face, ahead in the chain, lies
+        // within the other one.
+        {"a collapsed face inside a full one of its chain",
+         {{9, {0, 1, 2, 3, 4, 5, 6, 12}}, {9, {0, 20, 21, 3, 0, 22, 23, 4}}},
+         {-1, -1, -1, -1, -1, 1, -1, -1, -1, -1, -1, 0}},
     };
     for (const NeighbourCase& c : cases)
     {
@@ -228,6 +233,23 @@ TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
     // Any change to the elements drops the neighbours.
     AddAll(pair, {{7, {0, 1, 3, 4}}});
     EXPECT_FALSE(pair.HasNeighbourInformation());
+}
+
+TEST_F(FEMElements, LongChainOfOneSharedTriangle)
+{
+    // Seventy tetrahedra on one triangle: the chain head (the last element) ends with the first
+    // element as partner, every other one refers to the head.
+    constexpr int kCount = 70;
+    PZDataFEMElements elements;
+    for (int e = 0; e < kCount; ++e)
+        AddAll(elements, {{7, {0, 1, 2, 3 + e}}});
+    ASSERT_TRUE(elements.ComputeNeighbourInformation());
+    for (int e = 0; e < kCount; ++e)
+    {
+        int element = -2;
+        ASSERT_TRUE(elements.GetNeighbour(e, 0, element));
+        EXPECT_EQ(element, e == kCount - 1 ? 0 : kCount - 1) << e;
+    }
 }
 
 TEST_F(FEMElements, HexBlockOuterSurfaceAndAllFaces)
