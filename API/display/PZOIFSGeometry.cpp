@@ -200,16 +200,18 @@ bool PZIFS::HasRoomFor(int count) const
 
 void PZIFS::AppendPolygonEntries(int count, int elementIndex, int face)
 {
-    if (m_offsets)
-        (*m_offsets)[m_offsets->GetCount()] = m_connects.GetCount(), m_offsets->SetCount(m_offsets->GetCount() + 1);
-    if (m_nodeCounts)
-        (*m_nodeCounts)[m_nodeCounts->GetCount()] = PZubyte(count), m_nodeCounts->SetCount(m_nodeCounts->GetCount() + 1);
-    if (m_elementMap)
-        (*m_elementMap)[m_elementMap->GetCount()] = elementIndex < 0 ? -1 : elementIndex,
-            m_elementMap->SetCount(m_elementMap->GetCount() + 1);
-    if (m_elementFaces)
-        (*m_elementFaces)[m_elementFaces->GetCount()] = PZubyte(face),
-            m_elementFaces->SetCount(m_elementFaces->GetCount() + 1);
+    // Room was checked by HasRoomFor: write behind the count, then count it.
+    const auto push = [](auto* array, auto value) {
+        if (array)
+        {
+            (*array)[array->GetCount()] = value;
+            array->SetCount(array->GetCount() + 1);
+        }
+    };
+    push(m_offsets, m_connects.GetCount());
+    push(m_nodeCounts, PZubyte(count));
+    push(m_elementMap, elementIndex < 0 ? -1 : elementIndex);
+    push(m_elementFaces, PZubyte(face));
     ++m_numPolygons;
 }
 
