@@ -556,30 +556,32 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
         (withSources && !EnsureOptional(m_sourceIndices, -1, kFunction)) ||
         (typesDiffer && !EnsureTypeArray(kFunction)))
         return false;
+    // The per-element arrays have room (GrowFor): write behind the count, then count it.
+    const auto store = [](PZIntArray* array, int i, int value) {
+        if (array)
+        {
+            (*array)[i] = value;
+            array->SetCount(i + 1);
+        }
+    };
+    if (typesDiffer)
+        m_commonType = PZ_ELEMENT_TYPE_NULL;
+    DropNeighbours();
     for (int r = 0; r < n; ++r)
     {
         const PZElement& record = records[r];
         const int i = oldCount + r;
+        // A failed growth keeps the elements added so far, every array at their count.
         if (!m_connects.AddGrow(*record.GetNodeList()))
-        {
-            m_starts.SetCount(i);
             return PZ_FEM_ALLOC_ERROR(kFunction);
-        }
-        m_starts[i] = m_connects.GetCount() - record.GetNodeList()->GetCount();
-        m_starts.SetCount(i + 1);
-        if (m_userIDs)
-            (*m_userIDs)[i] = record.GetUserID(), m_userIDs->SetCount(i + 1);
-        if (m_sourceIndices)
-            (*m_sourceIndices)[i] = record.GetSourceIndex(), m_sourceIndices->SetCount(i + 1);
+        store(&m_starts, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
+        store(m_userIDs, i, record.GetUserID());
+        store(m_sourceIndices, i, record.GetSourceIndex());
         if (m_types)
             m_types[i] = record.GetType();
         for (int k = 0; k < 3; ++k)
-            if (m_properties[k])
-                (*m_properties[k])[i] = record.GetUserProperty(k), m_properties[k]->SetCount(i + 1);
+            store(m_properties[k], i, record.GetUserProperty(k));
     }
-    if (typesDiffer)
-        m_commonType = PZ_ELEMENT_TYPE_NULL;
-    DropNeighbours();
     return true;
 }
 
