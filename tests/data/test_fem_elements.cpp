@@ -1,5 +1,6 @@
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
+#include "core/PZOTrace.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOElementExpansion.h"
@@ -481,4 +482,33 @@ TEST_F(FEMElements, PositionsInsideElements)
     EXPECT_EQ(Values(surfaceStarts).size(), 24u);
     EXPECT_EQ(surfaceStarts[5], 20);
     EXPECT_EQ(block.elements->GetElementSurfaceNodeOffset(0, 5), 20);
+}
+
+TEST_F(FEMElements, NeighbourSearchTracesItsStepsAndNodesDumpTheirRange)
+{
+    using testing::internal::CaptureStderr;
+    using testing::internal::GetCapturedStderr;
+    PZSetTraceFileName(PZString(""));   // console only
+    const bool timers = PZTraceTimer::IsEnabled();
+    PZTraceTimer::SetEnabled(true);
+    HexBlock block(1, 1, 2);
+    CaptureStderr();
+    ASSERT_TRUE(block.elements->ComputeNeighbourInformation());
+    std::string trace = GetCapturedStderr();
+    PZTraceTimer::SetEnabled(timers);
+    for (const char* label : {"FEMElements::CompNeighbourInfo", "Done creating array", "Hashing",
+                              "Finding neighbours", "Total."})
+        EXPECT_NE(trace.find(label), std::string::npos) << label;
+
+    PZNodes two;
+    two.AddNode(PZVector(0, 0, 0));
+    two.AddNode(PZVector(1, 2, 3));
+    CaptureStderr();
+    two.Dump();
+    trace = GetCapturedStderr();
+    EXPECT_NE(trace.find(">>>>PZNodes   total num nodes = 2"), std::string::npos);
+    EXPECT_NE(trace.find("dumping range 0 to 1 (num nodes 2)"), std::string::npos);
+    EXPECT_NE(trace.find("1:  coord=1.000000  2.000000  3.000000"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("2: "), std::string::npos);
+    EXPECT_EQ(trace.find("ERROR"), std::string::npos);
 }
