@@ -4,7 +4,7 @@
 #include "core/PZOValueTypes.h"
 #include "core/PZOTrace.h"
 
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/PZODataValueCollection.h"
 
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

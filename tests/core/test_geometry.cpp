@@ -1,4 +1,4 @@
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometry.h"
 #include "core/PZOPlane.h"

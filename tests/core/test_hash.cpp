@@ -2,7 +2,7 @@
 #include "core/PZOHash.h"
 #include "core/PZOTrace.h"
 
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/PZOTemplateArray.h"
 
 #include "../../postprocessor/results/BeamSectionRecord.h"
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,1452 @@
+#include "data/PZODataFEMGeometry.h"
+
+#include "core/PZOBoundingBox.h"
+#include "core/PZOError.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOPlane.h"
+#include "core/PZOTemplateArray.h"
+#include "core/PZOTrace.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOElementExpansion.h"
+#include "display/PZOIFSGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace
+{
+const PZElementTypeInfo& Info(PZElementType type) { return PZGetElementTypeInfo(type); }
+
+int GrowStep(int capacity) { return std::clamp(capacity / 8, 4, 1024); }
+
+// One entry of the bucket table: the element (high bits) and its local surface (3 bits).
+constexpr int kSurfaceBits = 3;
+constexpr uint32_t kSurfaceMask = (1u << kSurfaceBits) - 1;
+constexpr int kMaxChainElements = int(0xFFFFFFFFu >> kSurfaceBits);
+
+uint32_t MakeChainEntry(int element, int local) { return (uint32_t(element) << kSurfaceBits) | uint32_t(local); }
+int ChainElement(uint32_t entry) { return int(entry >> kSurfaceBits); }
+int ChainLocalSurface(uint32_t entry) { return int(entry & kSurfaceMask); }
+
+// Tables of a few megabytes and up are asked for in transparent huge pages: filling them page
+// by page of 4 KB costs the neighbour search more than its own work. Freed with PZFree.
+void* AllocateTable(size_t bytes)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (bytes < 2 * kHugePage)
+        return PZMalloc(bytes);
+    void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+    if (block)
+        madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+}
+
+// Sum of a surface's node indices; a 64-bit sum keeps out-of-range indices from overflowing.
+long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface)
+{
+    long long sum = 0;
+    for (int k = 0; k < surface.numNodes; ++k)
+        sum += elementNodes[surface.nodes[k]];
+    return sum;
+}
+
+// key mod buckets, non-negative. Keys of valid meshes fit 32 bits and take a multiply in place
+// of the division (exact for every 32-bit key and divisor); others take the plain way.
+struct BucketDivisor
+{
+    uint32_t divisor;
+    uint64_t reciprocal;
+
+    explicit BucketDivisor(int buckets)
+        : divisor(uint32_t(buckets)), reciprocal(UINT64_C(0xFFFFFFFFFFFFFFFF) / uint32_t(buckets) + 1) {}
+
+    int operator()(long long key) const
+    {
+        if (key >= 0 && key <= INT64_C(0xFFFFFFFF))
+        {
+            const uint64_t low = reciprocal * uint64_t(key);
+            return int((static_cast<unsigned __int128>(low) * divisor) >> 64);
+        }
+        const long long b = key % (long long)divisor;
+        return int(b < 0 ? b + divisor : b);
+    }
+};
+
+// One surface of a bucket chain with its node indices, gathered once per chain.
+struct ChainMember
+{
+    int element;
+    int local;
+    int count;
+    int partner;
+    int lowest;
+    int highest;
+    int nodes[8];
+};
+
+void GatherChainMember(ChainMember& member, int element, int local, const int* elementNodes,
+                       const PZElementSurfaceInfo& surface)
+{
+    member.element = element;
+    member.local = local;
+    member.count = surface.numNodes;
+    member.partner = -1;
+    member.lowest = INT_MAX;
+    member.highest = INT_MIN;
+    for (int k = 0; k < member.count; ++k)
+    {
+        const int node = elementNodes[surface.nodes[k]];
+        member.nodes[k] = node;
+        member.lowest = std::min(member.lowest, node);
+        member.highest = std::max(member.highest, node);
+    }
+}
+
+// Every node of p occurs among the nodes of q, and both have the same node count (order and
+// start do not matter). Nodes of p outside q's range fail at once.
+bool SameSurfaceNodes(const ChainMember& p, const ChainMember& q)
+{
+    if (p.count != q.count || p.lowest < q.lowest || p.highest > q.highest)
+        return false;
+    for (int j = 0; j < p.count; ++j)
+    {
+        bool found = false;
+        for (int k = 0; k < q.count && !found; ++k)
+            found = q.nodes[k] == p.nodes[j];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// One bucket chain (latest addition first): each still unmatched surface p takes as partner every
+// later unmatched surface q of another element with the same nodes; p ends referring to the last
+// partner, every partner to p's element. A surface lies in one chain only, so whether it is
+// matched is known from the chain alone; only matches are written (the rest stay -1).
+bool MatchChain(const PZDataFEMElements& elements, const uint32_t* chain, int length, PZOArray<ChainMember>& scratch,
+                int* neighbours, const int* starts)
+{
+    if (length > scratch.GetCount() && !scratch.SetSize(length))
+        return false;
+    ChainMember* members = scratch.GetData();
+    for (int c = 0; c < length; ++c)
+    {
+        const int element = ChainElement(chain[c]), local = ChainLocalSurface(chain[c]);
+        GatherChainMember(members[c], element, local, elements.GetElementNodes(element),
+                          Info(elements.GetElementType(element)).surfaces[local]);
+    }
+    for (int a = 0; a < length; ++a)
+    {
+        ChainMember& p = members[a];
+        if (p.partner >= 0)
+            continue;
+        for (int b = a + 1; b < length; ++b)
+        {
+            ChainMember& q = members[b];
+            if (q.partner >= 0 || q.element == p.element || !SameSurfaceNodes(p, q))
+                continue;
+            p.partner = q.element;
+            q.partner = p.element;
+        }
+    }
+    for (int c = 0; c < length; ++c)
+        if (members[c].partner >= 0)
+            neighbours[starts[members[c].element] + members[c].local] = members[c].partner;
+    return true;
+}
+
+// Trilinear weights of the eight corners of the natural hexahedron at (r, s, t).
+void HexWeights(const PZVector& n, float w[8])
+{
+    static const float kCorner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    for (int k = 0; k < 8; ++k)
+        w[k] = 0.125f * (1 + n.x * kCorner[k][0]) * (1 + n.y * kCorner[k][1]) * (1 + n.z * kCorner[k][2]);
+}
+
+void QuadWeights(const PZVector& n, float w[4])
+{
+    static const float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int k = 0; k < 4; ++k)
+        w[k] = 0.25f * (1 + n.x * kCorner[k][0]) * (1 + n.y * kCorner[k][1]);
+}
+
+// The corner local nodes that the collapsed quadrilateral or hexahedron of a type blends.
+struct CornerMap
+{
+    int count;        // 4 (bilinear) or 8 (trilinear); 0: node 0 plus (r, s, t)
+    int nodes[8];
+};
+
+CornerMap CornersOf(PZElementType type)
+{
+    switch (type)
+    {
+    case 2: case 3: return {4, {0, 1, 2, 2}};
+    case 4: case 5: case 6: case 15: case 16: return {4, {0, 1, 2, 3}};
+    case 7: case 8: return {8, {0, 1, 2, 2, 3, 3, 3, 3}};
+    case 9: case 10: case 13: case 14: return {8, {0, 1, 2, 3, 4, 5, 6, 7}};
+    case 11: case 12: return {8, {0, 1, 2, 2, 3, 4, 5, 5}};
+    default: return {0, {}};
+    }
+}
+
+// Bin of points in a regular grid over a box, for FindElementsAtPoints.
+struct PointGrid
+{
+    PZBoundingBox box;
+    int dims[3] = {1, 1, 1};
+    float scale[3] = {0, 0, 0};
+    PZIntArray cellStart;   // cells + 1 entries
+    PZIntArray points;      // point indices by cell
+
+    int Cell(float v, int axis) const
+    {
+        const float lo = axis == 0 ? box.min.x : (axis == 1 ? box.min.y : box.min.z);
+        const float c = (v - lo) * scale[axis];
+        if (!(c > 0.0f))   // also NaN, from undefined coordinates
+            return 0;
+        return c >= float(dims[axis] - 1) ? dims[axis] - 1 : int(c);
+    }
+    int CellOf(const PZVector& p) const
+    {
+        return (Cell(p.z, 2) * dims[1] + Cell(p.y, 1)) * dims[0] + Cell(p.x, 0);
+    }
+
+    bool Build(const PZBoundingBox& bounds, const PZVector* pts, const int* result, int count, int wanted)
+    {
+        box = bounds;
+        PZVector size;
+        box.GetSize(size);
+        // An axis without finite extent (undefined coordinates in the box) gets one cell.
+        const auto finite = [](float e) { return std::isfinite(e) && e > 0 ? e : 0.0f; };
+        const float extent[3] = {finite(size.x), finite(size.y), finite(size.z)};
+        const float largest = std::max({extent[0], extent[1], extent[2]});
+        // About one cell per point, cells as cubic as the box allows.
+        const double cellSize = largest > 0 ? std::cbrt(double(extent[0] > 0 ? extent[0] : largest) *
+                                                        (extent[1] > 0 ? extent[1] : largest) *
+                                                        (extent[2] > 0 ? extent[2] : largest) / std::max(wanted, 1))
+                                            : 1.0;
+        for (int a = 0; a < 3; ++a)
+            dims[a] = extent[a] > 0 ? int(std::clamp(std::ceil(extent[a] / cellSize), 1.0, 1024.0)) : 1;
+        // Flat boxes clamp some axes: keep the cell count near the point count all the same.
+        const long long most = 8LL * std::max(wanted, 1) + 64;
+        while ((long long)dims[0] * dims[1] * dims[2] > most)
+        {
+            int& largestDim = *std::max_element(dims, dims + 3);
+            largestDim = (largestDim + 1) / 2;
+        }
+        const long long cells = (long long)dims[0] * dims[1] * dims[2];
+        for (int a = 0; a < 3; ++a)
+            scale[a] = extent[a] > 0 ? float(dims[a] / double(extent[a])) : 0.0f;
+        if (!cellStart.Alloc(int(cells) + 1, -1, true) || !points.Alloc(wanted, -1, true))
+            return false;
+        cellStart.Fill(0);
+        for (int p = 0; p < count; ++p)
+            if (result[p] == -1)
+                ++cellStart[CellOf(pts[p]) + 1];
+        for (long long c = 0; c < cells; ++c)
+            cellStart[int(c) + 1] += cellStart[int(c)];
+        PZIntArray cursor;
+        if (!cursor.SetValues(cellStart))
+            return false;
+        for (int p = 0; p < count; ++p)
+            if (result[p] == -1)
+                points[cursor[CellOf(pts[p])]++] = p;
+        return true;
+    }
+};
+
+const char* const kFile = "PZODataFEMGeometry";
+} // namespace
+
+#define PZ_FEM_ALLOC_ERROR(function) PZAllocError(function, kFile, __LINE__)
+
+// ================================================================ construction and storage
+
+PZDataFEMElements::PZDataFEMElements() { SetClassName("PZDataFEMElements"); }
+
+PZDataFEMElements::~PZDataFEMElements()
+{
+    Free();
+    delete m_expansionManager;
+}
+
+void PZDataFEMElements::Free()
+{
+    m_connects.Free();
+    m_starts.Free();
+    delete m_userIDs;
+    m_userIDs = nullptr;
+    delete m_sourceIndices;
+    m_sourceIndices = nullptr;
+    PZFree(m_types);
+    m_types = nullptr;
+    FreeNeighbourInformation();
+    for (PZIntArray*& property : m_properties)
+    {
+        delete property;
+        property = nullptr;
+    }
+    m_commonType = PZ_ELEMENT_TYPE_NULL;
+}
+
+PZDataFEMElements* PZDataFEMElements::Clone() const
+{
+    PZDataFEMElements* copy = new (std::nothrow) PZDataFEMElements();
+    if (copy && !copy->Copy(*this))
+    {
+        delete copy;
+        return nullptr;
+    }
+    return copy;
+}
+
+bool PZDataFEMElements::Allocate(int numElements, int numConnects, bool withTypes, bool withUserIDs,
+                                 bool withSourceIndices, int numUserProperties, bool setCounts)
+{
+    static const char* kFunction = "PZDataFEMElements::Allocate()";
+    Free();
+    if (numElements <= 0)
+        return true;
+    const auto fail = [this]() {
+        Free();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    };
+    if (numConnects >= 1 && !m_connects.Alloc(numConnects, -1, setCounts))
+        return fail();
+    if (!m_starts.Alloc(numElements, -1, setCounts))
+        return fail();
+    m_starts.Fill(0);
+    const auto make = [&](PZIntArray*& array, int fill) {
+        array = new (std::nothrow) PZIntArray();
+        if (!array || !array->Alloc(numElements, -1, setCounts))
+            return false;
+        array->Fill(fill);
+        return true;
+    };
+    if ((withUserIDs && !make(m_userIDs, -1)) || (withSourceIndices && !make(m_sourceIndices, -1)))
+        return fail();
+    for (int k = 0; k < std::clamp(numUserProperties, 0, 3); ++k)
+        if (!make(m_properties[k], 0))
+            return fail();
+    if (withTypes)
+    {
+        m_types = static_cast<int*>(PZMalloc(sizeof(int) * size_t(numElements)));
+        if (!m_types)
+            return fail();
+        std::fill(m_types, m_types + numElements, int(PZ_ELEMENT_TYPE_NULL));
+    }
+    return true;
+}
+
+bool PZDataFEMElements::Copy(const PZDataFEMElements& other)
+{
+    if (this == &other)
+        return true;
+    Free();
+    const auto copyArray = [](PZIntArray*& mine, const PZIntArray* theirs) {
+        if (!theirs)
+            return true;
+        mine = new (std::nothrow) PZIntArray(*theirs);
+        return mine && mine->GetCount() == theirs->GetCount();
+    };
+    bool ok = (other.m_connects.GetCount() == 0 || m_connects.SetValues(other.m_connects)) &&
+              (other.m_starts.GetCapacity() == 0 || m_starts.Alloc(other.m_starts.GetCapacity()));
+    if (ok)
+        m_starts.SetValues(other.m_starts);
+    ok = ok && copyArray(m_userIDs, other.m_userIDs) && copyArray(m_sourceIndices, other.m_sourceIndices) &&
+         copyArray(m_neighbours, other.m_neighbours) && copyArray(m_neighbourStarts, other.m_neighbourStarts);
+    for (int k = 0; k < 3 && ok; ++k)
+        ok = copyArray(m_properties[k], other.m_properties[k]);
+    if (ok && other.m_types)
+    {
+        const size_t bytes = sizeof(int) * size_t(std::max(other.GetCapacity(), 1));
+        m_types = static_cast<int*>(PZMalloc(bytes));
+        ok = m_types != nullptr;
+        if (ok)
+            std::memcpy(m_types, other.m_types, sizeof(int) * size_t(other.GetNumElements()));
+    }
+    if (!ok)
+    {
+        Free();
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::Copy()");
+    }
+    m_commonType = other.m_commonType;
+    return true;
+}
+
+bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
+{
+    static const char* kFunction = "PZDataFEMElements::ReallocNumElementSizeArrays()";
+    if (capacity == GetCapacity())
+        return true;
+    const auto fail = [this]() {
+        Free();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    };
+    if (m_types)
+    {
+        if (capacity < 1)
+            return fail();
+        int* types = static_cast<int*>(PZRealloc(m_types, sizeof(int) * size_t(capacity)));
+        if (!types)
+            return fail();
+        const int old = std::min(GetCapacity(), capacity);
+        std::fill(types + std::max(old, 0), types + capacity, int(PZ_ELEMENT_TYPE_NULL));
+        m_types = types;
+    }
+    PZIntArray* arrays[] = {m_userIDs, m_sourceIndices, m_properties[0], m_properties[1], m_properties[2], &m_starts};
+    for (PZIntArray* array : arrays)
+        if (array && !array->Resize(capacity, -1, false) && capacity > 0)
+            return fail();
+    return true;
+}
+
+bool PZDataFEMElements::SetNumElements(int n)
+{
+    const int count = GetNumElements();
+    if (n == count)
+        return true;
+    if (n <= 0)
+    {
+        Free();
+        return true;
+    }
+    if (!ReallocNumElementSizeArrays(n))
+        return false;
+    const auto setCount = [&](PZIntArray* array, int fill) {
+        if (!array)
+            return;
+        for (int i = array->GetCount(); i < n; ++i)
+            (*array)[i] = fill;
+        array->SetCount(n);
+    };
+    setCount(&m_starts, m_connects.GetCount());
+    setCount(m_userIDs, -1);
+    setCount(m_sourceIndices, -1);
+    for (PZIntArray* property : m_properties)
+        setCount(property, 0);
+    DropNeighbours();
+    return true;
+}
+
+bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* reason) const
+{
+    const int count = GetNumElements();
+    const int length = m_connects.GetCount();
+    const auto bad = [&](int i, const PZString& text) {
+        if (badElement)
+            *badElement = i;
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    int expectedStart = count > 0 ? m_starts[0] : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementType type = GetElementType(i);
+        if (!PZIsValidElementType(type))
+            return bad(i, PZString::FromFormat("Element %d: type %d is not 0 to 21.", i, type));
+        const int start = m_starts[i];
+        const int n = Info(type).numNodes;
+        if (start != expectedStart || start < 0 || (long long)start + n > length)
+            return bad(i, PZString::FromFormat("Element %d: start %d does not follow the previous element "
+                                               "inside the node list of %d entries.", i, start, length));
+        expectedStart = start + n;
+        if (numNodes < 0)
+            continue;
+        for (int k = 0; k < n; ++k)
+        {
+            const int node = m_connects[start + k];
+            if (node < 0 || node >= numNodes)
+                return bad(i, PZString::FromFormat("Element %d: node index %d is not 0 to %d.", i, node,
+                                                   numNodes - 1));
+        }
+    }
+    return true;
+}
+
+bool PZDataFEMElements::ElementFits(int i, int numNodes) const
+{
+    const PZElementType type = GetElementType(i);
+    if (!PZIsValidElementType(type))
+        return false;
+    const int start = m_starts[i];
+    const int n = Info(type).numNodes;
+    if (start < 0 || (long long)start + n > m_connects.GetCount())
+        return false;
+    const int* nodes = m_connects.GetData() + start;
+    for (int k = 0; k < n; ++k)
+        if (nodes[k] < 0 || nodes[k] >= numNodes)
+            return false;
+    return true;
+}
+
+// ================================================================ elements as records
+
+bool PZDataFEMElements::EnsureTypeArray(const char* function)
+{
+    if (m_types)
+        return true;
+    const int capacity = std::max(GetCapacity(), 1);
+    m_types = static_cast<int*>(PZMalloc(sizeof(int) * size_t(capacity)));
+    if (!m_types)
+        return PZ_FEM_ALLOC_ERROR(function);
+    std::fill(m_types, m_types + capacity, int(m_commonType));
+    return true;
+}
+
+bool PZDataFEMElements::EnsureOptional(PZIntArray*& array, int fill, const char* function)
+{
+    if (array)
+        return true;
+    array = new (std::nothrow) PZIntArray();
+    if (!array || !array->Alloc(std::max(GetCapacity(), 1), -1, false))
+    {
+        delete array;
+        array = nullptr;
+        return PZ_FEM_ALLOC_ERROR(function);
+    }
+    array->Fill(fill);
+    array->SetCount(GetNumElements());
+    return true;
+}
+
+bool PZDataFEMElements::GrowFor(int n)
+{
+    const int count = GetNumElements();
+    if ((long long)count + n < GetCapacity())
+        return true;
+    const long long capacity = (long long)count + n + GrowStep(GetCapacity());
+    return capacity <= INT_MAX && ReallocNumElementSizeArrays(int(capacity));
+}
+
+bool PZDataFEMElements::AddElement(const PZElement* records, int n)
+{
+    static const char* kFunction = "PZDataFEMElements::AddElement";
+    if (n <= 0)
+        return true;
+    // A record whose node list does not fit its type would break every later start.
+    for (int r = 0; r < n; ++r)
+    {
+        const PZIntArray* nodes = records[r].GetNodeList();
+        if (!PZIsValidElementType(records[r].GetType()) || !nodes || nodes->GetCount() != records[r].GetNumNodes())
+            return PZDebugError(kFunction, kFile, __LINE__, "Element record %d does not fit its type.", r);
+    }
+    const int oldCount = GetNumElements();
+    if (!GrowFor(n))
+        return false;
+    if (!m_types && oldCount == 0)
+        m_commonType = records[0].GetType();
+    bool typesDiffer = m_types != nullptr, withIDs = m_userIDs != nullptr, withSources = m_sourceIndices != nullptr;
+    for (int r = 0; r < n; ++r)
+    {
+        typesDiffer = typesDiffer || records[r].GetType() != m_commonType;
+        withIDs = withIDs || records[r].GetUserID() >= 0;
+        withSources = withSources || records[r].GetSourceIndex() >= 0;
+    }
+    if ((withIDs && !EnsureOptional(m_userIDs, -1, kFunction)) ||
+        (withSources && !EnsureOptional(m_sourceIndices, -1, kFunction)) ||
+        (typesDiffer && !EnsureTypeArray(kFunction)))
+        return false;
+    // The per-element arrays have room (GrowFor): write behind the count, then count it.
+    const auto store = [](PZIntArray* array, int i, int value) {
+        if (array)
+        {
+            (*array)[i] = value;
+            array->SetCount(i + 1);
+        }
+    };
+    if (typesDiffer)
+        m_commonType = PZ_ELEMENT_TYPE_NULL;
+    DropNeighbours();
+    for (int r = 0; r < n; ++r)
+    {
+        const PZElement& record = records[r];
+        const int i = oldCount + r;
+        // A failed growth keeps the elements added so far, every array at their count.
+        if (!m_connects.AddGrow(*record.GetNodeList()))
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+        store(&m_starts, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
+        store(m_userIDs, i, record.GetUserID());
+        store(m_sourceIndices, i, record.GetSourceIndex());
+        if (m_types)
+            m_types[i] = record.GetType();
+        for (int k = 0; k < 3; ++k)
+            store(m_properties[k], i, record.GetUserProperty(k));
+    }
+    return true;
+}
+
+bool PZDataFEMElements::SetElement(int i, const PZElement& record)
+{
+    static const char* kFunction = "PZDataFEMElements::SetElement()";
+    const PZIntArray* nodes = record.GetNodeList();
+    if (i < 0 || i >= GetNumElements() || !nodes || !PZIsValidElementType(record.GetType()) ||
+        nodes->GetCount() != record.GetNumNodes())
+        return PZDebugError(kFunction, kFile, __LINE__, "Element record does not fit element %d.", i);
+    const int start = m_starts[i];
+    const int oldCount = GetNumElementNodes(i);
+    const int diff = nodes->GetCount() - oldCount;
+    m_connects.Remove(start, oldCount);
+    if (!m_connects.Insert(start, *nodes))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    if (diff != 0)
+        for (int k = i + 1; k < GetNumElements(); ++k)
+            m_starts[k] += diff;
+    if (record.GetUserID() >= 0)
+    {
+        if (!EnsureOptional(m_userIDs, -1, kFunction))
+            return false;
+        (*m_userIDs)[i] = record.GetUserID();
+    }
+    if (record.GetSourceIndex() >= 0)
+    {
+        if (!EnsureOptional(m_sourceIndices, -1, kFunction))
+            return false;
+        (*m_sourceIndices)[i] = record.GetSourceIndex();
+    }
+    if (record.GetType() != m_commonType)
+    {
+        if (!EnsureTypeArray(kFunction))
+            return false;
+        m_types[i] = record.GetType();
+        m_commonType = PZ_ELEMENT_TYPE_NULL;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (m_properties[k])
+            (*m_properties[k])[i] = record.GetUserProperty(k);
+    DropNeighbours();
+    return true;
+}
+
+bool PZDataFEMElements::GetElement(int i, PZElement& record) const
+{
+    if (i < 0 || i >= GetNumElements())
+        return false;
+    const PZElementType type = GetElementType(i);
+    if (!record.Set(type, GetElementNodes(i), GetNumElementNodes(i), m_userIDs ? (*m_userIDs)[i] : -1,
+                    m_sourceIndices ? (*m_sourceIndices)[i] : -1))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        record.SetUserProperty(k, m_properties[k] ? (*m_properties[k])[i] : 0);
+    return true;
+}
+
+bool PZDataFEMElements::RemoveElement(int i)
+{
+    const int count = GetNumElements();
+    if (i < 0 || i >= count)
+        return false;
+    const int n = GetNumElementNodes(i);
+    m_connects.Remove(m_starts[i], n);
+    m_starts.Remove(i, 1);
+    for (int k = i; k < count - 1; ++k)
+        m_starts[k] -= n;
+    PZIntArray* arrays[] = {m_userIDs, m_sourceIndices, m_properties[0], m_properties[1], m_properties[2]};
+    for (PZIntArray* array : arrays)
+        if (array)
+            array->Remove(i, 1);
+    if (m_types)
+        std::memmove(m_types + i, m_types + i + 1, sizeof(int) * size_t(count - i - 1));
+    DropNeighbours();
+    return true;
+}
+
+bool PZDataFEMElements::RemoveElements(int first, int n)
+{
+    for (int i = first + n - 1; i >= first; --i)
+        if (!RemoveElement(i))
+            return false;
+    return true;
+}
+
+void PZDataFEMElements::SetElementNodes(int i, const int* nodes)
+{
+    std::memcpy(GetElementNodes(i), nodes, sizeof(int) * size_t(GetNumElementNodes(i)));
+}
+
+void PZDataFEMElements::SetElementTypeArrayPtr(int* buffer)
+{
+    if (buffer != m_types)
+        PZFree(m_types);
+    m_types = buffer;
+}
+
+// ================================================================ counts
+
+int PZDataFEMElements::GetNumElementNodes(int i) const
+{
+    if (i < 0)
+        return m_connects.GetCount();
+    const PZElementType type = GetElementType(i);
+    return PZIsValidElementType(type) ? Info(type).numNodes : 0;
+}
+
+int PZDataFEMElements::GetNumConnects(int first, int last) const
+{
+    const int count = GetNumElements();
+    if (count == 0)
+        return 0;
+    if (first < 0)
+        first = 0;
+    if (last < 0 || last >= count)
+        last = count - 1;
+    if (first > last)
+        return 0;
+    const int end = last == count - 1 ? m_connects.GetCount() : m_starts[last + 1];
+    return end - m_starts[first];
+}
+
+int PZDataFEMElements::GetNumElementSurfaces(int i) const
+{
+    if (i >= 0)
+        return PZIsValidElementType(GetElementType(i)) ? Info(GetElementType(i)).numSurfaces : 0;
+    int sum = 0;
+    for (int k = 0; k < GetNumElements(); ++k)
+        sum += GetNumElementSurfaces(k);
+    return sum;
+}
+
+int PZDataFEMElements::GetNumElementSurfaceNodes(int i) const
+{
+    if (i >= 0)
+        return PZIsValidElementType(GetElementType(i)) ? Info(GetElementType(i)).numPolygonNodes : 0;
+    int sum = 0;
+    for (int k = 0; k < GetNumElements(); ++k)
+        sum += GetNumElementSurfaceNodes(k);
+    return sum;
+}
+
+int PZDataFEMElements::GetElementSurfaceNodeOffset(int i, int s) const
+{
+    int offset = 0;
+    for (int k = 0; k < i; ++k)
+        offset += PZGetElementTypeNumSurfaceNodes(GetElementType(k));
+    for (int t = 0; t < s; ++t)
+        offset += PZGetElementSurfaceNumNodes(GetElementType(i), t);
+    return offset;
+}
+
+bool PZDataFEMElements::ComputeElementSurfaceNodeStartArray(PZIntArray& out) const
+{
+    const int size = GetNumElementSurfaceNodes(-1);
+    if (GetNumElements() == 0 || size == 0)
+        return true;
+    if (!out.Alloc(size, -1, true))
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::ComputeElementSurfaceNodeStartArray()");
+    int entry = 0, offset = 0;
+    for (int i = 0; i < GetNumElements(); ++i)
+    {
+        const PZElementType type = GetElementType(i);
+        for (int s = 0; s < GetNumElementSurfaces(i) && entry < size; ++s)
+        {
+            out[entry++] = offset;
+            offset += PZGetElementSurfaceNumNodes(type, s);
+        }
+    }
+    return true;
+}
+
+bool PZDataFEMElements::HasElementType(PZElementType type) const
+{
+    if (!m_types)
+        return m_commonType == type;
+    for (int i = 0; i < GetNumElements(); ++i)
+        if (m_types[i] == type)
+            return true;
+    return false;
+}
+
+// ================================================================ IDs and user properties
+
+int PZDataFEMElements::FindElementByID(int userID) const { return m_userIDs ? m_userIDs->Find(userID) : -1; }
+
+bool PZDataFEMElements::SetNumUserProperties(int n)
+{
+    const int count = GetNumElements();
+    for (int k = 0; k < 3; ++k)
+    {
+        PZIntArray*& property = m_properties[k];
+        if (k >= n)
+        {
+            delete property;
+            property = nullptr;
+            continue;
+        }
+        if (!property && !(property = new (std::nothrow) PZIntArray()))
+            return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::SetNumUserProperties()");
+        if (count < 1)
+        {
+            property->Free();
+            continue;
+        }
+        const int old = property->GetCount();
+        if (!property->Resize(std::max(count, GetCapacity()), -1, false))
+            return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::SetNumUserProperties()");
+        for (int i = std::min(old, count); i < count; ++i)
+            (*property)[i] = 0;
+        property->SetCount(count);
+    }
+    return true;
+}
+
+int PZDataFEMElements::GetNumUserProperties() const
+{
+    return int(m_properties[0] != nullptr) + int(m_properties[1] != nullptr) + int(m_properties[2] != nullptr);
+}
+
+bool PZDataFEMElements::AddUserPropertyArray(const PZIntArray& values)
+{
+    const int present = GetNumUserProperties();
+    if (values.GetCount() != GetNumElements() || present >= 3)
+        return false;
+    PZIntArray* copy = new (std::nothrow) PZIntArray(values);
+    if (!copy || copy->GetCount() != values.GetCount())
+    {
+        delete copy;
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::AddUserPropertyArray()");
+    }
+    delete m_properties[present];
+    m_properties[present] = copy;
+    return true;
+}
+
+bool PZDataFEMElements::GetUserPropertyByID(int k, int userID, int& value) const
+{
+    const int i = FindElementByID(userID);
+    if (i < 0 || !m_properties[k])
+        return false;
+    value = (*m_properties[k])[i];
+    return true;
+}
+
+bool PZDataFEMElements::SetUserPropertyByID(int k, int userID, int value)
+{
+    const int i = FindElementByID(userID);
+    if (i < 0 || !m_properties[k])
+        return false;
+    (*m_properties[k])[i] = value;
+    return true;
+}
+
+void PZDataFEMElements::SetElementExpansionManager(PZElementExpansionManager* manager)
+{
+    if (manager == m_expansionManager)
+        return;
+    delete m_expansionManager;
+    m_expansionManager = manager;
+}
+
+PZElementExpansionManager* PZDataFEMElements::DetachElementExpansionManager()
+{
+    PZElementExpansionManager* manager = m_expansionManager;
+    m_expansionManager = nullptr;
+    return manager;
+}
+
+// ================================================================ neighbours
+
+void PZDataFEMElements::FreeNeighbourInformation()
+{
+    delete m_neighbours;
+    m_neighbours = nullptr;
+    delete m_neighbourStarts;
+    m_neighbourStarts = nullptr;
+}
+
+int PZDataFEMElements::GetNeighbourStartIndex(int i) const
+{
+    return m_neighbourStarts ? (*m_neighbourStarts)[i] : -1;
+}
+
+bool PZDataFEMElements::ComputeNeighbourInformation()
+{
+    static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
+    if (HasNeighbourInformation())
+        return true;
+    FreeNeighbourInformation();
+    int bad = -1;
+    PZString reason;
+    if (!CheckElements(-1, &bad, &reason))
+        return PZDebugError(kFunction, kFile, __LINE__, "%s", ~reason);
+    PZTraceTimer timer("FEMElements::CompNeighbourInfo");
+    const int count = GetNumElements();
+    long long total = 0;
+    for (int i = 0; i < count; ++i)
+        total += Info(GetElementType(i)).numSurfaces;
+    if (total > INT_MAX || count > kMaxChainElements)
+        return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
+    m_neighbours = new (std::nothrow) PZIntArray();
+    m_neighbourStarts = new (std::nothrow) PZIntArray();
+    if (!m_neighbours || !m_neighbourStarts)
+    {
+        FreeNeighbourInformation();
+        return false;
+    }
+    const int surfaces = int(total);
+    if (surfaces < 1)
+        return true;
+    int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
+    int* starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+    if (!neighbours || !starts)
+    {
+        PZFree(neighbours);
+        PZFree(starts);
+        FreeNeighbourInformation();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
+    m_neighbours->SetDataPtr(neighbours, surfaces);
+    m_neighbourStarts->SetDataPtr(starts, count);
+    int next = 0, hashed = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        starts[i] = info.numSurfaces > 0 ? next : -1;
+        next += info.numSurfaces;
+        if (info.isVolume)
+            hashed += info.numSurfaces;
+    }
+    timer.PrintLap("Done creating array", true);
+
+    // Flat buckets: count per bucket, then place each surface from its bucket's end downwards,
+    // which lists every chain latest addition first, as a chained hash would.
+    const int buckets = std::max(surfaces / 2, 1);
+    int* bucketStart = static_cast<int*>(AllocateTable(sizeof(int) * (size_t(buckets) + 1)));
+    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1))));
+    PZOArray<ChainMember> scratch;
+    if (!bucketStart || !chains || !scratch.SetSize(64))
+    {
+        PZFree(bucketStart);
+        PZFree(chains);
+        FreeNeighbourInformation();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
+    std::memset(bucketStart, 0, sizeof(int) * (size_t(buckets) + 1));
+    // First pass: each hashed surface's bucket, parked in its own neighbour entry; the second
+    // pass places it and leaves -1, the answer of every surface that finds no partner.
+    const BucketDivisor bucketOf(buckets);
+    next = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        const int* nodes = GetElementNodes(i);
+        for (int s = 0; s < info.numSurfaces; ++s, ++next)
+        {
+            if (!info.isVolume)
+            {
+                neighbours[next] = -1;
+                continue;
+            }
+            const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
+            neighbours[next] = b;
+            ++bucketStart[b];
+        }
+    }
+    for (int b = 1; b < buckets; ++b)
+        bucketStart[b] += bucketStart[b - 1];
+    bucketStart[buckets] = hashed;
+    next = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        if (!info.isVolume)
+        {
+            next += info.numSurfaces;
+            continue;
+        }
+        for (int s = 0; s < info.numSurfaces; ++s, ++next)
+        {
+            chains[--bucketStart[neighbours[next]]] = MakeChainEntry(i, s);
+            neighbours[next] = -1;
+        }
+    }
+    timer.PrintLap("Hashing", true);
+
+    bool matched = true;
+    for (int b = 0; b < buckets && matched; ++b)
+        if (bucketStart[b + 1] - bucketStart[b] > 1)
+            matched = MatchChain(*this, chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b], scratch, neighbours, starts);
+    PZFree(bucketStart);
+    PZFree(chains);
+    if (!matched)
+    {
+        FreeNeighbourInformation();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
+    timer.PrintLap("Finding neighbours", true);
+    timer.PrintMilliseconds("Total.");
+    return true;
+}
+
+bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) const
+{
+    element = -1;
+    if (surface)
+        *surface = -1;
+    if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i))
+        return false;
+    element = (*m_neighbours)[(*m_neighbourStarts)[i] + s];
+    if (surface && element >= 0)
+    {
+        const int start = (*m_neighbourStarts)[element];
+        for (int t = 0; t < GetNumElementSurfaces(element); ++t)
+            if ((*m_neighbours)[start + t] == i)
+            {
+                *surface = t;
+                break;
+            }
+    }
+    return true;
+}
+
+bool PZDataFEMElements::IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
+                                         const PZubyte* visibility) const
+{
+    const int neighbour = m_neighbours ? (*m_neighbours)[(*m_neighbourStarts)[i] + s] : -1;
+    if (neighbour < 0)
+        return true;
+    if (visibility && !(visibility[neighbour] & 1))
+        return true;
+    return filter && (filter[neighbour] & mask) != value;
+}
+
+bool PZDataFEMElements::GetElementSurface(int i, int s, PZIntArray& out) const
+{
+    if (s == 255 || s < 0 || s >= GetNumElementSurfaces(i))
+        return false;
+    const PZElementSurfaceInfo& surface = Info(GetElementType(i)).surfaces[s];
+    if (!out.Alloc(surface.numNodes, -1, true))
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::GetElementSurface()");
+    const int* nodes = GetElementNodes(i);
+    for (int k = 0; k < surface.numNodes; ++k)
+        out[k] = nodes[surface.nodes[k]];
+    return true;
+}
+
+bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZubyte mask, PZubyte value,
+                                  const PZubyte* visibility, bool outerOnly, bool corner)
+{
+    static const char* kFunction = "PZDataFEMElements::CreateIFS()";
+    if (!partIFS)
+        return false;
+    if (!ComputeNeighbourInformation())
+        return PZDebugError(kFunction, kFile, __LINE__, "Error computing element neighbour information");
+    const int count = GetNumElements();
+    const int* neighbours = m_neighbours->GetData();
+    const int* neighbourStarts = m_neighbourStarts->GetData();
+    const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
+    // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part.
+    const auto wanted = [&](int i, int s) {
+        if (!outerOnly)
+            return true;
+        const int neighbour = neighbours[neighbourStarts[i] + s];
+        return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
+               (filter && (filter[neighbour] & mask) != value);
+    };
+    // Polygons and polygon nodes per type and surface, looked up once.
+    int tableCounts[PZ_NUM_ELEMENT_TYPES][8][2] = {};
+    for (int type = 0; type < PZ_NUM_ELEMENT_TYPES; ++type)
+        for (int s = 0; s < Info(type).numSurfaces; ++s)
+            PZGetElementSurfacePolygonCounts(type, s, tableCounts[type][s][0], tableCounts[type][s][1], corner);
+
+    // The counting pass notes which surfaces each element shows (bit s; bit 0 for an element
+    // without surfaces that takes part), so the filling pass does not ask again.
+    PZUbyteArray shown;
+    if (!shown.Alloc(count, -1, true))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    long long polygons = 0, polygonNodes = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        PZubyte bits = 0;
+        if (takesPart(i))
+        {
+            const PZElementType type = GetElementType(i);
+            const PZElementTypeInfo& info = Info(type);
+            if (info.numSurfaces == 0)
+            {
+                polygons += info.numPolygons;
+                polygonNodes += info.numPolygonNodes;
+                bits = 1;
+            }
+            for (int s = 0; s < info.numSurfaces; ++s)
+            {
+                if (!wanted(i, s))
+                    continue;
+                bits |= PZubyte(1u << s);
+                polygons += tableCounts[type][s][0];
+                polygonNodes += tableCounts[type][s][1];
+            }
+        }
+        shown[i] = bits;
+    }
+    if (polygons == 0 || polygonNodes == 0)
+        return true;
+    if (polygons > INT_MAX || polygonNodes > INT_MAX ||
+        !partIFS->Allocate(int(polygons), int(polygonNodes), true, count, true, false, false))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+
+    PZubyte* flags = partIFS->GetElementFlags();
+    for (int i = 0; i < count; ++i)
+    {
+        const int before = partIFS->GetNumPolygons();
+        if (shown[i])
+        {
+            const PZElementType type = GetElementType(i);
+            const PZElementTypeInfo& info = Info(type);
+            const int* nodes = GetElementNodes(i);
+            bool ok = true;
+            if (info.numSurfaces == 0)
+                ok = PZAddElementPolygons(type, nodes, partIFS, i, -1, corner);
+            for (int s = 0; s < info.numSurfaces && ok; ++s)
+                if (shown[i] & (1u << s))
+                    ok = PZAddElementPolygons(type, nodes, partIFS, i, s, corner);
+            if (!ok)
+            {
+                partIFS->Clear();
+                return false;
+            }
+        }
+        PZubyte flag = partIFS->GetNumPolygons() == before ? 1 : 0;
+        if (visibility && visibility[i])
+            flag |= 2;
+        if (filter)
+            flag |= filter[i];
+        flags[i] = flag;
+    }
+    return true;
+}
+
+// ================================================================ geometry of single elements
+
+void PZDataFEMElements::GetElementCenter(int i, const PZNodes& nodes, PZVector& out) const
+{
+    const int n = GetNumElementNodes(i);
+    const int* element = GetElementNodes(i);
+    PZVectorD sum(0, 0, 0);
+    for (int k = 0; k < n; ++k)
+        sum += PZVectorD(nodes.GetPosition(element[k]));
+    if (n > 0)
+        sum /= n;
+    out = PZVector(sum);
+}
+
+void PZDataFEMElements::GetElementSurfaceCenter(int i, int s, const PZNodes& nodes, PZVector& out,
+                                                const float* shrink) const
+{
+    PZVector centre;
+    GetElementCenter(i, nodes, centre);
+    if (s == 255 || s < 0 || s >= GetNumElementSurfaces(i))
+    {
+        out = centre;
+        return;
+    }
+    const PZElementSurfaceInfo& surface = Info(GetElementType(i)).surfaces[s];
+    const int* element = GetElementNodes(i);
+    PZVectorD sum(0, 0, 0);
+    for (int k = 0; k < surface.numNodes; ++k)
+    {
+        PZVector p = nodes.GetPosition(element[surface.nodes[k]]);
+        if (shrink)
+        {
+            PZVector toward = centre;
+            toward -= p;
+            toward *= *shrink;
+            p += toward;
+        }
+        sum += PZVectorD(p);
+    }
+    sum /= surface.numNodes;
+    out = PZVector(sum);
+}
+
+void PZDataFEMElements::GetElementBoundingBox(int i, const PZNodes& nodes, PZBoundingBox& box) const
+{
+    box.Reset();
+    box.Include(nodes.GetCoordinates().GetData(), GetElementNodes(i), GetNumElementNodes(i));
+}
+
+void PZDataFEMElements::GetPositionAt(int i, const PZVector& natural, const PZNodes& nodes, PZVector& out) const
+{
+    const PZElementType type = GetElementType(i);
+    const int* element = GetElementNodes(i);
+    const auto at = [&](int k) { return nodes.GetPosition(element[k]); };
+    const auto blend = [&](const float* w, const int* corners, int n) {
+        PZVector sum(0, 0, 0);
+        for (int k = 0; k < n; ++k)
+        {
+            PZVector p = at(corners[k]);
+            p *= w[k];
+            sum += p;
+        }
+        out = sum;
+    };
+    const float r = natural.x;
+    if (type == 0)
+    {
+        const float w[2] = {(1 - r) / 2, (1 + r) / 2};
+        const int corners[2] = {0, 1};
+        blend(w, corners, 2);
+        return;
+    }
+    if (type == 1)
+    {
+        const float w[3] = {r * (r - 1) / 2, (1 - r) * (1 + r), r * (r + 1) / 2};
+        const int corners[3] = {0, 1, 2};
+        blend(w, corners, 3);
+        return;
+    }
+    const CornerMap map = CornersOf(type);
+    float w[8];
+    if (map.count == 4)
+        QuadWeights(natural, w);
+    else if (map.count == 8)
+        HexWeights(natural, w);
+    if (map.count > 0)
+    {
+        blend(w, map.nodes, map.count);
+        return;
+    }
+    out = GetNumElementNodes(i) > 0 ? at(0) : PZVector(0, 0, 0);
+    out += natural;
+}
+
+void PZDataFEMElements::GetShrunkPosition(int i, const PZVector& natural, const PZNodes& nodes, float shrink,
+                                          PZVector& out) const
+{
+    PZVector shrunk = natural;
+    shrunk *= 1 - shrink;
+    for (float* c : {&shrunk.x, &shrunk.y, &shrunk.z})
+        if (std::fabs(*c) > 0.99f)
+            *c *= 0.75f;
+    GetPositionAt(i, shrunk, nodes, out);
+}
+
+void PZDataFEMElements::GetNodeNaturalCoordinates(int i, int k, PZVector& out) const
+{
+    PZGetNodeNaturalCoordinates(GetElementType(i), k, out);
+}
+
+bool PZIsPointInElement(const PZVector& point, const PZVector* coordinates, const int* elementNodes,
+                        int nodeCount, PZElementType type, int* surface)
+{
+    if (nodeCount < 3 || !PZIsValidElementType(type) || Info(type).numSurfaces == 0)
+        return false;
+    const PZElementTypeInfo& info = Info(type);
+    float largest = -FLT_MAX, smallest = FLT_MAX;
+    int largestSurface = -1;
+    for (int s = 0; s < info.numSurfaces; ++s)
+    {
+        const PZElementSurfaceInfo& face = info.cornerSurfaces[s];
+        if (face.numNodes < 3)
+            return false;
+        const auto p = [&](int k) -> const PZVector& { return coordinates[elementNodes[face.nodes[k]]]; };
+        PZPlane plane;
+        plane.SetFromPoints(p(0), p(1), p(2));
+        float distance = plane.GetSignedDistance(point);
+        if (face.numNodes == 4)
+        {
+            plane.SetFromPoints(p(0), p(2), p(3));
+            distance = std::min(distance, plane.GetSignedDistance(point));
+        }
+        if (distance > largest)
+        {
+            largest = distance;
+            largestSurface = s;
+        }
+        smallest = std::min(smallest, distance);
+    }
+    if (largest < 0)
+    {
+        if (surface)
+            *surface = -1;
+        return true;
+    }
+    if ((largest - smallest) * 0.0001f > std::fabs(largest))
+    {
+        if (surface)
+            *surface = largestSurface;
+        return true;
+    }
+    return false;
+}
+
+bool PZDataFEMElements::IsPointInElement(int i, const PZVector& point, const PZNodes& nodes, int* surface) const
+{
+    const PZElementType type = GetElementType(i);
+    if (!ElementFits(i, nodes.GetNumNodes()) || !Info(type).isVolume || GetNumElementNodes(i) <= 2)
+        return false;
+    PZBoundingBox box;
+    GetElementBoundingBox(i, nodes, box);
+    if (!box.Contains(point))
+        return false;
+    return PZIsPointInElement(point, nodes.GetCoordinates().GetData(), GetElementNodes(i), GetNumElementNodes(i),
+                              type, surface);
+}
+
+bool PZDataFEMElements::FindElementAtPoint(const PZVector& point, const PZNodes& nodes, int& element, int& surface,
+                                           float tolerance, float* distance) const
+{
+    const PZVector* coordinates = nodes.GetCoordinates().GetData();
+    float best = tolerance;
+    int bestElement = -1, bestSurface = -1;
+    for (int i = 0; i < GetNumElements(); ++i)
+    {
+        const PZElementType type = GetElementType(i);
+        if (!ElementFits(i, nodes.GetNumNodes()) || !Info(type).isVolume)
+            continue;
+        PZBoundingBox box;
+        GetElementBoundingBox(i, nodes, box);
+        if (!box.Contains(point))
+            continue;
+        const int* elementNodes = GetElementNodes(i);
+        int onSurface = -1;
+        if (PZIsPointInElement(point, coordinates, elementNodes, GetNumElementNodes(i), type, &onSurface))
+        {
+            element = i;
+            surface = onSurface;
+            if (distance)
+                *distance = 0.0f;
+            return true;
+        }
+        const PZElementTypeInfo& info = Info(type);
+        for (int s = 0; s < info.numSurfaces; ++s)
+        {
+            const PZElementSurfaceInfo& face = info.cornerSurfaces[s];
+            if (face.numNodes < 3)
+                return false;
+            PZPlane plane;
+            plane.SetFromPoints(coordinates[elementNodes[face.nodes[0]]], coordinates[elementNodes[face.nodes[1]]],
+                                coordinates[elementNodes[face.nodes[2]]]);
+            const float d = std::fabs(plane.GetSignedDistance(point));
+            if (d < best)
+            {
+                best = d;
+                bestElement = i;
+                bestSurface = s;
+            }
+        }
+    }
+    if (bestElement < 0)
+        return false;
+    element = bestElement;
+    surface = bestSurface;
+    if (distance)
+        *distance = best;
+    return true;
+}
+
+bool PZDataFEMElements::FindElementsAtPoints(const PZVectorArray& points, const PZMatrix4* transformation,
+                                             PZNodes& nodes, PZIntArray& out) const
+{
+    static const char* kFunction = "PZDataFEMElements::FindElementsAtPoints()";
+    const int count = points.GetCount();
+    if (count == 0)
+    {
+        out.SetCount(0);
+        return true;
+    }
+    if (!out.Alloc(count, -1, true))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    out.Fill(-1);
+    PZVectorArray moved;
+    const PZVector* pts = points.GetData();
+    if (transformation)
+    {
+        if (!moved.SetValues(points))
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+        moved.TransformPoints(*transformation);
+        pts = moved.GetData();
+    }
+    // A box left stale by moved nodes would send points inside the mesh to -999.
+    const PZBoundingBox* bounds = nodes.GetBoundingBox();
+    int remaining = 0;
+    for (int p = 0; p < count; ++p)
+    {
+        if (!bounds || !bounds->Contains(pts[p]))
+            out[p] = -999;
+        else
+            ++remaining;
+    }
+    if (remaining == 0)
+        return true;
+    PointGrid grid;
+    if (!grid.Build(*bounds, pts, out.GetData(), count, remaining))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    const PZVector* coordinates = nodes.GetCoordinates().GetData();
+    const int numNodes = nodes.GetNumNodes();
+    int* result = out.GetData();
+    for (int i = 0; i < GetNumElements() && remaining > 0; ++i)
+    {
+        const PZElementType type = GetElementType(i);
+        if (!PZIsValidElementType(type) || !Info(type).isVolume || !ElementFits(i, numNodes))
+            continue;
+        const int* elementNodes = GetElementNodes(i);
+        const int n = Info(type).numNodes;
+        PZBoundingBox box;
+        box.Reset();
+        box.Include(coordinates, elementNodes, n);
+        const int x0 = grid.Cell(box.min.x, 0), x1 = grid.Cell(box.max.x, 0);
+        const int y0 = grid.Cell(box.min.y, 1), y1 = grid.Cell(box.max.y, 1);
+        const int z0 = grid.Cell(box.min.z, 2), z1 = grid.Cell(box.max.z, 2);
+        for (int z = z0; z <= z1; ++z)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                {
+                    const int cell = (z * grid.dims[1] + y) * grid.dims[0] + x;
+                    for (int c = grid.cellStart[cell]; c < grid.cellStart[cell + 1]; ++c)
+                    {
+                        const int p = grid.points[c];
+                        if (result[p] != -1 || !box.Contains(pts[p]))
+                            continue;
+                        if (PZIsPointInElement(pts[p], coordinates, elementNodes, n, type, nullptr))
+                        {
+                            result[p] = i;
+                            --remaining;
+                        }
+                    }
+                }
+    }
+    return true;
+}
+
+bool PZDataFEMElements::FindElementsWithNode(int node, PZIntArray& out) const
+{
+    for (int i = 0; i < GetNumElements(); ++i)
+    {
+        const int* nodes = GetElementNodes(i);
+        for (int k = 0; k < GetNumElementNodes(i); ++k)
+            if (nodes[k] == node && !out.AddGrow(i))
+                return false;
+    }
+    return true;
+}
+
+bool PZDataFEMElements::FindElementsWithEdge(int a, int b, PZIntArray& out) const
+{
+    for (int i = 0; i < GetNumElements(); ++i)
+    {
+        const PZElementTypeInfo& info = Info(GetElementType(i));
+        const int* nodes = GetElementNodes(i);
+        bool found = false;
+        for (int s = 0; s < info.numSurfaces && !found; ++s)
+        {
+            const PZElementSurfaceInfo& face = info.surfaces[s];
+            for (int k = 0; k < face.numNodes && !found; ++k)
+            {
+                const int u = nodes[face.nodes[k]], v = nodes[face.nodes[(k + 1) % face.numNodes]];
+                found = (u == a && v == b) || (u == b && v == a);
+            }
+        }
+        if (found && !out.AddGrow(i))
+            return false;
+    }
+    return true;
+}

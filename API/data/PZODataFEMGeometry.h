@@ -1,0 +1,171 @@
+// FEM element arrays: the elements of one FEM part in flat arrays (one node list for all
+// elements, each element's start in it, optional per-element types, user IDs, source indices and
+// three user properties), the neighbour across every surface of every volume element, the
+// indexed face set of the part's (outer) surfaces, and geometric questions about single
+// elements (centre, box, position at natural coordinates, point location).
+//
+// Arrays filled through the raw setters (file readers) are not trusted: CheckElements tells
+// whether types, starts and node indices fit, naming the first bad element; the neighbour search,
+// CreateIFS and the point searches refuse or skip elements that do not fit their node list.
+// Cost at scale (E elements, C node-list entries, S element surfaces):
+//  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E);
+//  - ComputeNeighbourInformation: O(C + S) time in buckets of a flat table (surfaces placed by
+//    bucket in two passes), transient 2 S + 4 H bytes (H hashed surfaces); surfaces whose node sums
+//    collide share a bucket and are compared pairwise, so the cost per bucket is quadratic in its
+//    chain (short for real meshes);
+//  - CreateIFS: the neighbour search, then two linear passes;
+//  - FindElementsAtPoints: the points binned in a grid of about one cell per point, then one pass
+//    over the elements' boxes; transient about 12 bytes per point (grid included).
+// A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.3 s on one thread,
+// bucket chains of up to 12 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOObject.h"
+#include "core/PZOVector.h"
+#include "data/PZOElementTypes.h"
+
+struct PZBoundingBox;
+struct PZMatrix4;
+class PZElement;
+class PZElementExpansionManager;
+class PZNodes;
+class PZPartIFS;
+class PZVectorArray;
+
+// Point in a volume element of the given type (corner surfaces as outward planes). surface out:
+// -1 inside, else the surface the point lies on.
+bool PZIsPointInElement(const PZVector& point, const PZVector* coordinates, const int* elementNodes,
+                        int nodeCount, PZElementType type, int* surface);
+
+class PZDataFEMElements : public PZRefCountClass
+{
+public:
+    PZDataFEMElements();
+    ~PZDataFEMElements() override;
+    PZDataFEMElements(const PZDataFEMElements&) = delete;
+    PZDataFEMElements& operator=(const PZDataFEMElements&) = delete;
+
+    // ---- construction and storage ----
+    virtual void Free();
+    virtual PZDataFEMElements* Clone() const;
+    bool Allocate(int numElements, int numConnects, bool withTypes, bool withUserIDs,
+                  bool withSourceIndices, int numUserProperties, bool setCounts);
+    bool Copy(const PZDataFEMElements& other);
+    bool ReallocNumElementSizeArrays(int capacity);
+    bool SetNumElements(int n);
+    int GetNumElements() const { return m_starts.GetCount(); }
+    int GetCapacity() const { return m_starts.GetCapacity(); }
+
+    // Whether types, starts and (with numNodes >= 0) node indices fit: types 0..21, starts
+    // ascending inside the node list with each type's node count, indices in 0..numNodes-1.
+    // On failure badElement and reason name the first element that does not fit.
+    bool CheckElements(int numNodes, int* badElement = nullptr, PZString* reason = nullptr) const;
+
+    // ---- elements as records ----
+    bool AddElement(const PZElement* records, int n);
+    bool AddElement(const PZElement& record) { return AddElement(&record, 1); }
+    bool SetElement(int i, const PZElement& record);
+    bool GetElement(int i, PZElement& record) const;
+    bool RemoveElement(int i);
+    bool RemoveElements(int first, int n);
+
+    // ---- raw access (no checks) ----
+    PZElementType GetElementType(int i) const { return m_types ? m_types[i] : m_commonType; }
+    int* GetElementNodes(int i) { return m_connects.GetData() + m_starts[i]; }
+    const int* GetElementNodes(int i) const { return m_connects.GetData() + m_starts[i]; }
+    int GetElementNode(int i, int k) const { return m_connects[m_starts[i] + k]; }
+    void SetElementNode(int i, int k, int node) { m_connects[m_starts[i] + k] = node; }
+    void SetElementNodes(int i, const int* nodes);
+    void SetElementNodeStart(int i, int start) { m_starts[i] = start; }
+    void SetElementTypeRaw(int i, PZElementType type) { m_types[i] = type; }
+    // Adopts a PZMalloc'd buffer of capacity entries.
+    void SetElementTypeArrayPtr(int* buffer);
+    const int* GetElementTypeArray() const { return m_types; }
+    void SetCommonElementType(PZElementType type) { m_commonType = type; }
+    PZElementType GetCommonElementType() const { return m_commonType; }
+    void SetElementSourceIndex(int i, int index) { (*m_sourceIndices)[i] = index; }
+    void SetConnectsSharedPtr(int count, int* buffer) { m_connects.SetSharedDataPtr(buffer, count); }
+    PZIntArray& GetConnects() { return m_connects; }
+    const PZIntArray& GetConnects() const { return m_connects; }
+    PZIntArray& GetElementStarts() { return m_starts; }
+    const PZIntArray& GetElementStarts() const { return m_starts; }
+    const PZIntArray* GetUserIDs() const { return m_userIDs; }
+    PZIntArray* GetUserIDs() { return m_userIDs; }
+    const PZIntArray* GetSourceIndices() const { return m_sourceIndices; }
+    PZIntArray* GetSourceIndices() { return m_sourceIndices; }
+
+    // ---- counts ----
+    int GetNumElementNodes(int i) const;
+    int GetNumConnects(int first = -1, int last = -1) const;
+    int GetNumElementSurfaces(int i) const;
+    int GetNumElementSurfaceNodes(int i) const;
+    int GetElementSurfaceNodeOffset(int i, int s) const;
+    bool ComputeElementSurfaceNodeStartArray(PZIntArray& out) const;
+    bool HasElementType(PZElementType type) const;
+
+    // ---- IDs and user properties ----
+    int FindElementByID(int userID) const;
+    bool SetNumUserProperties(int n);
+    int GetNumUserProperties() const;
+    bool AddUserPropertyArray(const PZIntArray& values);
+    PZIntArray* GetUserPropertyArray(int k) { return m_properties[k]; }
+    const int* GetUserPropertyData(int k) const { return m_properties[k] ? m_properties[k]->GetData() : nullptr; }
+    int GetUserProperty(int k, int i) const { return (*m_properties[k])[i]; }
+    void SetUserProperty(int k, int i, int value) { (*m_properties[k])[i] = value; }
+    bool GetUserPropertyByID(int k, int userID, int& value) const;
+    bool SetUserPropertyByID(int k, int userID, int value);
+
+    // ---- element expansions ----
+    PZElementExpansionManager* GetElementExpansionManager() const { return m_expansionManager; }
+    void SetElementExpansionManager(PZElementExpansionManager* manager);
+    PZElementExpansionManager* DetachElementExpansionManager();
+
+    // ---- neighbours and surfaces ----
+    bool ComputeNeighbourInformation();
+    bool HasNeighbourInformation() const { return m_neighbours && m_neighbourStarts; }
+    void FreeNeighbourInformation();
+    const PZIntArray* GetNeighbours() const { return m_neighbours; }
+    int GetNeighbourStartIndex(int i) const;
+    bool GetNeighbour(int i, int s, int& element, int* surface = nullptr) const;
+    bool IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
+                          const PZubyte* visibility) const;
+    bool GetElementSurface(int i, int s, PZIntArray& out) const;
+    bool CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZubyte mask, PZubyte value,
+                   const PZubyte* visibility, bool outerOnly, bool corner);
+
+    // ---- geometry of single elements ----
+    void GetElementCenter(int i, const PZNodes& nodes, PZVector& out) const;
+    void GetElementSurfaceCenter(int i, int s, const PZNodes& nodes, PZVector& out,
+                                 const float* shrink = nullptr) const;
+    void GetElementBoundingBox(int i, const PZNodes& nodes, PZBoundingBox& box) const;
+    void GetPositionAt(int i, const PZVector& natural, const PZNodes& nodes, PZVector& out) const;
+    void GetShrunkPosition(int i, const PZVector& natural, const PZNodes& nodes, float shrink,
+                           PZVector& out) const;
+    void GetNodeNaturalCoordinates(int i, int k, PZVector& out) const;
+    bool IsPointInElement(int i, const PZVector& point, const PZNodes& nodes, int* surface) const;
+    bool FindElementAtPoint(const PZVector& point, const PZNodes& nodes, int& element, int& surface,
+                            float tolerance, float* distance = nullptr) const;
+    bool FindElementsAtPoints(const PZVectorArray& points, const PZMatrix4* transformation,
+                              PZNodes& nodes, PZIntArray& out) const;
+    bool FindElementsWithNode(int node, PZIntArray& out) const;
+    bool FindElementsWithEdge(int a, int b, PZIntArray& out) const;
+
+private:
+    bool ElementFits(int i, int numNodes) const;
+    bool EnsureTypeArray(const char* function);
+    bool EnsureOptional(PZIntArray*& array, int fill, const char* function);
+    bool GrowFor(int n);
+    void DropNeighbours() { FreeNeighbourInformation(); }
+
+    PZIntArray m_connects;
+    PZIntArray m_starts;
+    PZIntArray* m_userIDs = nullptr;
+    PZIntArray* m_sourceIndices = nullptr;
+    int* m_types = nullptr;
+    PZElementType m_commonType = PZ_ELEMENT_TYPE_NULL;
+    PZIntArray* m_neighbours = nullptr;
+    PZIntArray* m_neighbourStarts = nullptr;
+    PZIntArray* m_properties[3] = {nullptr, nullptr, nullptr};
+    PZElementExpansionManager* m_expansionManager = nullptr;
+};

@@ -1,0 +1,644 @@
+#include "data/PZOGeometryRecords.h"
+
+#include "core/PZOError.h"
+#include "core/PZOTrace.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr int kMaxPolygonNodes = 255;
+
+// A fresh int array holding count values, or null when memory runs out.
+PZIntArray* NewIntArray(const int* values, int count)
+{
+    PZIntArray* array = new (std::nothrow) PZIntArray();
+    if (!array)
+        return nullptr;
+    if (count > 0 && !array->SetValues(values, count, 0))
+    {
+        delete array;
+        return nullptr;
+    }
+    return array;
+}
+
+// Node IDs to indices into a new array; the first unknown ID is reported and fails.
+bool LookUpIDs(const PZIntArray& ids, const PZNodes& nodes, PZIntArray& indices, const char* function)
+{
+    if (!indices.Alloc(ids.GetCount(), -1, true) && ids.GetCount() > 0)
+        return PZAllocError(function, __FILE_NAME__, __LINE__);
+    for (int i = 0; i < ids.GetCount(); ++i)
+    {
+        const int index = nodes.FindIndexOfID(ids[i]);
+        if (index < 0)
+            return PZDebugError(function, __FILE_NAME__, __LINE__, "ID not found: %d.", ids[i]);
+        indices[i] = index;
+    }
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------- PZPolygon
+
+PZPolygon::PZPolygon() { SetClassName("PZPolygon"); }
+
+PZPolygon::PZPolygon(const PZPolygon& other) : PZObject(other)
+{
+    SetClassName("PZPolygon");
+    *this = other;
+}
+
+PZPolygon& PZPolygon::operator=(const PZPolygon& other)
+{
+    if (this == &other)
+        return *this;
+    m_elementIndex = other.m_elementIndex;
+    if (other.m_nodeList)
+        Set(*other.m_nodeList);
+    else if (other.m_numNodeRecords != 0)
+        CopyNodes(other.m_nodes, other.m_numNodeRecords);
+    return *this;
+}
+
+PZPolygon::~PZPolygon()
+{
+    ReleaseNodeList();
+    ReleaseNodes();
+}
+
+void PZPolygon::ReleaseNodeList()
+{
+    delete m_nodeList;
+    m_nodeList = nullptr;
+}
+
+void PZPolygon::ReleaseNodes()
+{
+    delete[] m_nodes;
+    m_nodes = nullptr;
+    m_numNodeRecords = 0;
+}
+
+PZubyte PZPolygon::GetNumNodes() const
+{
+    if (m_nodes)
+        return m_numNodeRecords;
+    return m_nodeList ? PZubyte(m_nodeList->GetCount()) : 0;
+}
+
+bool PZPolygon::Set(const PZIntArray& nodes) { return Set(nodes.GetData(), nodes.GetCount()); }
+
+bool PZPolygon::Set(const int* nodes, int count)
+{
+    ReleaseNodes();
+    PZIntArray* list = count > kMaxPolygonNodes ? nullptr : NewIntArray(nodes, count);
+    ReleaseNodeList();
+    if (count > kMaxPolygonNodes)
+        return PZDebugError("PZPolygon::Set()", __FILE_NAME__, __LINE__,
+                            "Polygon of %d nodes: at most 255 allowed.", count);
+    if (!list)
+        return PZAllocError("PZPolygon::Set()", __FILE_NAME__, __LINE__);
+    m_nodeList = list;
+    return true;
+}
+
+bool PZPolygon::Set(int n0, int n1, int n2, int n3, int n4, int n5)
+{
+    const int others[5] = {n1, n2, n3, n4, n5};
+    int values[6] = {n0};
+    int count = 1;
+    for (int v : others)
+        if (v >= 0)
+            values[count++] = v;
+    return Set(values, count);
+}
+
+bool PZPolygon::SetNodesPtr(PZNode* nodes, int count)
+{
+    ReleaseNodeList();
+    ReleaseNodes();
+    if (count > kMaxPolygonNodes || count < 0)
+    {
+        delete[] nodes;
+        return PZDebugError("PZPolygon::SetNodesPtr()", __FILE_NAME__, __LINE__,
+                            "Polygon of %d nodes: at most 255 allowed.", count);
+    }
+    m_nodes = nodes;
+    m_numNodeRecords = PZubyte(nodes ? count : 0);
+    return true;
+}
+
+bool PZPolygon::CopyNodes(const PZNode* nodes, int count)
+{
+    ReleaseNodeList();
+    ReleaseNodes();
+    if (count > kMaxPolygonNodes)
+        return PZDebugError("PZPolygon::CopyNodes()", __FILE_NAME__, __LINE__,
+                            "Polygon of %d nodes: at most 255 allowed.", count);
+    PZNode* copy = count > 0 ? new (std::nothrow) PZNode[count] : nullptr;
+    if (!copy)
+        return PZAllocError("PZPolygon::CopyNodes()", __FILE_NAME__, __LINE__);
+    std::memcpy(static_cast<void*>(copy), nodes, sizeof(PZNode) * size_t(count));
+    m_nodes = copy;
+    m_numNodeRecords = PZubyte(count);
+    return true;
+}
+
+bool PZPolygon::ConvertIDsToIndices(const PZNodes& nodes)
+{
+    if (!m_nodeList)
+        return PZDebugError("PZPolygon::ConvertIDsToIndices()", __FILE_NAME__, __LINE__,
+                            "Element does not have connectivities.");
+    PZIntArray indices;
+    if (!LookUpIDs(*m_nodeList, nodes, indices, "PZPolygon::ConvertIDsToIndices()"))
+        return false;
+    *m_nodeList = std::move(indices);
+    return true;
+}
+
+// ---------------------------------------------------------------- PZElement
+
+PZElement::PZElement() { SetClassName("PZElement"); }
+
+PZElement::PZElement(const PZElement& other) : PZObject(other)
+{
+    SetClassName("PZElement");
+    *this = other;
+}
+
+PZElement& PZElement::operator=(const PZElement& other)
+{
+    if (this == &other)
+        return *this;
+    if (other.m_nodeList)
+        Set(other.m_type, other.m_nodeList->GetData(), other.m_nodeList->GetCount(), other.m_userID,
+            other.m_sourceIndex);
+    else if (other.m_nodes)
+        Set(other.m_type, other.m_nodes, other.m_userID, other.m_sourceIndex);
+    for (int k = 0; k < 3; ++k)
+        m_properties[k] = other.m_properties[k];
+    return *this;
+}
+
+PZElement::~PZElement()
+{
+    ReleaseNodeList();
+    ReleaseNodes();
+}
+
+void PZElement::ReleaseNodeList()
+{
+    delete m_nodeList;
+    m_nodeList = nullptr;
+}
+
+void PZElement::ReleaseNodes()
+{
+    delete[] m_nodes;
+    m_nodes = nullptr;
+}
+
+int PZElement::GetNumNodes() const
+{
+    return PZIsValidElementType(m_type) ? PZGetElementTypeInfo(m_type).numNodes : 0;
+}
+
+bool PZElement::CopyNodeList(const int* nodes, int count)
+{
+    ReleaseNodes();
+    PZIntArray* list = NewIntArray(nodes, count);
+    ReleaseNodeList();
+    if (!list)
+        return PZAllocError("PZElement::Set()", __FILE_NAME__, __LINE__);
+    m_nodeList = list;
+    return true;
+}
+
+bool PZElement::Set(PZElementType type, const PZIntArray& nodes, int userID, int sourceIndex)
+{
+    if (!PZIsValidElementType(type) || nodes.GetCount() != PZGetElementTypeInfo(type).numNodes)
+        return false;
+    return Set(type, nodes.GetData(), nodes.GetCount(), userID, sourceIndex);
+}
+
+bool PZElement::Set(PZElementType type, const int* nodes, int count, int userID, int sourceIndex)
+{
+    m_type = type;
+    m_userID = userID;
+    m_sourceIndex = sourceIndex;
+    return CopyNodeList(nodes, count);
+}
+
+bool PZElement::Set(PZElementType type, const PZNode* nodes, int userID, int sourceIndex)
+{
+    m_type = type;
+    m_userID = userID;
+    m_sourceIndex = sourceIndex;
+    ReleaseNodeList();
+    ReleaseNodes();
+    const int count = GetNumNodes();
+    PZNode* copy = count > 0 ? new (std::nothrow) PZNode[count] : nullptr;
+    if (!copy)
+        return PZAllocError("PZElement::Set()", __FILE_NAME__, __LINE__);
+    std::memcpy(static_cast<void*>(copy), nodes, sizeof(PZNode) * size_t(count));
+    m_nodes = copy;
+    return true;
+}
+
+bool PZElement::SetConnects(const PZIntArray& nodes) { return CopyNodeList(nodes.GetData(), nodes.GetCount()); }
+
+void PZElement::SetNodesPtr(PZNode* nodes)
+{
+    ReleaseNodeList();
+    ReleaseNodes();
+    m_nodes = nodes;
+}
+
+bool PZElement::ConvertIDsToIndices(const PZNodes& nodes)
+{
+    if (!m_nodeList)
+        return PZDebugError("PZElement::ConvertIDsToIndices", __FILE_NAME__, __LINE__,
+                            "Element does not have connectivities.");
+    PZIntArray indices;
+    if (!LookUpIDs(*m_nodeList, nodes, indices, "PZElement::ConvertIDsToIndices"))
+        return false;
+    return SetConnects(indices);
+}
+
+// ---------------------------------------------------------------- PZNodes
+
+PZNodes::PZNodes(bool withIDs, bool withSourceIndices)
+{
+    SetClassName("PZNodes");
+    m_coordinates = new PZVectorArray();
+    if (withIDs)
+        m_ids = new PZIntArray();
+    if (withSourceIndices)
+        m_sourceIndices = new PZIntArray();
+}
+
+PZNodes::PZNodes(PZVectorArray* coordinates, PZIntArray* ids, PZIntArray* sourceIndices)
+    : m_coordinates(coordinates ? coordinates : new PZVectorArray()), m_ids(ids), m_sourceIndices(sourceIndices)
+{
+    SetClassName("PZNodes");
+}
+
+PZNodes::PZNodes(int count, PZVector* coordinates, int* ids, int* sourceIndices) : PZNodes(false, false)
+{
+    m_coordinates->SetDataPtr(coordinates, count);
+    if (ids)
+    {
+        m_ids = new PZIntArray();
+        m_ids->SetDataPtr(ids, count);
+    }
+    if (sourceIndices)
+    {
+        m_sourceIndices = new PZIntArray();
+        m_sourceIndices->SetDataPtr(sourceIndices, count);
+    }
+}
+
+PZNodes::~PZNodes()
+{
+    delete m_coordinates;
+    delete m_ids;
+    delete m_sourceIndices;
+}
+
+bool PZNodes::EnsureArray(PZIntArray*& array, const char* function)
+{
+    if (!array)
+        array = new (std::nothrow) PZIntArray();
+    return array ? true : PZAllocError(function, __FILE_NAME__, __LINE__);
+}
+
+bool PZNodes::SetNumNodes(int n)
+{
+    PZArray* arrays[3] = {m_coordinates, m_ids, m_sourceIndices};
+    for (PZArray* array : arrays)
+    {
+        if (!array)
+            continue;
+        if (n <= 0)
+            array->Free();
+        else if (!array->Resize(n, -1, true))
+            return false;
+    }
+    m_boxOutOfDate = true;
+    return true;
+}
+
+bool PZNodes::Copy(const PZNodes& other)
+{
+    if (this == &other)
+        return true;
+    const auto copyOptional = [](PZIntArray*& mine, const PZIntArray* theirs) {
+        if (!theirs)
+        {
+            delete mine;
+            mine = nullptr;
+            return true;
+        }
+        if (!mine && !(mine = new (std::nothrow) PZIntArray()))
+            return false;
+        mine->Free();
+        return theirs->GetCount() == 0 || mine->SetValues(*theirs);
+    };
+    m_coordinates->Free();
+    if ((other.GetNumNodes() > 0 && !m_coordinates->SetValues(*other.m_coordinates)) ||
+        !copyOptional(m_ids, other.m_ids) || !copyOptional(m_sourceIndices, other.m_sourceIndices))
+        return PZAllocError("PZNodes::Copy()", __FILE_NAME__, __LINE__);
+    m_box = other.m_box;
+    m_boxOutOfDate = other.m_boxOutOfDate;
+    return true;
+}
+
+int PZNodes::AddNode(const PZVector& position, int id, int sourceIndex)
+{
+    const int index = GetNumNodes();
+    if (!m_coordinates->AddGrow(position) || (m_ids && !m_ids->SetGrow(index, id)) ||
+        (m_sourceIndices && !m_sourceIndices->SetGrow(index, sourceIndex)))
+        return -1;
+    if (index == 0)
+        m_box = PZBoundingBox(position, position);
+    else
+        m_box.Include(position);
+    m_boxOutOfDate = true;
+    return index;
+}
+
+bool PZNodes::AddNodes(const PZNode* nodes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (AddNode(nodes[i].GetPosition(), nodes[i].id, nodes[i].sourceIndex) < 0)
+            return false;
+    m_boxOutOfDate = true;
+    return true;
+}
+
+bool PZNodes::InsertNode(int index, const PZVector& position, int id, int sourceIndex)
+{
+    if (!m_coordinates->Insert(index, position) || (m_ids && !m_ids->Insert(index, id)) ||
+        (m_sourceIndices && !m_sourceIndices->Insert(index, sourceIndex)))
+        return false;
+    m_box.Include(position);
+    m_boxOutOfDate = true;
+    return true;
+}
+
+bool PZNodes::InsertNode(int index, const PZNode& node)
+{
+    return InsertNode(index, node.GetPosition(), node.id, node.sourceIndex);
+}
+
+void PZNodes::RemoveNode(int index, int count)
+{
+    m_coordinates->Remove(index, count);
+    if (m_ids)
+        m_ids->Remove(index, count);
+    if (m_sourceIndices)
+        m_sourceIndices->Remove(index, count);
+    m_boxOutOfDate = true;
+}
+
+void PZNodes::SetNode(int index, const PZNode& node)
+{
+    (*m_coordinates)[index] = node.GetPosition();
+    if (node.id >= 0 && m_ids)
+        (*m_ids)[index] = node.id;
+    if (node.sourceIndex >= 0 && m_sourceIndices)
+        (*m_sourceIndices)[index] = node.sourceIndex;
+    m_boxOutOfDate = true;
+}
+
+void PZNodes::GetNode(int index, PZNode& out) const
+{
+    const PZVector& p = (*m_coordinates)[index];
+    out.Set(p, m_ids ? (*m_ids)[index] : -1, m_sourceIndices ? (*m_sourceIndices)[index] : -1);
+}
+
+void PZNodes::SetCoordinatesPtr(int count, PZVector* buffer, bool shared)
+{
+    if (shared)
+        m_coordinates->SetSharedDataPtr(buffer, count);
+    else
+        m_coordinates->SetDataPtr(buffer, count);
+    m_boxOutOfDate = true;
+}
+
+void PZNodes::SetCoordinates(PZVectorArray* coordinates)
+{
+    if (!coordinates || coordinates == m_coordinates)
+        return;
+    delete m_coordinates;
+    m_coordinates = coordinates;
+    m_boxOutOfDate = true;
+}
+
+bool PZNodes::CopyCoordinates(const PZVectorArray& coordinates)
+{
+    m_boxOutOfDate = true;
+    m_coordinates->Free();
+    return coordinates.GetCount() == 0 || m_coordinates->SetValues(coordinates);
+}
+
+void PZNodes::SetIDsPtr(int count, int* buffer)
+{
+    if (!m_ids)
+        m_ids = new PZIntArray();
+    m_ids->SetDataPtr(buffer, count);
+}
+
+bool PZNodes::CopyIDArray(const PZIntArray& ids)
+{
+    if (!EnsureArray(m_ids, "PZNodes::CopyIDArray()"))
+        return false;
+    m_ids->Free();
+    if (ids.GetCount() > 0 && !m_ids->SetValues(ids))
+        return PZAllocError("PZNodes::CopyIDArray()", __FILE_NAME__, __LINE__);
+    return true;
+}
+
+void PZNodes::SetSourceIndicesPtr(int count, int* buffer)
+{
+    if (!m_sourceIndices)
+        m_sourceIndices = new PZIntArray();
+    m_sourceIndices->SetDataPtr(buffer, count);
+}
+
+bool PZNodes::CopySourceIndexArray(const PZIntArray& sourceIndices)
+{
+    if (!EnsureArray(m_sourceIndices, "PZNodes::CopySourceIndexArray()"))
+        return false;
+    m_sourceIndices->Free();
+    if (sourceIndices.GetCount() > 0 && !m_sourceIndices->SetValues(sourceIndices))
+        return PZAllocError("PZNodes::CopySourceIndexArray()", __FILE_NAME__, __LINE__);
+    return true;
+}
+
+int PZNodes::FindIndexOfID(int id) const
+{
+    if (!m_ids || GetNumNodes() == 0)
+        return -1;
+    return m_ids->Find(id);
+}
+
+const PZBoundingBox* PZNodes::GetBoundingBox(PZBoundingBox* out)
+{
+    if (GetNumNodes() == 0)
+        return nullptr;
+    if (m_boxOutOfDate)
+        ComputeBoundingBox();
+    if (out)
+        *out = m_box;
+    return &m_box;
+}
+
+void PZNodes::SetBoundingBox(const PZBoundingBox& box)
+{
+    m_box = box;
+    m_boxOutOfDate = false;
+}
+
+void PZNodes::ComputeBoundingBox()
+{
+    m_box.Reset();
+    m_box.Include(*m_coordinates);
+    m_boxOutOfDate = false;
+}
+
+void PZNodes::Translate(const PZVector& v)
+{
+    m_coordinates->Translate(v.x, v.y, v.z);
+    m_boxOutOfDate = true;
+}
+
+void PZNodes::Scale(float factor)
+{
+    m_coordinates->Scale(factor);
+    m_boxOutOfDate = true;
+}
+
+void PZNodes::ScaleComponents(float sx, float sy, float sz)
+{
+    m_coordinates->Scale(sx, sy, sz);
+    m_boxOutOfDate = true;
+}
+
+bool PZNodes::CreateInterpolatedNodes(const PZNodes& a, const PZNodes& b, float t, bool withIDs)
+{
+    static const char* kFunction = "PZNodes::CreateInterpolatedNodes()";
+    m_boxOutOfDate = true;
+    const auto match = [&](PZIntArray*& mine, const PZIntArray* theirs) {
+        if (withIDs && theirs)
+            return EnsureArray(mine, kFunction);
+        delete mine;
+        mine = nullptr;
+        return true;
+    };
+    if (!match(m_ids, a.m_ids) || !match(m_sourceIndices, a.m_sourceIndices))
+        return false;
+    if (!SetNumNodes(a.GetNumNodes()))
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    if (a.GetNumNodes() == 0)
+        return true;
+    if (b.GetNumNodes() < a.GetNumNodes() || !m_coordinates->Interpolate(*a.m_coordinates, *b.m_coordinates, t))
+        return PZDebugError(kFunction, __FILE_NAME__, __LINE__, "Second node set has too few nodes.");
+    if (m_ids && !m_ids->SetValues(*a.m_ids))
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    if (m_sourceIndices && !m_sourceIndices->SetValues(*a.m_sourceIndices))
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    ComputeBoundingBox();
+    return true;
+}
+
+void PZNodes::Dump(int start, int count) const
+{
+    const int total = GetNumNodes();
+    PZTraceFormatted(">>>>PZNodes   total num nodes = %d", total);
+    if (start >= total)
+    {
+        PZTraceFormatted(">>>>ERROR in requested range (iStartIdx)");
+        start = total - 1 < 0 ? 0 : total - 1;
+    }
+    int last = count < 0 ? total - 1 : start + count - 1;
+    if (last > total - 1)
+    {
+        if (count >= 0)
+            PZTraceFormatted(">>>>ERROR in requested range (iNumNodes)");
+        last = total - 1;
+    }
+    PZTraceFormatted(">>>>dumping range %d to %d (num nodes %d)", start, last, last - start + 1);
+    PZTraceFormatted(">>>>-----------------------------------------------");
+    for (int i = start; i <= last; ++i)
+    {
+        PZString line = PZString::FromFormat("%d: ", i);
+        if (m_ids)
+            line += PZString::FromFormat("id=%d  ", (*m_ids)[i]);
+        if (m_sourceIndices)
+            line += PZString::FromFormat("src=%d  ", (*m_sourceIndices)[i]);
+        line += " coord=";
+        const PZVector& p = (*m_coordinates)[i];
+        for (float c : {p.x, p.y, p.z})
+            line += PZIsUndefined(c) ? PZString("UNDEF  ") : PZString::FromFormat("%f  ", c);
+        PZTraceFormatted("%s", ~line);
+    }
+}
+
+// ---------------------------------------------------------------- normals
+
+void PZPackNormal(const PZVector& v, PZbyte out[3])
+{
+    const float c[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+        out[k] = PZbyte(c[k] >= 0.0f ? std::trunc(c[k] * 127.0f + 0.5f) : std::trunc(c[k] * 128.0f - 0.5f));
+}
+
+void PZUnpackNormal(const PZbyte bytes[3], PZVector& out)
+{
+    float c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = bytes[k] >= 0 ? bytes[k] / 127.0f : bytes[k] / 128.0f;
+    out.Set(c[0], c[1], c[2]);
+}
+
+PZNormals::PZNormals() { SetClassName("PZNormals"); }
+
+PZNormals::~PZNormals() { PZFree(m_data); }
+
+bool PZNormals::SetNumNormals(int n)
+{
+    if (n == m_count)
+        return true;
+    PZFree(m_data);
+    m_data = nullptr;
+    m_count = 0;
+    if (n <= 0)
+        return true;
+    m_data = static_cast<PZbyte*>(PZMalloc(size_t(n) * 3));
+    if (!m_data)
+        return false;
+    m_count = n;
+    return true;
+}
+
+void PZNormals::SetAll(const PZVector& v)
+{
+    PZbyte packed[3];
+    PZPackNormal(v, packed);
+    for (int i = 0; i < m_count; ++i)
+        std::memcpy(m_data + 3 * i, packed, 3);
+}
+
+void PZNormals::Set(int i, const PZVector& v) { PZPackNormal(v, m_data + 3 * i); }
+
+void PZNormals::Get(int i, PZVector& out) const { PZUnpackNormal(m_data + 3 * i, out); }
+
+void PZNormals::SetUndefined(int i)
+{
+    m_data[3 * i] = m_data[3 * i + 1] = m_data[3 * i + 2] = 127;
+}
+
+bool PZNormals::IsUndefined(int i) const { return m_data[3 * i] == 127 && m_data[3 * i + 1] == 127; }

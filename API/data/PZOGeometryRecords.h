@@ -1,0 +1,227 @@
+// Single pieces of geometry exchanged between the data model, the file readers and the display
+// model: the node record PZNode, the polygon record PZPolygon, the element record PZElement, the
+// reference-counted node set PZNodes (the node storage of every FEM part) and the packed normals
+// PZNormals (three signed bytes per normal).
+//
+// Polygons and elements carry their nodes either as an index list (node indices, or node IDs
+// before ConvertIDsToIndices) or as node records, never both: each setter of one releases the
+// other. A polygon holds at most 255 nodes; longer lists are refused, never cut.
+// Cost at scale: a node set costs 12 bytes per node plus 4 per optional ID or source index;
+// FindIndexOfID and ID conversion search linearly (O(nodes) per ID), so converting a whole part
+// this way is quadratic: readers that convert many IDs build a lookup themselves.
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOBoundingBox.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOObject.h"
+#include "core/PZOVector.h"
+#include "data/PZOElementTypes.h"
+
+class PZNodes;
+
+struct PZNode
+{
+    int id = -1;
+    float x;
+    float y;
+    float z;
+    int sourceIndex = -1;
+
+    PZNode() = default;
+    void Set(float xValue, float yValue, float zValue, int idValue = -1, int source = -1)
+    {
+        x = xValue;
+        y = yValue;
+        z = zValue;
+        id = idValue;
+        sourceIndex = source;
+    }
+    void Set(const PZVector& position, int idValue = -1, int source = -1)
+    {
+        Set(position.x, position.y, position.z, idValue, source);
+    }
+    void AddToPosition(const PZVector& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+    }
+    PZVector GetPosition() const { return PZVector(x, y, z); }
+};
+
+class PZPolygon : public PZObject
+{
+public:
+    PZPolygon();
+    PZPolygon(const PZPolygon& other);
+    PZPolygon& operator=(const PZPolygon& other);
+    ~PZPolygon() override;
+
+    PZubyte GetNumNodes() const;
+    // The node list (null when the polygon holds node records or nothing).
+    const PZIntArray* GetNodeList() const { return m_nodeList; }
+    const int* GetNodeIndices() const { return m_nodeList ? m_nodeList->GetData() : nullptr; }
+    const PZNode* GetNodes() const { return m_nodes; }
+    int GetElementIndex() const { return m_elementIndex; }
+    void SetElementIndex(int index) { m_elementIndex = index; }
+
+    // Each copies the values as the node list and releases the node records; more than 255
+    // nodes or a failed allocation: false and no node list.
+    bool Set(const PZIntArray& nodes);
+    bool Set(const int* nodes, int count);
+    // The first number, then each of the other five that is >= 0.
+    bool Set(int n0, int n1, int n2, int n3, int n4, int n5);
+    // Adopts (or copies) node records; releases the node list.
+    bool SetNodesPtr(PZNode* nodes, int count);
+    bool CopyNodes(const PZNode* nodes, int count);
+    // Node IDs to node indices; on failure the IDs stay.
+    bool ConvertIDsToIndices(const PZNodes& nodes);
+
+private:
+    void ReleaseNodeList();
+    void ReleaseNodes();
+
+    PZIntArray* m_nodeList = nullptr;
+    PZNode* m_nodes = nullptr;
+    PZubyte m_numNodeRecords = 0;
+    int m_elementIndex = -1;
+};
+
+class PZElement : public PZObject
+{
+public:
+    PZElement();
+    PZElement(const PZElement& other);
+    PZElement& operator=(const PZElement& other);
+    ~PZElement() override;
+
+    PZElementType GetType() const { return m_type; }
+    void SetType(PZElementType type) { m_type = type; }
+    int GetUserID() const { return m_userID; }
+    void SetUserID(int id) { m_userID = id; }
+    int GetSourceIndex() const { return m_sourceIndex; }
+    void SetSourceIndex(int index) { m_sourceIndex = index; }
+    int GetUserProperty(int k) const { return m_properties[k]; }
+    void SetUserProperty(int k, int value) { m_properties[k] = value; }
+    // The node count of the element's type.
+    int GetNumNodes() const;
+    const PZIntArray* GetNodeList() const { return m_nodeList; }
+    const PZNode* GetNodes() const { return m_nodes; }
+
+    // False without change when the array's count differs from the type's node count.
+    bool Set(PZElementType type, const PZIntArray& nodes, int userID = -1, int sourceIndex = -1);
+    // The node list becomes exactly these values (count not checked against the type).
+    bool Set(PZElementType type, const int* nodes, int count, int userID = -1, int sourceIndex = -1);
+    // Copies as many node records as the type has nodes.
+    bool Set(PZElementType type, const PZNode* nodes, int userID = -1, int sourceIndex = -1);
+    bool SetConnects(const PZIntArray& nodes);
+    // Adopts a record array of the type's node count.
+    void SetNodesPtr(PZNode* nodes);
+    bool ConvertIDsToIndices(const PZNodes& nodes);
+
+private:
+    void ReleaseNodeList();
+    void ReleaseNodes();
+    bool CopyNodeList(const int* nodes, int count);
+
+    PZElementType m_type = PZ_ELEMENT_TYPE_NULL;
+    int m_userID = -1;
+    int m_sourceIndex = -1;
+    int m_properties[3] = {-1, -1, -1};
+    PZIntArray* m_nodeList = nullptr;
+    PZNode* m_nodes = nullptr;
+};
+
+class PZNodes : public PZRefCountClass
+{
+public:
+    PZNodes(bool withIDs = false, bool withSourceIndices = false);
+    // Adopts the arrays (the last two may be null).
+    PZNodes(PZVectorArray* coordinates, PZIntArray* ids, PZIntArray* sourceIndices);
+    // Adopts raw buffers of count entries (ids and sources may be null).
+    PZNodes(int count, PZVector* coordinates, int* ids, int* sourceIndices);
+    ~PZNodes() override;
+    PZNodes(const PZNodes&) = delete;
+    PZNodes& operator=(const PZNodes&) = delete;
+
+    void Dump() override { Dump(0, -1); }
+    void Dump(int start, int count) const;
+    virtual bool SetNumNodes(int n);
+
+    bool Copy(const PZNodes& other);
+    int GetNumNodes() const { return m_coordinates->GetCount(); }
+    bool IsValidIndex(int i) const { return i >= 0 && i < GetNumNodes(); }
+
+    const PZVectorArray& GetCoordinates() const { return *m_coordinates; }
+    PZVectorArray& GetCoordinates() { return *m_coordinates; }
+    const PZIntArray* GetIDs() const { return m_ids; }
+    const PZIntArray* GetSourceIndices() const { return m_sourceIndices; }
+    const PZVector& GetPosition(int i) const { return (*m_coordinates)[i]; }
+
+    int AddNode(const PZVector& position, int id = -1, int sourceIndex = -1);
+    bool AddNodes(const PZNode* nodes, int count);
+    bool InsertNode(int index, const PZVector& position, int id = -1, int sourceIndex = -1);
+    bool InsertNode(int index, const PZNode& node);
+    void RemoveNode(int index, int count = 1);
+    void SetNode(int index, const PZNode& node);
+    void GetNode(int index, PZNode& out) const;
+
+    void SetCoordinatesPtr(int count, PZVector* buffer, bool shared = false);
+    void SetCoordinates(PZVectorArray* coordinates);
+    bool CopyCoordinates(const PZVectorArray& coordinates);
+    void SetIDsPtr(int count, int* buffer);
+    bool CopyIDArray(const PZIntArray& ids);
+    void SetSourceIndicesPtr(int count, int* buffer);
+    bool CopySourceIndexArray(const PZIntArray& sourceIndices);
+
+    int FindIndexOfID(int id) const;
+
+    // Recomputes first when out of date; null when there are no nodes.
+    const PZBoundingBox* GetBoundingBox(PZBoundingBox* out = nullptr);
+    const PZBoundingBox* GetCachedBoundingBox() const { return GetNumNodes() > 0 ? &m_box : nullptr; }
+    void SetBoundingBox(const PZBoundingBox& box);
+    void ComputeBoundingBox();
+    bool IsBoundingBoxOutOfDate() const { return m_boxOutOfDate; }
+    void SetBoundingBoxOutOfDate() { m_boxOutOfDate = true; }
+
+    void Translate(const PZVector& v);
+    void Scale(float factor);
+    void ScaleComponents(float sx, float sy, float sz);
+
+    bool CreateInterpolatedNodes(const PZNodes& a, const PZNodes& b, float t, bool withIDs);
+
+private:
+    bool EnsureArray(PZIntArray*& array, const char* function);
+
+    PZVectorArray* m_coordinates;
+    PZIntArray* m_ids = nullptr;
+    PZIntArray* m_sourceIndices = nullptr;
+    PZBoundingBox m_box;
+    bool m_boxOutOfDate = true;
+};
+
+class PZNormals : public PZObject
+{
+public:
+    PZNormals();
+    ~PZNormals() override;
+    PZNormals(const PZNormals&) = delete;
+    PZNormals& operator=(const PZNormals&) = delete;
+
+    bool SetNumNormals(int n);
+    int GetNumNormals() const { return m_count; }
+    void SetAll(const PZVector& v);
+    void Set(int i, const PZVector& v);
+    void Get(int i, PZVector& out) const;
+    void SetUndefined(int i);
+    bool IsUndefined(int i) const;
+    const PZbyte* GetData() const { return m_data; }
+
+private:
+    PZbyte* m_data = nullptr;
+    int m_count = 0;
+};
+
+void PZPackNormal(const PZVector& v, PZbyte out[3]);
+void PZUnpackNormal(const PZbyte bytes[3], PZVector& out);

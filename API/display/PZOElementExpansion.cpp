@@ -1,0 +1,3 @@
+#include "display/PZOElementExpansion.h"
+
+PZElementExpansionManager::~PZElementExpansionManager() = default;

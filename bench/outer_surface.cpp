@@ -1,0 +1,267 @@
+// Outer surface and point location on a block of 100 x 100 x 100 unit hexahedra (101^3 nodes),
+// built here.
+// BM_OuterSurface: CreateIFS with outer surfaces only, the neighbours computed afresh in every
+// run (single thread), beside a plain sort-based extraction of the same outer faces (each face's
+// sorted node quadruple, one sort, faces that occur once are outer) timed in the same iteration.
+// Counters: baseline_ms, ratio (CreateIFS / baseline), the raw arrays (connectivity and starts),
+// the neighbour arrays and the neighbour search's transient peak (resident high-water mark above
+// what the arrays hold), each against the raw arrays, and the longest bucket chain.
+// BM_PointSearch: FindElementsAtPoints for 10,000 points inside the block beside one plain pass
+// over all element boxes, both timed in the same iteration; ratio as above.
+#include "core/PZOBoundingBox.h"
+#include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOIFSGeometry.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 100;
+constexpr int kPoints = 10000;
+
+struct Grid
+{
+    PZNodes* nodes = new PZNodes();
+    PZDataFEMElements* elements = new PZDataFEMElements();
+
+    Grid()
+    {
+        const int n = kSide + 1;
+        nodes->SetNumNodes(n * n * n);
+        PZVector* xyz = nodes->GetCoordinates().GetData();
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i)
+                    xyz[(k * n + j) * n + i] = PZVector(float(i), float(j), float(k));
+        const int count = kSide * kSide * kSide;
+        elements->Allocate(count, 8 * count, false, false, false, 0, true);
+        elements->SetCommonElementType(9);
+        int* connects = elements->GetConnects().GetData();
+        int e = 0;
+        for (int k = 0; k < kSide; ++k)
+            for (int j = 0; j < kSide; ++j)
+                for (int i = 0; i < kSide; ++i, ++e)
+                {
+                    const int b = (k * n + j) * n + i;
+                    const int hex[8] = {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1,
+                                        b + n * n + n};
+                    std::memcpy(connects + 8 * e, hex, sizeof(hex));
+                    elements->SetElementNodeStart(e, 8 * e);
+                }
+    }
+};
+
+Grid& TheGrid()
+{
+    static Grid grid;
+    return grid;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+long StatusKilobytes(const char* key)
+{
+    FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof(line), file))
+        if (std::strncmp(line, key, length) == 0)
+        {
+            value = std::strtol(line + length, nullptr, 10);
+            break;
+        }
+    std::fclose(file);
+    return value;
+}
+
+bool ResetPeak()
+{
+    malloc_trim(0);
+    FILE* file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file)
+        return false;
+    const bool done = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && done;
+}
+
+// The plain way: every face as its sorted node quadruple, one sort, singles are outer.
+struct Face
+{
+    std::array<int, 4> key;
+    int element;
+    int face;
+};
+
+size_t SortBasedOuterFaces(const PZDataFEMElements& elements, std::vector<Face>& faces, std::vector<int>& outer)
+{
+    const PZElementTypeInfo& hex = PZGetElementTypeInfo(9);
+    const int count = elements.GetNumElements();
+    faces.resize(size_t(count) * 6);
+    size_t f = 0;
+    for (int e = 0; e < count; ++e)
+    {
+        const int* nodes = elements.GetElementNodes(e);
+        for (int s = 0; s < 6; ++s, ++f)
+        {
+            Face& face = faces[f];
+            for (int k = 0; k < 4; ++k)
+                face.key[k] = nodes[hex.surfaces[s].nodes[k]];
+            std::sort(face.key.begin(), face.key.end());
+            face.element = e;
+            face.face = s;
+        }
+    }
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.key < b.key; });
+    outer.clear();
+    for (size_t i = 0; i < faces.size();)
+    {
+        size_t j = i + 1;
+        while (j < faces.size() && faces[j].key == faces[i].key)
+            ++j;
+        if (j == i + 1)
+        {
+            const int* nodes = elements.GetElementNodes(faces[i].element);
+            for (int k = 0; k < 4; ++k)
+                outer.push_back(nodes[hex.surfaces[faces[i].face].nodes[k]]);
+        }
+        i = j;
+    }
+    return outer.size() / 4;
+}
+
+// Longest chain of the neighbour search's buckets (node-index sum mod half the surfaces).
+int LongestBucketChain(const PZDataFEMElements& elements)
+{
+    const PZElementTypeInfo& hex = PZGetElementTypeInfo(9);
+    const int surfaces = elements.GetNumElements() * 6;
+    const int buckets = std::max(surfaces / 2, 1);
+    std::vector<int> length(size_t(buckets), 0);
+    for (int e = 0; e < elements.GetNumElements(); ++e)
+    {
+        const int* nodes = elements.GetElementNodes(e);
+        for (int s = 0; s < 6; ++s)
+        {
+            long long sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += nodes[hex.surfaces[s].nodes[k]];
+            ++length[size_t(sum % buckets)];
+        }
+    }
+    return *std::max_element(length.begin(), length.end());
+}
+
+void BM_OuterSurface(benchmark::State& state)
+{
+    Grid& grid = TheGrid();
+    std::vector<Face> faces;
+    std::vector<int> outer;
+    double createMs = 0, baselineMs = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        grid.elements->FreeNeighbourInformation();
+        PZPartIFS ifs;
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        if (!grid.elements->CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false))
+            state.SkipWithError("CreateIFS failed");
+        createMs += Milliseconds(start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        const size_t plain = SortBasedOuterFaces(*grid.elements, faces, outer);
+        baselineMs += Milliseconds(start);
+        if (ifs.GetNumPolygons() != 6 * kSide * kSide || plain != size_t(ifs.GetNumPolygons()))
+            state.SkipWithError("outer face counts differ");
+        faces = {};
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["create_ms"] = createMs / runs;
+    state.counters["baseline_ms"] = baselineMs / runs;
+    state.counters["ratio"] = createMs / baselineMs;
+
+    // Memory: the raw arrays, the neighbour arrays and the search's transient peak.
+    grid.elements->FreeNeighbourInformation();
+    const double rawMB = 4.0 * (grid.elements->GetConnects().GetCount() + grid.elements->GetNumElements()) / 1048576.0;
+    const bool peakKnown = ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    grid.elements->ComputeNeighbourInformation();
+    const long peak = StatusKilobytes("VmHWM:");
+    const double neighbourMB = 4.0 * (grid.elements->GetNeighbours()->GetCount() + grid.elements->GetNumElements()) / 1048576.0;
+    state.counters["raw_MB"] = rawMB;
+    state.counters["with_neighbours_vs_raw"] = (rawMB + neighbourMB) / rawMB;
+    if (peakKnown && before >= 0 && peak >= 0)
+        state.counters["transient_vs_raw"] = (double(peak - before) / 1024.0 - neighbourMB) / rawMB;
+    state.counters["longest_chain"] = LongestBucketChain(*grid.elements);
+}
+
+void BM_PointSearch(benchmark::State& state)
+{
+    Grid& grid = TheGrid();
+    PZVectorArray points;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(0.0f, float(kSide));
+    for (int p = 0; p < kPoints; ++p)
+        points.AddGrow(PZVector(coordinate(random), coordinate(random), coordinate(random)));
+    PZIntArray found;
+    double searchMs = 0, baselineMs = 0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        if (!grid.elements->FindElementsAtPoints(points, nullptr, *grid.nodes, found))
+            state.SkipWithError("search failed");
+        searchMs += Milliseconds(start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        // The plain pass: every element's box once.
+        const PZVector* xyz = grid.nodes->GetCoordinates().GetData();
+        float extent = 0;
+        for (int e = 0; e < grid.elements->GetNumElements(); ++e)
+        {
+            PZBoundingBox box;
+            box.Reset();
+            box.Include(xyz, grid.elements->GetElementNodes(e), 8);
+            extent += box.max.x - box.min.x;
+        }
+        benchmark::DoNotOptimize(extent);
+        baselineMs += Milliseconds(start);
+        state.ResumeTiming();
+    }
+    for (int p = 0; p < kPoints; ++p)
+    {
+        const PZVector& v = points[p];
+        const int expected = (int(v.z) * kSide + int(v.y)) * kSide + int(v.x);
+        if (found[p] != expected)
+        {
+            state.SkipWithError("a point was placed in the wrong element");
+            break;
+        }
+    }
+    const double runs = double(state.iterations());
+    state.counters["search_ms"] = searchMs / runs;
+    state.counters["baseline_ms"] = baselineMs / runs;
+    state.counters["ratio"] = searchMs / baselineMs;
+}
+
+}  // namespace
+
+BENCHMARK(BM_OuterSurface)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PointSearch)->Unit(benchmark::kMillisecond)->Iterations(5);

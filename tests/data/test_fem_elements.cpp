@@ -1,0 +1,514 @@
+#include "core/PZOError.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOTrace.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOElementExpansion.h"
+#include "display/PZOIFSGeometry.h"
+#include "support/QuietErrorsTest.h"
+#include "support/alloc_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using ElementList = std::vector<std::pair<int, std::vector<int>>>;
+
+PZElement Record(int type, const std::vector<int>& nodes, int id = -1)
+{
+    PZElement element;
+    element.Set(type, nodes.data(), int(nodes.size()), id);
+    return element;
+}
+
+void AddAll(PZDataFEMElements& elements, const ElementList& list)
+{
+    for (const auto& [type, nodes] : list)
+        ASSERT_TRUE(elements.AddElement(Record(type, nodes)));
+}
+
+std::vector<int> Values(const PZIntArray& array)
+{
+    return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
+}
+
+// A block of nx x ny x nz unit hexahedra, nodes numbered x fastest.
+struct HexBlock
+{
+    PZNodes* nodes = new PZNodes();
+    PZDataFEMElements* elements = new PZDataFEMElements();
+
+    HexBlock(int nx, int ny, int nz)
+    {
+        nodes->AddRef();
+        elements->AddRef();
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                for (int i = 0; i <= nx; ++i)
+                    nodes->AddNode(PZVector(float(i), float(j), float(k)));
+        const auto id = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i; };
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i)
+                    elements->AddElement(Record(9, {id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k),
+                                                    id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1),
+                                                    id(i, j + 1, k + 1)}));
+    }
+    ~HexBlock()
+    {
+        PZRefCountClass::Release(nodes);
+        PZRefCountClass::Release(elements);
+    }
+};
+
+class FEMElements : public QuietErrorsTest
+{
+};
+} // namespace
+
+TEST_F(FEMElements, MixedTypesCreateTheTypeArray)
+{
+    PZDataFEMElements elements;
+    AddAll(elements, {{2, {0, 1, 2}}, {2, {1, 3, 2}}});
+    EXPECT_EQ(elements.GetCommonElementType(), 2);
+    EXPECT_EQ(elements.GetElementTypeArray(), nullptr);
+    AddAll(elements, {{4, {2, 3, 4, 5}}});
+    ASSERT_NE(elements.GetElementTypeArray(), nullptr);
+    EXPECT_EQ(elements.GetCommonElementType(), 21);
+    EXPECT_EQ(elements.GetElementType(0), 2);
+    EXPECT_EQ(elements.GetElementType(1), 2);
+    EXPECT_EQ(elements.GetElementType(2), 4);
+    EXPECT_TRUE(elements.HasElementType(4));
+    EXPECT_EQ(elements.GetNumConnects(0, -1), elements.GetConnects().GetCount());
+    EXPECT_EQ(elements.GetNumConnects(1, 1), 3);
+    // A record whose node list does not fit its type is refused, the arrays untouched.
+    EXPECT_FALSE(elements.AddElement(Record(4, {1, 2, 3})));
+    EXPECT_EQ(elements.GetNumElements(), 3);
+    EXPECT_TRUE(elements.CheckElements(6));
+}
+
+TEST_F(FEMElements, SetGetAndRemoveKeepStartsInStep)
+{
+    PZDataFEMElements elements;
+    AddAll(elements, {{2, {0, 1, 2}}, {2, {3, 4, 5}}, {2, {6, 7, 8}}});
+    PZElement quad = Record(4, {10, 11, 12, 13}, 42);
+    quad.SetUserProperty(0, 5);
+    ASSERT_TRUE(elements.SetElement(1, quad));
+    EXPECT_EQ(Values(elements.GetConnects()), (std::vector<int>{0, 1, 2, 10, 11, 12, 13, 6, 7, 8}));
+    EXPECT_EQ(Values(elements.GetElementStarts()), (std::vector<int>{0, 3, 7}));
+    EXPECT_EQ(elements.FindElementByID(42), 1);
+    EXPECT_EQ(elements.GetCommonElementType(), 21);
+
+    PZElement out;
+    ASSERT_TRUE(elements.GetElement(1, out));
+    EXPECT_EQ(out.GetType(), 4);
+    EXPECT_EQ(out.GetUserID(), 42);
+    EXPECT_EQ(out.GetUserProperty(0), 0);   // no property arrays: 0
+    EXPECT_EQ(Values(*out.GetNodeList()), (std::vector<int>{10, 11, 12, 13}));
+
+    ASSERT_TRUE(elements.RemoveElement(0));
+    EXPECT_EQ(Values(elements.GetElementStarts()), (std::vector<int>{0, 4}));
+    EXPECT_EQ(elements.GetElementType(0), 4);
+    EXPECT_EQ(elements.FindElementByID(42), 0);
+    EXPECT_TRUE(elements.CheckElements(14));
+
+    ASSERT_TRUE(elements.SetNumUserProperties(2));
+    elements.SetUserProperty(1, 1, 77);
+    int value = 0;
+    EXPECT_FALSE(elements.GetUserPropertyByID(1, 5, value));
+    ASSERT_TRUE(elements.SetUserPropertyByID(1, 42, 9));
+    ASSERT_TRUE(elements.GetUserPropertyByID(1, 42, value));
+    EXPECT_EQ(value, 9);
+    EXPECT_TRUE(elements.AddUserPropertyArray(PZMakeIntArray(3, 4)));
+    EXPECT_EQ(elements.GetNumUserProperties(), 3);
+    EXPECT_FALSE(elements.AddUserPropertyArray(PZMakeIntArray(3, 4)));
+
+    PZDataFEMElements* clone = elements.Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Values(clone->GetConnects()), Values(elements.GetConnects()));
+    EXPECT_EQ(clone->GetUserProperty(2, 1), 4);
+    delete clone;
+
+    elements.SetElementExpansionManager(new PZElementExpansionManager());
+    PZElementExpansionManager* manager = elements.DetachElementExpansionManager();
+    EXPECT_NE(manager, nullptr);
+    EXPECT_EQ(elements.GetElementExpansionManager(), nullptr);
+    delete manager;
+}
+
+TEST_F(FEMElements, FailedAllocationLeavesTheArraysFreed)
+{
+    for (int failAt = 1; failAt <= 6; ++failAt)
+    {
+        SCOPED_TRACE(failAt);
+        PZDataFEMElements elements;
+        AddAll(elements, {{2, {0, 1, 2}}, {4, {2, 3, 4, 5}}});
+        bool ok;
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationAfter(failAt);
+            ok = elements.Allocate(1000, 4000, true, true, true, 3, true);
+        }
+        if (ok)
+        {
+            EXPECT_EQ(elements.GetNumElements(), 1000);
+            continue;
+        }
+        EXPECT_EQ(elements.GetNumElements(), 0);
+        EXPECT_EQ(elements.GetConnects().GetCount(), 0);
+        EXPECT_EQ(elements.GetElementTypeArray(), nullptr);
+        EXPECT_EQ(elements.GetUserIDs(), nullptr);
+        EXPECT_EQ(elements.GetCommonElementType(), 21);
+    }
+    PZDataFEMElements elements;
+    AddAll(elements, {{2, {0, 1, 2}}, {4, {2, 3, 4, 5}}});
+    {
+        ScopedAllocationFailure guard;
+        FailAllocationAfter(1);
+        EXPECT_FALSE(elements.ReallocNumElementSizeArrays(5000));
+    }
+    EXPECT_EQ(elements.GetNumElements(), 0);
+    EXPECT_EQ(elements.GetElementTypeArray(), nullptr);
+}
+
+namespace
+{
+struct NeighbourCase
+{
+    const char* name;
+    ElementList elements;
+    std::vector<int> neighbours;   // per element surface, element after element
+};
+
+// Unit cube A: nodes 0..7; its x = 1 face is 1 2 6 5.
+const std::vector<int> kHexA = {0, 1, 2, 3, 4, 5, 6, 7};
+} // namespace
+
+TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
+{
+    const NeighbourCase cases[] = {
+        {"shared face in another order and start node",
+         {{9, kHexA}, {9, {9, 2, 1, 8, 10, 6, 5, 11}}},
+         {-1, -1, -1, 1, -1, -1, -1, -1, -1, 0, -1, -1}},
+        {"shell on a hexahedron face is no neighbour",
+         {{9, kHexA}, {15, {1, 2, 6, 5}}},
+         {-1, -1, -1, -1, -1, -1, -1}},
+        {"three tetrahedra on one triangle: the chain head takes the last partner",
+         {{7, {0, 1, 2, 3}}, {7, {0, 1, 2, 4}}, {7, {0, 1, 2, 5}}},
+         {2, -1, -1, -1, 2, -1, -1, -1, 0, -1, -1, -1}},
+        {"a triangle inside a quad face is no match; a pyramid base on a hexahedron top is",
+         {{9, kHexA}, {7, {1, 2, 6, 8}}, {18, {4, 5, 6, 7, 9}}},
+         {-1, 2, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1}},
+        {"collapsed hexahedra match by equal counts and contained nodes",
+         {{9, {0, 1, 2, 2, 4, 5, 6, 6}}, {9, {8, 0, 2, 2, 9, 4, 6, 6}}},
+         {-1, -1, -1, -1, 1, 1, -1, -1, -1, 0, 0, -1}},
+        // Node sums 7 and 19 share bucket 1 of 6: the collapsed face, ahead in the chain, lies
+        // within the other one.
+        {"a collapsed face inside a full one of its chain",
+         {{9, {0, 1, 2, 3, 4, 5, 6, 12}}, {9, {0, 20, 21, 3, 0, 22, 23, 4}}},
+         {-1, -1, -1, -1, -1, 1, -1, -1, -1, -1, -1, 0}},
+    };
+    for (const NeighbourCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZDataFEMElements elements;
+        AddAll(elements, c.elements);
+        EXPECT_EQ(elements.GetNeighbourStartIndex(0), -1);
+        ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        ASSERT_TRUE(elements.HasNeighbourInformation());
+        EXPECT_EQ(Values(*elements.GetNeighbours()), c.neighbours);
+    }
+    PZDataFEMElements pair;
+    AddAll(pair, cases[0].elements);
+    int element = 0, surface = 0;
+    EXPECT_FALSE(pair.GetNeighbour(0, 3, element, &surface));
+    EXPECT_EQ(element, -1);
+    ASSERT_TRUE(pair.ComputeNeighbourInformation());
+    ASSERT_TRUE(pair.GetNeighbour(0, 3, element, &surface));
+    EXPECT_EQ(element, 1);
+    EXPECT_EQ(surface, 3);
+    // Any change to the elements drops the neighbours.
+    AddAll(pair, {{7, {0, 1, 3, 4}}});
+    EXPECT_FALSE(pair.HasNeighbourInformation());
+}
+
+TEST_F(FEMElements, LongChainOfOneSharedTriangle)
+{
+    // Seventy tetrahedra on one triangle: the chain head (the last element) ends with the first
+    // element as partner, every other one refers to the head.
+    constexpr int kCount = 70;
+    PZDataFEMElements elements;
+    for (int e = 0; e < kCount; ++e)
+        AddAll(elements, {{7, {0, 1, 2, 3 + e}}});
+    ASSERT_TRUE(elements.ComputeNeighbourInformation());
+    for (int e = 0; e < kCount; ++e)
+    {
+        int element = -2;
+        ASSERT_TRUE(elements.GetNeighbour(e, 0, element));
+        EXPECT_EQ(element, e == kCount - 1 ? 0 : kCount - 1) << e;
+    }
+}
+
+TEST_F(FEMElements, HexBlockOuterSurfaceAndAllFaces)
+{
+    HexBlock block(2, 2, 2);
+    PZPartIFS outer, all, corners;
+    ASSERT_TRUE(block.elements->CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    EXPECT_EQ(outer.GetNumPolygons(), 24);
+    EXPECT_EQ(outer.GetNumConnects(), 96);
+    ASSERT_TRUE(block.elements->CreateIFS(&all, nullptr, 0, 0, nullptr, false, false));
+    EXPECT_EQ(all.GetNumPolygons(), 48);
+    ASSERT_TRUE(block.elements->CreateIFS(&corners, nullptr, 0, 0, nullptr, true, true));
+    EXPECT_EQ(corners.GetNumPolygons(), 24);
+    ASSERT_EQ(outer.GetNumElementFlags(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(outer.GetElementFlag(i), 0);   // every corner element shows three faces
+    // Every outer polygon lies on the block's boundary.
+    for (int p = 0; p < outer.GetNumPolygons(); ++p)
+    {
+        PZBoundingBox box;
+        box.Reset();
+        box.Include(block.nodes->GetCoordinates().GetData(), outer.GetPolygon(p), 4);
+        const bool onBoundary = box.min.x == box.max.x || box.min.y == box.max.y || box.min.z == box.max.z;
+        const float level = box.min.x == box.max.x ? box.min.x : (box.min.y == box.max.y ? box.min.y : box.min.z);
+        EXPECT_TRUE(onBoundary && (level == 0.0f || level == 2.0f)) << p;
+    }
+}
+
+TEST_F(FEMElements, FilteredElementExposesItsNeighboursFaces)
+{
+    HexBlock block(2, 2, 2);
+    PZubyte filter[8] = {4, 1, 1, 1, 1, 1, 1, 1};   // element 0 filtered out (mask 1, value 1)
+    PZubyte visibility[8] = {0, 1, 1, 1, 1, 1, 1, 0};
+    PZPartIFS ifs;
+    ASSERT_TRUE(block.elements->CreateIFS(&ifs, filter, 1, 1, visibility, true, false));
+    // Element 0's three outer faces go; the three neighbours' faces towards it come, and so do
+    // the three faces towards element 7, whose visibility bit is clear.
+    EXPECT_EQ(ifs.GetNumPolygons(), 24 - 3 + 3 + 3);
+    int facingZero = 0;
+    for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+    {
+        EXPECT_NE(ifs.GetPolygonElementIndex(p), 0);
+        int neighbour = -1;
+        block.elements->GetNeighbour(ifs.GetPolygonElementIndex(p), ifs.GetPolygonElementFace(p), neighbour);
+        facingZero += neighbour == 0;
+    }
+    EXPECT_EQ(facingZero, 3);
+    EXPECT_EQ(ifs.GetElementFlag(0), 1 | 4);   // no polygon, and its filter byte
+    EXPECT_EQ(ifs.GetElementFlag(1), 2 | 1);   // visible, filter byte 1
+    EXPECT_EQ(ifs.GetElementFlag(7), 1);
+}
+
+TEST_F(FEMElements, ShellsAreNeverHashedAndAlwaysEmitted)
+{
+    PZDataFEMElements elements;
+    AddAll(elements, {{15, {0, 1, 2, 3}}, {15, {0, 1, 2, 3}}, {0, {0, 4}}});
+    PZPartIFS ifs;
+    ASSERT_TRUE(elements.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+    EXPECT_EQ(ifs.GetNumPolygons(), 3);
+    EXPECT_EQ(Values(*elements.GetNeighbours()), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(elements.GetNeighbourStartIndex(2), -1);
+}
+
+TEST_F(FEMElements, UntrustedArraysAreNamedAndRefused)
+{
+    struct Case
+    {
+        const char* name;
+        int element, start, type, node;   // what to spoil in element `element` (-1 keeps it)
+        int badElement;
+    };
+    const Case cases[] = {
+        {"start past the end", 1, 40, -1, 0, 1},
+        {"type 25", 1, -1, 25, 0, 1},
+        {"node index equal to the node count", 1, -1, -1, 12, 1},
+        {"negative node index", 0, -1, -1, -3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZDataFEMElements elements;
+        ASSERT_TRUE(elements.Allocate(2, 16, true, false, false, 0, true));
+        for (int i = 0; i < 2; ++i)
+        {
+            elements.SetElementTypeRaw(i, 9);
+            elements.SetElementNodeStart(i, 8 * i);
+            for (int k = 0; k < 8; ++k)
+                elements.GetConnects()[8 * i + k] = k + 4 * i;
+        }
+        ASSERT_TRUE(elements.CheckElements(12));
+        if (c.start >= 0)
+            elements.SetElementNodeStart(c.element, c.start);
+        if (c.type >= 0)
+            elements.SetElementTypeRaw(c.element, c.type);
+        if (c.node != 0)
+            elements.SetElementNode(c.element, 5, c.node);
+        int bad = -1;
+        PZString reason;
+        EXPECT_FALSE(elements.CheckElements(12, &bad, &reason));
+        EXPECT_EQ(bad, c.badElement);
+        EXPECT_NE(std::string(~reason).find("Element " + std::to_string(c.badElement)), std::string::npos);
+        if (c.start >= 0 || c.type >= 0)
+        {
+            PZPartIFS ifs;
+            EXPECT_FALSE(elements.ComputeNeighbourInformation());
+            EXPECT_FALSE(elements.HasNeighbourInformation());
+            EXPECT_FALSE(elements.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+            EXPECT_EQ(ifs.GetNumPolygons(), 0);
+        }
+    }
+    PZDataFEMElements empty;
+    EXPECT_TRUE(empty.CheckElements(0));
+    PZPartIFS ifs;
+    EXPECT_TRUE(empty.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+    EXPECT_EQ(ifs.GetNumPolygons(), 0);
+}
+
+namespace
+{
+struct LocationCase
+{
+    const char* name;
+    int type;
+    std::vector<PZVector> nodes;
+    PZVector inside, onFace, outside;
+    int face;
+    int outsideFound;   // -999 when the outside point also lies outside the node box
+};
+} // namespace
+
+TEST_F(FEMElements, PointInElementForEveryVolumeShape)
+{
+    const LocationCase cases[] = {
+        {"hexahedron", 9, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+         {0.5f, 0.5f, 0.5f}, {1, 0.5f, 0.5f}, {1.2f, 0.5f, 0.5f}, 3, -999},
+        {"tetrahedron", 7, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {0.2f, 0.2f, 0.2f}, {0.3f, 0.3f, 0}, {0.5f, 0.5f, 0.5f}, 0, -1},
+        {"pentahedron", 11, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+         {0.2f, 0.2f, 0.5f}, {0.2f, 0.2f, 1}, {0.6f, 0.6f, 0.5f}, 1, -1},
+        {"pyramid", 18, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 1}},
+         {0.5f, 0.5f, 0.3f}, {0.5f, 0.5f, 0}, {0.9f, 0.9f, 0.9f}, 0, -1},
+    };
+    for (const LocationCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZNodes nodes;
+        std::vector<int> indices;
+        for (const PZVector& p : c.nodes)
+            indices.push_back(nodes.AddNode(p));
+        PZDataFEMElements elements;
+        AddAll(elements, {{c.type, indices}});
+        int surface = 99;
+        EXPECT_TRUE(elements.IsPointInElement(0, c.inside, nodes, &surface));
+        EXPECT_EQ(surface, -1);
+        EXPECT_TRUE(elements.IsPointInElement(0, c.onFace, nodes, &surface));
+        EXPECT_EQ(surface, c.face);
+        EXPECT_FALSE(elements.IsPointInElement(0, c.outside, nodes, &surface));
+
+        PZVectorArray points;
+        points.AddGrow(c.inside);
+        points.AddGrow(c.outside);
+        points.AddGrow(PZVector(5, 5, 5));
+        PZIntArray found;
+        ASSERT_TRUE(elements.FindElementsAtPoints(points, nullptr, nodes, found));
+        EXPECT_EQ(Values(found), (std::vector<int>{0, c.outsideFound, -999}));
+    }
+}
+
+TEST_F(FEMElements, FindElementsAtPointsPrefersTheLowerIndexAndRefreshesTheBox)
+{
+    HexBlock block(2, 1, 1);
+    PZVectorArray points;
+    points.AddGrow(PZVector(1, 0.5f, 0.5f));      // on the shared face
+    points.AddGrow(PZVector(1.5f, 0.5f, 0.5f));
+    points.AddGrow(PZVector(-1, 0.5f, 0.5f));
+    PZIntArray found;
+    ASSERT_TRUE(block.elements->FindElementsAtPoints(points, nullptr, *block.nodes, found));
+    EXPECT_EQ(Values(found), (std::vector<int>{0, 1, -999}));
+
+    int element = -1, surface = -1;
+    float distance = -1;
+    ASSERT_TRUE(block.elements->FindElementAtPoint(PZVector(1.5f, 0.5f, 0.5f), *block.nodes, element, surface, 0.1f,
+                                                   &distance));
+    EXPECT_EQ(element, 1);
+    EXPECT_EQ(distance, 0.0f);
+
+    // Moved nodes leave the stored box stale; the search must not take points inside for outside.
+    block.nodes->GetBoundingBox();
+    block.nodes->Translate(PZVector(10, 0, 0));
+    PZVectorArray moved;
+    moved.AddGrow(PZVector(11.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(block.elements->FindElementsAtPoints(moved, nullptr, *block.nodes, found));
+    EXPECT_EQ(Values(found), (std::vector<int>{1}));
+}
+
+TEST_F(FEMElements, PositionsInsideElements)
+{
+    HexBlock block(1, 1, 1);
+    PZVector p;
+    block.elements->GetShrunkPosition(0, PZVector(1, 0, 0), *block.nodes, 0.0f, p);
+    EXPECT_FLOAT_EQ(p.x, 0.875f);   // r = 1 becomes 0.75
+    EXPECT_FLOAT_EQ(p.y, 0.5f);
+    block.elements->GetPositionAt(0, PZVector(-1, 1, 1), *block.nodes, p);
+    EXPECT_EQ(p, PZVector(0, 1, 1));
+    block.elements->GetElementCenter(0, *block.nodes, p);
+    EXPECT_EQ(p, PZVector(0.5f, 0.5f, 0.5f));
+    const float shrink = 0.5f;
+    block.elements->GetElementSurfaceCenter(0, 1, *block.nodes, p, &shrink);
+    EXPECT_EQ(p, PZVector(0.5f, 0.5f, 0.75f));
+
+    // A tetrahedron is the hexahedron collapsed onto its nodes 2 and 3.
+    PZNodes nodes;
+    nodes.AddNode(PZVector(0, 0, 0));
+    nodes.AddNode(PZVector(1, 0, 0));
+    nodes.AddNode(PZVector(0, 1, 0));
+    nodes.AddNode(PZVector(0, 0, 1));
+    PZDataFEMElements tet;
+    AddAll(tet, {{7, {0, 1, 2, 3}}});
+    tet.GetPositionAt(0, PZVector(-1, 1, 1), nodes, p);
+    EXPECT_EQ(p, PZVector(0, 0, 1));
+    tet.GetPositionAt(0, PZVector(-1, 1, -1), nodes, p);
+    EXPECT_EQ(p, PZVector(0, 1, 0));
+
+    PZIntArray found;
+    ASSERT_TRUE(block.elements->FindElementsWithEdge(0, 1, found));
+    EXPECT_EQ(Values(found), (std::vector<int>{0}));
+    PZIntArray surfaceStarts;
+    ASSERT_TRUE(block.elements->ComputeElementSurfaceNodeStartArray(surfaceStarts));
+    EXPECT_EQ(Values(surfaceStarts).size(), 24u);
+    EXPECT_EQ(surfaceStarts[5], 20);
+    EXPECT_EQ(block.elements->GetElementSurfaceNodeOffset(0, 5), 20);
+}
+
+TEST_F(FEMElements, NeighbourSearchTracesItsStepsAndNodesDumpTheirRange)
+{
+    using testing::internal::CaptureStderr;
+    using testing::internal::GetCapturedStderr;
+    PZSetTraceFileName(PZString(""));   // console only
+    const bool timers = PZTraceTimer::IsEnabled();
+    PZTraceTimer::SetEnabled(true);
+    HexBlock block(1, 1, 2);
+    CaptureStderr();
+    ASSERT_TRUE(block.elements->ComputeNeighbourInformation());
+    std::string trace = GetCapturedStderr();
+    PZTraceTimer::SetEnabled(timers);
+    for (const char* label : {"FEMElements::CompNeighbourInfo", "Done creating array", "Hashing",
+                              "Finding neighbours", "Total."})
+        EXPECT_NE(trace.find(label), std::string::npos) << label;
+
+    PZNodes two;
+    two.AddNode(PZVector(0, 0, 0));
+    two.AddNode(PZVector(1, 2, 3));
+    CaptureStderr();
+    two.Dump();
+    trace = GetCapturedStderr();
+    EXPECT_NE(trace.find(">>>>PZNodes   total num nodes = 2"), std::string::npos);
+    EXPECT_NE(trace.find("dumping range 0 to 1 (num nodes 2)"), std::string::npos);
+    EXPECT_NE(trace.find("1:  coord=1.000000  2.000000  3.000000"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("2: "), std::string::npos);
+    EXPECT_EQ(trace.find("ERROR"), std::string::npos);
+}
