@@ -2,6 +2,7 @@
 
 #include "core/PZOUtils.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOReplaceFile.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -742,31 +743,14 @@ bool PZXmlDocument::AdoptElements()
 
 bool PZXmlDocument::SaveFile(const PZString& path)
 {
-    // A temporary file beside the target, renamed over it once completely written, so a
-    // failed save never leaves a damaged document behind.
-    PZString temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.GetBuffer());
-    if (fd < 0)
+    // Written beside the target and renamed over it once complete, so a failed save never
+    // leaves a damaged document behind.
+    PZReplaceFile file(path);
+    FILE* stream = file.Open();
+    if (!stream)
         return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* file = fdopen(fd, "w");
-    if (!file)
-    {
-        close(fd);
-        unlink(~temporary);
-        return false;
-    }
-    Print(file, 0);
-    const bool written = !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(~temporary, ~path) != 0)
-    {
-        unlink(~temporary);
-        return false;
-    }
-    return true;
+    Print(stream, 0);
+    return file.Commit();
 }
 
 PZXmlElement* PZXmlDocument::CreateRootElement(const char* name, int id, const PZString& xmlNamespace)

@@ -1,0 +1,66 @@
+#include "files/PZOReplaceFile.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PZReplaceFile::PZReplaceFile(const PZString& target) : m_target(target) {}
+
+PZReplaceFile::~PZReplaceFile() { Discard(); }
+
+FILE* PZReplaceFile::Open()
+{
+    Discard();
+    if (m_target.IsBlank())
+        return nullptr;
+    m_temporary = m_target + ".XXXXXX";
+    const int fd = mkstemp(m_temporary.GetBuffer());
+    if (fd < 0)
+    {
+        m_temporary = PZString();
+        return nullptr;
+    }
+    // mkstemp makes the file private; the finished file gets the permissions a new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    m_stream = fdopen(fd, "wb");
+    if (!m_stream)
+    {
+        close(fd);
+        unlink(~m_temporary);
+        m_temporary = PZString();
+    }
+    return m_stream;
+}
+
+bool PZReplaceFile::Commit()
+{
+    if (!m_stream)
+        return false;
+    const bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
+    const bool closed = std::fclose(m_stream) == 0;
+    m_stream = nullptr;
+    if (!written || !closed || std::rename(~m_temporary, ~m_target) != 0)
+    {
+        unlink(~m_temporary);
+        m_temporary = PZString();
+        return false;
+    }
+    m_temporary = PZString();
+    return true;
+}
+
+void PZReplaceFile::Discard()
+{
+    if (m_stream)
+    {
+        std::fclose(m_stream);
+        m_stream = nullptr;
+    }
+    if (!m_temporary.IsEmpty())
+    {
+        unlink(~m_temporary);
+        m_temporary = PZString();
+    }
+}
