@@ -58,16 +58,16 @@ PZRGBAImage::PZRGBAImage()
 
 bool PZRGBImage::CheckedSize(int width, int height, int bytesPerPixel, size_t& bytes)
 {
-    // In 64 bits, so that no product wraps into a small positive size.
-    const int64_t product = int64_t(width) * height * bytesPerPixel;
     if (width < 0 || height < 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "Negative image size %d x %d", width, height);
-    if (product > g_imageAllocationLimit)
+    // Pixels in 64 bits (two ints cannot wrap there), bytes compared by division: nothing wraps.
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    const uint64_t limit = uint64_t(std::max<int64_t>(0, g_imageAllocationLimit));
+    if (pixels > limit / uint64_t(bytesPerPixel))
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION,
-                        "Image of %d x %d pixels needs %lld bytes, more than the limit of %lld",
-                        width, height, static_cast<long long>(product),
-                        static_cast<long long>(g_imageAllocationLimit));
-    bytes = static_cast<size_t>(product);
+                        "Image of %d x %d pixels of %d bytes is larger than the limit of %llu bytes", width,
+                        height, bytesPerPixel, static_cast<unsigned long long>(limit));
+    bytes = static_cast<size_t>(pixels * uint64_t(bytesPerPixel));
     return true;
 }
 

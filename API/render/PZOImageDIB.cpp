@@ -39,8 +39,7 @@ PZBitmapInfoHeader MakeHeader(int width, int height, int bits)
     h.biPlanes = 1;
     h.biBitCount = uint16_t(bits);
     h.biCompression = PZ_BI_RGB;
-    h.biSizeImage = uint32_t(PZDIBBytesPerLine(width, bits) * height);
-    return h;
+    return h;   // the pixel size is set when the section is made
 }
 
 int LowestBit(uint32_t mask)
@@ -249,8 +248,11 @@ bool PZDIBSection::CreateSection(const PZBitmapInfoHeader& header, const PZRGBQu
     if (header.biWidth <= 0 || header.biHeight <= 0 || !IsDIBBitCount(header.biBitCount) || colorCount < 0 ||
         colorCount > 256)
         return false;
-    const int64_t bytes = PZDIBBytesPerLine(header.biWidth, header.biBitCount) * header.biHeight;
-    if (bytes > PZGetImageAllocationLimit() || bytes > UINT32_MAX)
+    // Compared by division, so that no product of the header's fields can wrap.
+    const int64_t stride = PZDIBBytesPerLine(header.biWidth, header.biBitCount);
+    const int64_t most = std::min<int64_t>(PZGetImageAllocationLimit(), UINT32_MAX);
+    const int64_t bytes = stride <= most / header.biHeight ? stride * header.biHeight : -1;
+    if (bytes < 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels of %d bits", header.biWidth,
                         header.biHeight, header.biBitCount);
     m_bits = static_cast<PZubyte*>(PZCalloc(size_t(bytes), 1));
@@ -537,10 +539,12 @@ bool PZDIBSection::Load(const PZString& name)
         colors[i] = PZRGBQuad{table[4 * i], table[4 * i + 1], table[4 * i + 2], table[4 * i + 3]};
     h.biClrUsed = uint32_t(colorCount);
 
-    const int64_t pixelSize = PZDIBBytesPerLine(h.biWidth, h.biBitCount) * h.biHeight;
+    const int64_t stride = PZDIBBytesPerLine(h.biWidth, h.biBitCount);
     const int64_t pixelStart = pixelOffset ? int64_t(pixelOffset) : 54 + 4 * int64_t(colorCount);
-    if (pixelStart > fileSize || fileSize - pixelStart < pixelSize)
+    // By division: width x height of a hostile header must not wrap into a small size.
+    if (pixelStart > fileSize || stride > (fileSize - pixelStart) / h.biHeight)
         return LoadError(PZ_ERROR_FILE_READ, name, 10, "the pixel area is smaller than width x height needs");
+    const int64_t pixelSize = stride * h.biHeight;
     if (!CreateSection(h, colors, colorCount))
     {
         if (!HasError())

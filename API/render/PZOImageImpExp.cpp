@@ -269,9 +269,9 @@ bool PZImageSaveRGBDataToBMP(const PZubyte* pixels, const PZIntPair& size, const
         return false;
     const int w = size.first, h = size.second;
     const int64_t stride = PZDIBBytesPerLine(w, 24);
-    const int64_t fileSize = 54 + stride * h;
-    if (stride <= 0 || fileSize > UINT32_MAX)
+    if (stride > (int64_t(UINT32_MAX) - 54) / h)
         return false;   // the size is a 32-bit field of the format
+    const int64_t fileSize = 54 + stride * h;
     PZubyte headers[54];
     PZWriteBitmapFileHeader(uint32_t(fileSize), 54, headers);
     PZBitmapInfoHeader info;
