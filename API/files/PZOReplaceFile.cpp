@@ -1,5 +1,7 @@
 #include "files/PZOReplaceFile.h"
 
+#include "core/PZOObject.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +32,13 @@ FILE* PZReplaceFile::Open()
         close(fd);
         unlink(~m_temporary);
         m_temporary = PZString();
+        return nullptr;
     }
+    // Without a buffer of our own the stream keeps its default (one block); fine either way.
+    constexpr size_t kBufferSize = size_t(1) << 20;
+    m_buffer = static_cast<char*>(PZMalloc(kBufferSize));
+    if (m_buffer)
+        setvbuf(m_stream, m_buffer, _IOFBF, kBufferSize);
     return m_stream;
 }
 
@@ -41,6 +49,8 @@ bool PZReplaceFile::Commit()
     const bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
     const bool closed = std::fclose(m_stream) == 0;
     m_stream = nullptr;
+    PZFree(m_buffer);
+    m_buffer = nullptr;
     if (!written || !closed || std::rename(~m_temporary, ~m_target) != 0)
     {
         unlink(~m_temporary);
@@ -58,6 +68,8 @@ void PZReplaceFile::Discard()
         std::fclose(m_stream);
         m_stream = nullptr;
     }
+    PZFree(m_buffer);
+    m_buffer = nullptr;
     if (!m_temporary.IsEmpty())
     {
         unlink(~m_temporary);

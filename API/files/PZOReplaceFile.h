@@ -2,7 +2,8 @@
 // temporary file beside the target (same folder, so the final rename stays on one file system),
 // and only a write that completed, flushed and closed cleanly renames it over the target. Any
 // failure removes the temporary file and leaves an existing target as it was.
-// Cost: one extra rename per file; the writes themselves go through an ordinary buffered stream.
+// Cost: one extra rename per file; the writes go through a buffered stream with a 1 MiB buffer,
+// so that writers handing over a row at a time make few system calls.
 #pragma once
 
 #include "core/PZOString.h"
@@ -30,4 +31,5 @@ private:
     PZString m_target;
     PZString m_temporary;
     FILE* m_stream = nullptr;
+    char* m_buffer = nullptr;   // the stream's buffer, freed after the stream is closed
 };

@@ -315,11 +315,24 @@ bool PZRGBImage::Set(const PZDIBSection* source, const PZIntPair* origin, const 
     if (!SourceRectangle(h.biWidth, h.biHeight, origin, size, at, extent, code))
         return SetError(PZ_LOCATION, code, "Rectangle outside the %d x %d DIB section", h.biWidth,
                         h.biHeight);
-    if (!Alloc(extent.first, extent.second, true))
+    // Every colour byte is written below; only an alpha channel keeps the cleared value.
+    if (!Alloc(extent.first, extent.second, m_bytesPerPixel > 3))
         return false;
     const DIBChannelSplit split = SplitFor(*source);
     const int pixelBytes = h.biBitCount / 8;
     const int64_t stride = (int64_t(pixelBytes) * h.biWidth + 3) / 4 * 4;
+    if (h.biBitCount == 24 && h.biCompression == PZ_BI_RGB)
+    {
+        // The common case (BMP files, off-screen renderings): B, G, R turned into R, G, B.
+        for (int r = 0; r < extent.second; ++r)
+        {
+            const PZubyte* in = source->GetBits() + (at.second + r) * stride + int64_t(at.first) * 3;
+            PZubyte* out = PixelAt(0, r);
+            for (int x = 0; x < extent.first; ++x, in += 3, out += m_bytesPerPixel)
+                out[0] = in[2], out[1] = in[1], out[2] = in[0];
+        }
+        return true;
+    }
     const bool green6 = split.mask[1] != 0x03E0;
     for (int r = 0; r < extent.second; ++r)
     {

@@ -241,7 +241,8 @@ uint32_t PZDIBSection::GetMask(int channel) const
     return uint32_t(q.rgbBlue) | uint32_t(q.rgbGreen) << 8 | uint32_t(q.rgbRed) << 16 | uint32_t(q.rgbReserved) << 24;
 }
 
-bool PZDIBSection::CreateSection(const PZBitmapInfoHeader& header, const PZRGBQuad* colors, int colorCount)
+bool PZDIBSection::CreateSection(const PZBitmapInfoHeader& header, const PZRGBQuad* colors, int colorCount,
+                                 bool clear)
 {
     Clear();
     // Only bottom-up pictures of a known depth with at most 256 colours.
@@ -255,7 +256,7 @@ bool PZDIBSection::CreateSection(const PZBitmapInfoHeader& header, const PZRGBQu
     if (bytes < 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels of %d bits", header.biWidth,
                         header.biHeight, header.biBitCount);
-    m_bits = static_cast<PZubyte*>(PZCalloc(size_t(bytes), 1));
+    m_bits = static_cast<PZubyte*>(clear ? PZCalloc(size_t(bytes), 1) : PZMalloc(size_t(bytes)));
     if (!m_bits)
         return SetAllocationError(PZ_LOCATION);
     m_header = header;
@@ -545,7 +546,8 @@ bool PZDIBSection::Load(const PZString& name)
     if (pixelStart > fileSize || stride > (fileSize - pixelStart) / h.biHeight)
         return LoadError(PZ_ERROR_FILE_READ, name, 10, "the pixel area is smaller than width x height needs");
     const int64_t pixelSize = stride * h.biHeight;
-    if (!CreateSection(h, colors, colorCount))
+    // Not cleared: the read below fills every byte or fails.
+    if (!CreateSection(h, colors, colorCount, false))
     {
         if (!HasError())
             SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%s", ~name);

@@ -169,7 +169,7 @@ public:
     void ReadRowRGB(int y, PZubyte* rgb, bool replicate = true) const;
 
 private:
-    bool CreateSection(const PZBitmapInfoHeader& header, const PZRGBQuad* colors, int colorCount);
+    bool CreateSection(const PZBitmapInfoHeader& header, const PZRGBQuad* colors, int colorCount, bool clear = true);
     bool Fail();
     bool LoadError(int code, const PZString& name, int64_t position, const char* what);
 

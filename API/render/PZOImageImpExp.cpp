@@ -10,9 +10,13 @@
 #include "render/PZOImageDIB.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <immintrin.h>
+#include <sys/uio.h>
 
 namespace {
 
@@ -54,14 +58,126 @@ const PZubyte* RowOf(const PZubyte* pixels, int width, int y)
     return pixels + size_t(y) * width * 3;
 }
 
+// Hands buffers straight to the stream's file, after what the stream holds: the stream is
+// flushed first, then each batch of at most 1024 pieces goes in one system call with no copy on
+// the way (later stream writes follow them, as the stream does not seek).
+bool WritePieces(FILE* file, iovec* pieces, int count)
+{
+    if (std::fflush(file) != 0)
+        return false;
+    const int fd = fileno(file);
+    for (int first = 0; first < count;)
+    {
+        ssize_t put = writev(fd, pieces + first, std::min(count - first, 1024));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        for (; put > 0 && first < count; ++first)
+        {
+            if (size_t(put) < pieces[first].iov_len)
+            {
+                pieces[first].iov_base = static_cast<PZubyte*>(pieces[first].iov_base) + put;
+                pieces[first].iov_len -= size_t(put);
+                break;
+            }
+            put -= ssize_t(pieces[first].iov_len);
+        }
+    }
+    return true;
+}
+
+// The rows of a picture from the top down, straight from its buffer.
+bool WriteRowsTopDown(FILE* file, const PZubyte* pixels, size_t rowBytes, int height)
+{
+    iovec rows[1024];
+    for (int y = height - 1; y >= 0;)
+    {
+        int n = 0;
+        for (; n < 1024 && y >= 0; ++n, --y)
+            rows[n] = iovec{const_cast<PZubyte*>(pixels + size_t(y) * rowBytes), rowBytes};
+        if (!WritePieces(file, rows, n))
+            return false;
+    }
+    return true;
+}
+
+// Output gathered in blocks of about 1 MiB that go to the file without passing the stream's
+// buffer, so writers that convert bytes do it straight into the block and nothing is copied again.
+class BlockWriter
+{
+public:
+    static constexpr size_t kBlock = size_t(1) << 20;
+
+    // largestItem: the most bytes ever asked for at once.
+    BlockWriter(FILE* file, size_t largestItem) : m_file(file), m_capacity(kBlock + largestItem)
+    {
+        m_block = static_cast<PZubyte*>(PZMalloc(m_capacity));
+        if (!m_block)
+            PZ_ALLOC_ERROR();
+    }
+    ~BlockWriter() { PZFree(m_block); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    bool Ok() const { return m_file && m_block && m_ok; }
+    // Room for n bytes (n at most largestItem); null after a failure.
+    PZubyte* Room(size_t n)
+    {
+        if (m_used + n > m_capacity)
+            Flush();
+        return Ok() ? m_block + m_used : nullptr;
+    }
+    void Advance(size_t n)
+    {
+        m_used += n;
+        if (m_used >= kBlock)
+            Flush();
+    }
+    bool Flush()
+    {
+        if (Ok() && m_used)
+        {
+            iovec block{m_block, m_used};
+            m_ok = WritePieces(m_file, &block, 1);
+        }
+        m_used = 0;
+        return Ok();
+    }
+
+private:
+    FILE* m_file;
+    size_t m_capacity;
+    PZubyte* m_block = nullptr;
+    size_t m_used = 0;
+    bool m_ok = true;
+};
+
 constexpr char kImageName[] = "Image dump, Kelvatro ASA";
 constexpr uint16_t kSGIMagic = 474;
 constexpr int kSGIHeaderSize = 512;
 
-// The run-length encoding of one channel; values step bytes apart.
-int CompressChannel(const PZubyte* values, int step, PZubyte* out, int width)
+// How many values from start on equal values[start] (at least 1); eight at a time.
+int RunLength(const PZubyte* values, int start, int width)
 {
-    auto v = [values, step](int i) { return values[size_t(i) * step]; };
+    const PZubyte value = values[start];
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    int k = start + 1;
+    for (; k + 8 <= width; k += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, values + k, 8);
+        if (const uint64_t differ = word ^ pattern)
+            return k + __builtin_ctzll(differ) / 8 - start;   // little-endian: first byte lowest
+    }
+    while (k < width && values[k] == value)
+        ++k;
+    return k - start;
+}
+
+// The run-length encoding of one channel of contiguous values.
+int CompressChannel(const PZubyte* v, PZubyte* out, int width)
+{
     PZubyte* o = out;
     int s = 0;
     while (s < width)
@@ -69,7 +185,7 @@ int CompressChannel(const PZubyte* values, int step, PZubyte* out, int width)
         // The next run starts where three equal values start; without one, the last value or two
         // are written as runs.
         int j = s + 2;
-        while (j < width && !(v(j - 2) == v(j - 1) && v(j - 1) == v(j)))
+        while (j < width && !(v[j - 2] == v[j - 1] && v[j - 1] == v[j]))
             ++j;
         if (j >= width)
             j = std::max(width, s + 2);
@@ -78,18 +194,16 @@ int CompressChannel(const PZubyte* values, int step, PZubyte* out, int width)
         {
             const int n = std::min(126, r - a);
             *o++ = PZubyte(0x80 | n);
-            for (int k = 0; k < n; ++k)
-                *o++ = v(a + k);
+            std::memcpy(o, v + a, size_t(n));
+            o += n;
             a += n;
         }
-        int count = 1;
-        while (r + count < width && v(r + count) == v(r))
-            ++count;
+        const int count = RunLength(v, r, width);
         for (int left = count; left > 0;)
         {
             const int n = std::min(126, left);
             *o++ = PZubyte(n);
-            *o++ = v(r);
+            *o++ = v[r];
             left -= n;
         }
         s = r + count;
@@ -98,11 +212,24 @@ int CompressChannel(const PZubyte* values, int step, PZubyte* out, int width)
     return int(o - out);
 }
 
+// One channel of interleaved pixels (step bytes apart) as contiguous values.
+void Gather(const PZubyte* pixels, int step, int width, PZubyte* values)
+{
+    for (int x = 0; x < width; ++x)
+        values[x] = pixels[size_t(x) * step];
+}
+
 } // namespace
 
 int PZSGICompressRow(const PZubyte* row4, PZubyte* out, int channel, int width)
 {
-    return CompressChannel(row4 + channel, 4, out, width);
+    PZubyte* values = static_cast<PZubyte*>(PZMalloc(size_t(std::max(width, 1))));
+    if (!values)
+        return PZ_ALLOC_ERROR();
+    Gather(row4 + channel, 4, width, values);
+    const int n = CompressChannel(values, out, width);
+    PZFree(values);
+    return n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,10 +249,7 @@ bool PZImageSaveRGBDataToPPM(const PZubyte* pixels, const PZIntPair& size, const
         if (std::fprintf(f, "P6\n# %s\n%d %d\n%d\n", kImageName, w, h, 255) < 0)
             return false;
     }
-    for (int y = h - 1; y >= 0; --y)
-        if (!WriteAll(f, RowOf(pixels, w, y), size_t(w) * 3))
-            return false;
-    return file.Commit();
+    return WriteRowsTopDown(f, pixels, size_t(w) * 3, h) && file.Commit();
 }
 
 bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, const PZString& name)
@@ -148,28 +272,32 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
     const size_t tableBytes = size_t(24) * h;   // start and length tables, 3 x h entries each
     const int encodedMax = 2 * w + 10;
     PZubyte* tables = static_cast<PZubyte*>(PZCalloc(tableBytes, 1));
-    PZubyte* encoded = static_cast<PZubyte*>(PZMalloc(size_t(encodedMax)));
-    bool ok = tables && encoded;
+    PZubyte* values = static_cast<PZubyte*>(PZMalloc(size_t(w)));
+    bool ok = tables && values;
     if (!ok)
         PZ_ALLOC_ERROR();
     PZReplaceFile file(name);
     FILE* f = ok ? file.Open() : nullptr;
     ok = f && WriteAll(f, header, sizeof(header)) && WriteAll(f, tables, tableBytes);
+    BlockWriter out(f, size_t(encodedMax));
     uint64_t offset = kSGIHeaderSize + tableBytes;
     for (int y = 0; ok && y < h; ++y)
         for (int z = 0; ok && z < 3; ++z)
         {
-            const int n = CompressChannel(RowOf(pixels, w, y) + z, 3, encoded, w);
+            PZubyte* encoded = out.Room(size_t(encodedMax));
+            Gather(RowOf(pixels, w, y) + z, 3, w, values);
+            const int n = encoded ? CompressChannel(values, encoded, w) : 0;
             // Offsets are 32-bit fields of the format.
-            ok = n <= encodedMax && offset + n <= UINT32_MAX && WriteAll(f, encoded, size_t(n));
+            ok = encoded && n <= encodedMax && offset + n <= UINT32_MAX;
+            out.Advance(size_t(n));
             const size_t index = size_t(y) + size_t(z) * h;
             PutBE32(tables + 4 * index, uint32_t(offset));
             PutBE32(tables + 12 * size_t(h) + 4 * index, uint32_t(n));
             offset += uint64_t(n);
         }
-    ok = ok && std::fseek(f, kSGIHeaderSize, SEEK_SET) == 0 && WriteAll(f, tables, tableBytes);
+    ok = ok && out.Flush() && std::fseek(f, kSGIHeaderSize, SEEK_SET) == 0 && WriteAll(f, tables, tableBytes);
     PZFree(tables);
-    PZFree(encoded);
+    PZFree(values);
     return ok && file.Commit();
 }
 
@@ -252,16 +380,52 @@ bool PZImageSaveRGBDataToTIFF(const PZubyte* pixels, const PZIntPair& size, cons
     PutLE32(head + 4, uint32_t(directory));
     PZReplaceFile file(name);
     FILE* f = file.Open();
-    bool ok = f && WriteAll(f, head, sizeof(head));
     // The strips follow each other without gaps, so the data is the rows from the top down.
-    for (int y = h - 1; ok && y >= 0; --y)
-        ok = WriteAll(f, RowOf(pixels, w, y), size_t(rowBytes));
+    bool ok = f && WriteAll(f, head, sizeof(head)) && WriteRowsTopDown(f, pixels, size_t(rowBytes), h);
     const PZubyte pad = 0;
     ok = ok && WriteAll(f, &pad, size_t(directory - 8 - dataSize)) &&
          WriteAll(f, tail, size_t(directorySize + extraSize));
     PZFree(tail);
     return ok && file.Commit();
 }
+
+namespace {
+
+// R, G, B pixels to B, G, R. With byte shuffles (five pixels a step) it keeps pace with the file
+// write; the plain loop serves processors without them and the last pixels of a row.
+void SwapRedAndBluePlain(const PZubyte* in, PZubyte* out, int from, int w)
+{
+    for (int x = from; x < w; ++x)
+    {
+        out[3 * x] = in[3 * x + 2];
+        out[3 * x + 1] = in[3 * x + 1];
+        out[3 * x + 2] = in[3 * x];
+    }
+}
+
+__attribute__((target("ssse3"))) void SwapRedAndBlueShuffled(const PZubyte* in, PZubyte* out, int w)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    // 16 bytes loaded and stored, 15 of them final: the 16th is rewritten by the next step.
+    for (; x + 6 <= w; x += 5)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(v, order));
+    }
+    SwapRedAndBluePlain(in, out, x, w);
+}
+
+void SwapRedAndBlue(const PZubyte* in, PZubyte* out, int w)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        SwapRedAndBlueShuffled(in, out, w);
+    else
+        SwapRedAndBluePlain(in, out, 0, w);
+}
+
+} // namespace
 
 bool PZImageSaveRGBDataToBMP(const PZubyte* pixels, const PZIntPair& size, const PZString& name)
 {
@@ -281,25 +445,20 @@ bool PZImageSaveRGBDataToBMP(const PZubyte* pixels, const PZIntPair& size, const
     info.biPlanes = 1;
     info.biBitCount = 24;
     PZWriteBitmapInfoHeader(info, headers + 14);
-    PZubyte* row = static_cast<PZubyte*>(PZCalloc(size_t(stride), 1));
-    if (!row)
-        return PZ_ALLOC_ERROR();
     PZReplaceFile file(name);
     FILE* f = file.Open();
     bool ok = f && WriteAll(f, headers, sizeof(headers));
+    BlockWriter out(f, size_t(stride));
     for (int y = 0; ok && y < h; ++y)
     {
-        const PZubyte* in = RowOf(pixels, w, y);
-        for (int x = 0; x < w; ++x, in += 3)
-        {
-            row[3 * x] = in[2];
-            row[3 * x + 1] = in[1];
-            row[3 * x + 2] = in[0];
-        }
-        ok = WriteAll(f, row, size_t(stride));
+        PZubyte* row = out.Room(size_t(stride));
+        if (!row)
+            return false;
+        SwapRedAndBlue(RowOf(pixels, w, y), row, w);
+        std::memset(row + 3 * size_t(w), 0, size_t(stride) - 3 * size_t(w));
+        out.Advance(size_t(stride));
     }
-    PZFree(row);
-    return ok && file.Commit();
+    return ok && out.Flush() && file.Commit();
 }
 
 namespace {
@@ -342,6 +501,17 @@ bool WriteEPSHeader(FILE* f, int w, int h, int bytesPerPixel)
            std::fprintf(f, "{currentfile picstr readhexstring pop}\nfalse %d\ncolorimage\n", bytesPerPixel) >= 0;
 }
 
+struct HexPairs
+{
+    char text[256][2];
+    HexPairs()
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b)
+            text[b][0] = kDigits[b >> 4], text[b][1] = kDigits[b & 15];
+    }
+};
+
 } // namespace
 
 bool PZImageSaveRGBDataToEPS(const PZubyte* pixels, const PZIntPair& size, const PZString& name,
@@ -355,33 +525,23 @@ bool PZImageSaveRGBDataToEPS(const PZubyte* pixels, const PZIntPair& size, const
     if (!f || !WriteEPSHeader(f, w, h, bytesPerPixel))
         return false;
     // Two lower-case hexadecimal digits per byte, a line feed after every 32 bytes and after a
-    // shorter last group; built in blocks of lines rather than one printf per byte.
-    static const char kDigits[] = "0123456789abcdef";
-    constexpr size_t kLinesPerBlock = 2048;
-    char* block = static_cast<char*>(PZMalloc(kLinesPerBlock * 65));
-    if (!block)
-        return PZ_ALLOC_ERROR();
+    // shorter last group; made through a table of digit pairs, never a printf per byte.
+    static const HexPairs pairs;
     const uint64_t total = uint64_t(w) * h * bytesPerPixel;
-    bool ok = true;
-    for (uint64_t done = 0; ok && done < total;)
+    BlockWriter out(f, 65);
+    for (uint64_t done = 0; done < total && out.Ok();)
     {
-        char* o = block;
-        for (size_t line = 0; line < kLinesPerBlock && done < total; ++line)
-        {
-            const uint64_t n = std::min<uint64_t>(32, total - done);
-            for (uint64_t k = 0; k < n; ++k)
-            {
-                const PZubyte b = pixels[done + k];
-                *o++ = kDigits[b >> 4];
-                *o++ = kDigits[b & 15];
-            }
-            *o++ = '\n';
-            done += n;
-        }
-        ok = WriteAll(f, block, size_t(o - block));
+        const uint64_t n = std::min<uint64_t>(32, total - done);
+        PZubyte* line = out.Room(65);
+        if (!line)
+            break;
+        for (uint64_t k = 0; k < n; ++k)
+            std::memcpy(line + 2 * k, pairs.text[pixels[done + k]], 2);
+        line[2 * n] = '\n';
+        out.Advance(size_t(2 * n + 1));
+        done += n;
     }
-    PZFree(block);
-    return ok && std::fputs("\nshowpage\n\nend\n\ngrestore\n\n\n", f) >= 0 && file.Commit();
+    return out.Flush() && std::fputs("\nshowpage\n\nend\n\ngrestore\n\n\n", f) >= 0 && file.Commit();
 }
 
 // ---------------------------------------------------------------------------------------------
