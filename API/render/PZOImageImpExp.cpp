@@ -219,6 +219,14 @@ void Gather(const PZubyte* pixels, int step, int width, PZubyte* values)
         values[x] = pixels[size_t(x) * step];
 }
 
+// A row of R, G, B pixels as three rows of one channel each, in one pass.
+void SplitChannels(const PZubyte* __restrict pixels, int width, PZubyte* __restrict red,
+                   PZubyte* __restrict green, PZubyte* __restrict blue)
+{
+    for (int x = 0; x < width; ++x, pixels += 3)
+        red[x] = pixels[0], green[x] = pixels[1], blue[x] = pixels[2];
+}
+
 } // namespace
 
 int PZSGICompressRow(const PZubyte* row4, PZubyte* out, int channel, int width)
@@ -272,7 +280,7 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
     const size_t tableBytes = size_t(24) * h;   // start and length tables, 3 x h entries each
     const int encodedMax = 2 * w + 10;
     PZubyte* tables = static_cast<PZubyte*>(PZCalloc(tableBytes, 1));
-    PZubyte* values = static_cast<PZubyte*>(PZMalloc(size_t(w)));
+    PZubyte* values = static_cast<PZubyte*>(PZMalloc(3 * size_t(w)));
     bool ok = tables && values;
     if (!ok)
         PZ_ALLOC_ERROR();
@@ -282,11 +290,12 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
     BlockWriter out(f, size_t(encodedMax));
     uint64_t offset = kSGIHeaderSize + tableBytes;
     for (int y = 0; ok && y < h; ++y)
+    {
+        SplitChannels(RowOf(pixels, w, y), w, values, values + w, values + 2 * size_t(w));
         for (int z = 0; ok && z < 3; ++z)
         {
             PZubyte* encoded = out.Room(size_t(encodedMax));
-            Gather(RowOf(pixels, w, y) + z, 3, w, values);
-            const int n = encoded ? CompressChannel(values, encoded, w) : 0;
+            const int n = encoded ? CompressChannel(values + size_t(z) * w, encoded, w) : 0;
             // Offsets are 32-bit fields of the format.
             ok = encoded && n <= encodedMax && offset + n <= UINT32_MAX;
             out.Advance(size_t(n));
@@ -295,6 +304,7 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
             PutBE32(tables + 12 * size_t(h) + 4 * index, uint32_t(n));
             offset += uint64_t(n);
         }
+    }
     ok = ok && out.Flush() && std::fseek(f, kSGIHeaderSize, SEEK_SET) == 0 && WriteAll(f, tables, tableBytes);
     PZFree(tables);
     PZFree(values);
@@ -512,6 +522,21 @@ struct HexPairs
     }
 };
 
+// 32 bytes as 64 lower-case hexadecimal digits, sixteen bytes a step through byte shuffles.
+__attribute__((target("ssse3"))) void HexLine(const PZubyte* in, PZubyte* out)
+{
+    const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f');
+    const __m128i low = _mm_set1_epi8(0x0F);
+    for (int half = 0; half < 2; ++half)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * half));
+        const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(v, 4), low));
+        const __m128i rest = _mm_shuffle_epi8(digits, _mm_and_si128(v, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * half), _mm_unpacklo_epi8(high, rest));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32 * half + 16), _mm_unpackhi_epi8(high, rest));
+    }
+}
+
 } // namespace
 
 bool PZImageSaveRGBDataToEPS(const PZubyte* pixels, const PZIntPair& size, const PZString& name,
@@ -529,14 +554,18 @@ bool PZImageSaveRGBDataToEPS(const PZubyte* pixels, const PZIntPair& size, const
     static const HexPairs pairs;
     const uint64_t total = uint64_t(w) * h * bytesPerPixel;
     BlockWriter out(f, 65);
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
     for (uint64_t done = 0; done < total && out.Ok();)
     {
         const uint64_t n = std::min<uint64_t>(32, total - done);
         PZubyte* line = out.Room(65);
         if (!line)
             break;
-        for (uint64_t k = 0; k < n; ++k)
-            std::memcpy(line + 2 * k, pairs.text[pixels[done + k]], 2);
+        if (n == 32 && shuffles)
+            HexLine(pixels + done, line);
+        else
+            for (uint64_t k = 0; k < n; ++k)
+                std::memcpy(line + 2 * k, pairs.text[pixels[done + k]], 2);
         line[2 * n] = '\n';
         out.Advance(size_t(2 * n + 1));
         done += n;
