@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -19,6 +21,20 @@ int64_t g_imageAllocationLimit = int64_t(1) << 30;
 
 int64_t PZGetImageAllocationLimit() { return g_imageAllocationLimit; }
 void PZSetImageAllocationLimit(int64_t bytes) { g_imageAllocationLimit = bytes; }
+
+void* PZAllocatePixels(size_t bytes)
+{
+    // Below 32 MiB the C heap reuses freed buffers; above it every buffer is a fresh mapping
+    // whose pages fault in one by one unless large pages back it.
+    constexpr size_t kLargePage = size_t(2) << 20, kFreshMapping = size_t(32) << 20;
+    if (bytes < kFreshMapping)
+        return PZMalloc(bytes);
+    void* block = nullptr;
+    if (posix_memalign(&block, kLargePage, bytes) != 0)
+        return nullptr;
+    madvise(block, bytes, MADV_HUGEPAGE);   // a hint; without large pages nothing changes
+    return block;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and copying
@@ -93,7 +109,7 @@ bool PZRGBImage::Alloc(int width, int height, bool clear)
             return false;
         if (bytes > 0)
         {
-            m_pixels = static_cast<PZubyte*>(PZMalloc(bytes));
+            m_pixels = static_cast<PZubyte*>(PZAllocatePixels(bytes));
             if (!m_pixels)
                 return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels", width, height);
         }
@@ -192,7 +208,7 @@ bool PZRGBImage::SetBytesPerPixel(int bytesPerPixel)
         size_t bytes = 0;
         if (!CheckedSize(m_width, m_height, bytesPerPixel, bytes))
             return false;
-        PZubyte* converted = static_cast<PZubyte*>(PZMalloc(bytes));
+        PZubyte* converted = static_cast<PZubyte*>(PZAllocatePixels(bytes));
         if (!converted)
             return SetAllocationError(PZ_LOCATION);
         const int64_t count = int64_t(m_width) * m_height;
@@ -406,7 +422,7 @@ bool PZRGBImage::Scale(int width, int height)
     // The float target is four times the byte picture: check that against the limit too.
     if (!CheckedSize(width, height, n * 4, bytes))
         return false;
-    float* target = static_cast<float*>(PZMalloc(bytes));
+    float* target = static_cast<float*>(PZAllocatePixels(bytes));
     if (!target)
         return SetAllocationError(PZ_LOCATION);
     const float sx = width > 1 ? float(W - 1) / float(width - 1) : float(W - 1);
@@ -455,7 +471,7 @@ template <typename Map> bool PZRGBImage::Remap(int newWidth, int newHeight, Map 
     size_t bytes = 0;
     if (!CheckedSize(newWidth, newHeight, m_bytesPerPixel, bytes))
         return false;
-    PZubyte* turned = static_cast<PZubyte*>(PZMalloc(bytes));
+    PZubyte* turned = static_cast<PZubyte*>(PZAllocatePixels(bytes));
     if (!turned)
         return SetAllocationError(PZ_LOCATION);
     const int n = m_bytesPerPixel;

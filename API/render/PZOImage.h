@@ -38,6 +38,11 @@ enum PZImageFileType
 int64_t PZGetImageAllocationLimit();
 void PZSetImageAllocationLimit(int64_t bytes);
 
+// A pixel buffer (null for 0 bytes or on failure), freed with PZFree. Buffers of 32 MiB and more
+// (which the C heap always maps afresh) are aligned to and marked for large memory pages: a fresh
+// picture then costs a few page faults rather than one per 4 KiB.
+void* PZAllocatePixels(size_t bytes);
+
 class PZRGBImage : public PZRefCountClass, public PZErrorBase
 {
 public:

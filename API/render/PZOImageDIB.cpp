@@ -256,7 +256,9 @@ bool PZDIBSection::CreateSection(const PZBitmapInfoHeader& header, const PZRGBQu
     if (bytes < 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels of %d bits", header.biWidth,
                         header.biHeight, header.biBitCount);
-    m_bits = static_cast<PZubyte*>(clear ? PZCalloc(size_t(bytes), 1) : PZMalloc(size_t(bytes)));
+    m_bits = static_cast<PZubyte*>(PZAllocatePixels(size_t(bytes)));
+    if (m_bits && clear)
+        std::memset(m_bits, 0, size_t(bytes));
     if (!m_bits)
         return SetAllocationError(PZ_LOCATION);
     m_header = header;

@@ -589,6 +589,7 @@ struct PZRawSGIImage
     int64_t tablesEnd = 0;
     uint32_t* starts = nullptr;
     uint32_t* lengths = nullptr;
+    int64_t position = -1;   // of the stream, when known: rows stored in order need no seek
 };
 
 namespace {
@@ -659,6 +660,7 @@ bool ReadSGITables(PZRawSGIImage& r, PZString* reason)
         return SGIError(reason, r.name, kSGIHeaderSize, "row tables cannot be allocated");
     }
     const bool read = std::fseek(r.file, kSGIHeaderSize, SEEK_SET) == 0 && std::fread(raw, 1, 8 * n, r.file) == 8 * n;
+    r.position = read ? kSGIHeaderSize + int64_t(8 * n) : -1;
     for (size_t i = 0; read && i < n; ++i)
     {
         r.starts[i] = GetBE32(raw + 4 * i);
@@ -760,8 +762,13 @@ bool PZRawSGIImageReadRow(PZRawSGIImage* r, PZubyte* buffer, int y, int z, PZStr
     const size_t length = r->lengths[index];
     if (start + int64_t(length) > r->fileSize || length > r->compressedSize)
         return SGIError(reason, r->name, kSGIHeaderSize + 4 * int64_t(index), "row outside the file");
-    if (std::fseek(r->file, long(start), SEEK_SET) != 0 || std::fread(r->compressed, 1, length, r->file) != length)
+    if ((start != r->position && std::fseek(r->file, long(start), SEEK_SET) != 0) ||
+        std::fread(r->compressed, 1, length, r->file) != length)
+    {
+        r->position = -1;
         return SGIError(reason, r->name, start, "row cannot be read");
+    }
+    r->position = start + int64_t(length);
     const PZubyte* in = r->compressed;
     const PZubyte* end = in + length;
     int out = 0;
@@ -798,7 +805,8 @@ bool PZRawSGIImageGetData(PZRawSGIImage* r, PZRGBImage* image, PZString* reason)
 {
     if (!r || r == &g_sgiTestMarker || !image)
         return false;
-    if (!image->Alloc(r->xSize, r->ySize, true))
+    // Cleared only for an alpha channel: every colour byte is written below.
+    if (!image->Alloc(r->xSize, r->ySize, image->GetBytesPerPixel() > 3))
     {
         PZ_ALLOC_ERROR();
         return SGIError(reason, r->name, 6, PZString::FromFormat("%d x %d image cannot be allocated", r->xSize, r->ySize));
