@@ -87,6 +87,17 @@ bool PZRGBImage::CheckedSize(int width, int height, int bytesPerPixel, size_t& b
     return true;
 }
 
+PZubyte* PZRGBImage::NewPixels(int width, int height, int bytesPerPixel)
+{
+    size_t bytes = 0;
+    if (!CheckedSize(width, height, bytesPerPixel, bytes))
+        return nullptr;
+    PZubyte* pixels = bytes ? static_cast<PZubyte*>(PZAllocatePixels(bytes)) : nullptr;
+    if (bytes && !pixels)
+        SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels", width, height);
+    return pixels;
+}
+
 void PZRGBImage::Adopt(PZubyte* pixels, int width, int height)
 {
     PZFree(m_pixels);
@@ -104,14 +115,11 @@ bool PZRGBImage::Alloc(int width, int height, bool clear)
         PZFree(m_pixels);
         m_pixels = nullptr;
         m_width = m_height = 0;
-        size_t bytes = 0;
-        if (!CheckedSize(width, height, m_bytesPerPixel, bytes))
-            return false;
-        if (bytes > 0)
+        if (width < 0 || height < 0 || (width > 0 && height > 0))
         {
-            m_pixels = static_cast<PZubyte*>(PZAllocatePixels(bytes));
+            m_pixels = NewPixels(width, height, m_bytesPerPixel);
             if (!m_pixels)
-                return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%d x %d pixels", width, height);
+                return false;
         }
         m_width = width;
         m_height = height;
@@ -205,12 +213,9 @@ bool PZRGBImage::SetBytesPerPixel(int bytesPerPixel)
         return SetError(PZ_LOCATION, PZ_ERROR_PARAMETER_RANGE, "%d bytes per pixel", bytesPerPixel);
     if (m_pixels && bytesPerPixel != m_bytesPerPixel)
     {
-        size_t bytes = 0;
-        if (!CheckedSize(m_width, m_height, bytesPerPixel, bytes))
-            return false;
-        PZubyte* converted = static_cast<PZubyte*>(PZAllocatePixels(bytes));
+        PZubyte* converted = NewPixels(m_width, m_height, bytesPerPixel);
         if (!converted)
-            return SetAllocationError(PZ_LOCATION);
+            return false;
         const int64_t count = int64_t(m_width) * m_height;
         for (int64_t i = 0; i < count; ++i)
         {
@@ -416,15 +421,12 @@ bool PZRGBImage::Scale(int width, int height)
     const int W = m_width, H = m_height, n = m_bytesPerPixel;
     if (W == 0 || H == 0 || !m_pixels)
         return false;
-    size_t bytes = 0;
     if (width <= 0 || height <= 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "Scaling to %d x %d", width, height);
-    // The float target is four times the byte picture: check that against the limit too.
-    if (!CheckedSize(width, height, n * 4, bytes))
-        return false;
-    float* target = static_cast<float*>(PZAllocatePixels(bytes));
+    // The float target is four times the byte picture: it is checked against the limit too.
+    float* target = reinterpret_cast<float*>(NewPixels(width, height, n * 4));
     if (!target)
-        return SetAllocationError(PZ_LOCATION);
+        return false;
     const float sx = width > 1 ? float(W - 1) / float(width - 1) : float(W - 1);
     const float sy = height > 1 ? float(H - 1) / float(height - 1) : float(H - 1);
     const bool bilinear = sx < 1.0f && sy < 1.0f;
@@ -468,12 +470,9 @@ template <typename Map> bool PZRGBImage::Remap(int newWidth, int newHeight, Map 
 {
     if (!m_pixels)
         return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "Image without pixels");
-    size_t bytes = 0;
-    if (!CheckedSize(newWidth, newHeight, m_bytesPerPixel, bytes))
-        return false;
-    PZubyte* turned = static_cast<PZubyte*>(PZAllocatePixels(bytes));
+    PZubyte* turned = NewPixels(newWidth, newHeight, m_bytesPerPixel);
     if (!turned)
-        return SetAllocationError(PZ_LOCATION);
+        return false;
     const int n = m_bytesPerPixel;
     for (int y = 0; y < newHeight; ++y)
         for (int x = 0; x < newWidth; ++x)

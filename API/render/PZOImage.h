@@ -115,6 +115,9 @@ protected:
     // Installs a buffer made elsewhere as this image's pixels (the old one is freed).
     void Adopt(PZubyte* pixels, int width, int height);
     bool CheckedSize(int width, int height, int bytesPerPixel, size_t& bytes);
+    // A buffer for width x height pixels of that size, checked against the limit; null (with
+    // error 1002) when refused or out of memory, and for an empty size.
+    PZubyte* NewPixels(int width, int height, int bytesPerPixel);
 
     int m_bytesPerPixel = 3;
 

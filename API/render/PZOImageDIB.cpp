@@ -12,19 +12,6 @@
 
 namespace {
 
-void PutLE16(PZubyte* p, uint32_t v)
-{
-    p[0] = PZubyte(v);
-    p[1] = PZubyte(v >> 8);
-}
-void PutLE32(PZubyte* p, uint32_t v)
-{
-    PutLE16(p, v);
-    PutLE16(p + 2, v >> 16);
-}
-uint16_t GetLE16(const PZubyte* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t GetLE32(const PZubyte* p) { return uint32_t(GetLE16(p)) | uint32_t(GetLE16(p + 2)) << 16; }
-
 bool IsDIBBitCount(int bits)
 {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -171,33 +158,33 @@ PZLogPalette PZCreateDefaultPalette(int count)
 
 void PZWriteBitmapInfoHeader(const PZBitmapInfoHeader& h, PZubyte out[40])
 {
-    PutLE32(out, h.biSize);
-    PutLE32(out + 4, uint32_t(h.biWidth));
-    PutLE32(out + 8, uint32_t(h.biHeight));
-    PutLE16(out + 12, h.biPlanes);
-    PutLE16(out + 14, h.biBitCount);
-    PutLE32(out + 16, h.biCompression);
-    PutLE32(out + 20, h.biSizeImage);
-    PutLE32(out + 24, uint32_t(h.biXPelsPerMeter));
-    PutLE32(out + 28, uint32_t(h.biYPelsPerMeter));
-    PutLE32(out + 32, h.biClrUsed);
-    PutLE32(out + 36, h.biClrImportant);
+    PZPutLE32(out, h.biSize);
+    PZPutLE32(out + 4, uint32_t(h.biWidth));
+    PZPutLE32(out + 8, uint32_t(h.biHeight));
+    PZPutLE16(out + 12, h.biPlanes);
+    PZPutLE16(out + 14, h.biBitCount);
+    PZPutLE32(out + 16, h.biCompression);
+    PZPutLE32(out + 20, h.biSizeImage);
+    PZPutLE32(out + 24, uint32_t(h.biXPelsPerMeter));
+    PZPutLE32(out + 28, uint32_t(h.biYPelsPerMeter));
+    PZPutLE32(out + 32, h.biClrUsed);
+    PZPutLE32(out + 36, h.biClrImportant);
 }
 
 PZBitmapInfoHeader PZReadBitmapInfoHeader(const PZubyte in[40])
 {
     PZBitmapInfoHeader h;
-    h.biSize = GetLE32(in);
-    h.biWidth = int32_t(GetLE32(in + 4));
-    h.biHeight = int32_t(GetLE32(in + 8));
-    h.biPlanes = GetLE16(in + 12);
-    h.biBitCount = GetLE16(in + 14);
-    h.biCompression = GetLE32(in + 16);
-    h.biSizeImage = GetLE32(in + 20);
-    h.biXPelsPerMeter = int32_t(GetLE32(in + 24));
-    h.biYPelsPerMeter = int32_t(GetLE32(in + 28));
-    h.biClrUsed = GetLE32(in + 32);
-    h.biClrImportant = GetLE32(in + 36);
+    h.biSize = PZGetLE32(in);
+    h.biWidth = int32_t(PZGetLE32(in + 4));
+    h.biHeight = int32_t(PZGetLE32(in + 8));
+    h.biPlanes = PZGetLE16(in + 12);
+    h.biBitCount = PZGetLE16(in + 14);
+    h.biCompression = PZGetLE32(in + 16);
+    h.biSizeImage = PZGetLE32(in + 20);
+    h.biXPelsPerMeter = int32_t(PZGetLE32(in + 24));
+    h.biYPelsPerMeter = int32_t(PZGetLE32(in + 28));
+    h.biClrUsed = PZGetLE32(in + 32);
+    h.biClrImportant = PZGetLE32(in + 36);
     return h;
 }
 
@@ -205,9 +192,9 @@ void PZWriteBitmapFileHeader(uint32_t fileSize, uint32_t pixelOffset, PZubyte ou
 {
     out[0] = 'B';
     out[1] = 'M';
-    PutLE32(out + 2, fileSize);
-    PutLE32(out + 6, 0);
-    PutLE32(out + 10, pixelOffset);
+    PZPutLE32(out + 2, fileSize);
+    PZPutLE32(out + 6, 0);
+    PZPutLE32(out + 10, pixelOffset);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,7 +353,7 @@ void PZDIBSection::ReadRowRGB(int y, PZubyte* rgb, bool replicate) const
     const int bytes = bits / 8;
     for (int x = 0; x < w; ++x, rgb += 3, row += bytes)
     {
-        const uint32_t p = bytes == 2 ? GetLE16(row) : GetLE32(row);
+        const uint32_t p = bytes == 2 ? PZGetLE16(row) : PZGetLE32(row);
         for (int c = 0; c < 3; ++c)
             rgb[c] = Widen((p & masks[c]) >> shifts[c], widths[c], replicate);
     }
@@ -441,9 +428,9 @@ bool PZDIBSection::Convert(const PZDIBSection& source, int bits, const PZRGBQuad
                 out[x / perByte] |= PZubyte(nearest->Find(r, g, b) << (8 - bits * (x % perByte + 1)));
                 break;
             }
-            case 16: PutLE16(out + 2 * x, uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | (b >> 3)); break;
+            case 16: PZPutLE16(out + 2 * x, uint32_t(r >> 3) << 10 | uint32_t(g >> 3) << 5 | (b >> 3)); break;
             case 24: out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r; break;
-            default: PutLE32(out + 4 * x, uint32_t(r) << 16 | uint32_t(g) << 8 | b); break;
+            default: PZPutLE32(out + 4 * x, uint32_t(r) << 16 | uint32_t(g) << 8 | b); break;
             }
         }
     }
@@ -502,13 +489,13 @@ bool PZDIBSection::Load(const PZString& name)
     PZubyte fileHeader[PZ_BITMAP_FILE_HEADER_SIZE], info[PZ_BITMAP_INFO_HEADER_SIZE];
     if (std::fread(fileHeader, 1, sizeof(fileHeader), f) != sizeof(fileHeader))
         return LoadError(PZ_ERROR_FILE_READ, name, 0, "the file header is incomplete");
-    if (GetLE16(fileHeader) != 0x4D42)
+    if (PZGetLE16(fileHeader) != 0x4D42)
         return LoadError(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, name, 0, "no BM signature");
-    if (GetLE32(fileHeader + 2) != uint64_t(fileSize))
+    if (PZGetLE32(fileHeader + 2) != uint64_t(fileSize))
         return LoadError(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, name, 2, "the size field differs from the file size");
-    if (GetLE32(fileHeader + 6) != 0)
+    if (PZGetLE32(fileHeader + 6) != 0)
         return LoadError(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, name, 6, "reserved words are not 0");
-    const uint32_t pixelOffset = GetLE32(fileHeader + 10);
+    const uint32_t pixelOffset = PZGetLE32(fileHeader + 10);
 
     if (std::fread(info, 1, sizeof(info), f) != sizeof(info))
         return LoadError(PZ_ERROR_FILE_READ, name, 14, "the info header is incomplete");

@@ -110,6 +110,20 @@ inline bool PZIsPaletteDevice() { return false; }
 // 16 fixed colours, a 6 x 6 x 6 cube and 24 greys, cut to count entries (outside 1..256: 256).
 PZLogPalette PZCreateDefaultPalette(int count);
 
+// Little-endian values in file bytes, as the DIB and TIFF formats store them.
+inline void PZPutLE16(PZubyte* p, uint32_t v)
+{
+    p[0] = PZubyte(v);
+    p[1] = PZubyte(v >> 8);
+}
+inline void PZPutLE32(PZubyte* p, uint32_t v)
+{
+    PZPutLE16(p, v);
+    PZPutLE16(p + 2, v >> 16);
+}
+inline uint16_t PZGetLE16(const PZubyte* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t PZGetLE32(const PZubyte* p) { return uint32_t(PZGetLE16(p)) | uint32_t(PZGetLE16(p + 2)) << 16; }
+
 // The info header as its 40 file bytes and back (little-endian, field by field).
 void PZWriteBitmapInfoHeader(const PZBitmapInfoHeader& header, PZubyte out[40]);
 PZBitmapInfoHeader PZReadBitmapInfoHeader(const PZubyte in[40]);

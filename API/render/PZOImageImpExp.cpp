@@ -20,16 +20,6 @@
 
 namespace {
 
-void PutLE16(PZubyte* p, uint32_t v)
-{
-    p[0] = PZubyte(v);
-    p[1] = PZubyte(v >> 8);
-}
-void PutLE32(PZubyte* p, uint32_t v)
-{
-    PutLE16(p, v);
-    PutLE16(p + 2, v >> 16);
-}
 void PutBE16(PZubyte* p, uint32_t v)
 {
     p[0] = PZubyte(v >> 8);
@@ -320,13 +310,13 @@ constexpr uint16_t kTIFFRational = 5;
 // One 12-byte directory entry; a single SHORT value sits in the first two bytes of the field.
 PZubyte* PutTIFFEntry(PZubyte* p, uint16_t tag, uint16_t type, uint32_t count, uint32_t value)
 {
-    PutLE16(p, tag);
-    PutLE16(p + 2, type);
-    PutLE32(p + 4, count);
+    PZPutLE16(p, tag);
+    PZPutLE16(p + 2, type);
+    PZPutLE32(p + 4, count);
     if (type == kTIFFShort && count == 1)
-        PutLE32(p + 8, value & 0xFFFF);
+        PZPutLE32(p + 8, value & 0xFFFF);
     else
-        PutLE32(p + 8, value);
+        PZPutLE32(p + 8, value);
     return p + 12;
 }
 
@@ -356,7 +346,7 @@ bool PZImageSaveRGBDataToTIFF(const PZubyte* pixels, const PZIntPair& size, cons
     const uint32_t xResAt = countsAt + uint32_t(4 * strips), yResAt = xResAt + 8;
     const uint32_t lastStrip = uint32_t(dataSize - (strips - 1) * stripSize);
     PZubyte* p = tail;
-    PutLE16(p, 12);
+    PZPutLE16(p, 12);
     p += 2;
     p = PutTIFFEntry(p, 256, kTIFFLong, 1, uint32_t(w));
     p = PutTIFFEntry(p, 257, kTIFFLong, 1, uint32_t(h));
@@ -370,24 +360,24 @@ bool PZImageSaveRGBDataToTIFF(const PZubyte* pixels, const PZIntPair& size, cons
     p = PutTIFFEntry(p, 282, kTIFFRational, 1, xResAt);
     p = PutTIFFEntry(p, 283, kTIFFRational, 1, yResAt);
     p = PutTIFFEntry(p, 296, kTIFFShort, 1, 1);
-    PutLE32(p, 0);
+    PZPutLE32(p, 0);
     p += 4;
     for (int i = 0; i < 3; ++i, p += 2)
-        PutLE16(p, 8);
+        PZPutLE16(p, 8);
     for (uint64_t s = 0; s < strips; ++s)
     {
-        PutLE32(p + 4 * s, uint32_t(8 + s * stripSize));
-        PutLE32(p + 4 * (strips + s), s + 1 < strips ? uint32_t(stripSize) : lastStrip);
+        PZPutLE32(p + 4 * s, uint32_t(8 + s * stripSize));
+        PZPutLE32(p + 4 * (strips + s), s + 1 < strips ? uint32_t(stripSize) : lastStrip);
     }
     p += 8 * strips;
-    PutLE32(p, uint32_t(w));
-    PutLE32(p + 4, 1);
-    PutLE32(p + 8, uint32_t(h));
-    PutLE32(p + 12, 1);
+    PZPutLE32(p, uint32_t(w));
+    PZPutLE32(p + 4, 1);
+    PZPutLE32(p + 8, uint32_t(h));
+    PZPutLE32(p + 12, 1);
 
     PZubyte head[8] = {'I', 'I'};
-    PutLE16(head + 2, 42);
-    PutLE32(head + 4, uint32_t(directory));
+    PZPutLE16(head + 2, 42);
+    PZPutLE32(head + 4, uint32_t(directory));
     PZReplaceFile file(name);
     FILE* f = file.Open();
     // The strips follow each other without gaps, so the data is the rows from the top down.

@@ -301,6 +301,10 @@ TEST_F(ImageFiles, DamagedBMPFilesAreRefusedWithTheirPlace)
     {
         const std::string file = m_folder.File("damaged.bmp");
         WriteFileBytes(file, Apply(valid, m));
+        if (m.length == 79)
+        {
+            EXPECT_FALSE(PZIsBMPFile(file.c_str()));
+        }
         PZDIBSection dib;
         EXPECT_FALSE(dib.Load(file.c_str())) << m.what;
         EXPECT_TRUE(dib.IsEmpty()) << m.what;
