@@ -19,6 +19,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libx11-dev libxml2-utils
   # numbers are always read and written in the "C" notation; the tests prove it under another locale
   locales
+  # independent readers of the image files the library writes (round-trip tests, benchmark)
+  netpbm ghostscript
 )
 
 missing=()

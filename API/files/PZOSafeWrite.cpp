@@ -1,5 +1,7 @@
 #include "files/PZOSafeWrite.h"
 
+#include "core/PZOObject.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,4 +51,53 @@ bool PZTruncateAppended(FILE* stream, const PZString& name, int64_t length)
     if (stream)
         ok = std::fclose(stream) == 0;
     return truncate(~name, static_cast<off_t>(length)) == 0 && ok;
+}
+
+PZReplaceFile::PZReplaceFile(const PZString& target) : m_target(target) {}
+
+PZReplaceFile::~PZReplaceFile() { Discard(); }
+
+FILE* PZReplaceFile::Open()
+{
+    Discard();
+    if (m_target.IsBlank())
+        return nullptr;
+    m_stream = PZOpenTemporaryBeside(m_target, m_temporary);
+    if (!m_stream)
+    {
+        m_temporary = PZString();
+        return nullptr;
+    }
+    // Without a buffer of our own the stream keeps its default (one block); fine either way.
+    constexpr size_t kBufferSize = size_t(1) << 20;
+    m_buffer = static_cast<char*>(PZMalloc(kBufferSize));
+    if (m_buffer)
+        setvbuf(m_stream, m_buffer, _IOFBF, kBufferSize);
+    return m_stream;
+}
+
+bool PZReplaceFile::Commit()
+{
+    if (!m_stream)
+        return false;
+    const bool committed = PZCommitTemporary(m_stream, m_temporary, m_target, true);
+    m_stream = nullptr;
+    m_temporary = PZString();
+    FreeBuffer();
+    return committed;
+}
+
+void PZReplaceFile::Discard()
+{
+    if (m_stream)
+        PZCommitTemporary(m_stream, m_temporary, m_target, false);
+    m_stream = nullptr;
+    m_temporary = PZString();
+    FreeBuffer();
+}
+
+void PZReplaceFile::FreeBuffer()
+{
+    PZFree(m_buffer);
+    m_buffer = nullptr;
 }

@@ -19,3 +19,32 @@ FILE* PZOpenTemporaryBeside(const PZString& target, PZString& temporaryName);
 bool PZCommitTemporary(FILE* stream, const PZString& temporaryName, const PZString& target, bool ok);
 // Closes the stream (when given) and cuts the file back to length; true when both succeeded.
 bool PZTruncateAppended(FILE* stream, const PZString& name, int64_t length);
+
+// The same for a writer that holds its file for one scope: Open gives a stream on the temporary
+// file (with a 1 MiB buffer, so writers handing over a row at a time make few system calls),
+// Commit renames it over the target, and a file not committed is removed when the object goes.
+class PZReplaceFile
+{
+public:
+    explicit PZReplaceFile(const PZString& target);
+    ~PZReplaceFile();   // discards a file that was not committed
+    PZReplaceFile(const PZReplaceFile&) = delete;
+    PZReplaceFile& operator=(const PZReplaceFile&) = delete;
+
+    // A binary stream on a new temporary file beside the target; null when it cannot be made.
+    FILE* Open();
+    FILE* GetStream() const { return m_stream; }
+    // Closes the stream and renames the temporary file over the target. False (and nothing left
+    // behind) when any write failed, or closing or renaming fails.
+    bool Commit();
+    // Closes and removes the temporary file.
+    void Discard();
+
+private:
+    void FreeBuffer();
+
+    PZString m_target;
+    PZString m_temporary;
+    FILE* m_stream = nullptr;
+    char* m_buffer = nullptr;   // the stream's buffer, freed after the stream is closed
+};

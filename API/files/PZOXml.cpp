@@ -744,14 +744,14 @@ bool PZXmlDocument::AdoptElements()
 
 bool PZXmlDocument::SaveFile(const PZString& path)
 {
-    // A temporary file beside the target, renamed over it once completely written, so a
-    // failed save never leaves a damaged document behind.
-    PZString temporary;
-    FILE* file = PZOpenTemporaryBeside(path, temporary);
-    if (!file)
+    // Written beside the target and renamed over it once complete, so a failed save never
+    // leaves a damaged document behind.
+    PZReplaceFile file(path);
+    FILE* stream = file.Open();
+    if (!stream)
         return false;
-    Print(file, 0);
-    return PZCommitTemporary(file, temporary, path, true);
+    Print(stream, 0);
+    return file.Commit();
 }
 
 PZXmlElement* PZXmlDocument::CreateRootElement(const char* name, int id, const PZString& xmlNamespace)

@@ -21,6 +21,7 @@
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
 #include "gl/EglDevice.h"
+#include "render/PZOMemoryDC.h"
 
 class PZOGLExtensions;
 class PZStringArray;
@@ -34,16 +35,6 @@ struct PZWindowHandle
     void (*invalidate)(void* user) = nullptr;
     void (*paintNow)(void* user) = nullptr;
     void* user = nullptr;
-};
-
-// Pixel memory of the caller: rows of width pixels, 3 bytes each (B G R), stride bytes apart,
-// bottom row first.
-struct PZMemoryDC
-{
-    int width = 0;
-    int height = 0;
-    void* bits = nullptr;
-    int stride = 0;
 };
 
 class PZRenderContext : public PZObject, public PZErrorBase

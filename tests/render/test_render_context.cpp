@@ -1,5 +1,6 @@
 // Off-screen render contexts on the display-less EGL device.
 #include "render/PZOGLExtensions.h"
+#include "render/PZOImageDIB.h"
 #include "render/PZOPixelFormats.h"
 #include "render/PZORenderContextWin.h"
 #include "support/QuietErrorsTest.h"
@@ -154,6 +155,32 @@ TEST(RenderContext, MemoryDCReceivesThePictureBottomUpInBGR)
         for (int pad = 3 * kWidth; pad < kStride; ++pad)
             EXPECT_EQ(line[pad], 0xAB) << "row " << row << " padding " << pad;
     }
+}
+
+TEST(RenderContext, DrawsIntoADIBSectionThroughItsMemoryDC)
+{
+    REQUIRE_OFFSCREEN();
+    PZDIBSection dib;
+    ASSERT_TRUE(dib.Create(7, 2));   // 21 bytes of pixels, rows padded to 24
+    PZMemoryDC dc;
+    ASSERT_TRUE(dib.GetMemoryDC(dc));
+
+    PZRenderContextWin context;
+    ASSERT_TRUE(context.Create(&dc, 32, 24)) << ~PZError::GetInnermostText(context.GetErrorRecord());
+    ASSERT_TRUE(context.MakeCurrent());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    context.SwapBuffers(true);
+
+    const PZubyte* bits = static_cast<const PZubyte*>(dc.bits);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 7; ++x)
+        {
+            const PZubyte* pixel = bits + row * dc.stride + 3 * x;
+            EXPECT_EQ(pixel[0], 0);
+            EXPECT_EQ(pixel[1], 255);
+            EXPECT_EQ(pixel[2], 0);
+        }
 }
 
 class RenderContextErrors : public QuietErrorsTest

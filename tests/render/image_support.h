@@ -1,0 +1,45 @@
+// Small pictures and file helpers for the image tests.
+#pragma once
+
+#include "render/PZOImage.h"
+
+#include "files/temp_folder.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A w x h picture whose every channel differs from its neighbours: R = 7x + 3y, G = 11y + x,
+// B = x * y + 5 (each mod 256).
+inline void FillPattern(PZRGBImage& image, int w, int h)
+{
+    image.Alloc(w, h, true);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetPixel(x, y, PZColorByte(PZubyte(7 * x + 3 * y), PZubyte(11 * y + x), PZubyte(x * y + 5)));
+}
+
+inline std::string Bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+inline std::string LE32(uint32_t v) { return Bytes({int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)}); }
+inline std::string LE16(uint32_t v) { return Bytes({int(v & 255), int(v >> 8 & 255)}); }
+inline std::string BE32(uint32_t v) { return Bytes({int(v >> 24), int(v >> 16 & 255), int(v >> 8 & 255), int(v & 255)}); }
+inline std::string BE16(uint32_t v) { return Bytes({int(v >> 8 & 255), int(v & 255)}); }
+
+inline uint32_t ReadLE32(const std::string& s, size_t at)
+{
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+inline uint32_t ReadLE16(const std::string& s, size_t at)
+{
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8;
+}
+
+inline void Overwrite(std::string& s, size_t at, const std::string& with) { s.replace(at, with.size(), with); }
