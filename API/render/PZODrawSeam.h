@@ -5,10 +5,13 @@
 // calling thread's current context; a recording seam keeps the calls in a list so that tests
 // can check primitives, vertex order and colours without a display. The seam is a process-wide
 // plain global used from the thread that draws, like the library's other switches.
+// Texture loading (the colour legends' fringe textures) goes through the seam as well: the
+// integer state queries, pixel store, image upload, texture parameters and environment.
 // Cost: one virtual call per OpenGL call; the recording seam keeps one entry per call.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class PZDrawSeam
@@ -22,6 +25,17 @@ public:
     virtual void Vertex3f(float x, float y, float z) = 0;
     virtual void Normal3f(float x, float y, float z) = 0;
     virtual void Color3ub(uint8_t red, uint8_t green, uint8_t blue) = 0;
+    virtual void Color4ub(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) = 0;
+    virtual void TexCoord2f(float s, float t) = 0;
+
+    // glGetIntegerv of one value (GL_MAX_TEXTURE_SIZE, GL_UNPACK_ALIGNMENT, ...).
+    virtual int GetInteger(unsigned int name) = 0;
+    virtual void PixelStorei(unsigned int name, int value) = 0;
+    virtual void TexImage2D(unsigned int target, int level, int internalFormat, int width, int height,
+                            int border, unsigned int format, unsigned int type, const void* pixels) = 0;
+    virtual void TexParameteri(unsigned int target, unsigned int name, int value) = 0;
+    virtual void TexEnvi(unsigned int target, unsigned int name, int value) = 0;
+    virtual void Disable(unsigned int capability) = 0;
 };
 
 // Forwards every call to OpenGL.
@@ -33,19 +47,38 @@ public:
     void Vertex3f(float x, float y, float z) override;
     void Normal3f(float x, float y, float z) override;
     void Color3ub(uint8_t red, uint8_t green, uint8_t blue) override;
+    void Color4ub(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
+    void TexCoord2f(float s, float t) override;
+    int GetInteger(unsigned int name) override;
+    void PixelStorei(unsigned int name, int value) override;
+    void TexImage2D(unsigned int target, int level, int internalFormat, int width, int height, int border,
+                    unsigned int format, unsigned int type, const void* pixels) override;
+    void TexParameteri(unsigned int target, unsigned int name, int value) override;
+    void TexEnvi(unsigned int target, unsigned int name, int value) override;
+    void Disable(unsigned int capability) override;
 };
 
 // Keeps every call, in order, for inspection.
 class PZRecordingDrawSeam : public PZDrawSeam
 {
 public:
-    enum CallType { BEGIN, END, VERTEX, NORMAL, COLOR };
+    enum CallType
+    {
+        BEGIN, END, VERTEX, NORMAL, COLOR, COLOR4, TEXCOORD,
+        GET_INTEGER, PIXEL_STORE, TEX_IMAGE_2D, TEX_PARAMETER, TEX_ENV, DISABLE
+    };
     struct Call
     {
         CallType type;
-        unsigned int mode;  // BEGIN only
-        float v[3];         // VERTEX and NORMAL
-        uint8_t rgb[3];     // COLOR
+        unsigned int mode = 0;             // BEGIN only
+        float v[3] = {0, 0, 0};            // VERTEX, NORMAL; TEXCOORD uses v[0], v[1]
+        uint8_t rgb[3] = {0, 0, 0};        // COLOR, COLOR4
+        uint8_t alpha = 0;                 // COLOR4
+        // The integer arguments in OpenGL's order: GET_INTEGER (name, answer), PIXEL_STORE,
+        // TEX_PARAMETER and TEX_ENV (target/name, ...), TEX_IMAGE_2D (target, level, internal
+        // format, width, height, border, format, type), DISABLE (capability).
+        int args[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        const void* pixels = nullptr;      // TEX_IMAGE_2D
     };
 
     void Begin(unsigned int mode) override;
@@ -53,12 +86,27 @@ public:
     void Vertex3f(float x, float y, float z) override;
     void Normal3f(float x, float y, float z) override;
     void Color3ub(uint8_t red, uint8_t green, uint8_t blue) override;
+    void Color4ub(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
+    void TexCoord2f(float s, float t) override;
+    // Answers what SetInteger stored for the name; GL_MAX_TEXTURE_SIZE starts at 2048 and
+    // GL_UNPACK_ALIGNMENT at 4 (OpenGL's initial value), anything else at 0.
+    int GetInteger(unsigned int name) override;
+    void PixelStorei(unsigned int name, int value) override;
+    void TexImage2D(unsigned int target, int level, int internalFormat, int width, int height, int border,
+                    unsigned int format, unsigned int type, const void* pixels) override;
+    void TexParameteri(unsigned int target, unsigned int name, int value) override;
+    void TexEnvi(unsigned int target, unsigned int name, int value) override;
+    void Disable(unsigned int capability) override;
 
+    void SetInteger(unsigned int name, int value);
     const std::vector<Call>& GetCalls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
 
 private:
+    Call& Push(CallType type);
+
     std::vector<Call> m_calls;
+    std::vector<std::pair<unsigned int, int>> m_integers;
 };
 
 // The seam drawing code calls; never null (the OpenGL seam unless another one is installed).
