@@ -1,0 +1,59 @@
+// Scalar settings: how one scalar result is shown within one frame set: whether the legend range
+// follows the result's full range, value filtering and its range, min/max labels and the number
+// of contour lines. Plain data with change-reporting setters; carried as a property group of
+// class 108 (untrusted when it comes from a file: non-finite filter ends keep the current ones).
+// Cost: a handful of fields; every operation is O(1) or linear in the group's properties.
+#pragma once
+
+#include "core/PZOObject.h"
+#include "core/PZOValueTypes.h"
+
+class PZPropertyGroup;
+class PZPropertyGroupAPI;
+
+class PZScalarSettings : public PZObject
+{
+public:
+    PZScalarSettings();
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    bool GetAutoFullRange() const { return m_autoFullRange; }
+    bool GetFilter() const { return m_filter; }
+    bool GetLegendRangeFilter() const { return m_legendRangeFilter; }
+    bool GetShowFilterRange() const { return m_showFilterRange; }
+    bool GetInvertedFiltering() const { return m_invertedFiltering; }
+    bool GetFilterPartsNoResult() const { return m_filterPartsNoResult; }
+    const PZFloatRange& GetVisibleRange() const { return m_visibleRange; }
+    bool GetShowMinMax() const { return m_showMinMax; }
+    bool GetComputeMinMaxVisItems() const { return m_computeMinMaxVisItems; }
+    int GetNumContourLevels() const { return m_numContourLevels; }
+
+    // Each answers true when the value changed.
+    bool SetResultID(const PZIntPair& id);
+    bool SetAutoFullRange(bool on);
+    bool SetFilter(bool on);   // a change also sets showFilterRange to the same value
+    bool SetShowFilterRange(bool on);
+    bool SetInvertedFiltering(bool on);
+    bool SetFilterPartsNoResult(bool on);
+    bool SetVisibleRange(float min, float max);   // unchanged when both ends are equal by PZFloatEqual
+    bool SetShowMinMax(bool on);
+    bool SetComputeMinMaxVisItems(bool on);
+    bool SetNumContourLevels(int n);
+    void SetLegendRangeFilter(bool on) { m_legendRangeFilter = on; }
+
+    bool ApplyProperties(const PZPropertyGroup& group);
+    bool GetProperties(PZPropertyGroupAPI& group, int frameSetID) const;
+
+private:
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    bool m_autoFullRange = true;
+    bool m_filter = false;
+    bool m_legendRangeFilter = false;
+    bool m_showFilterRange = false;
+    bool m_invertedFiltering = false;
+    bool m_filterPartsNoResult = false;
+    PZFloatRange m_visibleRange = PZFloatRange(0.0f, 0.0f);
+    bool m_showMinMax = false;
+    bool m_computeMinMaxVisItems = false;
+    int m_numContourLevels = 17;
+};
