@@ -370,6 +370,9 @@ bool PZColorLegend::AddLevelsWithStep(float step)
     else
     {
         SetNumLevels(2, false);
+        // Cutting a longer list would leave the values above the second level without a level;
+        // the second level reaches up to the range's end again before it is stepped through.
+        m_levels[1]->range.max = m_range.max;
         const float base = m_levels[1]->range.min;
         ok = SplitRepeatedly(base, step, true) && SplitRepeatedly(base, step, false);
     }
