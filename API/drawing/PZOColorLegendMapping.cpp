@@ -267,6 +267,9 @@ PZColorIndexMapper::PZColorIndexMapper(int numColors, float min, float max, bool
     // An empty or inverted range sends every defined value to the first colour, in both modes.
     m_logarithmic = logarithmic && length > 0.0f;
     m_factor = length > 0.0f ? float(numColors - 1) / length : 0.0f;
+    // Without a length every position is 0.5; measuring from 0 keeps v - min from overflowing.
+    if (!(length > 0.0f))
+        m_min = 0.0f;
     if (m_logarithmic)
     {
         m_logMin = std::log10(double(min));
@@ -274,6 +277,38 @@ PZColorIndexMapper::PZColorIndexMapper(int numColors, float min, float max, bool
         m_last = double(numColors - 1);
     }
 }
+
+namespace
+{
+using MapFunction = PZushort (PZColorIndexMapper::*)(float) const;
+
+// The loops of ComputeColorIndices, one per kernel so that each inlines its own; they answer
+// how many outputs they wrote.
+// The linear kernel is straight-line code; vectorising its loop lets a million values map at
+// the speed of the bare formula (the library is otherwise built without the vectoriser).
+template <MapFunction map>
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapDirectT(const PZColorIndexMapper& mapper, const float* values, int count, PZushort* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = (mapper.*map)(values[i]);
+    return count;
+}
+
+template <MapFunction map>
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapIndexedT(const PZColorIndexMapper& mapper, const float* values, int numValues, const int* indices, int count,
+                PZushort* out)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        // A position outside the values reads value 0 and answers undefined, without a branch.
+        const int p = indices[i];
+        const bool valid = unsigned(p) < unsigned(numValues);
+        const PZushort index = (mapper.*map)(values[valid ? p : 0]);
+        out[i] = valid ? index : PZushort(0);
+    }
+    return count;
+}
+}  // namespace
 
 // ---------------------------------------------------------------- legend: schemes and levels
 
@@ -457,20 +492,14 @@ void PZColorLegend::ComputeColorIndices(const float* values, int numValues, cons
     if (numValues > 0)
     {
         const PZColorIndexMapper mapper(m_numLevelColors, m_range.min, m_range.max, m_logarithmic);
-        if (indices)
-        {
-            for (; i < numOut; ++i)
-            {
-                const int p = indices[i];
-                out[i] = unsigned(p) < unsigned(numValues) ? mapper.Map(values[p]) : PZushort(0);
-            }
-        }
+        if (indices && mapper.IsLogarithmic())
+            i = MapIndexedT<&PZColorIndexMapper::Map>(mapper, values, numValues, indices, numOut, out);
+        else if (indices)
+            i = MapIndexedT<&PZColorIndexMapper::MapLinear>(mapper, values, numValues, indices, numOut, out);
+        else if (mapper.IsLogarithmic())
+            i = MapDirectT<&PZColorIndexMapper::Map>(mapper, values, numOut < numValues ? numOut : numValues, out);
         else
-        {
-            const int n = numOut < numValues ? numOut : numValues;
-            for (; i < n; ++i)
-                out[i] = mapper.Map(values[i]);
-        }
+            i = MapDirectT<&PZColorIndexMapper::MapLinear>(mapper, values, numOut < numValues ? numOut : numValues, out);
     }
     for (; i < numOut; ++i)
         out[i] = PZ_COLOR_INDEX_UNDEFINED;

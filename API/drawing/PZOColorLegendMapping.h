@@ -85,6 +85,21 @@ public:
         return PZ_COLOR_INDEX_UNDEFINED;   // a position that is not a number
     }
 
+    // The linear kernel written without branches, so that a whole array maps at the speed of
+    // the bare formula; same answers as Map for a linear mapper.
+    PZushort MapLinear(float v) const
+    {
+        const float x = m_factor * (v - m_min) + 0.5f;
+        // Clamped before the truncation so that it is defined for every x (a NaN x gives 0).
+        float clamped = x > 0.0f ? x : 0.0f;
+        clamped = clamped < m_count ? clamped : m_count;
+        int index = PZ_COLOR_INDEX_FIRST + int(clamped);
+        index = x < 0.0f ? PZ_COLOR_INDEX_BELOW : index;
+        index = x >= m_count ? PZ_COLOR_INDEX_ABOVE : index;
+        return PZushort(v <= kUndefinedAbove ? index : PZ_COLOR_INDEX_UNDEFINED);
+    }
+    bool IsLogarithmic() const { return m_logarithmic; }
+
     static constexpr float kUndefinedAbove = 2.99e38f;
 
 private:
