@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace
@@ -652,8 +653,9 @@ bool PZColorLegend::AllocateTexture(int texels)
     }
     if (m_textureImage->GetData() && texels == m_numTextureTexels)
         return true;
-    int total = texels + int(0.2 * texels);
-    if (total > m_maxTextureWidth || total < texels)
+    // In 64 bits: a band count from a file may be near the int limit.
+    int64_t total = int64_t(texels) + int64_t(0.2 * texels);
+    if (total > m_maxTextureWidth)
     {
         texels = int(std::floor(0.8 * m_maxTextureWidth));
         total = m_maxTextureWidth;

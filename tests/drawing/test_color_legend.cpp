@@ -286,6 +286,7 @@ TEST_F(ColorLegendUntrusted, BadValuesKeepTheLegendWhole)
         group.SetFloat(PZ_PF_CL_SCALE_FIRST_DEGREE_TERM, nan);
         group.SetFloat(PZ_PF_CL_MIN_TICK_MARK_TEXT_DIST, nan);
         group.SetInt(PZ_PI_CL_ABOVE_ALPHA, 300);
+        group.SetInt(PZ_PI_CL_NUM_INTERP_CONT_LEVELS, INT_MAX);
         ASSERT_TRUE(legend.ApplyProperties(group));
         EXPECT_EQ(legend.GetNumLevels(), 10);
         EXPECT_EQ(legend.GetRange(), PZFloatRange(2, 4));
@@ -305,6 +306,7 @@ TEST_F(ColorLegendUntrusted, BadValuesKeepTheLegendWhole)
     inverted.SetFloat(PZ_PF_CL_RANGE_MAX, -10);
     legend.ApplyProperties(inverted);
     ASSERT_TRUE(legend.Update());
+    EXPECT_EQ(legend.GetNumTextureTexels(), 819);   // the band count from the file, limited
     for (float v : {-20.0f, 0.0f, 20.0f})
         EXPECT_EQ(legend.GetColorIndex(v), 3);
 

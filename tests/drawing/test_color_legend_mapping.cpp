@@ -163,6 +163,22 @@ TEST(ColorLegendMapping, ColorsOfIndices)
     EXPECT_FLOAT_EQ(t, 0.9875f);
     legend.GetTextureCoordinate(5, &s, &t);
     EXPECT_FLOAT_EQ(t, 0.0125f);
+
+    // Per-vertex colours go through the draw seam: a texture coordinate with textured fringes,
+    // the table colour without.
+    PZRecordingDrawSeam seam;
+    PZDrawSeam* previous = PZSetDrawSeam(&seam);
+    legend.SetGLColorOfValue(1.0f, 77);
+    legend.SetTexturedFringes(true);
+    legend.SetGLColorOfValue(kNaN, 77);
+    PZSetDrawSeam(previous);
+    ASSERT_EQ(seam.GetCalls().size(), 2u);
+    EXPECT_EQ(seam.GetCalls()[0].type, PZRecordingDrawSeam::COLOR4);
+    EXPECT_EQ((std::vector<int>{seam.GetCalls()[0].rgb[0], seam.GetCalls()[0].rgb[2], seam.GetCalls()[0].alpha}),
+              (std::vector<int>{255, 0, 77}));
+    EXPECT_EQ(seam.GetCalls()[1].type, PZRecordingDrawSeam::TEXCOORD);
+    EXPECT_FLOAT_EQ(seam.GetCalls()[1].v[0], 0.5f);
+    EXPECT_FLOAT_EQ(seam.GetCalls()[1].v[1], 0.9875f);
 }
 
 TEST(ColorLegendMapping, SchemeStopsEndsAndColors)
