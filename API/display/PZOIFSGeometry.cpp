@@ -1254,19 +1254,19 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
     const bool perFace = averagePerFace && elements && elements->GetNumElementSurfaces(-1) > 0;
     if (!CheckNodeIndices(numNodes, nullptr, nullptr) || (perFace && !CheckElementIndices(elements, nullptr, nullptr)))
         return false;
-    PZVectorArray accumulator;
-    if (!displayNodes->AllocNodeNormals(numNodes) || !displayNodes->AllocPolygonNormals(m_numPolygons) ||
-        !accumulator.Alloc(numNodes, -1, true))
+    // Zeroed memory straight from the system: no pass over the accumulator before use.
+    PZVector* sums = static_cast<PZVector*>(PZCalloc(size_t(numNodes), sizeof(PZVector)));
+    if (!sums || !displayNodes->AllocNodeNormals(numNodes) || !displayNodes->AllocPolygonNormals(m_numPolygons))
     {
+        PZFree(sums);
         DeleteNormals(displayNodes);
         return false;
     }
-    accumulator.Zero();
     PZNormals& nodeNormals = *displayNodes->GetNodeNormals();
     PZNormals& polygonNormals = *displayNodes->GetPolygonNormals();
     const PZVector* points = displayNodes->GetNodeCoordinates();
-    PZVector* sums = accumulator.GetData();
     const PZVector zero(0, 0, 0);
+    const double creaseSquared = creaseCosine * creaseCosine;
     for (int i = 0; i < m_numPolygons; ++i)
     {
         const int* polygon = GetPolygon(i);
@@ -1284,9 +1284,13 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
             }
             if (sum.x >= kUndefinedThreshold)
                 continue;
-            const double root = std::sqrt(double(normal.Dot(normal)) * sum.Dot(sum));
-            const double cosine = root > 1e-30 ? normal.Dot(sum) / root : 1.0;
-            if (cosine >= creaseCosine)
+            // cos = N.A / sqrt(|N|^2 |A|^2), compared without the root: squares keep the sign test.
+            const double dot = normal.Dot(sum);
+            const double product = normal.Dot(normal) * sum.Dot(sum);
+            const double bound = creaseSquared * product;
+            const bool smooth = product <= 1e-60 ||
+                                (creaseCosine >= 0 ? dot >= 0 && dot * dot >= bound : dot >= 0 || dot * dot <= bound);
+            if (smooth)
                 sum += normal;
             else
                 sum.x = kCreaseMarker;
@@ -1299,6 +1303,7 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
         else
             nodeNormals.Set(k, Normalised(sums[k]));
     }
+    PZFree(sums);
     if (perFace && !AverageNormalsPerFace(polygonNormals, *elements))
     {
         DeleteNormals(displayNodes);
@@ -1532,55 +1537,58 @@ int NormalProduct(const PZNormals& normals, int p, int q)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// Mesh and feature lines of one bucket's chain (records newest first).
-void ClassifyChain(PZIntArray& chain, const PZEdgeRecord* records, PZubyte* types, const PZNormals* normals,
-                   int threshold)
+// One connectivity entry in its bucket's slice: the edge record and the entry's position.
+struct BucketedEdge
+{
+    PZEdgeRecord edge;
+    int position;
+};
+
+// Mesh and feature lines of one bucket's chain (entries newest first).
+void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNormals* normals, int threshold)
 {
     const PZubyte a = normals ? 3 : 1;
-    const int length = chain.GetCount();
     if (length == 1)
     {
-        types[chain[0]] |= a;
+        types[chain[0].position] |= a;
         return;
     }
     if (length == 2)
     {
-        const int r1 = chain[0], r2 = chain[1];
-        const PZEdgeRecord &e1 = records[r1], &e2 = records[r2];
+        const PZEdgeRecord &e1 = chain[0].edge, &e2 = chain[1].edge;
         if (!SamePair(e1, e2))
         {
-            types[r1] |= a;
-            types[r2] |= a;
+            types[chain[0].position] |= a;
+            types[chain[1].position] |= a;
         }
         else if (e1.polygon == e2.polygon)
-            types[r1] |= 1;
+            types[chain[0].position] |= 1;
         else if (!SameElementFace(e1, e2))
         {
-            types[r1] |= 1;
+            types[chain[0].position] |= 1;
             if (normals && NormalProduct(*normals, e1.polygon, e2.polygon) <= threshold)
-                types[r1] |= 2;
+                types[chain[0].position] |= 2;
         }
         return;
     }
-    int* entries = chain.GetData();
     for (int p = 0; p < length; ++p)
     {
         int smallest = p;
         for (int q = p + 1; q < length; ++q)
-            if (PairBefore(records[entries[q]], records[entries[smallest]]))
+            if (PairBefore(chain[q].edge, chain[smallest].edge))
                 smallest = q;
-        std::swap(entries[p], entries[smallest]);
+        std::swap(chain[p], chain[smallest]);
     }
     for (int start = 0; start < length;)
     {
-        const PZEdgeRecord& head = records[entries[start]];
+        const PZEdgeRecord& head = chain[start].edge;
         int end = start + 1;
-        while (end < length && SamePair(records[entries[end]], head))
+        while (end < length && SamePair(chain[end].edge, head))
             ++end;
         int samePolygon = 0, sameFace = 0, others = 0;
         for (int r = start + 1; r < end; ++r)
         {
-            const PZEdgeRecord& e = records[entries[r]];
+            const PZEdgeRecord& e = chain[r].edge;
             if (e.polygon == head.polygon)
                 ++samePolygon;
             else if (SameElementFace(e, head))
@@ -1588,7 +1596,7 @@ void ClassifyChain(PZIntArray& chain, const PZEdgeRecord* records, PZubyte* type
             else
                 ++others;
         }
-        PZubyte& type = types[entries[start]];
+        PZubyte& type = types[chain[start].position];
         if (sameFace > 0)
         {
         }
@@ -1601,8 +1609,7 @@ void ClassifyChain(PZIntArray& chain, const PZEdgeRecord* records, PZubyte* type
             {
                 int largest = INT_MIN;
                 for (int r = start; r + 1 < end; ++r)
-                    largest = std::max(largest, NormalProduct(*normals, records[entries[r]].polygon,
-                                                              records[entries[r + 1]].polygon));
+                    largest = std::max(largest, NormalProduct(*normals, chain[r].edge.polygon, chain[r + 1].edge.polygon));
                 if (largest <= threshold)
                     type |= 2;
             }
@@ -1680,6 +1687,10 @@ void PZPartIFS::SpreadToConnectivity(const PZubyte* flags, PZubyte flagMask)
     }
 }
 
+// The chains are those of a hash table of g / 2 buckets whose chains list their entries newest
+// first, laid out as one array sorted by bucket: a counting pass sizes every bucket, a second
+// pass walks the entries backwards and places them, so each bucket's slice is its chain in order.
+// Both passes and the classification read memory in long runs, where chained nodes would jump.
 bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureAngle, const PZubyte* flags,
                                  PZubyte flagMask)
 {
@@ -1693,43 +1704,124 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     const int g = CountVisibleEntries(flags, flagMask);
     if (m == 0 || g == 0 || (polygonNormals && polygonNormals->GetNumNormals() < n))
         return false;
-    PZHash hash;
-    if (!hash.Init(g, g / 2))
-        return false;
-    PZEdgeRecord* records = static_cast<PZEdgeRecord*>(PZMalloc(sizeof(PZEdgeRecord) * size_t(g)));
+    const int buckets = g / 2;
+    if (buckets == 0)
+        return PZAllocError("PZHash::Init()", __FILE_NAME__, __LINE__);
+    int* ends = static_cast<int*>(PZCalloc(size_t(buckets) + 1, sizeof(int)));
     m_edgeTypes = new (std::nothrow) PZUbyteArray();
-    if (!records || !m_edgeTypes || !m_edgeTypes->Alloc(m, -1, true))
+    if (!ends || !m_edgeTypes || !m_edgeTypes->Alloc(m, -1, true))
     {
-        PZFree(records);
+        PZFree(ends);
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
     m_edgeTypes->Zero();
     PZubyte* types = m_edgeTypes->GetData();
-    if (!FillEdgeRecords(records, types, hash, g / 2, flags, flagMask, 0))
+    const bool hasMap = m_ifs->GetPolygonElementMap() != nullptr;
+    const bool hasFaces = m_ifs->GetElementFaces() != nullptr;
+
+    // Counting: how many entries each bucket receives (lines and collapsed edges join none).
+    long long hashed = 0;
+    for (int p = 0; p < n; ++p)
     {
-        PZFree(records);
+        const int w = m_ifs->GetNodeCount(p);
+        if (w == 2 || Hidden(flags, flagMask, p))
+            continue;
+        const int* nodes = m_ifs->GetPolygon(p);
+        for (int k = 0; k < w; ++k)
+        {
+            PZEdgeRecord r;
+            const int from = nodes[k], to = nodes[k + 1 < w ? k + 1 : 0];
+            r.smaller = std::min(from, to);
+            r.larger = std::max(from, to);
+            if (from != to)
+            {
+                ++ends[EdgeBucket(r, buckets) + 1];
+                ++hashed;
+            }
+        }
+    }
+    for (int b = 0; b < buckets; ++b)
+        ends[b + 1] += ends[b];
+    // Entries are placed in two steps that both write memory in runs: first into groups of
+    // neighbouring buckets (a few thousand entries each), then within each group into the buckets,
+    // through a scratch copy of the group that stays in cache.
+    int shift = 0;
+    while ((buckets >> shift) > 1024)
+        ++shift;
+    const int groups = ((buckets - 1) >> shift) + 1;
+    int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups)));
+    BucketedEdge* chains = static_cast<BucketedEdge*>(PZMalloc(sizeof(BucketedEdge) * size_t(std::max(hashed, 1LL))));
+    int largestGroup = 0;
+    for (int q = 0; groupCursors && q < groups; ++q)
+    {
+        groupCursors[q] = ends[q << shift];
+        const int last = std::min((q + 1) << shift, buckets);
+        largestGroup = std::max(largestGroup, ends[last] - ends[q << shift]);
+    }
+    BucketedEdge* scratch =
+        static_cast<BucketedEdge*>(PZMalloc(sizeof(BucketedEdge) * size_t(std::max(largestGroup, 1))));
+    if (!groupCursors || !chains || !scratch)
+    {
+        PZFree(groupCursors);
+        PZFree(chains);
+        PZFree(scratch);
+        PZFree(ends);
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
+    // From the newest entry back, so every group and then every bucket lists its entries newest
+    // first, as a chain that prepends does.
+    int c = g;
+    for (int p = n - 1; p >= 0; --p)
+    {
+        if (Hidden(flags, flagMask, p))
+            continue;
+        const int* nodes = m_ifs->GetPolygon(p);
+        const int w = m_ifs->GetNodeCount(p);
+        const int element = hasMap ? m_ifs->GetPolygonElementIndex(p) : p;
+        const PZubyte face = hasFaces ? PZubyte(m_ifs->GetPolygonElementFace(p)) : 0;
+        for (int k = w - 1; k >= 0; --k)
+        {
+            --c;
+            if (w == 2)
+            {
+                types[c] = k == 0 ? 3 : 0;
+                continue;
+            }
+            const int from = nodes[k], to = nodes[k + 1 < w ? k + 1 : 0];
+            if (from == to)
+                continue;
+            BucketedEdge entry;
+            entry.edge.polygon = p;
+            entry.edge.element = element;
+            entry.edge.face = face;
+            entry.edge.direction = from > to ? 1 : 0;
+            entry.edge.smaller = std::min(from, to);
+            entry.edge.larger = std::max(from, to);
+            entry.position = c;
+            chains[groupCursors[EdgeBucket(entry.edge, buckets) >> shift]++] = entry;
+        }
+    }
+    for (int q = 0; q < groups; ++q)
+    {
+        const int first = ends[q << shift];
+        const int count = groupCursors[q] - first;
+        std::memcpy(static_cast<void*>(scratch), chains + first, sizeof(BucketedEdge) * size_t(count));
+        for (int e = 0; e < count; ++e)
+            chains[ends[EdgeBucket(scratch[e].edge, buckets)]++] = scratch[e];
+    }
+    PZFree(scratch);
+    PZFree(groupCursors);
     timer.PrintLap("Init", true);
+    // Each cursor now stands at its bucket's end, which is the next bucket's start.
     const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
-    PZIntArray chain;
-    bool ok = true;
-    for (int b = 0; ok && b < g / 2; ++b)
-    {
-        ok = hash.GetBucket(b, &chain);
-        if (ok && chain.GetCount() > 0)
-            ClassifyChain(chain, records, types, polygonNormals, threshold);
-    }
+    for (int b = 0, start = 0; b < buckets; start = ends[b++])
+        if (ends[b] > start)
+            ClassifyChain(chains + start, ends[b] - start, types, polygonNormals, threshold);
     timer.PrintLap("Hashing", true);
-    PZFree(records);
-    hash.Clear();
-    if (!ok)
-    {
-        DeleteArray(m_edgeTypes);
-        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
-    }
+    PZFree(chains);
+    PZFree(ends);
     SpreadToConnectivity(flags, flagMask);
     timer.PrintLap("MarkEdges", true);
     timer.PrintMilliseconds("Done");
