@@ -8,9 +8,9 @@
 // BM_SortNodeIndices times the index sort alone, the part of the merge that orders the nodes.
 #include "core/PZOGeometry.h"
 #include "core/PZOSort.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -39,36 +39,6 @@ std::vector<PZVector> MakeNodes(int count)
                                                           k * 0.01f + jitter(random));
         }
     return nodes;
-}
-
-// A line of /proc/self/status in kilobytes; -1 when it cannot be read.
-long StatusKilobytes(const char* key)
-{
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (!file)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof(line), file))
-        if (std::strncmp(line, key, length) == 0)
-        {
-            value = std::strtol(line + length, nullptr, 10);
-            break;
-        }
-    std::fclose(file);
-    return value;
-}
-
-// Returns freed memory to the system and resets the resident high-water mark.
-bool ResetPeak()
-{
-    malloc_trim(0);
-    FILE* file = std::fopen("/proc/self/clear_refs", "w");
-    if (!file)
-        return false;
-    const bool done = std::fputs("5", file) >= 0;
-    return std::fclose(file) == 0 && done;
 }
 
 void SetScaleCounter(benchmark::State& state, size_t n)

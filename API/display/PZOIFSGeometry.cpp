@@ -1522,6 +1522,17 @@ int EdgeBucket(const PZEdgeRecord& r, int buckets)
     return int(key % unsigned(buckets));
 }
 
+// The record of the edge from node "from" to node "to" of polygon p.
+void SetEdgeRecord(PZEdgeRecord& r, int p, int element, PZubyte face, int from, int to)
+{
+    r.polygon = p;
+    r.element = element;
+    r.face = face;
+    r.direction = from > to ? 1 : 0;
+    r.smaller = std::min(from, to);
+    r.larger = std::max(from, to);
+}
+
 bool SamePair(const PZEdgeRecord& a, const PZEdgeRecord& b) { return a.smaller == b.smaller && a.larger == b.larger; }
 bool SameElementFace(const PZEdgeRecord& a, const PZEdgeRecord& b) { return a.element == b.element && a.face == b.face; }
 bool PairBefore(const PZEdgeRecord& a, const PZEdgeRecord& b)
@@ -1651,12 +1662,7 @@ bool PZPartIFS::FillEdgeRecords(PZEdgeRecord* records, PZubyte* types, PZHash& h
             const int from = nodes[k];
             const int to = nodes[k + 1 < w ? k + 1 : 0];
             PZEdgeRecord& r = records[c];
-            r.polygon = p;
-            r.element = element;
-            r.face = face;
-            r.direction = from > to ? 1 : 0;
-            r.smaller = std::min(from, to);
-            r.larger = std::max(from, to);
+            SetEdgeRecord(r, p, element, face, from, to);
             if (w == 2)
                 types[c] = k == 0 ? 3 : lineType;
             else if (from != to && hash.Add(EdgeBucket(r, buckets), c) == 0)
@@ -1732,8 +1738,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         {
             PZEdgeRecord r;
             const int from = nodes[k], to = nodes[k + 1 < w ? k + 1 : 0];
-            r.smaller = std::min(from, to);
-            r.larger = std::max(from, to);
+            SetEdgeRecord(r, p, 0, 0, from, to);
             if (from != to)
             {
                 ++ends[EdgeBucket(r, buckets) + 1];
@@ -1793,12 +1798,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
             if (from == to)
                 continue;
             BucketedEdge entry;
-            entry.edge.polygon = p;
-            entry.edge.element = element;
-            entry.edge.face = face;
-            entry.edge.direction = from > to ? 1 : 0;
-            entry.edge.smaller = std::min(from, to);
-            entry.edge.larger = std::max(from, to);
+            SetEdgeRecord(entry.edge, p, element, face, from, to);
             entry.position = c;
             chains[groupCursors[EdgeBucket(entry.edge, buckets) >> shift]++] = entry;
         }

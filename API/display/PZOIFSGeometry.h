@@ -230,11 +230,9 @@ public:
     bool SetConnects(const PZIntArray& connects) { return m_ifs->SetConnects(connects); }
     const int* GetPolygon(int i) const { return m_ifs->GetPolygon(i); }
     PZIntArray* GetPolygonOffsets() { return m_ifs->GetPolygonOffsets(); }
-    PZIntArray* GetPolygonOffsetArray() { return m_ifs->GetPolygonOffsets(); }
     int GetPolygonOffset(int i) const { return m_ifs->GetPolygonOffset(i); }
     void SetPolygonOffsets(PZIntArray* offsets) { m_ifs->SetPolygonOffsets(offsets); }
     const PZubyte* GetNodeCounts() const { return m_ifs->GetNodeCounts(); }
-    const PZubyte* GetNodeCountData() const { return m_ifs->GetNodeCounts(); }
     const PZIntArray* GetPolygonElementMap() const { return m_ifs->GetPolygonElementMap(); }
     int GetPolygonElementIndex(int i) const { return m_ifs->GetPolygonElementIndex(i); }
     const PZubyte* GetElementFaces() const { return m_ifs->GetElementFaces(); }

@@ -3,6 +3,7 @@
 #include "display/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
+#include "support/display_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,25 +31,16 @@ Packed Entry(const PZNormals* normals, int i)
     return {bytes[0], bytes[1], bytes[2]};
 }
 
-// Display nodes over the given points (the node set is held by them alone).
+// Display nodes over the given points and a face set of the polygons.
 struct Mesh
 {
-    PZDisplayNodes* display = new PZDisplayNodes();
+    PZDisplayNodes* display;
     PZIFS ifs;
 
     Mesh(const std::vector<PZVector>& points, const std::vector<std::vector<int>>& polygons)
+        : display(MakeDisplayNodes(points))
     {
-        display->AddRef();
-        PZNodes* nodes = new PZNodes();
-        for (const PZVector& p : points)
-            nodes->AddNode(p);
-        display->SetNodes(nodes);
-        int connects = 0;
-        for (const auto& p : polygons)
-            connects += int(p.size());
-        ifs.Allocate(int(polygons.size()), connects, true, 0, true, false, false);
-        for (const auto& p : polygons)
-            ifs.AddPolygon(p.data(), int(p.size()), -1);
+        AddAll(ifs, polygons);
     }
     Mesh(const Mesh&) = delete;
     ~Mesh() { PZRefCountClass::Release(display); }

@@ -2,6 +2,7 @@
 #include "display/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
+#include "support/display_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,13 @@ const float kDegree = 3.14159265f / 180.0f;
 struct Part
 {
     PZPartIFS ifs;
-    PZDisplayNodes* display = new PZDisplayNodes();
+    PZDisplayNodes* display;
 
     Part(const std::vector<PZVector>& points, const std::vector<std::vector<int>>& polygons,
          std::vector<int> elements = {}, std::vector<int> faces = {})
+        : display(MakeDisplayNodes(points))
     {
-        display->AddRef();
-        PZNodes* nodes = new PZNodes();
-        for (const PZVector& p : points)
-            nodes->AddNode(p);
-        display->SetNodes(nodes);
-        int connects = 0;
-        for (const auto& p : polygons)
-            connects += int(p.size());
-        ifs.Allocate(int(polygons.size()), connects, true, 0, true, false, false);
-        PZubyte local[8];
-        for (int k = 0; k < 8; ++k)
-            local[k] = PZubyte(k);
-        for (size_t i = 0; i < polygons.size(); ++i)
-            ifs.AddElementFacePolygon(polygons[i].data(), local, int(polygons[i].size()),
-                                      elements.empty() ? int(i) + 100 : elements[i], faces.empty() ? 255 : faces[i]);
+        AddAll(ifs, polygons, elements, faces);
         if (!points.empty())
             ifs.ComputeNormals(display, false, nullptr, 1.0f);
     }
