@@ -750,7 +750,7 @@ bool PZIFS::RemoveDegeneratePolygons(bool removeRepeated)
         const int c = GetNodeCount(i);
         const int d = c <= 1 ? 0 : PZRemoveRepeatedIndices(connects + GetPolygonOffset(i), c, removeRepeated,
                                                            connects + written);
-        changed = changed || d != c;
+        changed = changed || d != c || d == 0;
         if (d == 0)
             continue;
         // The maps move down with their polygons (kept <= i).
@@ -1060,7 +1060,7 @@ bool PZIFS::GetNodeCountGroup(int nodeCount, int& start, int& count) const
     if (!m_groupStarts || !m_groupCounts || m_groupStarts->GetCount() != 5 || m_groupCounts->GetCount() != 5)
         return false;
     const int group = nodeCount == 255 ? 4 : nodeCount - 1;
-    if (group < 0 || group > 4 || (group == 3 && nodeCount != 4) || (*m_groupStarts)[group] < 0)
+    if (group < 0 || (group > 3 && nodeCount != 255) || (*m_groupStarts)[group] < 0)
         return false;
     start = (*m_groupStarts)[group];
     count = (*m_groupCounts)[group];
@@ -1073,9 +1073,17 @@ bool PZIFS::ReorderInternal(const PZIntArray& order)
     const int n = m_numPolygons;
     if (order.GetCount() != n)
         return false;
+    // Every polygon exactly once: a repeated one would overrun the new connectivity.
+    PZUbyteArray seen;
+    if (n > 0 && !seen.Alloc(n, -1, true))
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    seen.Zero();
     for (int k = 0; k < n; ++k)
-        if (order[k] < 0 || order[k] >= n)
+    {
+        if (order[k] < 0 || order[k] >= n || seen[order[k]])
             return false;
+        seen[order[k]] = 1;
+    }
     PZIntArray connects;
     PZIntArray* offsets = new (std::nothrow) PZIntArray();
     PZIntArray* elementMap = m_elementMap ? new (std::nothrow) PZIntArray() : nullptr;
@@ -1100,14 +1108,6 @@ bool PZIFS::ReorderInternal(const PZIntArray& order)
         if (faces)
             faces->Add(m_elementFaces->GetData() + i, 1);
         connects.Add(GetPolygon(i), GetNodeCount(i));
-    }
-    if (connects.GetCount() != GetNumConnects())
-    {
-        // A repeated index: some polygon would be lost and another doubled.
-        delete offsets;
-        delete elementMap;
-        delete faces;
-        return false;
     }
     m_connects = std::move(connects);
     delete m_offsets;
@@ -1712,7 +1712,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         return false;
     const int buckets = g / 2;
     if (buckets == 0)
-        return PZAllocError("PZHash::Init()", __FILE_NAME__, __LINE__);
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     int* ends = static_cast<int*>(PZCalloc(size_t(buckets) + 1, sizeof(int)));
     m_edgeTypes = new (std::nothrow) PZUbyteArray();
     if (!ends || !m_edgeTypes || !m_edgeTypes->Alloc(m, -1, true))

@@ -407,6 +407,7 @@ TEST_F(FaceSets, GroupsOnlyDescribeTheOrderTheyWereMadeFor)
     ASSERT_TRUE(ifs.GetNodeCountGroup(4, start, count));
     EXPECT_EQ(std::make_pair(start, count), std::make_pair(2, 2));
     EXPECT_FALSE(ifs.GetNodeCountGroup(2, start, count));   // an empty group
+    EXPECT_FALSE(ifs.GetNodeCountGroup(5, start, count));   // no such group
     EXPECT_TRUE(ifs.SortPolygonsByNodeCount(false));         // already contiguous
 
     // Any edit that moves polygons leaves no groups behind.
@@ -435,6 +436,12 @@ TEST_F(FaceSets, GroupsOnlyDescribeTheOrderTheyWereMadeFor)
     EXPECT_EQ(Polygons(mixed), (std::vector<std::vector<int>>{{4, 5, 6}, {0, 1, 2, 3}, {6, 7, 8, 9}}));
     EXPECT_FALSE(mixed.IsSortedByNodeCount());
     ExpectConsistent(mixed);
+    // An order that names a polygon twice is refused whole.
+    PZIntArray twice;
+    for (int v : {0, 0, 1})
+        twice.AddGrow(v);
+    EXPECT_FALSE(mixed.ReorderPolygons(twice));
+    EXPECT_EQ(Polygon(mixed, 0), (std::vector<int>{4, 5, 6}));
 
     // A polygon of 0 nodes fits no group: the sort fails and leaves no groups.
     PZIFS withEmpty;
@@ -536,6 +543,13 @@ TEST_F(FaceSets, HistogramAndDegeneratePolygons)
         EXPECT_EQ(Elements(copy), c.elements);
         ExpectConsistent(copy);
     }
+    // A polygon of no nodes alone is enough to change the face set.
+    PZIFS withEmpty;
+    Fill(withEmpty, {{1, 2, 3}, {}, {4, 5, 6}});
+    ASSERT_TRUE(withEmpty.RemoveDegeneratePolygons(true));
+    EXPECT_EQ(Polygons(withEmpty), (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(Elements(withEmpty), (std::vector<int>{10, 12}));
+    EXPECT_EQ(Faces(withEmpty), (std::vector<int>{0, 2}));
 }
 
 TEST_F(FaceSets, CheckOfOutsideDataNamesTheFirstBadPolygon)
