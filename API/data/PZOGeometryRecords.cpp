@@ -593,12 +593,8 @@ void PZPackNormal(const PZVector& v, PZbyte out[3])
 {
     const float c[3] = {v.x, v.y, v.z};
     for (int k = 0; k < 3; ++k)
-    {
-        // Scale and offset picked without a branch (signs of normals are unpredictable); the
-        // conversion truncates toward zero, as the packing asks, without a library call.
-        const bool positive = c[k] >= 0.0f;
-        out[k] = PZbyte(int(c[k] * (positive ? 127.0f : 128.0f) + (positive ? 0.5f : -0.5f)));
-    }
+        // The conversion truncates toward zero, as the packing asks, without a library call.
+        out[k] = PZbyte(c[k] >= 0.0f ? int(c[k] * 127.0f + 0.5f) : int(c[k] * 128.0f - 0.5f));
 }
 
 void PZUnpackNormal(const PZbyte bytes[3], PZVector& out)

@@ -18,9 +18,11 @@
 // single-polygon appenders never reallocate: builders count first and reserve with Allocate;
 // an append past the reserved room is refused. Editing one polygon record moves every later
 // connectivity entry (linear). Normals cost 3 bytes per node and per polygon plus a transient
-// 12 bytes per node; edge classification a transient 41 bytes per connectivity entry (edge
-// records, hash chain and buckets) and keeps 1 byte per entry; RemoveInteriorPolygons a
-// transient copy of the connectivity.
+// 12 bytes per node, and pass over every node of the display nodes, used or not. Edge
+// classification keeps 1 byte per connectivity entry and needs a transient 27 more (its edge
+// records laid out by bucket, and the bucket table); the detailed classification about 45
+// (records, hash chains, buckets). RemoveInteriorPolygons needs a transient copy of the
+// connectivity.
 #pragma once
 
 #include "core/PZOArray.h"
