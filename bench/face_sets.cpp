@@ -7,7 +7,8 @@
 // BM_Normals: ComputeNormals (60-degree crease angle) against a loop that computes every
 // polygon's cross product over the same connectivity. Counter ratio = ComputeNormals / loop.
 // BM_EdgeTypes: ComputeEdgeTypes with polygon normals against a sort-based edge matching (every
-// edge as its (smaller, larger) node pair, std::sort, one scan marking each pair once). Counter
+// edge as its (smaller, larger) node pair in a key array of its own, std::sort, one scan
+// counting each pair once). Counter
 // ratio = ComputeEdgeTypes / sort; peak_bytes_per_connect = resident high-water mark during one
 // classification above the size before it; kept_bytes_per_connect = what stays afterwards
 // (the edge-type array itself).
@@ -157,7 +158,6 @@ void BM_EdgeTypes(benchmark::State& state)
     if (!model.display->GetPolygonNormals())
         model.part.ComputeNormals(model.display, false, nullptr, 1.0471976f);
     const PZNormals* normals = model.display->GetPolygonNormals();
-    std::vector<uint64_t> keys;
     double typesMs = 0, baselineMs = 0;
     for (auto _ : state)
     {
@@ -165,11 +165,14 @@ void BM_EdgeTypes(benchmark::State& state)
         if (!model.part.ComputeEdgeTypes(normals, 1.0471976f, nullptr, 0))
             state.SkipWithError("ComputeEdgeTypes failed");
         typesMs += Milliseconds(start);
+        // The plain way allocates its key array afresh, as the classification does its records.
         start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(SortedEdgeMatching(ifs, keys));
+        {
+            std::vector<uint64_t> keys;
+            benchmark::DoNotOptimize(SortedEdgeMatching(ifs, keys));
+        }
         baselineMs += Milliseconds(start);
     }
-    keys = {};
     const double runs = double(state.iterations());
     state.counters["types_ms"] = typesMs / runs;
     state.counters["baseline_ms"] = baselineMs / runs;

@@ -1535,10 +1535,6 @@ void SetEdgeRecord(PZEdgeRecord& r, int p, int element, PZubyte face, int from, 
 
 bool SamePair(const PZEdgeRecord& a, const PZEdgeRecord& b) { return a.smaller == b.smaller && a.larger == b.larger; }
 bool SameElementFace(const PZEdgeRecord& a, const PZEdgeRecord& b) { return a.element == b.element && a.face == b.face; }
-bool PairBefore(const PZEdgeRecord& a, const PZEdgeRecord& b)
-{
-    return a.smaller != b.smaller ? a.smaller < b.smaller : a.larger < b.larger;
-}
 
 // Integer dot product of two packed normals (127 per unit).
 int NormalProduct(const PZNormals& normals, int p, int q)
@@ -1548,15 +1544,44 @@ int NormalProduct(const PZNormals& normals, int p, int q)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// One connectivity entry in its bucket's slice: the edge record and the entry's position.
+// One connectivity entry in its bucket's slice: its position, its polygon and its node pair.
+// Element and face are looked up by polygon when needed, which keeps the entry at 16 bytes.
 struct BucketedEdge
 {
-    PZEdgeRecord edge;
     int position;
+    int polygon;
+    int smaller;
+    int larger;
+};
+
+bool SamePair(const BucketedEdge& a, const BucketedEdge& b) { return a.smaller == b.smaller && a.larger == b.larger; }
+bool PairBefore(const BucketedEdge& a, const BucketedEdge& b)
+{
+    return a.smaller != b.smaller ? a.smaller < b.smaller : a.larger < b.larger;
+}
+
+int EdgeBucket(const BucketedEdge& e, int buckets)
+{
+    const unsigned key = (unsigned(e.larger) * 13u + unsigned(e.smaller) * 729u) & 0x7FFFFFFFu;
+    return int(key % unsigned(buckets));
+}
+
+// The element and element face each polygon came from (the polygon itself and 0 without maps).
+struct PolygonSources
+{
+    const int* elements;
+    const PZubyte* faces;
+    bool SameFace(int p, int q) const
+    {
+        const int ep = elements ? elements[p] : p;
+        const int eq = elements ? elements[q] : q;
+        return ep == eq && (faces ? faces[p] : 0) == (faces ? faces[q] : 0);
+    }
 };
 
 // Mesh and feature lines of one bucket's chain (entries newest first).
-void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNormals* normals, int threshold)
+void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNormals* normals, int threshold,
+                   const PolygonSources& sources)
 {
     const PZubyte a = normals ? 3 : 1;
     if (length == 1)
@@ -1566,19 +1591,19 @@ void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNorm
     }
     if (length == 2)
     {
-        const PZEdgeRecord &e1 = chain[0].edge, &e2 = chain[1].edge;
+        const BucketedEdge &e1 = chain[0], &e2 = chain[1];
         if (!SamePair(e1, e2))
         {
-            types[chain[0].position] |= a;
-            types[chain[1].position] |= a;
+            types[e1.position] |= a;
+            types[e2.position] |= a;
         }
         else if (e1.polygon == e2.polygon)
-            types[chain[0].position] |= 1;
-        else if (!SameElementFace(e1, e2))
+            types[e1.position] |= 1;
+        else if (!sources.SameFace(e1.polygon, e2.polygon))
         {
-            types[chain[0].position] |= 1;
+            types[e1.position] |= 1;
             if (normals && NormalProduct(*normals, e1.polygon, e2.polygon) <= threshold)
-                types[chain[0].position] |= 2;
+                types[e1.position] |= 2;
         }
         return;
     }
@@ -1586,28 +1611,27 @@ void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNorm
     {
         int smallest = p;
         for (int q = p + 1; q < length; ++q)
-            if (PairBefore(chain[q].edge, chain[smallest].edge))
+            if (PairBefore(chain[q], chain[smallest]))
                 smallest = q;
         std::swap(chain[p], chain[smallest]);
     }
     for (int start = 0; start < length;)
     {
-        const PZEdgeRecord& head = chain[start].edge;
+        const BucketedEdge& head = chain[start];
         int end = start + 1;
-        while (end < length && SamePair(chain[end].edge, head))
+        while (end < length && SamePair(chain[end], head))
             ++end;
         int samePolygon = 0, sameFace = 0, others = 0;
         for (int r = start + 1; r < end; ++r)
         {
-            const PZEdgeRecord& e = chain[r].edge;
-            if (e.polygon == head.polygon)
+            if (chain[r].polygon == head.polygon)
                 ++samePolygon;
-            else if (SameElementFace(e, head))
+            else if (sources.SameFace(chain[r].polygon, head.polygon))
                 ++sameFace;
             else
                 ++others;
         }
-        PZubyte& type = types[chain[start].position];
+        PZubyte& type = types[head.position];
         if (sameFace > 0)
         {
         }
@@ -1620,7 +1644,7 @@ void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNorm
             {
                 int largest = INT_MIN;
                 for (int r = start; r + 1 < end; ++r)
-                    largest = std::max(largest, NormalProduct(*normals, chain[r].edge.polygon, chain[r + 1].edge.polygon));
+                    largest = std::max(largest, NormalProduct(*normals, chain[r].polygon, chain[r + 1].polygon));
                 if (largest <= threshold)
                     type |= 2;
             }
@@ -1696,7 +1720,9 @@ void PZPartIFS::SpreadToConnectivity(const PZubyte* flags, PZubyte flagMask)
 // The chains are those of a hash table of g / 2 buckets whose chains list their entries newest
 // first, laid out as one array sorted by bucket: a counting pass sizes every bucket, a second
 // pass walks the entries backwards and places them, so each bucket's slice is its chain in order.
-// Both passes and the classification read memory in long runs, where chained nodes would jump.
+// Both passes and the classification read and write memory in long runs where chained nodes
+// would jump, and the entries are small: fresh memory is what the classification pays most for.
+// Types are written at connectivity positions directly; hidden polygons' entries stay 0.
 bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureAngle, const PZubyte* flags,
                                  PZubyte flagMask)
 {
@@ -1723,34 +1749,40 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     }
     m_edgeTypes->Zero();
     PZubyte* types = m_edgeTypes->GetData();
-    const bool hasMap = m_ifs->GetPolygonElementMap() != nullptr;
-    const bool hasFaces = m_ifs->GetElementFaces() != nullptr;
+    const int* connects = m_ifs->GetConnects().GetData();
+    // Every visible edge that joins a bucket, newest first (polygons and their nodes backwards).
+    const auto forEachEdge = [&](auto&& visit) {
+        for (int p = n - 1; p >= 0; --p)
+        {
+            if (Hidden(flags, flagMask, p))
+                continue;
+            const int start = m_ifs->GetPolygonOffset(p);
+            const int w = m_ifs->GetNodeCount(p);
+            if (w == 2)
+            {
+                types[start] = 3;
+                continue;
+            }
+            for (int k = w - 1; k >= 0; --k)
+            {
+                const int from = connects[start + k], to = connects[k + 1 < w ? start + k + 1 : start];
+                if (from != to)
+                    visit(BucketedEdge{start + k, p, std::min(from, to), std::max(from, to)});
+            }
+        }
+    };
 
     // Counting: how many entries each bucket receives (lines and collapsed edges join none).
     long long hashed = 0;
-    for (int p = 0; p < n; ++p)
-    {
-        const int w = m_ifs->GetNodeCount(p);
-        if (w == 2 || Hidden(flags, flagMask, p))
-            continue;
-        const int* nodes = m_ifs->GetPolygon(p);
-        for (int k = 0; k < w; ++k)
-        {
-            PZEdgeRecord r;
-            const int from = nodes[k], to = nodes[k + 1 < w ? k + 1 : 0];
-            SetEdgeRecord(r, p, 0, 0, from, to);
-            if (from != to)
-            {
-                ++ends[EdgeBucket(r, buckets) + 1];
-                ++hashed;
-            }
-        }
-    }
+    forEachEdge([&](const BucketedEdge& e) {
+        ++ends[EdgeBucket(e, buckets) + 1];
+        ++hashed;
+    });
     for (int b = 0; b < buckets; ++b)
         ends[b + 1] += ends[b];
     // Entries are placed in two steps that both write memory in runs: first into groups of
-    // neighbouring buckets (a few thousand entries each), then within each group into the buckets,
-    // through a scratch copy of the group that stays in cache.
+    // neighbouring buckets (a few thousand entries each), then within each group into the
+    // buckets, through a scratch copy of the group that stays in cache.
     int shift = 0;
     while ((buckets >> shift) > 1024)
         ++shift;
@@ -1775,54 +1807,28 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
-    // From the newest entry back, so every group and then every bucket lists its entries newest
-    // first, as a chain that prepends does.
-    int c = g;
-    for (int p = n - 1; p >= 0; --p)
-    {
-        if (Hidden(flags, flagMask, p))
-            continue;
-        const int* nodes = m_ifs->GetPolygon(p);
-        const int w = m_ifs->GetNodeCount(p);
-        const int element = hasMap ? m_ifs->GetPolygonElementIndex(p) : p;
-        const PZubyte face = hasFaces ? PZubyte(m_ifs->GetPolygonElementFace(p)) : 0;
-        for (int k = w - 1; k >= 0; --k)
-        {
-            --c;
-            if (w == 2)
-            {
-                types[c] = k == 0 ? 3 : 0;
-                continue;
-            }
-            const int from = nodes[k], to = nodes[k + 1 < w ? k + 1 : 0];
-            if (from == to)
-                continue;
-            BucketedEdge entry;
-            SetEdgeRecord(entry.edge, p, element, face, from, to);
-            entry.position = c;
-            chains[groupCursors[EdgeBucket(entry.edge, buckets) >> shift]++] = entry;
-        }
-    }
+    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, buckets) >> shift]++] = e; });
     for (int q = 0; q < groups; ++q)
     {
         const int first = ends[q << shift];
         const int count = groupCursors[q] - first;
         std::memcpy(static_cast<void*>(scratch), chains + first, sizeof(BucketedEdge) * size_t(count));
         for (int e = 0; e < count; ++e)
-            chains[ends[EdgeBucket(scratch[e].edge, buckets)]++] = scratch[e];
+            chains[ends[EdgeBucket(scratch[e], buckets)]++] = scratch[e];
     }
     PZFree(scratch);
     PZFree(groupCursors);
     timer.PrintLap("Init", true);
     // Each cursor now stands at its bucket's end, which is the next bucket's start.
     const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
+    const PZIntArray* map = m_ifs->GetPolygonElementMap();
+    const PolygonSources sources{map ? map->GetData() : nullptr, m_ifs->GetElementFaces()};
     for (int b = 0, start = 0; b < buckets; start = ends[b++])
         if (ends[b] > start)
-            ClassifyChain(chains + start, ends[b] - start, types, polygonNormals, threshold);
+            ClassifyChain(chains + start, ends[b] - start, types, polygonNormals, threshold, sources);
     timer.PrintLap("Hashing", true);
     PZFree(chains);
     PZFree(ends);
-    SpreadToConnectivity(flags, flagMask);
     timer.PrintLap("MarkEdges", true);
     timer.PrintMilliseconds("Done");
     return true;

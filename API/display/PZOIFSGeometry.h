@@ -19,8 +19,8 @@
 // an append past the reserved room is refused. Editing one polygon record moves every later
 // connectivity entry (linear). Normals cost 3 bytes per node and per polygon plus a transient
 // 12 bytes per node, and pass over every node of the display nodes, used or not. Edge
-// classification keeps 1 byte per connectivity entry and needs a transient 27 more (its edge
-// records laid out by bucket, and the bucket table); the detailed classification about 45
+// classification keeps 1 byte per connectivity entry and needs a transient 19 more (16-byte
+// entries laid out by bucket, and the bucket table); the detailed classification about 45
 // (records, hash chains, buckets). RemoveInteriorPolygons needs a transient copy of the
 // connectivity.
 #pragma once
