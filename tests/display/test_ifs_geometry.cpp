@@ -1,3 +1,4 @@
+#include "core/PZOBoundingBox.h"
 #include "core/PZOError.h"
 #include "core/PZOString.h"
 #include "data/PZODataFEMGeometry.h"
@@ -607,4 +608,31 @@ TEST_F(FaceSets, CheckOfOutsideDataNamesTheFirstBadPolygon)
     ASSERT_TRUE(uniform.AddPolygon(hex, 3, -1));
     uniform.SetNumPolygons(2);
     EXPECT_FALSE(uniform.CheckIndices(8, nullptr, &bad));
+}
+
+TEST_F(FaceSets, BoxesCoverUsedNodesOnly)
+{
+    PZNodes nodes;
+    const PZVector points[5] = {{0, 0, 0}, {1, 2, 3}, {-1, 5, 0}, {100, 100, 100}, {2, -4, 1}};
+    for (const PZVector& p : points)
+        nodes.AddNode(p);
+    PZIFS ifs;
+    Fill(ifs, {{0, 1, 2}, {1, 4}});
+    PZBoundingBox box;
+    ASSERT_TRUE(ifs.ComputeBoundingBox(nodes, box));
+    EXPECT_EQ(box.min, PZVector(-1, -4, 0));
+    EXPECT_EQ(box.max, PZVector(2, 5, 3));   // node 3 is not used
+    box.Reset();
+    ASSERT_TRUE(ifs.AddPolygonToBox(1, nodes, box));
+    EXPECT_EQ(box.min, PZVector(1, -4, 1));
+
+    // Indices outside the node set leave the box as it was.
+    PZIFS bad;
+    Fill(bad, {{0, 5, 1}});
+    const PZBoundingBox before = box;
+    EXPECT_FALSE(bad.ComputeBoundingBox(nodes, box));
+    EXPECT_FALSE(bad.AddPolygonToBox(0, nodes, box));
+    EXPECT_FALSE(bad.AddPolygonToBox(1, nodes, box));
+    EXPECT_EQ(box.min, before.min);
+    EXPECT_EQ(box.max, before.max);
 }
