@@ -1296,11 +1296,13 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
                 sum.x = kCreaseMarker;
         }
     }
+    // Nodes no polygon uses keep (0, 0, 0), what their empty sums would pack to.
+    nodeNormals.SetAll(zero);
     for (int k = 0; k < numNodes; ++k)
     {
         if (sums[k].x >= kUndefinedThreshold)
             nodeNormals.SetUndefined(k);
-        else
+        else if (sums[k] != zero)
             nodeNormals.Set(k, Normalised(sums[k]));
     }
     PZFree(sums);
