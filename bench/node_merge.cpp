@@ -8,6 +8,7 @@
 // BM_SortNodeIndices times the index sort alone, the part of the merge that orders the nodes.
 #include "core/PZOGeometry.h"
 #include "core/PZOSort.h"
+#include "process_memory.h"
 
 #include "peak_memory.h"
 

@@ -1,5 +1,5 @@
 // Outer surface and point location on a block of 100 x 100 x 100 unit hexahedra (101^3 nodes),
-// built here.
+// built by hex_grid.h.
 // BM_OuterSurface: CreateIFS with outer surfaces only, the neighbours computed afresh in every
 // run (single thread), beside a plain sort-based extraction of the same outer faces (each face's
 // sorted node quadruple, one sort, faces that occur once are outer) timed in the same iteration.
@@ -13,9 +13,10 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
+#include "hex_grid.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -31,75 +32,15 @@ namespace {
 constexpr int kSide = 100;
 constexpr int kPoints = 10000;
 
-struct Grid
+HexGrid& TheGrid()
 {
-    PZNodes* nodes = new PZNodes();
-    PZDataFEMElements* elements = new PZDataFEMElements();
-
-    Grid()
-    {
-        const int n = kSide + 1;
-        nodes->SetNumNodes(n * n * n);
-        PZVector* xyz = nodes->GetCoordinates().GetData();
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i)
-                    xyz[(k * n + j) * n + i] = PZVector(float(i), float(j), float(k));
-        const int count = kSide * kSide * kSide;
-        elements->Allocate(count, 8 * count, false, false, false, 0, true);
-        elements->SetCommonElementType(9);
-        int* connects = elements->GetConnects().GetData();
-        int e = 0;
-        for (int k = 0; k < kSide; ++k)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i, ++e)
-                {
-                    const int b = (k * n + j) * n + i;
-                    const int hex[8] = {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1,
-                                        b + n * n + n};
-                    std::memcpy(connects + 8 * e, hex, sizeof(hex));
-                    elements->SetElementNodeStart(e, 8 * e);
-                }
-    }
-};
-
-Grid& TheGrid()
-{
-    static Grid grid;
+    static HexGrid grid(kSide);
     return grid;
 }
 
 double Milliseconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
-
-long StatusKilobytes(const char* key)
-{
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (!file)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof(line), file))
-        if (std::strncmp(line, key, length) == 0)
-        {
-            value = std::strtol(line + length, nullptr, 10);
-            break;
-        }
-    std::fclose(file);
-    return value;
-}
-
-bool ResetPeak()
-{
-    malloc_trim(0);
-    FILE* file = std::fopen("/proc/self/clear_refs", "w");
-    if (!file)
-        return false;
-    const bool done = std::fputs("5", file) >= 0;
-    return std::fclose(file) == 0 && done;
 }
 
 // The plain way: every face as its sorted node quadruple, one sort, singles are outer.
@@ -170,7 +111,7 @@ int LongestBucketChain(const PZDataFEMElements& elements)
 
 void BM_OuterSurface(benchmark::State& state)
 {
-    Grid& grid = TheGrid();
+    HexGrid& grid = TheGrid();
     std::vector<Face> faces;
     std::vector<int> outer;
     double createMs = 0, baselineMs = 0;
@@ -215,7 +156,7 @@ void BM_OuterSurface(benchmark::State& state)
 
 void BM_PointSearch(benchmark::State& state)
 {
-    Grid& grid = TheGrid();
+    HexGrid& grid = TheGrid();
     PZVectorArray points;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(0.0f, float(kSide));

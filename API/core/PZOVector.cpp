@@ -77,13 +77,6 @@ PZVector::PZVector(const PZVectorD& v)
 {
 }
 
-PZVector PZVector::Cross(const PZVector& v) const
-{
-    const double ax = x, ay = y, az = z;
-    return PZVector(static_cast<float>(ay * v.z - az * v.y), static_cast<float>(az * v.x - ax * v.z),
-                    static_cast<float>(ax * v.y - ay * v.x));
-}
-
 float PZVector::GetLength() const
 {
     return static_cast<float>(std::sqrt(Dot(*this)));

@@ -44,7 +44,13 @@ struct PZVector
     {
         return static_cast<double>(x) * v.x + static_cast<double>(y) * v.y + static_cast<double>(z) * v.z;
     }
-    PZVector Cross(const PZVector& v) const;
+    // Inline: the normal and edge loops over whole meshes call it once per polygon.
+    PZVector Cross(const PZVector& v) const
+    {
+        const double ax = x, ay = y, az = z;
+        return PZVector(static_cast<float>(ay * v.z - az * v.y), static_cast<float>(az * v.x - ax * v.z),
+                        static_cast<float>(ax * v.y - ay * v.x));
+    }
     float GetLengthSquared() const { return static_cast<float>(Dot(*this)); }
     float GetLength() const;
 

@@ -3,22 +3,41 @@
 // node counts (general layout) or none of them when every polygon has the same 1..4 nodes
 // (uniform layout), a polygon-to-element map with element-face numbers, and one flag byte per
 // source element. PZPartIFS is the face set as a display part holds it: a shared PZIFS plus
-// node and edge classifications and a serial number.
+// node and edge classifications and a serial number. PZDisplayNodes is the node side of a part:
+// a shared node set with packed node and polygon normals (ComputeNormals fills them).
 //
 // Every polygon has an entry in the element map and in the element-face map when these exist
 // (-1 and 255 when the polygon has none), so polygon i's entries never drift. A polygon holds at
-// most 255 nodes: longer ones are refused, never wrapped into the byte count.
+// most 255 nodes: longer ones are refused, never wrapped into the byte count. Node-count groups
+// describe the polygon order they were made for: every edit that moves polygons empties them.
+// A face set read from a file is checked once with CheckIndices before anything else uses it;
+// the operations that index node, normal or element arrays check their indices themselves and
+// fail with nothing written when one is outside.
 // Cost at scale: 4 bytes per connectivity entry, 9 bytes per polygon in general layout with maps
 // (4 offset, 1 count, 4 element) plus 1 face byte, and 1 byte per source element. The
 // single-polygon appenders never reallocate: builders count first and reserve with Allocate;
 // an append past the reserved room is refused. Editing one polygon record moves every later
-// connectivity entry (linear).
+// connectivity entry (linear). Normals cost 3 bytes per node and per polygon plus a transient
+// 12 bytes per node, and pass over every node of the display nodes, used or not. Edge
+// classification keeps 1 byte per connectivity entry and needs a transient 19 more (16-byte
+// entries laid out by bucket, and the bucket table); the detailed classification about 45
+// (records, hash chains, buckets). RemoveInteriorPolygons needs a transient copy of the
+// connectivity.
 #pragma once
 
 #include "core/PZOArray.h"
 #include "core/PZOObject.h"
+#include "core/PZOVector.h"
 
+class PZBoundingBox;
+class PZDataFEMElements;
+class PZHash;
+class PZDisplayNodes;
+class PZNodes;
+class PZNormals;
 class PZPolygon;
+class PZString;
+class PZVectorArray;
 
 class PZIFS : public PZRefCountClass
 {
@@ -35,6 +54,7 @@ public:
     int GetNumPolygons() const { return m_numPolygons; }
     void SetNumPolygons(int n) { m_numPolygons = n; }
     int GetNumConnects() const { return m_connects.GetCount(); }
+    int GetConnectivityLength() const { return GetNumConnects(); }
     PZIntArray& GetConnects() { return m_connects; }
     const PZIntArray& GetConnects() const { return m_connects; }
     bool SetConnects(const PZIntArray& connects);
@@ -60,6 +80,15 @@ public:
     int GetUniformNodeCount() const { return m_uniformNodeCount; }
     void SetUniformNodeCount(int code) { m_uniformNodeCount = code; }
 
+    // The one check for a face set from outside, run before anything else uses it: the layout
+    // (offsets, node counts and maps agree with the polygon count and the connectivity), node
+    // indices in 0..numNodes-1, element indices -1 or below the element count, face bytes 255 or
+    // below that element's face count (without an element set every element index must be -1
+    // and every face byte 255). False names the first polygon that does not fit in badPolygon
+    // (-1 when the arrays themselves disagree) and says what was wrong in reason.
+    bool CheckIndices(int numNodes, const PZDataFEMElements* elements, int* badPolygon = nullptr,
+                      PZString* reason = nullptr) const;
+
     // ---- building and editing ----
     bool Allocate(int numPolygons, int numConnects, bool withElementMap, int numElementFlags,
                   bool withElementFaces, bool uniform, bool setCount);
@@ -67,14 +96,30 @@ public:
     bool AddPolygon(const int* nodes, int count, int elementIndex);
     bool AddPolygonChecked(bool removeRepeated, bool allowLines, const int* nodes, int count,
                            int elementIndex);
+    bool AddPolygon(bool removeRepeated, bool allowLines, const int* nodes, int count, int elementIndex)
+    {
+        return AddPolygonChecked(removeRepeated, allowLines, nodes, count, elementIndex);
+    }
     bool AddElementFacePolygon(const int* elementNodes, const PZubyte* localNodes, int count,
                                int elementIndex, int face);
+    // The growing counterpart of AddPolygon.
+    bool AddGrowPolygon(const int* nodes, int count, int elementIndex);
     bool AddPolygons(const PZPolygon* records, int n);
     bool AddPolygons(const PZPolygon& record) { return AddPolygons(&record, 1); }
+    bool AddPolygonRecord(const PZPolygon& record) { return AddPolygons(&record, 1); }
+    bool AppendIFS(const PZIFS& other, int nodeOffset);
+    // Face set k with node offset k; null entries are skipped.
+    bool AppendIFSArray(const PZIFS* const* faceSets, int count, const PZIntArray& nodeOffsets);
     bool Copy(const PZIFS& other);
     bool GetPolygonRecord(int i, PZPolygon& record) const;
     bool SetPolygonRecord(int i, const PZPolygon& record);
     bool RemovePolygon(int i);
+    bool RemovePolygons(int first, int count);
+    bool RemoveDegeneratePolygons(bool removeRepeated);
+    // Polygons that occur twice (same nodes, any order) go with all their copies.
+    bool RemoveInteriorPolygons();
+    // Renumbers the connectivity to the used nodes only and fills out with them (out may be in).
+    bool RemoveUnusedNodes(PZNodes* in, PZNodes* out);
     void Clear();
 
     // ---- derived structure ----
@@ -82,12 +127,40 @@ public:
     bool UpdateUniformNodeCount();
     bool ComputeNodeCounts();
     bool ComputePolygonOffsets();
+    bool SortPolygonsByNodeCount(bool reorder);
+    bool IsSortedByNodeCount() const;
+    // Node count 1, 2, 3, 4 or 255 (more than 4).
+    bool GetNodeCountGroup(int nodeCount, int& start, int& count) const;
+    void ClearNodeCountGroups();
+    bool ReorderPolygons(const PZIntArray& order);
+    bool ReorderPolygonsByNodeCount();
+    // Entry k: the number of polygons with k nodes. Returns the polygon count.
+    int GetNodeCountHistogram(PZIntArray& histogram) const;
+    int GetPolygonOfConnect(int position) const;
+    bool ComputeBoundingBox(const PZNodes& nodes, PZBoundingBox& box) const;
+    bool AddPolygonToBox(int i, const PZNodes& nodes, PZBoundingBox& box) const;
+
+    // Node and polygon normals into displayNodes; nodes where faces meet at more than the
+    // crease angle (radians; above 2.99e38: 60 degrees) get undefined normals. With
+    // averagePerFace and elements, polygons of one element face share one normal.
+    bool ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace,
+                        const PZDataFEMElements* elements, float creaseAngle) const;
 
 private:
     bool HasRoomFor(int count) const;
+    bool FitsLayout(int count) const;
+    void NoteAppended(int count);
     void AppendPolygonEntries(int count, int elementIndex, int face);
     bool EnsureGeneralLayout();
     void FreeArrays();
+    bool CheckLayout(int* badPolygon, PZString* reason) const;
+    bool CheckNodeIndices(int numNodes, int* badPolygon, PZString* reason) const;
+    bool CheckElementIndices(const PZDataFEMElements* elements, int* badPolygon, PZString* reason) const;
+    bool AppendOne(const PZIFS& other, int nodeOffset, int& position);
+    bool ReorderInternal(const PZIntArray& order);
+    bool FindNodeCountRun(int group, int& start, int& count) const;
+    bool HaveSameNodes(int p, int q) const;
+    bool AverageNormalsPerFace(PZNormals& polygonNormals, const PZDataFEMElements& elements) const;
 
     int m_numPolygons = 0;
     PZIntArray m_connects;
@@ -99,6 +172,17 @@ private:
     PZIntArray* m_elementMap = nullptr;
     PZUbyteArray* m_elementFaces = nullptr;
     PZUbyteArray* m_elementFlags = nullptr;
+};
+
+// One connectivity entry of a visible polygon during edge classification.
+struct PZEdgeRecord
+{
+    int polygon;
+    int element;
+    PZubyte face;
+    PZubyte direction;
+    int smaller;
+    int larger;
 };
 
 class PZPartIFS : public PZRefCountClass
@@ -117,16 +201,32 @@ public:
     const PZIFS* GetIFS() const { return m_ifs; }
     int GetSerialNumber() const { return m_serialNumber; }
     void IncrementSerialNumber();
+    bool AppendPartIFS(const PZPartIFS& other, int nodeOffset);
 
     bool AreTypesOutOfDate() const { return m_typesOutOfDate; }
     void SetTypesOutOfDate(bool outOfDate) { m_typesOutOfDate = outOfDate; }
     const PZubyte* GetNodeTypes() const { return m_nodeTypes ? m_nodeTypes->GetData() : nullptr; }
     const PZubyte* GetEdgeTypes() const { return m_edgeTypes ? m_edgeTypes->GetData() : nullptr; }
+    int GetNumEdgeTypes() const { return m_edgeTypes ? m_edgeTypes->GetCount() : 0; }
+
+    // ---- node and edge classification ----
+    // Polygons whose flag byte (one per polygon) shares a bit with flagMask count as absent.
+    bool UpdateTypes(const PZDisplayNodes* displayNodes, float featureAngle, const PZubyte* flags,
+                     PZubyte flagMask);
+    bool ComputeNodeTypes(const PZDisplayNodes* displayNodes);
+    bool ComputeEdgeTypes(const PZNormals* polygonNormals, float featureAngle, const PZubyte* flags,
+                          PZubyte flagMask);
+    // The classification with free-edge (4), multiple-edge (8) and orientation-conflict (16) bits.
+    bool NEW_ComputeEdgeTypes(const PZNormals* polygonNormals, float featureAngle, const PZubyte* flags,
+                              PZubyte flagMask);
+    // The node pairs of the edges whose type shares a bit with typeMask.
+    bool GetEdges(PZIntArray& out, PZubyte typeMask) const;
 
     // ---- forwarders to the face set ----
     int GetNumPolygons() const { return m_ifs->GetNumPolygons(); }
     void SetNumPolygons(int n) { m_ifs->SetNumPolygons(n); }
     int GetNumConnects() const { return m_ifs->GetNumConnects(); }
+    int GetConnectivityLength() const { return m_ifs->GetNumConnects(); }
     PZIntArray& GetConnects() { return m_ifs->GetConnects(); }
     const PZIntArray& GetConnects() const { return m_ifs->GetConnects(); }
     bool SetConnects(const PZIntArray& connects) { return m_ifs->SetConnects(connects); }
@@ -148,12 +248,32 @@ public:
     bool ComputeUniformNodeCount() { return m_ifs->ComputeUniformNodeCount(); }
     bool ComputeNodeCounts() { return m_ifs->ComputeNodeCounts(); }
     bool ComputePolygonOffsets() { return m_ifs->ComputePolygonOffsets(); }
+    bool ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, const PZDataFEMElements* elements,
+                        float creaseAngle) const
+    {
+        return m_ifs->ComputeNormals(displayNodes, averagePerFace, elements, creaseAngle);
+    }
+    bool ComputeBoundingBox(const PZNodes& nodes, PZBoundingBox& box) const
+    {
+        return m_ifs->ComputeBoundingBox(nodes, box);
+    }
+    int GetPolygonOfConnect(int position) const { return m_ifs->GetPolygonOfConnect(position); }
+    bool RemoveUnusedNodes(PZNodes* in, PZNodes* out) { return m_ifs->RemoveUnusedNodes(in, out); }
+    int GetNodeCountHistogram(PZIntArray& histogram) const { return m_ifs->GetNodeCountHistogram(histogram); }
     bool AddPolygon(const int* nodes, int count, int elementIndex)
     {
         return m_ifs->AddPolygon(nodes, count, elementIndex);
     }
+    bool AddGrowPolygon(const int* nodes, int count, int elementIndex)
+    {
+        return m_ifs->AddGrowPolygon(nodes, count, elementIndex);
+    }
     bool AddElementFacePolygon(const int* elementNodes, const PZubyte* localNodes, int count,
                                int elementIndex, int face)
+    {
+        return m_ifs->AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
+    }
+    bool AddPolygon(const int* elementNodes, const PZubyte* localNodes, int count, int elementIndex, int face)
     {
         return m_ifs->AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
     }
@@ -165,12 +285,25 @@ public:
     void Clear();
     bool AddPolygons(const PZPolygon* records, int n);
     bool AddPolygons(const PZPolygon& record) { return AddPolygons(&record, 1); }
+    bool AddPolygonRecord(const PZPolygon& record) { return AddPolygons(&record, 1); }
     bool SetPolygonRecord(int i, const PZPolygon& record);
     bool RemovePolygon(int i);
+    bool RemovePolygons(int first, int count);
 
 private:
     void DeleteTypes();
     void DropEdgeTypes();
+    // Visible connectivity entries numbered consecutively; false when a polygon normal is missing.
+    int CountVisibleEntries(const PZubyte* flags, PZubyte flagMask) const;
+    bool FillEdgeRecords(PZEdgeRecord* records, PZubyte* types, PZHash& hash, int buckets,
+                         const PZubyte* flags, PZubyte flagMask, PZubyte lineType) const;
+    void SpreadToConnectivity(const PZubyte* flags, PZubyte flagMask);
+    void ClassifyEdgeChain(const PZIntArray& chain, PZEdgeRecord* records, PZubyte* types,
+                           const PZNormals* normals, float featureAngle);
+    void ClassifyEdgePair(int r1, int r2, const PZEdgeRecord* records, PZubyte* types,
+                          const PZNormals* normals, float featureAngle);
+    void ClassifyEdgeGroup(const int* group, int h, const PZEdgeRecord* records, PZubyte* types,
+                           const PZNormals* normals, float featureAngle);
 
     PZIFS* m_ifs;
     bool m_typesOutOfDate = true;
@@ -178,3 +311,46 @@ private:
     PZUbyteArray* m_edgeTypes = nullptr;
     int m_serialNumber;
 };
+
+class PZDisplayNodes : public PZRefCountClass
+{
+public:
+    PZDisplayNodes();
+    ~PZDisplayNodes() override;
+    PZDisplayNodes(const PZDisplayNodes&) = delete;
+    PZDisplayNodes& operator=(const PZDisplayNodes&) = delete;
+
+    void SetNodes(PZNodes* nodes);
+    PZNodes* GetNodes() const { return m_nodes; }
+    const PZVectorArray* GetNodeCoordinateArray() const;
+    const PZVector* GetNodeCoordinates() const;
+    int GetNumNodes() const;
+
+    PZNormals* GetNodeNormals() const { return m_nodeNormals; }
+    PZNormals* GetPolygonNormals() const { return m_polygonNormals; }
+    int GetNumNodeNormals() const;
+    int GetNumPolygonNormals() const;
+    bool AllocNodeNormals(int n);
+    bool AllocPolygonNormals(int n);
+    // Every node and polygon the same normal; without nodes or polygons, no normals.
+    bool SetConstantNormals(const PZVector& normal, int numPolygons);
+    bool SetUniformNormal(const PZVector& normal, int numPolygons)
+    {
+        return SetConstantNormals(normal, numPolygons);
+    }
+    void DeleteNormals();
+    // Take ownership of the given arrays (null allowed); the counts are not checked.
+    void SetNodeNormals(PZNormals* normals);
+    void SetPolygonNormals(PZNormals* normals);
+
+private:
+    PZNodes* m_nodes = nullptr;
+    PZNormals* m_nodeNormals = nullptr;
+    PZNormals* m_polygonNormals = nullptr;
+};
+
+// The display node set of a part, null-safe.
+inline PZNodes* PZGetNodes(const PZDisplayNodes* displayNodes)
+{
+    return displayNodes ? displayNodes->GetNodes() : nullptr;
+}

@@ -1,0 +1,264 @@
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOIFSGeometry.h"
+#include "support/QuietErrorsTest.h"
+#include "support/alloc_failure.h"
+#include "support/display_nodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+class PartTypes : public QuietErrorsTest
+{
+};
+
+const float kDegree = 3.14159265f / 180.0f;
+
+// A part face set of the given polygons (element i + 100 for polygon i unless given), with
+// display nodes at the points and polygon normals computed from them.
+struct Part
+{
+    PZPartIFS ifs;
+    PZDisplayNodes* display;
+
+    Part(const std::vector<PZVector>& points, const std::vector<std::vector<int>>& polygons,
+         std::vector<int> elements = {}, std::vector<int> faces = {})
+        : display(MakeDisplayNodes(points))
+    {
+        AddAll(ifs, polygons, elements, faces);
+        if (!points.empty())
+            ifs.ComputeNormals(display, false, nullptr, 1.0f);
+    }
+    Part(const Part&) = delete;
+    ~Part() { PZRefCountClass::Release(display); }
+
+    const PZNormals* Normals() const { return display->GetPolygonNormals(); }
+    std::vector<int> Types() const
+    {
+        const PZubyte* types = ifs.GetEdgeTypes();
+        return types ? std::vector<int>(types, types + ifs.GetNumEdgeTypes()) : std::vector<int>{};
+    }
+};
+
+// Triangle A (0, 1, 2) in z = 0 (normal +z) and triangle B on the other side of edge 0-1,
+// hanging down (normal -y) and running along that edge the other way (or the same way).
+std::vector<PZVector> FoldPoints() { return {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, 0, -1}}; }
+std::vector<std::vector<int>> Opposite() { return {{0, 1, 2}, {1, 0, 3}}; }
+std::vector<std::vector<int>> SameWay() { return {{0, 1, 2}, {0, 1, 3}}; }
+
+// Two quads side by side in z = 0, sharing edge 1-4.
+std::vector<PZVector> StripPoints() { return {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}; }
+std::vector<std::vector<int>> Strip(int base = 0)
+{
+    return {{base + 0, base + 1, base + 4, base + 3}, {base + 1, base + 2, base + 5, base + 4}};
+}
+
+// The entries of the shared edge in A (position 0) and B (position 3), sorted.
+std::vector<int> SharedPair(const std::vector<int>& types)
+{
+    std::vector<int> pair = {types[0], types[3]};
+    std::sort(pair.begin(), pair.end());
+    return pair;
+}
+} // namespace
+
+TEST_F(PartTypes, SharedEdgesAreDrawnOnceAndFeaturesByAngle)
+{
+    struct Case
+    {
+        const char* what;
+        float featureAngle;
+        std::vector<int> faces;
+        std::vector<int> elements;
+        std::vector<int> shared;
+        int outer;
+    } cases[] = {
+        {"fold above the feature angle", 60 * kDegree, {}, {}, {0, 3}, 3},
+        {"fold below the feature angle", 100 * kDegree, {}, {}, {0, 1}, 3},
+        {"one element face", 60 * kDegree, {2, 2}, {7, 7}, {0, 0}, 3},
+        {"two faces of one element", 60 * kDegree, {2, 3}, {7, 7}, {0, 3}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Part part(FoldPoints(), Opposite(), c.elements, c.faces);
+        ASSERT_TRUE(part.ifs.ComputeEdgeTypes(part.Normals(), c.featureAngle, nullptr, 0));
+        const std::vector<int> types = part.Types();
+        ASSERT_EQ(types.size(), 6u);
+        EXPECT_EQ(SharedPair(types), c.shared);
+        for (int outer : {1, 2, 4, 5})
+            EXPECT_EQ(types[size_t(outer)], c.outer) << outer;
+    }
+}
+
+TEST_F(PartTypes, MeshLinesWithoutNormalsHiddenPolygonsAndRepeatedEdges)
+{
+    // Without normals: every edge a mesh line once, the shared one on one side only.
+    for (int base : {0, 2000000000})
+    {
+        SCOPED_TRACE(base);   // node indices far past where a signed key would overflow
+        Part part({}, Strip(base));
+        ASSERT_TRUE(part.ifs.ComputeEdgeTypes(nullptr, 60 * kDegree, nullptr, 0));
+        std::vector<int> types = part.Types();
+        const int shared = types[1] + types[7];
+        EXPECT_EQ(shared, 1);
+        types[1] = types[7] = 1;
+        EXPECT_EQ(types, std::vector<int>(8, 1));
+    }
+
+    // A hidden polygon contributes nothing; its neighbour's edge becomes a boundary.
+    Part strip(StripPoints(), Strip());
+    const PZubyte flags[2] = {0x4, 0x1};
+    ASSERT_TRUE(strip.ifs.ComputeEdgeTypes(strip.Normals(), 60 * kDegree, flags, 0x1));
+    EXPECT_EQ(strip.Types(), (std::vector<int>{3, 3, 3, 3, 0, 0, 0, 0}));
+    const PZubyte allHidden[2] = {1, 1};
+    EXPECT_FALSE(strip.ifs.ComputeEdgeTypes(strip.Normals(), 60 * kDegree, allHidden, 0x1));
+    EXPECT_EQ(strip.ifs.GetEdgeTypes(), nullptr);
+
+    // The same node pair twice in one polygon is drawn once.
+    Part repeated({}, {{0, 1, 0, 2}});
+    ASSERT_TRUE(repeated.ifs.ComputeEdgeTypes(nullptr, 1.0f, nullptr, 0));
+    const std::vector<int> types = repeated.Types();
+    EXPECT_EQ(types[0] + types[1], 1);
+
+    // Points only: nothing to classify, no edge types. A line: mesh and feature line.
+    Part points({}, {{0}, {1}, {2}});
+    points.ifs.ComputeUniformNodeCount();
+    EXPECT_TRUE(points.ifs.ComputeEdgeTypes(nullptr, 1.0f, nullptr, 0));
+    EXPECT_EQ(points.ifs.GetEdgeTypes(), nullptr);
+    Part line({}, {{0, 1}, {1, 2, 3}});
+    ASSERT_TRUE(line.ifs.ComputeEdgeTypes(nullptr, 1.0f, nullptr, 0));
+    EXPECT_EQ(line.Types()[0], 3);
+    EXPECT_EQ(line.Types()[1], 0);
+
+    // Polygon normals that do not cover every polygon are refused.
+    Part fold(FoldPoints(), Opposite());
+    PZNormals tooFew;
+    tooFew.SetNumNormals(1);
+    EXPECT_FALSE(fold.ifs.ComputeEdgeTypes(&tooFew, 1.0f, nullptr, 0));
+}
+
+TEST_F(PartTypes, DetailedClassificationMarksFreeMultipleAndConflictingEdges)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<int>> polygons;
+        std::vector<int> types;
+    } cases[] = {
+        {"opposite directions", Opposite(), {0, 7, 7, 3, 7, 7}},
+        {"same direction", SameWay(), {16, 7, 7, 19, 7, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Part part(FoldPoints(), c.polygons);
+        ASSERT_TRUE(part.ifs.NEW_ComputeEdgeTypes(part.Normals(), 60 * kDegree, nullptr, 0));
+        EXPECT_EQ(part.Types(), c.types);
+    }
+
+    // Three quads of three elements on one edge 0-1: one entry 25, the other two 24.
+    Part fan({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, -1, 0}, {1, -1, 0}},
+             {{0, 1, 3, 2}, {1, 0, 4, 5}, {0, 1, 7, 6}});
+    ASSERT_TRUE(fan.ifs.NEW_ComputeEdgeTypes(fan.Normals(), 60 * kDegree, nullptr, 0));
+    std::vector<int> onEdge = {fan.Types()[0], fan.Types()[4], fan.Types()[8]};
+    std::sort(onEdge.begin(), onEdge.end());
+    EXPECT_EQ(onEdge, (std::vector<int>{24, 24, 25}));
+
+    Part line({}, {{0, 1}});
+    ASSERT_TRUE(line.ifs.NEW_ComputeEdgeTypes(nullptr, 1.0f, nullptr, 0));
+    EXPECT_EQ(line.Types(), (std::vector<int>{3, 3}));
+    Part points({}, {{0}, {1}});
+    ASSERT_TRUE(points.ifs.NEW_ComputeEdgeTypes(nullptr, 1.0f, nullptr, 0));
+    EXPECT_EQ(points.Types(), (std::vector<int>{0, 0}));
+
+    // Feature lines alone, as node pairs.
+    Part fold(FoldPoints(), Opposite());
+    ASSERT_TRUE(fold.ifs.NEW_ComputeEdgeTypes(nullptr, 60 * kDegree, nullptr, 0));
+    PZIntArray edges;
+    ASSERT_TRUE(fold.ifs.GetEdges(edges, 2));
+    EXPECT_EQ(edges.GetCount(), 0);   // no normals, no features
+    ASSERT_TRUE(fold.ifs.NEW_ComputeEdgeTypes(fold.Normals(), 60 * kDegree, nullptr, 0));
+    ASSERT_TRUE(fold.ifs.GetEdges(edges, 2));
+    EXPECT_EQ(edges.GetCount(), 10);
+    EXPECT_EQ(edges[4], 1);   // B's shared entry, drawn from node 1 to node 0
+    EXPECT_EQ(edges[5], 0);
+}
+
+TEST_F(PartTypes, UpdateComputesNodeAndEdgeTypesOnce)
+{
+    Part part({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {1, 1, 0}}, {{0, 1, 2}, {1, 4, 2}});
+    EXPECT_TRUE(part.ifs.AreTypesOutOfDate());
+    ASSERT_TRUE(part.ifs.UpdateTypes(part.display, 1.047196f, nullptr, 0));
+    EXPECT_FALSE(part.ifs.AreTypesOutOfDate());
+    const PZubyte* nodeTypes = part.ifs.GetNodeTypes();
+    ASSERT_NE(nodeTypes, nullptr);
+    EXPECT_EQ(std::vector<int>(nodeTypes, nodeTypes + 5), (std::vector<int>{1, 1, 1, 0, 1}));
+    ASSERT_NE(part.ifs.GetEdgeTypes(), nullptr);
+    EXPECT_EQ(part.ifs.GetUniformNodeCount(), 3);
+
+    // Removing a polygon takes its edge entries along.
+    ASSERT_TRUE(part.ifs.RemovePolygon(0));
+    EXPECT_EQ(part.ifs.GetNumEdgeTypes(), 3);
+
+    // Node indices past the display nodes: nothing replaced.
+    part.display->GetNodes()->SetNumNodes(3);
+    EXPECT_FALSE(part.ifs.ComputeNodeTypes(part.display));
+    EXPECT_EQ(part.ifs.GetNodeTypes(), nodeTypes);
+}
+
+TEST_F(PartTypes, CopiesAppendsAndSerialNumbers)
+{
+    PZPartIFS first, second;
+    EXPECT_EQ(second.GetSerialNumber(), first.GetSerialNumber() + 1);
+
+    Part part({}, Strip());
+    PZPartIFS copy(part.ifs);
+    const int quad[4] = {9, 8, 7, 6};
+    ASSERT_TRUE(copy.AddGrowPolygon(quad, 4, -1));
+    EXPECT_EQ(copy.GetNumPolygons(), 3);
+    EXPECT_EQ(part.ifs.GetNumPolygons(), 2);
+
+    const int serial = first.GetSerialNumber();
+    PZPartIFS empty;
+    ASSERT_TRUE(first.AppendPartIFS(empty, 0));
+    EXPECT_EQ(first.GetSerialNumber(), serial);
+    ASSERT_TRUE(first.AppendPartIFS(part.ifs, 10));
+    EXPECT_EQ(first.GetSerialNumber(), serial + 1);
+    EXPECT_EQ(first.GetNumPolygons(), 2);
+    EXPECT_EQ(first.GetPolygon(1)[0], 11);
+    EXPECT_TRUE(first.AreTypesOutOfDate());
+
+    ASSERT_TRUE(copy.RemovePolygons(0, 2));
+    EXPECT_EQ(copy.GetNumPolygons(), 1);
+    EXPECT_EQ(copy.GetPolygon(0)[0], 9);
+}
+
+TEST_F(PartTypes, FailedClassificationLeavesNoEdgeTypes)
+{
+    int failures = 0;
+    for (int failAt = 1; failAt <= 6; ++failAt)
+    {
+        SCOPED_TRACE(failAt);
+        Part part(StripPoints(), Strip());
+        bool ok;
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationAfter(failAt);
+            ok = part.ifs.ComputeEdgeTypes(part.Normals(), 1.0f, nullptr, 0);
+        }
+        if (!ok)
+        {
+            ++failures;
+            EXPECT_EQ(part.ifs.GetEdgeTypes(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(part.ifs.GetNumEdgeTypes(), 8);
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
