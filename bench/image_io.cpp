@@ -12,7 +12,7 @@
 #include "render/PZOImage.h"
 #include "render/PZOImageDIB.h"
 
-#include "peak_memory.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 

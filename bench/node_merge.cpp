@@ -10,8 +10,6 @@
 #include "core/PZOSort.h"
 #include "process_memory.h"
 
-#include "peak_memory.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
