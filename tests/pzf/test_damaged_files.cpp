@@ -8,7 +8,7 @@
 #include "pzf/PZOPZFSimpleBlocks.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace
@@ -86,9 +86,13 @@ protected:
         return sound;
     }
 
-    static double Seconds(std::chrono::steady_clock::time_point start)
+    // Processor time of this thread: a parser caught in a loop burns it, while a busy machine
+    // that keeps the test waiting does not add to it.
+    static double ThreadSeconds()
     {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
     }
 
     void Check(const char* kind, const std::string& valid, size_t uncompressedSize, bool decompresses)
@@ -98,12 +102,12 @@ protected:
         double validTime = 1e9;
         for (int i = 0; i < 3; ++i)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             ASSERT_TRUE(RunCopy(valid, false, &largest));
-            validTime = std::min(validTime, Seconds(start));
+            validTime = std::min(validTime, ThreadSeconds() - start);
         }
         // A hang guard, not a speed goal: generous, with a floor against scheduling noise.
-        const double timeLimit = 100.0 * std::max(validTime, 0.002);
+        const double timeLimit = 100.0 * std::max(validTime, 0.005);
         const size_t allocationLimit =
             std::max(kSizeFactor * uncompressedSize, decompresses ? kDecompressorAllowance : size_t(0));
 
@@ -111,10 +115,10 @@ protected:
         auto run = [&](const std::string& bytes, bool strict, const std::string& what) {
             if (failures > 5)
                 return;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             size_t copyLargest = 0;
             const bool sound = RunCopy(bytes, strict, &copyLargest);
-            const double seconds = Seconds(start);
+            const double seconds = ThreadSeconds() - start;
             if (!sound)
                 ADD_FAILURE() << kind << ", " << what << ": an operation failed without an error";
             if (seconds > timeLimit)
