@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -128,6 +129,33 @@ TEST_F(GifWriter, LargePicturesDecodeToExactlyTheWritersIndices)
     FillPattern(smooth, 640, 480);
     for (const PZRGBImage* image : {&noisy, &smooth})
         EXPECT_EQ(IndicesThroughGiftopnm(*image), ExpectedIndices(*image));
+}
+
+TEST_F(GifWriter, TwoWritersAtOnceWriteWhatEachWritesAlone)
+{
+    PZRGBImage a, b;
+    FillPattern(a, 300, 200);
+    b.Alloc(257, 190, false);
+    b.Fill(PZColorByte(218, 255, 255));
+    b.SetPixel(3, 3, PZColorByte(0, 0, 0));
+    const std::string aAlone = m_folder.File("a1.gif"), bAlone = m_folder.File("b1.gif");
+    ASSERT_TRUE(PZImageSaveRGBDataToGIF(a.GetData(), a.GetSize(), aAlone.c_str()));
+    ASSERT_TRUE(PZImageSaveRGBDataToGIF(b.GetData(), b.GetSize(), bAlone.c_str()));
+    bool okA = true, okB = true;
+    std::thread first([&] {
+        for (int i = 0; i < 20 && okA; ++i)
+            okA = PZImageSaveRGBDataToGIF(a.GetData(), a.GetSize(), m_folder.File("a2.gif").c_str()) &&
+                  ReadFileBytes(m_folder.File("a2.gif")) == ReadFileBytes(aAlone);
+    });
+    std::thread second([&] {
+        for (int i = 0; i < 20 && okB; ++i)
+            okB = PZImageSaveRGBDataToGIF(b.GetData(), b.GetSize(), m_folder.File("b2.gif").c_str()) &&
+                  ReadFileBytes(m_folder.File("b2.gif")) == ReadFileBytes(bAlone);
+    });
+    first.join();
+    second.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
 }
 
 TEST_F(GifWriter, RefusedPicturesAndFailedWritesLeaveTheOldFile)
