@@ -318,7 +318,16 @@ bool DecodeCore(DecodeJob* job)
     cinfo->scale_num = cinfo->scale_denom = 1;
     bool ok = CheckHeader(job);
     if (ok)
+    {
         jpeg_start_decompress(cinfo);
+        // The rows below are filled 3 bytes a pixel: any other output is refused.
+        if (cinfo->output_components != 3)
+        {
+            job->components = cinfo->output_components;
+            job->failure = DecodeFailure::NotRGB;
+            ok = false;
+        }
+    }
     // The output size is the header's at scale 1; the check above covers it.
     if (ok && !job->image->Alloc(int(cinfo->output_width), int(cinfo->output_height), false))
     {
