@@ -20,7 +20,7 @@ PACKAGES=(
   # numbers are always read and written in the "C" notation; the tests prove it under another locale
   locales
   # independent readers of the image files the library writes (round-trip tests, benchmark)
-  netpbm ghostscript
+  netpbm ghostscript gifsicle libjpeg-turbo-progs
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "render/PZOImage.h"
 
 #include "files/PZOPath.h"
+#include "render/PZOGifWriter.h"
 #include "render/PZOImageDIB.h"
 #include "render/PZOImageImpExp.h"
 
@@ -621,13 +622,12 @@ struct WriterEntry
     PZImageWriter write;
 };
 
-// The GIF writer (code 5) lives with the animated GIF writer; until it is linked in, code 5 is
-// refused as not implemented.
 constexpr WriterEntry kWriters[] = {
     {PZ_IMAGE_FILE_PPM, PZImageSaveRGBDataToPPM},
     {PZ_IMAGE_FILE_SGI, PZImageSaveRGBDataToSGIRGB},
     {PZ_IMAGE_FILE_TIFF, PZImageSaveRGBDataToTIFF},
     {PZ_IMAGE_FILE_BMP, PZImageSaveRGBDataToBMP},
+    {PZ_IMAGE_FILE_GIF, PZImageSaveRGBDataToGIF},
     {PZ_IMAGE_FILE_EPS, SaveEPS3},
 };
 
@@ -639,8 +639,6 @@ bool PZRGBImage::Save(int type, const PZString& name)
         return false;
     if (name.IsBlank())
         return SetError(PZ_LOCATION, PZ_ERROR_NO_FILENAME, " ");
-    if (type == PZ_IMAGE_FILE_GIF)
-        return SetError(PZ_LOCATION, PZ_ERROR_NOT_IMPLEMENTED, "GIF files: %s", ~name);
     if (type == PZ_IMAGE_FILE_EPS && m_bytesPerPixel != 3)
         return PZImageSaveRGBDataToEPS(m_pixels, GetSize(), name, m_bytesPerPixel);
     for (const WriterEntry& entry : kWriters)

@@ -5,7 +5,9 @@
 
 #include "files/temp_folder.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,3 +45,37 @@ inline uint32_t ReadLE16(const std::string& s, size_t at)
 }
 
 inline void Overwrite(std::string& s, size_t at, const std::string& with) { s.replace(at, with.size(), with); }
+
+// A binary PPM (P6, maxval 255) as top-down rows; empty when it cannot be parsed.
+inline bool ReadPPM(const std::string& bytes, int& w, int& h, std::string& pixels)
+{
+    size_t at = 0;
+    std::vector<long> numbers;
+    if (bytes.compare(0, 2, "P6") != 0)
+        return false;
+    at = 2;
+    while (numbers.size() < 3 && at < bytes.size())
+    {
+        if (bytes[at] == '#')
+            at = bytes.find('\n', at);
+        else if (isdigit(static_cast<unsigned char>(bytes[at])))
+        {
+            size_t used = 0;
+            numbers.push_back(std::stol(bytes.substr(at, 12), &used));
+            at += used - 1;
+        }
+        ++at;
+    }
+    if (numbers.size() < 3 || numbers[2] != 255)
+        return false;
+    w = int(numbers[0]), h = int(numbers[1]);
+    pixels = bytes.substr(at + 1);   // one white-space character ends the header
+    return pixels.size() == size_t(w) * h * 3;
+}
+
+// Runs a shell command line made by the test (tool names and quoted temporary paths) with its
+// standard output into file; true when it exits with 0.
+inline bool RunTool(const std::string& command, const std::string& output)
+{
+    return std::system((command + " > '" + output + "' 2>/dev/null").c_str()) == 0;
+}

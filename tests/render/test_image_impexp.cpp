@@ -168,33 +168,6 @@ TEST_F(ImageFiles, EPSText)
 // ---------------------------------------------------------------------------------------------
 // Independent readers
 
-// A binary PPM (P6, maxval 255) as top-down rows; empty when it cannot be parsed.
-bool ReadPPM(const std::string& bytes, int& w, int& h, std::string& pixels)
-{
-    size_t at = 0;
-    std::vector<long> numbers;
-    if (bytes.compare(0, 2, "P6") != 0)
-        return false;
-    at = 2;
-    while (numbers.size() < 3 && at < bytes.size())
-    {
-        if (bytes[at] == '#')
-            at = bytes.find('\n', at);
-        else if (isdigit(static_cast<unsigned char>(bytes[at])))
-        {
-            size_t used = 0;
-            numbers.push_back(std::stol(bytes.substr(at, 12), &used));
-            at += used - 1;
-        }
-        ++at;
-    }
-    if (numbers.size() < 3 || numbers[2] != 255)
-        return false;
-    w = int(numbers[0]), h = int(numbers[1]);
-    pixels = bytes.substr(at + 1);   // one white-space character ends the header
-    return pixels.size() == size_t(w) * h * 3;
-}
-
 void ExpectSamePicture(const PZRGBImage& image, const std::string& ppm, const std::string& what)
 {
     int w = 0, h = 0;
