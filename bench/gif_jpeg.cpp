@@ -13,7 +13,7 @@
 #include "render/PZOImage.h"
 #include "render/PZOJpegIO.h"
 
-#include "peak_memory.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 
