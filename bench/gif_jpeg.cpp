@@ -14,6 +14,7 @@
 #include "render/PZOJpegIO.h"
 
 #include "process_memory.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,35 +33,13 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct Folder
+BenchFolder& Temp()
 {
-    std::string path;
-    Folder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        path = std::string(base && *base ? base : "/tmp") + "/trovik_gifjpeg_XXXXXX";
-        if (!mkdtemp(path.data()))
-            path.clear();
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-};
-
-Folder& Temp()
-{
-    static Folder folder;
+    static BenchFolder folder("trovik_gifjpeg");
     return folder;
 }
-
 constexpr int kWidth = 1920, kHeight = 1080;
 
 // A rendered view: a background shaded from top to bottom, fringe bands across a disk, a few

@@ -13,6 +13,7 @@
 #include "render/PZOImageDIB.h"
 
 #include "process_memory.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,35 +33,13 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct Folder
+BenchFolder& Temp()
 {
-    std::string path;
-    Folder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        path = std::string(base && *base ? base : "/tmp") + "/trovik_image_XXXXXX";
-        if (!mkdtemp(path.data()))
-            path.clear();
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-};
-
-Folder& Temp()
-{
-    static Folder folder;
+    static BenchFolder folder("trovik_image");
     return folder;
 }
-
 const PZRGBImage& Picture(int w, int h)
 {
     static std::map<std::pair<int, int>, PZRGBImage> pictures;
