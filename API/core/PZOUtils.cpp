@@ -5,6 +5,7 @@
 #include "core/PZOError.h"
 #include "core/PZOSort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <climits>
@@ -368,11 +369,14 @@ bool PZParseIntList(const PZString& text, PZIntArray& result, PZString* error)
         if (collected.GetCount() + values > limit)
             return ListError(error, "The list holds more than the limit of %lld values (at item %d \"%s\")",
                              limit, number, ~item);
-        if (values > 0 && collected.GetCapacity() < collected.GetCount() + values &&
-            !collected.Resize(int(collected.GetCount() + values + collected.GetGrowStep())))
+        // In 64 bits: with the limit raised to the int range, count and step can pass it.
+        const long long needed = collected.GetCount() + values;
+        const long long room = std::min<long long>(needed + collected.GetGrowStep(), INT_MAX);
+        if (values > 0 && collected.GetCapacity() < needed && !collected.Resize(int(room)))
             return ListError(error, "Not enough memory for the list");
         for (long long v = first; v <= last; ++v)
-            collected.AddGrow(int(v));
+            if (!collected.AddGrow(int(v)))
+                return ListError(error, "Not enough memory for the list");
     }
     const int n = KeepFirstOccurrences(collected.GetData(), collected.GetCount());
     if (n < 0)

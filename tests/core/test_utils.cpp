@@ -1,6 +1,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
 #include "support/CommaLocale.h"
+#include "alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,22 @@ TEST(Parse, IntListRangesAreLimited)
     EXPECT_NE(std::string(~error).find("more than the limit of 5 values"), std::string::npos);
     PZSetIntListRangeLimit(10000000);
     EXPECT_EQ(Values(result), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(Parse, IntListAtTheIntLimitFailsWhenMemoryRunsOut)
+{
+    PZSetIntListRangeLimit(INT_MAX);
+    PZIntArray result;
+    result.AddGrow(99);
+    PZString error;
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationsFrom(64ul << 20);
+        EXPECT_FALSE(PZParseIntList("1-2147483647", result, &error));
+    }
+    PZSetIntListRangeLimit(10000000);
+    EXPECT_EQ(~error, std::string("Not enough memory for the list"));
+    EXPECT_EQ(Values(result), std::vector<int>{99});
 }
 
 TEST(Numbers, NiceNumbersAndDigits)
