@@ -417,6 +417,19 @@ bool PZParamParser::GetNextParam(PZbyte& value, bool required)
 int PZParamParser::GetRemainingParams(PZStringArray& params)
 {
     params.Free();
+    // Room for every parameter up front: a string array grows by at most 1024 strings at a
+    // time, which would make a long line quadratic. There is at most one more parameter than
+    // separators.
+    const char* text = ~*this;
+    const int length = GetLength();
+    long long separators = 0;
+    for (int i = GetTokenPosition(); i < length; ++i)
+        separators += text[i] == m_cSeparator;
+    if (separators + 1 <= INT_MAX && !params.Resize(static_cast<int>(separators + 1)))
+    {
+        PZ_ALLOC_ERROR();
+        return 0;
+    }
     for (;;)
     {
         ++m_iParamNumber;
