@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <dlfcn.h>
+#include <link.h>
 #include <cstring>
 
 namespace {
@@ -34,6 +36,17 @@ EGLDisplay OpenDisplay()
     if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
         return display;
     return EGL_NO_DISPLAY;
+}
+
+// Keeps every library loaded now (the GL driver among them) in memory for the rest of the
+// process. The driver is unloaded when its display is terminated, and blocks it still holds at
+// that point then look leaked to the leak checker, which can no longer name the code that made
+// them.
+int PinLoadedLibrary(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name && *info->dlpi_name)
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
 }
 
 }  // namespace
@@ -95,6 +108,7 @@ bool GLOffscreen::Create(int width, int height, std::string& reason)
         reason = EglFailure("eglMakeCurrent");
         return false;
     }
+    dl_iterate_phdr(PinLoadedLibrary, nullptr);
     m_width = width;
     m_height = height;
     return true;
