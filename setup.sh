@@ -19,6 +19,8 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libxml2-utils
   # numbers are always read and written in the "C" notation; the tests prove it under another locale
   locales
+  # the sanitizer build with clang and the fuzz targets (libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

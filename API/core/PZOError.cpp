@@ -213,7 +213,7 @@ bool PZDebugError(const PZString& functionName, const char* file, int line, cons
         return false;
     va_list args;
     va_start(args, format);
-    PZString text = PZString::FromFormatV(format ? format : "", args);
+    PZString text = PZString::FromFormatV(format, args);
     va_end(args);
     text += PlaceLines(functionName, file, line);
     PZTraceError("DEBUG ERROR", text);
@@ -330,7 +330,7 @@ void PZError::Set(const PZString& location, int code, const char* format, ...)
 
 void PZError::SetV(const PZString& location, int code, const char* format, va_list args)
 {
-    SetLiteral(location, code, PZString::FromFormatV(format ? format : "", args));
+    SetLiteral(location, code, PZString::FromFormatV(format, args));
 }
 
 void PZError::SetLiteral(const PZString& location, int code, const PZString& message)
@@ -425,7 +425,7 @@ bool PZErrorBase::SetErrorV(const PZString& location, int code, const char* form
 {
     if (!m_overwrite && HasError())
         return false;
-    return Record(location, code, PZString::FromFormatV(format ? format : "", args));
+    return Record(location, code, PZString::FromFormatV(format, args));
 }
 
 bool PZErrorBase::SetError(const PZString& location, int code, const char* format, ...)
@@ -495,7 +495,7 @@ bool PZErrorBase::SetErrorFrom(const PZString& location, const PZErrorBase* othe
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return From(location, other, CodeOf(other), message);
 }
@@ -505,7 +505,7 @@ bool PZErrorBase::SetErrorFrom(const PZString& location, const PZErrorBase* othe
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return From(location, other, code, message);
 }
@@ -546,7 +546,7 @@ bool PZErrorBase::PushError(const PZString& location, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return Push(location, HasError() ? m_error->GetCode() : PZ_ERROR_GENERAL, message);
 }
@@ -555,7 +555,7 @@ bool PZErrorBase::PushError(const PZString& location, int code, const char* form
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return Push(location, code, message);
 }

@@ -141,7 +141,8 @@ TEST(ErrorRecord, DeepCopyOfAChainIsIndependent)
         EXPECT_NE(copy.GetCause(), a.GetCause());
     }
     EXPECT_STREQ(~a.GetText(false, -1), ~full);
-    a = a;
+    auto& self = a;   // through a reference: the same object, as a caller might pass it
+    a = self;
     EXPECT_STREQ(~a.GetText(false, -1), ~full);
 }
 
