@@ -335,7 +335,9 @@ void PZFile::SetFileName(const PZString& name) { m_fileName = name; }
 
 bool PZFile::Open(const PZString& name, int flags)
 {
+    // A failure of the previous file reaches only a caller that closes it itself.
     Close();
+    ClearError();
     if (name.IsEmpty())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE, "Empty file name specified");
     FILE* stream = PZOpenStream(name, flags);
@@ -397,6 +399,7 @@ bool PZFile::Close()
 bool PZFile::OpenReplacing(const PZString& name, int flags)
 {
     Close();
+    ClearError();
     if (name.IsEmpty())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE, "Empty file name specified");
     if (!(flags & PZ_FILE_WRITE) || (flags & (PZ_FILE_READ | PZ_FILE_APPEND)))
