@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    PZSetErrorReporting(false);   // errors are expected; writing each out would slow the run
     if (size < 4)
         return 0;
     const uint8_t settings = data[0];

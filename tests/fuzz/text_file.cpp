@@ -27,6 +27,7 @@ bool OnlyCRLF(const std::string& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    PZSetErrorReporting(false);   // errors are expected; writing each out would slow the run
     const std::string path = WriteInputFile("input.txt", data, size);
     {
         PZASCIIFile file;
