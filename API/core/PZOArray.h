@@ -25,7 +25,7 @@
 
 class PZFloatArray;
 class PZDoubleArray;
-class PZMinMax;
+struct PZMinMax;
 
 // Names the element classes use in their allocation reports, their element equality, and whether
 // a copy takes the source's grow step (the numeric members do, the geometric ones keep their own).

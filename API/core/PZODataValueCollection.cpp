@@ -60,7 +60,10 @@ int PZDataValueCollection::AddValue(const PZDataValue& value)
     }
     const int index = m_entries.Add(entry);
     if (index < 0)
+    {
         delete entry;
+        SetAllocationError(PZ_LOCATION);
+    }
     return index;
 }
 

@@ -107,6 +107,17 @@ PZString PlaceLines(const PZString& functionName, const char* file, int line)
 // ---------------------------------------------------------------------------------------------
 // Locations
 
+namespace
+{
+// clang spells the unnamed namespace "(anonymous namespace)": its parenthesis is no parameter
+// list and its blank no separator. The length of that spelling at p, else 0.
+size_t ClangAnonymousAt(const char* p)
+{
+    static const char kSpelling[] = "(anonymous namespace)";
+    return std::strncmp(p, kSpelling, sizeof(kSpelling) - 1) == 0 ? sizeof(kSpelling) - 1 : 0;
+}
+} // namespace
+
 PZString PZQualifiedFunctionName(const char* prettyFunction)
 {
     // "bool PZIntArray::Insert(int, int)" -> "PZIntArray::Insert()". The name ends at the
@@ -114,14 +125,25 @@ PZString PZQualifiedFunctionName(const char* prettyFunction)
     // brackets before it.
     if (!prettyFunction)
         return PZString("UNKNOWN");
-    const char* open = std::strchr(prettyFunction, '(');
-    if (!open)
+    const char* open = prettyFunction;
+    for (; *open; ++open)
+    {
+        if (*open != '(')
+            continue;
+        const size_t skip = ClangAnonymousAt(open);
+        if (!skip)
+            break;
+        open += skip - 1;
+    }
+    if (!*open)
         return PZString(prettyFunction);
     const char* start = prettyFunction;
     int angle = 0;
     for (const char* p = prettyFunction; p < open; ++p)
     {
-        if (*p == '<')
+        if (const size_t skip = ClangAnonymousAt(p))
+            p += skip - 1;
+        else if (*p == '<')
             ++angle;
         else if (*p == '>')
             --angle;
@@ -130,8 +152,16 @@ PZString PZQualifiedFunctionName(const char* prettyFunction)
     }
     // Names inside an unnamed namespace carry a prefix that is no part of the qualified name.
     static const char kAnonymous[] = "{anonymous}::";
-    while (std::strncmp(start, kAnonymous, sizeof(kAnonymous) - 1) == 0)
-        start += sizeof(kAnonymous) - 1;
+    for (;;)
+    {
+        const size_t clang = ClangAnonymousAt(start);
+        if (clang && std::strncmp(start + clang, "::", 2) == 0)
+            start += clang + 2;
+        else if (std::strncmp(start, kAnonymous, sizeof(kAnonymous) - 1) == 0)
+            start += sizeof(kAnonymous) - 1;
+        else
+            break;
+    }
     PZString name;
     name.Assign(start, static_cast<int>(open - start));
     name += "()";
@@ -183,7 +213,7 @@ bool PZDebugError(const PZString& functionName, const char* file, int line, cons
         return false;
     va_list args;
     va_start(args, format);
-    PZString text = PZString::FromFormatV(format ? format : "", args);
+    PZString text = PZString::FromFormatV(format, args);
     va_end(args);
     text += PlaceLines(functionName, file, line);
     PZTraceError("DEBUG ERROR", text);
@@ -300,7 +330,7 @@ void PZError::Set(const PZString& location, int code, const char* format, ...)
 
 void PZError::SetV(const PZString& location, int code, const char* format, va_list args)
 {
-    SetLiteral(location, code, PZString::FromFormatV(format ? format : "", args));
+    SetLiteral(location, code, PZString::FromFormatV(format, args));
 }
 
 void PZError::SetLiteral(const PZString& location, int code, const PZString& message)
@@ -395,7 +425,7 @@ bool PZErrorBase::SetErrorV(const PZString& location, int code, const char* form
 {
     if (!m_overwrite && HasError())
         return false;
-    return Record(location, code, PZString::FromFormatV(format ? format : "", args));
+    return Record(location, code, PZString::FromFormatV(format, args));
 }
 
 bool PZErrorBase::SetError(const PZString& location, int code, const char* format, ...)
@@ -465,7 +495,7 @@ bool PZErrorBase::SetErrorFrom(const PZString& location, const PZErrorBase* othe
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return From(location, other, CodeOf(other), message);
 }
@@ -475,7 +505,7 @@ bool PZErrorBase::SetErrorFrom(const PZString& location, const PZErrorBase* othe
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return From(location, other, code, message);
 }
@@ -516,7 +546,7 @@ bool PZErrorBase::PushError(const PZString& location, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return Push(location, HasError() ? m_error->GetCode() : PZ_ERROR_GENERAL, message);
 }
@@ -525,7 +555,7 @@ bool PZErrorBase::PushError(const PZString& location, int code, const char* form
 {
     va_list args;
     va_start(args, format);
-    PZString message = PZString::FromFormatV(format ? format : "", args);
+    PZString message = PZString::FromFormatV(format, args);
     va_end(args);
     return Push(location, code, message);
 }

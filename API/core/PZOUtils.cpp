@@ -5,6 +5,7 @@
 #include "core/PZOError.h"
 #include "core/PZOSort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <climits>
@@ -118,7 +119,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // The code point at p (of n bytes left), or -1 for a byte that starts no valid sequence;
 // length receives the bytes used (1 for an invalid byte).
-long DecodeUTF8(const unsigned char* p, int n, int& length)
+long DecodeUTF8(const unsigned char* p, size_t n, int& length)
 {
     length = 1;
     const unsigned c = p[0];
@@ -135,7 +136,7 @@ long DecodeUTF8(const unsigned char* p, int n, int& length)
         extra = 3, cp = c & 0x07, minimum = 0x10000;
     else
         return -1;
-    if (extra >= n)
+    if (size_t(extra) >= n)
         return -1;
     for (int k = 1; k <= extra; ++k)
     {
@@ -184,26 +185,48 @@ bool AllPrintable7Bit(const char* text, int length)
     return true;
 }
 
-// Valid UTF-8 from bytes (invalid bytes become U+FFFD) into out, which holds 3 * n bytes;
-// returns the length written.
-int CleanUTF8(const char* bytes, int n, char* out)
+// The longest text a string holds; a conversion whose result would be longer is refused.
+constexpr size_t kMaxTextBytes = INT_MAX - 1;
+
+// The bytes as valid UTF-8 (invalid bytes become U+FFFD), each piece handed to put(piece,
+// length). Returns false as soon as the result would pass kMaxTextBytes.
+template <typename Put>
+bool WalkCleanUTF8(const char* bytes, size_t n, Put put)
 {
+    static const char replacement[] = "\xEF\xBF\xBD";
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    int written = 0;
-    for (int i = 0; i < n;)
+    size_t written = 0;
+    for (size_t i = 0; i < n;)
     {
         int used = 1;
-        const long cp = DecodeUTF8(p + i, n - i, used);
-        if (cp < 0)
-            written += EncodeUTF8(kReplacement, out + written);
-        else
-        {
-            std::memcpy(out + written, bytes + i, size_t(used));
-            written += used;
-        }
-        i += used;
+        const bool valid = DecodeUTF8(p + i, n - i, used) >= 0;
+        const size_t length = valid ? size_t(used) : 3;
+        if (written + length > kMaxTextBytes)
+            return false;
+        put(valid ? bytes + i : replacement, length);
+        written += length;
+        i += size_t(used);
     }
-    return written;
+    return true;
+}
+
+// The bytes as valid UTF-8 in a new buffer of exactly the needed size (and a terminating zero);
+// null when memory runs out or the result would not fit a string.
+char* NewCleanUTF8(const char* bytes, size_t n, size_t& written)
+{
+    written = 0;
+    if (!WalkCleanUTF8(bytes, n, [&](const char*, size_t length) { written += length; }))
+        return nullptr;
+    char* out = new (std::nothrow) char[written + 1];
+    if (!out)
+        return nullptr;
+    size_t at = 0;
+    WalkCleanUTF8(bytes, n, [&](const char* piece, size_t length) {
+        std::memcpy(out + at, piece, length);
+        at += length;
+    });
+    out[written] = '\0';
+    return out;
 }
 
 } // namespace
@@ -346,11 +369,14 @@ bool PZParseIntList(const PZString& text, PZIntArray& result, PZString* error)
         if (collected.GetCount() + values > limit)
             return ListError(error, "The list holds more than the limit of %lld values (at item %d \"%s\")",
                              limit, number, ~item);
-        if (values > 0 && collected.GetCapacity() < collected.GetCount() + values &&
-            !collected.Resize(int(collected.GetCount() + values + collected.GetGrowStep())))
+        // In 64 bits: with the limit raised to the int range, count and step can pass it.
+        const long long needed = collected.GetCount() + values;
+        const long long room = std::min<long long>(needed + collected.GetGrowStep(), INT_MAX);
+        if (values > 0 && collected.GetCapacity() < needed && !collected.Resize(int(room)))
             return ListError(error, "Not enough memory for the list");
         for (long long v = first; v <= last; ++v)
-            collected.AddGrow(int(v));
+            if (!collected.AddGrow(int(v)))
+                return ListError(error, "Not enough memory for the list");
     }
     const int n = KeepFirstOccurrences(collected.GetData(), collected.GetCount());
     if (n < 0)
@@ -451,12 +477,23 @@ PZuint PZHashString(const PZString& text)
 char* PZStringToUTF8(const PZString& text, int& size)
 {
     size = -1;
-    const int length = text.GetLength();
-    char* buffer = new (std::nothrow) char[size_t(length) * 3 + 4]();
-    if (!buffer)
-        return nullptr;
-    size = (AllPrintable7Bit(~text, length) ? (std::memcpy(buffer, ~text, size_t(length)), length)
-                                           : CleanUTF8(~text, length, buffer)) + 1;
+    const size_t length = size_t(text.GetLength());
+    size_t written = 0;
+    char* buffer = nullptr;
+    if (AllPrintable7Bit(~text, int(length)))
+    {
+        buffer = new (std::nothrow) char[length + 1];
+        if (buffer)
+        {
+            std::memcpy(buffer, ~text, length);
+            buffer[length] = '\0';
+            written = length;
+        }
+    }
+    else
+        buffer = NewCleanUTF8(~text, length, written);
+    if (buffer)
+        size = int(written + 1);
     return buffer;
 }
 
@@ -464,18 +501,19 @@ PZString PZStringFromUTF8(const char* bytes, int length)
 {
     if (!bytes || length <= 0)
         return PZString("");
-    const int n = int(strnlen(bytes, size_t(length)));
-    if (AllPrintable7Bit(bytes, n))
+    const size_t n = strnlen(bytes, size_t(length));
+    if (AllPrintable7Bit(bytes, int(n)))
     {
         PZString result;
-        result.Assign(bytes, n);
+        result.Assign(bytes, int(n));
         return result;
     }
-    char* clean = new (std::nothrow) char[size_t(n) * 3 + 1];
+    size_t written = 0;
+    char* clean = NewCleanUTF8(bytes, n, written);
     if (!clean)
         return PZString("");
     PZString result;
-    result.Assign(clean, CleanUTF8(bytes, n, clean));
+    result.Assign(clean, int(written));
     delete[] clean;
     return result;
 }
@@ -500,7 +538,7 @@ char* PZStringToUTF16(const PZString& text, int& byteCount)
     for (int i = 0; i < length;)
     {
         int used = 1;
-        long cp = DecodeUTF8(p + i, length - i, used);
+        long cp = DecodeUTF8(p + i, size_t(length - i), used);
         if (cp < 0)
             cp = kReplacement;
         if (cp >= 0x10000)
@@ -519,17 +557,15 @@ char* PZStringToUTF16(const PZString& text, int& byteCount)
     return reinterpret_cast<char*>(out);
 }
 
-PZString PZStringFromUTF16(const char* units, int count)
+namespace {
+
+// The code points of count little-endian UTF-16 units, handed to put(code point) until a zero
+// unit; an unpaired surrogate becomes U+FFFD.
+template <typename Put>
+void WalkUTF16(const unsigned char* p, size_t count, Put put)
 {
-    if (!units || count <= 0)
-        return PZString("");
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(units);
-    auto unitAt = [&](int k) { return unsigned(p[2 * k]) | (unsigned(p[2 * k + 1]) << 8); };
-    char* out = new (std::nothrow) char[size_t(count) * 3 + 1];
-    if (!out)
-        return PZString("");
-    int written = 0;
-    for (int k = 0; k < count; ++k)
+    auto unitAt = [&](size_t k) { return unsigned(p[2 * k]) | (unsigned(p[2 * k + 1]) << 8); };
+    for (size_t k = 0; k < count; ++k)
     {
         const unsigned u = unitAt(k);
         if (u == 0)
@@ -545,10 +581,38 @@ PZString PZStringFromUTF16(const char* units, int count)
         {
             cp = kReplacement;
         }
-        written += EncodeUTF8(cp, out + written);
+        if (!put(cp))
+            break;
     }
+}
+
+} // namespace
+
+PZString PZStringFromUTF16(const char* units, int count)
+{
+    if (!units || count <= 0)
+        return PZString("");
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(units);
+    size_t needed = 0;
+    bool fits = true;
+    WalkUTF16(p, size_t(count), [&](char32_t cp) {
+        char ignored[4];
+        needed += size_t(EncodeUTF8(cp, ignored));
+        fits = needed <= kMaxTextBytes;
+        return fits;
+    });
+    if (!fits)
+        return PZString("");
+    char* out = new (std::nothrow) char[needed + 1];
+    if (!out)
+        return PZString("");
+    size_t written = 0;
+    WalkUTF16(p, size_t(count), [&](char32_t cp) {
+        written += size_t(EncodeUTF8(cp, out + written));
+        return true;
+    });
     PZString result;
-    result.Assign(out, written);
+    result.Assign(out, int(written));
     delete[] out;
     return result;
 }

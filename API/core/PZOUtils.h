@@ -55,16 +55,19 @@ PZuint PZHashString(const PZString& text);
 
 // ---- text conversion (buffers are released by the caller with delete[]) ----
 // A new zero-terminated UTF-8 buffer of the text; size counts the terminator. Invalid UTF-8 in
-// the string becomes U+FFFD. Null and size -1 when memory runs out.
+// the string becomes U+FFFD. Null and size -1 when memory runs out or the result would be
+// longer than a string can be.
 char* PZStringToUTF8(const PZString& text, int& size);
 // A string of the UTF-8 bytes (up to length or the first zero byte); invalid sequences become
-// U+FFFD. An empty string for null bytes.
+// U+FFFD. An empty string for null bytes, and when the result would be longer than a string
+// can be.
 PZString PZStringFromUTF8(const char* bytes, int length);
 // A new buffer of little-endian UTF-16 units (surrogate pairs above U+FFFF), no terminator;
 // byteCount is twice the number of units. Null (byteCount -1) for a null or empty string.
 char* PZStringToUTF16(const PZString& text, int& byteCount);
 // A string of count little-endian UTF-16 units; a zero unit ends the text early and an
-// unpaired surrogate becomes U+FFFD. An empty string for null units or a count of 0.
+// unpaired surrogate becomes U+FFFD. An empty string for null units or a count of 0, and when
+// the result would be longer than a string can be.
 PZString PZStringFromUTF16(const char* units, int count);
 bool PZIsBigEndian();
 

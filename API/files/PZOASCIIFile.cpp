@@ -3,11 +3,13 @@
 #include "core/PZOCNumberScope.h"
 #include "core/PZOStringArray.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -305,79 +307,57 @@ bool PZASCIIFile::WriteFormLine(const char* format, ...)
 
 namespace {
 
+// A line ends with LF, CR LF or a lone CR; the text is in form when every line end already is
+// the wanted one.
 bool IsInForm(const char* data, size_t size, bool toCRLF)
 {
-    if (!toCRLF)
-        return std::memchr(data, '\r', size) == nullptr;
     for (size_t i = 0; i < size; ++i)
-        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r'))
-            return false;
-    return true;
-}
-
-// Writes all bytes to the descriptor; false on any failure.
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
     {
-        const ssize_t put = write(fd, data, size);
-        if (put <= 0)
+        const bool crBefore = i > 0 && data[i - 1] == '\r';
+        const bool lfAfter = i + 1 < size && data[i + 1] == '\n';
+        if (data[i] == '\r' && (!toCRLF || !lfAfter))
             return false;
-        data += put;
-        size -= static_cast<size_t>(put);
+        if (data[i] == '\n' && toCRLF && !crBefore)
+            return false;
     }
     return true;
 }
+
+// The text with every line end made LF or CR LF.
+std::string Converted(const char* data, size_t size, bool toCRLF)
+{
+    const char* const lineEnd = toCRLF ? "\r\n" : "\n";
+    std::string out;
+    out.reserve(toCRLF ? size + size / 8 : size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            continue;   // the LF that follows ends the line
+        if (data[i] == '\r' || data[i] == '\n')
+            out += lineEnd;
+        else
+            out += data[i];
+    }
+    return out;
+}
+
+constexpr size_t kWritePiece = size_t(1) << 30;   // PZFile::Write counts in int
 
 // Writes the converted text to a temporary file beside target, then puts it in target's place
 // with target's permissions. The original stays as it was on any failure.
 bool ReplaceWithConverted(const char* target, const char* data, size_t size, bool toCRLF)
 {
-    struct stat original;
-    if (stat(target, &original) != 0)
+    const std::string text = Converted(data, size, toCRLF);
+    PZFile file;
+    if (!file.OpenReplacing(PZString(target), PZ_FILE_WRITE))
         return false;
-    const char* slash = std::strrchr(target, '/');
-    PZString temp = slash ? PZString::FromFormat("%.*s.%s.XXXXXX", static_cast<int>(slash - target + 1),
-                                                 target, slash + 1)
-                          : PZString::FromFormat(".%s.XXXXXX", target);
-    char* tempName = temp.GetBuffer();
-    const int fd = mkstemp(tempName);
-    if (fd < 0)
-        return false;
-
-    bool ok = true;
-    char out[65536];
-    size_t used = 0;
-    for (size_t i = 0; i < size && ok; ++i)
+    bool written = true;
+    for (size_t at = 0; written && at < text.size(); at += kWritePiece)
     {
-        const char c = data[i];
-        if (!toCRLF && c == '\r')
-            continue;
-        if (toCRLF && c == '\n' && (i == 0 || data[i - 1] != '\r'))
-            out[used++] = '\r';
-        out[used++] = c;
-        if (used >= sizeof(out) - 2)
-        {
-            ok = WriteAll(fd, out, used);
-            used = 0;
-        }
+        const size_t piece = std::min(kWritePiece, text.size() - at);
+        written = file.Write(text.data() + at, 1, static_cast<int>(piece)) > 0;
     }
-    ok = ok && WriteAll(fd, out, used);
-    if (ok)
-    {
-        fchmod(fd, original.st_mode & 07777);
-        if (fchown(fd, original.st_uid, original.st_gid) != 0)
-        {
-            // Another owner can't be kept by an ordinary user; the file then becomes the user's.
-        }
-        ok = fsync(fd) == 0;
-    }
-    ok = close(fd) == 0 && ok;
-    if (ok)
-        ok = rename(tempName, target) == 0;
-    if (!ok)
-        unlink(tempName);
-    return ok;
+    return file.Close() && written;
 }
 
 bool ConvertLineEnds(const PZString& name, bool toCRLF, PZString* errorText)

@@ -59,7 +59,8 @@ private:
     bool WriteBytes(const char* text, size_t length, bool newLine);
 };
 
-// Rewrite a whole text file with LF or CR LF line ends. The converted text is written to a
+// Rewrite a whole text file with LF or CR LF line ends; LF, CR LF and a lone CR each end a line
+// (a file of old-style CR line ends keeps its lines). The converted text is written to a
 // temporary file beside the original, which then replaces it; a file already in the target form
 // (and an empty one) is left untouched. errorText, when given, receives the reason of a failure.
 bool PZConvertFileToLF(const PZString& name, PZString* errorText = nullptr);

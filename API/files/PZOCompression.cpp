@@ -50,9 +50,9 @@ bool PZDecompressBuffer(void* dest, unsigned int& destLength, const void* source
 bool PZCompressByteArray(const PZUbyteArray& input, PZUbyteArray& output)
 {
     const int64_t count = input.GetCount();
-    int64_t size = count * 4 < 64 ? 64 : count * 4;
-    if (size > INT_MAX)
-        size = count + count / 100 + 601;   // bzip2's own bound on its output
+    // bzip2's own bound on its output: incompressible data grows, short data by far more than
+    // its length.
+    const int64_t size = count + count / 100 + 601;
     if (size > INT_MAX || !output.Alloc(static_cast<int>(size), -1, true))
         return false;
     unsigned int length = static_cast<unsigned int>(size);

@@ -1,5 +1,7 @@
 #include "files/PZOFile.h"
 
+#include "files/PZOSafeWrite.h"
+
 #include "files/PZOPath.h"
 
 #include <cerrno>
@@ -322,8 +324,7 @@ PZFile::PZFile(const PZString& name, int flags) : PZErrorBase(true)
 
 PZFile::~PZFile()
 {
-    if (m_stream)
-        fclose(m_stream);
+    PZFile::Close();
 }
 
 bool PZFile::SetOpenFlags(int flags)
@@ -336,7 +337,9 @@ void PZFile::SetFileName(const PZString& name) { m_fileName = name; }
 
 bool PZFile::Open(const PZString& name, int flags)
 {
+    // A failure of the previous file reaches only a caller that closes it itself.
     Close();
+    ClearError();
     if (name.IsEmpty())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE, "Empty file name specified");
     FILE* stream = PZOpenStream(name, flags);
@@ -363,13 +366,58 @@ bool PZFile::Open()
     return Open(name, m_openFlags);
 }
 
-void PZFile::Close()
+bool PZFile::Close()
 {
+    // A write error may have happened in an earlier buffered write, or happen only now while the
+    // buffer is flushed: either way the file lacks bytes its writer was told were written.
+    bool whole = true;
     if (m_stream)
-        fclose(m_stream);
+    {
+        const bool writing = m_openFlags & (PZ_FILE_WRITE | PZ_FILE_APPEND);
+        whole = !(writing && ferror(m_stream));
+        // A replacement must be on the disk before it takes the old file's place.
+        if (!m_replacedName.IsEmpty())
+            whole = fflush(m_stream) == 0 && fsync(fileno(m_stream)) == 0 && whole;
+        whole = fclose(m_stream) == 0 && whole;
+    }
     m_stream = nullptr;
     m_fullPath = PZString();
     ClearError();
+    if (!m_replacedName.IsEmpty())
+    {
+        const PZString temporary = m_fileName;
+        m_fileName = m_replacedName;
+        m_replacedName = PZString();
+        if (whole && rename(~temporary, ~m_fileName) != 0)
+            whole = false;
+        if (!whole)
+            unlink(~temporary);
+    }
+    if (!whole)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing file %s", ~m_fileName);
+    return true;
+}
+
+bool PZFile::OpenReplacing(const PZString& name, int flags)
+{
+    Close();
+    ClearError();
+    if (name.IsEmpty())
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE, "Empty file name specified");
+    if (!(flags & PZ_FILE_WRITE) || (flags & (PZ_FILE_READ | PZ_FILE_APPEND)))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening file %s for writing",
+                        ~name);
+    PZString temporary;
+    FILE* stream = PZOpenTemporaryBeside(name, temporary);
+    if (!stream)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening file %s for writing",
+                        ~name);
+    m_stream = stream;
+    m_fileName = temporary;
+    m_openFlags = flags;
+    m_replacedName = name;
+    PZGetFullPathName(name, m_fullPath);
+    return true;
 }
 
 int PZFile::Read(void* buffer, int itemSize, int count)
@@ -431,6 +479,7 @@ FILE* PZFile::DetachHandle()
 void PZFile::Reset()
 {
     m_stream = nullptr;
+    m_replacedName = PZString();
     m_fileName = PZString();
     m_fullPath = PZString();
     m_openFlags = 0;

@@ -44,7 +44,9 @@ public:
     virtual void SetFileName(const PZString& name);
     virtual bool Open(const PZString& name, int flags);
     virtual bool Open();                             // with the stored name and flags
-    virtual void Close();                            // keeps name and flags; clears the error
+    // Keeps name and flags; clears the error. False (with error 1106) when bytes written through
+    // the stream did not all reach the file: a failed write, flush or close.
+    virtual bool Close();
     // Whole items read (0 without a stream). Fewer at end of file is no error.
     virtual int Read(void* buffer, int itemSize, int count);
     // count when every item was written, else 0.
@@ -53,6 +55,12 @@ public:
     virtual FILE* GetFileHandle();
     virtual FILE* DetachHandle();                    // the caller owns the stream afterwards
     virtual void Reset();                            // forgets the stream without closing it
+
+    // Writing a whole file safely: OpenReplacing opens a new temporary file beside name (write
+    // flags only); Close renames it over name when every byte reached it and removes it
+    // otherwise, so a failed write never leaves a damaged or emptied file. The new file takes
+    // the old one's permissions (the umask's default when there was none).
+    bool OpenReplacing(const PZString& name, int flags);
 
     bool Flush();
     bool GetPosition(PZFilePosition& position);
@@ -72,6 +80,7 @@ protected:
     PZString m_fileName;
     int m_openFlags = 0;
     PZString m_fullPath;
+    PZString m_replacedName;    // the file a temporary replaces on Close; empty otherwise
 };
 
 class PZBinaryFile : public PZFile

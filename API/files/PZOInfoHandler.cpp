@@ -38,7 +38,7 @@ void PZInfoHandler::Send(PZInfoHandler* handler, int kind, const PZString& text)
 #define PZ_INFO_SEND(kind)                                   \
     va_list args;                                            \
     va_start(args, format);                                  \
-    PZString text = PZString::FromFormatV(format ? format : "", args); \
+    PZString text = PZString::FromFormatV(format, args); \
     va_end(args);                                            \
     Output(kind, text)
 

@@ -4,6 +4,8 @@
 #include "core/PZOStringArray.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +37,20 @@ bool ParseWhole(const PZString& text, double& value)
     char* end = nullptr;
     value = strtod_l(~text, &end, PZCLocale());
     return end != ~text && OnlySpace(end);
+}
+
+// The text as an integer: it must be one number as a whole, of which the integer part counts
+// ("1.5" is 1, "1e3" is 1000); beyond the int range it saturates.
+bool ParseWholeInt(const PZString& text, int& value)
+{
+    double number = 0;
+    if (!text.IsNumeric() || !ParseWhole(text, number))
+        return false;
+    number = std::trunc(number);
+    value = number >= double(INT_MAX) ? INT_MAX
+            : number <= double(INT_MIN) ? INT_MIN
+                                        : static_cast<int>(number);
+    return true;
 }
 
 struct TristateWord
@@ -164,7 +180,8 @@ bool PZParamParser::GetNextParam(int& value, int mode, int min, int max)
     PZString text;
     if (!FetchNextParamAsString(text, mode == PZ_PARAM_REQUIRED, false))
         return false;
-    if (!text.IsNumeric())
+    int number = 0;
+    if (!ParseWholeInt(text, number))
     {
         if (mode == PZ_PARAM_TENTATIVE)
         {
@@ -174,7 +191,6 @@ bool PZParamParser::GetNextParam(int& value, int mode, int min, int max)
         }
         return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, kNotANumber, ~text);
     }
-    const int number = text.ToInt(0);
     if (min != INT_MAX && (number < min || number > max))
         return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
                              "Parameter out of range. Value: %d. Legal range: %d - %d", number,
@@ -333,15 +349,13 @@ bool PZParamParser::GetNextParam(PZColorByte& value, bool required)
     const Words got = CollectWords(3, required, words);
     if (got != Words::Got)
         return got == Words::Absent;
-    for (const PZString& word : words)
-        if (!word.IsNumeric())
+    int c[3];
+    for (int i = 0; i < 3; ++i)
+        if (!ParseWholeInt(words[i], c[i]))
             return SetParseError(
                 PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
                 "Numerical color parameter expected. \"<%s %s %s>\" is not a numerical color.",
                 ~words[0], ~words[1], ~words[2]);
-    int c[3];
-    for (int i = 0; i < 3; ++i)
-        c[i] = words[i].ToInt(0);
     for (int i = 0; i < 3; ++i)
         if (c[i] < 0 || c[i] > 255)
             return SetParseError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
@@ -403,6 +417,19 @@ bool PZParamParser::GetNextParam(PZbyte& value, bool required)
 int PZParamParser::GetRemainingParams(PZStringArray& params)
 {
     params.Free();
+    // Room for every parameter up front: a string array grows by at most 1024 strings at a
+    // time, which would make a long line quadratic. There is at most one more parameter than
+    // separators.
+    const char* text = ~*this;
+    const int length = GetLength();
+    long long separators = 0;
+    for (int i = GetTokenPosition(); i < length; ++i)
+        separators += text[i] == m_cSeparator;
+    if (separators + 1 <= INT_MAX && !params.Resize(static_cast<int>(separators + 1)))
+    {
+        PZ_ALLOC_ERROR();
+        return 0;
+    }
     for (;;)
     {
         ++m_iParamNumber;

@@ -120,7 +120,7 @@ void PZPropertyDocWriter::WritePropertyRow(const PZAPIPropertyInfo& entry)
 bool PZPropertyDocWriter::WriteDocumentation(const PZString& fileName)
 {
     const PZString name = fileName.IsEmpty() ? PZString(PZ_PROPERTY_DOC_DEFAULT_FILE) : fileName;
-    if (!Open(name, PZ_FILE_WRITE | PZ_FILE_TEXT))
+    if (!OpenReplacing(name, PZ_FILE_WRITE | PZ_FILE_TEXT))
         return false;
 
     WriteLine("<HTML>");
@@ -165,7 +165,7 @@ bool PZPropertyDocWriter::WriteDocumentation(const PZString& fileName)
     WriteLine("Generated from the library's property catalogue.</p>");
     WriteLine("</BODY>");
     WriteLine("</HTML>");
-    return true;
+    return Close();
 }
 
 bool PZWritePropertyDocumentation(const PZString& fileName)

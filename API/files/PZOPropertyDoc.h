@@ -21,7 +21,8 @@ class PZPropertyDocWriter : public PZASCIIFile
 public:
     PZPropertyDocWriter();
 
-    // False when the file cannot be opened (nothing is written); otherwise true.
+    // False when the page could not be written whole; an existing file of that name is then
+    // left as it was.
     bool WriteDocumentation(const PZString& fileName);
     void WriteStyleSheet();
     void WriteClassIndex();

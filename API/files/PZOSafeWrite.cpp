@@ -2,6 +2,7 @@
 
 #include "core/PZOObject.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +14,26 @@ FILE* PZOpenTemporaryBeside(const PZString& target, PZString& temporaryName)
     char* buffer = temporaryName.GetBuffer();
     if (!buffer)
         return nullptr;
-    const int fd = mkstemp(buffer);
+    const int fd = mkostemp(buffer, O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // mkstemp makes the file private: a replaced file keeps its mode (and its owner where the
+    // user may give it), a new one gets the permissions a new file gets.
+    struct stat old;
+    if (stat(~target, &old) == 0)
+    {
+        fchmod(fd, old.st_mode & 07777);
+        if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        {
+            // Another owner can't be kept by an ordinary user; the file then becomes the user's.
+        }
+    }
+    else
+    {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     FILE* stream = fdopen(fd, "wb");
     if (!stream)
     {

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Opens a new temporary file beside target ("target.XXXXXX", with the permissions a new file
-// would get); null on failure (errno tells why). temporaryName receives its name.
+// Opens a new temporary file beside target ("target.XXXXXX", with the target's permissions when
+// it exists, else those a new file would get); null on failure (errno tells why). temporaryName
+// receives its name.
 FILE* PZOpenTemporaryBeside(const PZString& target, PZString& temporaryName);
 // Closes the stream; renames the temporary over the target when ok is true and the stream saw
 // no error and closed cleanly; otherwise removes the temporary. True when the target was replaced.

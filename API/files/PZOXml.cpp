@@ -81,9 +81,18 @@ bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& 
     return readable;
 }
 
-// Nesting depth of a document's elements, without building it: element tags open and close
-// levels; comments, CDATA sections, declarations and processing instructions are skipped, and
-// so are quoted attribute values. Stops counting once the limit is passed.
+// TinyXML takes '<' as the start of an element only before a letter, '_' or a byte of 127 and
+// above; any other markup it reads as an unknown node that ends at the next '>', quotes or not.
+bool StartsElement(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 127;
+}
+
+// Nesting depth of a document's elements, without building it, counted as TinyXML will parse
+// them: element tags open and close levels; comments, CDATA sections, declarations, processing
+// instructions and unknown markup are skipped, and so are quoted attribute values inside element
+// tags. Where the two readings could differ this one counts more, never less. Stops counting
+// once the limit is passed.
 int ElementDepth(const char* s, size_t n, int limit)
 {
     int depth = 0;
@@ -109,7 +118,7 @@ int ElementDepth(const char* s, size_t n, int limit)
             skipTo("-->");
         else if (i + 9 <= n && std::memcmp(s + i, "<![CDATA[", 9) == 0)
             skipTo("]]>");
-        else if (i + 1 < n && (s[i + 1] == '?' || s[i + 1] == '!'))
+        else if (i + 1 >= n || (s[i + 1] != '/' && !StartsElement(s[i + 1])))
             skipTo(">");
         else if (i + 1 < n && s[i + 1] == '/')
         {
@@ -177,6 +186,29 @@ bool ReadWholeFile(FILE* file, std::string& data)
         data.append(chunk, got);
     return !std::ferror(file);
 }
+
+// Line ends as TinyXML's own file loader leaves them: CR LF and a lone CR become LF.
+void NormaliseLineEnds(std::string& data)
+{
+    size_t out = 0;
+    for (size_t i = 0; i < data.size(); i++)
+    {
+        if (data[i] == '\r')
+        {
+            data[out++] = '\n';
+            if (i + 1 < data.size() && data[i + 1] == '\n')
+                i++;
+        }
+        else
+            data[out++] = data[i];
+    }
+    data.resize(out);
+}
+
+// TinyXML steps over a UTF-8 sequence by the length its first byte announces, also when the text
+// ends inside it, and may then read a few bytes past the terminating zero. The text it parses is
+// followed by this many zeros, more than the longest step, so such a step lands on a zero.
+constexpr size_t kParsePadding = 16;
 }   // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -712,8 +744,13 @@ bool PZXmlDocument::LoadFile(const PZString& path)
         SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     else
     {
-        std::rewind(file);
-        ok = TiXmlDocument::LoadFile(file, TIXML_DEFAULT_ENCODING) && !Error() && AdoptElements();
+        // Parsed from our own buffer rather than by TinyXML's file loader, whose buffer ends
+        // right after one terminating zero.
+        NormaliseLineEnds(data);
+        data.append(kParsePadding, '\0');
+        Clear();
+        TiXmlDocument::Parse(data.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        ok = !Error() && AdoptElements();
     }
     std::fclose(file);
     return ok;

@@ -15,6 +15,13 @@ bool SameName(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = FoldCase(c);
+    return folded;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
@@ -222,13 +229,12 @@ bool IsValidKeyPath(std::string_view path)
     return NormaliseHeaderPath(path, normalised, message) && normalised == path;
 }
 
-Document::Document() { m_keys.emplace_back(); }
+Document::Document() { Add(""); }
 
 Document::Key* Document::Find(std::string_view path)
 {
-    for (Key& key : m_keys)
-        if (SameName(key.path, path)) return &key;
-    return nullptr;
+    const auto found = m_keyIndex.find(Folded(path));
+    return found == m_keyIndex.end() ? nullptr : &m_keys[found->second];
 }
 
 const Document::Key* Document::Find(std::string_view path) const
@@ -238,16 +244,39 @@ const Document::Key* Document::Find(std::string_view path) const
 
 Document::Key& Document::Add(std::string_view path)
 {
+    const std::string folded = Folded(path);
+    m_keyIndex.emplace(folded, m_keys.size());
+    for (size_t end = folded.find('\\'); end != std::string::npos; end = folded.find('\\', end + 1))
+        m_existingPaths.insert(folded.substr(0, end));
+    m_existingPaths.insert(folded);
     Key key;
     key.path = std::string(path);
     m_keys.push_back(std::move(key));
     return m_keys.back();
 }
 
+Document::Entry* Document::FindEntry(Key& key, std::string_view name)
+{
+    const auto found = key.valueIndex.find(Folded(name));
+    return found == key.valueIndex.end() ? nullptr : &key.entries[found->second];
+}
+
+void Document::AddValue(Key& key, std::string_view name, const Value& value)
+{
+    Entry entry;
+    entry.isValue = true;
+    entry.name = std::string(name);
+    entry.value = value;
+    key.valueIndex.emplace(Folded(name), key.entries.size());
+    key.entries.push_back(std::move(entry));
+}
+
 void Document::Parse(std::string_view text, const std::string& fileName, std::vector<Problem>* problems)
 {
     m_keys.clear();
-    m_keys.emplace_back();
+    m_keyIndex.clear();
+    m_existingPaths.clear();
+    Add("");
     m_modified = false;
     auto report = [&](int line, std::string message) {
         if (problems) problems->push_back(Problem{fileName, line, std::move(message)});
@@ -262,18 +291,21 @@ void Document::Parse(std::string_view text, const std::string& fileName, std::ve
     {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view rawLine = text.substr(start, end - start);
+        const std::string_view wholeLine = text.substr(start, end - start);
+        std::string_view rawLine = wholeLine;
         start = end + 1;
         ++lineNumber;
         if (!rawLine.empty() && rawLine.back() == '\r') rawLine.remove_suffix(1);
         const std::string_view line = Trim(rawLine);
         if (line.empty()) continue;
 
+        // A kept line is written back with the CR it had: without it "[A]\r\r\n", refused
+        // here, would come back as the header [A].
         auto keepRaw = [&] {
             Entry entry;
-            entry.raw = std::string(rawLine);
-            entry.belowDamagedHeader = skipping;
-            Insert(m_keys[current], std::move(entry));
+            entry.raw = std::string(wholeLine);
+            Key& key = m_keys[current];
+            (skipping ? key.belowDamagedHeader : key.entries).push_back(std::move(entry));
         };
         if (line.find('\0') != std::string_view::npos)
         {
@@ -317,19 +349,13 @@ void Document::Parse(std::string_view text, const std::string& fileName, std::ve
             continue;
         }
         Key& key = m_keys[current];
-        auto same = std::find_if(key.entries.begin(), key.entries.end(),
-                                 [&](const Entry& e) { return e.isValue && SameName(e.name, parsed.name); });
-        if (same != key.entries.end())
+        if (Entry* same = FindEntry(key, parsed.name))
         {
             report(lineNumber, "value \"" + parsed.name + "\" given again in this key; the later one is used");
             same->value = std::move(parsed.value);
             continue;
         }
-        Entry entry;
-        entry.isValue = true;
-        entry.name = std::move(parsed.name);
-        entry.value = std::move(parsed.value);
-        Insert(key, std::move(entry));
+        AddValue(key, parsed.name, parsed.value);
     }
 }
 
@@ -363,21 +389,19 @@ std::string Document::Format() const
                 out += Quote(entry.value.text);
             out += '\n';
         }
+        for (const Entry& entry : key.belowDamagedHeader)
+            out += entry.raw + '\n';
     }
+    // A kept line that now comes first must not begin with what a read takes for the file's
+    // byte-order mark: its refused text would lose the mark and could become valid. Reads skip
+    // blank lines, so one in front keeps the line as it is.
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\n");
     return out;
 }
 
 bool Document::KeyExists(std::string_view path) const
 {
-    if (path.empty()) return true;
-    for (const Key& key : m_keys)
-    {
-        if (key.path.size() < path.size()) continue;
-        if (SameName(std::string_view(key.path).substr(0, path.size()), path) &&
-            (key.path.size() == path.size() || key.path[path.size()] == '\\'))
-            return true;
-    }
-    return false;
+    return path.empty() || m_existingPaths.count(Folded(path)) > 0;
 }
 
 bool Document::CreateKey(std::string_view path, bool* existed)
@@ -396,11 +420,10 @@ bool Document::CreateKey(std::string_view path, bool* existed)
 
 const Value* Document::FindValue(std::string_view path, std::string_view name) const
 {
-    const Key* key = Find(path);
+    Key* key = const_cast<Document*>(this)->Find(path);
     if (!key) return nullptr;
-    for (const Entry& entry : key->entries)
-        if (entry.isValue && SameName(entry.name, name)) return &entry.value;
-    return nullptr;
+    const Entry* entry = const_cast<Document*>(this)->FindEntry(*key, name);
+    return entry ? &entry->value : nullptr;
 }
 
 bool Document::SetValue(std::string_view path, std::string_view name, const Value& value)
@@ -409,31 +432,11 @@ bool Document::SetValue(std::string_view path, std::string_view name, const Valu
     Key* key = Find(path);
     if (!key) key = &Add(path);
     m_modified = true;
-    for (Entry& entry : key->entries)
-        if (entry.isValue && SameName(entry.name, name))
-        {
-            entry.value = value;
-            return true;
-        }
-    Entry entry;
-    entry.isValue = true;
-    entry.name = std::string(name);
-    entry.value = value;
-    Insert(*key, std::move(entry));
+    if (Entry* entry = FindEntry(*key, name))
+        entry->value = value;
+    else
+        AddValue(*key, name, value);
     return true;
-}
-
-void Document::Insert(Key& key, Entry entry)
-{
-    // A value written after a damaged header would be skipped by the next read with it.
-    if (entry.belowDamagedHeader)
-    {
-        key.entries.push_back(std::move(entry));
-        return;
-    }
-    auto damaged = std::find_if(key.entries.begin(), key.entries.end(),
-                                [](const Entry& e) { return e.belowDamagedHeader; });
-    key.entries.insert(damaged, std::move(entry));
 }
 
 }  // namespace hesko::settings

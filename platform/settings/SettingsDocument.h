@@ -20,13 +20,16 @@
 // lines below a damaged key header up to the next header with it; skipped lines and comments are
 // kept and written back unchanged, so a rewrite never loses what a person typed.
 //
-// Cost: lookups are linear in the number of keys and in the values of one key; parse and format
-// are linear in the file size. Meant for settings files of a few thousand lines at most.
+// Cost: keys and values are found through hash indexes of their case-folded names, so a lookup
+// costs about the length of its path and parse and format are linear in the file size, whatever
+// the number of keys and values.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hesko::settings {
@@ -90,23 +93,27 @@ private:
         bool isValue = false;
         std::string name;  // values: the name as created ("" for the unnamed value)
         Value value;
-        std::string raw;  // other lines: the text as read
-        bool belowDamagedHeader = false;  // raw lines a read skips as part of a damaged key
+        std::string raw;  // other lines: the text as read, with any CR before its LF
     };
     struct Key
     {
         std::string path;  // as created; "" for the root
-        bool explicitHeader = false;
         std::vector<Entry> entries;
+        // Raw lines a read skips as part of a damaged key header, written last in their key so
+        // that nothing else moves under the damaged header.
+        std::vector<Entry> belowDamagedHeader;
+        std::unordered_map<std::string, size_t> valueIndex;  // folded name -> entries index
     };
 
     Key* Find(std::string_view path);
     const Key* Find(std::string_view path) const;
     Key& Add(std::string_view path);
-    // Keeps lines below a damaged header last in their key, so nothing else moves under it.
-    static void Insert(Key& key, Entry entry);
+    Entry* FindEntry(Key& key, std::string_view name);
+    static void AddValue(Key& key, std::string_view name, const Value& value);
 
     std::vector<Key> m_keys;  // m_keys[0] is the root
+    std::unordered_map<std::string, size_t> m_keyIndex;  // folded path -> m_keys index
+    std::unordered_set<std::string> m_existingPaths;     // folded paths of keys and their parents
     bool m_modified = false;
 };
 

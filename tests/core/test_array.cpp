@@ -158,7 +158,8 @@ TEST(IntArray, CopyTakesCapacityCountAndStep)
     PZIntArray empty;
     b = empty;
     EXPECT_EQ(b.GetCapacity(), 0);
-    b = b;
+    auto& self = b;   // through a reference: the same object, as a caller might pass it
+    b = self;
     EXPECT_EQ(b.GetCount(), 0);
 }
 

@@ -145,4 +145,17 @@ TEST(DataValueCollectionAlloc, FailedCopyIsReported)
     EXPECT_EQ(c.AddValue(v), 0);
 }
 
+TEST(DataValueCollectionAlloc, FailedGrowthOfTheEntriesIsReported)
+{
+    PZDataValueCollection c;
+    const PZDataValue v = Entry(1, 1, 1, 1, 0, {1.0f});
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationAfter(3);   // the entry and its values succeed, the entries can't grow
+        EXPECT_EQ(c.AddValue(v), -1);
+    }
+    EXPECT_EQ(c.GetNumValues(), 0);
+    EXPECT_EQ(c.GetErrorCode(true), 1002);
+}
+
 } // namespace

@@ -95,6 +95,11 @@ TEST(ErrorLocation, CallSiteMacroNamesQualifiedFunction)
     EXPECT_STREQ(~PZQualifiedFunctionName("bool PZArray<T>::Insert(int, const T&) [with T = int]"),
                  "PZArray<T>::Insert()");
     EXPECT_STREQ(~PZQualifiedFunctionName("const char* PZString::operator~() const"), "PZString::operator~()");
+    // The unnamed namespace as g++ and as clang write it.
+    EXPECT_STREQ(~PZQualifiedFunctionName("bool {anonymous}::Holder::Fail(int, const char*)"),
+                 "Holder::Fail()");
+    EXPECT_STREQ(~PZQualifiedFunctionName("bool (anonymous namespace)::Holder::Fail(int, const char *)"),
+                 "Holder::Fail()");
 }
 
 TEST(ErrorText, CompositionWithLocationAndDepth)
@@ -136,7 +141,8 @@ TEST(ErrorRecord, DeepCopyOfAChainIsIndependent)
         EXPECT_NE(copy.GetCause(), a.GetCause());
     }
     EXPECT_STREQ(~a.GetText(false, -1), ~full);
-    a = a;
+    auto& self = a;   // through a reference: the same object, as a caller might pass it
+    a = self;
     EXPECT_STREQ(~a.GetText(false, -1), ~full);
 }
 

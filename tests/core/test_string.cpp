@@ -64,7 +64,8 @@ TEST(String, CopyMoveAndAssignmentKeepTextAndResetTokenPosition)
     EXPECT_TRUE(moved.IsNull());
 
     // Assigning a string its own text, or a part of it, reads before it frees.
-    target = target;
+    auto& self = target;   // through a reference: the same object, as a caller might pass it
+    target = self;
     EXPECT_EQ(target, "alpha,beta");
     target = ~target + 6;
     EXPECT_EQ(target, "beta");

@@ -1,6 +1,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
 #include "support/CommaLocale.h"
+#include "alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace
 {
@@ -135,6 +139,22 @@ TEST(Parse, IntListRangesAreLimited)
     EXPECT_EQ(Values(result), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+TEST(Parse, IntListAtTheIntLimitFailsWhenMemoryRunsOut)
+{
+    PZSetIntListRangeLimit(INT_MAX);
+    PZIntArray result;
+    result.AddGrow(99);
+    PZString error;
+    {
+        ScopedAllocationFailure failure;
+        FailAllocationsFrom(64ul << 20);
+        EXPECT_FALSE(PZParseIntList("1-2147483647", result, &error));
+    }
+    PZSetIntListRangeLimit(10000000);
+    EXPECT_EQ(~error, std::string("Not enough memory for the list"));
+    EXPECT_EQ(Values(result), std::vector<int>{99});
+}
+
 TEST(Numbers, NiceNumbersAndDigits)
 {
     struct Case { float x, nice; } cases[] = {
@@ -246,6 +266,58 @@ TEST(TextConversion, UTF16RoundTripsEveryCharacter)
     EXPECT_EQ(~PZStringFromUTF16(reinterpret_cast<const char*>(lone), 2), std::string("\xef\xbf\xbdx"));
     EXPECT_EQ(~PZStringFromUTF16(nullptr, 2), std::string(""));
     EXPECT_FALSE(PZIsBigEndian());
+}
+
+// size bytes of one value, made of one 64 MB piece mapped again and again: a text longer than
+// a string can hold, at the memory cost of the piece.
+class RepeatedBytes
+{
+public:
+    RepeatedBytes(unsigned char value, size_t size)
+    {
+        constexpr size_t kPiece = size_t(64) << 20;
+        m_size = (size + kPiece - 1) / kPiece * kPiece;
+        const int fd = memfd_create("repeated-bytes", 0);
+        if (fd < 0 || ftruncate(fd, off_t(kPiece)) != 0)
+            return;
+        void* piece = mmap(nullptr, kPiece, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* all = mmap(nullptr, m_size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+        if (piece != MAP_FAILED && all != MAP_FAILED)
+        {
+            std::memset(piece, value, kPiece);
+            m_bytes = static_cast<char*>(all);
+            for (size_t at = 0; at < m_size && m_bytes; at += kPiece)
+                if (mmap(m_bytes + at, kPiece, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED)
+                    m_bytes = nullptr;
+        }
+        if (piece != MAP_FAILED)
+            munmap(piece, kPiece);
+        if (!m_bytes && all != MAP_FAILED)
+            munmap(all, m_size);
+        close(fd);
+    }
+    ~RepeatedBytes()
+    {
+        if (m_bytes)
+            munmap(m_bytes, m_size);
+    }
+    const char* Bytes() const { return m_bytes; }
+
+private:
+    char* m_bytes = nullptr;
+    size_t m_size = 0;
+};
+
+TEST(TextConversion, ResultsLongerThanAStringAreRefused)
+{
+    // Every unit or byte becomes three bytes, so the result passes the 2 GB a string can hold.
+    constexpr int kCount = 720 << 20;
+    const RepeatedBytes ff(0xFF, size_t(kCount) * 2);
+    ASSERT_NE(ff.Bytes(), nullptr);
+    EXPECT_TRUE(PZStringFromUTF16(ff.Bytes(), kCount).IsEmpty());   // U+FFFF each
+    EXPECT_TRUE(PZStringFromUTF8(ff.Bytes(), kCount).IsEmpty());    // U+FFFD for each bad byte
+    EXPECT_EQ(PZStringFromUTF16(ff.Bytes(), 3).GetLength(), 9);
 }
 
 TEST(CStrings, ConcatBoundedAndCutAtNewlines)

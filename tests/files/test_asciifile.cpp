@@ -261,7 +261,9 @@ TEST_F(TextFileTest, LineEndConversionTable)
         {"a\r\nb\nc", true, "a\r\nb\r\nc"},          // only the bare LF gets its CR
         {"\n\n", true, "\r\n\r\n"},
         {"a\r\nb\r\n", false, "a\nb\n"},
-        {"a\rb\r\n\r", false, "ab\n"},               // every CR goes
+        {"line1\rline2\r", false, "line1\nline2\n"},   // a lone CR ends a line too
+        {"a\rb\r\n\r", false, "a\nb\n\n"},
+        {"a\rb", true, "a\r\nb"},
         {"a\nb", false, "a\nb"},
         {"", true, ""},
         {"", false, ""},

@@ -174,15 +174,14 @@ TEST(ByteArrayCompression, RoundTripAndOutputSizing)
 {
     PZUbyteArray packed, unpacked;
     ASSERT_TRUE(PZCompressByteArray(Bytes("0123456789"), packed));
-    EXPECT_EQ(packed.GetCapacity(), 64) << "4 x 10 bytes, at least 64";
-    EXPECT_LT(packed.GetCount(), 64);
+    EXPECT_EQ(packed.GetCapacity(), 611) << "bzip2's bound: 1% more and 600 bytes";
     ASSERT_TRUE(PZDecompressByteArray(packed, unpacked, 10));
     EXPECT_EQ(Text(unpacked), "0123456789");
 
     // Larger than the first piece the output starts with, so the output grows on the way.
     const std::string data = Sample(9000000);
     ASSERT_TRUE(PZCompressByteArray(Bytes(data), packed));
-    EXPECT_EQ(packed.GetCapacity(), 36000000);
+    EXPECT_EQ(packed.GetCapacity(), 9090601);
     ASSERT_TRUE(PZDecompressByteArray(packed, unpacked, 9000000));
     EXPECT_EQ(unpacked.GetCount(), 9000000);
     EXPECT_TRUE(Text(unpacked) == data);
@@ -195,6 +194,26 @@ TEST(ByteArrayCompression, RoundTripAndOutputSizing)
     EXPECT_EQ(packed.GetCount(), 14);
     EXPECT_TRUE(PZDecompressByteArray(packed, unpacked, 0));
     EXPECT_EQ(unpacked.GetCount(), 0);
+}
+
+TEST(ByteArrayCompression, ShortIncompressibleInputsFit)
+{
+    // Short random data comes out longer than four times its length (16 bytes need 65).
+    uint32_t state = 12345;
+    for (int length = 1; length <= 40; length++)
+        for (int round = 0; round < 20; round++)
+        {
+            std::string data;
+            for (int i = 0; i < length; i++)
+            {
+                state = state * 1664525u + 1013904223u;
+                data += static_cast<char>(state >> 24);
+            }
+            PZUbyteArray packed, unpacked;
+            ASSERT_TRUE(PZCompressByteArray(Bytes(data), packed)) << length;
+            ASSERT_TRUE(PZDecompressByteArray(packed, unpacked, length));
+            EXPECT_EQ(Text(unpacked), data);
+        }
 }
 
 TEST(ByteArrayCompression, ExpectedSizeZeroAndEmptyInputGiveEmptyOutput)

@@ -313,6 +313,46 @@ TEST_F(FileTest, WriteToReadOnlyStreamFailsAndCloseClearsIt)
     EXPECT_EQ(ReadFileBytes(name), "abc");
 }
 
+TEST_F(FileTest, CloseReportsBytesThatNeverReachedTheFile)
+{
+    // The write only fills the stream's buffer; the full device refuses it when it is flushed.
+    PZFile file("/dev/full", PZ_FILE_WRITE);
+    ASSERT_TRUE(file.Open());
+    EXPECT_EQ(file.Write("xyz", 1, 3), 3);
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(file.GetErrorCode(), PZ_ERROR_FILE_WRITE);
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(FileTest, ReplacingWriteTakesTheOldFilesPlaceOnlyWhenClosedWhole)
+{
+    const std::string name = m_dir.File("page.txt");
+    WriteFileBytes(name, "old");
+    chmod(name.c_str(), 0640);
+    PZFile file;
+    ASSERT_TRUE(file.OpenReplacing(name.c_str(), PZ_FILE_WRITE));
+    EXPECT_EQ(file.Write("new", 1, 3), 3);
+    EXPECT_EQ(ReadFileBytes(name), "old") << "untouched until closed";
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(name), "new");
+    EXPECT_STREQ(~file.GetFileName(), name.c_str());
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A failed write leaves the old bytes and no temporary behind.
+    ASSERT_TRUE(file.OpenReplacing(name.c_str(), PZ_FILE_WRITE));
+    EXPECT_EQ(file.Write("x", 1, 1), 1);
+    std::fputc('y', file.GetFileHandle());
+    std::fgetc(file.GetFileHandle());   // reading a write-only stream sets its error indicator
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(ReadFileBytes(name), "new");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        entries += entry.path().filename().string().rfind("page.txt.", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(entries, 0);
+}
+
 TEST_F(FileTest, SeekToEndWithPendingWritesLandsAtTheTrueEnd)
 {
     const std::string name = m_dir.File("pending.bin");

@@ -84,7 +84,12 @@ TEST_F(ParamParserTest, NumbersTable)
         std::string detail;
     } cases[] = {
         {"42", 0, INT_MAX, INT_MAX, true, 42, ""},
-        {"1.5", 0, INT_MAX, INT_MAX, true, 1, ""},   // the leading integer
+        {"1.5", 0, INT_MAX, INT_MAX, true, 1, ""},   // the integer part
+        {"1e3", 0, INT_MAX, INT_MAX, true, 1000, ""},
+        {"-2.5e0", 0, INT_MAX, INT_MAX, true, -2, ""},
+        {"--5", 0, INT_MAX, INT_MAX, false, 0, "Numerical parameter expected. \"--5\" is not a number."},
+        {"e", 0, INT_MAX, INT_MAX, false, 0, "Numerical parameter expected. \"e\" is not a number."},
+        {".", 0, INT_MAX, INT_MAX, false, 0, "Numerical parameter expected. \".\" is not a number."},
         {"-7", 0, -10, 10, true, -7, ""},
         {"11", 0, 0, 10, false, 0, "Parameter out of range. Value: 11. Legal range: 0 - 10"},
         {"x1", 0, INT_MAX, INT_MAX, false, 0, "Numerical parameter expected. \"x1\" is not a number."},
@@ -363,6 +368,9 @@ TEST_F(ParamParserTest, ColoursTable)
         {"-1 0 0", true, false, {}, "Parameter out of range. Value: <-1 0 0>. Legal range: 0 - 255"},
         {"a 0 0", true, false, {},
          "Numerical color parameter expected. \"<a 0 0>\" is not a numerical color."},
+        {"e - .", true, false, {},
+         "Numerical color parameter expected. \"<e - .>\" is not a numerical color."},
+        {"1e2 0 0", true, true, {100, 0, 0}, ""},
         {"0.5 1 0", false, true, {0.5f, 1, 0}, ""},
         {"1.5 0 0", false, false, {}, "Parameter out of range. Value: <1.5 0 0>. Legal range: 0 - 1"},
         {"0 0 x", false, false, {},

@@ -8,6 +8,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +128,27 @@ TEST_F(PropertyDoc, RowsInRegistrationOrderWithTypeNames)
     for (const std::string& line : lines)
         rows += line == "  <tr>";
     EXPECT_EQ(rows, 599);
+}
+
+TEST(PropertyDocFile, PageCutShortByTheFileSizeLimitFailsAndKeepsTheOldPage)
+{
+    const std::string path = TempDir() + "/page.html";
+    std::ofstream(path) << "old page\n";
+    // In a child process: the limit and the ignored signal must not reach the other tests.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(PZWritePropertyDocumentation(PZString(path.c_str())) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut page was reported as written";
+    EXPECT_EQ(ReadLines(path), std::vector<std::string>{"old page"});
 }
 
 TEST(PropertyDocFile, DefaultNameAndMissingFolder)

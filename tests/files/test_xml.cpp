@@ -361,6 +361,16 @@ TEST(XmlDocument, HostileFilesGiveErrorsNotCrashes)
         nested += "<a x=\"<b>\"><!-- <c> --><![CDATA[<d>]]>";
     for (int i = 0; i < 100; i++)
         nested += "</a>";
+    // "<1 ..." is unknown markup to TinyXML, which ends at the next '>' whatever the quotes, so
+    // the elements after it nest; the deep one would overflow the stack.
+    std::string afterUnknown = "<r><1 \">";
+    for (int i = 0; i < 300; i++)
+        afterUnknown += "<b>";
+    std::string deepAfterUnknown = afterUnknown;
+    for (int i = 0; i < 50000; i++)
+        deepAfterUnknown += "<b>";
+    afterUnknown += "\">";
+    deepAfterUnknown += "\">";
     struct Case
     {
         const char* name;
@@ -374,6 +384,11 @@ TEST(XmlDocument, HostileFilesGiveErrorsNotCrashes)
         {"garbage.xml", std::string("\x00\xff\xfe<<>>&&\x01", 10), false},
         {"mismatch.xml", "<a><b></a></b>", false},
         {"empty.xml", "", false},
+        {"unknown.xml", afterUnknown, false},
+        {"deep-unknown.xml", deepAfterUnknown, false},
+        // The text ends inside a two-byte UTF-8 sequence; no read past the file's bytes.
+        {"cut-utf8.xml", "<?xml version=\"1.0\"?><a b='caf\xC3", false},
+        {"cr-only.xml", "<a>\r<b/>\r</a>\r", true},
     };
     for (const Case& c : cases)
     {

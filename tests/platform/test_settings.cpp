@@ -179,6 +179,35 @@ TEST(SettingsDocument, RewriteKeepsSkippedLinesAndNewValuesStayReadable)
     EXPECT_EQ(back.Format(), written);  // stable from here on
 }
 
+TEST(SettingsDocument, RewriteKeepsRefusedLinesRefused)
+{
+    const struct
+    {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"[A]\r\r\n\"Hidden\"=\"1\"\n", "a header with a CR before its CR LF"},
+        {"\n\xEF\xBB\xBF\"Hidden\"=\"1\"\n", "a byte-order mark on line 2"},
+        {"\"Hidden\"=\"1\"\r\r\n", "a value with a CR before its CR LF"},
+    };
+    for (const auto& c : cases)
+    {
+        Document d;
+        d.Parse(c.text, "f", nullptr);
+        ASSERT_TRUE(d.SetValue("Other", "X", Value::String("1"))) << c.why;  // an unrelated update
+        std::string written = d.Format();
+        for (int round = 0; round < 2; ++round)
+        {
+            Document back;
+            back.Parse(written, "f", nullptr);
+            EXPECT_EQ(back.FindValue("", "Hidden"), nullptr) << c.why;
+            EXPECT_EQ(back.FindValue("A", "Hidden"), nullptr) << c.why;
+            EXPECT_EQ(back.Format(), written) << c.why;
+            written = back.Format();
+        }
+    }
+}
+
 // --- the file on disk ---
 
 class SettingsStoreTest : public ::testing::Test

@@ -1,11 +1,37 @@
 #include "alloc_failure.h"
 
 #include <cstddef>
+#include <new>
+
+// Under the address sanitizer the sanitizer owns the heap: blocks must come from its allocator
+// (reached through its interceptors) or it reports frees of memory it never handed out, and
+// operator new goes to it directly instead of through malloc, so new and delete are routed
+// through malloc and free here to fail alike.
+#if defined(__SANITIZE_ADDRESS__)
+#define HESKO_ALLOC_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HESKO_ALLOC_SANITIZED 1
+#endif
+#endif
 
 extern "C" {
+void free(void* block);
+#ifdef HESKO_ALLOC_SANITIZED
+void* __interceptor_malloc(size_t size);
+void* __interceptor_calloc(size_t count, size_t size);
+void* __interceptor_realloc(void* block, size_t size);
+#define HESKO_REAL_MALLOC __interceptor_malloc
+#define HESKO_REAL_CALLOC __interceptor_calloc
+#define HESKO_REAL_REALLOC __interceptor_realloc
+#else
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
+#define HESKO_REAL_MALLOC __libc_malloc
+#define HESKO_REAL_CALLOC __libc_calloc
+#define HESKO_REAL_REALLOC __libc_realloc
+#endif
 }
 
 namespace
@@ -32,14 +58,33 @@ void DisarmAllocationFailure()
 extern "C" {
 void* malloc(size_t size)
 {
-    return ShouldFail(size) ? nullptr : __libc_malloc(size);
+    return ShouldFail(size) ? nullptr : HESKO_REAL_MALLOC(size);
 }
 void* calloc(size_t count, size_t size)
 {
-    return ShouldFail(count * size) ? nullptr : __libc_calloc(count, size);
+    return ShouldFail(count * size) ? nullptr : HESKO_REAL_CALLOC(count, size);
 }
 void* realloc(void* block, size_t size)
 {
-    return ShouldFail(size) ? nullptr : __libc_realloc(block, size);
+    return ShouldFail(size) ? nullptr : HESKO_REAL_REALLOC(block, size);
 }
 }
+
+#ifdef HESKO_ALLOC_SANITIZED
+void* operator new(size_t size)
+{
+    void* block = malloc(size ? size : 1);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return malloc(size ? size : 1); }
+void operator delete(void* block) noexcept { free(block); }
+void operator delete[](void* block) noexcept { free(block); }
+void operator delete(void* block, size_t) noexcept { free(block); }
+void operator delete[](void* block, size_t) noexcept { free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
+#endif

@@ -1,0 +1,62 @@
+// Reading a settings text of many keys, each with a few values, beside a plain pass that splits
+// the same text into lines. The reader's time per key must stay flat as the file grows: compare
+// the ratio to the baseline at 10,000 and 40,000 keys.
+#include "settings/SettingsDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string Text(int keys)
+{
+    std::string text;
+    for (int k = 0; k < keys; ++k)
+    {
+        text += "[Software\\Hesko\\Key" + std::to_string(k) + "]\n";
+        for (int v = 0; v < 3; ++v)
+            text += "\"Value" + std::to_string(v) + "\"=\"" + std::to_string(k * v) + "\"\n";
+    }
+    return text;
+}
+
+void BM_ParseSettings(benchmark::State& state)
+{
+    const int keys = int(state.range(0));
+    const std::string text = Text(keys);
+    for (auto _ : state)
+    {
+        hesko::settings::Document document;
+        document.Parse(text, "bench.ini", nullptr);
+        benchmark::DoNotOptimize(document.FindValue("Software\\Hesko\\Key1", "Value1"));
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+
+void BM_PlainLines(benchmark::State& state)
+{
+    const int keys = int(state.range(0));
+    const std::string text = Text(keys);
+    for (auto _ : state)
+    {
+        std::vector<std::string> lines;
+        for (size_t start = 0; start < text.size();)
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.emplace_back(text, start, end - start);
+            start = end + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainLines)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSettings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

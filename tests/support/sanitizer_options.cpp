@@ -1,0 +1,16 @@
+// The sanitizers' settings for every test program of the sanitizer build, built into the
+// programs so that they hold however a test is started (ctest or by hand).
+extern "C" {
+
+// The floating-point trap test expects the process to die of SIGFPE itself, not of the address
+// sanitizer's report of it.
+const char* __asan_default_options()
+{
+    return "handle_sigfpe=0:detect_stack_use_after_return=1";
+}
+
+const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+}
