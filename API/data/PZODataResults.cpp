@@ -1083,7 +1083,7 @@ void PZDataPartDisplacements::ApplyScaleFactor(float s, const PZNodes* positions
                 p[j] = x[j] + (p[j] - x[j]) * ratio;
         }
     }
-    if (!PZIsZero(s) && !vectors)
+    if (vectors || !PZIsZero(s))
     {
         delete m_unscaled;
         m_unscaled = nullptr;
