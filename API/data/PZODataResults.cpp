@@ -10,6 +10,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -73,15 +74,41 @@ void SumElements(const PZDataFEMElements& elements, int mapping, NodeSums<V>& s)
     const int* starts = elements.GetElementStarts().GetData();
     if (mapping == MAP_ELEMENT || mapping == MAP_ELEMENT_NODE)
     {
-        const bool perNode = mapping == MAP_ELEMENT_NODE;
+        // The hot path of large models: one type lookup and one bounds test per element, the
+        // node test unsigned; a per-element value is read once.
+        const int* types = elements.GetElementTypeArray();
+        const int commonCount = types ? 0 : Info(elements.GetCommonElementType()).numNodes;
+        const unsigned numNodes = unsigned(s.numNodes);
         for (int e = 0; e < numElements; ++e)
         {
             const int start = starts[e];
-            const int count = Info(elements.GetElementType(e)).numNodes;
+            const int count = types ? Info(types[e]).numNodes : commonCount;
             if (start < 0 || start + count > numConnects)
                 continue;
-            for (int k = 0; k < count; ++k)
-                s.Add(connects[start + k], perNode ? start + k : e);
+            const int* nodes = connects + start;
+            if (mapping == MAP_ELEMENT)
+            {
+                if (e >= s.numValues || !Defined(s.values[e]))
+                    continue;
+                const V v = s.values[e];
+                for (int k = 0; k < count; ++k)
+                    if (unsigned(nodes[k]) < numNodes)
+                    {
+                        s.sums[nodes[k]] += v;
+                        ++s.counters[nodes[k]];
+                    }
+                continue;
+            }
+            const int last = std::min(count, s.numValues - start);
+            for (int k = 0; k < last; ++k)
+            {
+                const V& v = s.values[start + k];
+                if (unsigned(nodes[k]) < numNodes && Defined(v))
+                {
+                    s.sums[nodes[k]] += v;
+                    ++s.counters[nodes[k]];
+                }
+            }
         }
         return;
     }
