@@ -34,6 +34,16 @@ class PZDataPartScalarResult;
 class PZFloatArray;
 class PZVectorArray;
 
+// One item asked of a data interface: part and item by index and ID, and a sub-item (255 none).
+struct PZFEMQueryItem
+{
+    PZIndexID part;
+    PZIndexID item;
+    PZubyte subItem = 255;
+
+    void Reset() { *this = PZFEMQueryItem(); }
+};
+
 class PZDataFEMPartLOD : public PZObject
 {
 public:

@@ -226,7 +226,11 @@ TEST_F(FEMPart, CreatePartsSortsByPartIDAndSplitsNodes)
     // Node 2 is shared: both parts hold it, each with the model-wide index as source.
     EXPECT_EQ(Values(*seven->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(three->GetIndex(), 0);
-    EXPECT_EQ(three->GetKey().partID, 3);
+    geometry.SetID(40);
+    EXPECT_EQ(three->GetKey(), PZPartKey(-1, -1, 40, 3));
+    PZPartItemKey item;
+    item.SetPart(40, 3);
+    EXPECT_EQ(PZPartKey(item), three->GetKey());
 
     PZIntArray partOf, local;
     ASSERT_TRUE(geometry.GetGlobalToLocalElementMapping(partOf, local));
