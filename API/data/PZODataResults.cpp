@@ -446,14 +446,17 @@ float PZDataPartScalarResult::GetElementValue(int e, const PZDataFEMElements& el
 float PZDataPartScalarResult::GetElementNodeValue(int e, int k, const PZDataFEMElements& elements,
                                                   bool* derived) const
 {
+    if (derived)
+        *derived = m_mapping != MAP_ELEMENT_NODE;
+    if (e < 0 || e >= elements.GetNumElements() || k < 0 || k >= Info(elements.GetElementType(e)).numNodes)
+        return PZ_UNDEFINED_FLOAT;
     const int start = elements.GetElementStarts()[e];
     if (m_mapping == MAP_ELEMENT_NODE)
-    {
-        if (derived)
-            *derived = false;
         return GetResult(start + k);
-    }
-    return GetNodeValue(elements.GetConnects()[start + k], derived);
+    const int position = start + k;
+    if (position < 0 || position >= elements.GetConnects().GetCount())
+        return PZ_UNDEFINED_FLOAT;
+    return GetNodeValue(elements.GetConnects()[position], derived);
 }
 
 bool PZDataPartScalarResult::ComputeNodeAverage(const PZDataFEMPart& part)

@@ -257,6 +257,69 @@ TEST_F(FEMPart, CreatePartsWithOneIDGivesACompactNodeSet)
     EXPECT_TRUE(part->GetElements()->CheckElements(part->GetNumNodes()));
 }
 
+TEST_F(FEMPart, SplitSharedNodesGivesEachPartItsOwnSet)
+{
+    Model model;
+    PZDataFEMGeometry geometry;
+    for (int id = 0; id < 2; ++id)
+    {
+        PZDataFEMPart* part = new PZDataFEMPart();
+        part->SetID(id);
+        PZDataFEMElements* elements = new PZDataFEMElements();
+        elements->AddElement(Record(kBeam, {id * 3, 2}));
+        part->SetElements(elements);
+        part->SetNodes(model.nodes);
+        geometry.AddPart(part);
+    }
+    ASSERT_TRUE(geometry.SplitSharedNodes());
+    EXPECT_EQ(model.nodes->GetRefCount(), 1);
+    EXPECT_EQ(Values(*geometry.GetPart(0)->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Values(geometry.GetPart(1)->GetElements()->GetConnects()), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Values(*geometry.GetPart(1)->GetNodes()->GetIDs()), (std::vector<int>{52, 53}));
+    int node = -1, slot = -1;
+    ASSERT_TRUE(geometry.FindNodeByID(52, &node, &slot));
+    EXPECT_EQ(slot, 0);   // the first part holding it
+    EXPECT_EQ(node, 1);
+    EXPECT_EQ(geometry.GetTotalNumNodes(), 4);
+}
+
+TEST_F(FEMPart, ResampleAtPointsByMapping)
+{
+    PZDataFEMPart* part = NewPart(0);
+    const float xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const auto& p : xyz)
+    {
+        PZNode node;
+        node.Set(p[0], p[1], p[2]);
+        part->AddNode(node, false, nullptr);
+    }
+    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    PZVectorArray points;
+    points.AddGrow(PZVector(0.5f, 0.5f, 0.5f));
+    points.AddGrow(PZVector(1.0f, 1.0f, 1.0f));
+    points.AddGrow(PZVector(5.0f, 5.0f, 5.0f));
+
+    PZDataPartScalarResult perNode;
+    perNode.SetMapping(MAP_NODE);
+    for (int i = 0; i < 8; ++i)
+        perNode.AddResult(float(i));
+    PZFloatArray out;
+    out.AddGrow(-1);
+    out.AddGrow(-1);
+    out.AddGrow(-1);
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perNode, out));
+    EXPECT_FLOAT_EQ(out[0], 3.5f);   // equal weights at the centre
+    EXPECT_FLOAT_EQ(out[1], 6.0f);   // on node 6
+    EXPECT_EQ(out[2], -1.0f);        // in no element: left alone
+
+    PZDataPartScalarResult perElement;
+    perElement.SetMapping(MAP_ELEMENT);
+    perElement.AddResult(9.0f);
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perElement, out));
+    EXPECT_EQ(out[0], 9.0f);
+    part->Release();
+}
+
 TEST_F(FEMPart, GeometryRefusesDuplicateIDsAndClearsParents)
 {
     PZDataFEMPart* a = NewPart(1);
