@@ -227,7 +227,7 @@ bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHol
             continue;
         }
         const int first = GetNumNodes(), count = record.GetNumNodes();
-        if (!AddNodes(record.GetNodes(), count, false, database))
+        if (!AppendNodes(record.GetNodes(), count))
             return false;
         PZIntArray indices;
         if (!indices.SetConsecutive(count, first))
@@ -317,7 +317,7 @@ bool PZDataFEMPart::SetNode(int i, const PZNode& record)
     return true;
 }
 
-bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabase* database)
+bool PZDataFEMPart::AppendNodes(const PZNode* records, int n)
 {
     if (!m_nodes)
     {
@@ -326,9 +326,14 @@ bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatab
             return PZ_ALLOC_ERROR(), false;
         m_nodes->AddRef();
     }
-    const int first = m_nodes->GetNumNodes();
-    if (!m_nodes->AddNodes(records, n))
-        return PZ_ALLOC_ERROR(), false;
+    return m_nodes->AddNodes(records, n) || (PZ_ALLOC_ERROR(), false);
+}
+
+bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabase* database)
+{
+    const int first = GetNumNodes();
+    if (!AppendNodes(records, n))
+        return false;
     NodesChanged();
     PZIntArray list;
     return !results || n < 1 || (list.AddGrow(first) && list.AddGrow(n) && UpdateResults(true, true, list, database));
@@ -497,9 +502,8 @@ bool PZDataFEMPart::AddPolygons(const PZPolygon* records, int n, bool recordsHol
             continue;
         }
         const int first = GetNumNodes(), count = record.GetNumNodes();
-        if (!AddNodes(record.GetNodes(), count, false, nullptr))
+        if (!AppendNodes(record.GetNodes(), count))
             return false;
-        m_nodesChanged--;   // counted once after the loop
         PZIntArray indices;
         PZPolygon copy(record);
         if (!indices.SetConsecutive(count, first) || !copy.Set(indices))

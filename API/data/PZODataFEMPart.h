@@ -165,6 +165,8 @@ public:
                                 PZFloatArray& out) const;
 
 private:
+    // Appends node records, creating the node set on first use; counts nothing.
+    bool AppendNodes(const PZNode* records, int n);
     PZElement* ConvertedCopy(const PZElement& record, const char* function) const;
 
     int m_id = -1;

@@ -1,3 +1,4 @@
+#include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOGeometryMath.h"
 #include "data/PZODataFEMGeometry.h"
@@ -318,6 +319,45 @@ TEST_F(DataResults, ScaleFactorsRestorePositions)
     vectors.AddVector(PZVector(0, 0, 1));
     d.displacements.ApplyScaleFactor(2.0f, d.positions, &vectors);
     EXPECT_FLOAT_EQ(d.At(0).z, 2.0f);
+}
+
+TEST_F(DataResults, DisplacementsSplitByPartKeepSlots)
+{
+    PZNodes* model = new PZNodes();
+    model->AddRef();
+    for (int i = 0; i < 3; ++i)
+        model->AddNode(PZVector(float(i), 0, 0));
+    PZDataFEMElements elements;
+    elements.AddElement(Record(kBeam, {0, 1}));
+    elements.AddElement(Record(kBeam, {1, 2}));
+    PZIntArray ids;
+    ids.AddGrow(1);
+    ids.AddGrow(2);
+    PZDataFEMGeometry geometry;
+    ASSERT_TRUE(geometry.CreateParts(elements, *model, ids));
+    PZDataFEMPart* bare = new PZDataFEMPart();
+    bare->SetID(5);
+    geometry.AddPart(bare);
+
+    PZNodes* displaced = new PZNodes();
+    displaced->AddRef();
+    displaced->AddNode(PZVector(0, 1, 0));
+    displaced->AddNode(PZVector(1, 0, 0));
+    displaced->AddNode(PZVector(2, 0, 3));
+    PZDataDisplacements displacements;
+    ASSERT_TRUE(displacements.CreateParts(*displaced, geometry));
+    ASSERT_EQ(displacements.GetNumParts(), 3);
+    EXPECT_EQ(displacements.GetPart(2), nullptr);
+    EXPECT_EQ(displacements.GetPart(1)->GetDisplacedNodes()->GetPosition(1).z, 3.0f);
+    EXPECT_FLOAT_EQ(displacements.GetRange().min, 0.0f);
+    EXPECT_FLOAT_EQ(displacements.GetRange().max, 3.0f);
+    PZBoundingBox box;
+    ASSERT_TRUE(displacements.GetBoundingBox(box));
+    EXPECT_EQ(box.max.z, 3.0f);
+    ASSERT_TRUE(displacements.CreateParts(PZNodes(), geometry));
+    EXPECT_EQ(displacements.GetNumParts(), 0);
+    displaced->Release();
+    model->Release();
 }
 
 TEST_F(DataResults, NewDisplacementsAndTransformationsRefuseWhatTheyLack)

@@ -77,6 +77,24 @@ TEST_F(FEMPart, DeleteNodeOfTwoElementsRenumbersTheRest)
     part->Release();
 }
 
+TEST_F(FEMPart, InsertNodeShiftsConnectivityAndNodesWithoutIDs)
+{
+    PZDataFEMPart* part = new PZDataFEMPart();
+    part->AddRef();
+    PZNode plain[3];
+    for (int i = 0; i < 3; ++i)
+        plain[i].Set(float(i), 0.0f, 0.0f);
+    ASSERT_TRUE(part->AddNodes(plain, 3, false, nullptr));
+    EXPECT_EQ(part->GetNodes()->GetIDs(), nullptr);
+    ASSERT_TRUE(part->AddElement(Record(kBeam, {0, 2}), false, false, nullptr));
+    PZElement back;
+    ASSERT_TRUE(part->GetElement(0, back, true, false));
+    EXPECT_EQ(Values(*back.GetNodeList()), (std::vector<int>{-1, -1}));
+    ASSERT_TRUE(part->InsertNode(1, plain[0], false, nullptr));
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{0, 3}));
+    part->Release();
+}
+
 TEST_F(FEMPart, CollapsedElementListingANodeTwiceIsDeletedOnce)
 {
     PZDataFEMPart* part = NewPart(4);
