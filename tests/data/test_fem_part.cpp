@@ -3,6 +3,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,31 @@ TEST_F(FEMPart, AddElementsWithNodeRecordsAndWithIDs)
     PZElement back;
     ASSERT_TRUE(part->GetElement(1, back, true, false));
     EXPECT_EQ(Values(*back.GetNodeList()), (std::vector<int>{101, 200}));
+    part->Release();
+}
+
+TEST_F(FEMPart, PolygonPartsByIDAndTheirUnusedNodes)
+{
+    PZDataFEMPart* part = NewPart(5);
+    PZPolygon byID[2];
+    byID[0].Set(101, 103, 104, -1, -1, -1);
+    byID[1].Set(101, 777, 104, -1, -1, -1);   // names no node: skipped
+    ASSERT_TRUE(part->AddPolygons(byID, 2, true));
+    ASSERT_EQ(part->GetNumPolygons(), 1);
+    const int polygonChanges = part->GetPolygonsChangeCount();
+    // Without elements the polygons tell which nodes are used.
+    ASSERT_TRUE(part->DeleteUnusedNodes(false, nullptr));
+    EXPECT_EQ(Values(part->GetPartIFS()->GetConnects()), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Values(*part->GetNodes()->GetIDs()), (std::vector<int>{101, 103, 104}));
+    PZPolygon back;
+    ASSERT_TRUE(part->GetPolygon(0, back, true, false));
+    EXPECT_EQ(back.GetNodeIndices()[1], 103);
+    PZIntArray both;
+    both.AddGrow(0);
+    both.AddGrow(0);
+    ASSERT_TRUE(part->DeletePolygons(both));
+    EXPECT_EQ(part->GetNumPolygons(), 0);
+    EXPECT_EQ(part->GetPolygonsChangeCount(), polygonChanges + 1);
     part->Release();
 }
 
