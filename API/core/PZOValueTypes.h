@@ -274,6 +274,12 @@ struct PZPartItemKey : PZPartKey
         *this = PZPartItemKey(frameIndexValue, frameIDValue, partIndexValue, partIDValue, item, sub);
     }
     void Set(const PZPartKey& part, int item, PZubyte sub) { *this = PZPartItemKey(part, item, sub); }
+    // The first two part values: the data model keeps geometry ID and part ID there.
+    void SetPart(int geometryID, int partIDValue)
+    {
+        partIndex = geometryID;
+        partID = partIDValue;
+    }
     void SetUndefined() { *this = PZPartItemKey(); }
     bool operator==(const PZPartItemKey& o) const
     {

@@ -1,0 +1,232 @@
+// FEM parts and geometries: a part holds the element arrays, the node set they index and an
+// optional polygon set, counts every change of them (display parts and search trees compare
+// counts instead of being notified) and keeps level-of-detail variants; a geometry is an ordered
+// list of parts (slot = index every per-part result shares), splits a model-wide element list into
+// parts with compact node sets and maps model-wide element numbers to (part, element) pairs.
+//
+// Cost at scale (N nodes, E elements, C connectivity entries):
+//  - a part costs only its sub-objects; edits are O(C) each (connectivity renumbering), list
+//    deletions O(C + k log k);
+//  - CreateParts: one sort of the part IDs (O(E log E)), one pass over the connectivity, then
+//    SplitPartNodes with a transient map of 4 N bytes; the parts' arrays are the model's again;
+//  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes.
+// Keeping results in step (UpdateResults) needs the database to find the models that use the
+// geometry; until the database exists, the part edits its own objects only and UpdateResults
+// succeeds without work when it is given no database.
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOObject.h"
+#include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
+#include "data/PZOElementTypes.h"
+
+struct PZBoundingBox;
+class PZDatabase;
+class PZDataFEMElements;
+class PZDataFEMGeometry;
+class PZElement;
+struct PZNode;
+class PZNodes;
+class PZPartIFS;
+class PZPolygon;
+class PZDataPartScalarResult;
+class PZFloatArray;
+class PZVectorArray;
+
+// One item asked of a data interface: part and item by index and ID, and a sub-item (255 none).
+struct PZFEMQueryItem
+{
+    PZIndexID part;
+    PZIndexID item;
+    PZubyte subItem = 255;
+
+    void Reset() { *this = PZFEMQueryItem(); }
+};
+
+class PZDataFEMPartLOD : public PZObject
+{
+public:
+    PZDataFEMPartLOD();
+    ~PZDataFEMPartLOD() override;
+    PZDataFEMPartLOD(const PZDataFEMPartLOD&) = delete;
+    PZDataFEMPartLOD& operator=(const PZDataFEMPartLOD&) = delete;
+
+    PZNodes* GetNodes() const { return m_nodes; }
+    void SetNodes(PZNodes* nodes);
+    int GetNumNodes() const;
+    PZPartIFS* GetPartIFS() const { return m_polygons; }
+    void SetPartIFS(PZPartIFS* polygons);
+    int GetNumPolygons() const;
+    float GetSwitchValue() const { return m_switchValue; }
+    void SetSwitchValue(float value) { m_switchValue = value; }
+
+private:
+    PZNodes* m_nodes = nullptr;
+    PZPartIFS* m_polygons = nullptr;
+    float m_switchValue = PZ_UNDEFINED_FLOAT;
+};
+
+class PZDataFEMPart : public PZRefCountClass
+{
+public:
+    PZDataFEMPart();
+    ~PZDataFEMPart() override;
+    PZDataFEMPart(const PZDataFEMPart&) = delete;
+    PZDataFEMPart& operator=(const PZDataFEMPart&) = delete;
+
+    // ---- identity and sub-objects ----
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    PZDataFEMGeometry* GetGeometry() const { return m_geometry; }
+    void SetGeometry(PZDataFEMGeometry* geometry) { m_geometry = geometry; }
+    int GetGeometryID() const;
+    int GetIndex() const;
+    // Geometry ID and part ID in the part index and part ID fields.
+    PZPartKey GetKey() const;
+
+    PZDataFEMElements* GetElements() const { return m_elements; }
+    void SetElements(PZDataFEMElements* elements);
+    PZNodes* GetNodes() const { return m_nodes; }
+    void SetNodes(PZNodes* nodes);
+    PZPartIFS* GetPartIFS() const { return m_polygons; }
+    void SetPartIFS(PZPartIFS* polygons);
+    int GetNumElements() const;
+    int GetNumNodes() const;
+    int GetNumPolygons() const;
+
+    const float* GetTransformation() const { return m_transformation; }
+    float* SetTransformation(const float* matrix);
+
+    int* GetSourceBlockIDs() { return m_sourceBlockIDs; }
+
+    int GetNodesChangeCount() const { return m_nodesChanged; }
+    void SetNodesChangeCount(int n) { m_nodesChanged = n; }
+    void NodesChanged() { ++m_nodesChanged; }
+    int GetElementsChangeCount() const { return m_elementsChanged; }
+    void SetElementsChangeCount(int n) { m_elementsChanged = n; }
+    void ElementsChanged() { ++m_elementsChanged; }
+    int GetPolygonsChangeCount() const { return m_polygonsChanged; }
+    void SetPolygonsChangeCount(int n) { m_polygonsChanged = n; }
+    void PolygonsChanged() { ++m_polygonsChanged; }
+
+    // The search tree arrives with the intersection code; the part keeps its slot and the counts
+    // recorded at its build (-1 without a tree).
+    int GetTreeNodesChangeCount() const { return m_treeNodesCount; }
+    int GetTreeElementsChangeCount() const { return m_treeElementsCount; }
+
+    int AddLOD(PZDataFEMPartLOD* lod);
+    int GetNumLODs() const { return m_lods.GetCount(); }
+    PZDataFEMPartLOD* GetLOD(int i) const { return m_lods[i]; }
+    void DeleteLODs() { m_lods.SetSize(0); }
+
+    // ---- elements ----
+    bool GetElement(int i, PZElement& record, bool withNodeIDs, bool withNodeRecords) const;
+    bool SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database);
+    bool AddElement(const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database)
+    {
+        return AddElements(&record, 1, recordHoldsIDs, results, database);
+    }
+    bool AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabase* database);
+    bool DeleteElement(int i, bool results, PZDatabase* database);
+    bool DeleteElementByID(int userID, bool results, PZDatabase* database);
+    bool DeleteElements(const PZIntArray& indices, bool results, PZDatabase* database);
+    bool GetElementsUsingNode(int node, PZIntArray& out) const;
+    bool GetElementsUsingNodeID(int userID, PZIntArray& out) const;
+
+    // ---- nodes ----
+    bool GetNode(int i, PZNode& record) const;
+    bool SetNode(int i, const PZNode& record);
+    bool AddNode(const PZNode& record, bool results, PZDatabase* database)
+    {
+        return AddNodes(&record, 1, results, database);
+    }
+    bool AddNodes(const PZNode* records, int n, bool results, PZDatabase* database);
+    bool InsertNode(int i, const PZNode& record, bool results, PZDatabase* database);
+    bool DeleteNode(int i, bool results, PZDatabase* database);
+    bool DeleteNodeByID(int userID, bool results, PZDatabase* database);
+    bool DeleteUnusedNodes(bool results, PZDatabase* database);
+
+    // ---- polygons (results untouched) ----
+    bool GetPolygon(int i, PZPolygon& record, bool withNodeIDs, bool withNodeRecords) const;
+    bool SetPolygon(int i, const PZPolygon& record, bool recordHoldsIDs);
+    bool AddPolygon(const PZPolygon& record, bool recordHoldsIDs) { return AddPolygons(&record, 1, recordHoldsIDs); }
+    bool AddPolygons(const PZPolygon* records, int n, bool recordsHoldIDs);
+    bool DeletePolygon(int i);
+    bool DeletePolygons(const PZIntArray& indices);
+
+    // ---- results ----
+    // Insertion: list = (first, count); deletion: the deleted indices.
+    bool UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabase* database);
+    bool AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType, PZDatabase* database);
+    // Values of a scalar part result at points of the model (elements located with
+    // FindElementsAtPoints). Points in no element leave out[k] as it was.
+    bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
+                                PZFloatArray& out) const;
+
+private:
+    // Appends node records, creating the node set on first use; counts nothing.
+    bool AppendNodes(const PZNode* records, int n);
+    PZElement* ConvertedCopy(const PZElement& record, const char* function) const;
+
+    int m_id = -1;
+    PZDataFEMGeometry* m_geometry = nullptr;
+    float* m_transformation = nullptr;
+    PZDataFEMElements* m_elements = nullptr;
+    PZNodes* m_nodes = nullptr;
+    PZPartIFS* m_polygons = nullptr;
+    int m_sourceBlockIDs[5] = {-1, -1, -1, -1, -1};
+    int m_nodesChanged = 0;
+    int m_elementsChanged = 0;
+    int m_polygonsChanged = 0;
+    void* m_searchTree = nullptr;
+    int m_treeNodesCount = -1;
+    int m_treeElementsCount = -1;
+    PZTemplateIPArray_NRP<PZDataFEMPartLOD*> m_lods;
+};
+
+class PZDataFEMGeometry : public PZRefCountClass
+{
+public:
+    PZDataFEMGeometry();
+    ~PZDataFEMGeometry() override;
+    PZDataFEMGeometry(const PZDataFEMGeometry&) = delete;
+    PZDataFEMGeometry& operator=(const PZDataFEMGeometry&) = delete;
+
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    int GetNumParts() const { return m_parts.GetCount(); }
+    bool SetNumParts(int n);
+    PZDataFEMPart* GetPart(int i) const { return m_parts[i]; }
+    int FindPartIndex(int partID) const;
+    PZDataFEMPart* GetPartByID(int partID) const;
+    bool SetPart(int i, PZDataFEMPart* part);
+    int AddPart(PZDataFEMPart* part);
+    bool RemovePart(int i);
+
+    bool GetBoundingBox(PZBoundingBox& out) const;
+    int TranslateNodes(const PZVector& v);
+    int ScaleNodes(float factor);
+    int ScaleNodes(float sx, float sy, float sz);
+
+    bool CreateParts(const PZDataFEMElements& elements, PZNodes& nodes, const PZIntArray& partIDs);
+    bool SplitPartNodes(PZNodes& nodes);
+    bool SplitSharedNodes();
+    bool GetGlobalToLocalElementMapping(PZIntArray& partIndices, PZIntArray& localIndices) const;
+
+    int GetTotalNumNodes() const;
+    int GetTotalNumElements() const;
+    int GetTotalNumElementNodes() const;
+    int GetTotalNumPolygons() const;
+    int GetTotalNumPolygonNodes() const;
+    bool FindNodeByID(int userID, int* nodeIndex, int* slot) const;
+    bool FindElementByID(int userID, int* elementIndex, int* slot) const;
+
+private:
+    bool HoldsPartID(int partID) const { return FindPartIndex(partID) >= 0; }
+    template <class F>
+    int ForEachNodeSet(F&& apply);
+
+    int m_id = -1;
+    PZOArray<PZDataFEMPart*> m_parts;
+};

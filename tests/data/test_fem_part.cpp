@@ -1,0 +1,400 @@
+#include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOIFSGeometry.h"
+#include "support/QuietErrorsTest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kBeam = 0, kQuad = 4, kHex = 9;
+
+std::vector<int> Values(const PZIntArray& array)
+{
+    return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
+}
+
+PZElement Record(int type, const std::vector<int>& nodes, int id = -1)
+{
+    PZElement element;
+    element.Set(type, nodes.data(), int(nodes.size()), id);
+    return element;
+}
+
+// A part of n nodes along x with IDs 100 + i, no elements yet.
+PZDataFEMPart* NewPart(int numNodes)
+{
+    PZDataFEMPart* part = new PZDataFEMPart();
+    part->AddRef();
+    for (int i = 0; i < numNodes; ++i)
+    {
+        PZNode node;
+        node.Set(float(i), 0.0f, 0.0f, 100 + i);
+        EXPECT_TRUE(part->AddNode(node, false, nullptr));
+    }
+    return part;
+}
+
+class FEMPart : public QuietErrorsTest
+{
+};
+
+TEST_F(FEMPart, ChangeCountsCountEverySetEvenOfTheSameObject)
+{
+    PZDataFEMPart* part = new PZDataFEMPart();
+    part->AddRef();
+    PZNodes* nodes = new PZNodes();
+    nodes->AddRef();
+    EXPECT_EQ(part->GetNumNodes(), 0);
+    part->SetNodes(nodes);
+    part->SetNodes(nodes);
+    EXPECT_EQ(part->GetNodesChangeCount(), 2);
+    EXPECT_EQ(nodes->GetRefCount(), 2);   // one reference, however often it is set
+    EXPECT_EQ(part->GetElementsChangeCount(), 0);
+    PZElement record;
+    EXPECT_FALSE(part->GetElement(0, record, false, false));   // no elements
+    part->Release();
+    EXPECT_EQ(nodes->GetRefCount(), 1);
+    nodes->Release();
+}
+
+TEST_F(FEMPart, DeleteNodeOfTwoElementsRenumbersTheRest)
+{
+    PZDataFEMPart* part = NewPart(6);
+    const PZElement records[] = {Record(kQuad, {0, 1, 4, 3}), Record(kBeam, {1, 2}), Record(kBeam, {4, 5}),
+                                 Record(kBeam, {2, 5})};
+    ASSERT_TRUE(part->AddElements(records, 4, false, false, nullptr));
+    const int elementChanges = part->GetElementsChangeCount();
+    ASSERT_TRUE(part->DeleteNode(1, false, nullptr));
+    EXPECT_EQ(part->GetNumElements(), 2);
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{3, 4, 1, 4}));
+    EXPECT_EQ(part->GetNumNodes(), 5);
+    EXPECT_EQ(part->GetElementsChangeCount(), elementChanges + 1);
+    part->Release();
+}
+
+TEST_F(FEMPart, InsertNodeShiftsConnectivityAndNodesWithoutIDs)
+{
+    PZDataFEMPart* part = new PZDataFEMPart();
+    part->AddRef();
+    PZNode plain[3];
+    for (int i = 0; i < 3; ++i)
+        plain[i].Set(float(i), 0.0f, 0.0f);
+    ASSERT_TRUE(part->AddNodes(plain, 3, false, nullptr));
+    EXPECT_EQ(part->GetNodes()->GetIDs(), nullptr);
+    ASSERT_TRUE(part->AddElement(Record(kBeam, {0, 2}), false, false, nullptr));
+    PZElement back;
+    ASSERT_TRUE(part->GetElement(0, back, true, false));
+    EXPECT_EQ(Values(*back.GetNodeList()), (std::vector<int>{-1, -1}));
+    ASSERT_TRUE(part->InsertNode(1, plain[0], false, nullptr));
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{0, 3}));
+    part->Release();
+}
+
+TEST_F(FEMPart, CollapsedElementListingANodeTwiceIsDeletedOnce)
+{
+    PZDataFEMPart* part = NewPart(4);
+    const PZElement records[] = {Record(kQuad, {0, 1, 1, 2}), Record(kBeam, {2, 3})};
+    ASSERT_TRUE(part->AddElements(records, 2, false, false, nullptr));
+    ASSERT_TRUE(part->DeleteNode(1, false, nullptr));
+    // The beam moved into slot 0 and survives, renumbered.
+    ASSERT_EQ(part->GetNumElements(), 1);
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{1, 2}));
+    part->Release();
+}
+
+TEST_F(FEMPart, DeleteUnusedNodesCompactsInOrder)
+{
+    PZDataFEMPart* part = NewPart(7);
+    const PZElement records[] = {Record(kBeam, {5, 2}), Record(kBeam, {2, 6})};
+    ASSERT_TRUE(part->AddElements(records, 2, false, false, nullptr));
+    const int nodeChanges = part->GetNodesChangeCount();
+    ASSERT_TRUE(part->DeleteUnusedNodes(false, nullptr));
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{1, 0, 0, 2}));
+    EXPECT_EQ(Values(*part->GetNodes()->GetIDs()), (std::vector<int>{102, 105, 106}));
+    EXPECT_EQ(part->GetNodesChangeCount(), nodeChanges + 1);
+    // Nothing left to remove: still a change of both.
+    ASSERT_TRUE(part->DeleteUnusedNodes(false, nullptr));
+    EXPECT_EQ(part->GetNumNodes(), 3);
+    EXPECT_EQ(part->GetNodesChangeCount(), nodeChanges + 2);
+    part->Release();
+}
+
+TEST_F(FEMPart, AddElementsWithNodeRecordsAndWithIDs)
+{
+    PZDataFEMPart* part = NewPart(2);
+    PZNode own[2];
+    own[0].Set(5.0f, 0.0f, 0.0f, 200);
+    own[1].Set(6.0f, 0.0f, 0.0f, 201);
+    PZElement withNodes;
+    withNodes.Set(kBeam, own);
+    ASSERT_TRUE(part->AddElement(withNodes, false, false, nullptr));
+    EXPECT_EQ(part->GetNumNodes(), 4);
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{2, 3}));
+
+    // Records by node ID: the one naming an absent ID is skipped, never stored with IDs.
+    const PZElement byID[] = {Record(kBeam, {101, 200}), Record(kBeam, {101, 999})};
+    ASSERT_TRUE(part->AddElements(byID, 2, true, false, nullptr));
+    ASSERT_EQ(part->GetNumElements(), 2);
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{2, 3, 1, 2}));
+
+    PZElement back;
+    ASSERT_TRUE(part->GetElement(1, back, true, false));
+    EXPECT_EQ(Values(*back.GetNodeList()), (std::vector<int>{101, 200}));
+    part->Release();
+}
+
+TEST_F(FEMPart, PolygonPartsByIDAndTheirUnusedNodes)
+{
+    PZDataFEMPart* part = NewPart(5);
+    PZPolygon byID[2];
+    byID[0].Set(101, 103, 104, -1, -1, -1);
+    byID[1].Set(101, 777, 104, -1, -1, -1);   // names no node: skipped
+    ASSERT_TRUE(part->AddPolygons(byID, 2, true));
+    ASSERT_EQ(part->GetNumPolygons(), 1);
+    const int polygonChanges = part->GetPolygonsChangeCount();
+    // Without elements the polygons tell which nodes are used.
+    ASSERT_TRUE(part->DeleteUnusedNodes(false, nullptr));
+    EXPECT_EQ(Values(part->GetPartIFS()->GetConnects()), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Values(*part->GetNodes()->GetIDs()), (std::vector<int>{101, 103, 104}));
+    PZPolygon back;
+    ASSERT_TRUE(part->GetPolygon(0, back, true, false));
+    EXPECT_EQ(back.GetNodeIndices()[1], 103);
+    PZIntArray both;
+    both.AddGrow(0);
+    both.AddGrow(0);
+    ASSERT_TRUE(part->DeletePolygons(both));
+    EXPECT_EQ(part->GetNumPolygons(), 0);
+    EXPECT_EQ(part->GetPolygonsChangeCount(), polygonChanges + 1);
+    part->Release();
+}
+
+TEST_F(FEMPart, ResultsFollowAPartEditPerMapping)
+{
+    PZDataFEMPart* part = NewPart(6);
+    const PZElement records[] = {Record(kQuad, {0, 1, 4, 3}), Record(kBeam, {1, 2}), Record(kBeam, {4, 5})};
+    ASSERT_TRUE(part->AddElements(records, 3, false, false, nullptr));
+
+    PZDataPartScalarResult perElement, perEntry, perNode;
+    perElement.SetMapping(MAP_ELEMENT);
+    perEntry.SetMapping(MAP_ELEMENT_NODE);
+    perNode.SetMapping(MAP_NODE);
+    for (float v : {10.0f, 20.0f, 30.0f})
+        perElement.AddResult(v);
+    for (int k = 0; k < 8; ++k)
+        perEntry.AddResult(float(k));
+    for (int k = 0; k < 6; ++k)
+        perNode.AddResult(float(k));
+
+    // The results are told before the elements leave, while their positions are known.
+    PZIntArray gone;
+    gone.AddGrow(1);
+    ASSERT_TRUE(perElement.RemoveItems(false, gone, *part));
+    ASSERT_TRUE(perEntry.RemoveItems(false, gone, *part));
+    ASSERT_TRUE(perNode.RemoveItems(false, gone, *part));
+    ASSERT_TRUE(part->DeleteElements(gone, false, nullptr));
+    EXPECT_EQ(Values(part->GetElements()->GetElementStarts()), (std::vector<int>{0, 4}));
+    EXPECT_EQ(perElement.GetNumResults(), 2);
+    EXPECT_EQ(perElement.GetResult(1), 30.0f);
+    EXPECT_EQ(perEntry.GetNumResults(), 6);
+    EXPECT_EQ(perEntry.GetResult(4), 6.0f);
+    EXPECT_EQ(perNode.GetNumResults(), 6);   // node results ignore element edits
+
+    // Two elements appended: their entries arrive undefined.
+    const PZElement more[] = {Record(kBeam, {0, 5}), Record(kQuad, {1, 2, 5, 4})};
+    ASSERT_TRUE(part->AddElements(more, 2, false, false, nullptr));
+    ASSERT_TRUE(perElement.InsertItems(false, 2, 2, *part));
+    ASSERT_TRUE(perEntry.InsertItems(false, 2, 2, *part));
+    EXPECT_EQ(perElement.GetNumResults(), 4);
+    EXPECT_EQ(perEntry.GetNumResults(), 12);
+    EXPECT_TRUE(PZIsUndefined(perEntry.GetResult(11)));
+    EXPECT_EQ(perEntry.GetResult(5), 7.0f);
+
+    PZIntArray node;
+    node.AddGrow(2);
+    ASSERT_TRUE(perNode.RemoveItems(true, node, *part));
+    EXPECT_EQ(perNode.GetNumResults(), 5);
+    EXPECT_EQ(perNode.GetResult(2), 3.0f);
+    part->Release();
+}
+
+// ---- geometry ----
+
+struct Model
+{
+    PZNodes* nodes = new PZNodes(true, false);
+    PZDataFEMElements* elements = new PZDataFEMElements();
+    Model()
+    {
+        nodes->AddRef();
+        elements->AddRef();
+        for (int i = 0; i < 6; ++i)
+            nodes->AddNode(PZVector(float(i), 0.0f, 0.0f), 50 + i);
+        elements->AddElement(Record(kBeam, {0, 1}, 10));
+        elements->AddElement(Record(kBeam, {1, 2}, 11));
+        elements->AddElement(Record(kQuad, {2, 3, 4, 5}, 12));
+        elements->AddElement(Record(kBeam, {4, 5}, 13));
+    }
+    ~Model()
+    {
+        nodes->Release();
+        elements->Release();
+    }
+};
+
+TEST_F(FEMPart, CreatePartsSortsByPartIDAndSplitsNodes)
+{
+    Model model;
+    PZIntArray ids;
+    for (int id : {7, 3, 7, 3})
+        ids.AddGrow(id);
+    PZDataFEMGeometry geometry;
+    ASSERT_TRUE(geometry.CreateParts(*model.elements, *model.nodes, ids));
+    ASSERT_EQ(geometry.GetNumParts(), 2);
+    const PZDataFEMPart* three = geometry.GetPart(0);
+    const PZDataFEMPart* seven = geometry.GetPart(1);
+    EXPECT_EQ(three->GetID(), 3);
+    EXPECT_EQ(Values(*three->GetElements()->GetSourceIndices()), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Values(*three->GetElements()->GetUserIDs()), (std::vector<int>{11, 13}));
+    EXPECT_EQ(Values(three->GetElements()->GetConnects()), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(Values(*three->GetNodes()->GetSourceIndices()), (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(Values(*three->GetNodes()->GetIDs()), (std::vector<int>{51, 52, 54, 55}));
+    // Mixed part: a type per element.
+    EXPECT_NE(seven->GetElements()->GetElementTypeArray(), nullptr);
+    EXPECT_EQ(Values(seven->GetElements()->GetConnects()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Node 2 is shared: both parts hold it, each with the model-wide index as source.
+    EXPECT_EQ(Values(*seven->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(three->GetIndex(), 0);
+    geometry.SetID(40);
+    EXPECT_EQ(three->GetKey(), PZPartKey(-1, -1, 40, 3));
+    PZPartItemKey item;
+    item.SetPart(40, 3);
+    EXPECT_EQ(PZPartKey(item), three->GetKey());
+
+    PZIntArray partOf, local;
+    ASSERT_TRUE(geometry.GetGlobalToLocalElementMapping(partOf, local));
+    EXPECT_EQ(Values(partOf), (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(Values(local), (std::vector<int>{0, 0, 1, 1}));
+}
+
+TEST_F(FEMPart, CreatePartsWithOneIDGivesACompactNodeSet)
+{
+    Model model;
+    PZIntArray ids;
+    for (int i = 0; i < 2; ++i)
+        ids.AddGrow(4);
+    // Only the first two elements are listed: their nodes 0..2 are all the part needs.
+    PZDataFEMElements two;
+    two.AddElement(Record(kBeam, {3, 1}));
+    two.AddElement(Record(kBeam, {1, 5}));
+    PZDataFEMGeometry geometry;
+    ASSERT_TRUE(geometry.CreateParts(two, *model.nodes, ids));
+    ASSERT_EQ(geometry.GetNumParts(), 1);
+    const PZDataFEMPart* part = geometry.GetPart(0);
+    EXPECT_EQ(Values(part->GetElements()->GetConnects()), (std::vector<int>{1, 0, 0, 2}));
+    EXPECT_EQ(Values(*part->GetNodes()->GetSourceIndices()), (std::vector<int>{1, 3, 5}));
+    EXPECT_TRUE(part->GetElements()->CheckElements(part->GetNumNodes()));
+}
+
+TEST_F(FEMPart, SplitSharedNodesGivesEachPartItsOwnSet)
+{
+    Model model;
+    PZDataFEMGeometry geometry;
+    for (int id = 0; id < 2; ++id)
+    {
+        PZDataFEMPart* part = new PZDataFEMPart();
+        part->SetID(id);
+        PZDataFEMElements* elements = new PZDataFEMElements();
+        elements->AddElement(Record(kBeam, {id * 3, 2}));
+        part->SetElements(elements);
+        part->SetNodes(model.nodes);
+        geometry.AddPart(part);
+    }
+    ASSERT_TRUE(geometry.SplitSharedNodes());
+    EXPECT_EQ(model.nodes->GetRefCount(), 1);
+    EXPECT_EQ(Values(*geometry.GetPart(0)->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Values(geometry.GetPart(1)->GetElements()->GetConnects()), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Values(*geometry.GetPart(1)->GetNodes()->GetIDs()), (std::vector<int>{52, 53}));
+    int node = -1, slot = -1;
+    ASSERT_TRUE(geometry.FindNodeByID(52, &node, &slot));
+    EXPECT_EQ(slot, 0);   // the first part holding it
+    EXPECT_EQ(node, 1);
+    EXPECT_EQ(geometry.GetTotalNumNodes(), 4);
+}
+
+TEST_F(FEMPart, ResampleAtPointsByMapping)
+{
+    PZDataFEMPart* part = NewPart(0);
+    const float xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const auto& p : xyz)
+    {
+        PZNode node;
+        node.Set(p[0], p[1], p[2]);
+        part->AddNode(node, false, nullptr);
+    }
+    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    PZVectorArray points;
+    points.AddGrow(PZVector(0.5f, 0.5f, 0.5f));
+    points.AddGrow(PZVector(1.0f, 1.0f, 1.0f));
+    points.AddGrow(PZVector(5.0f, 5.0f, 5.0f));
+
+    PZDataPartScalarResult perNode;
+    perNode.SetMapping(MAP_NODE);
+    for (int i = 0; i < 8; ++i)
+        perNode.AddResult(float(i));
+    PZFloatArray out;
+    out.AddGrow(-1);
+    out.AddGrow(-1);
+    out.AddGrow(-1);
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perNode, out));
+    EXPECT_FLOAT_EQ(out[0], 3.5f);   // equal weights at the centre
+    EXPECT_FLOAT_EQ(out[1], 6.0f);   // on node 6
+    EXPECT_EQ(out[2], -1.0f);        // in no element: left alone
+
+    PZDataPartScalarResult perElement;
+    perElement.SetMapping(MAP_ELEMENT);
+    perElement.AddResult(9.0f);
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perElement, out));
+    EXPECT_EQ(out[0], 9.0f);
+    part->Release();
+}
+
+TEST_F(FEMPart, GeometryRefusesDuplicateIDsAndClearsParents)
+{
+    PZDataFEMPart* a = NewPart(1);
+    PZDataFEMPart* b = NewPart(1);
+    a->SetID(1);
+    b->SetID(1);
+    {
+        PZDataFEMGeometry geometry;
+        EXPECT_EQ(geometry.AddPart(a), 0);
+        EXPECT_EQ(geometry.AddPart(b), -1);
+        EXPECT_FALSE(geometry.SetPart(0, a));   // its own ID, already held
+        EXPECT_EQ(a->GetGeometry(), &geometry);
+        EXPECT_EQ(a->GetRefCount(), 2);
+    }
+    EXPECT_EQ(a->GetGeometry(), nullptr);
+    EXPECT_EQ(a->GetRefCount(), 1);
+    a->Release();
+    b->Release();
+}
+
+TEST_F(FEMPart, LevelOfDetailHoldsItsSets)
+{
+    PZDataFEMPart* part = NewPart(1);
+    PZDataFEMPartLOD* lod = new PZDataFEMPartLOD();
+    EXPECT_TRUE(PZIsUndefined(lod->GetSwitchValue()));
+    lod->SetNodes(part->GetNodes());
+    EXPECT_EQ(part->GetNodes()->GetRefCount(), 2);
+    EXPECT_EQ(part->AddLOD(lod), 0);
+    EXPECT_EQ(part->GetLOD(0)->GetNumNodes(), 1);
+    part->DeleteLODs();
+    EXPECT_EQ(part->GetNodes()->GetRefCount(), 1);
+    part->Release();
+}
+} // namespace
