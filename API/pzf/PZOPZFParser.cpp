@@ -8,6 +8,7 @@
 #include "files/PZOSafeWrite.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
+#include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFText.h"
@@ -47,7 +48,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFMaterialBlock>,    // *MATERIALS
     Make<PZFDescriptionBlock>, // *DESCRIPTION
     MakeStandIn,               // *INDEXEDFACESET
-    MakeStandIn,               // *ELEMENTS
+    Make<PZFElementBlock>,     // *ELEMENTS
     MakeStandIn,               // *TROVIKGEOMETRY
     MakeStandIn,               // *RESULTS
     MakeStandIn,               // *TROVIKSCALAR
