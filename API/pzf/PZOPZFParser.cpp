@@ -9,6 +9,7 @@
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFText.h"
@@ -47,7 +48,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFColorBlock>,       // *COLORS
     Make<PZFMaterialBlock>,    // *MATERIALS
     Make<PZFDescriptionBlock>, // *DESCRIPTION
-    MakeStandIn,               // *INDEXEDFACESET
+    Make<PZFIndexedFaceSetBlock>, // *INDEXEDFACESET
     Make<PZFElementBlock>,     // *ELEMENTS
     MakeStandIn,               // *TROVIKGEOMETRY
     MakeStandIn,               // *RESULTS
