@@ -12,6 +12,7 @@
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
 #include "render/PZOAPIInstance.h"
 
@@ -50,7 +51,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFDescriptionBlock>, // *DESCRIPTION
     Make<PZFIndexedFaceSetBlock>, // *INDEXEDFACESET
     Make<PZFElementBlock>,     // *ELEMENTS
-    MakeStandIn,               // *TROVIKGEOMETRY
+    Make<PZFTrovikGeometryBlock>, // *TROVIKGEOMETRY
     MakeStandIn,               // *RESULTS
     MakeStandIn,               // *TROVIKSCALAR
     MakeStandIn,               // *TROVIKVECTOR
