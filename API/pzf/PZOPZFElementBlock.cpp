@@ -19,14 +19,6 @@ constexpr int kGroupHeaderSize = 20;
 
 int NodesPerElement(int type) { return PZIsValidElementType(type) ? PZGetElementTypeInfo(type).numNodes : 0; }
 
-PZString FirstWord(const PZString& line)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word("");
-    scanner.Word(word);
-    return word;
-}
-
 int CountWords(const PZString& line)
 {
     PZFLineScanner scanner(~line, true);
@@ -92,6 +84,8 @@ bool PZFElementBlock::ParseBlock()
     m_groups.SetSize(0);
     DropLookup();
     m_read = false;
+    m_elementsRead = 0;
+    m_scannedNodes = 0;
     if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
         return false;
     if (m_header.nodeBlockID < 0)
@@ -161,7 +155,7 @@ bool PZFElementBlock::ParseDataLine(const PZString& line, bool first)
     PZFElementGroup* group = m_groups[m_groups.GetCount() - 1];
     if ((~line)[0] == '%')
     {
-        const PZString word = FirstWord(line);
+        const PZString word = PZFFirstWord(~line);
         const int type = PZFindElementTypeByKeyword(word);
         if (type != PZ_ELEMENT_TYPE_NULL)
         {
@@ -183,8 +177,11 @@ bool PZFElementBlock::ParseDataLine(const PZString& line, bool first)
                                               ~m_parser->GetPositionText()));
     }
     const int k = NodesPerElement(group->elementType);
-    if ((long long)GetNumElements() + 1 > INT_MAX || (long long)GetNumElementNodes() + k > INT_MAX)
+    // Running sums: the totals of all groups must stay within 32 bits.
+    if (m_elementsRead == INT_MAX || m_scannedNodes > INT_MAX - k)
         return FileError("Too many elements in one block");
+    ++m_elementsRead;
+    m_scannedNodes += k;
     ++group->count;
     if (m_parser->GetFastParse())
         return true;
@@ -203,10 +200,6 @@ bool PZFElementBlock::ParseBinary()
     if (!PZFReadSurfaceHeader(*this, 112, 0, m_header, &dataSize, &count, &groupHeaders))
         return false;
     m_groupHeaders = groupHeaders == 1;
-    if (m_header.mapping != PZF_MAP_NODE_INDICES && m_header.mapping != PZF_MAP_NODE_IDS &&
-        m_header.mapping != PZF_MAP_UNDECLARED)
-        return FileError(PZString::FromFormat("Illegal node mapping %d. %s", m_header.mapping,
-                                              ~m_parser->GetPositionText()));
     // Every group takes at least its type and count words: a count the section cannot hold is
     // refused before a record is made.
     const int64_t valueBytes = PeekValueBytes(dataSize);
@@ -271,7 +264,7 @@ bool PZFElementBlock::ReadASCII()
     const auto take = [&](const PZString& text) {
         if ((~text)[0] == '%')
         {
-            const PZString word = FirstWord(text);
+            const PZString word = PZFFirstWord(~text);
             const bool keyword = PZFindElementTypeByKeyword(word) != PZ_ELEMENT_TYPE_NULL;
             if (keyword && !first)
                 ++group;
@@ -449,13 +442,7 @@ bool PZFElementBlock::ResolveReferences(PZFElementGroup* group, int k, int first
 
 PZubyte PZFElementBlock::WrittenMapping()
 {
-    // An undeclared mapping is written as what the references are kept as, so that the file
-    // reads back to the same connectivity.
-    if (m_header.mapping != PZF_MAP_UNDECLARED)
-        return PZFResolveMapping(m_header.mapping, nullptr);
-    if (m_read)
-        return m_keptMapping;
-    return PZFResolveMapping(m_header.mapping, PZFFindNodeBlock(m_parser, m_header.nodeBlockID));
+    return PZFWrittenMapping(m_header, m_read ? &m_keptMapping : nullptr, m_parser);
 }
 
 bool PZFElementBlock::WriteBlock()

@@ -94,8 +94,10 @@ private:
     // Mapping the connectivity is kept under once read (an undeclared one resolved).
     PZubyte m_keptMapping = PZF_MAP_NODE_INDICES;
     PZAEX<PZFElementGroup*, PZANRC<PZFElementGroup*>> m_groups;
-    // Elements read so far in the current read (names an element in errors).
+    // Elements counted (parse) or read (read) so far: names an element in errors and keeps the
+    // totals within 32 bits; the parse also sums the node references.
     int m_elementsRead = 0;
+    int m_scannedNodes = 0;
     // ID -> first position: (ID << 32 | position) sorted; built on the first GetElementIndex.
     PZint64* m_lookup = nullptr;
     int m_lookupCount = 0;

@@ -66,11 +66,8 @@ bool PZFIndexedFaceSetBlock::ParseASCII()
         {
             if (!inHeader)
             {
-                PZFLineScanner scanner(~line);
-                PZString word;
-                scanner.Word(word);
                 return FileError(PZString::FromFormat("A directive (%s) was found in the data section.\n%s",
-                                                      ~word, ~m_parser->GetPositionText()));
+                                                      ~PZFFirstWord(~line), ~m_parser->GetPositionText()));
             }
             const PZFHeaderLine kind =
                 PZFParseSurfaceDirective(*this, line, m_header, "No node block ID specified in %NODES. Missing #ID.");
@@ -120,10 +117,6 @@ bool PZFIndexedFaceSetBlock::ParseBinary()
     int connects = 0;
     if (!PZFReadSurfaceHeader(*this, 116, 0, m_header, &dataSize, &polygons, &connects))
         return false;
-    if (m_header.mapping != PZF_MAP_NODE_INDICES && m_header.mapping != PZF_MAP_NODE_IDS &&
-        m_header.mapping != PZF_MAP_UNDECLARED)
-        return FileError(PZString::FromFormat("Illegal node mapping %d. %s", m_header.mapping,
-                                              ~m_parser->GetPositionText()));
     // Every polygon has at least one reference, and all values lie in the data section.
     const int64_t valueBytes = PeekValueBytes(dataSize);
     const int64_t needed = 4 * ((int64_t)connects + (m_header.withIDs ? polygons : 0));
@@ -301,11 +294,7 @@ bool PZFIndexedFaceSetBlock::ResolveReferences()
 
 PZubyte PZFIndexedFaceSetBlock::WrittenMapping()
 {
-    if (m_header.mapping != PZF_MAP_UNDECLARED)
-        return PZFResolveMapping(m_header.mapping, nullptr);
-    if (m_read)
-        return m_keptMapping;
-    return PZFResolveMapping(m_header.mapping, PZFFindNodeBlock(m_parser, m_header.nodeBlockID));
+    return PZFWrittenMapping(m_header, m_read ? &m_keptMapping : nullptr, m_parser);
 }
 
 bool PZFIndexedFaceSetBlock::CheckPolygons(const char* what)

@@ -9,14 +9,6 @@
 namespace
 {
 
-bool ReadIntAfterWord(const PZString& line, int& value)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word;
-    scanner.Word(word);
-    return scanner.ReadInt(value) == PZFLineScanner::kOk;
-}
-
 bool ReadColor(const PZString& line, PZVector& color)
 {
     PZFLineScanner scanner(~line, true);
@@ -35,9 +27,7 @@ bool ReadColor(const PZString& line, PZVector& color)
 PZFHeaderLine PZFParseSurfaceDirective(PZFBlock& block, const PZString& line, PZFSurfaceHeader& header,
                                        const char* missingHash)
 {
-    PZFLineScanner scanner(~line, true);
-    PZString word;
-    scanner.Word(word);
+    const PZString word = PZFFirstWord(~line);
     PZFParser* parser = block.GetParser();
     const auto fail = [&](const char* what) {
         block.FileError(PZString::FromFormat("%s\n%s", what, parser ? ~parser->GetPositionText() : ""));
@@ -70,7 +60,7 @@ PZFHeaderLine PZFParseSurfaceDirective(PZFBlock& block, const PZString& line, PZ
     }
     else if (word == "%PART_ID")
     {
-        if (!ReadIntAfterWord(line, header.partID))
+        if (!PZFIntAfterWord(~line, header.partID))
             return fail("%PART_ID needs a number");
     }
     else if (word == "%MAP_NODE_IDS")
@@ -120,6 +110,10 @@ bool PZFReadSurfaceHeader(PZFBlock& block, int minimumSize, int word112Default, 
     }
     if (parser->HasError() || !parser->SkipBytes(headerSize - consumed))
         return block.FileError("Error reading the header");
+    if (header.mapping != PZF_MAP_NODE_INDICES && header.mapping != PZF_MAP_NODE_IDS &&
+        header.mapping != PZF_MAP_UNDECLARED)
+        return block.FileError(PZString::FromFormat("Illegal node mapping %d. %s", header.mapping,
+                                                    ~parser->GetPositionText()));
     header.hasColor = rgb[0] >= 0.0f;
     if (header.hasColor)
         header.color.Set(rgb[0], rgb[1], rgb[2]);
@@ -172,6 +166,17 @@ PZubyte PZFResolveMapping(PZubyte mapping, PZFNodeBlock* nodes)
     if (mapping == PZF_MAP_UNDECLARED)
         return nodes && nodes->HasIDs() ? PZF_MAP_NODE_IDS : PZF_MAP_NODE_INDICES;
     return mapping == PZF_MAP_NODE_IDS ? PZF_MAP_NODE_IDS : PZF_MAP_NODE_INDICES;
+}
+
+PZubyte PZFWrittenMapping(const PZFSurfaceHeader& header, const PZubyte* keptMapping, PZFParser* parser)
+{
+    // An undeclared mapping is written as what the references are kept as, so that the file
+    // reads back to the same connectivity.
+    if (header.mapping != PZF_MAP_UNDECLARED)
+        return PZFResolveMapping(header.mapping, nullptr);
+    if (keptMapping)
+        return *keptMapping;
+    return PZFResolveMapping(header.mapping, PZFFindNodeBlock(parser, header.nodeBlockID));
 }
 
 int PZFMakeNodePositions(int* values, int count, PZubyte mapping, int nodeCount)

@@ -64,6 +64,9 @@ PZFNodeBlock* PZFFindNodeBlock(PZFParser* parser, int nodeBlockID);
 int PZFGetNodeCount(PZFNodeBlock& nodes);
 // The mapping references are kept under: 1 for IDs, 0 for positions (undeclared: by the node block).
 PZubyte PZFResolveMapping(PZubyte mapping, PZFNodeBlock* nodes);
+// The mapping references are written under: the declared one, else the one they are kept as
+// (keptMapping, once read), else resolved by the node block.
+PZubyte PZFWrittenMapping(const PZFSurfaceHeader& header, const PZubyte* keptMapping, PZFParser* parser);
 // Makes file references 0-based positions when mapping (resolved) is 0; every one must then lie
 // in 0 .. nodeCount - 1. Returns the index of the first reference outside (its file value left
 // in place), or -1 when all fit.

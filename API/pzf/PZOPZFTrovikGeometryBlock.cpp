@@ -17,31 +17,6 @@ constexpr int kStepHeaderSize = 112;
 // A step header without its optional state and geometry IDs.
 constexpr int kShortStepHeaderSize = 104;
 
-PZString FirstWord(const PZString& line)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word("");
-    scanner.Word(word);
-    return word;
-}
-
-// The number after the line's first word.
-bool NumberAfterWord(const PZString& line, int& value)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word;
-    scanner.Word(word);
-    return scanner.ReadInt(value) == PZFLineScanner::kOk;
-}
-
-bool FloatAfterWord(const PZString& line, float& value)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word;
-    scanner.Word(word);
-    return scanner.ReadFloat(value) == PZFLineScanner::kOk;
-}
-
 PZFGeometryStep* NewStep(int number)
 {
     PZFGeometryStep* step = new (std::nothrow) PZFGeometryStep;
@@ -135,7 +110,7 @@ bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& c
         fresh = false;
         return true;
     }
-    const PZString word = FirstWord(line);
+    const PZString word = PZFFirstWord(~line);
     if (word == "%NAME")
         m_name = GetQuotedText(line);
     else if (word == "%DESCRIPTION")
@@ -148,7 +123,7 @@ bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& c
     else if (word == "%STEP")
     {
         int number = 0;
-        if (!NumberAfterWord(line, number))
+        if (!PZFIntAfterWord(~line, number))
             return FileError(PZString::FromFormat("%%STEP without a number\n%s", ~m_parser->GetPositionText()));
         if (fresh)
         {
@@ -280,12 +255,12 @@ bool PZFTrovikGeometryBlock::ReadASCII()
             m_parser->UngetLine();
             return ReadIDList(faceSets ? &step->ifsBlockIDs : &step->elementBlockIDs);
         }
-        const PZString word = FirstWord(line);
+        const PZString word = PZFFirstWord(~line);
         if (word == "%STEP")
         {
             if (!fresh && !apply())
                 return false;
-            NumberAfterWord(line, number);
+            PZFIntAfterWord(~line, number);
             fresh = true;
         }
         else if (word == "%STEPNAME")
@@ -295,13 +270,13 @@ bool PZFTrovikGeometryBlock::ReadASCII()
         }
         else if (word == "%STEPTIME")
         {
-            pending.hasTime = FloatAfterWord(line, pending.time);
+            pending.hasTime = PZFFloatAfterWord(~line, pending.time);
             if (!pending.hasTime)
                 return Error(PZString::FromFormat("%%STEPTIME without a number. %s", ~m_parser->GetPositionText()));
         }
         else if (word == "%GEOMETRY_ID")
         {
-            pending.hasGeometryID = NumberAfterWord(line, pending.geometryID);
+            pending.hasGeometryID = PZFIntAfterWord(~line, pending.geometryID);
             if (!pending.hasGeometryID)
                 return Error(PZString::FromFormat("%%GEOMETRY_ID without a number. %s", ~m_parser->GetPositionText()));
         }

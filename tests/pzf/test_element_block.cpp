@@ -21,19 +21,6 @@ std::string FixturePath(const std::string& name)
 class ElementBlockTest : public PZFTest
 {
 protected:
-    // Writes one block through a fresh writer and returns the file's text or bytes.
-    std::string WriteBack(PZFBlock& block, bool binary)
-    {
-        PZFParser writer(nullptr, "");
-        writer.SetOutputFileName(File("out.pzf").c_str());
-        EXPECT_TRUE(writer.CreateOutputFile(binary, false));
-        PZFParser* owner = block.GetParser();
-        block.SetParser(&writer);
-        EXPECT_TRUE(block.WriteBlock()) << ErrorText(block);
-        block.SetParser(owner);
-        EXPECT_TRUE(writer.CloseOutputFile());
-        return ReadFileBytes(File("out.pzf"));
-    }
     static std::vector<int> Connectivity(PZFElementBlock& block)
     {
         std::vector<int> values;

@@ -25,10 +25,6 @@ protected:
         }
         return block;
     }
-    static std::vector<int> Values(const PZIntArray& array)
-    {
-        return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
-    }
 
     // Every block of the parser read and written to a new file; its bytes.
     std::string WriteAll(PZFParser& parser, const std::string& name, bool binary, bool compressed)

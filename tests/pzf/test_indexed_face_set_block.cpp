@@ -11,22 +11,6 @@ namespace
 class FaceSetBlockTest : public PZFTest
 {
 protected:
-    std::string WriteBack(PZFBlock& block, bool binary)
-    {
-        PZFParser writer(nullptr, "");
-        writer.SetOutputFileName(File("out.pzf").c_str());
-        EXPECT_TRUE(writer.CreateOutputFile(binary, false));
-        PZFParser* owner = block.GetParser();
-        block.SetParser(&writer);
-        EXPECT_TRUE(block.WriteBlock()) << ErrorText(block);
-        block.SetParser(owner);
-        EXPECT_TRUE(writer.CloseOutputFile());
-        return ReadFileBytes(File("out.pzf"));
-    }
-    static std::vector<int> Values(const PZIntArray& array)
-    {
-        return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
-    }
     static constexpr const char* kNodes = "*PZF-1\n*NODES 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n";
 };
 
