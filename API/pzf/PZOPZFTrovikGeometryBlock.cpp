@@ -6,6 +6,7 @@
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFText.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -94,13 +95,54 @@ bool PZFTrovikGeometryBlock::ParseBlock()
 
 bool PZFTrovikGeometryBlock::ParseASCII()
 {
+    // Steps are collected in file order and sorted once at the end, so that many steps given in
+    // falling order cost O(n log n) rather than an insertion each.
     PZFGeometryStep* current = NewStep(1);
     if (!current)
         return SetAllocationError(PZ_LOCATION);
-    if (!AddStep(current))
-        return false;
+    if (m_steps.Add(current) < 0)
+    {
+        delete current;
+        return SetAllocationError(PZ_LOCATION);
+    }
     bool fresh = true;
-    return ReadBlockLines([&](const PZString& line) { return ParseLine(line, current, fresh); });
+    if (!ReadBlockLines([&](const PZString& line) { return ParseLine(line, current, fresh); }))
+        return false;
+    return SortSteps();
+}
+
+bool PZFTrovikGeometryBlock::SortSteps()
+{
+    const int count = m_steps.GetCount();
+    PZIntArray numbers;
+    PZIntArray order;
+    if (!numbers.Alloc(count, -1, true) || !order.Alloc(count, -1, true))
+        return SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < count; ++i)
+        numbers[i] = m_steps[i]->stepNumber;
+    PZSortIndices(numbers.GetData(), order.GetData(), count);
+    PZOArray<PZFGeometryStep*> sorted;
+    if (!sorted.SetSize(count))
+        return SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < count; ++i)
+        sorted[i] = m_steps[order[i]];
+    for (int i = 0; i < count; ++i)
+        m_steps[i] = sorted[i];
+    for (int i = 1; i < count; ++i)
+        if (m_steps[i]->stepNumber == m_steps[i - 1]->stepNumber)
+            return SetError(PZ_LOCATION, PZ_ERROR_PZF, "Step %d in geometry block (ID %d) already defined",
+                            m_steps[i]->stepNumber, m_id);
+    return true;
+}
+
+PZFGeometryStep* PZFTrovikGeometryBlock::FindSortedStep(int number)
+{
+    PZFGeometryStep** begin = m_steps.GetData();
+    PZFGeometryStep** end = begin + m_steps.GetCount();
+    PZFGeometryStep** found = std::lower_bound(begin, end, number, [](const PZFGeometryStep* step, int n) {
+        return step->stepNumber < n;
+    });
+    return found != end && (*found)->stepNumber == number ? *found : nullptr;
 }
 
 bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& current, bool& fresh)
@@ -127,18 +169,18 @@ bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& c
             return FileError(PZString::FromFormat("%%STEP without a number\n%s", ~m_parser->GetPositionText()));
         if (fresh)
         {
-            // A step without ID lines yet is renumbered; it moves to its place among the others.
-            const int position = FindStepIndex(current->stepNumber);
-            m_steps.RemoveAt(position, 1, false);
+            // A step without ID lines yet is renumbered.
             current->stepNumber = number;
             current->stateID = number;
-            return AddStep(current);
+            return true;
         }
         current = NewStep(number);
-        if (!current)
+        if (!current || m_steps.Add(current) < 0)
+        {
+            delete current;
             return SetAllocationError(PZ_LOCATION);
+        }
         fresh = true;
-        return AddStep(current);
     }
     else if (word != "%GEOMETRY_ID" && word != "%STEPNAME" && word != "%STEPTIME" && word != "%INDEXEDFACESET" &&
              word != "%ELEMENTS")
@@ -230,7 +272,7 @@ bool PZFTrovikGeometryBlock::ReadASCII()
         int geometryID = -1;
     } pending;
     const auto apply = [&]() {
-        PZFGeometryStep* step = static_cast<PZFGeometryStep*>(FindStep(number));
+        PZFGeometryStep* step = FindSortedStep(number);
         if (!step)
             return Error(PZString::FromFormat("Step %d has no record. %s", number, ~m_parser->GetPositionText()));
         if (pending.hasName)
@@ -248,7 +290,7 @@ bool PZFTrovikGeometryBlock::ReadASCII()
             if (fresh && !apply())
                 return false;
             fresh = false;
-            PZFGeometryStep* step = static_cast<PZFGeometryStep*>(FindStep(number));
+            PZFGeometryStep* step = FindSortedStep(number);
             if (!step)
                 return Error(PZString::FromFormat("ID lines under step %d, which has no record. %s", number,
                                                   ~m_parser->GetPositionText()));

@@ -71,6 +71,9 @@ public:
 private:
     bool ParseASCII();
     bool ParseLine(const PZString& line, PZFGeometryStep*& current, bool& fresh);
+    bool SortSteps();
+    // The step of this number in steps sorted by number (binary search), or null.
+    PZFGeometryStep* FindSortedStep(int number);
     bool ParseBinary();
     bool ReadASCII();
     bool ReadBinary();
