@@ -88,6 +88,23 @@ bool PZFBlock::SkipDataAndCheckEnd(int dataSectionSize)
     return true;
 }
 
+int64_t PZFBlock::PeekValueBytes(int dataSectionSize)
+{
+    if (!m_parser || dataSectionSize < 0)
+        return -1;
+    if (!m_parser->IsCompressed())
+        return dataSectionSize;
+    if (dataSectionSize < 4)
+        return dataSectionSize == 0 ? 0 : -1;
+    PZFilePosition position = 0;
+    if (!m_parser->GetPosition(&position))
+        return -1;
+    const int word = m_parser->ReadOneInt(nullptr);
+    if (m_parser->HasError() || m_parser->SetPosition(position) != 0)
+        return -1;
+    return word >= 0 ? word : dataSectionSize - 4;
+}
+
 bool PZFBlock::CheckHeaderSize(int size, int minimum)
 {
     if (size < minimum || size > PZF_MAX_HEADER_SIZE)

@@ -58,6 +58,10 @@ public:
     bool SkipHeader();
     bool SkipDataAndCheckEnd(int dataSectionSize);
     bool CheckHeaderSize(int size, int minimum);
+    // Binary, at the start of a data section of dataSectionSize bytes: the value bytes it holds
+    // (compressed files: the size word that opens the section), the input position unchanged;
+    // -1 when it cannot be told. Bounds counts read from a header before anything is created.
+    int64_t PeekValueBytes(int dataSectionSize);
     bool WriteBlockHeader();
     bool WriteBlockEnd();
     static PZString GetQuotedText(const PZString& line);

@@ -8,8 +8,11 @@
 #include "files/PZOSafeWrite.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
+#include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
 #include "render/PZOAPIInstance.h"
 
@@ -46,9 +49,9 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFColorBlock>,       // *COLORS
     Make<PZFMaterialBlock>,    // *MATERIALS
     Make<PZFDescriptionBlock>, // *DESCRIPTION
-    MakeStandIn,               // *INDEXEDFACESET
-    MakeStandIn,               // *ELEMENTS
-    MakeStandIn,               // *TROVIKGEOMETRY
+    Make<PZFIndexedFaceSetBlock>, // *INDEXEDFACESET
+    Make<PZFElementBlock>,     // *ELEMENTS
+    Make<PZFTrovikGeometryBlock>, // *TROVIKGEOMETRY
     MakeStandIn,               // *RESULTS
     MakeStandIn,               // *TROVIKSCALAR
     MakeStandIn,               // *TROVIKVECTOR

@@ -149,6 +149,8 @@ public:
     bool StartReadDataBlock(int dataSectionSize, int64_t expectedBytes = -1);
     void FinishReadDataBlock();
     int GetDataBlockSize() const { return m_buffer.GetCount(); }
+    // Bytes of the active read buffer not read yet (0 when none is active).
+    int GetDataBlockRemaining() const { return m_bufferActive ? m_buffer.GetCount() - m_bufferPosition : 0; }
     bool StartWriteDataBlock(int valueBytes);
     bool FinishWriteDataBlock(int* dataSectionSize);
     bool WriteDataBlock();

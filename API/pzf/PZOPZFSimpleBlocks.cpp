@@ -9,14 +9,6 @@
 namespace
 {
 
-PZString FirstWord(const PZString& line)
-{
-    PZFLineScanner scanner(~line, true);
-    PZString word("");
-    scanner.Word(word);
-    return word;
-}
-
 bool RefuseBinary(PZFBlock& block)
 {
     return block.Error("This block type has no binary form and cannot be written to a binary file");
@@ -126,7 +118,7 @@ bool PZFColorBlock::ParseLine(const PZString& line)
 {
     if ((~line)[0] == '%')
     {
-        const PZString word = FirstWord(line);
+        const PZString word = PZFFirstWord(~line);
         if (word == "%NO_ID")
             m_withIDs = false;
         else if (word == "%WITH_ID")

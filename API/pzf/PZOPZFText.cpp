@@ -114,3 +114,27 @@ bool PZFLineHoldsValues(const char* line, bool withID, int count, bool exact)
         ok = scanner.ReadFloat(value) == PZFLineScanner::kOk;
     return ok && (!exact || scanner.AtEnd());
 }
+
+PZString PZFFirstWord(const char* line)
+{
+    PZFLineScanner scanner(line, true);
+    PZString word("");
+    scanner.Word(word);
+    return word;
+}
+
+bool PZFIntAfterWord(const char* line, int& value)
+{
+    PZFLineScanner scanner(line, true);
+    PZString word;
+    scanner.Word(word);
+    return scanner.ReadInt(value) == PZFLineScanner::kOk;
+}
+
+bool PZFFloatAfterWord(const char* line, float& value)
+{
+    PZFLineScanner scanner(line, true);
+    PZString word;
+    scanner.Word(word);
+    return scanner.ReadFloat(value) == PZFLineScanner::kOk;
+}

@@ -48,3 +48,9 @@ PZFLineScanner::Status PZFParseIntWord(const char* word, int& value);
 bool PZFLineHoldsValues(const char* line, bool withID, int count, bool exact);
 // True for a line that is only blanks, tabs, CR and LF.
 bool PZFIsBlankLine(const char* line);
+
+// The first word of a line (commas separate too); empty for a blank line.
+PZString PZFFirstWord(const char* line);
+// The number after the first word of a directive line ("%PART_ID 4"): false when none follows.
+bool PZFIntAfterWord(const char* line, int& value);
+bool PZFFloatAfterWord(const char* line, float& value);

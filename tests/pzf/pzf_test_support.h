@@ -4,6 +4,7 @@
 
 #include "files/PZOInfoHandler.h"
 #include "files/temp_folder.h"
+#include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFParser.h"
 #include "render/PZOAPIInstance.h"
@@ -116,6 +117,25 @@ protected:
         EXPECT_TRUE(block.WriteBlock()) << ErrorText(block);
         EXPECT_TRUE(writer.CloseOutputFile());
         return File(name);
+    }
+
+    // Writes one block through a fresh writer (the block's own parser is put back) and returns
+    // the written file's bytes.
+    std::string WriteBack(PZFBlock& block, bool binary)
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(File("out.pzf").c_str());
+        EXPECT_TRUE(writer.CreateOutputFile(binary, false));
+        PZFParser* owner = block.GetParser();
+        block.SetParser(&writer);
+        EXPECT_TRUE(block.WriteBlock()) << ErrorText(block);
+        block.SetParser(owner);
+        EXPECT_TRUE(writer.CloseOutputFile());
+        return ReadFileBytes(File("out.pzf"));
+    }
+    static std::vector<int> Values(const PZIntArray& array)
+    {
+        return std::vector<int>(array.GetData(), array.GetData() + array.GetCount());
     }
 
     TempFolder folder;

@@ -5,7 +5,12 @@
 #include "alloc_recorder.h"
 #include "pzf_test_support.h"
 
+#include "data/PZODataFEMGeometry.h"
+#include "display/PZOIFSGeometry.h"
+#include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -22,8 +27,8 @@ constexpr size_t kSizeFactor = 8;
 class DamagedFilesTest : public PZFTest
 {
 protected:
-    // One file of each kind: two node blocks (one large enough to be compressed), the skipped
-    // blocks and a block type that has no class yet.
+    // One file of each kind: two node blocks (one large enough to be compressed), element, face
+    // set and geometry blocks, the skipped blocks and a block type that has no class yet.
     std::string WriteSample(const std::string& name, bool binary, bool compressed)
     {
         PZFParser writer(nullptr, "");
@@ -40,11 +45,12 @@ protected:
         for (int i = 0; i < 5; ++i)
             small.AddNode(1.0f, 2.0f, float(i), 100 - i);
         EXPECT_TRUE(small.WriteBlock());
+        WriteGeometry(writer, count);
         if (binary)
         {
             // Frames of blocks that binary files only pass over.
             for (const std::string& frame : {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}),
-                                             Words({1007, 3, 16, 8, 0, 0, 1, 2, -999}), Words({1200, 9, 8, 0, -999})})
+                                             Words({1200, 9, 8, 0, -999})})
                 writer.Write(frame.data(), int(frame.size()));
         }
         else
@@ -57,10 +63,67 @@ protected:
             EXPECT_TRUE(colors.WriteBlock());
             writer.WriteLine("*MATERIALS 2\n%AMBIENT 0.1 0.2 0.3\n%ALPHA 0.5");
             writer.WriteLine("*DESCRIPTION 3\n%BEGIN\nA model\nof two parts\n%END");
-            writer.WriteLine("*ITEMS 4\nitem 1\n*ELEMENTS 5\n%NODES #1\n1 2 3 4");
+            writer.WriteLine("*ITEMS 4\nitem 1");
         }
         EXPECT_TRUE(writer.CloseOutputFile());
         return ReadFileBytes(File(name));
+    }
+
+    // Quads and triangles with IDs over node block 1, beams by node ID over node block 2, a face
+    // set and a geometry of two steps.
+    static void WriteGeometry(PZFParser& writer, int nodeCount)
+    {
+        PZFElementBlock elements(&writer, 5);
+        elements.SetNodeBlockID(1);
+        elements.SetName("shell");
+        elements.SetColor(PZVector(0.2f, 0.4f, 0.6f));
+        std::vector<int> quads;
+        for (int i = 0; i + 3 < nodeCount; i += 3)
+            quads.insert(quads.end(), {i, i + 1, i + 2, i + 3});
+        std::vector<int> ids(quads.size() / 4);
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = int(1000 - i);
+        EXPECT_TRUE(elements.AddElements(4, quads.data(), int(ids.size()), ids.data(), -1, -1));
+        const int tris[6] = {0, 2, 4, 1, 3, 5};
+        const int triIDs[2] = {7, 8};
+        EXPECT_TRUE(elements.AddElements(2, tris, 2, triIDs, 3, -1));
+        EXPECT_TRUE(elements.WriteBlock());
+        PZFElementBlock beams(&writer, 6);
+        beams.SetNodeBlockID(2);
+        beams.SetMapNodeIDs(1);
+        const int ends[4] = {100, 99, 98, 96};
+        EXPECT_TRUE(beams.AddElements(0, ends, 2, nullptr, -1, -1));
+        EXPECT_TRUE(beams.WriteBlock());
+        PZFIndexedFaceSetBlock faces(&writer, 1);
+        faces.SetNodeBlockID(1);
+        faces.SetPartID(2);
+        EXPECT_TRUE(faces.Allocate(3, 10, true));
+        const int polygon[4] = {0, 5, 6, 1};
+        EXPECT_TRUE(faces.AddPolygon(polygon, 4, 11));
+        EXPECT_TRUE(faces.AddPolygon(polygon + 1, 3, 12));
+        EXPECT_TRUE(faces.AddPolygon(polygon, 3, 13));
+        EXPECT_TRUE(faces.WriteBlock());
+        PZFTrovikGeometryBlock geometry(&writer, 1);
+        for (int number : {3, 1})
+        {
+            auto* step = new PZFGeometryStep;
+            step->stepNumber = number;
+            step->elementBlockIDs.AddGrow(5);
+            step->elementBlockIDs.AddGrow(6);
+            if (number == 1)
+                step->ifsBlockIDs.AddGrow(1);
+            EXPECT_TRUE(geometry.AddStep(step));
+        }
+        EXPECT_TRUE(geometry.WriteBlock());
+    }
+
+    // Turns a block that read into what the data model gets.
+    static void Convert(PZFBlock& block)
+    {
+        if (block.GetType() == PZF_ELEMENTS)
+            PZRefCountClass::Release(static_cast<PZFElementBlock&>(block).GetFEMElements());
+        else if (block.GetType() == PZF_INDEXEDFACESET)
+            PZRefCountClass::Release(static_cast<PZFIndexedFaceSetBlock&>(block).GetIFS());
     }
 
     // Parses a copy and reads every block; false when an operation failed without an error.
@@ -76,14 +139,34 @@ protected:
                 sound = false;
             for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
             {
-                if (!block->ReadBlock() && !block->HasError())
+                const bool read = block->ReadBlock();
+                if (!read && !block->HasError())
                     sound = false;
+                if (read)
+                    Convert(*block);
                 block->GetNumItems();
                 block->FreeBlock();
             }
         }
         *largest = StopRecordingAllocations();
         return sound;
+    }
+
+    // The valid file parses, and every block reads and converts without error.
+    void ExpectReadsCleanly(const std::string& bytes)
+    {
+        WriteFileBytes(File("valid.pzf"), bytes);
+        PZFParser parser(nullptr, File("valid.pzf").c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        int converted = 0;
+        for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
+        {
+            EXPECT_TRUE(block->ReadBlock()) << ErrorText(*block);
+            Convert(*block);
+            EXPECT_FALSE(block->HasError()) << ErrorText(*block);
+            converted += block->GetType() == PZF_ELEMENTS || block->GetType() == PZF_INDEXEDFACESET;
+        }
+        EXPECT_EQ(converted, 3);
     }
 
     // Processor time of this thread: a parser caught in a loop burns it, while a busy machine
@@ -157,6 +240,8 @@ TEST_F(DamagedFilesTest, EveryCutAndFlipEndsInSuccessOrAnError)
     const std::string compressed = WriteSample("c.pzf", true, true);
     const std::string ascii = WriteSample("a.pzf", false, false);
     ASSERT_LT(compressed.size(), binary.size());
+    for (const std::string* file : {&binary, &compressed, &ascii})
+        ExpectReadsCleanly(*file);
     if (!AllocationRecordingAvailable())
         GTEST_LOG_(INFO) << "allocation bound not checked: this build keeps its own allocator";
     Check("binary", binary, binary.size(), false);

@@ -163,13 +163,13 @@ TEST_F(ParserTest, DuplicateBlocksAreReplacedAndASecondGeometryFails)
 TEST_F(ParserTest, ReadFileFindsUnknownBlocksUnderTheirStoredKeys)
 {
     const std::string text = "*PZF-1.00\n*ITEMS 5\nsome item\n*SETTINGS 9\nx = 1\n*PARTATTRIBUTES 3\np\n"
-                             "*NODES 1\n%WITH_ID\n7 1 2 3\n*DESCRIPTION 4\n%BEGIN\nhello\n%END\n*ELEMENTS 2\n1 2 3\n";
+                             "*NODES 1\n%WITH_ID\n7 1 2 3\n*DESCRIPTION 4\n%BEGIN\nhello\n%END\n*SET 2\n1 2 3\n";
     PZFParser parser(&instance, Write("r.pzf", text).c_str());
     ASSERT_TRUE(parser.ReadFile(nullptr)) << ErrorText(parser);
     EXPECT_NE(parser.FindBlock(PZF_UNKNOWN, 1001), nullptr);
     EXPECT_NE(parser.FindBlock(PZF_UNKNOWN, 1002), nullptr);
     EXPECT_TRUE(parser.FindBlock(PZF_UNKNOWN, 3)->IsRead());
-    EXPECT_TRUE(parser.FindBlock(PZF_ELEMENTS, 2)->IsRead());
+    EXPECT_TRUE(parser.FindBlock(PZF_SET, 2)->IsRead());
     auto* nodes = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
     ASSERT_TRUE(nodes->IsRead());
     EXPECT_EQ(nodes->GetNodeIndex(7), 0);
