@@ -17,8 +17,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace
 {
 const PZElementTypeInfo& Info(PZElementType type) { return PZGetElementTypeInfo(type); }
@@ -34,18 +32,9 @@ uint32_t MakeChainEntry(int element, int local) { return (uint32_t(element) << k
 int ChainElement(uint32_t entry) { return int(entry >> kSurfaceBits); }
 int ChainLocalSurface(uint32_t entry) { return int(entry & kSurfaceMask); }
 
-// Tables of a few megabytes and up are asked for in transparent huge pages: filling them page
-// by page of 4 KB costs the neighbour search more than its own work. Freed with PZFree.
-void* AllocateTable(size_t bytes)
-{
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (bytes < 2 * kHugePage)
-        return PZMalloc(bytes);
-    void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-    if (block)
-        madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
-}
+// Neighbour tables of a few megabytes and up: filling them page by page of 4 KB costs the
+// neighbour search more than its own work. Freed with PZFree.
+void* AllocateTable(size_t bytes) { return PZMallocLarge(bytes); }
 
 // Sum of a surface's node indices; a 64-bit sum keeps out-of-range indices from overflowing.
 long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface)

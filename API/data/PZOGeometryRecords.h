@@ -217,11 +217,19 @@ public:
     void SetUndefined(int i);
     bool IsUndefined(int i) const;
     const PZbyte* GetData() const { return m_data; }
+    PZbyte* GetData() { return m_data; }
 
 private:
     PZbyte* m_data = nullptr;
     int m_count = 0;
 };
 
-void PZPackNormal(const PZVector& v, PZbyte out[3]);
+// Inline: the normal loops over whole meshes pack once per polygon and node.
+inline void PZPackNormal(const PZVector& v, PZbyte out[3])
+{
+    const float c[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+        // The conversion truncates toward zero, as the packing asks, without a library call.
+        out[k] = PZbyte(c[k] >= 0.0f ? int(c[k] * 127.0f + 0.5f) : int(c[k] * 128.0f - 0.5f));
+}
 void PZUnpackNormal(const PZbyte bytes[3], PZVector& out);
