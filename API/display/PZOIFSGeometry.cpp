@@ -1254,6 +1254,7 @@ struct ByteSlots
         b[1] = static_cast<unsigned char>(slot >> 8);
         b[2] = static_cast<unsigned char>(slot >> 16);
     }
+    void Prefetch(int k) const { __builtin_prefetch(bytes + 3 * size_t(k)); }
 };
 
 // More used nodes than 3 bytes can number: one zeroed int per node.
@@ -1262,7 +1263,10 @@ struct TableSlots
     int* table;
     int Get(int k) const { return table[k]; }
     void Set(int k, int slot) { table[k] = slot; }
+    void Prefetch(int k) const { __builtin_prefetch(table + k); }
 };
+
+constexpr int kPrefetchAhead = 8;
 
 // Polygon normals packed into polygonBytes; each polygon's normal joins the sums of its nodes
 // in polygon order, a node turning into a crease node (x = the marker) where two of its faces
@@ -1274,8 +1278,20 @@ int AccumulateNormals(const PZIFS& ifs, const PZVector* points, double creaseCos
     const PZVector zero(0, 0, 0);
     const double creaseSquared = creaseCosine * creaseCosine;
     int used = 0;
-    for (int i = 0; i < ifs.GetNumPolygons(); ++i)
+    const int n = ifs.GetNumPolygons();
+    for (int i = 0; i < n; ++i)
     {
+        // The coordinates and slots of a surface's nodes lie far apart in memory: asked for a few
+        // polygons ahead, their loads overlap the work in between instead of stalling it.
+        if (i + kPrefetchAhead < n)
+        {
+            const int* ahead = ifs.GetPolygon(i + kPrefetchAhead);
+            for (int j = 0, w = ifs.GetNodeCount(i + kPrefetchAhead); j < w; ++j)
+            {
+                __builtin_prefetch(points + ahead[j]);
+                slots.Prefetch(ahead[j]);
+            }
+        }
         const int* polygon = ifs.GetPolygon(i);
         const int count = ifs.GetNodeCount(i);
         PZVector normal;
