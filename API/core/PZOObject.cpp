@@ -93,7 +93,7 @@ void PZFree(void* block) { std::free(block); }
 void* PZMallocLarge(size_t size)
 {
     constexpr size_t kHugePage = size_t(2) << 20;
-    if (size < 2 * kHugePage)
+    if (size < kHugePage)
         return PZMalloc(size);
     void* block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
     if (block)
