@@ -1266,7 +1266,7 @@ struct TableSlots
     void Prefetch(int k) const { __builtin_prefetch(table + k); }
 };
 
-constexpr int kPrefetchAhead = 8;
+constexpr int kNormalBlock = 32;
 
 // Polygon normals packed into polygonBytes; each polygon's normal joins the sums of its nodes
 // in polygon order, a node turning into a crease node (x = the marker) where two of its faces
@@ -1279,53 +1279,64 @@ int AccumulateNormals(const PZIFS& ifs, const PZVector* points, double creaseCos
     const double creaseSquared = creaseCosine * creaseCosine;
     int used = 0;
     const int n = ifs.GetNumPolygons();
-    for (int i = 0; i < n; ++i)
+    PZVector normals[kNormalBlock];
+    for (int first = 0; first < n; first += kNormalBlock)
     {
-        // The coordinates and slots of a surface's nodes lie far apart in memory: asked for a few
-        // polygons ahead, their loads overlap the work in between instead of stalling it.
-        if (i + kPrefetchAhead < n)
+        // A block of polygon normals first: they do not depend on one another, so their square
+        // roots and divisions overlap, where one polygon at a time would wait for each in turn.
+        const int last = std::min(first + kNormalBlock, n);
+        for (int i = first; i < last; ++i)
         {
-            const int* ahead = ifs.GetPolygon(i + kPrefetchAhead);
-            for (int j = 0, w = ifs.GetNodeCount(i + kPrefetchAhead); j < w; ++j)
+            // The coordinates and slots of a surface's nodes lie far apart in memory: asked for
+            // a block ahead, their loads overlap the work in between instead of stalling it.
+            if (i + kNormalBlock < n)
             {
-                __builtin_prefetch(points + ahead[j]);
-                slots.Prefetch(ahead[j]);
+                const int* ahead = ifs.GetPolygon(i + kNormalBlock);
+                for (int j = 0, w = ifs.GetNodeCount(i + kNormalBlock); j < w; ++j)
+                {
+                    __builtin_prefetch(points + ahead[j]);
+                    slots.Prefetch(ahead[j]);
+                }
             }
+            PZComputePolygonNormal(ifs.GetPolygon(i), ifs.GetNodeCount(i), points, normals[i - first]);
+            PZPackNormal(normals[i - first], polygonBytes + 3 * size_t(i));
         }
-        const int* polygon = ifs.GetPolygon(i);
-        const int count = ifs.GetNodeCount(i);
-        PZVector normal;
-        PZComputePolygonNormal(polygon, count, points, normal);
-        PZPackNormal(normal, polygonBytes + 3 * size_t(i));
-        const double normalSquared = normal.Dot(normal);
-        for (int j = 0; j < count; ++j)
+        for (int i = first; i < last; ++i)
         {
-            const int node = polygon[j];
-            const int slot = slots.Get(node);
-            if (slot == 0)
+            const int* polygon = ifs.GetPolygon(i);
+            const int count = ifs.GetNodeCount(i);
+            const PZVector& normal = normals[i - first];
+            const double normalSquared = normal.Dot(normal);
+            for (int j = 0; j < count; ++j)
             {
-                sums[used] = NodeSum{normal, node};
-                slots.Set(node, ++used);
-                continue;
+                const int node = polygon[j];
+                const int slot = slots.Get(node);
+                if (slot == 0)
+                {
+                    sums[used] = NodeSum{normal, node};
+                    slots.Set(node, ++used);
+                    continue;
+                }
+                PZVector& sum = sums[slot - 1].sum;
+                if (sum == zero)
+                {
+                    sum = normal;
+                    continue;
+                }
+                if (sum.x >= kUndefinedThreshold)
+                    continue;
+                // cos = N.A / sqrt(|N|^2 |A|^2), compared without the root: squares keep the sign.
+                const double dot = normal.Dot(sum);
+                const double product = normalSquared * sum.Dot(sum);
+                const double bound = creaseSquared * product;
+                const bool smooth =
+                    product <= 1e-60 ||
+                    (creaseCosine >= 0 ? dot >= 0 && dot * dot >= bound : dot >= 0 || dot * dot <= bound);
+                if (smooth)
+                    sum += normal;
+                else
+                    sum.x = kCreaseMarker;
             }
-            PZVector& sum = sums[slot - 1].sum;
-            if (sum == zero)
-            {
-                sum = normal;
-                continue;
-            }
-            if (sum.x >= kUndefinedThreshold)
-                continue;
-            // cos = N.A / sqrt(|N|^2 |A|^2), compared without the root: squares keep the sign test.
-            const double dot = normal.Dot(sum);
-            const double product = normalSquared * sum.Dot(sum);
-            const double bound = creaseSquared * product;
-            const bool smooth = product <= 1e-60 ||
-                                (creaseCosine >= 0 ? dot >= 0 && dot * dot >= bound : dot >= 0 || dot * dot <= bound);
-            if (smooth)
-                sum += normal;
-            else
-                sum.x = kCreaseMarker;
         }
     }
     return used;
