@@ -103,7 +103,7 @@ bool PZIsPointOnSegment(const PZVector& a, const PZVector& b, const PZVector& p)
 // Unit normal of a polygon by the largest fan triangle over its corner nodes (every second node
 // of 6 or 8 nodes); (0, 0, 1) when degenerate. indices may be null (nodes taken in order).
 // Inline: the normal loops over whole meshes call it once per polygon.
-inline void PZComputePolygonNormal(const int* indices, int count, const PZVector* points, PZVector& normal)
+[[gnu::always_inline]] inline void PZComputePolygonNormal(const int* indices, int count, const PZVector* points, PZVector& normal)
 {
     normal = PZ_VECTOR_Z;
     if (count <= 2)

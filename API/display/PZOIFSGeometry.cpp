@@ -1215,7 +1215,7 @@ constexpr float kUndefinedThreshold = 2.99e38f;
 constexpr float kCreaseMarker = 3.4028235e38f;
 
 // Unit or zero: a vector too short to have a direction becomes (0, 0, 0).
-PZVector Normalised(const PZVector& v)
+[[gnu::always_inline]] inline PZVector Normalised(const PZVector& v)
 {
     const double squared = v.Dot(v);
     if (squared <= 1e-60)
