@@ -553,6 +553,14 @@ bool PZIFS::CheckNodeIndices(int numNodes, int* badPolygon, PZString* reason) co
 {
     const int* connects = m_connects.GetData();
     const int m = GetNumConnects();
+    // One pass without an exit first, which the compiler runs several entries at a time (every
+    // normal and type computation starts with this check); the first bad entry is looked for
+    // only when there is one.
+    unsigned largest = 0;
+    for (int k = 0; k < m; ++k)
+        largest = std::max(largest, unsigned(connects[k]));
+    if (m == 0 || largest < unsigned(std::max(numNodes, 0)))
+        return true;
     for (int k = 0; k < m; ++k)
         if (connects[k] < 0 || connects[k] >= numNodes)
             return Fail(GetPolygonOfConnect(k), badPolygon, reason,
