@@ -1672,10 +1672,10 @@ bool PairBefore(const BucketedEdge& a, const BucketedEdge& b)
     return a.smaller != b.smaller ? a.smaller < b.smaller : a.larger < b.larger;
 }
 
-int EdgeBucket(const BucketedEdge& e, int buckets)
+int EdgeBucket(const BucketedEdge& e, const PZBucketDivisor& buckets)
 {
     const unsigned key = (unsigned(e.larger) * 13u + unsigned(e.smaller) * 729u) & 0x7FFFFFFFu;
-    return int(key % unsigned(buckets));
+    return buckets((long long)key);
 }
 
 // The element and element face each polygon came from (the polygon itself and 0 without maps).
@@ -1886,9 +1886,10 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     };
 
     // Counting: how many entries each bucket receives (lines and collapsed edges join none).
+    const PZBucketDivisor bucketOf(buckets);
     long long hashed = 0;
     forEachEdge([&](const BucketedEdge& e) {
-        ++ends[EdgeBucket(e, buckets) + 1];
+        ++ends[EdgeBucket(e, bucketOf) + 1];
         ++hashed;
     });
     for (int b = 0; b < buckets; ++b)
@@ -1921,14 +1922,14 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
-    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, buckets) >> shift]++] = e; });
+    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e; });
     for (int q = 0; q < groups; ++q)
     {
         const int first = ends[q << shift];
         const int count = groupCursors[q] - first;
         std::memcpy(static_cast<void*>(scratch), chains + first, sizeof(BucketedEdge) * size_t(count));
         for (int e = 0; e < count; ++e)
-            chains[ends[EdgeBucket(scratch[e], buckets)]++] = scratch[e];
+            chains[ends[EdgeBucket(scratch[e], bucketOf)]++] = scratch[e];
     }
     PZFree(scratch);
     PZFree(groupCursors);
