@@ -432,33 +432,6 @@ bool PZIsPointOnSegment(const PZVector& a, const PZVector& b, const PZVector& p)
 
 // --- measures ---------------------------------------------------------------------------------
 
-void PZComputePolygonNormal(const int* indices, int count, const PZVector* points, PZVector& normal)
-{
-    normal = PZ_VECTOR_Z;
-    if (count <= 2)
-        return;
-    auto node = [indices, points](int i) { return indices ? points[indices[i]] : points[i]; };
-    const int step = (count == 6 || count == 8) ? 2 : 1;
-    const PZVector p0 = node(0);
-    PZVector best;
-    double bestLength = -1.0;
-    for (int k = 1; (k + 1) * step < count; ++k)
-    {
-        const PZVector n = (node(k * step) - p0).Cross(node((k + 1) * step) - p0);
-        const double length = n.Dot(n);
-        if (length > bestLength)
-        {
-            bestLength = length;
-            best = n;
-        }
-    }
-    if (bestLength > 1e-80)
-    {
-        normal = best;
-        normal.Normalize();
-    }
-}
-
 bool PZTriangleNormal(const PZVector& p0, const PZVector& p1, const PZVector& p2,
                       PZVector& normal, bool normalise)
 {

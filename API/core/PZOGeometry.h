@@ -102,8 +102,33 @@ bool PZIsPointOnSegment(const PZVector& a, const PZVector& b, const PZVector& p)
 
 // Unit normal of a polygon by the largest fan triangle over its corner nodes (every second node
 // of 6 or 8 nodes); (0, 0, 1) when degenerate. indices may be null (nodes taken in order).
-void PZComputePolygonNormal(const int* indices, int count, const PZVector* points,
-                            PZVector& normal);
+// Inline: the normal loops over whole meshes call it once per polygon.
+[[gnu::always_inline]] inline void PZComputePolygonNormal(const int* indices, int count, const PZVector* points, PZVector& normal)
+{
+    normal = PZ_VECTOR_Z;
+    if (count <= 2)
+        return;
+    auto node = [indices, points](int i) { return indices ? points[indices[i]] : points[i]; };
+    const int step = (count == 6 || count == 8) ? 2 : 1;
+    const PZVector p0 = node(0);
+    PZVector best;
+    double bestLength = -1.0;
+    for (int k = 1; (k + 1) * step < count; ++k)
+    {
+        const PZVector n = (node(k * step) - p0).Cross(node((k + 1) * step) - p0);
+        const double length = n.Dot(n);
+        if (length > bestLength)
+        {
+            bestLength = length;
+            best = n;
+        }
+    }
+    if (bestLength > 1e-80)
+    {
+        normal = best;
+        normal.Normalize();
+    }
+}
 // (p1 - p0) x (p2 - p0), normalised when asked; false and (0, 0, 1) when |n|^2 <= 1e-25.
 bool PZTriangleNormal(const int* triple, const PZVector* points, PZVector& normal, bool normalise);
 bool PZTriangleNormal(const PZVector& p0, const PZVector& p1, const PZVector& p2,

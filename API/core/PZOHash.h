@@ -12,6 +12,8 @@
 
 #include "core/PZOTemplateArray.h"
 
+#include <cstdint>
+
 class PZIntArray;
 
 class PZHash
@@ -66,3 +68,25 @@ private:
 // count buckets), grouped by bucket (value mod buckets) and ascending within a bucket; written to
 // out when given. Returns how many there are, or -1 when the table cannot be set up.
 int PZGetDistinctValues(const int* values, int count, int bucketCount, int* out);
+
+// key mod buckets, non-negative, for a table's many bucket look-ups. Keys that fit 32 bits take a
+// multiply in place of the division (exact for every 32-bit key and divisor); others the plain way.
+struct PZBucketDivisor
+{
+    uint32_t divisor;
+    uint64_t reciprocal;
+
+    explicit PZBucketDivisor(int buckets)
+        : divisor(uint32_t(buckets)), reciprocal(UINT64_C(0xFFFFFFFFFFFFFFFF) / uint32_t(buckets) + 1) {}
+
+    int operator()(long long key) const
+    {
+        if (key >= 0 && key <= INT64_C(0xFFFFFFFF))
+        {
+            const uint64_t low = reciprocal * uint64_t(key);
+            return int((static_cast<unsigned __int128>(low) * divisor) >> 64);
+        }
+        const long long b = key % (long long)divisor;
+        return int(b < 0 ? b + divisor : b);
+    }
+};

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 PZObject::PZObject() : m_alive(kAlive)
 {
     SetClassName("*PZObject");
@@ -87,3 +89,14 @@ void* PZCalloc(size_t count, size_t size)
 void* PZRealloc(void* block, size_t size) { return std::realloc(block, size); }
 
 void PZFree(void* block) { std::free(block); }
+
+void* PZMallocLarge(size_t size)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (size < kHugePage)
+        return PZMalloc(size);
+    void* block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
+    if (block)
+        madvise(block, size, MADV_HUGEPAGE);   // a hint; without large pages nothing changes
+    return block;
+}

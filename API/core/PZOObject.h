@@ -71,3 +71,7 @@ void* PZMalloc(size_t size);                 // null for size 0
 void* PZCalloc(size_t count, size_t size);   // null when either is 0; zeroed
 void* PZRealloc(void* block, size_t size);
 void PZFree(void* block);
+// For large transient tables (2 MB and up): the block is asked for in transparent
+// huge pages, since filling fresh memory 4 KB page by page can cost more than the work done in
+// it. Smaller sizes take PZMalloc. Not zeroed; freed with PZFree.
+void* PZMallocLarge(size_t size);

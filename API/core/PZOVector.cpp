@@ -89,21 +89,6 @@ bool PZVector::IsZero(bool exact) const
     return PZIsZero(x) && PZIsZero(y) && PZIsZero(z);
 }
 
-bool PZVector::Normalize()
-{
-    const double s = Dot(*this);
-    if (!(s > kNormalizeLimit))
-    {
-        *this = PZ_VECTOR_ZERO;
-        return false;
-    }
-    const double k = 1.0 / std::sqrt(s);
-    x = static_cast<float>(x * k);
-    y = static_cast<float>(y * k);
-    z = static_cast<float>(z * k);
-    return true;
-}
-
 PZVector PZVector::GetNormalized() const
 {
     PZVector v(*this);

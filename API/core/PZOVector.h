@@ -10,6 +10,7 @@
 
 #include "core/PZONumeric.h"
 
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -197,6 +198,22 @@ inline constexpr PZVector PZ_VECTOR_ONE(1.0f, 1.0f, 1.0f);
 inline constexpr PZVector PZ_VECTOR_X(1.0f, 0.0f, 0.0f);
 inline constexpr PZVector PZ_VECTOR_Y(0.0f, 1.0f, 0.0f);
 inline constexpr PZVector PZ_VECTOR_Z(0.0f, 0.0f, 1.0f);
+
+// Inline: the normal loops over whole meshes normalise once per polygon.
+inline bool PZVector::Normalize()
+{
+    const double s = Dot(*this);
+    if (!(s > 1e-60))
+    {
+        *this = PZ_VECTOR_ZERO;
+        return false;
+    }
+    const double k = 1.0 / std::sqrt(s);
+    x = static_cast<float>(x * k);
+    y = static_cast<float>(y * k);
+    z = static_cast<float>(z * k);
+    return true;
+}
 inline constexpr PZVector PZ_VECTOR_NEG_X(-1.0f, 0.0f, 0.0f);
 inline constexpr PZVector PZ_VECTOR_NEG_Y(0.0f, -1.0f, 0.0f);
 inline constexpr PZVector PZ_VECTOR_NEG_Z(0.0f, 0.0f, -1.0f);

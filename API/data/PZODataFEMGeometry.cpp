@@ -3,6 +3,7 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
+#include "core/PZOHash.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
 #include "core/PZOTemplateArray.h"
@@ -16,8 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include <sys/mman.h>
 
 namespace
 {
@@ -34,18 +33,9 @@ uint32_t MakeChainEntry(int element, int local) { return (uint32_t(element) << k
 int ChainElement(uint32_t entry) { return int(entry >> kSurfaceBits); }
 int ChainLocalSurface(uint32_t entry) { return int(entry & kSurfaceMask); }
 
-// Tables of a few megabytes and up are asked for in transparent huge pages: filling them page
-// by page of 4 KB costs the neighbour search more than its own work. Freed with PZFree.
-void* AllocateTable(size_t bytes)
-{
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (bytes < 2 * kHugePage)
-        return PZMalloc(bytes);
-    void* block = std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-    if (block)
-        madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
-}
+// Neighbour tables of a few megabytes and up: filling them page by page of 4 KB costs the
+// neighbour search more than its own work. Freed with PZFree.
+void* AllocateTable(size_t bytes) { return PZMallocLarge(bytes); }
 
 // Sum of a surface's node indices; a 64-bit sum keeps out-of-range indices from overflowing.
 long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface)
@@ -55,28 +45,6 @@ long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surfac
         sum += elementNodes[surface.nodes[k]];
     return sum;
 }
-
-// key mod buckets, non-negative. Keys of valid meshes fit 32 bits and take a multiply in place
-// of the division (exact for every 32-bit key and divisor); others take the plain way.
-struct BucketDivisor
-{
-    uint32_t divisor;
-    uint64_t reciprocal;
-
-    explicit BucketDivisor(int buckets)
-        : divisor(uint32_t(buckets)), reciprocal(UINT64_C(0xFFFFFFFFFFFFFFFF) / uint32_t(buckets) + 1) {}
-
-    int operator()(long long key) const
-    {
-        if (key >= 0 && key <= INT64_C(0xFFFFFFFF))
-        {
-            const uint64_t low = reciprocal * uint64_t(key);
-            return int((static_cast<unsigned __int128>(low) * divisor) >> 64);
-        }
-        const long long b = key % (long long)divisor;
-        return int(b < 0 ? b + divisor : b);
-    }
-};
 
 // One surface of a bucket chain with its node indices, gathered once per chain.
 struct ChainMember
@@ -932,7 +900,7 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     std::memset(bucketStart, 0, sizeof(int) * (size_t(buckets) + 1));
     // First pass: each hashed surface's bucket, parked in its own neighbour entry; the second
     // pass places it and leaves -1, the answer of every surface that finds no partner.
-    const BucketDivisor bucketOf(buckets);
+    const PZBucketDivisor bucketOf(buckets);
     next = 0;
     for (int i = 0; i < count; ++i)
     {

@@ -589,14 +589,6 @@ void PZNodes::Dump(int start, int count) const
 
 // ---------------------------------------------------------------- normals
 
-void PZPackNormal(const PZVector& v, PZbyte out[3])
-{
-    const float c[3] = {v.x, v.y, v.z};
-    for (int k = 0; k < 3; ++k)
-        // The conversion truncates toward zero, as the packing asks, without a library call.
-        out[k] = PZbyte(c[k] >= 0.0f ? int(c[k] * 127.0f + 0.5f) : int(c[k] * 128.0f - 0.5f));
-}
-
 void PZUnpackNormal(const PZbyte bytes[3], PZVector& out)
 {
     float c[3];

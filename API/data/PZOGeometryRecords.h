@@ -18,6 +18,9 @@
 #include "core/PZOVector.h"
 #include "data/PZOElementTypes.h"
 
+#include <bit>
+#include <cstdint>
+
 class PZNodes;
 
 struct PZNode
@@ -217,11 +220,27 @@ public:
     void SetUndefined(int i);
     bool IsUndefined(int i) const;
     const PZbyte* GetData() const { return m_data; }
+    PZbyte* GetData() { return m_data; }
 
 private:
     PZbyte* m_data = nullptr;
     int m_count = 0;
 };
 
-void PZPackNormal(const PZVector& v, PZbyte out[3]);
+// Inline: the normal loops over whole meshes pack once per polygon and node.
+inline void PZPackNormal(const PZVector& v, PZbyte out[3])
+{
+    // v x 127 + 0.5 from +0 up, v x 128 - 0.5 below, truncated toward zero. Chosen by the sign
+    // bit without a branch (the signs of a curved mesh's normals change unpredictably); -0 and
+    // NaN come out as they would from the comparison.
+    static constexpr float kScale[2] = {127.0f, 128.0f};
+    static constexpr float kOffset[2] = {0.5f, -0.5f};
+    const float c[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        const unsigned negative = std::bit_cast<std::uint32_t>(c[k]) >> 31;
+        out[k] = PZbyte(int(c[k] * kScale[negative] + kOffset[negative]));
+    }
+}
+
 void PZUnpackNormal(const PZbyte bytes[3], PZVector& out);

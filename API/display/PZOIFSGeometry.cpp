@@ -553,6 +553,14 @@ bool PZIFS::CheckNodeIndices(int numNodes, int* badPolygon, PZString* reason) co
 {
     const int* connects = m_connects.GetData();
     const int m = GetNumConnects();
+    // One pass without an exit first, which the compiler runs several entries at a time (every
+    // normal and type computation starts with this check); the first bad entry is looked for
+    // only when there is one.
+    unsigned largest = 0;
+    for (int k = 0; k < m; ++k)
+        largest = std::max(largest, unsigned(connects[k]));
+    if (m == 0 || largest < unsigned(std::max(numNodes, 0)))
+        return true;
     for (int k = 0; k < m; ++k)
         if (connects[k] < 0 || connects[k] >= numNodes)
             return Fail(GetPolygonOfConnect(k), badPolygon, reason,
@@ -1215,7 +1223,7 @@ constexpr float kUndefinedThreshold = 2.99e38f;
 constexpr float kCreaseMarker = 3.4028235e38f;
 
 // Unit or zero: a vector too short to have a direction becomes (0, 0, 0).
-PZVector Normalised(const PZVector& v)
+[[gnu::always_inline]] inline PZVector Normalised(const PZVector& v)
 {
     const double squared = v.Dot(v);
     if (squared <= 1e-60)
@@ -1227,6 +1235,119 @@ PZVector Normalised(const PZVector& v)
 void DeleteNormals(PZDisplayNodes* displayNodes)
 {
     displayNodes->DeleteNormals();
+}
+
+// The running normal sum of one used node; slots are handed out in the order nodes are first met.
+struct NodeSum
+{
+    PZVector sum;
+    int node;
+};
+
+// Slot numbers (1-based, 0 = not met yet) kept in each node's own 3 normal bytes, which take the
+// node's normal afterwards: nothing is allocated or visited for the nodes no polygon uses.
+struct ByteSlots
+{
+    static constexpr size_t kLimit = (size_t(1) << 24) - 1;
+    PZbyte* bytes;
+    int Get(int k) const
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes + 3 * size_t(k));
+        return int(b[0] | unsigned(b[1]) << 8 | unsigned(b[2]) << 16);
+    }
+    void Set(int k, int slot)
+    {
+        auto* b = reinterpret_cast<unsigned char*>(bytes + 3 * size_t(k));
+        b[0] = static_cast<unsigned char>(slot);
+        b[1] = static_cast<unsigned char>(slot >> 8);
+        b[2] = static_cast<unsigned char>(slot >> 16);
+    }
+    void Prefetch(int k) const { __builtin_prefetch(bytes + 3 * size_t(k)); }
+};
+
+// More used nodes than 3 bytes can number: one zeroed int per node.
+struct TableSlots
+{
+    int* table;
+    int Get(int k) const { return table[k]; }
+    void Set(int k, int slot) { table[k] = slot; }
+    void Prefetch(int k) const { __builtin_prefetch(table + k); }
+};
+
+constexpr int kNormalBlock = 32;
+
+// Polygon normals packed into polygonBytes; each polygon's normal joins the sums of its nodes
+// in polygon order, a node turning into a crease node (x = the marker) where two of its faces
+// meet at more than the crease angle. Returns the number of sums used.
+template <class Slots>
+int AccumulateNormals(const PZIFS& ifs, const PZVector* points, double creaseCosine, PZbyte* polygonBytes,
+                      Slots slots, NodeSum* sums)
+{
+    const PZVector zero(0, 0, 0);
+    const double creaseSquared = creaseCosine * creaseCosine;
+    int used = 0;
+    const int n = ifs.GetNumPolygons();
+    PZVector normals[kNormalBlock];
+    for (int first = 0; first < n; first += kNormalBlock)
+    {
+        // A block of polygon normals first: they do not depend on one another, so their square
+        // roots and divisions overlap, where one polygon at a time would wait for each in turn.
+        const int last = std::min(first + kNormalBlock, n);
+        for (int i = first; i < last; ++i)
+        {
+            // The coordinates and slots of a surface's nodes lie far apart in memory: asked for
+            // a block ahead, their loads overlap the work in between instead of stalling it.
+            if (i + kNormalBlock < n)
+            {
+                const int* ahead = ifs.GetPolygon(i + kNormalBlock);
+                for (int j = 0, w = ifs.GetNodeCount(i + kNormalBlock); j < w; ++j)
+                {
+                    __builtin_prefetch(points + ahead[j]);
+                    slots.Prefetch(ahead[j]);
+                }
+            }
+            PZComputePolygonNormal(ifs.GetPolygon(i), ifs.GetNodeCount(i), points, normals[i - first]);
+            PZPackNormal(normals[i - first], polygonBytes + 3 * size_t(i));
+        }
+        for (int i = first; i < last; ++i)
+        {
+            const int* polygon = ifs.GetPolygon(i);
+            const int count = ifs.GetNodeCount(i);
+            const PZVector& normal = normals[i - first];
+            const double normalSquared = normal.Dot(normal);
+            for (int j = 0; j < count; ++j)
+            {
+                const int node = polygon[j];
+                const int slot = slots.Get(node);
+                if (slot == 0)
+                {
+                    sums[used] = NodeSum{normal, node};
+                    slots.Set(node, ++used);
+                    continue;
+                }
+                PZVector& sum = sums[slot - 1].sum;
+                if (sum == zero)
+                {
+                    sum = normal;
+                    continue;
+                }
+                if (sum.x >= kUndefinedThreshold)
+                    continue;
+                // cos = N.A / sqrt(|N|^2 |A|^2), compared without the root: squares keep the sign.
+                const double dot = normal.Dot(sum);
+                const double product = normalSquared * sum.Dot(sum);
+                const double bound = creaseSquared * product;
+                const bool smooth =
+                    product <= 1e-60 ||
+                    (creaseCosine >= 0 ? dot >= 0 && dot * dot >= bound : dot >= 0 || dot * dot <= bound);
+                if (smooth)
+                    sum += normal;
+                else
+                    sum.x = kCreaseMarker;
+            }
+        }
+    }
+    return used;
 }
 } // namespace
 
@@ -1254,57 +1375,46 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
     const bool perFace = averagePerFace && elements && elements->GetNumElementSurfaces(-1) > 0;
     if (!CheckNodeIndices(numNodes, nullptr, nullptr) || (perFace && !CheckElementIndices(elements, nullptr, nullptr)))
         return false;
-    // Zeroed memory straight from the system: no pass over the accumulator before use.
-    PZVector* sums = static_cast<PZVector*>(PZCalloc(size_t(numNodes), sizeof(PZVector)));
-    if (!sums || !displayNodes->AllocNodeNormals(numNodes) || !displayNodes->AllocPolygonNormals(m_numPolygons))
+    // One sum per used node, at most one per connect; the node table only when the used nodes
+    // could outnumber what the normal bytes can count.
+    const size_t capacity = size_t(std::min(GetNumConnects(), numNodes));
+    const bool bytesSuffice = capacity <= ByteSlots::kLimit;
+    NodeSum* sums = static_cast<NodeSum*>(PZMallocLarge(sizeof(NodeSum) * std::max<size_t>(capacity, 1)));
+    int* table = bytesSuffice ? nullptr : static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(numNodes)));
+    if (!sums || (!bytesSuffice && !table) || !displayNodes->AllocNodeNormals(numNodes) ||
+        !displayNodes->AllocPolygonNormals(m_numPolygons))
     {
         PZFree(sums);
+        PZFree(table);
         DeleteNormals(displayNodes);
         return false;
     }
-    PZNormals& nodeNormals = *displayNodes->GetNodeNormals();
     PZNormals& polygonNormals = *displayNodes->GetPolygonNormals();
-    const PZVector* points = displayNodes->GetNodeCoordinates();
-    const PZVector zero(0, 0, 0);
-    const double creaseSquared = creaseCosine * creaseCosine;
-    for (int i = 0; i < m_numPolygons; ++i)
-    {
-        const int* polygon = GetPolygon(i);
-        const int count = GetNodeCount(i);
-        PZVector normal;
-        PZComputePolygonNormal(polygon, count, points, normal);
-        polygonNormals.Set(i, normal);
-        for (int j = 0; j < count; ++j)
-        {
-            PZVector& sum = sums[polygon[j]];
-            if (sum == zero)
-            {
-                sum = normal;
-                continue;
-            }
-            if (sum.x >= kUndefinedThreshold)
-                continue;
-            // cos = N.A / sqrt(|N|^2 |A|^2), compared without the root: squares keep the sign test.
-            const double dot = normal.Dot(sum);
-            const double product = normal.Dot(normal) * sum.Dot(sum);
-            const double bound = creaseSquared * product;
-            const bool smooth = product <= 1e-60 ||
-                                (creaseCosine >= 0 ? dot >= 0 && dot * dot >= bound : dot >= 0 || dot * dot <= bound);
-            if (smooth)
-                sum += normal;
-            else
-                sum.x = kCreaseMarker;
-        }
-    }
+    PZbyte* nodeBytes = displayNodes->GetNodeNormals()->GetData();
     // Nodes no polygon uses keep (0, 0, 0), what their empty sums would pack to.
-    nodeNormals.SetAll(zero);
-    for (int k = 0; k < numNodes; ++k)
+    std::memset(nodeBytes, 0, 3 * size_t(numNodes));
+    const PZVector* points = displayNodes->GetNodeCoordinates();
+    int used = 0;
+    if (bytesSuffice)
+        used = AccumulateNormals(*this, points, creaseCosine, polygonNormals.GetData(), ByteSlots{nodeBytes}, sums);
+    else
     {
-        if (sums[k].x >= kUndefinedThreshold)
-            nodeNormals.SetUndefined(k);
-        else if (sums[k] != zero)
-            nodeNormals.Set(k, Normalised(sums[k]));
+        std::memset(table, 0, sizeof(int) * size_t(numNodes));
+        used = AccumulateNormals(*this, points, creaseCosine, polygonNormals.GetData(), TableSlots{table}, sums);
     }
+    const PZVector zero(0, 0, 0);
+    for (int s = 0; s < used; ++s)
+    {
+        PZbyte* out = nodeBytes + 3 * size_t(sums[s].node);
+        const PZVector& sum = sums[s].sum;
+        if (sum.x >= kUndefinedThreshold)
+            out[0] = out[1] = out[2] = 127;
+        else if (sum != zero)
+            PZPackNormal(Normalised(sum), out);
+        else
+            out[0] = out[1] = out[2] = 0;
+    }
+    PZFree(table);
     PZFree(sums);
     if (perFace && !AverageNormalsPerFace(polygonNormals, *elements))
     {
@@ -1562,10 +1672,10 @@ bool PairBefore(const BucketedEdge& a, const BucketedEdge& b)
     return a.smaller != b.smaller ? a.smaller < b.smaller : a.larger < b.larger;
 }
 
-int EdgeBucket(const BucketedEdge& e, int buckets)
+int EdgeBucket(const BucketedEdge& e, const PZBucketDivisor& buckets)
 {
     const unsigned key = (unsigned(e.larger) * 13u + unsigned(e.smaller) * 729u) & 0x7FFFFFFFu;
-    return int(key % unsigned(buckets));
+    return buckets((long long)key);
 }
 
 // The element and element face each polygon came from (the polygon itself and 0 without maps).
@@ -1741,7 +1851,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     const int buckets = g / 2;
     if (buckets == 0)
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
-    int* ends = static_cast<int*>(PZCalloc(size_t(buckets) + 1, sizeof(int)));
+    int* ends = static_cast<int*>(PZMallocLarge(sizeof(int) * (size_t(buckets) + 1)));
     m_edgeTypes = new (std::nothrow) PZUbyteArray();
     if (!ends || !m_edgeTypes || !m_edgeTypes->Alloc(m, -1, true))
     {
@@ -1749,6 +1859,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
+    std::memset(ends, 0, sizeof(int) * (size_t(buckets) + 1));
     m_edgeTypes->Zero();
     PZubyte* types = m_edgeTypes->GetData();
     const int* connects = m_ifs->GetConnects().GetData();
@@ -1775,9 +1886,10 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     };
 
     // Counting: how many entries each bucket receives (lines and collapsed edges join none).
+    const PZBucketDivisor bucketOf(buckets);
     long long hashed = 0;
     forEachEdge([&](const BucketedEdge& e) {
-        ++ends[EdgeBucket(e, buckets) + 1];
+        ++ends[EdgeBucket(e, bucketOf) + 1];
         ++hashed;
     });
     for (int b = 0; b < buckets; ++b)
@@ -1790,7 +1902,8 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         ++shift;
     const int groups = ((buckets - 1) >> shift) + 1;
     int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups)));
-    BucketedEdge* chains = static_cast<BucketedEdge*>(PZMalloc(sizeof(BucketedEdge) * size_t(std::max(hashed, 1LL))));
+    BucketedEdge* chains =
+        static_cast<BucketedEdge*>(PZMallocLarge(sizeof(BucketedEdge) * size_t(std::max(hashed, 1LL))));
     int largestGroup = 0;
     for (int q = 0; groupCursors && q < groups; ++q)
     {
@@ -1809,14 +1922,14 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
-    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, buckets) >> shift]++] = e; });
+    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e; });
     for (int q = 0; q < groups; ++q)
     {
         const int first = ends[q << shift];
         const int count = groupCursors[q] - first;
         std::memcpy(static_cast<void*>(scratch), chains + first, sizeof(BucketedEdge) * size_t(count));
         for (int e = 0; e < count; ++e)
-            chains[ends[EdgeBucket(scratch[e], buckets)]++] = scratch[e];
+            chains[ends[EdgeBucket(scratch[e], bucketOf)]++] = scratch[e];
     }
     PZFree(scratch);
     PZFree(groupCursors);

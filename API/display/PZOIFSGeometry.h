@@ -18,11 +18,12 @@
 // single-polygon appenders never reallocate: builders count first and reserve with Allocate;
 // an append past the reserved room is refused. Editing one polygon record moves every later
 // connectivity entry (linear). Normals cost 3 bytes per node and per polygon plus a transient
-// 12 bytes per node, and pass over every node of the display nodes, used or not. Edge
-// classification keeps 1 byte per connectivity entry and needs a transient 19 more (16-byte
-// entries laid out by bucket, and the bucket table); the detailed classification about 45
-// (records, hash chains, buckets). RemoveInteriorPolygons needs a transient copy of the
-// connectivity.
+// 16 bytes per used node (room for the lesser of connects and nodes; 4 more per node past
+// 16 million used nodes); beyond clearing the node normals they work only over the polygons and
+// the nodes these use. Edge classification keeps 1 byte per connectivity entry and needs a
+// transient 19 more (16-byte entries laid out by bucket, and the bucket table); the detailed
+// classification about 45 (records, hash chains, buckets). RemoveInteriorPolygons needs a
+// transient copy of the connectivity.
 #pragma once
 
 #include "core/PZOArray.h"

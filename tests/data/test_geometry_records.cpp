@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -106,7 +107,12 @@ TEST(NormalPacking, PacksAndUnpacksSignedBytes)
         PZVector v;
         PZbyte bytes[3];
     };
-    const Case cases[] = {{{1, -1, 0}, {127, -128, 0}}, {{0.5f, -0.5f, 0.25f}, {64, -64, 32}}};
+    // Signed zero, values next to zero on both sides and either side of a truncation step.
+    const Case cases[] = {{{1, -1, 0}, {127, -128, 0}},
+                          {{0.5f, -0.5f, 0.25f}, {64, -64, 32}},
+                          {{-0.0f, 1e-9f, -1e-9f}, {0, 0, 0}},
+                          {{0.004f, -0.00390625f, -0.003906f}, {1, -1, 0}},
+                          {{0.0039f, -0.0039f, 0.999f}, {0, 0, 127}}};
     for (const Case& c : cases)
     {
         PZbyte packed[3];
@@ -196,4 +202,27 @@ TEST_F(GeometryRecords, FailedNodeCopyReportsAllocation)
     }
     EXPECT_TRUE(PZAllocationFailed(true));
     PZRefCountClass::Release(nodes);
+}
+
+// The packing against its plain definition over a fine sweep of [-1, 1] and the values at its edges.
+TEST(NormalPacking, MatchesThePlainDefinitionAcrossTheRange)
+{
+    const auto plain = [](float c) { return PZbyte(c >= 0.0f ? int(c * 127.0f + 0.5f) : int(c * 128.0f - 0.5f)); };
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -1e-30f};
+    for (int k = -40000; k <= 40000; ++k)
+        values.push_back(float(k) / 40000.0f);
+    for (int k = -128; k <= 127; ++k)   // either side of every step
+    {
+        const float step = k >= 0 ? (float(k) + 0.5f) / 127.0f : (float(k) + 0.5f) / 128.0f;
+        values.push_back(std::nextafter(step, -2.0f));
+        values.push_back(step);
+        values.push_back(std::nextafter(step, 2.0f));
+    }
+    for (size_t i = 0; i + 2 < values.size(); i += 3)
+    {
+        PZbyte packed[3];
+        PZPackNormal(PZVector(values[i], values[i + 1], values[i + 2]), packed);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(packed[k], plain(values[i + size_t(k)])) << values[i + size_t(k)];
+    }
 }

@@ -1,3 +1,4 @@
+#include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -202,4 +204,84 @@ TEST_F(DisplayNormals, FailedAllocationLeavesNoNormals)
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+namespace
+{
+// The plain form of the normal computation: one sum per node of the whole node set, visited in
+// polygon order, then every node in turn.
+void ReferenceNormals(const PZIFS& ifs, const std::vector<PZVector>& points, double creaseCosine,
+                      std::vector<Packed>& nodeNormals, std::vector<Packed>& polygonNormals)
+{
+    std::vector<PZVector> sums(points.size(), PZVector(0, 0, 0));
+    polygonNormals.clear();
+    for (int i = 0; i < ifs.GetNumPolygons(); ++i)
+    {
+        PZVector normal;
+        PZComputePolygonNormal(ifs.GetPolygon(i), ifs.GetNodeCount(i), points.data(), normal);
+        polygonNormals.push_back(Pack(normal));
+        for (int j = 0; j < ifs.GetNodeCount(i); ++j)
+        {
+            PZVector& sum = sums[size_t(ifs.GetPolygon(i)[j])];
+            if (sum == PZVector(0, 0, 0))
+                sum = normal;
+            else if (sum.x < 2.99e38f)
+            {
+                const double root = std::sqrt(normal.Dot(normal) * sum.Dot(sum));
+                const double c = root > 1e-30 ? normal.Dot(sum) / root : 1.0;
+                if (c >= creaseCosine)
+                    sum += normal;
+                else
+                    sum.x = 3.4028235e38f;
+            }
+        }
+    }
+    nodeNormals.clear();
+    for (const PZVector& sum : sums)
+    {
+        if (sum.x >= 2.99e38f)
+            nodeNormals.push_back({127, 127, 127});
+        else if (sum.Dot(sum) <= 1e-60)
+            nodeNormals.push_back({0, 0, 0});
+        else
+        {
+            const float inverse = float(1.0 / std::sqrt(sum.Dot(sum)));
+            nodeNormals.push_back(Pack(PZVector(sum.x * inverse, sum.y * inverse, sum.z * inverse)));
+        }
+    }
+}
+} // namespace
+
+// An irregular mesh: triangles, quads, a six-node polygon, a polygon with a repeated node, a
+// collinear triangle, opposite faces on shared nodes, a line and a point, nodes no polygon uses
+// (first, between and last), against the plain computation at several crease angles.
+TEST_F(DisplayNormals, IrregularMeshMatchesThePlainComputation)
+{
+    std::vector<PZVector> points;
+    for (int k = 0; k < 40; ++k)
+        points.emplace_back(float(k % 7) * 0.9f + 0.13f * float(k % 3), float(k / 7) * 1.1f,
+                            0.4f * std::sin(float(k) * 1.7f));
+    const std::vector<std::vector<int>> polygons = {
+        {1, 2, 9, 8},     {2, 3, 10},      {3, 10, 9},       {9, 10, 17, 16}, {16, 17, 24, 23, 22, 15},
+        {8, 9, 9, 16},    {4, 5, 6},       {6, 5, 4},        {11, 12, 19},    {19, 12, 26, 33},
+        {17, 18, 25},     {25, 18, 17},    {30, 31},         {36},            {1, 8, 15, 22, 29, 28, 27, 20},
+        {2, 3, 4},        {26, 27, 34, 33}, {12, 13, 20, 19}, {29, 30, 37},    {23, 24, 31, 30}};
+    const std::vector<float> angles = {0.3f, 1.0471976f, 1.7f, 3.2f, 3.0e38f};
+    for (float angle : angles)
+    {
+        Mesh mesh(points, polygons);
+        ASSERT_TRUE(mesh.ifs.ComputeNormals(mesh.display, false, nullptr, angle));
+        const double cosine = angle > 2.99e38f ? std::cos(double(1.0471976f))
+                              : angle >= 3.1415927f ? -1.0 : std::cos(double(angle));
+        std::vector<Packed> nodes, faces;
+        ReferenceNormals(mesh.ifs, points, cosine, nodes, faces);
+        const PZNormals* nodeNormals = mesh.display->GetNodeNormals();
+        const PZNormals* polygonNormals = mesh.display->GetPolygonNormals();
+        ASSERT_EQ(nodeNormals->GetNumNormals(), int(points.size()));
+        ASSERT_EQ(polygonNormals->GetNumNormals(), int(polygons.size()));
+        for (size_t k = 0; k < nodes.size(); ++k)
+            EXPECT_EQ(Entry(nodeNormals, int(k)), nodes[k]) << "node " << k << ", angle " << angle;
+        for (size_t i = 0; i < faces.size(); ++i)
+            EXPECT_EQ(Entry(polygonNormals, int(i)), faces[i]) << "polygon " << i << ", angle " << angle;
+    }
 }

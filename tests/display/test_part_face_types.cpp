@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -261,4 +263,156 @@ TEST_F(PartTypes, FailedClassificationLeavesNoEdgeTypes)
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+namespace
+{
+// The classification as plainly as it can be written: a chain per bucket (newest first), chains
+// of three or more sorted by selection with swaps, runs of one node pair classified by their head.
+std::vector<int> ReferenceEdgeTypes(const PZIFS& ifs, const PZNormals* normals, float featureAngle,
+                                    const PZubyte* flags, PZubyte mask)
+{
+    struct Record
+    {
+        int polygon, element, face, smaller, larger;
+    };
+    std::vector<Record> records;
+    std::vector<int> positions;   // connectivity position of each visible entry
+    std::vector<int> types;
+    std::vector<bool> hashed;
+    for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+    {
+        if (flags && (flags[p] & mask))
+            continue;
+        const int* nodes = ifs.GetPolygon(p);
+        const int w = ifs.GetNodeCount(p);
+        for (int k = 0; k < w; ++k)
+        {
+            const int from = nodes[k], to = nodes[(k + 1) % w];
+            records.push_back({p, ifs.GetPolygonElementIndex(p), ifs.GetPolygonElementFace(p), std::min(from, to),
+                               std::max(from, to)});
+            positions.push_back(ifs.GetPolygonOffset(p) + k);
+            types.push_back(w == 2 && k == 0 ? 3 : 0);
+            hashed.push_back(w != 2 && from != to);
+        }
+    }
+    const int buckets = int(records.size()) / 2;
+    std::vector<std::vector<int>> chains(size_t(std::max(buckets, 1)));
+    for (size_t c = 0; c < records.size(); ++c)
+        if (hashed[c])
+        {
+            const unsigned key = (unsigned(records[c].larger) * 13u + unsigned(records[c].smaller) * 729u) & 0x7FFFFFFFu;
+            auto& chain = chains[key % unsigned(buckets)];
+            chain.insert(chain.begin(), int(c));
+        }
+    const int a = normals ? 3 : 1;
+    const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
+    const auto samePair = [&](int r, int s) {
+        return records[r].smaller == records[s].smaller && records[r].larger == records[s].larger;
+    };
+    const auto sameFace = [&](int r, int s) {
+        return records[r].element == records[s].element && records[r].face == records[s].face;
+    };
+    const auto product = [&](int r, int s) {
+        const PZbyte* u = normals->GetData() + 3 * records[r].polygon;
+        const PZbyte* v = normals->GetData() + 3 * records[s].polygon;
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
+    for (auto& chain : chains)
+    {
+        const size_t n = chain.size();
+        if (n == 1)
+            types[size_t(chain[0])] |= a;
+        else if (n == 2)
+        {
+            const int r1 = chain[0], r2 = chain[1];
+            if (!samePair(r1, r2))
+            {
+                types[size_t(r1)] |= a;
+                types[size_t(r2)] |= a;
+            }
+            else if (records[r1].polygon == records[r2].polygon)
+                types[size_t(r1)] |= 1;
+            else if (!sameFace(r1, r2))
+            {
+                types[size_t(r1)] |= 1;
+                if (normals && product(r1, r2) <= threshold)
+                    types[size_t(r1)] |= 2;
+            }
+        }
+        else if (n > 2)
+        {
+            for (size_t p = 0; p < n; ++p)
+            {
+                size_t least = p;
+                for (size_t q = p + 1; q < n; ++q)
+                {
+                    const Record &x = records[size_t(chain[q])], &y = records[size_t(chain[least])];
+                    if (x.smaller < y.smaller || (x.smaller == y.smaller && x.larger < y.larger))
+                        least = q;
+                }
+                std::swap(chain[p], chain[least]);
+            }
+            for (size_t start = 0, end; start < n; start = end)
+            {
+                const int h = chain[start];
+                int k = 0, j = 0, i = 0, largest = INT_MIN;
+                for (end = start + 1; end < n && samePair(chain[end], h); ++end)
+                {
+                    const int r = chain[end];
+                    (records[r].polygon == records[h].polygon ? k : sameFace(r, h) ? j : i)++;
+                    if (normals)
+                        largest = std::max(largest, product(chain[end - 1], r));
+                }
+                if (j > 0)
+                    continue;
+                if (k > 0)
+                    types[size_t(h)] |= 1;
+                else if (i > 0)
+                    types[size_t(h)] |= normals && largest <= threshold ? 3 : 1;
+                else
+                    types[size_t(h)] |= a;
+            }
+        }
+    }
+    std::vector<int> spread(size_t(ifs.GetNumConnects()), 0);
+    for (size_t c = 0; c < records.size(); ++c)
+        spread[size_t(positions[c])] = types[c];
+    return spread;
+}
+} // namespace
+
+// An irregular mesh (triangles, quads, a fan of six around node 0, a repeated edge, collapsed
+// and line polygons, a point, polygons made from one element face, a fin of three polygons on
+// one edge) against the plain classification, with and without normals and hidden polygons.
+TEST_F(PartTypes, IrregularMeshMatchesThePlainClassification)
+{
+    std::vector<PZVector> points;
+    for (int k = 0; k < 30; ++k)
+        points.emplace_back(float(k % 6) + 0.2f * float(k % 4), float(k / 6), 0.6f * std::sin(float(k) * 2.3f));
+    const std::vector<std::vector<int>> polygons = {
+        {0, 1, 7, 6},   {1, 2, 8, 7},   {2, 3, 9},    {3, 9, 8},     {8, 9, 15, 14},  {7, 8, 14},    {7, 14, 13},
+        {6, 7, 13, 12}, {0, 6, 1},      {1, 6, 7},    {12, 13, 19},  {13, 14, 20, 19}, {14, 15, 21, 20}, {9, 10, 16, 15},
+        {10, 11, 17},   {10, 17, 16},   {4, 5, 11, 10}, {3, 4, 10, 9}, {18, 19, 25, 24}, {20, 21, 27, 26},
+        {19, 20, 26, 25}, {8, 9, 22},   {21, 22, 28}, {22, 23, 29, 28}, {5, 11, 11, 5}, {24, 25},     {27},
+        {26, 27, 28, 28}, {16, 17, 23, 22}, {15, 16, 22, 21}};
+    std::vector<int> elements(polygons.size()), faces(polygons.size(), 2);
+    for (size_t i = 0; i < polygons.size(); ++i)
+        elements[i] = int(i) + 100;
+    elements[3] = elements[2];      // two triangles of one element face
+    elements[6] = elements[5];
+    faces[6] = 3;                   // same element, another face
+    elements[15] = elements[14];
+    Part part(points, polygons, elements, faces);
+    std::vector<PZubyte> flags(polygons.size(), 0);
+    flags[4] = flags[17] = 1;
+    flags[9] = 2;
+    for (float angle : {10.0f * kDegree, 60.0f * kDegree, 150.0f * kDegree})
+        for (const PZNormals* normals : {part.Normals(), static_cast<const PZNormals*>(nullptr)})
+            for (const PZubyte* f : {static_cast<const PZubyte*>(nullptr), static_cast<const PZubyte*>(flags.data())})
+            {
+                ASSERT_TRUE(part.ifs.ComputeEdgeTypes(normals, angle, f, 1));
+                EXPECT_EQ(part.Types(), ReferenceEdgeTypes(*part.ifs.GetIFS(), normals, angle, f, 1))
+                    << "angle " << angle / kDegree << (normals ? ", normals" : "") << (f ? ", flags" : "");
+            }
 }
