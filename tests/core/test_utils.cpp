@@ -1,7 +1,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
 #include "support/CommaLocale.h"
-#include "alloc_failure.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
