@@ -181,7 +181,9 @@ int AnimatedGifMerge::CopyFrame(const PZString& name, bool first)
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
     FrameReader in(file);
     PZubyte header[13];
-    if (!in.Read(header, sizeof(header)) || std::memcmp(header, "GIF8", 4) != 0)
+    // The whole signature: the first frame's is copied into the output with only its version changed.
+    if (!in.Read(header, sizeof(header)) ||
+        (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0))
         return Damaged(name, in, "not a GIF file");
     const bool hasGlobal = (header[10] & 0x80) != 0;
     const int globalBits = header[10] & 7;

@@ -83,7 +83,8 @@ void HifPadText(char* buffer, int length, std::string_view text)
 {
     if (!buffer || length <= 0) return;
     const size_t n = std::min(text.size(), size_t(length));
-    std::memcpy(buffer, text.data(), n);
+    // An empty view may have no data pointer, which memcpy must not be given even for 0 bytes.
+    if (n > 0) std::memcpy(buffer, text.data(), n);
     std::memset(buffer + n, ' ', size_t(length) - n);
 }
 

@@ -31,6 +31,7 @@ HifWriter SampleDatabase()
     std::vector<float> text = {0, 108, 0, 0};  // one line of 8 characters
     for (float word : HifTextWords("DECK_A  ")) text.push_back(word);
     w.Add(2, "TDSECT", {11}, text);
+    w.Add(2, "TDSECT", {13}, {0, 100, 0, 0});  // one line of no characters
     w.Add(2, "GBEAMG", {11}, {0, 0, 0, 0, 5, 6, 0, 0, 9, 10});
     w.Add(2, "GIORH", {11}, {0, 0.5f, 0.01f, 0.2f, 0.02f, 0.2f, 0.02f});
     w.Add(2, "GBEAMG", {12}, {0, 0, 0, 0, 7, 8, 0, 0, 1, 2});
@@ -181,6 +182,12 @@ TEST_F(HifRecords, TextsComeBackBlankPadded)
     GTXT73("TDSECT", 6, &key, text, 12, &characters, &status);
     EXPECT_EQ(status, kHifRecordNotFound);
     EXPECT_EQ(std::string(text, 12), std::string(12, ' '));
+    key = 13;
+    std::memset(text, 'x', sizeof text);
+    GTXT73("TDSECT", 6, &key, text, 12, &characters, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::string(text, 12), std::string(12, ' '));
+    EXPECT_EQ(characters, 0);
 }
 
 TEST_F(HifRecords, SectionRecordsByKind)

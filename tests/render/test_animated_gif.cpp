@@ -141,6 +141,7 @@ TEST_F(AnimatedGif, DamagedFrameFilesEndTheMergeWith1105)
     };
     const Case cases[] = {
         {"not a GIF", "hello, world", "not a GIF file"},
+        {"unknown version", "GIF8" + good.substr(4, 1) + "b" + good.substr(6), "not a GIF file"},
         {"no separator", good.substr(0, 781), "no image separator"},
         {"cut descriptor", good.substr(0, 785), "image descriptor runs past"},
         {"sub-block past the end", good.substr(0, 795), "sub-block runs past the end"},
