@@ -195,8 +195,9 @@ void PZDataSet::Intersect(const PZDataSet& other)
     int kept = 0;
     for (int i = 0; i < n; ++i)
     {
-        b = std::lower_bound(b, bEnd, m_items[i], PZSetKeyLess);
-        if (b != bEnd && KeyEqual(*b, m_items[i]))
+        while (b != bEnd && PZSetKeyLess(*b, m_items[i]))
+            ++b;
+        if (b != bEnd && !PZSetKeyLess(m_items[i], *b))
             m_items[kept++] = m_items[i];
     }
     m_items.SetSize(kept);
@@ -216,8 +217,9 @@ void PZDataSet::Subtract(const PZDataSet& other)
     int kept = 0;
     for (int i = 0; i < n; ++i)
     {
-        b = std::lower_bound(b, bEnd, m_items[i], PZSetKeyLess);
-        if (b == bEnd || !KeyEqual(*b, m_items[i]))
+        while (b != bEnd && PZSetKeyLess(*b, m_items[i]))
+            ++b;
+        if (b == bEnd || PZSetKeyLess(m_items[i], *b))
             m_items[kept++] = m_items[i];
     }
     m_items.SetSize(kept);
