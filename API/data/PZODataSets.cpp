@@ -14,7 +14,7 @@ const PZDataSetInfo* FindSetInfo(const PZDataSetManager* manager, int id)
 {
     if (!manager || !manager->GetDatabase())
         return nullptr;
-    const PZDatabaseMetaData* metaData = manager->GetDatabase()->GetSetMetaData();
+    const PZDatabaseMetaData* metaData = manager->GetDatabase()->GetMetaDataRecords();
     return metaData ? metaData->m_apSetInfo.GetByID(id) : nullptr;
 }
 } // namespace
@@ -266,7 +266,7 @@ void PZDataSet::NotifyChanged(int changes)
 
 // ---- manager ----
 
-PZDataSetManager::PZDataSetManager(PZDataSetSource* database) : m_database(database)
+PZDataSetManager::PZDataSetManager(PZDatabaseAccess* database) : m_database(database)
 {
     SetClassName("PZDataSetManager");
     m_sets.SetParent(this);
@@ -369,7 +369,7 @@ int PZDataSetManager::FindSetWithItem(const PZPartItemKey& key, const PZIntArray
 bool PZDataSetManager::GetPartItemIndices(int geometryID, int partID, const PZIntArray& setIDs,
                                           PZIntArray& indices) const
 {
-    const PZDataFEMGeometry* geometry = m_database ? m_database->GetSetGeometry(geometryID) : nullptr;
+    const PZDataFEMGeometry* geometry = m_database ? m_database->FindGeometryByID(geometryID) : nullptr;
     if (!geometry || geometry->FindPartIndex(partID) < 0)
         return false;
     indices.Free();

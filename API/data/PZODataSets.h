@@ -14,19 +14,11 @@
 #include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
+#include "data/PZODatabaseAccess.h"
 
 class PZDataFEMGeometry;
 class PZDatabaseMetaData;
 class PZDataSetManager;
-
-// What sets need of the database that owns them; the database implements it.
-class PZDataSetSource
-{
-public:
-    virtual ~PZDataSetSource() = default;
-    virtual const PZDatabaseMetaData* GetSetMetaData() const = 0;
-    virtual PZDataFEMGeometry* GetSetGeometry(int geometryID) const = 0;
-};
 
 // The order of set items: geometry ID, part ID, item index (signed), then the sub-item
 // (unsigned); the frame values of the key take no part.
@@ -110,11 +102,11 @@ using PZDataSetIPArray = PZAIP<PZDataSet*, PZANRC<PZDataSet*>, PZDataSetManager*
 class PZDataSetManager : public PZObject
 {
 public:
-    explicit PZDataSetManager(PZDataSetSource* database = nullptr);
+    explicit PZDataSetManager(PZDatabaseAccess* database = nullptr);
     PZDataSetManager(const PZDataSetManager&) = delete;
     PZDataSetManager& operator=(const PZDataSetManager&) = delete;
 
-    PZDataSetSource* GetDatabase() const { return m_database; }
+    PZDatabaseAccess* GetDatabase() const { return m_database; }
     int GetNumSets() const { return m_sets.GetCount(); }
     PZDataSet* GetSet(int i) const { return i >= 0 && i < m_sets.GetCount() ? m_sets[i] : nullptr; }
     PZDataSet* GetSetByID(int id) const { return m_sets.GetByID(id); }
@@ -146,5 +138,5 @@ public:
 private:
     PZDataSetIPArray m_sets;
     int m_changeCount = 0;
-    PZDataSetSource* m_database = nullptr;
+    PZDatabaseAccess* m_database = nullptr;
 };

@@ -35,7 +35,7 @@ PZDataSet Set(std::initializer_list<int> items)
 }
 
 // A database stand-in: metadata with set infos and one geometry (ID 1) holding part 2.
-class FakeDatabase : public PZDataSetSource
+class FakeDatabase : public PZDatabaseAccess
 {
 public:
     FakeDatabase()
@@ -50,8 +50,8 @@ public:
         info->SetDescription(PZString("outer shell"));
         m_meta.m_apSetInfo.Add(info);
     }
-    const PZDatabaseMetaData* GetSetMetaData() const override { return &m_meta; }
-    PZDataFEMGeometry* GetSetGeometry(int id) const override
+    const PZDatabaseMetaData* GetMetaDataRecords() const override { return &m_meta; }
+    PZDataFEMGeometry* FindGeometryByID(int id) const override
     {
         return id == 1 ? const_cast<PZDataFEMGeometry*>(&m_geometry) : nullptr;
     }

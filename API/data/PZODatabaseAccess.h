@@ -1,0 +1,15 @@
+// What the sets and states of a database need of it: its metadata and its geometries by ID.
+// The database implements it; sets and states keep a pointer to it (not owned), so they work
+// alone (names empty, lookups null) before a database adopts them. Costs nothing by itself.
+#pragma once
+
+class PZDataFEMGeometry;
+class PZDatabaseMetaData;
+
+class PZDatabaseAccess
+{
+public:
+    virtual ~PZDatabaseAccess() = default;
+    virtual const PZDatabaseMetaData* GetMetaDataRecords() const = 0;
+    virtual PZDataFEMGeometry* FindGeometryByID(int geometryID) const = 0;
+};
