@@ -5,10 +5,14 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOGeometryMath.h"
 #include "core/PZOMatrix.h"
+#include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataSets.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
+#include "render/PZOPartitioner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -548,6 +552,124 @@ bool PZDataFEMPart::UpdateResults(bool, bool, const PZIntArray& list, PZDatabase
     if (list.IsEmpty() || !m_geometry || !database)
         return true;
     return GetIndex() >= 0;
+}
+
+namespace
+{
+// Displaced positions follow the part's nodes: new nodes at the origin, without ID or source.
+bool UpdateDisplacedNodes(PZNodes& nodes, bool insert, const PZIntArray& list)
+{
+    if (!insert)
+    {
+        for (int k = list.GetCount() - 1; k >= 0; --k)
+            if (nodes.IsValidIndex(list[k]))
+                nodes.RemoveNode(list[k]);
+        return true;
+    }
+    const int first = list[0];
+    const int count = list[1];
+    if (first < 0 || first > nodes.GetNumNodes())
+        return false;
+    for (int k = 0; k < count; ++k)
+    {
+        // At the end the nodes are appended, elsewhere inserted one after the other.
+        const bool ok = first + k >= nodes.GetNumNodes() ? nodes.AddNode(PZVector(0, 0, 0), -1, -1) >= 0
+                                                         : nodes.InsertNode(first + k, PZVector(0, 0, 0), -1, -1);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool PZDataFEMPart::UpdateModelResults(PZDataFEMModel& model, int partIndex, bool nodes, bool insert,
+                                       const PZIntArray& list) const
+{
+    if (insert && list.GetCount() < 2)
+        return false;
+    const int first = insert ? list[0] : 0;
+    const int count = insert ? list[1] : 0;
+    for (int r = 0; r < model.GetNumScalarResults(); ++r)
+    {
+        const PZDataScalarResult* result = model.GetScalarResult(r);
+        PZDataPartScalarResult* part = result ? result->GetPartResult(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertItems(nodes, first, count, *this) : part->RemoveItems(nodes, list, *this)))
+            return false;
+    }
+    for (int r = 0; r < model.GetNumVectorResults(); ++r)
+    {
+        const PZDataVectorResult* result = model.GetVectorResult(r);
+        PZDataPartVectorResult* part = result ? result->GetPartResult(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertItems(nodes, first, count) : part->RemoveItems(nodes, list)))
+            return false;
+    }
+    for (int r = 0; !nodes && r < model.GetNumElementResults(); ++r)
+    {
+        const PZDataElementResult* result = model.GetElementResult(r);
+        PZDataPartElementResult* part =
+            result && partIndex < result->GetNumParts() ? result->GetPart(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertElements(first, count) : part->RemoveElements(list)))
+            return false;
+    }
+    for (int r = 0; nodes && r < model.GetNumDisplacements(); ++r)
+    {
+        const PZDataDisplacements* result = model.GetDisplacements(r);
+        PZNodes* displaced = result ? PZDataPartDisplacements::GetDisplacedNodes(result->GetPart(partIndex)) : nullptr;
+        if (displaced && !UpdateDisplacedNodes(*displaced, insert, list))
+            return false;
+    }
+    return true;
+}
+
+bool PZDataFEMPart::SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
+                                                   const PZUbyteArray* flags, PZubyte mask, PZubyte value) const
+{
+    if (!m_elements || !m_nodes)
+        return false;
+    const PZVectorArray& coordinates = m_nodes->GetCoordinates();
+    PZPartItemKey item;
+    item.SetPart(m_geometry ? m_geometry->GetID() : -1, m_id);
+    const int numElements = m_elements->GetNumElements();
+    for (int i = 0; i < numElements; ++i)
+    {
+        if (flags && (i >= flags->GetCount() || ((*flags)[i] & mask) != value))
+            continue;
+        const PZElementType type = m_elements->GetElementType(i);
+        const int* connects = m_elements->GetElementNodes(i);
+        const int numNodes = m_elements->GetNumElementNodes(i);
+        const PZElementTypeInfo* info = type >= 0 && type < PZ_NUM_ELEMENT_TYPES ? &PZElementTypeTable[type] : nullptr;
+        bool cut = false;
+        if (info && info->numSurfaces > 1 && info->surfaces)
+        {
+            for (int s = 0; s < info->numSurfaces && !cut; ++s)
+            {
+                const PZElementSurfaceInfo& surface = info->surfaces[s];
+                int surfaceNodes[8];
+                int n = 0;
+                for (int k = 0; k < surface.numNodes && k < 8; ++k)
+                    if (surface.nodes[k] < numNodes)
+                        surfaceNodes[n++] = connects[surface.nodes[k]];
+                cut = partitioner.IsPolygonCut(coordinates, surfaceNodes, n);
+            }
+        }
+        else
+        {
+            cut = partitioner.IsPolygonCut(coordinates, connects, numNodes);
+        }
+        if (!cut)
+            continue;
+        item.itemIndex = i;
+        set.Add(item);
+    }
+    return true;
+}
+
+bool PZDataFEMGeometry::SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set) const
+{
+    for (int i = 0; i < m_parts.GetCount(); ++i)
+        if (m_parts[i] && !m_parts[i]->SelectElementsCutByPartitioner(partitioner, set))
+            return false;
+    return true;
 }
 
 bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabase* database)

@@ -26,6 +26,10 @@ class PZDatabase;
 class PZDataFEMElements;
 class PZDataFEMGeometry;
 class PZElement;
+class PZDataSet;
+class PZDataFEMModel;
+class PZPartitioner;
+class PZUbyteArray;
 struct PZNode;
 class PZNodes;
 class PZPartIFS;
@@ -161,6 +165,15 @@ public:
     bool AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType, PZDatabase* database);
     // Values of a scalar part result at points of the model (elements located with
     // FindElementsAtPoints). Points in no element leave out[k] as it was.
+    // One model's share of keeping results in step with an edit of this part (slot partIndex
+    // of the model's geometry): for an insertion list is (first, count), for a deletion the
+    // ascending indices. The database runs it for every model that uses the geometry.
+    bool UpdateModelResults(PZDataFEMModel& model, int partIndex, bool nodes, bool insert,
+                            const PZIntArray& list) const;
+    // Adds (geometry ID, part ID, element) to the set for every element the partitioner cuts
+    // (solids: any of their surfaces); with flags, only elements whose flag AND mask equals value.
+    bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
+                                        const PZUbyteArray* flags = nullptr, PZubyte mask = 0, PZubyte value = 0) const;
     bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
                                 PZFloatArray& out) const;
 
@@ -204,6 +217,8 @@ public:
     int AddPart(PZDataFEMPart* part);
     bool RemovePart(int i);
 
+    // The part form for every part, without flag filter; false at the first part that fails.
+    bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set) const;
     bool GetBoundingBox(PZBoundingBox& out) const;
     int TranslateNodes(const PZVector& v);
     int ScaleNodes(float factor);
