@@ -1,8 +1,14 @@
 // Sets of element keys: filling a 1,000,000-key set by position in shuffled order and sorting it
 // beside std::sort of the same keys, and union, intersection and difference of two interleaved
 // 500,000-key sets beside the standard set algorithms on the same sorted keys. The memory a
-// set's key costs is reported as a counter (bytes per key).
+// set's key costs is reported as a counter (bytes per key). Selecting the elements of a
+// 1,000,000-hexahedron part by a range of their element values runs beside a plain loop over
+// the same values.
 #include "data/PZODataSets.h"
+
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "hex_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,5 +151,76 @@ void BM_StdSetOperation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StdSetOperation)->Arg(kUnion)->Arg(kIntersection)->Arg(kDifference)->Unit(benchmark::kMillisecond);
+
+// A model over one part of 100 x 100 x 100 hexahedra with one element value each (i mod 1000).
+struct HexModel
+{
+    PZDataFEMModel model;
+    PZFloatArray values;
+    HexModel()
+    {
+        HexGrid grid(100);
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->SetID(1);
+        auto* part = new PZDataFEMPart;
+        part->SetID(1);
+        part->SetNodes(grid.nodes);
+        part->SetElements(grid.elements);
+        geometry->AddPart(part);
+        model.SetGeometry(geometry);
+        const int n = part->GetNumElements();
+        values.Alloc(n, -1, true);
+        for (int i = 0; i < n; ++i)
+            values[i] = float(i % 1000);
+        auto* result = new PZDataScalarResult;
+        result->SetKey(1, -1);
+        auto* partResult = new PZDataPartScalarResult;
+        partResult->SetMapping(MAP_ELEMENT);
+        partResult->CopyValues(values);
+        result->SetPartResult(0, partResult);
+        model.AddScalarResult(result);
+    }
+};
+
+const HexModel& Hexahedra()
+{
+    static const HexModel model;
+    return model;
+}
+
+const PZFloatRange kSelected(100.0f, 349.0f);   // a quarter of the elements
+
+void BM_SelectByScalarRange(benchmark::State& state)
+{
+    const HexModel& hex = Hexahedra();
+    for (auto _ : state)
+    {
+        PZDataSet set;
+        set.SetItemType(PZDataSet::kElements);
+        hex.model.SelectByScalarRange(set, PZIntPair(1, -1), -1, kSelected);
+        benchmark::DoNotOptimize(set.GetNumItems());
+    }
+}
+BENCHMARK(BM_SelectByScalarRange)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRangeLoop(benchmark::State& state)
+{
+    const HexModel& hex = Hexahedra();
+    std::vector<PZPartItemKey> keys;
+    for (auto _ : state)
+    {
+        keys.clear();
+        PZPartItemKey key;
+        key.SetPart(1, 1);
+        for (int i = 0; i < hex.values.GetCount(); ++i)
+            if (kSelected.Contains(hex.values[i]))
+            {
+                key.itemIndex = i;
+                keys.push_back(key);
+            }
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(BM_PlainRangeLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace

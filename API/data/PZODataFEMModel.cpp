@@ -251,9 +251,13 @@ bool PZDataFEMModel::SelectByScalarRange(PZDataSet& set, const PZIntPair& key, i
         if (set.GetItemType() == PZDataSet::kElements && part->GetElements())
         {
             const PZDataFEMElements& elements = *part->GetElements();
+            // Values stored per element are read straight; other mappings derive them.
+            const PZFloatArray* stored = values->GetMapping() == MAP_ELEMENT ? values->GetValues() : nullptr;
+            const int storedCount = stored ? stored->GetCount() : 0;
             for (int j = 0; j < part->GetNumElements(); ++j)
             {
-                if (!range.Contains(values->GetElementValue(j, elements, nullptr)))
+                const float v = j < storedCount ? (*stored)[j] : values->GetElementValue(j, elements, nullptr);
+                if (!range.Contains(v))
                     continue;
                 item.itemIndex = j;
                 set.Add(item);

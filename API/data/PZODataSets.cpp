@@ -131,7 +131,11 @@ int PZDataSet::Find(const PZPartItemKey& key) const { return FindIndex(key, 0, m
 
 bool PZDataSet::Add(const PZPartItemKey& key)
 {
-    const int position = FindInsertIndex(key, 0, m_items.GetCount() - 1);
+    // Keys that arrive in order (selections walk parts and items ascending) go to the end
+    // without a search.
+    const int count = m_items.GetCount();
+    const bool last = count == 0 || PZSetKeyLess(m_items[count - 1], key);
+    const int position = last ? count : FindInsertIndex(key, 0, count - 1);
     if (position < 0)
         return false;
     if (!m_items.InsertAt(position, key))
