@@ -1,8 +1,10 @@
 #include "data/PZODataSets.h"
 
 #include "core/PZOError.h"
+#include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataState.h"
 
 #include <algorithm>
 
@@ -260,6 +262,46 @@ void PZDataSet::Sort()
     const int count = int(std::unique(begin, begin + n, KeyEqual) - begin);
     m_items.SetSize(count);
     NotifyChanged();
+}
+
+namespace
+{
+// Runs select on every listed model of every listed state of the set's database.
+template <class F>
+bool ForListedModels(const PZDataSet& set, const PZIntArray& stateIDs, const PZIntArray& modelIDs, F&& select)
+{
+    const PZDatabaseAccess* database = set.GetManager() ? set.GetManager()->GetDatabase() : nullptr;
+    if (!database)
+        return false;
+    for (int s = 0; s < database->GetNumStates(); ++s)
+    {
+        const PZDataState* state = database->GetState(s);
+        if (!state || stateIDs.Find(state->GetID()) < 0)
+            continue;
+        for (int m = 0; m < state->GetNumFEMModels(); ++m)
+            if (const PZDataFEMModel* model = state->GetFEMModel(m); model && modelIDs.Find(model->GetID()) >= 0)
+                select(*model);
+    }
+    return true;
+}
+} // namespace
+
+bool PZDataSet::AddItemsInRange(const PZIntPair& resultKey, const PZIntArray& stateIDs, const PZIntArray& modelIDs,
+                                int partID, const PZFloatRange& range)
+{
+    return ForListedModels(*this, stateIDs, modelIDs, [&](const PZDataFEMModel& model) {
+        model.SelectByScalarRange(*this, resultKey, partID, range);
+    });
+}
+
+bool PZDataSet::AddElementsByProperty(int property, const PZIntArray& stateIDs, const PZIntArray& modelIDs,
+                                      int partID, const PZIntArray& values)
+{
+    if (m_itemType != kElements)
+        return false;
+    return ForListedModels(*this, stateIDs, modelIDs, [&](const PZDataFEMModel& model) {
+        model.SelectByElementProperty(*this, property, partID, values);
+    });
 }
 
 void PZDataSet::NotifyChanged(int changes)

@@ -87,6 +87,15 @@ public:
     // Ascending order; equal keys stored by position are kept once.
     void Sort();
 
+    // For every listed state of the manager's database and every listed FEM model of it, the
+    // model adds the items of this set's type of its parts (all, or partID) whose value of the
+    // scalar result lies in the range. False without a database.
+    bool AddItemsInRange(const PZIntPair& resultKey, const PZIntArray& stateIDs, const PZIntArray& modelIDs, int partID,
+                         const PZFloatRange& range);
+    // The same for elements whose user property has one of the values; element sets only.
+    bool AddElementsByProperty(int property, const PZIntArray& stateIDs, const PZIntArray& modelIDs, int partID,
+                               const PZIntArray& values);
+
     // Counts a change at the manager, when there is one.
     void NotifyChanged(int changes = 1);
 

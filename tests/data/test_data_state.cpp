@@ -3,7 +3,9 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
 #include "data/PZODatabaseAccess.h"
+#include "data/PZOGeometryRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,8 @@ class MetaOnly : public PZDatabaseAccess
 public:
     const PZDatabaseMetaData* GetMetaDataRecords() const override { return &meta; }
     PZDataFEMGeometry* FindGeometryByID(int) const override { return nullptr; }
+    int GetNumStates() const override { return 0; }
+    PZDataState* GetState(int) const override { return nullptr; }
     PZDatabaseMetaData meta;
 };
 
@@ -107,6 +111,60 @@ TEST(DataState, LookupsAnswerNullWhenSomethingIsMissing)
     EXPECT_EQ(state.GetNumFEMModels(), 3);
     EXPECT_TRUE(state.RemoveFEMModel(0));
     EXPECT_EQ(model->GetRefCount(), 1);
+}
+
+// Two states; the model of each holds node values (state ID * 10 + node index) on three nodes.
+class TwoStates : public PZDatabaseAccess
+{
+public:
+    TwoStates()
+    {
+        for (int id : {1, 2})
+        {
+            PZDataFEMModel* model = Model(1, 10, 1, 100);
+            PZDataFEMPart* part = model->GetGeometry()->GetPart(0);
+            auto* result = new PZDataScalarResult;
+            result->SetKey(5, -1);
+            auto* values = new PZDataPartScalarResult;
+            values->SetMapping(1);
+            for (int j = 0; j < 3; ++j)
+            {
+                PZNode node;
+                node.Set(float(j), 0, 0);
+                part->AddNode(node, false, nullptr);
+                values->AddResult(float(id * 10 + j));
+            }
+            result->SetPartResult(0, values);
+            model->AddScalarResult(result);
+            states[id - 1].SetID(id);
+            states[id - 1].AddFEMModel(model);
+        }
+    }
+    const PZDatabaseMetaData* GetMetaDataRecords() const override { return nullptr; }
+    PZDataFEMGeometry* FindGeometryByID(int) const override { return nullptr; }
+    int GetNumStates() const override { return 2; }
+    PZDataState* GetState(int i) const override { return const_cast<PZDataState*>(&states[i]); }
+    PZDataState states[2];
+};
+
+TEST(DataState, SetsFillFromTheListedStatesAndModels)
+{
+    TwoStates database;
+    PZDataSetManager manager(&database);
+    auto* set = new PZDataSet;
+    set->SetItemType(PZDataSet::kNodes);
+    manager.AddSet(set);
+    const PZIntArray second = Ints({2});
+    const PZIntArray modelOne = Ints({1});
+    ASSERT_TRUE(set->AddItemsInRange(PZIntPair(5, -1), second, modelOne, -1, PZFloatRange(11.0f, 21.0f)));
+    ASSERT_EQ(set->GetNumItems(), 2);   // nodes 0 and 1 of state 2 (values 20, 21)
+    EXPECT_EQ(set->GetItem(1)->itemIndex, 1);
+    ASSERT_TRUE(set->AddItemsInRange(PZIntPair(5, -1), second, Ints({7}), -1, PZFloatRange(0.0f, 99.0f)));
+    EXPECT_EQ(set->GetNumItems(), 2);
+    EXPECT_FALSE(set->AddElementsByProperty(0, second, modelOne, -1, Ints({1})));
+
+    PZDataSet alone;
+    EXPECT_FALSE(alone.AddItemsInRange(PZIntPair(5, -1), second, modelOne, -1, PZFloatRange(0.0f, 99.0f)));
 }
 
 } // namespace

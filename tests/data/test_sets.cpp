@@ -55,6 +55,8 @@ public:
     {
         return id == 1 ? const_cast<PZDataFEMGeometry*>(&m_geometry) : nullptr;
     }
+    int GetNumStates() const override { return 0; }
+    PZDataState* GetState(int) const override { return nullptr; }
 
 private:
     PZDatabaseMetaData m_meta;
