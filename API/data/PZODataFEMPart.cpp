@@ -9,6 +9,8 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataSets.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabaseAccess.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
@@ -180,7 +182,7 @@ PZElement* PZDataFEMPart::ConvertedCopy(const PZElement& record, const char*) co
     return copy;
 }
 
-bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database)
+bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabaseAccess* database)
 {
     if (!m_elements || i < 0 || i >= m_elements->GetNumElements())
         return false;
@@ -199,7 +201,7 @@ bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsI
     return !results || AdaptResultsToElementType(i, former, record.GetType(), database);
 }
 
-bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabase* database)
+bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabaseAccess* database)
 {
     if (!m_elements)
     {
@@ -260,19 +262,19 @@ bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHol
     return true;
 }
 
-bool PZDataFEMPart::DeleteElement(int i, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElement(int i, bool results, PZDatabaseAccess* database)
 {
     PZIntArray list;
     return list.AddGrow(i) && DeleteElements(list, results, database);
 }
 
-bool PZDataFEMPart::DeleteElementByID(int userID, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElementByID(int userID, bool results, PZDatabaseAccess* database)
 {
     const int i = m_elements ? m_elements->FindElementByID(userID) : -1;
     return i >= 0 && DeleteElement(i, results, database);
 }
 
-bool PZDataFEMPart::DeleteElements(const PZIntArray& indices, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElements(const PZIntArray& indices, bool results, PZDatabaseAccess* database)
 {
     if (indices.IsEmpty() || !m_elements)
         return false;
@@ -333,7 +335,7 @@ bool PZDataFEMPart::AppendNodes(const PZNode* records, int n)
     return m_nodes->AddNodes(records, n) || (PZ_ALLOC_ERROR(), false);
 }
 
-bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabase* database)
+bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabaseAccess* database)
 {
     const int first = GetNumNodes();
     if (!AppendNodes(records, n))
@@ -343,7 +345,7 @@ bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatab
     return !results || n < 1 || (list.AddGrow(first) && list.AddGrow(n) && UpdateResults(true, true, list, database));
 }
 
-bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZDatabase* database)
+bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes || i < 0 || i > m_nodes->GetNumNodes())
         return false;
@@ -360,7 +362,7 @@ bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZData
     return !results || (list.AddGrow(i) && list.AddGrow(1) && UpdateResults(true, true, list, database));
 }
 
-bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes)
         return PZDebugError(PZ_FUNCTION, __FILE_NAME__, __LINE__, "No nodes available");
@@ -383,13 +385,13 @@ bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabase* database)
     return !results || (list.AddGrow(i) && UpdateResults(true, false, list, database));
 }
 
-bool PZDataFEMPart::DeleteNodeByID(int userID, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteNodeByID(int userID, bool results, PZDatabaseAccess* database)
 {
     const int i = m_nodes ? m_nodes->FindIndexOfID(userID) : -1;
     return i >= 0 && DeleteNode(i, results, database);
 }
 
-bool PZDataFEMPart::DeleteUnusedNodes(bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteUnusedNodes(bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes)
         return false;
@@ -545,13 +547,43 @@ bool PZDataFEMPart::DeletePolygons(const PZIntArray& indices)
 // ================================================================================================
 // Part: results
 
-bool PZDataFEMPart::UpdateResults(bool, bool, const PZIntArray& list, PZDatabase* database)
+bool PZDataFEMPart::UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabaseAccess* database)
 {
-    // The models that share this geometry are found through the database; without one there
-    // is nothing to keep in step.
     if (list.IsEmpty() || !m_geometry || !database)
         return true;
-    return GetIndex() >= 0;
+    // An insertion names (first, count) and keeps that order; a deletion is sorted.
+    PZIntArray sorted(list);
+    if (!insert)
+        sorted.Sort();
+    const int index = GetIndex();
+    if (index < 0)
+        return false;
+    // A model listed by two states is kept in step once.
+    PZOArray<PZDataFEMModel*> models;
+    for (int s = 0; s < database->GetNumStates(); ++s)
+    {
+        const PZDataState* state = database->GetState(s);
+        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        {
+            PZDataFEMModel* model = state->GetFEMModel(m);
+            if (!model || !model->GetGeometry() || model->GetGeometry()->GetID() != m_geometry->GetID())
+                continue;
+            bool seen = false;
+            for (int k = 0; k < models.GetCount() && !seen; ++k)
+                seen = models[k] == model;
+            if (!seen && models.Add(model) < 0)
+                return false;
+        }
+    }
+    for (int k = 0; k < models.GetCount(); ++k)
+        if (!UpdateModelResults(*models[k], index, nodes, insert, sorted))
+            return false;
+    return true;
+}
+
+bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabaseAccess* database)
+{
+    return !database || GetIndex() >= 0;
 }
 
 namespace
@@ -670,11 +702,6 @@ bool PZDataFEMGeometry::SelectElementsCutByPartitioner(const PZPartitioner& part
         if (m_parts[i] && !m_parts[i]->SelectElementsCutByPartitioner(partitioner, set))
             return false;
     return true;
-}
-
-bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabase* database)
-{
-    return !database || GetIndex() >= 0;
 }
 
 bool PZDataFEMPart::ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,

@@ -3,6 +3,8 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataSets.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabaseAccess.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -484,6 +486,25 @@ TEST_F(FEMPart, ModelElementResultsFollowElementEdits)
     // Node edits leave element results alone.
     ASSERT_TRUE(part->UpdateModelResults(model, 0, true, false, removed));
     EXPECT_EQ(partResult->GetNum1DResults(), 2);
+
+    // Through a database: a model listed by two states is kept in step once.
+    struct OneModel : PZDatabaseAccess
+    {
+        const PZDatabaseMetaData* GetMetaDataRecords() const override { return nullptr; }
+        PZDataFEMGeometry* FindGeometryByID(int) const override { return nullptr; }
+        int GetNumStates() const override { return 2; }
+        PZDataState* GetState(int) const override { return const_cast<PZDataState*>(&state); }
+        PZDataState state;
+    } database;
+    model.AddRef();   // the test's own hold: the state's release must not delete it
+    database.state.AddFEMModel(&model);
+    const PZElement records[] = {Record(kBeam, {0, 1}), Record(kBeam, {1, 2})};
+    ASSERT_TRUE(part->AddElements(records, 2, false, true, &database));
+    ASSERT_TRUE(part->DeleteElement(0, true, &database));
+    // (null, tagged), two empty slots in front, the first of them removed again.
+    EXPECT_EQ(partResult->GetNum1DResults(), 3);
+    EXPECT_EQ(partResult->Get1DResult(2), tagged);
+    database.state.RemoveFEMModel(0);
     part->Release();
 }
 
