@@ -26,6 +26,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // Reports a failed growth of a PZOArray as "PZOArray::SetSize()".
 bool PZOArraySetSizeError(const char* file, int line);
@@ -137,6 +138,14 @@ public:
         for (int i = 0; i < n; ++i)
             m_data[index + i] = value;
         return true;
+    }
+    // Exchanges the contents (buffers, counts and steps) of two arrays without copying.
+    void Swap(PZOArray& other)
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_count, other.m_count);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_growBy, other.m_growBy);
     }
     // Moves the elements after index + n down by n; neither lets elements go nor shrinks.
     void RemoveAt(int index, int n = 1)

@@ -5,10 +5,16 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOGeometryMath.h"
 #include "core/PZOMatrix.h"
+#include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataSets.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabaseAccess.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
+#include "render/PZOPartitioner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,7 +182,7 @@ PZElement* PZDataFEMPart::ConvertedCopy(const PZElement& record, const char*) co
     return copy;
 }
 
-bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database)
+bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabaseAccess* database)
 {
     if (!m_elements || i < 0 || i >= m_elements->GetNumElements())
         return false;
@@ -195,7 +201,7 @@ bool PZDataFEMPart::SetElement(int i, const PZElement& record, bool recordHoldsI
     return !results || AdaptResultsToElementType(i, former, record.GetType(), database);
 }
 
-bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabase* database)
+bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabaseAccess* database)
 {
     if (!m_elements)
     {
@@ -256,19 +262,19 @@ bool PZDataFEMPart::AddElements(const PZElement* records, int n, bool recordsHol
     return true;
 }
 
-bool PZDataFEMPart::DeleteElement(int i, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElement(int i, bool results, PZDatabaseAccess* database)
 {
     PZIntArray list;
     return list.AddGrow(i) && DeleteElements(list, results, database);
 }
 
-bool PZDataFEMPart::DeleteElementByID(int userID, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElementByID(int userID, bool results, PZDatabaseAccess* database)
 {
     const int i = m_elements ? m_elements->FindElementByID(userID) : -1;
     return i >= 0 && DeleteElement(i, results, database);
 }
 
-bool PZDataFEMPart::DeleteElements(const PZIntArray& indices, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteElements(const PZIntArray& indices, bool results, PZDatabaseAccess* database)
 {
     if (indices.IsEmpty() || !m_elements)
         return false;
@@ -329,7 +335,7 @@ bool PZDataFEMPart::AppendNodes(const PZNode* records, int n)
     return m_nodes->AddNodes(records, n) || (PZ_ALLOC_ERROR(), false);
 }
 
-bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabase* database)
+bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatabaseAccess* database)
 {
     const int first = GetNumNodes();
     if (!AppendNodes(records, n))
@@ -339,7 +345,7 @@ bool PZDataFEMPart::AddNodes(const PZNode* records, int n, bool results, PZDatab
     return !results || n < 1 || (list.AddGrow(first) && list.AddGrow(n) && UpdateResults(true, true, list, database));
 }
 
-bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZDatabase* database)
+bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes || i < 0 || i > m_nodes->GetNumNodes())
         return false;
@@ -356,7 +362,7 @@ bool PZDataFEMPart::InsertNode(int i, const PZNode& record, bool results, PZData
     return !results || (list.AddGrow(i) && list.AddGrow(1) && UpdateResults(true, true, list, database));
 }
 
-bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes)
         return PZDebugError(PZ_FUNCTION, __FILE_NAME__, __LINE__, "No nodes available");
@@ -379,13 +385,13 @@ bool PZDataFEMPart::DeleteNode(int i, bool results, PZDatabase* database)
     return !results || (list.AddGrow(i) && UpdateResults(true, false, list, database));
 }
 
-bool PZDataFEMPart::DeleteNodeByID(int userID, bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteNodeByID(int userID, bool results, PZDatabaseAccess* database)
 {
     const int i = m_nodes ? m_nodes->FindIndexOfID(userID) : -1;
     return i >= 0 && DeleteNode(i, results, database);
 }
 
-bool PZDataFEMPart::DeleteUnusedNodes(bool results, PZDatabase* database)
+bool PZDataFEMPart::DeleteUnusedNodes(bool results, PZDatabaseAccess* database)
 {
     if (!m_nodes)
         return false;
@@ -541,18 +547,161 @@ bool PZDataFEMPart::DeletePolygons(const PZIntArray& indices)
 // ================================================================================================
 // Part: results
 
-bool PZDataFEMPart::UpdateResults(bool, bool, const PZIntArray& list, PZDatabase* database)
+bool PZDataFEMPart::UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabaseAccess* database)
 {
-    // The models that share this geometry are found through the database; without one there
-    // is nothing to keep in step.
     if (list.IsEmpty() || !m_geometry || !database)
         return true;
-    return GetIndex() >= 0;
+    // An insertion names (first, count) and keeps that order; a deletion is sorted.
+    PZIntArray sorted(list);
+    if (!insert)
+        sorted.Sort();
+    const int index = GetIndex();
+    if (index < 0)
+        return false;
+    // A model listed by two states is kept in step once.
+    PZOArray<PZDataFEMModel*> models;
+    for (int s = 0; s < database->GetNumStates(); ++s)
+    {
+        const PZDataState* state = database->GetState(s);
+        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        {
+            PZDataFEMModel* model = state->GetFEMModel(m);
+            if (!model || !model->GetGeometry() || model->GetGeometry()->GetID() != m_geometry->GetID())
+                continue;
+            bool seen = false;
+            for (int k = 0; k < models.GetCount() && !seen; ++k)
+                seen = models[k] == model;
+            if (!seen && models.Add(model) < 0)
+                return false;
+        }
+    }
+    for (int k = 0; k < models.GetCount(); ++k)
+        if (!UpdateModelResults(*models[k], index, nodes, insert, sorted))
+            return false;
+    return true;
 }
 
-bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabase* database)
+bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabaseAccess* database)
 {
     return !database || GetIndex() >= 0;
+}
+
+namespace
+{
+// Displaced positions follow the part's nodes: new nodes at the origin, without ID or source.
+bool UpdateDisplacedNodes(PZNodes& nodes, bool insert, const PZIntArray& list)
+{
+    if (!insert)
+    {
+        for (int k = list.GetCount() - 1; k >= 0; --k)
+            if (nodes.IsValidIndex(list[k]))
+                nodes.RemoveNode(list[k]);
+        return true;
+    }
+    const int first = list[0];
+    const int count = list[1];
+    if (first < 0 || first > nodes.GetNumNodes())
+        return false;
+    for (int k = 0; k < count; ++k)
+    {
+        // At the end the nodes are appended, elsewhere inserted one after the other.
+        const bool ok = first + k >= nodes.GetNumNodes() ? nodes.AddNode(PZVector(0, 0, 0), -1, -1) >= 0
+                                                         : nodes.InsertNode(first + k, PZVector(0, 0, 0), -1, -1);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool PZDataFEMPart::UpdateModelResults(PZDataFEMModel& model, int partIndex, bool nodes, bool insert,
+                                       const PZIntArray& list) const
+{
+    if (insert && list.GetCount() < 2)
+        return false;
+    const int first = insert ? list[0] : 0;
+    const int count = insert ? list[1] : 0;
+    for (int r = 0; r < model.GetNumScalarResults(); ++r)
+    {
+        const PZDataScalarResult* result = model.GetScalarResult(r);
+        PZDataPartScalarResult* part = result ? result->GetPartResult(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertItems(nodes, first, count, *this) : part->RemoveItems(nodes, list, *this)))
+            return false;
+    }
+    for (int r = 0; r < model.GetNumVectorResults(); ++r)
+    {
+        const PZDataVectorResult* result = model.GetVectorResult(r);
+        PZDataPartVectorResult* part = result ? result->GetPartResult(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertItems(nodes, first, count) : part->RemoveItems(nodes, list)))
+            return false;
+    }
+    for (int r = 0; !nodes && r < model.GetNumElementResults(); ++r)
+    {
+        const PZDataElementResult* result = model.GetElementResult(r);
+        PZDataPartElementResult* part =
+            result && partIndex < result->GetNumParts() ? result->GetPart(partIndex) : nullptr;
+        if (part && !(insert ? part->InsertElements(first, count) : part->RemoveElements(list)))
+            return false;
+    }
+    for (int r = 0; nodes && r < model.GetNumDisplacements(); ++r)
+    {
+        const PZDataDisplacements* result = model.GetDisplacements(r);
+        PZNodes* displaced = result ? PZDataPartDisplacements::GetDisplacedNodes(result->GetPart(partIndex)) : nullptr;
+        if (displaced && !UpdateDisplacedNodes(*displaced, insert, list))
+            return false;
+    }
+    return true;
+}
+
+bool PZDataFEMPart::SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
+                                                   const PZUbyteArray* flags, PZubyte mask, PZubyte value) const
+{
+    if (!m_elements || !m_nodes)
+        return false;
+    const PZVectorArray& coordinates = m_nodes->GetCoordinates();
+    PZPartItemKey item;
+    item.SetPart(m_geometry ? m_geometry->GetID() : -1, m_id);
+    const int numElements = m_elements->GetNumElements();
+    for (int i = 0; i < numElements; ++i)
+    {
+        if (flags && (i >= flags->GetCount() || ((*flags)[i] & mask) != value))
+            continue;
+        const PZElementType type = m_elements->GetElementType(i);
+        const int* connects = m_elements->GetElementNodes(i);
+        const int numNodes = m_elements->GetNumElementNodes(i);
+        const PZElementTypeInfo* info = type >= 0 && type < PZ_NUM_ELEMENT_TYPES ? &PZElementTypeTable[type] : nullptr;
+        bool cut = false;
+        if (info && info->numSurfaces > 1 && info->surfaces)
+        {
+            for (int s = 0; s < info->numSurfaces && !cut; ++s)
+            {
+                const PZElementSurfaceInfo& surface = info->surfaces[s];
+                int surfaceNodes[8];
+                int n = 0;
+                for (int k = 0; k < surface.numNodes && k < 8; ++k)
+                    if (surface.nodes[k] < numNodes)
+                        surfaceNodes[n++] = connects[surface.nodes[k]];
+                cut = partitioner.IsPolygonCut(coordinates, surfaceNodes, n);
+            }
+        }
+        else
+        {
+            cut = partitioner.IsPolygonCut(coordinates, connects, numNodes);
+        }
+        if (!cut)
+            continue;
+        item.itemIndex = i;
+        set.Add(item);
+    }
+    return true;
+}
+
+bool PZDataFEMGeometry::SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set) const
+{
+    for (int i = 0; i < m_parts.GetCount(); ++i)
+        if (m_parts[i] && !m_parts[i]->SelectElementsCutByPartitioner(partitioner, set))
+            return false;
+    return true;
 }
 
 bool PZDataFEMPart::ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,

@@ -10,9 +10,8 @@
 //  - CreateParts: one sort of the part IDs (O(E log E)), one pass over the connectivity, then
 //    SplitPartNodes with a transient map of 4 N bytes; the parts' arrays are the model's again;
 //  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes.
-// Keeping results in step (UpdateResults) needs the database to find the models that use the
-// geometry; until the database exists, the part edits its own objects only and UpdateResults
-// succeeds without work when it is given no database.
+// Keeping results in step (UpdateResults) walks the models of every state of the database that
+// use the part's geometry; given no database, the part edits its own objects only.
 #pragma once
 
 #include "core/PZOArray.h"
@@ -22,10 +21,14 @@
 #include "data/PZOElementTypes.h"
 
 struct PZBoundingBox;
-class PZDatabase;
+class PZDatabaseAccess;
 class PZDataFEMElements;
 class PZDataFEMGeometry;
 class PZElement;
+class PZDataSet;
+class PZDataFEMModel;
+class PZPartitioner;
+class PZUbyteArray;
 struct PZNode;
 class PZNodes;
 class PZPartIFS;
@@ -122,30 +125,30 @@ public:
 
     // ---- elements ----
     bool GetElement(int i, PZElement& record, bool withNodeIDs, bool withNodeRecords) const;
-    bool SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database);
-    bool AddElement(const PZElement& record, bool recordHoldsIDs, bool results, PZDatabase* database)
+    bool SetElement(int i, const PZElement& record, bool recordHoldsIDs, bool results, PZDatabaseAccess* database);
+    bool AddElement(const PZElement& record, bool recordHoldsIDs, bool results, PZDatabaseAccess* database)
     {
         return AddElements(&record, 1, recordHoldsIDs, results, database);
     }
-    bool AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabase* database);
-    bool DeleteElement(int i, bool results, PZDatabase* database);
-    bool DeleteElementByID(int userID, bool results, PZDatabase* database);
-    bool DeleteElements(const PZIntArray& indices, bool results, PZDatabase* database);
+    bool AddElements(const PZElement* records, int n, bool recordsHoldIDs, bool results, PZDatabaseAccess* database);
+    bool DeleteElement(int i, bool results, PZDatabaseAccess* database);
+    bool DeleteElementByID(int userID, bool results, PZDatabaseAccess* database);
+    bool DeleteElements(const PZIntArray& indices, bool results, PZDatabaseAccess* database);
     bool GetElementsUsingNode(int node, PZIntArray& out) const;
     bool GetElementsUsingNodeID(int userID, PZIntArray& out) const;
 
     // ---- nodes ----
     bool GetNode(int i, PZNode& record) const;
     bool SetNode(int i, const PZNode& record);
-    bool AddNode(const PZNode& record, bool results, PZDatabase* database)
+    bool AddNode(const PZNode& record, bool results, PZDatabaseAccess* database)
     {
         return AddNodes(&record, 1, results, database);
     }
-    bool AddNodes(const PZNode* records, int n, bool results, PZDatabase* database);
-    bool InsertNode(int i, const PZNode& record, bool results, PZDatabase* database);
-    bool DeleteNode(int i, bool results, PZDatabase* database);
-    bool DeleteNodeByID(int userID, bool results, PZDatabase* database);
-    bool DeleteUnusedNodes(bool results, PZDatabase* database);
+    bool AddNodes(const PZNode* records, int n, bool results, PZDatabaseAccess* database);
+    bool InsertNode(int i, const PZNode& record, bool results, PZDatabaseAccess* database);
+    bool DeleteNode(int i, bool results, PZDatabaseAccess* database);
+    bool DeleteNodeByID(int userID, bool results, PZDatabaseAccess* database);
+    bool DeleteUnusedNodes(bool results, PZDatabaseAccess* database);
 
     // ---- polygons (results untouched) ----
     bool GetPolygon(int i, PZPolygon& record, bool withNodeIDs, bool withNodeRecords) const;
@@ -157,10 +160,19 @@ public:
 
     // ---- results ----
     // Insertion: list = (first, count); deletion: the deleted indices.
-    bool UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabase* database);
-    bool AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType, PZDatabase* database);
+    bool UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabaseAccess* database);
+    bool AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType, PZDatabaseAccess* database);
     // Values of a scalar part result at points of the model (elements located with
     // FindElementsAtPoints). Points in no element leave out[k] as it was.
+    // One model's share of keeping results in step with an edit of this part (slot partIndex
+    // of the model's geometry): for an insertion list is (first, count), for a deletion the
+    // ascending indices. The database runs it for every model that uses the geometry.
+    bool UpdateModelResults(PZDataFEMModel& model, int partIndex, bool nodes, bool insert,
+                            const PZIntArray& list) const;
+    // Adds (geometry ID, part ID, element) to the set for every element the partitioner cuts
+    // (solids: any of their surfaces); with flags, only elements whose flag AND mask equals value.
+    bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
+                                        const PZUbyteArray* flags = nullptr, PZubyte mask = 0, PZubyte value = 0) const;
     bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
                                 PZFloatArray& out) const;
 
@@ -204,6 +216,8 @@ public:
     int AddPart(PZDataFEMPart* part);
     bool RemovePart(int i);
 
+    // The part form for every part, without flag filter; false at the first part that fails.
+    bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set) const;
     bool GetBoundingBox(PZBoundingBox& out) const;
     int TranslateNodes(const PZVector& v);
     int ScaleNodes(float factor);

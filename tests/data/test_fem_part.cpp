@@ -1,13 +1,20 @@
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataSets.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabaseAccess.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
+#include "render/PZOPartitioner.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -397,4 +404,108 @@ TEST_F(FEMPart, LevelOfDetailHoldsItsSets)
     EXPECT_EQ(part->GetNodes()->GetRefCount(), 1);
     part->Release();
 }
+
+// Cuts every polygon that uses node 6 and counts the polygons it was asked about.
+class NodeSixCutter : public PZPartitioner
+{
+public:
+    PZPartitioner* Clone() const override { return nullptr; }
+    void Transform(const PZMatrix4&) override {}
+    bool IsPolygonInside(const PZVectorArray&, const int*, int) const override { return false; }
+    bool ArePointsInside(const PZVectorArray&) const override { return false; }
+    bool IsPointInside(const PZVector&) const override { return false; }
+    bool IsPolygonCut(const PZVectorArray&, const int* indices, int count) const override
+    {
+        ++asked;
+        return std::find(indices, indices + count, 6) != indices + count;
+    }
+    mutable int asked = 0;
+};
+
+TEST_F(FEMPart, PartitionerCutsSolidsOnceByTheirSurfaces)
+{
+    PZDataFEMGeometry* geometry = new PZDataFEMGeometry;
+    geometry->AddRef();
+    geometry->SetID(3);
+    PZDataFEMPart* part = NewPart(10);
+    part->SetID(8);
+    geometry->AddPart(part);
+    const PZElement records[] = {Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), Record(kBeam, {8, 9}), Record(kBeam, {6, 9})};
+    ASSERT_TRUE(part->AddElements(records, 3, false, false, nullptr));
+
+    PZDataSet set;
+    NodeSixCutter cutter;
+    ASSERT_TRUE(geometry->SelectElementsCutByPartitioner(cutter, set));
+    ASSERT_EQ(set.GetNumItems(), 2);
+    EXPECT_EQ(set.GetItem(0)->itemIndex, 0);
+    EXPECT_EQ(set.GetItem(0)->partIndex, 3);
+    EXPECT_EQ(set.GetItem(0)->partID, 8);
+    EXPECT_EQ(set.GetItem(1)->itemIndex, 2);
+    EXPECT_LT(cutter.asked, 6 + 2);   // the hexahedron stopped at its first cut surface
+
+    // The flag filter: only elements whose flag AND mask equals the value.
+    PZDataSet filtered;
+    PZUbyteArray flags;
+    for (PZubyte f : {PZubyte(1), PZubyte(0), PZubyte(0)})
+        flags.AddGrow(f);
+    ASSERT_TRUE(part->SelectElementsCutByPartitioner(cutter, filtered, &flags, 1, 0));
+    ASSERT_EQ(filtered.GetNumItems(), 1);
+    EXPECT_EQ(filtered.GetItem(0)->itemIndex, 2);
+    part->Release();
+    geometry->Release();
+}
+
+TEST_F(FEMPart, ModelElementResultsFollowElementEdits)
+{
+    PZDataFEMGeometry* geometry = new PZDataFEMGeometry;
+    PZDataFEMPart* part = NewPart(4);
+    geometry->AddPart(part);
+    PZDataFEMModel model;
+    model.SetGeometry(geometry);
+    auto* result = new PZDataElementResult;
+    auto* partResult = new PZDataPartElementResult;
+    partResult->SetNum1DResults(2);
+    auto* tagged = new PZDataElementResult1D;
+    partResult->Set1DResult(1, tagged);
+    result->AddPart(partResult);
+    model.AddElementResult(result);
+
+    PZIntArray list;
+    list.AddGrow(0);
+    list.AddGrow(2);
+    ASSERT_TRUE(part->UpdateModelResults(model, 0, false, true, list));
+    EXPECT_EQ(partResult->GetNum1DResults(), 4);
+    EXPECT_EQ(partResult->Get1DResult(3), tagged);
+    PZIntArray removed;
+    removed.AddGrow(0);
+    removed.AddGrow(1);
+    removed.AddGrow(9);   // past the end of the list: skipped
+    ASSERT_TRUE(part->UpdateModelResults(model, 0, false, false, removed));
+    EXPECT_EQ(partResult->GetNum1DResults(), 2);
+    EXPECT_EQ(partResult->Get1DResult(1), tagged);
+    // Node edits leave element results alone.
+    ASSERT_TRUE(part->UpdateModelResults(model, 0, true, false, removed));
+    EXPECT_EQ(partResult->GetNum1DResults(), 2);
+
+    // Through a database: a model listed by two states is kept in step once.
+    struct OneModel : PZDatabaseAccess
+    {
+        const PZDatabaseMetaData* GetMetaDataRecords() const override { return nullptr; }
+        PZDataFEMGeometry* FindGeometryByID(int) const override { return nullptr; }
+        int GetNumStates() const override { return 2; }
+        PZDataState* GetState(int) const override { return const_cast<PZDataState*>(&state); }
+        PZDataState state;
+    } database;
+    model.AddRef();   // the test's own hold: the state's release must not delete it
+    database.state.AddFEMModel(&model);
+    const PZElement records[] = {Record(kBeam, {0, 1}), Record(kBeam, {1, 2})};
+    ASSERT_TRUE(part->AddElements(records, 2, false, true, &database));
+    ASSERT_TRUE(part->DeleteElement(0, true, &database));
+    // (null, tagged), two empty slots in front, the first of them removed again.
+    EXPECT_EQ(partResult->GetNum1DResults(), 3);
+    EXPECT_EQ(partResult->Get1DResult(2), tagged);
+    database.state.RemoveFEMModel(0);
+    part->Release();
+}
+
 } // namespace
