@@ -115,6 +115,7 @@ inline bool WriteElements(PZFParser& writer, const PZFGridOptions& o, std::strin
     auto* step = new PZFGeometryStep;
     step->stepNumber = 1;
     step->stateID = 1;
+    step->geometryID = 1;
     step->elementBlockIDs.AddGrow(1);
     geometry.SetName("grid");
     if (!geometry.AddStep(step))

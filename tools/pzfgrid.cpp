@@ -1,7 +1,8 @@
 // pzfgrid: writes the grid model (see pzf_grid_model.h) as a PZF file.
 //
 // usage: pzfgrid [-n N] [-s STATES] [-f ascii|binary|compressed] [--node-ids] [--element-ids]
-//                [--displacement] OUT.pzf
+//                [--displacement] [--dump] OUT.pzf
+// --dump: reads the written file back and prints its dump (also left beside it as OUT.pzf.txt).
 #include "pzf_grid_model.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: pzfgrid [-n N] [-s STATES] [-f ascii|binary|compressed] [--node-ids] "
-                         "[--element-ids] [--displacement] OUT.pzf\n");
+                         "[--element-ids] [--displacement] [--dump] OUT.pzf\n");
     return 2;
 }
 
@@ -30,9 +31,30 @@ bool ParseInt(const char* text, int* value)
 
 } // namespace
 
+// Parses the file, writes its dump and prints it.
+int Dump(const std::string& path)
+{
+    PZFParser parser(nullptr, path.c_str());
+    if (!parser.ParseFile(nullptr) || !parser.DumpContents(true))
+    {
+        std::fprintf(stderr, "pzfgrid: %s: cannot be read back\n", path.c_str());
+        return 1;
+    }
+    FILE* dump = std::fopen((path + ".txt").c_str(), "r");
+    if (!dump)
+        return 1;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), dump)) > 0)
+        std::fwrite(buffer, 1, got, stdout);
+    std::fclose(dump);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     PZFGridOptions options;
+    bool dump = false;
     for (int a = 1; a < argc; ++a)
     {
         const char* arg = argv[a];
@@ -61,6 +83,8 @@ int main(int argc, char** argv)
             options.elementIDs = true;
         else if (std::strcmp(arg, "--displacement") == 0)
             options.displacement = true;
+        else if (std::strcmp(arg, "--dump") == 0)
+            dump = true;
         else if (arg[0] != '-' && options.path.empty())
             options.path = arg;
         else
@@ -77,5 +101,5 @@ int main(int argc, char** argv)
     const long long n = options.n;
     std::printf("%s: %lld hexahedra, %lld nodes, %d state(s)\n", options.path.c_str(), n * n * n,
                 (n + 1) * (n + 1) * (n + 1), options.states);
-    return 0;
+    return dump ? Dump(options.path) : 0;
 }
