@@ -300,6 +300,57 @@ void BM_Write(benchmark::State& state)
 }
 BENCHMARK(BM_Write)->Arg(kBinary)->Arg(kASCII)->Arg(kCompressed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Binary writing alone: the three blocks are filled before the clock starts, so this is the
+// writer's own cost (BM_Write also builds the model's arrays, page faults of fresh memory
+// included) beside fwrite of the same bytes.
+void BM_WriteBlocksOnly(benchmark::State& state)
+{
+    if (Folder().path.empty() || !Write(kBinary))
+        return state.SkipWithError("no grid file");
+    const std::string bytes = ReadAll(PathOf(kBinary));
+    const Sections& s = Model();
+    const int nodeCount = int(s.values.size());
+    PZFNodeBlock nodes(nullptr, 1);
+    nodes.SetNodes(reinterpret_cast<const PZVector*>(s.xyz.data()), nodeCount, nullptr);
+    PZFElementBlock elements(nullptr, 1);
+    elements.SetNodeBlockID(1);
+    elements.AddElements(9, s.connects.data(), int(s.connects.size() / 8), nullptr, -1, -1);
+    PZFResultBlock values(nullptr, 1);
+    values.SetMapToBlockID(1);
+    values.SetResults(s.values.data(), nodeCount, nullptr);
+    double lib = 0, floor = 0;
+    for (auto _ : state)
+    {
+        auto start = BenchClock::now();
+        {
+            PZFParser writer(nullptr, "");
+            writer.SetOutputFileName(Folder().File("blocks.pzf").c_str());
+            writer.CreateOutputFile(true, false);
+            for (PZFBlock* block : {static_cast<PZFBlock*>(&nodes), static_cast<PZFBlock*>(&elements),
+                                    static_cast<PZFBlock*>(&values)})
+            {
+                block->SetParser(&writer);
+                if (!block->WriteBlock())
+                    return state.SkipWithError("write failed");
+                block->SetParser(nullptr);
+            }
+            if (!writer.CloseOutputFile())
+                return state.SkipWithError("close failed");
+        }
+        lib += Seconds(start);
+        start = BenchClock::now();
+        FILE* f = std::fopen(Folder().File("plain.bin").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        floor += Seconds(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["lib_s"] = lib / n;
+    state.counters["floor_s"] = floor / n;
+    state.counters["ratio"] = lib / floor;
+}
+BENCHMARK(BM_WriteBlocksOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 void BM_Read(benchmark::State& state)
 {
     const int form = int(state.range(0));
