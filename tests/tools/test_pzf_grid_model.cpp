@@ -3,6 +3,7 @@
 #include "../../tools/pzf_grid_model.h"
 
 #include "files/temp_folder.h"
+#include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 namespace
 {
 
-TEST(PZFGridModel, ReadsBackInEveryForm)
+class PZFGridModel : public QuietErrorsTest
+{
+};
+
+TEST_F(PZFGridModel, ReadsBackInEveryForm)
 {
     TempFolder folder;
     const int n = 6;
@@ -77,7 +82,7 @@ TEST(PZFGridModel, ReadsBackInEveryForm)
     }
 }
 
-TEST(PZFGridModel, RefusesBadOptionsAndKeepsTheOldFile)
+TEST_F(PZFGridModel, RefusesBadOptions)
 {
     TempFolder folder;
     PZFGridOptions options;
