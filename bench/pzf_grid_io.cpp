@@ -381,9 +381,15 @@ void BM_Read(benchmark::State& state)
         PZRefCountClass::Release(elements);
         if (form == kBinary)
         {
+            // fread into a buffer allocated and touched once: the page-cache floor.
+            static std::vector<char> buffer(size_t(256) << 20, 1);
             start = BenchClock::now();
-            benchmark::DoNotOptimize(ReadAll(PathOf(form)).size());
+            FILE* f = std::fopen(PathOf(form).c_str(), "rb");
+            const size_t got = f ? std::fread(buffer.data(), 1, buffer.size(), f) : 0;
+            if (f)
+                std::fclose(f);
             floor += Seconds(start);
+            benchmark::DoNotOptimize(got);
         }
         else if (form == kASCII)
         {
