@@ -367,7 +367,16 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
     if (m_parser->IsBinary())
     {
         int* nodes = group->connectivity.GetData();
-        for (int i = 0; i < count && !m_parser->HasError(); ++i)
+        // Records without IDs are the connectivity itself: one copy, then the byte order.
+        if (!withIDs && values > 0)
+        {
+            if (!m_parser->ReadBytes(nodes, int(4 * values)))
+                return FileError("Error reading element data");
+            if (m_parser->IsByteSwapped())
+                for (long long i = 0; i < values; ++i)
+                    nodes[i] = int(__builtin_bswap32(uint32_t(nodes[i])));
+        }
+        for (int i = 0; i < count && withIDs && !m_parser->HasError(); ++i)
         {
             if (withIDs)
                 group->ids[i] = m_parser->ReadOneInt(nullptr);
