@@ -367,7 +367,16 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
     if (m_parser->IsBinary())
     {
         int* nodes = group->connectivity.GetData();
-        for (int i = 0; i < count && !m_parser->HasError(); ++i)
+        // Records without IDs are the connectivity itself: one copy, then the byte order.
+        if (!withIDs && values > 0)
+        {
+            if (!m_parser->ReadBytes(nodes, int(4 * values)))
+                return FileError("Error reading element data");
+            if (m_parser->IsByteSwapped())
+                for (long long i = 0; i < values; ++i)
+                    nodes[i] = int(__builtin_bswap32(uint32_t(nodes[i])));
+        }
+        for (int i = 0; i < count && withIDs && !m_parser->HasError(); ++i)
         {
             if (withIDs)
                 group->ids[i] = m_parser->ReadOneInt(nullptr);
@@ -520,13 +529,22 @@ bool PZFElementBlock::WriteBinary(PZubyte mapping)
                                   group->crossSectionID, group->directionID};
         m_parser->Write(words, sizeof(words));
         const int k = NodesPerElement(group->elementType);
+        // Records are gathered in a small buffer and handed over a chunk at a time.
+        int32_t chunk[1024];
+        int used = 0;
         for (int i = 0; i < group->count; ++i)
         {
+            if (used + k + 1 > 1024)
+            {
+                m_parser->Write(chunk, used * 4);
+                used = 0;
+            }
             if (withIDs)
-                m_parser->Write(group->ids[i]);
+                chunk[used++] = group->ids[i];
             for (int j = 0; j < k; ++j)
-                m_parser->Write(PZFWrittenReference(group->connectivity[i * k + j], mapping));
+                chunk[used++] = PZFWrittenReference(group->connectivity[i * k + j], mapping);
         }
+        m_parser->Write(chunk, used * 4);
     }
     int dataSize = 0;
     if (!m_parser->FinishWriteDataBlock(&dataSize))

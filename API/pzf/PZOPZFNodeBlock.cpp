@@ -162,12 +162,14 @@ bool PZFNodeBlock::WriteBlock()
         return Error("Too many nodes for one block");
     if (!m_parser->StartWriteDataBlock(count * recordBytes))
         return SetAllocationError(PZ_LOCATION);
-    for (int i = 0; i < count; ++i)
-    {
-        if (withIDs)
+    if (!withIDs)
+        m_parser->Write(m_nodes.GetData(), count * 12);   // the records are the array's bytes
+    else
+        for (int i = 0; i < count; ++i)
+        {
             m_parser->Write(m_nodeIDs[i]);
-        m_parser->Write(m_nodes[i]);
-    }
+            m_parser->Write(m_nodes[i]);
+        }
     int dataSize = 0;
     if (!m_parser->FinishWriteDataBlock(&dataSize))
         return FileError("Error writing data block to file");

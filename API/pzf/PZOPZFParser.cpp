@@ -11,7 +11,10 @@
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFResultBlock.h"
+#include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
 #include "render/PZOAPIInstance.h"
@@ -52,9 +55,9 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFIndexedFaceSetBlock>, // *INDEXEDFACESET
     Make<PZFElementBlock>,     // *ELEMENTS
     Make<PZFTrovikGeometryBlock>, // *TROVIKGEOMETRY
-    MakeStandIn,               // *RESULTS
-    MakeStandIn,               // *TROVIKSCALAR
-    MakeStandIn,               // *TROVIKVECTOR
+    Make<PZFResultBlock>,      // *RESULTS
+    Make<PZFTrovikScalarBlock>, // *TROVIKSCALAR
+    Make<PZFTrovikVectorBlock>, // *TROVIKVECTOR
     MakeStandIn,               // *TROVIKVISIBILITY
     MakeStandIn,               // *TRANSFORMATIONS
     MakeStandIn,               // *VIEWPOINTS
@@ -74,8 +77,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *CROSSECTIONS
     MakeStandIn,               // *DIRECTIONS
     MakeStandIn,               // *PROPERTIES
-    MakeStandIn,               // *TROVIKSTATEINFO
-    MakeStandIn,               // *TROVIKDISPLACEMENT
+    Make<PZFTrovikStateInfoBlock>, // *TROVIKSTATEINFO
+    Make<PZFTrovikDisplacementBlock>, // *TROVIKDISPLACEMENT
     MakeStandIn,               // *SET
     MakeStandIn,               // *2DPLOTDATA
     MakeStandIn,               // *ELEMENTPROPERTIES

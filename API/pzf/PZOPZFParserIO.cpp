@@ -294,8 +294,16 @@ bool PZFParser::WriteRaw(const void* bytes, int length)
         const int64_t end = (int64_t)m_bufferPosition + length;
         if (end > INT_MAX)
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Data section too large");
-        if (end > m_buffer.GetCount() && !m_buffer.Resize(int(end), -1, true))
-            return SetAllocationError(PZ_LOCATION);
+        if (end > m_buffer.GetCount())
+        {
+            // The capacity grows geometrically (writing within it never reallocates), the count
+            // marks what was written.
+            const int64_t doubled = 2 * (int64_t)m_buffer.GetCapacity();
+            const int64_t capacity = end > doubled ? end : (doubled > INT_MAX ? INT_MAX : doubled);
+            if (end > m_buffer.GetCapacity() && !m_buffer.Resize(int(capacity), -1, false))
+                return SetAllocationError(PZ_LOCATION);
+            m_buffer.SetCount(int(end));
+        }
         std::memcpy(m_buffer.GetData() + m_bufferPosition, bytes, size_t(length));
         m_bufferPosition = int32_t(end);
         return true;

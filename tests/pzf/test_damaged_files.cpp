@@ -9,7 +9,10 @@
 #include "display/PZOIFSGeometry.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFResultBlock.h"
+#include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <algorithm>
@@ -46,6 +49,7 @@ protected:
             small.AddNode(1.0f, 2.0f, float(i), 100 - i);
         EXPECT_TRUE(small.WriteBlock());
         WriteGeometry(writer, count);
+        WriteResults(writer, count);
         if (binary)
         {
             // Frames of blocks that binary files only pass over.
@@ -115,6 +119,50 @@ protected:
             EXPECT_TRUE(geometry.AddStep(step));
         }
         EXPECT_TRUE(geometry.WriteBlock());
+    }
+
+    // Node values with IDs over node block 2, vectors over node block 1, a scalar and a
+    // displacement of two steps and the state info.
+    static void WriteResults(PZFParser& writer, int nodeCount)
+    {
+        PZFResultBlock scalars(&writer, 1);
+        scalars.SetMapToBlockID(2);
+        EXPECT_TRUE(scalars.Allocate(5, true, false));
+        for (int i = 0; i < 5; ++i)
+            scalars.Add1DResult(0.5f * i, 100 - i);
+        EXPECT_TRUE(scalars.WriteBlock());
+        PZFResultBlock vectors(&writer, 2);
+        vectors.SetDimension(3);
+        vectors.SetMapToBlockID(1);
+        EXPECT_TRUE(vectors.Allocate(nodeCount, false, false));
+        for (int i = 0; i < nodeCount; ++i)
+            vectors.Add3DResult(float(i), 0.25f * i, -1.0f, -1);
+        EXPECT_TRUE(vectors.WriteBlock());
+        PZFTrovikScalarBlock scalar(&writer, 1);
+        PZFTrovikDisplacementBlock displacement(&writer, 2);
+        PZFTrovikStateInfoBlock states(&writer, 1);
+        for (int number : {1, 3})
+        {
+            for (PZFResultStepBlock* block : {static_cast<PZFResultStepBlock*>(&scalar),
+                                              static_cast<PZFResultStepBlock*>(&displacement)})
+            {
+                auto* step = new PZFResultStep;
+                step->stepNumber = number;
+                step->stateID = number;
+                step->time = 0.5f * number;
+                step->resultBlockIDs.AddGrow(block == &scalar ? 1 : 2);
+                EXPECT_TRUE(block->AddStep(step));
+            }
+            auto* state = new PZFStateInfoRecord;
+            state->stateID = number;
+            state->step = number;
+            state->referenceValue = 0.5f * number;
+            EXPECT_TRUE(states.AddState(state));
+        }
+        scalar.SetName("stress");
+        EXPECT_TRUE(scalar.WriteBlock());
+        EXPECT_TRUE(displacement.WriteBlock());
+        EXPECT_TRUE(states.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
