@@ -9,6 +9,7 @@
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
@@ -78,7 +79,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *TROVIKDISPLACEMENT
     MakeStandIn,               // *SET
     MakeStandIn,               // *2DPLOTDATA
-    MakeStandIn,               // *ELEMENTPROPERTIES
+    Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
     MakeStandIn,               // *PROPERTIES_NEW
     nullptr,                   // *UNKNOWN
 };

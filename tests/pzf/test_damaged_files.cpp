@@ -8,6 +8,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "display/PZOIFSGeometry.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
@@ -46,6 +47,7 @@ protected:
             small.AddNode(1.0f, 2.0f, float(i), 100 - i);
         EXPECT_TRUE(small.WriteBlock());
         WriteGeometry(writer, count);
+        WriteProperties(writer, count);
         if (binary)
         {
             // Frames of blocks that binary files only pass over.
@@ -115,6 +117,21 @@ protected:
             EXPECT_TRUE(geometry.AddStep(step));
         }
         EXPECT_TRUE(geometry.WriteBlock());
+    }
+
+    // Property IDs for every element of element block 5 (its quads and two triangles).
+    static void WriteProperties(PZFParser& writer, int nodeCount)
+    {
+        PZFElementPropertiesBlock properties(&writer, 1);
+        properties.SetElementBlockID(5);
+        properties.SetName("materials");
+        PZIntArray ids;
+        for (int i = 0; i + 3 < nodeCount; i += 3)
+            ids.AddGrow(i % 4);
+        ids.AddGrow(7);
+        ids.AddGrow(8);
+        properties.SetPropertyIDs(ids);
+        EXPECT_TRUE(properties.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
