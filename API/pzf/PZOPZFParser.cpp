@@ -8,6 +8,7 @@
 #include "files/PZOSafeWrite.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
+#include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
@@ -72,8 +73,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     nullptr,                   // *DUMMY2
     MakeStandIn,               // *TRANSFORMATIONRESULT
     MakeStandIn,               // *TROVIKTRANSFORMATION
-    MakeStandIn,               // *CROSSECTIONS
-    MakeStandIn,               // *DIRECTIONS
+    Make<PZFCrossections>,     // *CROSSECTIONS
+    Make<PZFDirections>,       // *DIRECTIONS
     MakeStandIn,               // *PROPERTIES
     MakeStandIn,               // *TROVIKSTATEINFO
     MakeStandIn,               // *TROVIKDISPLACEMENT

@@ -7,6 +7,7 @@
 
 #include "data/PZODataFEMGeometry.h"
 #include "display/PZOIFSGeometry.h"
+#include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
@@ -48,6 +49,7 @@ protected:
         EXPECT_TRUE(small.WriteBlock());
         WriteGeometry(writer, count);
         WriteProperties(writer, count);
+        WriteBeamSections(writer);
         if (binary)
         {
             // Frames of blocks that binary files only pass over.
@@ -132,6 +134,30 @@ protected:
         ids.AddGrow(8);
         properties.SetPropertyIDs(ids);
         EXPECT_TRUE(properties.WriteBlock());
+    }
+
+    // Two cross-sections (one with eccentricities and offsets) and two directions.
+    static void WriteBeamSections(PZFParser& writer)
+    {
+        PZFCrossections sections(&writer, 1);
+        EXPECT_TRUE(sections.SetNumCrossSections(2));
+        PZFloatArray values;
+        for (float v : {0.5f, 0.01f})
+            values.AddGrow(v);
+        sections.SetType(1, 0);
+        sections.SetParameters(0, values);
+        sections.SetType(6, 1);
+        values.AddGrow(0.2f);
+        values.AddGrow(0.3f);
+        sections.SetParameters(1, values);
+        sections.SetEccentricities(PZVector(0, 0.1f, 0), PZVector(0, 0, 0), PZVector(1, 0, 0), 1);
+        sections.SetOffsets(0.5f, -0.5f, 1);
+        EXPECT_TRUE(sections.WriteBlock());
+        PZFDirections directions(&writer, 1);
+        EXPECT_TRUE(directions.SetNumDirections(2));
+        directions.SetDirection(PZVector(0, 0, 1), 0);
+        directions.SetDirection(PZVector(0, 1, 0), 1);
+        EXPECT_TRUE(directions.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
