@@ -13,6 +13,7 @@
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
@@ -75,13 +76,13 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *TROVIKTRANSFORMATION
     Make<PZFCrossections>,     // *CROSSECTIONS
     Make<PZFDirections>,       // *DIRECTIONS
-    MakeStandIn,               // *PROPERTIES
+    Make<PZFPropertiesBlock>,  // *PROPERTIES
     MakeStandIn,               // *TROVIKSTATEINFO
     MakeStandIn,               // *TROVIKDISPLACEMENT
     MakeStandIn,               // *SET
     MakeStandIn,               // *2DPLOTDATA
     Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
-    MakeStandIn,               // *PROPERTIES_NEW
+    Make<PZFPropertiesBlock>,  // *PROPERTIES_NEW
     nullptr,                   // *UNKNOWN
 };
 

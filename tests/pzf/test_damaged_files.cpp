@@ -11,6 +11,7 @@
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 
@@ -52,6 +53,7 @@ protected:
         WriteBeamSections(writer);
         if (binary)
         {
+            WriteSettings(writer);
             // Frames of blocks that binary files only pass over.
             for (const std::string& frame : {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}),
                                              Words({1200, 9, 8, 0, -999})})
@@ -158,6 +160,20 @@ protected:
         directions.SetDirection(PZVector(0, 0, 1), 0);
         directions.SetDirection(PZVector(0, 1, 0), 1);
         EXPECT_TRUE(directions.WriteBlock());
+    }
+
+    // A properties group of a few kinds (binary files only).
+    static void WriteSettings(PZFParser& writer)
+    {
+        PZPropertyGroupAPI group;
+        EXPECT_TRUE(group.SetClassType(PZ_CT_SCALAR_SETTINGS));
+        for (int i = 0; i < group.GetNumContexts(); ++i)
+            group.SetContext(i, i + 1);
+        group.SetInt(1, 5);
+        group.SetString(2, "label");
+        group.SetVector(3, PZVector(1, 2, 3));
+        PZFPropertiesBlock block(&writer, 1);
+        EXPECT_TRUE(block.WritePropertiesBlock(group));
     }
 
     // Turns a block that read into what the data model gets.
