@@ -17,6 +17,7 @@
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
+#include "pzf/PZOPZFViewpointCommandBlocks.h"
 #include "render/PZOAPIInstance.h"
 
 #include <cmath>
@@ -60,8 +61,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *TROVIKVECTOR
     MakeStandIn,               // *TROVIKVISIBILITY
     MakeStandIn,               // *TRANSFORMATIONS
-    MakeStandIn,               // *VIEWPOINTS
-    MakeStandIn,               // *TROVIKCOMMANDS
+    Make<PZFViewpointBlock>,   // *VIEWPOINTS
+    Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS
     MakeStandIn,               // *2DPLOTSERIES
     MakeUnknown,               // *PARTATTRIBUTES
     MakeUnknown,               // *SETTINGS

@@ -55,8 +55,11 @@ protected:
         {
             WriteSettings(writer);
             // Frames of blocks that binary files only pass over.
-            for (const std::string& frame : {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}),
-                                             Words({1200, 9, 8, 0, -999})})
+            const std::string viewpoint = Words({1}) + std::string(80, 'v') + Floats({0.5f, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+            for (const std::string& frame :
+                 {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}), Words({1200, 9, 8, 0, -999}),
+                  Words({1014, 5, 92, 124}) + std::string(80, 'n') + Words({1}) + viewpoint + Words({-999}),
+                  Words({1015, 6, 8, 4, 1, -999})})
                 writer.Write(frame.data(), int(frame.size()));
         }
         else
@@ -70,6 +73,8 @@ protected:
             writer.WriteLine("*MATERIALS 2\n%AMBIENT 0.1 0.2 0.3\n%ALPHA 0.5");
             writer.WriteLine("*DESCRIPTION 3\n%BEGIN\nA model\nof two parts\n%END");
             writer.WriteLine("*ITEMS 4\nitem 1");
+            writer.WriteLine("*VIEWPOINTS 5\n%STEP 1\n%STEPNAME \"front\"\n1 0 0\n0 1 0\n0 0 1\n%STEP 2\n1 1 0\n0 1 1\n1 0 1");
+            writer.WriteLine("*TROVIKCOMMANDS 6\n%NAME \"setup\"\n%STEP 1\nzoom 2\n%STEP 2\nrotate 90\nfit");
         }
         EXPECT_TRUE(writer.CloseOutputFile());
         return ReadFileBytes(File(name));
