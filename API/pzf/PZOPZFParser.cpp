@@ -6,6 +6,7 @@
 #include "core/PZOProgress.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOSafeWrite.h"
+#include "pzf/PZOPZF2DPlotBlocks.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
 #include "pzf/PZOPZFCrossSectionBlocks.h"
@@ -63,7 +64,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *TRANSFORMATIONS
     Make<PZFViewpointBlock>,   // *VIEWPOINTS
     Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS
-    MakeStandIn,               // *2DPLOTSERIES
+    Make<PZF2DPlotSeriesBlock>, // *2DPLOTSERIES
     MakeUnknown,               // *PARTATTRIBUTES
     MakeUnknown,               // *SETTINGS
     MakeUnknown,               // *ITEMS
@@ -81,7 +82,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeStandIn,               // *TROVIKSTATEINFO
     MakeStandIn,               // *TROVIKDISPLACEMENT
     MakeStandIn,               // *SET
-    MakeStandIn,               // *2DPLOTDATA
+    Make<PZF2DPlotDataBlock>,  // *2DPLOTDATA
     Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
     Make<PZFPropertiesBlock>,  // *PROPERTIES_NEW
     nullptr,                   // *UNKNOWN

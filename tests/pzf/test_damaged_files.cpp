@@ -7,6 +7,7 @@
 
 #include "data/PZODataFEMGeometry.h"
 #include "display/PZOIFSGeometry.h"
+#include "pzf/PZOPZF2DPlotBlocks.h"
 #include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
@@ -51,6 +52,7 @@ protected:
         WriteGeometry(writer, count);
         WriteProperties(writer, count);
         WriteBeamSections(writer);
+        WritePlots(writer);
         if (binary)
         {
             WriteSettings(writer);
@@ -179,6 +181,38 @@ protected:
         group.SetVector(3, PZVector(1, 2, 3));
         PZFPropertiesBlock block(&writer, 1);
         EXPECT_TRUE(block.WritePropertiesBlock(group));
+    }
+
+    // A plot of two series and a table of three variables.
+    static void WritePlots(PZFParser& writer)
+    {
+        PZF2DPlotSeriesBlock series(&writer, 1);
+        series.SetName("force");
+        series.SetXAxisName("time");
+        series.SetAxisValue(0, 0.0f);
+        EXPECT_TRUE(series.SetNumSeries(2));
+        series.SetSeriesName(0, "left");
+        series.SetSeriesColor(1, PZVector(1, 0, 0));
+        for (int i = 0; i < 5; ++i)
+        {
+            series.AddPoint(0, float(i), float(i * i));
+            series.AddPoint(1, float(i), -float(i));
+        }
+        EXPECT_TRUE(series.WriteBlock());
+        PZF2DPlotDataBlock table(&writer, 1);
+        table.SetName("table");
+        table.SetSeparator(';');
+        EXPECT_TRUE(table.SetNumVariables(3));
+        table.SetVariableName(0, "t");
+        table.SetVariableName(1, "a;b");
+        table.SetVariableType(0, PZF2DPlotDataBlock::kTime);
+        for (int r = 0; r < 4; ++r)
+        {
+            EXPECT_TRUE(table.AddRow());
+            for (int v = 0; v < 3; ++v)
+                table.SetLastRowValue(v, float(r * 10 + v));
+        }
+        EXPECT_TRUE(table.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
