@@ -18,6 +18,7 @@
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFViewpointCommandBlocks.h"
 #include "render/PZOAPIInstance.h"
 
@@ -68,9 +69,9 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     MakeUnknown,               // *PARTATTRIBUTES
     MakeUnknown,               // *SETTINGS
     MakeUnknown,               // *ITEMS
-    MakeStandIn,               // *TEXTURES
-    MakeStandIn,               // *USER
-    MakeStandIn,               // *INTERNALSTRING
+    Make<PZFTextureBlock>,     // *TEXTURES
+    Make<PZFUserBlock>,        // *USER
+    Make<PZFInternalStringBlock>, // *INTERNALSTRING
     MakeStandIn,               // *POSITIONRESULTS
     MakeStandIn,               // *TROVIKPOSITIONRESULT
     nullptr,                   // *DUMMY2

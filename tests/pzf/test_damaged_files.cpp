@@ -13,6 +13,7 @@
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 
@@ -53,15 +54,19 @@ protected:
         WriteProperties(writer, count);
         WriteBeamSections(writer);
         WritePlots(writer);
+        PZFInternalStringBlock text(&writer, 30001);
+        text.SetText("writer 1.0");
+        EXPECT_TRUE(text.WriteBlock());
         if (binary)
         {
             WriteSettings(writer);
+            WriteTexture(writer);
             // Frames of blocks that binary files only pass over.
             const std::string viewpoint = Words({1}) + std::string(80, 'v') + Floats({0.5f, 1, 0, 0, 0, 1, 0, 0, 0, 1});
             for (const std::string& frame :
                  {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}), Words({1200, 9, 8, 0, -999}),
                   Words({1014, 5, 92, 124}) + std::string(80, 'n') + Words({1}) + viewpoint + Words({-999}),
-                  Words({1015, 6, 8, 4, 1, -999})})
+                  Words({1015, 6, 8, 4, 1, -999}), Words({1021, 1, 12, 8, 5, 6, 7, -999})})
                 writer.Write(frame.data(), int(frame.size()));
         }
         else
@@ -76,6 +81,7 @@ protected:
             writer.WriteLine("*DESCRIPTION 3\n%BEGIN\nA model\nof two parts\n%END");
             writer.WriteLine("*ITEMS 4\nitem 1");
             writer.WriteLine("*VIEWPOINTS 5\n%STEP 1\n%STEPNAME \"front\"\n1 0 0\n0 1 0\n0 0 1\n%STEP 2\n1 1 0\n0 1 1\n1 0 1");
+            writer.WriteLine("*USER 1\nown content\n%OWN 2");
             writer.WriteLine("*TROVIKCOMMANDS 6\n%NAME \"setup\"\n%STEP 1\nzoom 2\n%STEP 2\nrotate 90\nfit");
         }
         EXPECT_TRUE(writer.CloseOutputFile());
@@ -213,6 +219,19 @@ protected:
                 table.SetLastRowValue(v, float(r * 10 + v));
         }
         EXPECT_TRUE(table.WriteBlock());
+    }
+
+    // A 4 x 3 texture (binary files only).
+    static void WriteTexture(PZFParser& writer)
+    {
+        PZFTextureBlock texture(&writer, 1);
+        texture.SetName("checker");
+        texture.SetSize(4, 3);
+        PZUbyteArray pixels;
+        for (int i = 0; i < 4 * 3 * 3; ++i)
+            pixels.AddGrow(PZubyte(i * 7));
+        texture.SetPixels(pixels);
+        EXPECT_TRUE(texture.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
