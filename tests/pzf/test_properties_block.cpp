@@ -80,6 +80,12 @@ TEST_F(PropertiesBlockTest, EveryKindRoundTripsAndRawIsDropped)
             ASSERT_TRUE(block->ReadBlock()) << ErrorText(*block);
             const PZPropertyGroupAPI& back = *block->GetGroup();
             EXPECT_EQ(back.GetGroupID(), 4);
+            const std::string dump = ~block->GetDumpText();
+            EXPECT_NE(dump.find("\nNum properties: 11\nClass Type: " + std::string(~PZGetClassTypeName(classType)) +
+                                " (ID: " + std::to_string(classType) + ")\nContext: [0]:10  "),
+                      std::string::npos)
+                << dump;
+            EXPECT_NE(dump.find(" (6) = abc"), std::string::npos) << dump;
             EXPECT_EQ(back.GetClassType(), classType);
             EXPECT_EQ(Values(back.GetContextList()), Values(group.GetContextList()));
             EXPECT_EQ(back.GetNumProperties(), 10);
