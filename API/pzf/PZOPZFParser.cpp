@@ -6,17 +6,23 @@
 #include "core/PZOProgress.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOSafeWrite.h"
+#include "pzf/PZOPZF2DPlotBlocks.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFBlockDB.h"
+#include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFText.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "pzf/PZOPZFViewpointCommandBlocks.h"
 #include "render/PZOAPIInstance.h"
 
 #include <cmath>
@@ -60,29 +66,29 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFTrovikVectorBlock>, // *TROVIKVECTOR
     MakeStandIn,               // *TROVIKVISIBILITY
     MakeStandIn,               // *TRANSFORMATIONS
-    MakeStandIn,               // *VIEWPOINTS
-    MakeStandIn,               // *TROVIKCOMMANDS
-    MakeStandIn,               // *2DPLOTSERIES
+    Make<PZFViewpointBlock>,   // *VIEWPOINTS
+    Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS
+    Make<PZF2DPlotSeriesBlock>, // *2DPLOTSERIES
     MakeUnknown,               // *PARTATTRIBUTES
     MakeUnknown,               // *SETTINGS
     MakeUnknown,               // *ITEMS
-    MakeStandIn,               // *TEXTURES
-    MakeStandIn,               // *USER
-    MakeStandIn,               // *INTERNALSTRING
+    Make<PZFTextureBlock>,     // *TEXTURES
+    Make<PZFUserBlock>,        // *USER
+    Make<PZFInternalStringBlock>, // *INTERNALSTRING
     MakeStandIn,               // *POSITIONRESULTS
     MakeStandIn,               // *TROVIKPOSITIONRESULT
     nullptr,                   // *DUMMY2
     MakeStandIn,               // *TRANSFORMATIONRESULT
     MakeStandIn,               // *TROVIKTRANSFORMATION
-    MakeStandIn,               // *CROSSECTIONS
-    MakeStandIn,               // *DIRECTIONS
-    MakeStandIn,               // *PROPERTIES
+    Make<PZFCrossections>,     // *CROSSECTIONS
+    Make<PZFDirections>,       // *DIRECTIONS
+    Make<PZFPropertiesBlock>,  // *PROPERTIES
     Make<PZFTrovikStateInfoBlock>, // *TROVIKSTATEINFO
     Make<PZFTrovikDisplacementBlock>, // *TROVIKDISPLACEMENT
     MakeStandIn,               // *SET
-    MakeStandIn,               // *2DPLOTDATA
-    MakeStandIn,               // *ELEMENTPROPERTIES
-    MakeStandIn,               // *PROPERTIES_NEW
+    Make<PZF2DPlotDataBlock>,  // *2DPLOTDATA
+    Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
+    Make<PZFPropertiesBlock>,  // *PROPERTIES_NEW
     nullptr,                   // *UNKNOWN
 };
 

@@ -7,8 +7,13 @@
 
 #include "data/PZODataFEMGeometry.h"
 #include "display/PZOIFSGeometry.h"
+#include "pzf/PZOPZF2DPlotBlocks.h"
+#include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFPropertiesBlock.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
@@ -50,11 +55,22 @@ protected:
         EXPECT_TRUE(small.WriteBlock());
         WriteGeometry(writer, count);
         WriteResults(writer, count);
+        WriteProperties(writer, count);
+        WriteBeamSections(writer);
+        WritePlots(writer);
+        PZFInternalStringBlock text(&writer, 30001);
+        text.SetText("writer 1.0");
+        EXPECT_TRUE(text.WriteBlock());
         if (binary)
         {
+            WriteSettings(writer);
+            WriteTexture(writer);
             // Frames of blocks that binary files only pass over.
-            for (const std::string& frame : {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}),
-                                             Words({1200, 9, 8, 0, -999})})
+            const std::string viewpoint = Words({1}) + std::string(80, 'v') + Floats({0.5f, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+            for (const std::string& frame :
+                 {Words({1019, 0, 12, 4, 5, 6, -999}), Words({1003, 1, 8, 0, -999}), Words({1200, 9, 8, 0, -999}),
+                  Words({1014, 5, 92, 124}) + std::string(80, 'n') + Words({1}) + viewpoint + Words({-999}),
+                  Words({1015, 6, 8, 4, 1, -999}), Words({1021, 1, 12, 8, 5, 6, 7, -999})})
                 writer.Write(frame.data(), int(frame.size()));
         }
         else
@@ -68,6 +84,9 @@ protected:
             writer.WriteLine("*MATERIALS 2\n%AMBIENT 0.1 0.2 0.3\n%ALPHA 0.5");
             writer.WriteLine("*DESCRIPTION 3\n%BEGIN\nA model\nof two parts\n%END");
             writer.WriteLine("*ITEMS 4\nitem 1");
+            writer.WriteLine("*VIEWPOINTS 5\n%STEP 1\n%STEPNAME \"front\"\n1 0 0\n0 1 0\n0 0 1\n%STEP 2\n1 1 0\n0 1 1\n1 0 1");
+            writer.WriteLine("*USER 1\nown content\n%OWN 2");
+            writer.WriteLine("*TROVIKCOMMANDS 6\n%NAME \"setup\"\n%STEP 1\nzoom 2\n%STEP 2\nrotate 90\nfit");
         }
         EXPECT_TRUE(writer.CloseOutputFile());
         return ReadFileBytes(File(name));
@@ -163,6 +182,104 @@ protected:
         EXPECT_TRUE(scalar.WriteBlock());
         EXPECT_TRUE(displacement.WriteBlock());
         EXPECT_TRUE(states.WriteBlock());
+    }
+
+    // Property IDs for every element of element block 5 (its quads and two triangles).
+    static void WriteProperties(PZFParser& writer, int nodeCount)
+    {
+        PZFElementPropertiesBlock properties(&writer, 1);
+        properties.SetElementBlockID(5);
+        properties.SetName("materials");
+        PZIntArray ids;
+        for (int i = 0; i + 3 < nodeCount; i += 3)
+            ids.AddGrow(i % 4);
+        ids.AddGrow(7);
+        ids.AddGrow(8);
+        properties.SetPropertyIDs(ids);
+        EXPECT_TRUE(properties.WriteBlock());
+    }
+
+    // Two cross-sections (one with eccentricities and offsets) and two directions.
+    static void WriteBeamSections(PZFParser& writer)
+    {
+        PZFCrossections sections(&writer, 1);
+        EXPECT_TRUE(sections.SetNumCrossSections(2));
+        PZFloatArray values;
+        for (float v : {0.5f, 0.01f})
+            values.AddGrow(v);
+        sections.SetType(1, 0);
+        sections.SetParameters(0, values);
+        sections.SetType(6, 1);
+        values.AddGrow(0.2f);
+        values.AddGrow(0.3f);
+        sections.SetParameters(1, values);
+        sections.SetEccentricities(PZVector(0, 0.1f, 0), PZVector(0, 0, 0), PZVector(1, 0, 0), 1);
+        sections.SetOffsets(0.5f, -0.5f, 1);
+        EXPECT_TRUE(sections.WriteBlock());
+        PZFDirections directions(&writer, 1);
+        EXPECT_TRUE(directions.SetNumDirections(2));
+        directions.SetDirection(PZVector(0, 0, 1), 0);
+        directions.SetDirection(PZVector(0, 1, 0), 1);
+        EXPECT_TRUE(directions.WriteBlock());
+    }
+
+    // A properties group of a few kinds (binary files only).
+    static void WriteSettings(PZFParser& writer)
+    {
+        PZPropertyGroupAPI group;
+        EXPECT_TRUE(group.SetClassType(PZ_CT_SCALAR_SETTINGS));
+        for (int i = 0; i < group.GetNumContexts(); ++i)
+            group.SetContext(i, i + 1);
+        group.SetInt(1, 5);
+        group.SetString(2, "label");
+        group.SetVector(3, PZVector(1, 2, 3));
+        PZFPropertiesBlock block(&writer, 1);
+        EXPECT_TRUE(block.WritePropertiesBlock(group));
+    }
+
+    // A plot of two series and a table of three variables.
+    static void WritePlots(PZFParser& writer)
+    {
+        PZF2DPlotSeriesBlock series(&writer, 1);
+        series.SetName("force");
+        series.SetXAxisName("time");
+        series.SetAxisValue(0, 0.0f);
+        EXPECT_TRUE(series.SetNumSeries(2));
+        series.SetSeriesName(0, "left");
+        series.SetSeriesColor(1, PZVector(1, 0, 0));
+        for (int i = 0; i < 5; ++i)
+        {
+            series.AddPoint(0, float(i), float(i * i));
+            series.AddPoint(1, float(i), -float(i));
+        }
+        EXPECT_TRUE(series.WriteBlock());
+        PZF2DPlotDataBlock table(&writer, 1);
+        table.SetName("table");
+        table.SetSeparator(';');
+        EXPECT_TRUE(table.SetNumVariables(3));
+        table.SetVariableName(0, "t");
+        table.SetVariableName(1, "a;b");
+        table.SetVariableType(0, PZF2DPlotDataBlock::kTime);
+        for (int r = 0; r < 4; ++r)
+        {
+            EXPECT_TRUE(table.AddRow());
+            for (int v = 0; v < 3; ++v)
+                table.SetLastRowValue(v, float(r * 10 + v));
+        }
+        EXPECT_TRUE(table.WriteBlock());
+    }
+
+    // A 4 x 3 texture (binary files only).
+    static void WriteTexture(PZFParser& writer)
+    {
+        PZFTextureBlock texture(&writer, 1);
+        texture.SetName("checker");
+        texture.SetSize(4, 3);
+        PZUbyteArray pixels;
+        for (int i = 0; i < 4 * 3 * 3; ++i)
+            pixels.AddGrow(PZubyte(i * 7));
+        texture.SetPixels(pixels);
+        EXPECT_TRUE(texture.WriteBlock());
     }
 
     // Turns a block that read into what the data model gets.
