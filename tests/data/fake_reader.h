@@ -1,0 +1,69 @@
+// A scripted reader for the database and manager tests: it logs every call, recognises files by
+// a suffix and fails the operations it is told to fail.
+#pragma once
+
+#include "data/PZODataInterface.h"
+#include "data/PZODataMetaData.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class FakeReader : public PZDataInterface
+{
+public:
+    FakeReader(int type, std::string suffix, PZTrovikAPIInstance* owner = nullptr)
+        : PZDataInterface(type, owner), suffix(std::move(suffix))
+    {
+    }
+
+    PZDataFileTypeInfo GetFileTypeInfo() const override
+    {
+        PZDataFileTypeInfo info;
+        info.typeName = suffix.c_str();
+        info.description = ("Fake " + suffix).c_str();
+        info.fileFilter = ("*" + suffix).c_str();
+        return info;
+    }
+    bool CanReadFile(const PZStringArray& names) override
+    {
+        const std::string name = ~names[0];
+        return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+    PZDataInterface* CreateInterface(PZTrovikAPIInstance* owner) override
+    {
+        auto* reader = new FakeReader(GetType(), suffix, owner);
+        reader->CopySettings(*this);
+        reader->failing = failing;
+        reader->fillMetaData = fillMetaData;
+        return reader;
+    }
+    bool Open(const PZStringArray& names, PZProgress*) override
+    {
+        log.push_back("Open " + std::string(names.GetCount() ? ~names[0] : ""));
+        if (failing.count("Open"))
+            return SetError(PZString("FakeReader::Open"), 1101, "cannot open");
+        SetOpen(true);
+        return true;
+    }
+    bool Close() override
+    {
+        log.push_back("Close");
+        return PZDataInterface::Close();
+    }
+    bool GetMetaData(PZDatabaseMetaData& out, PZProgress*) override
+    {
+        log.push_back("GetMetaData");
+        if (failing.count("GetMetaData"))
+            return SetError(PZString("FakeReader::GetMetaData"), 1203, "bad metadata");
+        if (fillMetaData)
+            fillMetaData(out);
+        return true;
+    }
+
+    std::string suffix;
+    std::vector<std::string> log;
+    std::set<std::string> failing;
+    std::function<void(PZDatabaseMetaData&)> fillMetaData;
+};
