@@ -1,0 +1,97 @@
+// One opened data source: its files, the reader that reads them, the metadata that says what
+// they hold, its sets, the states loaded so far and the chosen displacement scale factors.
+// The database implements the small access interface its states and sets use, and clears the
+// back-pointer of every state it lets go, so no state keeps a pointer to a dead database.
+// Cost at scale: lookups walk the loaded states and models linearly (a few hundred at most);
+// Reload compares state names per loaded state against the state infos (states x infos).
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOError.h"
+#include "core/PZOObject.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
+#include "data/PZODatabaseAccess.h"
+
+class PZDataFEMModel;
+class PZDataInterface;
+class PZDataManager;
+class PZDataSetManager;
+class PZProgress;
+
+class PZDatabase : public PZObject, public PZErrorBase, public PZDatabaseAccess
+{
+public:
+    PZDatabase();
+    PZDatabase(const PZDatabase&) = delete;
+    PZDatabase& operator=(const PZDatabase&) = delete;
+    ~PZDatabase() override;
+
+    virtual bool IsOpen() const;
+    virtual bool Open(PZProgress* progress);
+    virtual void Close();
+    virtual bool Reload(PZProgress* progress);
+    virtual bool UpdateMetaData(PZProgress* progress);
+    virtual bool AddSets(const PZIntArray& setIDs);
+    virtual bool RemoveAllStates();
+
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    const PZString& GetName() const { return m_name; }
+    void SetName(const PZString& name) { m_name = name; }
+    const PZStringArray& GetFileNames() const { return m_fileNames; }
+    void SetFileNames(const PZStringArray& names) { m_fileNames = names; }
+    void SetFileName(const PZString& name);
+    PZDataInterface* GetInterface() const { return m_reader; }
+    void SetInterface(PZDataInterface* reader);
+    PZDataManager* GetDataManager() const { return m_manager; }
+    void SetDataManager(PZDataManager* manager) { m_manager = manager; }
+    PZDatabaseMetaData* GetMetaData() const { return m_metaData; }
+    PZDataSetManager* GetSetManager() const { return m_sets; }
+
+    // The state list: each entry holds one reference and points back at this database.
+    int GetNumStates() const override { return m_states.GetCount(); }
+    PZDataState* GetState(int i) const override { return m_states[i]; }
+    int AddStateObject(PZDataState* state);
+    void RemoveState(int i);
+    int FindStateIndex(int stateID) const;
+
+    void SetDisplacementScale(float scale, int displacementID, const PZIntPair& vectorKey);
+    float GetDisplacementScale(int displacementID) const;
+    void ClearDisplacementScales();
+
+    // Appends each geometry once; an empty or null filter selects everything.
+    bool GetGeometries(PZOArray<PZDataFEMGeometry*>& out, const PZIntArray* stateIDs = nullptr,
+                       const PZIntArray* modelIDs = nullptr) const;
+    PZDataFEMGeometry* FindGeometry(int geometryID) const;
+    PZDataFEMModel* GetFEMModelByID(int stateID, int modelID) const;
+
+    bool OpenFileOnDisk();
+    bool CloseFileOnDisk();
+
+    // PZDatabaseAccess
+    const PZDatabaseMetaData* GetMetaDataRecords() const override { return m_metaData; }
+    PZDataFEMGeometry* FindGeometryByID(int geometryID) const override { return FindGeometry(geometryID); }
+
+protected:
+    // Progress lines go to the owner's information handler when its debug output is on.
+    void DebugInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void ApplyDefaultDisplacementScales();
+    bool ReadMetaData(PZProgress* progress, const PZString& location);
+    void MapStatesToMetaData(const PZStringArray& names);
+
+private:
+    void LetGoOfState(PZDataState* state);
+
+    int m_id = -1;
+    PZString m_name;
+    PZStringArray m_fileNames;
+    PZDataInterface* m_reader = nullptr;
+    PZDataManager* m_manager = nullptr;
+    PZDatabaseMetaData* m_metaData = nullptr;
+    PZDataSetManager* m_sets = nullptr;
+    PZOArray<PZDataState*> m_states;
+    PZIntArray m_scaleIDs;
+    PZFloatArray m_scales;
+};
