@@ -15,6 +15,24 @@
 #include "data/PZODatabaseAccess.h"
 
 class PZDataFEMModel;
+class PZDataStateInfo;
+class PZDataResultInfo;
+class PZIntPairArray;
+
+// What AddState loads for one state. Null lists mean "none", except the model list, where
+// null means every FEM model the metadata lists.
+struct PZDataStateRequest
+{
+    const PZIntArray* modelIDs = nullptr;
+    const PZIntPairArray* scalarKeys = nullptr;
+    const PZIntPairArray* vectorKeys = nullptr;
+    const PZIntPairArray* elementKeys = nullptr;
+    const PZIntArray* displacementIDs = nullptr;
+    const PZIntArray* transformationIDs = nullptr;
+    const PZIntArray* visibilityIDs = nullptr;
+    int option = 0;
+    const PZIntArray* setIDs = nullptr;
+};
 class PZDataInterface;
 class PZDataManager;
 class PZDataSetManager;
@@ -33,6 +51,12 @@ public:
     virtual void Close();
     virtual bool Reload(PZProgress* progress);
     virtual bool UpdateMetaData(PZProgress* progress);
+    // Makes sure the state holds the requested models, geometries and results, reading only
+    // what is not in memory yet (everything when forced). A database without reader answers true.
+    virtual bool AddState(int stateID, const PZDataStateRequest& request, bool force, PZProgress* progress);
+    virtual bool AddStates(const PZIntArray& stateIDs, const PZDataStateRequest& request, bool force,
+                           PZProgress* progress);
+    virtual bool AddFirstState();
     virtual bool AddSets(const PZIntArray& setIDs);
     virtual bool RemoveAllStates();
 
@@ -83,6 +107,20 @@ protected:
 
 private:
     void LetGoOfState(PZDataState* state);
+    struct StateLoad;
+    const PZDataStateInfo* FindStateInfoForAdd(int stateID);
+    PZDataState* FindOrCreateState(int stateID);
+    bool LoadModel(StateLoad& load, int modelID);
+    bool LoadGeometry(StateLoad& load, int geometryID, int total);
+    int PrepareKeyed(const StateLoad& load, const PZDataResultInfo* info, const PZIntPair& key, int code,
+                     const char* kind, bool held);
+    bool CheckSection(const PZDataResultInfo& info, const PZIntPair& key, int code);
+    bool LoadScalars(StateLoad& load);
+    bool LoadVectors(StateLoad& load);
+    bool LoadElementResults(StateLoad& load);
+    bool LoadDisplacements(StateLoad& load);
+    bool LoadTransformations(StateLoad& load);
+    bool LoadVisibilities(StateLoad& load);
 
     int m_id = -1;
     PZString m_name;
@@ -94,4 +132,5 @@ private:
     PZOArray<PZDataState*> m_states;
     PZIntArray m_scaleIDs;
     PZFloatArray m_scales;
+    int m_lastStateInfoIndex = -2;
 };

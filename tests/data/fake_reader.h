@@ -3,7 +3,9 @@
 #pragma once
 
 #include "data/PZODataInterface.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
 
 #include <functional>
 #include <set>
@@ -62,8 +64,46 @@ public:
         return true;
     }
 
+    bool GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry, PZProgress*) override
+    {
+        geometry.SetID(spec.m_geometryID);
+        return Read("GetGeometry", spec.m_geometryID);
+    }
+    bool GetScalar(const PZFEMResultSpec& spec, PZDataScalarResult&, PZProgress*) override
+    {
+        return Read("GetScalar", spec.m_resultID);
+    }
+    bool GetVector(const PZFEMResultSpec& spec, PZDataVectorResult&, PZProgress*) override
+    {
+        return Read("GetVector", spec.m_resultID);
+    }
+    bool GetDisplacement(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress*) override
+    {
+        result.SetID(spec.m_resultID);
+        return Read("GetDisplacement", spec.m_resultID);
+    }
+    bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress*) override
+    {
+        result.SetID(spec.m_resultID);
+        return Read("GetTransformations", spec.m_resultID);
+    }
+    bool GetVisibility(const PZFEMResultSpec& spec, PZDataVisibilityResult& result, PZProgress*) override
+    {
+        result.SetID(spec.m_resultID);
+        return Read("GetVisibility", spec.m_resultID);
+    }
+
     std::string suffix;
     std::vector<std::string> log;
     std::set<std::string> failing;
     std::function<void(PZDatabaseMetaData&)> fillMetaData;
+
+private:
+    bool Read(const std::string& what, int id)
+    {
+        log.push_back(what + " " + std::to_string(id));
+        if (failing.count(what))
+            return SetError(PZString("FakeReader::Read"), 1203, "cannot read %s", what.c_str());
+        return true;
+    }
 };
