@@ -75,7 +75,7 @@ TEST(DataInterface, UnsupportedOperationsAnswerNotSupported)
     PZFEMResultSpec spec;
     PZFEMGeometrySpec geometrySpec;
     PZDataFEMGeometry geometry;
-    EXPECT_FALSE(reader.GetGeometry(geometrySpec, geometry, nullptr));
+    EXPECT_FALSE(reader.PZDataInterface::GetGeometry(geometrySpec, geometry, nullptr));   // the default
     EXPECT_FALSE(reader.GetTensor(nullptr, nullptr, nullptr));
     EXPECT_EQ(reader.GetNum2DPlots(), 0);
     EXPECT_EQ(reader.Get2DPlotID(0), -1);
