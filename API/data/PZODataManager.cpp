@@ -186,3 +186,7 @@ void PZDataManager::RemoveAllDatabases()
     if (m_images)
         m_images->RemoveAllImages();
 }
+
+void PZDataManager::GetResultKeysInUse(const PZDatabase*, PZIntPairArray&, PZIntPairArray&) const
+{
+}

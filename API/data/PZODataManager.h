@@ -13,6 +13,7 @@ class PZDataImageManager;
 class PZDataInterface;
 class PZDatabase;
 class PZIntArray;
+class PZIntPairArray;
 class PZProgress;
 class PZDataInterfaceDirectory;
 class PZTrovikAPIInstance;
@@ -49,6 +50,11 @@ public:
     PZDatabase* GetDatabase(int i) const { return m_databases[i]; }
     int FindDatabaseIndex(int id, const PZIntArray* subset = nullptr) const;
     void RemoveAllDatabases();
+
+    // The scalar and vector result keys the frame sets of a database use. The display model
+    // answers it once it exists; until then no frame set uses a key.
+    virtual void GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
+                                    PZIntPairArray& vectorKeys) const;
 
     bool GetRemoveUnusedStates() const { return m_removeUnusedStates; }
     void SetRemoveUnusedStates(bool on) { m_removeUnusedStates = on; }

@@ -1,13 +1,18 @@
 #include "data/PZODatabase.h"
 
+#include "core/PZOBoundingBox.h"
+#include "core/PZOCompositeArrays.h"
 #include "core/PZODateTime.h"
 #include "core/PZONumeric.h"
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "data/PZOGeometryRecords.h"
 #include "data/PZODataState.h"
 #include "files/PZOInfoHandler.h"
 #include "render/PZOAPIInstance.h"
@@ -367,4 +372,206 @@ bool PZDatabase::CloseFileOnDisk()
     if (!m_reader)
         return false;
     return m_reader->CloseFile() || SetErrorFrom(PZ_LOCATION, m_reader, PZString(""));
+}
+
+bool PZDatabase::RemoveUnusedData()
+{
+    if (!m_reader || !m_manager)
+        return true;
+    PZIntPairArray scalarKeys, vectorKeys;
+    if (m_manager->GetRemoveUnusedResults())
+        m_manager->GetResultKeysInUse(this, scalarKeys, vectorKeys);
+    for (int i = m_states.GetCount() - 1; i >= 0; --i)
+    {
+        PZDataState* state = m_states[i];
+        if (!state)
+            continue;
+        const int id = state->GetID();
+        if (state->GetRefCount() == 1)
+        {
+            if (m_manager->GetRemoveUnusedStates())
+            {
+                RemoveState(i);
+                DebugInfo("State %d, ID: %d  deleted", i, id);
+            }
+            continue;
+        }
+        if (!m_manager->GetRemoveUnusedResults())
+            continue;
+        const int removed = state->RemoveUnusedResults(scalarKeys, vectorKeys);
+        if (removed > 0)
+            DebugInfo("State %d, ID %d:  %d results deleted", i, id, removed);
+    }
+    return true;
+}
+
+int PZDatabase::GetNextFreeGeometryID() const
+{
+    PZOArray<PZDataFEMGeometry*> geometries;
+    GetGeometries(geometries);
+    PZIntArray ids;
+    for (int i = 0; i < geometries.GetCount(); ++i)
+        ids.AddGrow(geometries[i]->GetID());
+    int id = 0;
+    while (ids.Find(id) >= 0)
+        ++id;
+    return id;
+}
+
+bool PZDatabase::AreGeometryIDsUnique() const
+{
+    PZOArray<PZDataFEMGeometry*> geometries;
+    GetGeometries(geometries);
+    for (int i = 0; i < geometries.GetCount(); ++i)
+        for (int k = i + 1; k < geometries.GetCount(); ++k)
+            if (geometries[i]->GetID() == geometries[k]->GetID())
+                return false;
+    return true;
+}
+
+void PZDatabase::GetFEMModelsByGeometry(int geometryID, PZOArray<PZDataFEMModel*>& out, const PZIntArray* stateIDs,
+                                        const PZIntArray* modelIDs) const
+{
+    auto selects = [](const PZIntArray* filter, int id) { return !filter || filter->Find(id) >= 0; };
+    for (int i = 0; i < m_states.GetCount(); ++i)
+    {
+        const PZDataState* state = m_states[i];
+        if (!state || !selects(stateIDs, state->GetID()))
+            continue;
+        for (int m = 0; m < state->GetNumFEMModels(); ++m)
+        {
+            PZDataFEMModel* model = state->GetFEMModel(m);
+            if (!model || !selects(modelIDs, model->GetID()))
+                continue;
+            if (geometryID >= 0 && (!model->GetGeometry() || model->GetGeometry()->GetID() != geometryID))
+                continue;
+            bool listed = false;
+            for (int k = 0; k < out.GetCount() && !listed; ++k)
+                listed = out[k] == model;
+            if (!listed)
+                out.Add(model);
+        }
+    }
+}
+
+int PZDatabase::FindStateWithMostParts(const PZIntArray* stateIDs, const PZIntArray* modelIDs,
+                                       PZDataState** state) const
+{
+    int most = 0;
+    PZDataState* found = nullptr;
+    for (int i = 0; i < m_states.GetCount(); ++i)
+    {
+        PZDataState* candidate = m_states[i];
+        if (!candidate || (stateIDs && stateIDs->Find(candidate->GetID()) < 0))
+            continue;
+        const int parts = candidate->GetNumParts(modelIDs);
+        if (!found || parts > most)
+        {
+            most = parts;
+            found = candidate;
+        }
+    }
+    if (state)
+        *state = found;
+    return most;
+}
+
+PZPartKey PZDatabase::GetPartKeyOfStateWithMostParts(int runningIndex, const PZIntArray* stateIDs,
+                                                     const PZIntArray* modelIDs) const
+{
+    PZDataState* state = nullptr;
+    FindStateWithMostParts(stateIDs, modelIDs, &state);
+    return state ? state->GetPartKey(runningIndex, modelIDs) : PZPartKey();
+}
+
+int PZDatabase::GetItemUserID(int itemType, const PZPartItemKey& key) const
+{
+    const PZDataFEMGeometry* geometry = FindGeometry(key.partIndex);
+    const PZDataFEMPart* part = geometry ? geometry->GetPartByID(key.partID) : nullptr;
+    if (!part || key.itemIndex < 0)
+        return -1;
+    const PZIntArray* ids = nullptr;
+    if (itemType == 1 && part->GetNodes())
+        ids = part->GetNodes()->GetIDs();
+    else if (itemType >= 4 && itemType <= 7 && part->GetElements())
+        ids = part->GetElements()->GetUserIDs();
+    return ids && key.itemIndex < ids->GetCount() ? (*ids)[key.itemIndex] : -1;
+}
+
+bool PZDatabase::GetElementVisibilityMask(int visibilityID, const PZIntArray* stateIDs,
+                                          const PZDataFEMGeometry* geometry, int partIndex, PZUbyteArray& mask) const
+{
+    bool sized = false;
+    for (int i = 0; i < m_states.GetCount(); ++i)
+    {
+        const PZDataState* state = m_states[i];
+        if (!state || (stateIDs && stateIDs->Find(state->GetID()) < 0))
+            continue;
+        for (int m = 0; m < state->GetNumFEMModels(); ++m)
+        {
+            const PZDataFEMModel* model = state->GetFEMModel(m);
+            if (!model || !geometry || model->GetGeometry() != geometry || partIndex < 0 ||
+                partIndex >= geometry->GetNumParts())
+                continue;
+            const PZDataFEMPart* part = geometry->GetPart(partIndex);
+            const int count = part ? part->GetNumElements() : 0;
+            if (count == 0)
+                continue;
+            const PZDataVisibilityResult* result = model->GetVisibilityResultByID(visibilityID);
+            const PZDataPartVisibilityResult* partResult =
+                result && partIndex < result->GetNumParts() ? result->GetPartResult(partIndex) : nullptr;
+            const PZUbyteArray* flags = PZDataPartVisibilityResult::GetVisibility(partResult);
+            if (!sized)
+            {
+                if (!mask.Alloc(count, -1, true))
+                    return false;
+                for (int e = 0; e < count; ++e)
+                    mask[e] = 1;
+                sized = true;
+            }
+            else if (mask.GetCount() != count)
+                return false;
+            for (int e = 0; flags && e < count && e < flags->GetCount(); ++e)
+                if (((*flags)[e] & 1) == 0)
+                    mask[e] = 0;
+        }
+    }
+    return true;
+}
+
+bool PZDatabase::GetBoundingBox(PZBoundingBox& box, int displacementID, int transformationID) const
+{
+    for (int i = 0; i < m_states.GetCount(); ++i)
+    {
+        PZBoundingBox stateBox;
+        if (m_states[i] && m_states[i]->GetBoundingBox(stateBox, displacementID, transformationID))
+            box.Include(stateBox);
+    }
+    return m_states.GetCount() > 0;
+}
+
+bool PZDatabase::CreateVectorResult(int displacementID, bool keepDisplacement, bool replace)
+{
+    for (int i = 0; i < m_states.GetCount(); ++i)
+        for (int m = 0; m_states[i] && m < m_states[i]->GetNumFEMModels(); ++m)
+        {
+            PZDataFEMModel* model = m_states[i]->GetFEMModel(m);
+            if (model && !model->CreateVectorResult(displacementID, keepDisplacement, replace))
+                return SetAllocationError(PZ_LOCATION);
+        }
+    const int at = m_metaData->m_apDisplacementInfo.FindByID(displacementID);
+    if (at < 0)
+        return true;
+    PZDataResultInfo* copy = new (std::nothrow) PZDataResultInfo(*m_metaData->m_apDisplacementInfo[at]);
+    if (!copy)
+        return SetAllocationError(PZ_LOCATION);
+    copy->m_resultType = 1;
+    if (m_metaData->m_apVectorInfo.Add(copy) < 0)
+    {
+        delete copy;
+        return SetAllocationError(PZ_LOCATION);
+    }
+    if (!keepDisplacement)
+        m_metaData->m_apDisplacementInfo.RemoveAt(at, 1, true);
+    return true;
 }

@@ -37,6 +37,8 @@ class PZDataInterface;
 class PZDataManager;
 class PZDataSetManager;
 class PZProgress;
+class PZBoundingBox;
+class PZUbyteArray;
 
 class PZDatabase : public PZObject, public PZErrorBase, public PZDatabaseAccess
 {
@@ -59,6 +61,8 @@ public:
     virtual bool AddFirstState();
     virtual bool AddSets(const PZIntArray& setIDs);
     virtual bool RemoveAllStates();
+    // Drops states only the database holds and results no frame set uses; always true.
+    virtual bool RemoveUnusedData();
 
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
@@ -90,6 +94,21 @@ public:
                        const PZIntArray* modelIDs = nullptr) const;
     PZDataFEMGeometry* FindGeometry(int geometryID) const;
     PZDataFEMModel* GetFEMModelByID(int stateID, int modelID) const;
+    int GetNextFreeGeometryID() const;
+    bool AreGeometryIDsUnique() const;
+    // A negative geometry ID takes every model; here a given filter selects exactly its IDs.
+    void GetFEMModelsByGeometry(int geometryID, PZOArray<PZDataFEMModel*>& out, const PZIntArray* stateIDs = nullptr,
+                                const PZIntArray* modelIDs = nullptr) const;
+    int FindStateWithMostParts(const PZIntArray* stateIDs, const PZIntArray* modelIDs, PZDataState** state) const;
+    PZPartKey GetPartKeyOfStateWithMostParts(int runningIndex, const PZIntArray* stateIDs,
+                                             const PZIntArray* modelIDs) const;
+    // User ID of a node (type 1) or element (types 4 to 7) addressed by (geometry ID, part ID,
+    // item index) in the key's part index, part ID and item index; -1 otherwise.
+    int GetItemUserID(int itemType, const PZPartItemKey& key) const;
+    bool GetElementVisibilityMask(int visibilityID, const PZIntArray* stateIDs, const PZDataFEMGeometry* geometry,
+                                  int partIndex, PZUbyteArray& mask) const;
+    bool GetBoundingBox(PZBoundingBox& box, int displacementID, int transformationID) const;
+    bool CreateVectorResult(int displacementID, bool keepDisplacement, bool replace);
 
     bool OpenFileOnDisk();
     bool CloseFileOnDisk();

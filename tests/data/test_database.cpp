@@ -195,3 +195,32 @@ TEST(Database, GeometriesAreListedOnceAcrossStates)
     EXPECT_EQ(database.GetFEMModelByID(2, 10), shared);
     EXPECT_EQ(database.GetFEMModelByID(3, 10), nullptr);
 }
+
+TEST_F(DatabaseFixture, RemoveUnusedDataDropsStatesOnlyTheDatabaseHolds)
+{
+    PZDatabase withoutReader;
+    withoutReader.AddStateObject(LoadedState(1, {}));
+    EXPECT_TRUE(withoutReader.RemoveUnusedData());
+    EXPECT_EQ(withoutReader.GetNumStates(), 1);
+
+    ASSERT_TRUE(database.Open(nullptr));
+    database.AddStateObject(LoadedState(1, {10}));
+    PZDataState* shown = LoadedState(2, {10});
+    shown->AddRef();
+    database.AddStateObject(shown);
+    EXPECT_TRUE(database.RemoveUnusedData());
+    ASSERT_EQ(database.GetNumStates(), 1);
+    EXPECT_EQ(database.GetState(0), shown);
+    shown->Release();
+}
+
+TEST_F(DatabaseFixture, AddFirstStateNeedsAStateThatIsNoGroup)
+{
+    prototype->fillMetaData = [](PZDatabaseMetaData& meta) {
+        PZDataStateInfo* group = StateInfo(1, "group");
+        group->m_bGroup = true;
+        meta.m_apStateInfo.Add(group);
+    };
+    ASSERT_TRUE(database.Open(nullptr));
+    EXPECT_FALSE(database.AddFirstState());
+}
