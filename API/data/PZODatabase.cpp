@@ -281,6 +281,8 @@ bool PZDatabase::AddSets(const PZIntArray& setIDs)
             delete set;
             return SetErrorFrom(PZ_LOCATION, m_reader, "Error reading set. ID: %d.", id);
         }
+        // Stored under the ID asked for, so a later call finds it and reads nothing again.
+        set->SetID(id);
         if (info->m_iNumItems == 2147483647)
             info->m_iNumItems = set->GetNumItems();
         DebugInfo("Set loaded from current interface. ID: %d", id);

@@ -2,6 +2,7 @@
 // a suffix and fails the operations it is told to fail.
 #pragma once
 
+#include "core/PZOProgress.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
@@ -54,6 +55,10 @@ public:
         log.push_back("Close");
         return PZDataInterface::Close();
     }
+    bool GetSet(const PZFEMSetSpec& spec, PZDataSet&, PZProgress* progress) override
+    {
+        return Read("GetSet", spec.m_setID, progress);
+    }
     bool GetMetaData(PZDatabaseMetaData& out, PZProgress*) override
     {
         log.push_back("GetMetaData");
@@ -64,33 +69,33 @@ public:
         return true;
     }
 
-    bool GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry, PZProgress*) override
+    bool GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry, PZProgress* progress) override
     {
         geometry.SetID(spec.m_geometryID);
-        return Read("GetGeometry", spec.m_geometryID);
+        return Read("GetGeometry", spec.m_geometryID, progress);
     }
-    bool GetScalar(const PZFEMResultSpec& spec, PZDataScalarResult&, PZProgress*) override
+    bool GetScalar(const PZFEMResultSpec& spec, PZDataScalarResult&, PZProgress* progress) override
     {
-        return Read("GetScalar", spec.m_resultID);
+        return Read("GetScalar", spec.m_resultID, progress);
     }
-    bool GetVector(const PZFEMResultSpec& spec, PZDataVectorResult&, PZProgress*) override
+    bool GetVector(const PZFEMResultSpec& spec, PZDataVectorResult&, PZProgress* progress) override
     {
-        return Read("GetVector", spec.m_resultID);
+        return Read("GetVector", spec.m_resultID, progress);
     }
-    bool GetDisplacement(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress*) override
-    {
-        result.SetID(spec.m_resultID);
-        return Read("GetDisplacement", spec.m_resultID);
-    }
-    bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress*) override
+    bool GetDisplacement(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress* progress) override
     {
         result.SetID(spec.m_resultID);
-        return Read("GetTransformations", spec.m_resultID);
+        return Read("GetDisplacement", spec.m_resultID, progress);
     }
-    bool GetVisibility(const PZFEMResultSpec& spec, PZDataVisibilityResult& result, PZProgress*) override
+    bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress* progress) override
     {
         result.SetID(spec.m_resultID);
-        return Read("GetVisibility", spec.m_resultID);
+        return Read("GetTransformations", spec.m_resultID, progress);
+    }
+    bool GetVisibility(const PZFEMResultSpec& spec, PZDataVisibilityResult& result, PZProgress* progress) override
+    {
+        result.SetID(spec.m_resultID);
+        return Read("GetVisibility", spec.m_resultID, progress);
     }
 
     std::string suffix;
@@ -99,9 +104,10 @@ public:
     std::function<void(PZDatabaseMetaData&)> fillMetaData;
 
 private:
-    bool Read(const std::string& what, int id)
+    bool Read(const std::string& what, int id, PZProgress* progress)
     {
         log.push_back(what + " " + std::to_string(id));
+        PZProgress::ReportProgress(progress, 100);
         if (failing.count(what))
             return SetError(PZString("FakeReader::Read"), 1203, "cannot read %s", what.c_str());
         return true;

@@ -1,4 +1,6 @@
 #include "core/PZOCompositeArrays.h"
+#include "core/PZOProgress.h"
+#include "data/PZODataSets.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
@@ -32,6 +34,10 @@ void FillMetaData(PZDatabaseMetaData& meta)
         state->m_aiGeometryIDs.AddGrow(id == 3 ? -1 : 100);
         meta.m_apStateInfo.Add(state);
     }
+    // State 4's map lists the model but no geometry for it.
+    auto* shortMap = Named<PZDataStateInfo>(4, "s");
+    shortMap->m_aiModelIDs.AddGrow(10);
+    meta.m_apStateInfo.Add(shortMap);
     auto* model = Named<PZDataFEMModelInfo>(10, "m");
     model->m_bReadFromInterface = true;
     meta.m_apFEMModelInfo.Add(model);
@@ -75,6 +81,7 @@ TEST_F(AddStateFixture, FailuresAndRecordedErrors)
     const Case cases[] = {
         {99, {-1, -1}, -1, -1, false, 1505, ""},
         {3, {-1, -1}, -1, -1, false, 1501, ""},
+        {4, {-1, -1}, -1, -1, false, 1501, ""},
         {1, {5, 2}, -1, -1, false, 1502, "Section \"Top\" not available for result \"Stress\""},
         {1, {5, 3}, -1, -1, false, 1502, "Illegal result section specified: 3"},
         {1, {6, 1}, -1, -1, false, 1502, "Section 1 specified for results with no section information: \"Temp\""},
@@ -153,4 +160,51 @@ TEST(DatabaseWithoutReader, AddStateCreatesNothing)
     PZDatabase database;
     EXPECT_TRUE(database.AddState(4, PZDataStateRequest(), false, nullptr));
     EXPECT_EQ(database.GetNumStates(), 0);
+}
+
+TEST_F(AddStateFixture, ProgressOfAGeometryAndThreeResults)
+{
+    struct Recorder : PZProgress
+    {
+        void SetProgress(int percent) override { seen.push_back(percent); }
+        std::vector<int> seen;
+    } progress;
+    PZIntPairArray scalars;
+    scalars.Resize(2, -1, true);
+    scalars.Set(0, PZIntPair(5, 0));
+    scalars.Set(1, PZIntPair(5, 1));
+    PZIntArray visibilities;
+    visibilities.AddGrow(3);
+    PZDataStateRequest request;
+    request.scalarKeys = &scalars;
+    request.visibilityIDs = &visibilities;
+    ASSERT_TRUE(database->AddState(1, request, false, &progress));
+    // The reader reports 100 at the end of each read: the end of its share.
+    EXPECT_EQ(progress.seen, (std::vector<int>{5, 50, 66, 82, 98, 100}));
+}
+
+TEST_F(AddStateFixture, SetsAreReadOnceAndNamedByTheMetaData)
+{
+    auto* info = new PZDataSetInfo;
+    info->m_iID = 4;
+    info->m_sName = "Welds";
+    info->m_sDescription = "all welds";
+    database->GetMetaData()->m_apSetInfo.Add(info);
+    PZIntArray ids;
+    for (int id : {-1, 4, 4})
+        ids.AddGrow(id);
+    reader->log.clear();
+    ASSERT_TRUE(database->AddSets(ids));
+    ASSERT_TRUE(database->AddSets(ids));
+    EXPECT_EQ(reader->log, (std::vector<std::string>{"GetSet 4"}));
+    EXPECT_EQ(info->m_iNumItems, 0);
+    PZString name, description;
+    database->GetSetManager()->GetSetByID(4)->GetName(name);
+    database->GetSetManager()->GetSetByID(4)->GetDescription(description);
+    EXPECT_STREQ(~name, "Welds");
+    EXPECT_STREQ(~description, "all welds");
+
+    ids.AddGrow(8);
+    EXPECT_FALSE(database->AddSets(ids));
+    EXPECT_EQ(database->GetErrorCode(), 1007);
 }
