@@ -72,6 +72,8 @@ public:
     bool GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry, PZProgress* progress) override
     {
         geometry.SetID(spec.m_geometryID);
+        if (fillGeometry)
+            fillGeometry(geometry);
         return Read("GetGeometry", spec.m_geometryID, progress);
     }
     bool GetScalar(const PZFEMResultSpec& spec, PZDataScalarResult&, PZProgress* progress) override
@@ -85,6 +87,8 @@ public:
     bool GetDisplacement(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress* progress) override
     {
         result.SetID(spec.m_resultID);
+        if (fillDisplacements)
+            fillDisplacements(result);
         return Read("GetDisplacement", spec.m_resultID, progress);
     }
     bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress* progress) override
@@ -102,6 +106,8 @@ public:
     std::vector<std::string> log;
     std::set<std::string> failing;
     std::function<void(PZDatabaseMetaData&)> fillMetaData;
+    std::function<void(PZDataFEMGeometry&)> fillGeometry;
+    std::function<void(PZDataDisplacements&)> fillDisplacements;
 
 private:
     bool Read(const std::string& what, int id, PZProgress* progress)

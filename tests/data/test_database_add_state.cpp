@@ -1,6 +1,9 @@
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataSets.h"
+#include "data/PZOGeometryRecords.h"
+
+#include <cfloat>
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
@@ -47,6 +50,7 @@ void FillMetaData(PZDatabaseMetaData& meta)
     meta.m_apScalarInfo.Add(stress);
     meta.m_apScalarInfo.Add(Named<PZDataResultInfo>(6, "Temp"));
     meta.m_apResultSectionInfo.Add(Named<PZDataResultSectionInfo>(2, "Top"));
+    meta.m_apDisplacementInfo.Add(Named<PZDataResultInfo>(11, "Disp"));
 }
 
 struct AddStateFixture : ::testing::Test
@@ -206,5 +210,45 @@ TEST_F(AddStateFixture, SetsAreReadOnceAndNamedByTheMetaData)
 
     ids.AddGrow(8);
     EXPECT_FALSE(database->AddSets(ids));
+    EXPECT_EQ(database->GetErrorCode(), 1007);
+}
+
+TEST_F(AddStateFixture, DisplacedPositionsMustCoverThePartAndBeDefined)
+{
+    reader->fillGeometry = [](PZDataFEMGeometry& geometry) {
+        auto* part = new PZDataFEMPart;
+        auto* nodes = new PZNodes;
+        for (int n = 0; n < 3; ++n)
+            nodes->AddNode(PZVector(float(n), 0, 0));
+        part->SetNodes(nodes);
+        geometry.AddPart(part);
+    };
+    PZIntArray ids;
+    ids.AddGrow(11);
+    PZDataStateRequest request;
+    request.displacementIDs = &ids;
+    // Three positions cover the part; two are fewer than its nodes.
+    for (int count : {3, 2})
+    {
+        reader->fillDisplacements = [count](PZDataDisplacements& result) {
+            auto* part = new PZDataPartDisplacements;
+            auto* nodes = new PZNodes;
+            for (int n = 0; n < count; ++n)
+                nodes->AddNode(PZVector(0, 0, 0));
+            part->SetDisplacedNodes(nodes);
+            result.AddPart(part);
+        };
+        EXPECT_EQ(database->AddState(1, request, true, nullptr), count == 3);
+    }
+    EXPECT_EQ(database->GetErrorCode(), 1007);
+    reader->fillDisplacements = [](PZDataDisplacements& result) {
+        auto* part = new PZDataPartDisplacements;
+        auto* nodes = new PZNodes;
+        for (float x : {0.0f, FLT_MAX, 0.0f})
+            nodes->AddNode(PZVector(x, 0, 0));
+        part->SetDisplacedNodes(nodes);
+        result.AddPart(part);
+    };
+    EXPECT_FALSE(database->AddState(1, request, true, nullptr));
     EXPECT_EQ(database->GetErrorCode(), 1007);
 }
