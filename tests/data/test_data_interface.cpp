@@ -125,3 +125,38 @@ TEST(FEMSpecs, CopiesShareGeometryAndOwnTheirLists)
     EXPECT_EQ(geometry->GetRefCount(), 1);
     geometry->Release();
 }
+
+TEST(FEMSpecs, QueryResolvesPartAndNodeIndicesFromIDs)
+{
+    PZFEMQuerySpec query;
+    query.m_mapping = 1;
+    PZFEMQueryItem known, unknownPart;
+    known.part = PZIndexID(-1, 7);
+    known.item = PZIndexID(-1, 42);
+    unknownPart.part = PZIndexID(3, 9);
+    unknownPart.item = PZIndexID(5, 42);
+    PZOArray<PZFEMQueryItem> items;
+    items.Add(known);
+    items.Add(unknownPart);
+    ASSERT_TRUE(query.SetQueryItems(items));
+    EXPECT_FALSE(query.ResolveIndices());
+    EXPECT_EQ(query.GetQueryItem(0).part.index, -1);
+
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->AddRef();
+    auto* part = new PZDataFEMPart;
+    part->SetID(7);
+    auto* nodes = new PZNodes(true);
+    nodes->AddNode(PZVector(0, 0, 0), 41);
+    nodes->AddNode(PZVector(1, 0, 0), 42);
+    part->SetNodes(nodes);
+    geometry->AddPart(part);
+    query.SetGeometry(geometry);
+    ASSERT_TRUE(query.ResolveIndices());
+    EXPECT_EQ(query.GetQueryItem(0).part.index, 0);
+    EXPECT_EQ(query.GetQueryItem(0).item.index, 1);
+    EXPECT_EQ(query.GetQueryItem(1).part.index, -1);
+    EXPECT_EQ(query.GetQueryItem(1).item.index, 5);
+    query.SetGeometry(nullptr);
+    geometry->Release();
+}
