@@ -581,9 +581,76 @@ bool PZDataFEMPart::UpdateResults(bool nodes, bool insert, const PZIntArray& lis
     return true;
 }
 
-bool PZDataFEMPart::AdaptResultsToElementType(int, PZElementType, PZElementType, PZDatabaseAccess* database)
+namespace
 {
-    return !database || GetIndex() >= 0;
+// Entries of one element in a value array of each element-based mapping, by element type.
+int EntriesOfType(int mapping, PZElementType type)
+{
+    if (!PZIsValidElementType(type))
+        return 0;
+    const PZElementTypeInfo& info = PZGetElementTypeInfo(type);
+    switch (mapping)
+    {
+    case MAP_ELEMENT_NODE: return info.numNodes;
+    case MAP_SURFACE: return info.numSurfaces;
+    case MAP_SURFACE_NODE: return PZGetElementTypeNumSurfaceNodes(type);
+    default: return -1;
+    }
+}
+
+// Where element i's entries start in a value array of that mapping; -1 when unknown.
+int FirstEntryOf(int mapping, const PZDataFEMElements& elements, int i)
+{
+    switch (mapping)
+    {
+    case MAP_ELEMENT_NODE: return elements.GetElementStarts().GetCount() > i ? elements.GetElementStarts()[i] : -1;
+    case MAP_SURFACE: return elements.GetNeighbourStartIndex(i);
+    case MAP_SURFACE_NODE: return elements.GetElementSurfaceNodeOffset(i, 0);
+    default: return -1;
+    }
+}
+} // namespace
+
+// The element's share of each element-based value array grows (undefined values) or shrinks at
+// the element's first entry, so the values after it stay with their elements.
+bool PZDataFEMPart::AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType,
+                                              PZDatabaseAccess* database)
+{
+    if (!database)
+        return true;
+    const int index = GetIndex();
+    if (index < 0)
+        return false;
+    if (!m_elements || !m_geometry)
+        return true;
+    for (int s = 0; s < database->GetNumStates(); ++s)
+    {
+        const PZDataState* state = database->GetState(s);
+        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        {
+            const PZDataFEMModel* model = state->GetFEMModel(m);
+            if (!model || model->GetGeometry() != m_geometry)
+                continue;
+            for (int r = 0; r < model->GetNumScalarResults(); ++r)
+            {
+                const PZDataScalarResult* result = model->GetScalarResult(r);
+                PZDataPartScalarResult* part = result ? result->GetPartResult(index) : nullptr;
+                PZFloatArray* values = part ? part->GetValues() : nullptr;
+                const int mapping = part ? part->GetMapping() : 0;
+                const int former = EntriesOfType(mapping, formerType);
+                const int first = FirstEntryOf(mapping, *m_elements, i);
+                if (!values || former < 0 || first < 0 || first > values->GetCount())
+                    continue;
+                const int change = EntriesOfType(mapping, newType) - former;
+                for (int k = 0; k < change; ++k)
+                    if (!values->Insert(first, PZ_UNDEFINED_FLOAT))
+                        return false;
+                if (change < 0)
+                    values->Remove(first, -change);
+            }
+        }
+    }
+    return true;
 }
 
 namespace

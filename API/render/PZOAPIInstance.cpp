@@ -1,5 +1,7 @@
 #include "render/PZOAPIInstance.h"
 
+#include "data/PZODataManager.h"
+
 #include "core/PZOError.h"
 #include "files/PZOInfoHandler.h"
 
@@ -22,6 +24,9 @@ PZTrovikAPIInstance::~PZTrovikAPIInstance()
     if (g_instance == this)
         g_instance = nullptr;
     m_initialised = false;
+    // The data manager's databases may still write progress lines through the handler.
+    delete m_dataManager;
+    m_dataManager = nullptr;
     delete m_infoHandler;
     m_infoHandler = nullptr;
 }
@@ -30,9 +35,14 @@ bool PZTrovikAPIInstance::Init()
 {
     m_initialised = true;
     m_infoHandler = new (std::nothrow) PZInfoHandler;
-    if (m_infoHandler)
+    m_dataManager = new (std::nothrow) PZDataManager(this);
+    if (m_infoHandler && m_dataManager)
         return true;
     m_initialised = false;
+    delete m_dataManager;
+    delete m_infoHandler;
+    m_dataManager = nullptr;
+    m_infoHandler = nullptr;
     return PZAllocError(PZString("PZTrovikAPIInstance::Init()"), __FILE_NAME__, __LINE__);
 }
 

@@ -7,6 +7,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 
+class PZDataManager;
 class PZInfoHandler;
 
 class PZTrovikAPIInstance : public PZObject
@@ -26,6 +27,9 @@ public:
     // Deletes the held handler and takes the given one; null installs a new default handler.
     PZInfoHandler* SetInfoHandler(PZInfoHandler* handler);
 
+    // The root of the data model, created by Init.
+    PZDataManager* GetDataManager() const { return m_dataManager; }
+
     PZString& GetApplicationName(PZString& name) const;
     void SetApplicationName(const PZString& name) { m_applicationName = name; }
 
@@ -33,6 +37,7 @@ private:
     bool m_initialised = false;
     int m_instanceID;
     PZInfoHandler* m_infoHandler = nullptr;
+    PZDataManager* m_dataManager = nullptr;
     PZString m_applicationName;
 };
 

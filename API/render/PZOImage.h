@@ -54,6 +54,9 @@ public:
     int GetID() const { return m_id; }
     static int GetID(const PZRGBImage* image) { return image ? image->m_id : -1; }
     void SetID(int id) { m_id = id; }
+    // The image's index in the image manager's list, -1 when no manager holds it.
+    int GetManagerIndex() const { return m_managerIndex; }
+    void SetManagerIndex(int index) { m_managerIndex = index; }
     PZString GetName() const { return m_name; }
     void SetName(const PZString& name) { m_name = name; }
     int GetKind() const { return m_kind; }
@@ -133,6 +136,7 @@ private:
     int m_height = 0;
     PZubyte* m_pixels = nullptr;
     int m_changeCount = 0;
+    int m_managerIndex = -1;
 };
 
 class PZRGBAImage : public PZRGBImage

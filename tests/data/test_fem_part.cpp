@@ -4,6 +4,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataSets.h"
 #include "data/PZODataState.h"
+#include "data/PZODatabase.h"
 #include "data/PZODatabaseAccess.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
@@ -506,6 +507,52 @@ TEST_F(FEMPart, ModelElementResultsFollowElementEdits)
     EXPECT_EQ(partResult->Get1DResult(2), tagged);
     database.state.RemoveFEMModel(0);
     part->Release();
+}
+
+TEST_F(FEMPart, ChangedElementTypeKeepsEveryModelsElementNodeValuesAligned)
+{
+    PZDataFEMGeometry* geometry = new PZDataFEMGeometry;
+    geometry->AddRef();   // the test's own hold, released last
+    PZDataFEMPart* part = NewPart(6);
+    geometry->AddPart(part);
+    const PZElement records[] = {Record(kBeam, {0, 1}), Record(kQuad, {1, 2, 3, 4})};
+    ASSERT_TRUE(part->AddElements(records, 2, false, false, nullptr));
+
+    // Two states with their own model of the same geometry, each with element-node values.
+    PZDatabase database;
+    std::vector<PZDataPartScalarResult*> parts;
+    for (int s = 0; s < 2; ++s)
+    {
+        auto* state = new PZDataState;
+        state->SetID(s);
+        auto* model = new PZDataFEMModel;
+        model->SetGeometry(geometry);
+        auto* result = new PZDataScalarResult;
+        auto* values = new PZDataPartScalarResult;
+        values->SetMapping(MAP_ELEMENT_NODE);
+        for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
+            values->AddResult(v);
+        result->AddPartResult(values);
+        model->AddScalarResult(result);
+        state->AddFEMModel(model);
+        database.AddStateObject(state);
+        parts.push_back(values);
+    }
+    // The beam becomes a quadrilateral: two undefined values at its first entry.
+    ASSERT_TRUE(part->SetElement(0, Record(kQuad, {0, 1, 5, 4}), false, true, &database));
+    for (PZDataPartScalarResult* values : parts)
+    {
+        ASSERT_EQ(values->GetNumResults(), 8);
+        EXPECT_EQ(values->GetResult(0), PZ_UNDEFINED_FLOAT);
+        EXPECT_EQ(values->GetResult(2), 1.0f);
+        EXPECT_EQ(values->GetResult(4), 3.0f);
+    }
+    // And back: the element's first two values go.
+    ASSERT_TRUE(part->SetElement(0, Record(kBeam, {0, 1}), false, true, &database));
+    EXPECT_EQ(parts[1]->GetNumResults(), 6);
+    EXPECT_EQ(parts[1]->GetResult(0), 1.0f);
+    database.RemoveAllStates();
+    geometry->Release();
 }
 
 } // namespace
