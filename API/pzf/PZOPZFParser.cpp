@@ -17,6 +17,7 @@
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFVisibilityBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
@@ -64,7 +65,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFResultBlock>,      // *RESULTS
     Make<PZFTrovikScalarBlock>, // *TROVIKSCALAR
     Make<PZFTrovikVectorBlock>, // *TROVIKVECTOR
-    MakeStandIn,               // *TROVIKVISIBILITY
+    Make<PZFTrovikVisibilityBlock>, // *TROVIKVISIBILITY
     MakeStandIn,               // *TRANSFORMATIONS
     Make<PZFViewpointBlock>,   // *VIEWPOINTS
     Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS

@@ -19,6 +19,7 @@
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "pzf/PZOPZFVisibilityBlock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -61,6 +62,7 @@ protected:
         PZFInternalStringBlock text(&writer, 30001);
         text.SetText("writer 1.0");
         EXPECT_TRUE(text.WriteBlock());
+        WriteVisibility(writer, binary);
         if (binary)
         {
             WriteSettings(writer);
@@ -182,6 +184,29 @@ protected:
         EXPECT_TRUE(scalar.WriteBlock());
         EXPECT_TRUE(displacement.WriteBlock());
         EXPECT_TRUE(states.WriteBlock());
+    }
+
+    // The visibility block cannot be written by its class: two steps written frame by frame,
+    // through the writer's data-block framing in binary (so compressed files compress it).
+    static void WriteVisibility(PZFParser& writer, bool binary)
+    {
+        if (!binary)
+        {
+            writer.WriteLine("*TROVIKVISIBILITY 1\n%NAME \"shown\"\n%DEFAULTINVISIBLE\n1\n%STEP 3\n"
+                             "%STEPNAME \"later\"\n%STEPTIME 1.5\n1, 2\n");
+            return;
+        }
+        const std::string data = Words({1}) + std::string(80, 's') + Floats({0.0f}) + Words({1, 1}) + Words({3}) +
+                                 std::string(80, 't') + Floats({1.5f}) + Words({2, 1, 2});
+        writer.Write(Words({1012, 1}).data(), 8);
+        EXPECT_TRUE(writer.StartWriteDataBlock(int(data.size())));
+        writer.Write(data.data(), int(data.size()));
+        int dataSize = 0;
+        EXPECT_TRUE(writer.FinishWriteDataBlock(&dataSize));
+        const std::string header = Words({96, dataSize}) + std::string(80, 'v') + Words({0, 2});
+        writer.Write(header.data(), int(header.size()));
+        EXPECT_TRUE(writer.WriteDataBlock());
+        writer.Write(Words({-999}).data(), 4);
     }
 
     // Property IDs for every element of element block 5 (its quads and two triangles).
@@ -332,6 +357,10 @@ protected:
             converted += block->GetType() == PZF_ELEMENTS || block->GetType() == PZF_INDEXEDFACESET;
         }
         EXPECT_EQ(converted, 3);
+        auto* visibility = static_cast<PZFTrovikVisibilityBlock*>(parser.FindBlock(PZF_TROVIKVISIBILITY, 1));
+        ASSERT_NE(visibility, nullptr);
+        EXPECT_FALSE(visibility->IsDefaultVisible());
+        EXPECT_EQ(visibility->GetResultBlockID(2, 1), 2);
     }
 
     // Processor time of this thread: a parser caught in a loop burns it, while a busy machine
