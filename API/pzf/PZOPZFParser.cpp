@@ -16,6 +16,7 @@
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFResultBlock.h"
+#include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFVisibilityBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
@@ -76,8 +77,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFTextureBlock>,     // *TEXTURES
     Make<PZFUserBlock>,        // *USER
     Make<PZFInternalStringBlock>, // *INTERNALSTRING
-    MakeStandIn,               // *POSITIONRESULTS
-    MakeStandIn,               // *TROVIKPOSITIONRESULT
+    Make<PZFPositionResultBlock>, // *POSITIONRESULTS
+    Make<PZFTrovikPositionResultBlock>, // *TROVIKPOSITIONRESULT
     nullptr,                   // *DUMMY2
     MakeStandIn,               // *TRANSFORMATIONRESULT
     MakeStandIn,               // *TROVIKTRANSFORMATION

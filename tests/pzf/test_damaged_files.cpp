@@ -12,6 +12,7 @@
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
@@ -63,6 +64,7 @@ protected:
         text.SetText("writer 1.0");
         EXPECT_TRUE(text.WriteBlock());
         WriteVisibility(writer, binary);
+        WritePositionResults(writer);
         if (binary)
         {
             WriteSettings(writer);
@@ -207,6 +209,33 @@ protected:
         writer.Write(header.data(), int(header.size()));
         EXPECT_TRUE(writer.WriteDataBlock());
         writer.Write(Words({-999}).data(), 4);
+    }
+
+    // Vectors at positions on element block 5 with IDs and arrow types, and their steps.
+    static void WritePositionResults(PZFParser& writer)
+    {
+        PZFPositionResultBlock positions(&writer, 1);
+        positions.SetDimension(3);
+        positions.SetMapToKind(1);
+        positions.SetMapToBlockID(5);
+        positions.SetIDMode(1);
+        EXPECT_TRUE(positions.Allocate(4, true, true));
+        for (int i = 0; i < 4; ++i)
+        {
+            positions.SetPosition(i, PZVector(float(i), 0.5f, 1.0f));
+            positions.Set3DResult(i, PZVector(1.0f, float(i), 0.0f), i + 1);
+            positions.SetArrowType(i, i % 2 ? 3 : 1);
+        }
+        EXPECT_TRUE(positions.WriteBlock());
+        PZFTrovikPositionResultBlock steps(&writer, 1);
+        for (int number : {1, 4})
+        {
+            auto* step = new PZFResultStep;
+            step->stepNumber = number;
+            step->resultBlockIDs.AddGrow(1);
+            EXPECT_TRUE(steps.AddStep(step));
+        }
+        EXPECT_TRUE(steps.WriteBlock());
     }
 
     // Property IDs for every element of element block 5 (its quads and two triangles).
