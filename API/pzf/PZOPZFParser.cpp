@@ -18,6 +18,7 @@
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFVisibilityBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
@@ -67,7 +68,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFTrovikScalarBlock>, // *TROVIKSCALAR
     Make<PZFTrovikVectorBlock>, // *TROVIKVECTOR
     Make<PZFTrovikVisibilityBlock>, // *TROVIKVISIBILITY
-    MakeStandIn,               // *TRANSFORMATIONS
+    Make<PZFTransformationBlock>, // *TRANSFORMATIONS
     Make<PZFViewpointBlock>,   // *VIEWPOINTS
     Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS
     Make<PZF2DPlotSeriesBlock>, // *2DPLOTSERIES
@@ -80,8 +81,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFPositionResultBlock>, // *POSITIONRESULTS
     Make<PZFTrovikPositionResultBlock>, // *TROVIKPOSITIONRESULT
     nullptr,                   // *DUMMY2
-    MakeStandIn,               // *TRANSFORMATIONRESULT
-    MakeStandIn,               // *TROVIKTRANSFORMATION
+    Make<PZFTransformationResultBlock>, // *TRANSFORMATIONRESULT
+    Make<PZFTrovikTransformationBlock>, // *TROVIKTRANSFORMATION
     Make<PZFCrossections>,     // *CROSSECTIONS
     Make<PZFDirections>,       // *DIRECTIONS
     Make<PZFPropertiesBlock>,  // *PROPERTIES

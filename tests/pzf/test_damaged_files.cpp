@@ -15,6 +15,7 @@
 #include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
+#include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
@@ -65,6 +66,7 @@ protected:
         EXPECT_TRUE(text.WriteBlock());
         WriteVisibility(writer, binary);
         WritePositionResults(writer);
+        WriteTransformations(writer, binary);
         if (binary)
         {
             WriteSettings(writer);
@@ -236,6 +238,38 @@ protected:
             EXPECT_TRUE(steps.AddStep(step));
         }
         EXPECT_TRUE(steps.WriteBlock());
+    }
+
+    // A matrix for element block 5 and its step block; the older stepped block, which its class
+    // cannot write, frame by frame (its data is never buffered, so also in compressed files).
+    static void WriteTransformations(PZFParser& writer, bool binary)
+    {
+        const float twelve[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+        PZFTransformationResultBlock matrix(&writer, 1);
+        matrix.SetElementBlockID(5);
+        matrix.SetMatrix(twelve);
+        EXPECT_TRUE(matrix.WriteBlock());
+        PZFTrovikTransformationBlock steps(&writer, 1);
+        for (int number : {1, 2})
+        {
+            auto* step = new PZFResultStep;
+            step->stepNumber = number;
+            step->stateID = number;
+            step->resultBlockIDs.AddGrow(1);
+            EXPECT_TRUE(steps.AddStep(step));
+        }
+        EXPECT_TRUE(steps.WriteBlock());
+        if (!binary)
+        {
+            writer.WriteLine("*TRANSFORMATIONS 2\n%WITH_ID\n5\n0 1 0\n-1 0 0\n0 0 1\n2 3 4\n%STEP 2\n"
+                             "%INDEXEDFACESET\n5\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n");
+            return;
+        }
+        const std::string data = Words({1}) + std::string(80, 'a') + Floats({0.0f}) + Words({1, 0, 5}) +
+                                 Floats({0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 3, 4});
+        const std::string frame = Words({1013, 2, 96, int(data.size())}) + std::string(80, 'x') + Words({1, 1}) +
+                                  data + Words({-999});
+        writer.Write(frame.data(), int(frame.size()));
     }
 
     // Property IDs for every element of element block 5 (its quads and two triangles).
