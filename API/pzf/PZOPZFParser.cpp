@@ -18,6 +18,7 @@
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSetBlock.h"
 #include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFVisibilityBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
@@ -46,12 +47,6 @@ PZFBlock* MakeUnknown(PZFParser* parser, int type, int id)
     // *SETTINGS and *ITEMS blocks carry fixed IDs whatever the file says.
     const int forcedID = type == PZF_SETTINGS ? 1002 : (type == PZF_ITEMS ? 1001 : id);
     return new (std::nothrow) PZFUnknownBlock(parser, forcedID, type);
-}
-
-// Types whose block class is not built yet keep their place and are skipped.
-PZFBlock* MakeStandIn(PZFParser* parser, int type, int id)
-{
-    return PZFUnknownBlock::CreateStandIn(parser, type, id);
 }
 
 // The block factory: one constructor per type index; null where the type has no block class.
@@ -88,7 +83,7 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFPropertiesBlock>,  // *PROPERTIES
     Make<PZFTrovikStateInfoBlock>, // *TROVIKSTATEINFO
     Make<PZFTrovikDisplacementBlock>, // *TROVIKDISPLACEMENT
-    MakeStandIn,               // *SET
+    Make<PZFSetBlock>,         // *SET
     Make<PZF2DPlotDataBlock>,  // *2DPLOTDATA
     Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
     Make<PZFPropertiesBlock>,  // *PROPERTIES_NEW

@@ -18,6 +18,7 @@
 #include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSetBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
@@ -67,6 +68,7 @@ protected:
         WriteVisibility(writer, binary);
         WritePositionResults(writer);
         WriteTransformations(writer, binary);
+        WriteSet(writer);
         if (binary)
         {
             WriteSettings(writer);
@@ -270,6 +272,18 @@ protected:
         const std::string frame = Words({1013, 2, 96, int(data.size())}) + std::string(80, 'x') + Words({1, 1}) +
                                   data + Words({-999});
         writer.Write(frame.data(), int(frame.size()));
+    }
+
+    // Elements of blocks 5 and 6 by position.
+    static void WriteSet(PZFParser& writer)
+    {
+        PZFSetBlock set(&writer, 1);
+        set.SetName("picked");
+        set.SetSetID(3);
+        const int items[3] = {0, 2, 4};
+        EXPECT_TRUE(set.AddItems(items, 3, 5));
+        EXPECT_TRUE(set.AddItem(1, 6));
+        EXPECT_TRUE(set.WriteBlock());
     }
 
     // Property IDs for every element of element block 5 (its quads and two triangles).
