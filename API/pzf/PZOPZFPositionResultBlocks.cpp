@@ -526,7 +526,8 @@ bool PZFTrovikPositionResultBlock::ParseBlock()
 
 bool PZFTrovikPositionResultBlock::ParseASCII()
 {
-    m_table.StartCount();
+    if (!m_table.StartCount())
+        return Error("Error Allocation memory");
     return ReadBlockLines([&](const PZString& line) {
         if ((~line)[0] != '%')
             return m_table.CountIDLine(*this, *m_parser, line);

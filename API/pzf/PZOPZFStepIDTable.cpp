@@ -19,14 +19,15 @@ bool AtLine(PZFBlock& block, PZFParser& parser, const char* text)
 
 } // namespace
 
-void PZFStepIDTable::StartCount()
+bool PZFStepIDTable::StartCount()
 {
     Clear();
-    m_numSteps = 1;
     m_current = 0;
     m_first = true;
-    m_counts.Free();
-    m_counts.AddGrow(0);
+    if (!m_counts.AddGrow(0))
+        return false;
+    m_numSteps = 1;
+    return true;
 }
 
 bool PZFStepIDTable::CountStep(PZFBlock& block, PZFParser& parser)

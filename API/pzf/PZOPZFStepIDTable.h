@@ -23,8 +23,8 @@ class PZFStepIDTable
 public:
     static constexpr int kMaxSteps = 10000;
 
-    // Counting pass, ASCII. Starts step 1 with no IDs.
-    void StartCount();
+    // Counting pass, ASCII. Starts step 1 with no IDs; false when that cannot be stored.
+    bool StartCount();
     // "%STEP": false (with the block's error) when it would make more than kMaxSteps steps.
     bool CountStep(PZFBlock& block, PZFParser& parser);
     // An ID line: false for a word that is not an ID or range.

@@ -41,7 +41,8 @@ bool PZFTrovikVisibilityBlock::ParseBlock()
 
 bool PZFTrovikVisibilityBlock::ParseASCII()
 {
-    m_steps.StartCount();
+    if (!m_steps.StartCount())
+        return Error("Error Allocation memory");
     return ReadBlockLines([&](const PZString& line) {
         if ((~line)[0] != '%')
             return m_steps.CountIDLine(*this, *m_parser, line);
