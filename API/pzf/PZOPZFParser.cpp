@@ -16,7 +16,11 @@
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFResultBlock.h"
+#include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSetBlock.h"
+#include "pzf/PZOPZFTransformationBlocks.h"
+#include "pzf/PZOPZFVisibilityBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
@@ -45,12 +49,6 @@ PZFBlock* MakeUnknown(PZFParser* parser, int type, int id)
     return new (std::nothrow) PZFUnknownBlock(parser, forcedID, type);
 }
 
-// Types whose block class is not built yet keep their place and are skipped.
-PZFBlock* MakeStandIn(PZFParser* parser, int type, int id)
-{
-    return PZFUnknownBlock::CreateStandIn(parser, type, id);
-}
-
 // The block factory: one constructor per type index; null where the type has no block class.
 const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFNodeBlock>,        // *NODES
@@ -64,8 +62,8 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFResultBlock>,      // *RESULTS
     Make<PZFTrovikScalarBlock>, // *TROVIKSCALAR
     Make<PZFTrovikVectorBlock>, // *TROVIKVECTOR
-    MakeStandIn,               // *TROVIKVISIBILITY
-    MakeStandIn,               // *TRANSFORMATIONS
+    Make<PZFTrovikVisibilityBlock>, // *TROVIKVISIBILITY
+    Make<PZFTransformationBlock>, // *TRANSFORMATIONS
     Make<PZFViewpointBlock>,   // *VIEWPOINTS
     Make<PZFTrovikCommandBlock>, // *TROVIKCOMMANDS
     Make<PZF2DPlotSeriesBlock>, // *2DPLOTSERIES
@@ -75,17 +73,17 @@ const PZFBlockFactory kFactories[PZF_NUM_BLOCK_TYPES] = {
     Make<PZFTextureBlock>,     // *TEXTURES
     Make<PZFUserBlock>,        // *USER
     Make<PZFInternalStringBlock>, // *INTERNALSTRING
-    MakeStandIn,               // *POSITIONRESULTS
-    MakeStandIn,               // *TROVIKPOSITIONRESULT
+    Make<PZFPositionResultBlock>, // *POSITIONRESULTS
+    Make<PZFTrovikPositionResultBlock>, // *TROVIKPOSITIONRESULT
     nullptr,                   // *DUMMY2
-    MakeStandIn,               // *TRANSFORMATIONRESULT
-    MakeStandIn,               // *TROVIKTRANSFORMATION
+    Make<PZFTransformationResultBlock>, // *TRANSFORMATIONRESULT
+    Make<PZFTrovikTransformationBlock>, // *TROVIKTRANSFORMATION
     Make<PZFCrossections>,     // *CROSSECTIONS
     Make<PZFDirections>,       // *DIRECTIONS
     Make<PZFPropertiesBlock>,  // *PROPERTIES
     Make<PZFTrovikStateInfoBlock>, // *TROVIKSTATEINFO
     Make<PZFTrovikDisplacementBlock>, // *TROVIKDISPLACEMENT
-    MakeStandIn,               // *SET
+    Make<PZFSetBlock>,         // *SET
     Make<PZF2DPlotDataBlock>,  // *2DPLOTDATA
     Make<PZFElementPropertiesBlock>, // *ELEMENTPROPERTIES
     Make<PZFPropertiesBlock>,  // *PROPERTIES_NEW

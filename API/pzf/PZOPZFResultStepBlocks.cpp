@@ -35,7 +35,7 @@ PZFResultStep* NewStep(int number)
 
 PZFResultStepBlock::PZFResultStepBlock(PZFParser* parser, int id, Kind kind) : PZFStepBlockBase(parser, id), m_kind(kind)
 {
-    static const int kTypes[] = {PZF_TROVIKSCALAR, PZF_TROVIKVECTOR, PZF_TROVIKDISPLACEMENT};
+    static const int kTypes[] = {PZF_TROVIKSCALAR, PZF_TROVIKVECTOR, PZF_TROVIKDISPLACEMENT, PZF_TROVIKTRANSFORMATION};
     m_type = kTypes[kind];
 }
 
@@ -53,6 +53,12 @@ PZFTrovikDisplacementBlock::PZFTrovikDisplacementBlock(PZFParser* parser, int id
     : PZFResultStepBlock(parser, id, kDisplacement)
 {
     SetClassName("PZFTrovikDisplacementBlock");
+}
+
+// The base's class name stays, as for the other blocks that set none.
+PZFTrovikTransformationBlock::PZFTrovikTransformationBlock(PZFParser* parser, int id)
+    : PZFResultStepBlock(parser, id, kTransformation)
+{
 }
 
 bool PZFResultStepBlock::AddStep(PZFResultStep* step)
@@ -113,7 +119,7 @@ bool PZFResultStepBlock::ParseLine(const PZString& line, PZFResultStep*& open, b
         return true;
     }
     const PZString word = PZFFirstWord(~line);
-    const bool scalarOrVector = m_kind != kDisplacement;
+    const bool scalarOrVector = m_kind == kScalar || m_kind == kVector;
     if (word == "%STEP")
     {
         int number = 0;
@@ -187,7 +193,7 @@ bool PZFResultStepBlock::ParseBinary()
     m_name = m_parser->ReadC80AsString(nullptr);
     const int count = m_parser->ReadOneInt(nullptr);
     // The optional words after the step count, in file order; absent ones keep their defaults.
-    int32_t words[4] = {-1, m_kind == kDisplacement ? 0 : -1, 0, 0};
+    int32_t words[4] = {-1, m_kind == kDisplacement || m_kind == kTransformation ? 0 : -1, 0, 0};
     const float one = 1.0f;
     if (m_kind == kDisplacement)
         std::memcpy(&words[2], &one, 4);
@@ -203,6 +209,8 @@ bool PZFResultStepBlock::ParseBinary()
         std::memcpy(&m_scale, &words[2], 4);
         m_relative = words[3] == 1;
     }
+    else if (m_kind == kTransformation)
+        m_stateIDs = words[1] == 1;
     else
     {
         m_sectionID = words[1];
@@ -240,7 +248,7 @@ bool PZFResultStepBlock::ReadBlock()
     if (!m_parsed)
         return Error("Block not parsed.");
     static const char* const kNoSteps[] = {"No steps in scalar result block", "No steps in vector result block",
-                                           "No steps in displacement result block"};
+                                           "No steps in displacement result block", "No steps in scalar result block"};
     if (m_steps.GetCount() == 0)
         return Error(kNoSteps[m_kind]);
     ClearError();
@@ -350,7 +358,7 @@ bool PZFResultStepBlock::WriteASCII()
         m_parser->WriteLineF("%%RESULT_ID #%d", m_resultID);
     if (m_kind == kDisplacement)
         m_parser->WriteLine(m_relative ? "%RELATIVE" : "%ABSOLUTE");
-    else
+    else if (m_kind != kTransformation)
     {
         if (m_sectionID >= 0)
             m_parser->WriteLineF("%%SECTION_ID #%d", m_sectionID);
@@ -417,6 +425,8 @@ bool PZFResultStepBlock::WriteBinary()
         m_parser->Write(m_scale);
         m_parser->Write(m_relative ? 1 : 0);
     }
+    else if (m_kind == kTransformation)
+        m_parser->Write(1);
     else
     {
         m_parser->Write(m_sectionID);
@@ -436,13 +446,15 @@ bool PZFResultStepBlock::CheckReferences()
         return Error("Block not parsed.");
     if (!m_read)
         return true;
+    const bool transformation = m_kind == kTransformation;
+    const int referenced = transformation ? PZF_TRANSFORMATIONRESULT : PZF_RESULTS;
+    const char* what = transformation ? "Transformation results block (*TRANSFORMATIONRESULT)" : "Results block (*RESULTS)";
     for (int i = 0; i < m_steps.GetCount(); ++i)
     {
         const PZFResultStep* step = m_steps[i];
         for (int k = 0; k < step->resultBlockIDs.GetCount(); ++k)
-            if (!m_parser->FindBlock(PZF_RESULTS, step->resultBlockIDs[k]))
-                return Error(PZString::FromFormat("Results block (*RESULTS) with ID = %d not found in file. "
-                                                  "Referenced in step %d",
+            if (!m_parser->FindBlock(referenced, step->resultBlockIDs[k]))
+                return Error(PZString::FromFormat("%s with ID = %d not found in file. Referenced in step %d", what,
                                                   step->resultBlockIDs[k], step->stepNumber));
     }
     return true;
@@ -451,6 +463,8 @@ bool PZFResultStepBlock::CheckReferences()
 PZString PZFResultStepBlock::GetDumpText()
 {
     PZString text = PZFBlock::GetDumpText() + PZString::FromFormat("\nName: %s", ~m_name);
+    if (m_kind == kTransformation)
+        return GetTransformationDumpText(text);
     if (m_kind == kDisplacement)
         text += PZString::FromFormat("\nResultID: %d\nDefault Scale Factor: %f\nRelative results: %d", m_resultID,
                                      double(m_scale), m_relative ? 1 : 0);
@@ -463,6 +477,20 @@ PZString PZFResultStepBlock::GetDumpText()
     {
         const PZFResultStep* step = m_steps[i];
         text += PZString::FromFormat("\n%%STEP Idx:%d - State:%d, StepNum:%d, Name:%s\n", i + 1, step->stateID,
+                                     step->stepNumber, ~step->name);
+        for (int k = 0; k < step->resultBlockIDs.GetCount(); ++k)
+            text += PZString::FromFormat("%d, ", step->resultBlockIDs[k]);
+    }
+    return text;
+}
+
+PZString PZFResultStepBlock::GetTransformationDumpText(PZString text)
+{
+    text += PZString::FromFormat("\nNum Steps: %d\nResult ID: %d", m_steps.GetCount(), m_resultID);
+    for (int i = 0; m_read && i < m_steps.GetCount() && i < 3; ++i)
+    {
+        const PZFResultStep* step = m_steps[i];
+        text += PZString::FromFormat("\nSTEP Idx:%d, State:%d, StepNum:%d, Name:%s\n", i + 1, step->stateID,
                                      step->stepNumber, ~step->name);
         for (int k = 0; k < step->resultBlockIDs.GetCount(); ++k)
             text += PZString::FromFormat("%d, ", step->resultBlockIDs[k]);

@@ -1,5 +1,5 @@
 // The scalar, vector and displacement result blocks (*TROVIKSCALAR, *TROVIKVECTOR,
-// *TROVIKDISPLACEMENT): a named result and its steps; each step lists the *RESULTS blocks that
+// *TROVIKDISPLACEMENT) and the transformation step block (*TROVIKTRANSFORMATION): a named result and its steps; each step lists the *RESULTS blocks that
 // hold its values (usually one per part). A step is in effect from the state whose zero-based
 // index is its number minus 1 up to the next step. The step record PZFResultStep also serves
 // the position-result blocks.
@@ -25,7 +25,7 @@ struct PZFResultStep
     PZIntArray resultBlockIDs;
 };
 
-// What the three block kinds share; the kind decides the directives and the binary header.
+// What the step block kinds share; the kind decides the directives and the binary header.
 class PZFResultStepBlock : public PZFStepBlockBase
 {
 public:
@@ -34,6 +34,7 @@ public:
         kScalar,
         kVector,
         kDisplacement,
+        kTransformation,   // steps list *TRANSFORMATIONRESULT blocks
     };
 
     PZFResultStepBlock(PZFParser* parser, int id, Kind kind);
@@ -92,7 +93,12 @@ private:
     bool ReadBinaryStep(PZFResultStep* step);
     bool WriteASCII();
     bool WriteBinary();
-    int HeaderSize() const { return m_kind == kDisplacement ? 108 : 104; }
+    PZString GetTransformationDumpText(PZString text);
+    int HeaderSize() const
+    {
+        static const int kSizes[] = {104, 104, 108, 100};
+        return kSizes[m_kind];
+    }
 
     Kind m_kind;
     PZString m_name;
@@ -129,4 +135,12 @@ public:
     void SetDefaultScaleFactor(float scale) { m_scale = scale; }
     bool IsRelative() const { return m_relative; }
     void SetRelative(bool relative) { m_relative = relative; }
+};
+
+// Rigid-body transformations step by step: each step lists the *TRANSFORMATIONRESULT blocks
+// holding its matrices. Binary header: size, data size, name, step count, result ID, state-IDs flag.
+class PZFTrovikTransformationBlock : public PZFResultStepBlock
+{
+public:
+    PZFTrovikTransformationBlock(PZFParser* parser, int id);
 };

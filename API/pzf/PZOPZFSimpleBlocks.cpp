@@ -50,14 +50,6 @@ PZFUnknownBlock::PZFUnknownBlock(PZFParser* parser, int id, int createdType)
 {
 }
 
-PZFUnknownBlock* PZFUnknownBlock::CreateStandIn(PZFParser* parser, int typeIndex, int id)
-{
-    PZFUnknownBlock* block = new (std::nothrow) PZFUnknownBlock(parser, id, typeIndex);
-    if (block)
-        block->m_type = typeIndex;
-    return block;
-}
-
 bool PZFUnknownBlock::Skip()
 {
     if (!m_parser)

@@ -11,11 +11,8 @@
 class PZFUnknownBlock : public PZFBlock
 {
 public:
-    // createdType: the type the parser found (16 to 18, or a type without a block class). The
-    // block itself is of the unknown type unless made as a stand-in.
+    // createdType: the type the parser found (16 to 18). The block itself is of the unknown type.
     PZFUnknownBlock(PZFParser* parser, int id, int createdType);
-    // A block that keeps its own type's place and is skipped like an unknown block.
-    static PZFUnknownBlock* CreateStandIn(PZFParser* parser, int typeIndex, int id);
 
     bool ParseBlock() override;
     bool ReadBlock() override;

@@ -133,7 +133,7 @@ TEST_F(BlockTest, FramingChecksNameTheBlock)
         {"header below record", Words({1001, 4, 12, 0, 0, 0, -999}), "Illegal header size found.\nBlock Type: *NODES. ID: 4"},
         {"header above 1024", Words({1001, 4, 1028, 0, 0, 0, -999}), "Illegal header size found."},
         {"no marker", Words({1001, 4, 16, 12, 0, 1, 1, 2, 3, 5}), "End of block marker not found at expected position."},
-        {"negative section", Words({1013, 4, 8, -12, -999}), "Illegal data section size -12"},
+        {"negative section", Words({1017, 4, 8, -12, -999}), "Illegal data section size -12"},
         {"count against section", Words({1001, 4, 16, 12, 0, 2, 1, 2, 3, -999}), "2 nodes do not fill"},
     };
     for (const auto& c : cases)

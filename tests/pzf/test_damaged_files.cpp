@@ -12,13 +12,17 @@
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFElementPropertiesBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
+#include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSetBlock.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFStateInfoBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "pzf/PZOPZFVisibilityBlock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -61,6 +65,10 @@ protected:
         PZFInternalStringBlock text(&writer, 30001);
         text.SetText("writer 1.0");
         EXPECT_TRUE(text.WriteBlock());
+        WriteVisibility(writer, binary);
+        WritePositionResults(writer);
+        WriteTransformations(writer, binary);
+        WriteSet(writer);
         if (binary)
         {
             WriteSettings(writer);
@@ -182,6 +190,100 @@ protected:
         EXPECT_TRUE(scalar.WriteBlock());
         EXPECT_TRUE(displacement.WriteBlock());
         EXPECT_TRUE(states.WriteBlock());
+    }
+
+    // The visibility block cannot be written by its class: two steps written frame by frame,
+    // through the writer's data-block framing in binary (so compressed files compress it).
+    static void WriteVisibility(PZFParser& writer, bool binary)
+    {
+        if (!binary)
+        {
+            writer.WriteLine("*TROVIKVISIBILITY 1\n%NAME \"shown\"\n%DEFAULTINVISIBLE\n1\n%STEP 3\n"
+                             "%STEPNAME \"later\"\n%STEPTIME 1.5\n1, 2\n");
+            return;
+        }
+        const std::string data = Words({1}) + std::string(80, 's') + Floats({0.0f}) + Words({1, 1}) + Words({3}) +
+                                 std::string(80, 't') + Floats({1.5f}) + Words({2, 1, 2});
+        writer.Write(Words({1012, 1}).data(), 8);
+        EXPECT_TRUE(writer.StartWriteDataBlock(int(data.size())));
+        writer.Write(data.data(), int(data.size()));
+        int dataSize = 0;
+        EXPECT_TRUE(writer.FinishWriteDataBlock(&dataSize));
+        const std::string header = Words({96, dataSize}) + std::string(80, 'v') + Words({0, 2});
+        writer.Write(header.data(), int(header.size()));
+        EXPECT_TRUE(writer.WriteDataBlock());
+        writer.Write(Words({-999}).data(), 4);
+    }
+
+    // Vectors at positions on element block 5 with IDs and arrow types, and their steps.
+    static void WritePositionResults(PZFParser& writer)
+    {
+        PZFPositionResultBlock positions(&writer, 1);
+        positions.SetDimension(3);
+        positions.SetMapToKind(1);
+        positions.SetMapToBlockID(5);
+        positions.SetIDMode(1);
+        EXPECT_TRUE(positions.Allocate(4, true, true));
+        for (int i = 0; i < 4; ++i)
+        {
+            positions.SetPosition(i, PZVector(float(i), 0.5f, 1.0f));
+            positions.Set3DResult(i, PZVector(1.0f, float(i), 0.0f), i + 1);
+            positions.SetArrowType(i, i % 2 ? 3 : 1);
+        }
+        EXPECT_TRUE(positions.WriteBlock());
+        PZFTrovikPositionResultBlock steps(&writer, 1);
+        for (int number : {1, 4})
+        {
+            auto* step = new PZFResultStep;
+            step->stepNumber = number;
+            step->resultBlockIDs.AddGrow(1);
+            EXPECT_TRUE(steps.AddStep(step));
+        }
+        EXPECT_TRUE(steps.WriteBlock());
+    }
+
+    // A matrix for element block 5 and its step block; the older stepped block, which its class
+    // cannot write, frame by frame (its data is never buffered, so also in compressed files).
+    static void WriteTransformations(PZFParser& writer, bool binary)
+    {
+        const float twelve[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+        PZFTransformationResultBlock matrix(&writer, 1);
+        matrix.SetElementBlockID(5);
+        matrix.SetMatrix(twelve);
+        EXPECT_TRUE(matrix.WriteBlock());
+        PZFTrovikTransformationBlock steps(&writer, 1);
+        for (int number : {1, 2})
+        {
+            auto* step = new PZFResultStep;
+            step->stepNumber = number;
+            step->stateID = number;
+            step->resultBlockIDs.AddGrow(1);
+            EXPECT_TRUE(steps.AddStep(step));
+        }
+        EXPECT_TRUE(steps.WriteBlock());
+        if (!binary)
+        {
+            writer.WriteLine("*TRANSFORMATIONS 2\n%WITH_ID\n5\n0 1 0\n-1 0 0\n0 0 1\n2 3 4\n%STEP 2\n"
+                             "%INDEXEDFACESET\n5\n1 0 0\n0 1 0\n0 0 1\n0 0 0\n");
+            return;
+        }
+        const std::string data = Words({1}) + std::string(80, 'a') + Floats({0.0f}) + Words({1, 0, 5}) +
+                                 Floats({0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 3, 4});
+        const std::string frame = Words({1013, 2, 96, int(data.size())}) + std::string(80, 'x') + Words({1, 1}) +
+                                  data + Words({-999});
+        writer.Write(frame.data(), int(frame.size()));
+    }
+
+    // Elements of blocks 5 and 6 by position.
+    static void WriteSet(PZFParser& writer)
+    {
+        PZFSetBlock set(&writer, 1);
+        set.SetName("picked");
+        set.SetSetID(3);
+        const int items[3] = {0, 2, 4};
+        EXPECT_TRUE(set.AddItems(items, 3, 5));
+        EXPECT_TRUE(set.AddItem(1, 6));
+        EXPECT_TRUE(set.WriteBlock());
     }
 
     // Property IDs for every element of element block 5 (its quads and two triangles).
@@ -332,6 +434,10 @@ protected:
             converted += block->GetType() == PZF_ELEMENTS || block->GetType() == PZF_INDEXEDFACESET;
         }
         EXPECT_EQ(converted, 3);
+        auto* visibility = static_cast<PZFTrovikVisibilityBlock*>(parser.FindBlock(PZF_TROVIKVISIBILITY, 1));
+        ASSERT_NE(visibility, nullptr);
+        EXPECT_FALSE(visibility->IsDefaultVisible());
+        EXPECT_EQ(visibility->GetResultBlockID(2, 1), 2);
     }
 
     // Processor time of this thread: a parser caught in a loop burns it, while a busy machine

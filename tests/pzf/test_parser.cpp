@@ -163,7 +163,7 @@ TEST_F(ParserTest, DuplicateBlocksAreReplacedAndASecondGeometryFails)
 TEST_F(ParserTest, ReadFileFindsUnknownBlocksUnderTheirStoredKeys)
 {
     const std::string text = "*PZF-1.00\n*ITEMS 5\nsome item\n*SETTINGS 9\nx = 1\n*PARTATTRIBUTES 3\np\n"
-                             "*NODES 1\n%WITH_ID\n7 1 2 3\n*DESCRIPTION 4\n%BEGIN\nhello\n%END\n*SET 2\n1 2 3\n";
+                             "*NODES 1\n%WITH_ID\n7 1 2 3\n*DESCRIPTION 4\n%BEGIN\nhello\n%END\n*SET 2\n%BLOCK #1\n1\n";
     PZFParser parser(&instance, Write("r.pzf", text).c_str());
     ASSERT_TRUE(parser.ReadFile(nullptr)) << ErrorText(parser);
     EXPECT_NE(parser.FindBlock(PZF_UNKNOWN, 1001), nullptr);
