@@ -5,7 +5,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "render/PZOPartitioner.h"
 
-// ---- geometry spec ----
+// ---- geometry request (PZFEMGeometrySpec) ----
 
 PZFEMGeometrySpec::PZFEMGeometrySpec(const PZFEMGeometrySpec& other)
 {
@@ -71,7 +71,7 @@ bool PZFEMGeometrySpec::SetPartitioner(const PZPartitioner* partitioner)
     return true;
 }
 
-// ---- result spec ----
+// ---- result request (PZFEMResultSpec) ----
 
 PZFEMResultSpec::PZFEMResultSpec(const PZFEMResultSpec& other)
 {
@@ -107,7 +107,7 @@ void PZFEMResultSpec::SetGeometry(PZDataFEMGeometry* geometry)
     PZExchangeGeometry(m_geometry, geometry);
 }
 
-// ---- set spec ----
+// ---- set request (PZFEMSetSpec) ----
 
 bool PZFEMSetSpec::SetGeometries(const PZOArray<PZDataFEMGeometry*>& geometries)
 {
@@ -126,7 +126,7 @@ PZDataFEMGeometry* PZFEMSetSpec::FindGeometry(int geometryID) const
     return nullptr;
 }
 
-// ---- query spec ----
+// ---- query request ----
 
 PZFEMQuerySpec::PZFEMQuerySpec(const PZFEMQuerySpec& other)
 {
