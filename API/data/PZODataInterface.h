@@ -5,8 +5,9 @@
 // A reader is its own factory: the directory keeps one prototype of each type, asks it whether
 // it can read a list of files and asks it to create a fresh reader for each database. Every
 // reading operation a reader does not override answers "not supported" (false, 0, -1, empty).
-// Cost at scale: the directory is searched linearly (a handful of prototypes); the request records copy
-// their ID lists and clone their partitioner; ResolveIndices is a linear ID search per item.
+// Cost at scale: the directory is searched linearly (a handful of prototypes); the request
+// records copy their ID lists and clone their partitioner; ResolveIndices is a linear ID search
+// per item.
 #pragma once
 
 #include "core/PZOArray.h"
