@@ -1,5 +1,6 @@
 #include "results/YarroModel.h"
 
+#include "access/YarroSet.h"
 #include "results/YarroBeamSectionTable.h"
 #include "results/YarroResultCase.h"
 
@@ -113,4 +114,40 @@ int PZYarroModel::FindResultCaseIndex(int caseId) const
 PZYarroResultCase* PZYarroModel::FindResultCase(int caseId) const
 {
     return GetResultCase(FindResultCaseIndex(caseId));
+}
+
+bool PZYarroModel::AddElementSet(PZYarroSet* set)
+{
+    return m_elementSets.Add(set) >= 0;
+}
+
+bool PZYarroModel::AddNodeSet(PZYarroSet* set)
+{
+    return m_nodeSets.Add(set) >= 0;
+}
+
+PZYarroSet* PZYarroModel::GetElementSetAt(int i) const
+{
+    return i >= 0 && i < m_elementSets.GetCount() ? m_elementSets[i] : nullptr;
+}
+
+PZYarroSet* PZYarroModel::GetNodeSetAt(int i) const
+{
+    return i >= 0 && i < m_nodeSets.GetCount() ? m_nodeSets[i] : nullptr;
+}
+
+PZYarroSet* PZYarroModel::FindElementSet(int setId) const
+{
+    return m_elementSets.GetByID(setId);
+}
+
+PZYarroSet* PZYarroModel::FindNodeSet(int setId) const
+{
+    return m_nodeSets.GetByID(setId);
+}
+
+PZYarroSet* PZYarroModel::FindSet(int setId) const
+{
+    PZYarroSet* set = FindElementSet(setId);
+    return set ? set : FindNodeSet(setId);
 }

@@ -1,11 +1,12 @@
 // One model (superelement) of a results database's tree: its identity and place in the tree,
 // the parts of its displayed name, its transformation, node, element and layer counts, the
 // family element types present with the first element of each, its materials, its beam
-// cross-section table and its result cases. The results reader creates and fills the records;
+// cross-section table, its result cases and its element and node sets. The results reader creates and fills the records;
 // the database manager owns them.
 //
 // Memory: about 1 kB of fixed fields (the per-type table of 184 ints) plus the child ids,
-// materials, beam table and cases, which the model owns. Lookups by case ID are linear.
+// materials, beam table, cases and sets, which the model owns. Lookups by case ID and set
+// number are linear.
 #pragma once
 
 #include "core/PZOArray.h"
@@ -18,6 +19,7 @@
 
 class PZYarroBeamSectionTable;
 class PZYarroResultCase;
+class PZYarroSet;
 
 // Family element types are numbered 1..183; row 0 exists and holds nothing.
 constexpr int kYarroElementTypeRows = 184;
@@ -112,6 +114,19 @@ public:
     int FindResultCaseIndex(int caseId) const;
     PZYarroResultCase* FindResultCase(int caseId) const;
 
+    // Sets read from the database: element sets (kind 2) and node sets (kind 1). Adding takes
+    // the record (false when the list cannot grow: the record stays the caller's).
+    bool AddElementSet(PZYarroSet* set);
+    bool AddNodeSet(PZYarroSet* set);
+    int GetElementSetCount() const { return m_elementSets.GetCount(); }
+    int GetNodeSetCount() const { return m_nodeSets.GetCount(); }
+    PZYarroSet* GetElementSetAt(int i) const;   // null outside
+    PZYarroSet* GetNodeSetAt(int i) const;      // null outside
+    // The first set with the number, null when none; FindSet looks at the element sets first.
+    PZYarroSet* FindElementSet(int setId) const;
+    PZYarroSet* FindNodeSet(int setId) const;
+    PZYarroSet* FindSet(int setId) const;
+
 private:
     int m_id = -1;
     int m_number = -1;
@@ -133,4 +148,6 @@ private:
     PZString m_storedName;
     std::unique_ptr<PZYarroBeamSectionTable> m_beamProperties;
     PZAEX<PZYarroResultCase*, PZANRC<PZYarroResultCase*>> m_resultCases;
+    PZTemplateIPArray_NRP<PZYarroSet*> m_elementSets;
+    PZTemplateIPArray_NRP<PZYarroSet*> m_nodeSets;
 };

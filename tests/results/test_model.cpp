@@ -1,3 +1,4 @@
+#include "access/YarroSet.h"
 #include "results/YarroBeamSectionTable.h"
 #include "results/YarroModel.h"
 #include "results/YarroResultCase.h"
@@ -114,6 +115,34 @@ TEST(Model, DeletedCasesKeepTheirPlace)
     EXPECT_EQ(m.FindResultCase(30), nullptr);
     EXPECT_EQ(m.GetResultCase(3), nullptr);
     EXPECT_EQ(m.GetResultCase(-1), nullptr);
+}
+
+PZYarroSet* MakeSet(int id, int kind)
+{
+    auto* set = new PZYarroSet();
+    set->SetID(id);
+    set->SetKind(kind);
+    return set;
+}
+
+TEST(Model, SetsByNumber)
+{
+    PZYarroModel m;
+    ASSERT_TRUE(m.AddElementSet(MakeSet(3, 2)));
+    ASSERT_TRUE(m.AddElementSet(MakeSet(5, 2)));
+    ASSERT_TRUE(m.AddNodeSet(MakeSet(5, 1)));
+    ASSERT_TRUE(m.AddNodeSet(MakeSet(8, 1)));
+    EXPECT_EQ(m.GetElementSetCount(), 2);
+    EXPECT_EQ(m.GetNodeSetCount(), 2);
+    EXPECT_EQ(m.GetElementSetAt(1)->GetID(), 5);
+    EXPECT_EQ(m.GetElementSetAt(2), nullptr);
+    EXPECT_EQ(m.GetNodeSetAt(-1), nullptr);
+
+    EXPECT_EQ(m.FindElementSet(8), nullptr);
+    EXPECT_EQ(m.FindNodeSet(8)->GetKind(), 1);
+    EXPECT_EQ(m.FindSet(5)->GetKind(), 2);   // element sets first
+    EXPECT_EQ(m.FindSet(8)->GetKind(), 1);
+    EXPECT_EQ(m.FindSet(4), nullptr);
 }
 
 BeamSectionRecord Record(float first)
