@@ -439,6 +439,8 @@ bool PZFlipbookAnimation::ShowFrame(PZRenderContext* context, int index, bool sh
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
+    // White, so that a modulating texture environment shows the picture as it was recorded.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     PZFlipbookAnimTexture* frame = m_frames[size_t(index)];
     frame->Bind();
     glBegin(GL_QUADS);
