@@ -111,20 +111,7 @@ void PZTwoTextureFramebufferContext::ReleaseAll(PZRenderContext* context)
 {
     // Without its context current the names are only forgotten (they die with the context).
     const bool current = context && context->IsCurrent();
-    if (m_framebuffer)
-    {
-        if (current)
-            m_framebuffer->Delete(context);
-        delete m_framebuffer;
-        m_framebuffer = nullptr;
-    }
-    if (m_depth)
-    {
-        if (current)
-            m_depth->Delete(context);
-        delete m_depth;
-        m_depth = nullptr;
-    }
+    PZFreeFramebuffer(context, current, m_framebuffer, m_depth);
     for (GLuint& texture : m_textures)
         if (texture != 0)
         {
@@ -392,6 +379,18 @@ unsigned int PZVBOSet::Primitive() const
     return (m_verticesPerPrimitive >= 2 && m_verticesPerPrimitive <= 4) ? kModes[m_verticesPerPrimitive] : 0;
 }
 
+// The arrays are pointed to and the normal and texture-coordinate arrays switched on as needed.
+bool PZVBOSet::DrawBound(PZRenderContext* context)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDrawArrays(Primitive(), 0, m_verticesPerPrimitive * m_drawCount);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    m_vertices.Unbind(context);
+    return true;
+}
+
 bool PZVBOSet::Draw(PZRenderContext* context)
 {
     if (m_drawCount < 1 || !m_vertices.IsValid() || Primitive() == 0 || m_interleaved)
@@ -414,13 +413,7 @@ bool PZVBOSet::Draw(PZRenderContext* context)
         glEnableClientState(GL_NORMAL_ARRAY);
     if (texCoords)
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDrawArrays(Primitive(), 0, m_verticesPerPrimitive * m_drawCount);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    m_vertices.Unbind(context);
-    return true;
+    return DrawBound(context);
 }
 
 bool PZVBOSet::DrawInterleaved(PZRenderContext* context)
@@ -440,13 +433,7 @@ bool PZVBOSet::DrawInterleaved(PZRenderContext* context)
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
     glVertexPointer(3, GL_FLOAT, stride, Offset(0));
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDrawArrays(Primitive(), 0, m_verticesPerPrimitive * m_drawCount);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    m_vertices.Unbind(context);
-    return true;
+    return DrawBound(context);
 }
 
 bool PZVBOSet::Release(PZRenderContext* context)

@@ -120,6 +120,7 @@ public:
 private:
     int RecordFloats() const { return 3 + (m_hasNormals ? 3 : 0) + (m_hasTexCoords ? 2 : 0); }
     unsigned int Primitive() const;
+    bool DrawBound(PZRenderContext* context);
 
     int m_verticesPerPrimitive = 0;
     int m_allocated = 0;

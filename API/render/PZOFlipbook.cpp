@@ -158,6 +158,19 @@ bool PZFrameBufferObject::AttachTexture(PZRenderContext* context, unsigned int t
     });
 }
 
+void PZFreeFramebuffer(PZRenderContext* context, bool deleteObjects, PZFrameBufferObject*& framebuffer,
+                       PZRenderBufferObject*& depth)
+{
+    if (framebuffer && deleteObjects)
+        framebuffer->Delete(context);
+    if (depth && deleteObjects)
+        depth->Delete(context);
+    delete framebuffer;
+    delete depth;
+    framebuffer = nullptr;
+    depth = nullptr;
+}
+
 bool PZIsTextureSizeSupported(int width, int height, const PZTextureParameters& p)
 {
     if (width < 1 || height < 1)
@@ -266,20 +279,7 @@ bool PZFlipbookAnimation::Enable(PZRenderContext* context, bool on)
 void PZFlipbookAnimation::DeleteObjects(PZRenderContext* context)
 {
     const bool current = context && context->MakeCurrent();
-    if (m_framebuffer)
-    {
-        if (current)
-            m_framebuffer->Delete(context);
-        delete m_framebuffer;
-        m_framebuffer = nullptr;
-    }
-    if (m_depth)
-    {
-        if (current)
-            m_depth->Delete(context);
-        delete m_depth;
-        m_depth = nullptr;
-    }
+    PZFreeFramebuffer(context, current, m_framebuffer, m_depth);
     for (PZFlipbookAnimTexture* frame : m_frames)
     {
         if (current)

@@ -59,6 +59,11 @@ private:
     unsigned int m_previous = 0;
 };
 
+// Deletes the OpenGL objects of a framebuffer and its depth buffer (only when deleteObjects: a
+// context that cannot be made current takes them with it) and frees both wrappers.
+void PZFreeFramebuffer(PZRenderContext* context, bool deleteObjects, PZFrameBufferObject*& framebuffer,
+                       PZRenderBufferObject*& depth);
+
 struct PZTextureParameters
 {
     unsigned int minFilter = 0x2601;   // GL_LINEAR
