@@ -98,8 +98,16 @@ bool PZLabelDrawer::DrawLabels()
     // Window positions come from the 3D matrices, before the 2D projection replaces them.
     std::vector<std::pair<int, int>> at(m_labels.size());
     std::vector<bool> shown(m_labels.size(), false);
+    const int* viewport = m_context->GetViewport();
     for (size_t i = 0; i < m_labels.size(); ++i)
-        shown[i] = m_context->ProjectToWindow(m_labels[i].GetPosition(), at[i].first, at[i].second);
+    {
+        int& x = at[i].first;
+        int& y = at[i].second;
+        shown[i] = m_context->ProjectToWindow(m_labels[i].GetPosition(), x, y);
+        // Pixel coordinates of the 2D projection start at the viewport's corner.
+        x -= viewport[0], y -= viewport[1];
+        shown[i] = shown[i] && x >= 0 && y >= 0 && x < viewport[2] && y < viewport[3];
+    }
     const bool twoD = m_context->Begin2DDrawing();
     m_context->EnableDepthTest(false);
     PZBitmapFont* font = m_context->GetFont(m_context->GetCurrentFontIndex());
@@ -109,8 +117,7 @@ bool PZLabelDrawer::DrawLabels()
             continue;
         const float* color = m_labels[i].GetColor(0);
         seam->Color4f(color[0], color[1], color[2], color[3]);
-        const int viewportX = m_context->GetViewport()[0], viewportY = m_context->GetViewport()[1];
-        font->DrawText(float(at[i].first - viewportX), float(at[i].second - viewportY), ~m_labels[i].GetText());
+        font->DrawText(float(at[i].first), float(at[i].second), ~m_labels[i].GetText());
     }
     if (twoD)
         m_context->End2DDrawing(true);

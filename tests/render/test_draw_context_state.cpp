@@ -1,5 +1,7 @@
 // The draw context's state cache, projections and texture coordinates, counted through the
 // recording seam while an off-screen context is current.
+#include "drawing/PZOLabel.h"
+#include "drawing/PZOMaterial.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOGLExtensions.h"
@@ -241,6 +243,55 @@ TEST_F(DrawContextState, PolygonStippleMasksLetThroughTheirShare)
     ASSERT_EQ(m_seam.Count(Seam::POLYGON_STIPPLE), 1);
     EXPECT_EQ(Last(Seam::POLYGON_STIPPLE)->args[1], 1024);
     EXPECT_EQ(CountWith(Seam::ENABLE, GL_POLYGON_STIPPLE), 1);
+}
+
+TEST_F(DrawContextState, LabelsMoveWithTheModelTransformationAndDrawInOnePass)
+{
+    EXPECT_TRUE(m_draw.DrawLabels());   // nothing queued: nothing issued
+    EXPECT_TRUE(m_seam.GetCalls().empty());
+
+    PZMatrix4 shift;
+    shift.SetIdentity();
+    shift.m[12] = 5.0f;
+    m_draw.SetModelTransformation(&shift);
+    const PZubyte red[3] = {255, 0, 0};
+    ASSERT_TRUE(m_draw.DrawLabel("a", PZVector(1, 2, 3), red));
+    m_draw.SetModelTransformation(nullptr);
+    ASSERT_TRUE(m_draw.DrawValueLabel(2.5, PZVector(0, 0, 0)));
+    const PZLabelDrawer& labels = *m_draw.GetLabelDrawer();
+    ASSERT_EQ(labels.GetNumLabels(), 2);
+    EXPECT_EQ(labels.GetLabel(0).GetPosition().x, 6.0f);
+    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[0], 1.0f);
+    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[3], 1.0f);
+
+    ASSERT_TRUE(m_draw.SetViewport(0, 0, 32, 32, 0));
+    const float rect[4] = {-1, -1, 1, 1};
+    ASSERT_TRUE(m_draw.SetProjection(-1, 1, false, rect, 0));
+    m_draw.UpdateModelViewMatrix();
+    m_seam.Clear();
+    EXPECT_TRUE(m_draw.DrawLabels());
+    EXPECT_EQ(CountWith(Seam::DISABLE, GL_LIGHTING), 1);
+    EXPECT_EQ(CountWith(Seam::ENABLE, GL_LIGHTING), 1);
+    EXPECT_EQ(CountWith(Seam::DISABLE, GL_DEPTH_TEST), 1);
+    EXPECT_EQ(CountWith(Seam::ENABLE, GL_DEPTH_TEST), 1);
+    EXPECT_EQ(m_seam.Count(Seam::COLOR4F), 1);   // the second label projects outside the window
+    EXPECT_EQ(m_seam.Count(Seam::PUSH_MATRIX), m_seam.Count(Seam::POP_MATRIX));
+    EXPECT_EQ(m_draw.Get2DNestingLevel(), 0);
+    m_draw.RemoveAllLabels();
+    EXPECT_EQ(labels.GetNumLabels(), 0);
+}
+
+TEST_F(DrawContextState, TwoSidedMaterialIssuesEachFace)
+{
+    PZMaterial material;
+    material.m_twoSided = true;
+    material.m_backDiffuse[0] = 0.5f;
+    material.Apply(&m_draw);
+    ASSERT_EQ(m_seam.Count(Seam::MATERIAL), 10);
+    EXPECT_EQ(m_seam.GetCalls()[0].args[0], GL_FRONT);
+    EXPECT_EQ(m_seam.GetCalls()[6].args[0], GL_BACK);
+    EXPECT_EQ(m_seam.GetCalls()[6].args[1], GL_DIFFUSE);
+    EXPECT_EQ(m_seam.GetCalls()[6].d[0], 0.5);
 }
 
 }  // namespace
