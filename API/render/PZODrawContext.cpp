@@ -129,7 +129,7 @@ PZRenderContext* PZDrawContext::ReleaseRenderContext()
         for (PZContextObject* object : m_contextObjects)
             object->ReleaseResources(current ? detached : nullptr);
         m_flipbook->Release(current ? detached : nullptr);
-        if (previous && previous != detached)
+        if (previous)
             previous->MakeCurrent();
         else
             PZReleaseCurrentRenderContext();

@@ -310,7 +310,7 @@ bool PZFlipbookAnimation::Setup(PZRenderContext* context, int frames, int width,
         return true;
     }
     Release(context);
-    if (!IsSupported(context) || frames < 1 || width < 1 || height < 1)
+    if (!IsSupported(context) || frames < 0 || width < 0 || height < 0)
         return false;
     PZTextureParameters parameters;
     parameters.minFilter = parameters.magFilter = GL_NEAREST;
