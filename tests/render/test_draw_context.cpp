@@ -46,6 +46,33 @@ TEST(DrawContext, ProjectsLikeTheFixedPipeline)
     EXPECT_FALSE(context.ProjectToWindow(PZVector(1e30f, 0, 4), x, y));
 }
 
+TEST(DrawContext, UnprojectStaysInsideTheViewportAndDirectionsFollowTheCamera)
+{
+    PZDrawContext context;
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(10, 20, 200, 100);
+    PZVector point;
+    ASSERT_TRUE(context.UnprojectFromWindow(109, 69, 0.5, point));   // the centre pixel
+    EXPECT_NEAR(point.x, 0.0f, 0.01f);
+    EXPECT_NEAR(point.y, 0.0f, 0.02f);
+    EXPECT_TRUE(context.UnprojectFromWindow(209, 119, 0.5, point));
+    EXPECT_FALSE(context.UnprojectFromWindow(210, 20, 0.5, point));   // x = origin + width
+    EXPECT_FALSE(context.UnprojectFromWindow(10, 120, 0.5, point));
+    EXPECT_FALSE(context.UnprojectFromWindow(9, 20, 0.5, point));
+
+    // A camera turned 90 degrees about y looks along -x; without a scene size along -z.
+    const double turned[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(turned);
+    context.SetSceneSize(4.0f);
+    const PZVector direction = context.GetViewDirection();
+    EXPECT_NEAR(direction.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(direction.z, 0.0f, 1e-6f);
+    context.SetSceneSize(3.0e38f);
+    EXPECT_EQ(context.GetViewDirection().z, -1.0f);
+}
+
 TEST(DrawContext, ColourGoesThroughTheSeam)
 {
     PZRecordingDrawSeam seam;
