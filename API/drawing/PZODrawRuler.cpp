@@ -76,6 +76,7 @@ void PZDrawRuler(PZDrawContext* context, const PZVector& from, const PZVector& t
         const PZVector anchor(float(from.x + f * dx), float(from.y + f * dy), float(from.z + f * dz));
         PZString text;
         text.Format(~format, value);
-        context->QueueLabel(anchor, PZString(" ") + text, color);
+        const PZubyte rgb[3] = {color.red, color.green, color.blue};
+        context->DrawLabel(PZString(" ") + text, anchor, rgb);
     }
 }

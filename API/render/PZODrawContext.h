@@ -1,57 +1,307 @@
-// The draw context: the state a drawing call needs from the view that draws.
+// The draw context: the one object through which a view's drawing code talks to OpenGL state.
 //
-// For now it holds only what box drawing and rulers use: the viewport, the model-view and
-// projection matrices (OpenGL order, doubles as OpenGL reports them) for projecting points to
-// window coordinates, the current colour through the drawing seam, and a queue of text labels
-// that the view's text renderer draws after the geometry. The owner keeps the matrices and the
-// viewport in step with OpenGL; the context never reads them back from OpenGL itself.
-// Cost: projecting a point is two 4x4 products; the label queue grows with the labels queued
-// until the owner clears it.
+// It caches every switch and value it sets (a repeated request issues no OpenGL call), the
+// viewport, the projection and the model-view matrix with its inverse, and derives eye position,
+// view direction and pixel scales from them; switches into and out of 2D overlay drawing (nested
+// Begin/End pairs each restore their own level); generates texture coordinates; draws text with
+// its ten bitmap fonts; queues labels in its label drawer; and owns every OpenGL object a view
+// makes on its render context (display lists, textures, buffer objects, shader programs, the
+// flipbook), releasing them with that context current before it is detached or replaced.
+// Every OpenGL call of the cache and the immediate-mode helpers goes through the drawing seam.
+// Cost: a state request is one byte or int comparison; matrices are read back once per change;
+// the records hold one name per display list or texture the frame sets compile.
 #pragma once
 
-#include "core/PZOString.h"
+#include "core/PZOArray.h"
+#include "core/PZOBoundingBox.h"
 #include "core/PZOColor.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOObject.h"
+#include "core/PZOPlane.h"
+#include "core/PZOString.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
+#include "render/PZODisplayLists.h"
 
 #include <vector>
 
-// One queued text label: its anchor in model coordinates, its text and its colour.
-struct PZDrawLabel
-{
-    PZVector position;
-    PZString text;
-    PZColorByte color;
-};
+class PZBitmapFont;
+class PZContextObject;
+class PZFlipbookAnimation;
+class PZFrameSetCtxObj;
+class PZGeometricArrays;
+class PZLabel;
+class PZLabelDrawer;
+class PZPartitionerPlanes;
+class PZRenderContext;
+class PZShaderProgramINPArray;
+class PZVectorArray;
+struct PZPartTextureAttributes;
 
-class PZDrawContext
+class PZDrawContext : public PZObject
 {
 public:
-    PZDrawContext();
+    static constexpr int kNumFonts = 10;
 
-    // --- state kept by the owner ---
-    void SetViewport(int x, int y, int width, int height);
+    PZDrawContext();
+    ~PZDrawContext() override;
+    PZDrawContext(const PZDrawContext&) = delete;
+    PZDrawContext& operator=(const PZDrawContext&) = delete;
+
+    // --- render context and cache control ---
+    PZRenderContext* GetRenderContext() const { return m_renderContext; }
+    bool MakeCurrent();
+    bool IsCurrent() const;
+    // Detaches the old context (releasing its objects), attaches the new one; answers the old
+    // one, which the caller owns. Null only detaches.
+    PZRenderContext* SetRenderContext(PZRenderContext* context);
+    // Releases every object of the attached context with it current and detaches it.
+    PZRenderContext* ReleaseRenderContext();
+    void ResetStateCache(bool invalid);
+    void InvalidateViewportCache(bool invalid);
+    void InvalidateProjectionCache(bool invalid);
+    bool IsStateCacheInvalid() const { return m_stateInvalid; }
+    bool IsViewportCacheInvalid() const { return m_viewportInvalid; }
+    bool IsProjectionCacheInvalid() const { return m_projectionInvalid; }
+    void ApplyDefaultState();
+
+    // --- cached switches and values: OpenGL is called only on a change ---
+    void SetSmoothShading(bool on);
+    void EnableLighting(bool on);
+    void EnableNormalize(bool on);
+    void EnableTwoSidedLighting(bool on);
+    void EnableColorMaterial(bool on);
+    void EnableDither(bool on);
+    void EnableDepthTest(bool on);
+    void EnableDepthWrite(bool on);
+    void EnableColorWrite(bool on);
+    void EnableLineSmoothing(bool on);
+    void EnableBlending(bool on);
+    void EnableFog(bool on);
+    void EnablePolygonOffset(bool on);
+    void EnableTexturing(bool on);
+    void EnableSphereMapping(bool on);
+    void EnableTextureModulate(bool on);
+    void EnableSeparateSpecularColor(bool on);
+    void SetFrontFaceClockwise(bool on);
+    void SetPointSize(int size);
+    void SetLineWidth(int width);
+    void SetColorMaterialMode(unsigned int mode);
+    void SetDepthFunc(unsigned int function);
+    void SetLineStipple(int index);      // 0..8; 0 switches stippling off
+    void SetPolygonStipple(int index);   // 0..16 of 16 pixels let through; 99 switches it off
+    // The 128-byte mask of polygon stipple pattern 0..16.
+    static void GetPolygonStippleMask(int index, uint8_t mask[128]);
+
+    // --- viewport, projection and matrices ---
+    // Mode 0: no call when unchanged; 255: read OpenGL's viewport only; other: force.
+    bool SetViewport(int x, int y, int width, int height, int mode = 0);
+    // rect = left, bottom, right, top at the near plane. Modes as for SetViewport.
+    bool SetProjection(float nearValue, float farValue, bool perspective, const float rect[4], int mode = 0);
+    bool ReapplyViewportAndProjection();
+    // Each Begin saves the projection and zoom of its level; each End restores its own level.
+    bool Begin2DDrawing();
+    bool BeginNormalized2DDrawing();
+    bool BeginPerspectiveDrawing(float nearValue, float farValue, float fieldOfView);
+    bool BeginOrthoDrawing(float nearValue, float farValue, float halfHeight);
+    bool BeginProjectionDrawing(float nearValue, float farValue, bool perspective, const float rect[4]);
+    // False and no change without an open Begin. restore false leaves the inner projection set.
+    bool End2DDrawing(bool restore = true);
+    int Get2DNestingLevel() const { return int(m_saved2D.size()); }
+    bool PushViewport(int x, int y, int width, int height);
+    bool PopViewport();
+    void UpdateModelViewMatrix();
+    void ReadProjectionMatrix();
+    void ReadViewport();
+
+    const int* GetViewport() const { return m_viewport; }
+    PZIntPair GetViewportOrigin() const { return PZIntPair(m_viewport[0], m_viewport[1]); }
+    PZIntPair& GetViewportSize(PZIntPair& size) const;
+    const double* GetProjectionMatrix() const { return m_projection; }
+    const PZMatrix4& GetModelViewMatrix() const { return m_modelView; }
+    const double* GetModelViewMatrixDouble() const { return m_modelViewDouble; }
+    const PZMatrix4& GetInverseModelViewMatrix() const { return m_inverseModelView; }
+    const float* GetFrustumRect() const { return m_frustum; }
+    void GetNearFar(float& nearValue, float& farValue) const;
+    bool IsPerspective() const { return m_perspective == 1; }
+    float GetZoomFactor() const { return m_zoom; }
+    void SetZoomFactor(float zoom) { m_zoom = zoom; }
+    float GetSceneSize() const { return m_sceneSize; }
+    void SetSceneSize(float size) { m_sceneSize = size; }
+    // Cache loaders for owners that compute the matrices and the viewport themselves (drawing
+    // without a context, tests): they fill the caches exactly as the read-back would.
     void SetModelViewMatrix(const double matrix[16]);
     void SetProjectionMatrix(const double matrix[16]);
+    void SetViewportCache(int x, int y, int width, int height);
 
-    // --- services for drawing code ---
-    // Width and height of the current viewport, written into size and returned.
-    PZIntPair& GetViewportSize(PZIntPair& size) const;
-    // Projects a point as OpenGL's fixed pipeline does; false when the point cannot be projected
-    // (w = 0) or a window coordinate leaves the int range. x and y are rounded (+0.5, truncated).
+    void SetModelTransformation(const PZMatrix4* matrix);
+    const PZMatrix4* GetModelTransformation() const { return m_hasModelTransformation ? &m_modelTransformation : nullptr; }
+    void SetViewTransformation(const PZMatrix4* matrix);
+    bool HasViewTransformation() const { return m_hasViewTransformation; }
+    const PZMatrix4& GetViewTransformation() const { return m_viewTransformation; }
+
+    // --- derived quantities ---
+    const PZVector& GetEyePosition() const { return m_eye; }
+    PZVector GetViewDirection() const;
+    PZVector GetUpVector() const;
+    PZVector GetRightVector() const;
+    PZVector GetEyeOffsetVector(float factor) const;
+    float ComputeScreenScale(float length, float distance) const;
+    float GetPixelSizeAt(const PZVector& point) const;
+    // gluProject with the cached matrices; false when the point cannot be projected or a window
+    // coordinate leaves the int range. x and y rounded (+0.5, truncated).
     bool ProjectToWindow(const PZVector& point, int& x, int& y, double* depth = nullptr) const;
-    // Makes the colour current (through the drawing seam).
-    void SetColor(PZubyte red, PZubyte green, PZubyte blue);
+    bool UnprojectFromWindow(int x, int y, double depth, PZVector& point) const;
+    bool GetNearPlane(PZPlane& plane) const;
 
-    // --- text labels ---
-    // Queues a label; false (and an allocation report) when the queue cannot grow.
-    bool QueueLabel(const PZVector& position, const PZString& text, const PZColorByte& color);
-    const std::vector<PZDrawLabel>& GetQueuedLabels() const { return m_labels; }
-    void ClearQueuedLabels() { m_labels.clear(); }
+    // --- textures ---
+    bool UseTexture(bool on, int imageIndex);
+    // Binds part texture textureIndex of the current record as the part's attributes ask; false
+    // when the part does not texture, has no image or the index is negative.
+    bool ApplyPartTexture(const PZPartTextureAttributes& attributes, int textureIndex);
+    void ResetTextureBinding();
+    void ResetTextureState();
+    void RememberTextureBinding(unsigned int name, bool fromDisplayLists);
+    bool NeedsTextureBinding(unsigned int name, bool fromDisplayLists) const;
+    // normals: signed byte triples; alternative normals are used when given and the vertex
+    // index lies outside the first array.
+    void SetTextureCoordinate(const PZVectorArray& vertices, int vertexIndex, const int8_t* normals, int normalCount,
+                              int normalIndex, const int8_t* alternativeNormals, int alternativeIndex);
+    void SetTextureMappingMode(int mode) { m_textureMode = mode; }
+    int GetTextureMappingMode() const { return m_textureMode; }
+    void SetTextureScale(float sx, float sy, float sz);
+    const float* GetTextureScale() const { return m_textureScale; }
+    void SetTextureRepeat(float s, float t);
+    const float* GetTextureRepeat() const { return m_textureRepeat; }
+    void SetTextureBox(const PZBoundingBox& box) { m_textureBox = box; }
+    const PZBoundingBox& GetTextureBox() const { return m_textureBox; }
+
+    // --- text and labels ---
+    bool SetCurrentFont(int index);
+    int GetCurrentFontIndex() const { return m_currentFont; }
+    PZBitmapFont* GetFont(int index) const { return m_fonts[index]; }
+    bool DrawText2D(float x, float y, const char* text);
+    bool DrawText(const PZVector& position, const char* text);
+    void SetNumberFormat(const PZString& format) { m_numberFormat = format; }
+    const PZString& GetNumberFormat() const { return m_numberFormat; }
+    PZString GetVectorFormat() const;
+    bool DrawLabel(const PZString& text, const PZVector& position, const PZubyte* rgb = nullptr);
+    bool DrawLabelXYZ(const PZString& text, float x, float y, float z, const PZubyte* rgb = nullptr);
+    bool DrawValueLabel(double value, const PZVector& position, const PZubyte* rgb = nullptr);
+    bool AddLabel(const PZLabel& label);
+    bool DrawLabels();
+    void RemoveAllLabels();
+    PZLabelDrawer* GetLabelDrawer() const { return m_labelDrawer; }
+
+    // --- immediate-mode helpers ---
+    void SetColor(PZubyte red, PZubyte green, PZubyte blue);
+    void SetColor3f(float r, float g, float b);
+    void SetColor4f(float r, float g, float b, float a);
+    void SetNormal3b(int8_t x, int8_t y, int8_t z);
+    void SetNormal3f(float x, float y, float z);
+    void AddVertex(const PZVector& v);
+    void AddVertices(const PZVectorArray& vertices, int first = 0, int count = -1);
+    void DrawPoint(const PZVector& p);
+    void DrawPoints(const PZVectorArray& points, int first = 0, int count = -1);
+    void DrawLine(const PZVector& a, const PZVector& b);
+    void DrawLines(const PZVectorArray& points, int first = 0, int count = -1);
+    void DrawLineStrip(const PZVectorArray& points, int first = 0, int count = -1);
+    void DrawLineLoop(const PZVectorArray& points, int first = 0, int count = -1);
+
+    // --- other ---
+    void Clear(const PZubyte* backgroundRGB);
+    void SetClipPlane(int index, const float* plane);
+    bool SetupPartitioner(PZPartitionerPlanes* partitioner, bool useModelTransformation);
+    void SetPartsFlag(bool on) { m_partsFlag = on; }
+    bool GetPartsFlag() const { return m_partsFlag; }
+
+    // --- display-list records, context objects, shader programs, flipbook ---
+    bool AddFrameSetDisplayLists(int frameSetID);
+    bool SelectFrameSetDisplayLists(int frameSetID);
+    PZFrameSetDisplayLists* FindFrameSetDisplayLists(int frameSetID) const;
+    PZFrameSetDisplayLists* GetCurrentFrameSetDisplayLists() const;
+    void RemoveAllFrameSetDisplayLists(bool deleteObjects);
+    PZDisplayListArray* GetDisplayLists() { return &m_displayLists; }
+    bool AddFrameSetCtxObj(PZFrameSetCtxObj* record);
+    PZFrameSetCtxObj* FindFrameSetCtxObj(int frameSetID) const;
+    void RemoveAllFrameSetCtxObjs(PZRenderContext* context);
+    bool AddContextObject(PZContextObject* object);
+    int GetNumContextObjects() const { return int(m_contextObjects.size()); }
+    PZContextObject* GetContextObject(int index) const { return m_contextObjects[size_t(index)]; }
+    PZContextObject* FindContextObject(int id, int type) const;
+    int FindContextObjectIndex(int id, int type) const;
+    PZShaderProgramINPArray* GetShaderPrograms() const { return m_shaderPrograms; }
+    PZFlipbookAnimation* GetFlipbookAnimation() const { return m_flipbook; }
 
 private:
+    enum Switch
+    {
+        SMOOTH_SHADING, LIGHTING, NORMALIZE, TWO_SIDED, COLOR_MATERIAL, DITHER, DEPTH_TEST, DEPTH_WRITE,
+        COLOR_WRITE, LINE_SMOOTH, BLEND, FOG, POLYGON_OFFSET, TEXTURE_2D, SPHERE_MAP, TEXTURE_MODULATE,
+        SEPARATE_SPECULAR, FRONT_FACE_CW, NUM_SWITCHES
+    };
+    // The projection a Begin form saved for its End.
+    struct SavedProjection
+    {
+        PZubyte perspective;
+        float nearValue, farValue;
+        float rect[4];
+        float zoom;
+    };
+
+    // True when the switch must change (and is then stored).
+    bool Changes(Switch which, bool on);
+    void SetCapability(unsigned int capability, bool on);
+    void ResetViewportCache();
+    void ResetProjectionCache();
+    bool BeginProjection(float nearValue, float farValue, bool perspective, const float rect[4]);
+    float Aspect(bool strictlyPositive) const;
+    PZVector TurnByInverse(const PZVector& v) const;
+    void BeginPrimitive(unsigned int mode, const PZVectorArray& points, int first, int count);
+
     int m_viewport[4];
-    double m_modelView[16];
     double m_projection[16];
-    std::vector<PZDrawLabel> m_labels;
+    PZubyte m_perspective;
+    float m_near, m_far;
+    float m_frustum[4];
+    PZMatrix4 m_modelView;
+    double m_modelViewDouble[16];
+    PZMatrix4 m_inverseModelView;
+    PZVector m_eye;
+    float m_zoom;
+    PZMatrix4 m_viewTransformation;
+    bool m_hasViewTransformation = false;
+    int m_savedViewport[4];
+    std::vector<SavedProjection> m_saved2D;
+    int m_viewportPushCount = 0;
+    PZMatrix4 m_modelTransformation;
+    bool m_hasModelTransformation = false;
+    PZubyte m_switches[NUM_SWITCHES];
+    int m_pointSize, m_lineWidth;
+    unsigned int m_colorMaterialMode, m_depthFunc;
+    int m_lineStipple, m_polygonStipple;
+    float m_sceneSize = 1.0f;
+    PZString m_numberFormat;
+    bool m_partsFlag = false;
+    int m_textureMode;
+    float m_textureScale[3];
+    float m_textureRepeat[2];
+    PZBoundingBox m_textureBox;
+    std::vector<PZFrameSetDisplayLists*> m_frameSetLists;
+    int m_currentFrameSetLists = 0;
+    PZDisplayListArray m_displayLists;
+    bool m_textureBound = false;
+    unsigned int m_boundTexture = 0;
+    bool m_boundFromDisplayLists = true;
+    PZRenderContext* m_renderContext = nullptr;
+    PZLabelDrawer* m_labelDrawer;
+    PZBitmapFont* m_fonts[kNumFonts];
+    int m_currentFont = 0;
+    PZShaderProgramINPArray* m_shaderPrograms;
+    std::vector<PZFrameSetCtxObj*> m_frameSetCtxObjs;
+    std::vector<PZContextObject*> m_contextObjects;
+    PZFlipbookAnimation* m_flipbook;
+    bool m_stateInvalid = true;
+    bool m_viewportInvalid = true;
+    bool m_projectionInvalid = true;
 };

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <initializer_list>
+
 void PZGLDrawSeam::Begin(unsigned int mode) { glBegin(mode); }
 void PZGLDrawSeam::End() { glEnd(); }
 void PZGLDrawSeam::Vertex3f(float x, float y, float z) { glVertex3f(x, y, z); }
@@ -34,6 +36,57 @@ void PZGLDrawSeam::TexParameteri(unsigned int target, unsigned int name, int val
 }
 void PZGLDrawSeam::TexEnvi(unsigned int target, unsigned int name, int value) { glTexEnvi(target, name, value); }
 void PZGLDrawSeam::Disable(unsigned int capability) { glDisable(capability); }
+
+// --- draw context: state cache, matrices, display lists, textures, clearing ---
+void PZGLDrawSeam::Enable(unsigned int capability) { glEnable(capability); }
+void PZGLDrawSeam::ShadeModel(unsigned int mode) { glShadeModel(mode); }
+void PZGLDrawSeam::LightModeli(unsigned int name, int value) { glLightModeli(name, value); }
+void PZGLDrawSeam::DepthMask(bool on) { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+void PZGLDrawSeam::ColorMask(bool r, bool g, bool b, bool a) { glColorMask(r, g, b, a); }
+void PZGLDrawSeam::BlendFunc(unsigned int source, unsigned int destination) { glBlendFunc(source, destination); }
+void PZGLDrawSeam::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
+void PZGLDrawSeam::TexGeni(unsigned int coordinate, unsigned int name, int value) { glTexGeni(coordinate, name, value); }
+void PZGLDrawSeam::FrontFace(unsigned int mode) { glFrontFace(mode); }
+void PZGLDrawSeam::PointSize(float size) { glPointSize(size); }
+void PZGLDrawSeam::LineWidth(float width) { glLineWidth(width); }
+void PZGLDrawSeam::ColorMaterial(unsigned int face, unsigned int mode) { glColorMaterial(face, mode); }
+void PZGLDrawSeam::DepthFunc(unsigned int function) { glDepthFunc(function); }
+void PZGLDrawSeam::LineStipple(int factor, unsigned short pattern) { glLineStipple(factor, pattern); }
+void PZGLDrawSeam::PolygonStipple(const uint8_t* mask) { glPolygonStipple(mask); }
+void PZGLDrawSeam::Viewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void PZGLDrawSeam::MatrixMode(unsigned int mode) { glMatrixMode(mode); }
+void PZGLDrawSeam::LoadIdentity() { glLoadIdentity(); }
+void PZGLDrawSeam::Frustum(double l, double r, double b, double t, double n, double f) { glFrustum(l, r, b, t, n, f); }
+void PZGLDrawSeam::Ortho(double l, double r, double b, double t, double n, double f) { glOrtho(l, r, b, t, n, f); }
+void PZGLDrawSeam::PushMatrix() { glPushMatrix(); }
+void PZGLDrawSeam::PopMatrix() { glPopMatrix(); }
+void PZGLDrawSeam::GetIntegerv(unsigned int name, int* values) { glGetIntegerv(name, values); }
+void PZGLDrawSeam::GetFloatv(unsigned int name, float* values) { glGetFloatv(name, values); }
+void PZGLDrawSeam::GetDoublev(unsigned int name, double* values) { glGetDoublev(name, values); }
+void PZGLDrawSeam::Materialfv(unsigned int face, unsigned int name, const float* values)
+{
+    glMaterialfv(face, name, values);
+}
+void PZGLDrawSeam::Materialf(unsigned int face, unsigned int name, float value) { glMaterialf(face, name, value); }
+void PZGLDrawSeam::BindTexture(unsigned int target, unsigned int texture) { glBindTexture(target, texture); }
+void PZGLDrawSeam::GenTextures(int count, unsigned int* names) { glGenTextures(count, names); }
+void PZGLDrawSeam::DeleteTextures(int count, const unsigned int* names) { glDeleteTextures(count, names); }
+bool PZGLDrawSeam::IsTexture(unsigned int name) { return glIsTexture(name) == GL_TRUE; }
+unsigned int PZGLDrawSeam::GenLists(int count) { return glGenLists(count); }
+void PZGLDrawSeam::NewList(unsigned int list, unsigned int mode) { glNewList(list, mode); }
+void PZGLDrawSeam::EndList() { glEndList(); }
+void PZGLDrawSeam::CallList(unsigned int list) { glCallList(list); }
+void PZGLDrawSeam::DeleteLists(unsigned int list, int count) { glDeleteLists(list, count); }
+bool PZGLDrawSeam::IsList(unsigned int list) { return glIsList(list) == GL_TRUE; }
+void PZGLDrawSeam::ClearDepth(double depth) { glClearDepth(depth); }
+void PZGLDrawSeam::ClearColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void PZGLDrawSeam::Clear(unsigned int mask) { glClear(mask); }
+void PZGLDrawSeam::ClipPlane(unsigned int plane, const double* equation) { glClipPlane(plane, equation); }
+bool PZGLDrawSeam::IsEnabled(unsigned int capability) { return glIsEnabled(capability) == GL_TRUE; }
+void PZGLDrawSeam::RasterPos3f(float x, float y, float z) { glRasterPos3f(x, y, z); }
+void PZGLDrawSeam::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+void PZGLDrawSeam::Normal3b(int8_t x, int8_t y, int8_t z) { glNormal3b(x, y, z); }
+void PZGLDrawSeam::TexEnvf(unsigned int target, unsigned int name, float value) { glTexEnvf(target, name, value); }
 
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
 {
@@ -132,6 +185,192 @@ void PZRecordingDrawSeam::TexEnvi(unsigned int target, unsigned int name, int va
 }
 
 void PZRecordingDrawSeam::Disable(unsigned int capability) { Push(DISABLE).args[0] = int(capability); }
+
+// --- draw context: state cache, matrices, display lists, textures, clearing ---
+namespace
+{
+// One recorded call with up to four integer and six floating arguments.
+PZRecordingDrawSeam::Call MakeCall(PZRecordingDrawSeam::CallType type, std::initializer_list<int> args,
+                                   std::initializer_list<double> d = {})
+{
+    PZRecordingDrawSeam::Call call;
+    call.type = type;
+    int i = 0;
+    for (int a : args)
+        call.args[i++] = a;
+    i = 0;
+    for (double v : d)
+        call.d[i++] = v;
+    return call;
+}
+}  // namespace
+
+int PZRecordingDrawSeam::Count(CallType type) const
+{
+    int n = 0;
+    for (const Call& call : m_calls)
+        n += call.type == type;
+    return n;
+}
+
+void PZRecordingDrawSeam::Enable(unsigned int capability) { m_calls.push_back(MakeCall(ENABLE, {int(capability)})); }
+void PZRecordingDrawSeam::ShadeModel(unsigned int mode) { m_calls.push_back(MakeCall(SHADE_MODEL, {int(mode)})); }
+void PZRecordingDrawSeam::LightModeli(unsigned int name, int value)
+{
+    m_calls.push_back(MakeCall(LIGHT_MODEL, {int(name), value}));
+}
+void PZRecordingDrawSeam::DepthMask(bool on) { m_calls.push_back(MakeCall(DEPTH_MASK, {on})); }
+void PZRecordingDrawSeam::ColorMask(bool r, bool g, bool b, bool a) { m_calls.push_back(MakeCall(COLOR_MASK, {r, g, b, a})); }
+void PZRecordingDrawSeam::BlendFunc(unsigned int source, unsigned int destination)
+{
+    m_calls.push_back(MakeCall(BLEND_FUNC, {int(source), int(destination)}));
+}
+void PZRecordingDrawSeam::PolygonOffset(float factor, float units)
+{
+    m_calls.push_back(MakeCall(POLYGON_OFFSET, {}, {factor, units}));
+}
+void PZRecordingDrawSeam::TexGeni(unsigned int coordinate, unsigned int name, int value)
+{
+    m_calls.push_back(MakeCall(TEX_GEN, {int(coordinate), int(name), value}));
+}
+void PZRecordingDrawSeam::FrontFace(unsigned int mode) { m_calls.push_back(MakeCall(FRONT_FACE, {int(mode)})); }
+void PZRecordingDrawSeam::PointSize(float size) { m_calls.push_back(MakeCall(POINT_SIZE, {}, {size})); }
+void PZRecordingDrawSeam::LineWidth(float width) { m_calls.push_back(MakeCall(LINE_WIDTH, {}, {width})); }
+void PZRecordingDrawSeam::ColorMaterial(unsigned int face, unsigned int mode)
+{
+    m_calls.push_back(MakeCall(COLOR_MATERIAL, {int(face), int(mode)}));
+}
+void PZRecordingDrawSeam::DepthFunc(unsigned int function) { m_calls.push_back(MakeCall(DEPTH_FUNC, {int(function)})); }
+void PZRecordingDrawSeam::LineStipple(int factor, unsigned short pattern)
+{
+    m_calls.push_back(MakeCall(LINE_STIPPLE, {factor, pattern}));
+}
+void PZRecordingDrawSeam::PolygonStipple(const uint8_t* mask)
+{
+    // args: the first row's 32-bit word and the number of set bits over the whole mask.
+    int bits = 0;
+    for (int i = 0; i < 128; ++i)
+        bits += __builtin_popcount(mask[i]);
+    const int first = int(uint32_t(mask[0]) | uint32_t(mask[1]) << 8 | uint32_t(mask[2]) << 16 | uint32_t(mask[3]) << 24);
+    m_calls.push_back(MakeCall(POLYGON_STIPPLE, {first, bits}));
+}
+void PZRecordingDrawSeam::Viewport(int x, int y, int width, int height)
+{
+    m_viewport[0] = x, m_viewport[1] = y, m_viewport[2] = width, m_viewport[3] = height;
+    m_calls.push_back(MakeCall(VIEWPORT, {x, y, width, height}));
+}
+void PZRecordingDrawSeam::MatrixMode(unsigned int mode) { m_calls.push_back(MakeCall(MATRIX_MODE, {int(mode)})); }
+void PZRecordingDrawSeam::LoadIdentity() { m_calls.push_back(MakeCall(LOAD_IDENTITY, {})); }
+void PZRecordingDrawSeam::Frustum(double l, double r, double b, double t, double n, double f)
+{
+    m_calls.push_back(MakeCall(FRUSTUM, {}, {l, r, b, t, n, f}));
+}
+void PZRecordingDrawSeam::Ortho(double l, double r, double b, double t, double n, double f)
+{
+    m_calls.push_back(MakeCall(ORTHO, {}, {l, r, b, t, n, f}));
+}
+void PZRecordingDrawSeam::PushMatrix() { m_calls.push_back(MakeCall(PUSH_MATRIX, {})); }
+void PZRecordingDrawSeam::PopMatrix() { m_calls.push_back(MakeCall(POP_MATRIX, {})); }
+
+// Queries answer the last viewport set and identity matrices.
+void PZRecordingDrawSeam::GetIntegerv(unsigned int name, int* values)
+{
+    if (name == GL_VIEWPORT)
+        for (int i = 0; i < 4; ++i)
+            values[i] = m_viewport[i];
+    else
+        values[0] = GetInteger(name);
+    m_calls.push_back(MakeCall(GET_VALUES, {int(name)}));
+}
+void PZRecordingDrawSeam::GetFloatv(unsigned int name, float* values)
+{
+    for (int i = 0; i < 16; ++i)
+        values[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    m_calls.push_back(MakeCall(GET_VALUES, {int(name)}));
+}
+void PZRecordingDrawSeam::GetDoublev(unsigned int name, double* values)
+{
+    for (int i = 0; i < 16; ++i)
+        values[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    m_calls.push_back(MakeCall(GET_VALUES, {int(name)}));
+}
+void PZRecordingDrawSeam::Materialfv(unsigned int face, unsigned int name, const float* values)
+{
+    m_calls.push_back(MakeCall(MATERIAL, {int(face), int(name)}, {values[0], values[1], values[2], values[3]}));
+}
+void PZRecordingDrawSeam::Materialf(unsigned int face, unsigned int name, float value)
+{
+    m_calls.push_back(MakeCall(MATERIAL, {int(face), int(name)}, {value}));
+}
+void PZRecordingDrawSeam::BindTexture(unsigned int target, unsigned int texture)
+{
+    m_calls.push_back(MakeCall(BIND_TEXTURE, {int(target), int(texture)}));
+}
+void PZRecordingDrawSeam::GenTextures(int count, unsigned int* names)
+{
+    for (int i = 0; i < count; ++i)
+        names[i] = m_nextTexture++;
+    m_calls.push_back(MakeCall(GEN_TEXTURES, {count}));
+}
+void PZRecordingDrawSeam::DeleteTextures(int count, const unsigned int* names)
+{
+    m_calls.push_back(MakeCall(DELETE_TEXTURES, {count, count > 0 ? int(names[0]) : 0}));
+}
+bool PZRecordingDrawSeam::IsTexture(unsigned int name)
+{
+    m_calls.push_back(MakeCall(IS_TEXTURE, {int(name)}));
+    return name != 0;
+}
+unsigned int PZRecordingDrawSeam::GenLists(int count)
+{
+    const unsigned int first = m_nextList;
+    m_nextList += unsigned(count);
+    m_calls.push_back(MakeCall(GEN_LISTS, {count, int(first)}));
+    return first;
+}
+void PZRecordingDrawSeam::NewList(unsigned int list, unsigned int mode)
+{
+    m_calls.push_back(MakeCall(NEW_LIST, {int(list), int(mode)}));
+}
+void PZRecordingDrawSeam::EndList() { m_calls.push_back(MakeCall(END_LIST, {})); }
+void PZRecordingDrawSeam::CallList(unsigned int list) { m_calls.push_back(MakeCall(CALL_LIST, {int(list)})); }
+void PZRecordingDrawSeam::DeleteLists(unsigned int list, int count)
+{
+    m_calls.push_back(MakeCall(DELETE_LISTS, {int(list), count}));
+}
+bool PZRecordingDrawSeam::IsList(unsigned int list)
+{
+    m_calls.push_back(MakeCall(IS_LIST, {int(list)}));
+    return list != 0;
+}
+void PZRecordingDrawSeam::ClearDepth(double depth) { m_calls.push_back(MakeCall(CLEAR_DEPTH, {}, {depth})); }
+void PZRecordingDrawSeam::ClearColor(float r, float g, float b, float a)
+{
+    m_calls.push_back(MakeCall(CLEAR_COLOR, {}, {r, g, b, a}));
+}
+void PZRecordingDrawSeam::Clear(unsigned int mask) { m_calls.push_back(MakeCall(CLEAR, {int(mask)})); }
+void PZRecordingDrawSeam::ClipPlane(unsigned int plane, const double* equation)
+{
+    m_calls.push_back(MakeCall(CLIP_PLANE, {int(plane)}, {equation[0], equation[1], equation[2], equation[3]}));
+}
+bool PZRecordingDrawSeam::IsEnabled(unsigned int capability)
+{
+    m_calls.push_back(MakeCall(IS_ENABLED, {int(capability)}));
+    return false;
+}
+void PZRecordingDrawSeam::RasterPos3f(float x, float y, float z)
+{
+    m_calls.push_back(MakeCall(RASTER_POS, {}, {x, y, z}));
+}
+void PZRecordingDrawSeam::Color4f(float r, float g, float b, float a)
+{
+    m_calls.push_back(MakeCall(COLOR4F, {}, {r, g, b, a}));
+}
+void PZRecordingDrawSeam::Normal3b(int8_t x, int8_t y, int8_t z) { m_calls.push_back(MakeCall(NORMAL3B, {x, y, z})); }
+void PZRecordingDrawSeam::TexEnvf(unsigned int target, unsigned int name, float value)
+{
+    m_calls.push_back(MakeCall(TEX_ENV_F, {int(target), int(name)}, {value}));
+}
 
 namespace
 {

@@ -36,6 +36,55 @@ public:
     virtual void TexParameteri(unsigned int target, unsigned int name, int value) = 0;
     virtual void TexEnvi(unsigned int target, unsigned int name, int value) = 0;
     virtual void Disable(unsigned int capability) = 0;
+
+    // --- draw context: state cache, matrices, display lists, textures, clearing ---
+    virtual void Enable(unsigned int capability) = 0;
+    virtual void ShadeModel(unsigned int mode) = 0;
+    virtual void LightModeli(unsigned int name, int value) = 0;
+    virtual void DepthMask(bool on) = 0;
+    virtual void ColorMask(bool r, bool g, bool b, bool a) = 0;
+    virtual void BlendFunc(unsigned int source, unsigned int destination) = 0;
+    virtual void PolygonOffset(float factor, float units) = 0;
+    virtual void TexGeni(unsigned int coordinate, unsigned int name, int value) = 0;
+    virtual void FrontFace(unsigned int mode) = 0;
+    virtual void PointSize(float size) = 0;
+    virtual void LineWidth(float width) = 0;
+    virtual void ColorMaterial(unsigned int face, unsigned int mode) = 0;
+    virtual void DepthFunc(unsigned int function) = 0;
+    virtual void LineStipple(int factor, unsigned short pattern) = 0;
+    virtual void PolygonStipple(const uint8_t* mask) = 0;
+    virtual void Viewport(int x, int y, int width, int height) = 0;
+    virtual void MatrixMode(unsigned int mode) = 0;
+    virtual void LoadIdentity() = 0;
+    virtual void Frustum(double l, double r, double b, double t, double n, double f) = 0;
+    virtual void Ortho(double l, double r, double b, double t, double n, double f) = 0;
+    virtual void PushMatrix() = 0;
+    virtual void PopMatrix() = 0;
+    // glGetIntegerv / glGetFloatv / glGetDoublev of several values (viewport, matrices).
+    virtual void GetIntegerv(unsigned int name, int* values) = 0;
+    virtual void GetFloatv(unsigned int name, float* values) = 0;
+    virtual void GetDoublev(unsigned int name, double* values) = 0;
+    virtual void Materialfv(unsigned int face, unsigned int name, const float* values) = 0;
+    virtual void Materialf(unsigned int face, unsigned int name, float value) = 0;
+    virtual void BindTexture(unsigned int target, unsigned int texture) = 0;
+    virtual void GenTextures(int count, unsigned int* names) = 0;
+    virtual void DeleteTextures(int count, const unsigned int* names) = 0;
+    virtual bool IsTexture(unsigned int name) = 0;
+    virtual unsigned int GenLists(int count) = 0;
+    virtual void NewList(unsigned int list, unsigned int mode) = 0;
+    virtual void EndList() = 0;
+    virtual void CallList(unsigned int list) = 0;
+    virtual void DeleteLists(unsigned int list, int count) = 0;
+    virtual bool IsList(unsigned int list) = 0;
+    virtual void ClearDepth(double depth) = 0;
+    virtual void ClearColor(float r, float g, float b, float a) = 0;
+    virtual void Clear(unsigned int mask) = 0;
+    virtual void ClipPlane(unsigned int plane, const double* equation) = 0;
+    virtual bool IsEnabled(unsigned int capability) = 0;
+    virtual void RasterPos3f(float x, float y, float z) = 0;
+    virtual void Color4f(float r, float g, float b, float a) = 0;
+    virtual void Normal3b(int8_t x, int8_t y, int8_t z) = 0;
+    virtual void TexEnvf(unsigned int target, unsigned int name, float value) = 0;
 };
 
 // Forwards every call to OpenGL.
@@ -56,6 +105,54 @@ public:
     void TexParameteri(unsigned int target, unsigned int name, int value) override;
     void TexEnvi(unsigned int target, unsigned int name, int value) override;
     void Disable(unsigned int capability) override;
+
+    // --- draw context: state cache, matrices, display lists, textures, clearing ---
+    void Enable(unsigned int capability) override;
+    void ShadeModel(unsigned int mode) override;
+    void LightModeli(unsigned int name, int value) override;
+    void DepthMask(bool on) override;
+    void ColorMask(bool r, bool g, bool b, bool a) override;
+    void BlendFunc(unsigned int source, unsigned int destination) override;
+    void PolygonOffset(float factor, float units) override;
+    void TexGeni(unsigned int coordinate, unsigned int name, int value) override;
+    void FrontFace(unsigned int mode) override;
+    void PointSize(float size) override;
+    void LineWidth(float width) override;
+    void ColorMaterial(unsigned int face, unsigned int mode) override;
+    void DepthFunc(unsigned int function) override;
+    void LineStipple(int factor, unsigned short pattern) override;
+    void PolygonStipple(const uint8_t* mask) override;
+    void Viewport(int x, int y, int width, int height) override;
+    void MatrixMode(unsigned int mode) override;
+    void LoadIdentity() override;
+    void Frustum(double l, double r, double b, double t, double n, double f) override;
+    void Ortho(double l, double r, double b, double t, double n, double f) override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void GetIntegerv(unsigned int name, int* values) override;
+    void GetFloatv(unsigned int name, float* values) override;
+    void GetDoublev(unsigned int name, double* values) override;
+    void Materialfv(unsigned int face, unsigned int name, const float* values) override;
+    void Materialf(unsigned int face, unsigned int name, float value) override;
+    void BindTexture(unsigned int target, unsigned int texture) override;
+    void GenTextures(int count, unsigned int* names) override;
+    void DeleteTextures(int count, const unsigned int* names) override;
+    bool IsTexture(unsigned int name) override;
+    unsigned int GenLists(int count) override;
+    void NewList(unsigned int list, unsigned int mode) override;
+    void EndList() override;
+    void CallList(unsigned int list) override;
+    void DeleteLists(unsigned int list, int count) override;
+    bool IsList(unsigned int list) override;
+    void ClearDepth(double depth) override;
+    void ClearColor(float r, float g, float b, float a) override;
+    void Clear(unsigned int mask) override;
+    void ClipPlane(unsigned int plane, const double* equation) override;
+    bool IsEnabled(unsigned int capability) override;
+    void RasterPos3f(float x, float y, float z) override;
+    void Color4f(float r, float g, float b, float a) override;
+    void Normal3b(int8_t x, int8_t y, int8_t z) override;
+    void TexEnvf(unsigned int target, unsigned int name, float value) override;
 };
 
 // Keeps every call, in order, for inspection.
@@ -65,7 +162,14 @@ public:
     enum CallType
     {
         BEGIN, END, VERTEX, NORMAL, COLOR, COLOR4, TEXCOORD,
-        GET_INTEGER, PIXEL_STORE, TEX_IMAGE_2D, TEX_PARAMETER, TEX_ENV, DISABLE
+        GET_INTEGER, PIXEL_STORE, TEX_IMAGE_2D, TEX_PARAMETER, TEX_ENV, DISABLE,
+        // draw context: args hold the integer arguments in OpenGL's order, d the floating ones
+        ENABLE, SHADE_MODEL, LIGHT_MODEL, DEPTH_MASK, COLOR_MASK, BLEND_FUNC, POLYGON_OFFSET, TEX_GEN,
+        FRONT_FACE, POINT_SIZE, LINE_WIDTH, COLOR_MATERIAL, DEPTH_FUNC, LINE_STIPPLE, POLYGON_STIPPLE,
+        VIEWPORT, MATRIX_MODE, LOAD_IDENTITY, FRUSTUM, ORTHO, PUSH_MATRIX, POP_MATRIX, GET_VALUES,
+        MATERIAL, BIND_TEXTURE, GEN_TEXTURES, DELETE_TEXTURES, IS_TEXTURE, GEN_LISTS, NEW_LIST, END_LIST,
+        CALL_LIST, DELETE_LISTS, IS_LIST, CLEAR_DEPTH, CLEAR_COLOR, CLEAR, CLIP_PLANE, IS_ENABLED,
+        RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F
     };
     struct Call
     {
@@ -79,6 +183,7 @@ public:
         // format, width, height, border, format, type), DISABLE (capability).
         int args[8] = {0, 0, 0, 0, 0, 0, 0, 0};
         const void* pixels = nullptr;      // TEX_IMAGE_2D
+        double d[6] = {0, 0, 0, 0, 0, 0};  // draw context calls with floating arguments
     };
 
     void Begin(unsigned int mode) override;
@@ -98,7 +203,58 @@ public:
     void TexEnvi(unsigned int target, unsigned int name, int value) override;
     void Disable(unsigned int capability) override;
 
+
+    // --- draw context: state cache, matrices, display lists, textures, clearing ---
+    void Enable(unsigned int capability) override;
+    void ShadeModel(unsigned int mode) override;
+    void LightModeli(unsigned int name, int value) override;
+    void DepthMask(bool on) override;
+    void ColorMask(bool r, bool g, bool b, bool a) override;
+    void BlendFunc(unsigned int source, unsigned int destination) override;
+    void PolygonOffset(float factor, float units) override;
+    void TexGeni(unsigned int coordinate, unsigned int name, int value) override;
+    void FrontFace(unsigned int mode) override;
+    void PointSize(float size) override;
+    void LineWidth(float width) override;
+    void ColorMaterial(unsigned int face, unsigned int mode) override;
+    void DepthFunc(unsigned int function) override;
+    void LineStipple(int factor, unsigned short pattern) override;
+    void PolygonStipple(const uint8_t* mask) override;
+    void Viewport(int x, int y, int width, int height) override;
+    void MatrixMode(unsigned int mode) override;
+    void LoadIdentity() override;
+    void Frustum(double l, double r, double b, double t, double n, double f) override;
+    void Ortho(double l, double r, double b, double t, double n, double f) override;
+    void PushMatrix() override;
+    void PopMatrix() override;
+    void GetIntegerv(unsigned int name, int* values) override;
+    void GetFloatv(unsigned int name, float* values) override;
+    void GetDoublev(unsigned int name, double* values) override;
+    void Materialfv(unsigned int face, unsigned int name, const float* values) override;
+    void Materialf(unsigned int face, unsigned int name, float value) override;
+    void BindTexture(unsigned int target, unsigned int texture) override;
+    void GenTextures(int count, unsigned int* names) override;
+    void DeleteTextures(int count, const unsigned int* names) override;
+    bool IsTexture(unsigned int name) override;
+    unsigned int GenLists(int count) override;
+    void NewList(unsigned int list, unsigned int mode) override;
+    void EndList() override;
+    void CallList(unsigned int list) override;
+    void DeleteLists(unsigned int list, int count) override;
+    bool IsList(unsigned int list) override;
+    void ClearDepth(double depth) override;
+    void ClearColor(float r, float g, float b, float a) override;
+    void Clear(unsigned int mask) override;
+    void ClipPlane(unsigned int plane, const double* equation) override;
+    bool IsEnabled(unsigned int capability) override;
+    void RasterPos3f(float x, float y, float z) override;
+    void Color4f(float r, float g, float b, float a) override;
+    void Normal3b(int8_t x, int8_t y, int8_t z) override;
+    void TexEnvf(unsigned int target, unsigned int name, float value) override;
+
     void SetInteger(unsigned int name, int value);
+    // Calls of one type recorded so far.
+    int Count(CallType type) const;
     const std::vector<Call>& GetCalls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
 
@@ -107,6 +263,10 @@ private:
 
     std::vector<Call> m_calls;
     std::vector<std::pair<unsigned int, int>> m_integers;
+    // Draw context: the last viewport set, the next display-list and texture names handed out.
+    int m_viewport[4] = {0, 0, 0, 0};
+    unsigned int m_nextList = 1;
+    unsigned int m_nextTexture = 1;
 };
 
 // The seam drawing code calls; never null (the OpenGL seam unless another one is installed).

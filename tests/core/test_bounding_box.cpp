@@ -3,6 +3,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
 #include "core/PZOGeometricArrays.h"
+#include "drawing/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 
@@ -240,7 +241,10 @@ TEST(BoundingBox, ProjectedPixelArea)
 {
     // An orthographic view of [-1, 1] onto a 100 x 100 viewport: x' = 50 (x + 1).
     PZDrawContext context;
-    context.SetViewport(0, 0, 100, 100);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(0, 0, 100, 100);
     const PZPlane front(0, 0, 1, 5);   // everything above z = -5 counts
     int pixels = 0;
     EXPECT_TRUE(PZBoundingBox(0, 0, 0, 0.5f, 0.2f, 1).GetProjectedPixelArea(&context, front, pixels));
@@ -311,7 +315,7 @@ TEST_F(BoxDrawing, OutlineEdgesInOrderWithAxisColours)
                 ++at;
             }
     }
-    EXPECT_TRUE(context.GetQueuedLabels().empty());
+    EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 0);
 }
 
 TEST_F(BoxDrawing, OneColourForAllEdges)
@@ -360,20 +364,22 @@ TEST_F(BoxDrawing, RulersLabelEveryEdgeInBlack)
 {
     PZDrawContext context;
     PZBoundingBox(0, 0, 0, 1, 2, 3).Draw(&context, false, true);
-    const auto& labels = context.GetQueuedLabels();
+    const PZLabelDrawer& labels = *context.GetLabelDrawer();
+    auto text = [&](int i) { return ~labels.GetLabel(i).GetText(); };
     // Steps: x 0.1 (0, 0.1, ... 0.9), y 0.2 (0 ... 1.8), z 0.5 (0 ... 2.5): 10, 10 and 6 labels.
-    ASSERT_EQ(labels.size(), 4u * (10 + 10 + 6));
-    for (const PZDrawLabel& l : labels)
-        EXPECT_TRUE(l.color == PZColorByte(0, 0, 0));
-    EXPECT_STREQ(~labels[0].text, " 0");
-    EXPECT_STREQ(~labels[1].text, " 0.1");
-    EXPECT_STREQ(~labels[9].text, " 0.9");
-    ExpectVector(labels[1].position, 0.1f, 0, 3, 1e-6f);   // first x ruler: corner 0 to 1 of order B
-    EXPECT_STREQ(~labels[40].text, " 0");                     // first y ruler
-    EXPECT_STREQ(~labels[41].text, " 0.2");
-    EXPECT_STREQ(~labels[80].text, " 0");                     // first z ruler: from corner 3 to 0
-    EXPECT_STREQ(~labels[85].text, " 2.5");
-    ExpectVector(labels[85].position, 0, 0, 2.5f, 1e-6f);
+    ASSERT_EQ(labels.GetNumLabels(), 4 * (10 + 10 + 6));
+    for (int i = 0; i < labels.GetNumLabels(); ++i)
+        EXPECT_EQ(std::vector<float>(labels.GetLabel(i).GetColor(0), labels.GetLabel(i).GetColor(0) + 4),
+                  (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_STREQ(text(0), " 0");
+    EXPECT_STREQ(text(1), " 0.1");
+    EXPECT_STREQ(text(9), " 0.9");
+    ExpectVector(labels.GetLabel(1).GetPosition(), 0.1f, 0, 3, 1e-6f);   // first x ruler: corner 0 to 1 of order B
+    EXPECT_STREQ(text(40), " 0");                                         // first y ruler
+    EXPECT_STREQ(text(41), " 0.2");
+    EXPECT_STREQ(text(80), " 0");                                         // first z ruler: from corner 3 to 0
+    EXPECT_STREQ(text(85), " 2.5");
+    ExpectVector(labels.GetLabel(85).GetPosition(), 0, 0, 2.5f, 1e-6f);
 }
 
 }  // namespace

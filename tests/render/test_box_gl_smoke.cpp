@@ -40,7 +40,7 @@ protected:
         glGetDoublev(GL_PROJECTION_MATRIX, projection);
         m_context.SetModelViewMatrix(modelView);
         m_context.SetProjectionMatrix(projection);
-        m_context.SetViewport(0, 0, kSize, kSize);
+        m_context.SetViewportCache(0, 0, kSize, kSize);
     }
 
     // Pixels whose colour is near (r, g, b).

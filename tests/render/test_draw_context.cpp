@@ -1,4 +1,5 @@
 #include "drawing/PZODrawRuler.h"
+#include "drawing/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOVector3.h"
@@ -13,7 +14,10 @@ namespace {
 TEST(DrawContext, ProjectsLikeTheFixedPipeline)
 {
     PZDrawContext context;
-    context.SetViewport(10, 20, 200, 100);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(10, 20, 200, 100);
     PZIntPair size;
     context.GetViewportSize(size);
     EXPECT_EQ(size, PZIntPair(200, 100));
@@ -40,6 +44,33 @@ TEST(DrawContext, ProjectsLikeTheFixedPipeline)
     // A point in the eye plane has w = 0, and one far off the side leaves the int range.
     EXPECT_FALSE(context.ProjectToWindow(PZVector(1, 1, 5), x, y));
     EXPECT_FALSE(context.ProjectToWindow(PZVector(1e30f, 0, 4), x, y));
+}
+
+TEST(DrawContext, UnprojectStaysInsideTheViewportAndDirectionsFollowTheCamera)
+{
+    PZDrawContext context;
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(10, 20, 200, 100);
+    PZVector point;
+    ASSERT_TRUE(context.UnprojectFromWindow(109, 69, 0.5, point));   // the centre pixel
+    EXPECT_NEAR(point.x, 0.0f, 0.01f);
+    EXPECT_NEAR(point.y, 0.0f, 0.02f);
+    EXPECT_TRUE(context.UnprojectFromWindow(209, 119, 0.5, point));
+    EXPECT_FALSE(context.UnprojectFromWindow(210, 20, 0.5, point));   // x = origin + width
+    EXPECT_FALSE(context.UnprojectFromWindow(10, 120, 0.5, point));
+    EXPECT_FALSE(context.UnprojectFromWindow(9, 20, 0.5, point));
+
+    // A camera turned 90 degrees about y looks along -x; without a scene size along -z.
+    const double turned[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(turned);
+    context.SetSceneSize(4.0f);
+    const PZVector direction = context.GetViewDirection();
+    EXPECT_NEAR(direction.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(direction.z, 0.0f, 1e-6f);
+    context.SetSceneSize(3.0e38f);
+    EXPECT_EQ(context.GetViewDirection().z, -1.0f);
 }
 
 TEST(DrawContext, ColourGoesThroughTheSeam)
@@ -72,8 +103,9 @@ TEST(DrawContext, VectorServices)
 std::vector<std::string> Texts(const PZDrawContext& context)
 {
     std::vector<std::string> texts;
-    for (const PZDrawLabel& label : context.GetQueuedLabels())
-        texts.push_back(~label.text);
+    const PZLabelDrawer& labels = *context.GetLabelDrawer();
+    for (int i = 0; i < labels.GetNumLabels(); ++i)
+        texts.push_back(~labels.GetLabel(i).GetText());
     return texts;
 }
 
@@ -83,10 +115,11 @@ TEST(Ruler, LabelsStartAtTheFirstStepNotBelowTheStartValue)
     const PZColorByte red(255, 0, 0);
     PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(10, 0, 0), red, 10, 3.3f, 1.0f, "%g", false);
     EXPECT_EQ(Texts(context), (std::vector<std::string>{" 4", " 5", " 6", " 7", " 8", " 9", " 10", " 11", " 12", " 13"}));
-    const auto& labels = context.GetQueuedLabels();
-    EXPECT_NEAR(labels[0].position.x, 0.7f, 1e-5f);
-    EXPECT_NEAR(labels[9].position.x, 9.7f, 1e-5f);
-    EXPECT_TRUE(labels[0].color == red);
+    const PZLabelDrawer& labels = *context.GetLabelDrawer();
+    EXPECT_NEAR(labels.GetLabel(0).GetPosition().x, 0.7f, 1e-5f);
+    EXPECT_NEAR(labels.GetLabel(9).GetPosition().x, 9.7f, 1e-5f);
+    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[0], 1.0f);
+    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[1], 0.0f);
 }
 
 TEST(Ruler, ZeroLabelsAndValueScale)
@@ -96,17 +129,17 @@ TEST(Ruler, ZeroLabelsAndValueScale)
     // -0.3 + 3 x 0.1 is not exactly 0 in binary; it still prints as 0.
     PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", false);
     EXPECT_EQ(Texts(context)[3], " 0");
-    context.ClearQueuedLabels();
+    context.RemoveAllLabels();
     PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", true);
     EXPECT_EQ(Texts(context), (std::vector<std::string>{" -0.3", " -0.2", " -0.1", " 0.1", " 0.2", " 0.3", " 0.4", " 0.5", " 0.6"}));
 
     // Two value units per unit length: a ruler of length 1 counts 0 to 1.8 in steps of 0.2,
     // the labels 0.1 apart along it.
-    context.ClearQueuedLabels();
+    context.RemoveAllLabels();
     PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 0, 1), black, 10, 0.0f, 2.0f, "%.1f", false);
-    ASSERT_EQ(context.GetQueuedLabels().size(), 10u);
+    ASSERT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10);
     EXPECT_EQ(Texts(context)[9], " 1.8");
-    EXPECT_NEAR(context.GetQueuedLabels()[9].position.z, 0.9f, 1e-6f);
+    EXPECT_NEAR(context.GetLabelDrawer()->GetLabel(9).GetPosition().z, 0.9f, 1e-6f);
 }
 
 TEST(Ruler, DegenerateInputDrawsNothing)
@@ -121,10 +154,10 @@ TEST(Ruler, DegenerateInputDrawsNothing)
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g %g", false);
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%n", false);
     PZDrawRuler(nullptr, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g", false);
-    EXPECT_TRUE(context.GetQueuedLabels().empty());
+    EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 0);
     // A large start value with a small step still advances and ends.
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 1e7f, 1.0f, "%.1f%%", false);
-    EXPECT_EQ(context.GetQueuedLabels().size(), 10u);
+    EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10);
     EXPECT_EQ(Texts(context)[1], " 10000000.1%");
 }
 
