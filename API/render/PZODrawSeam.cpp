@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 void PZGLDrawSeam::Begin(unsigned int mode) { glBegin(mode); }
 void PZGLDrawSeam::End() { glEnd(); }
 void PZGLDrawSeam::Vertex3f(float x, float y, float z) { glVertex3f(x, y, z); }
@@ -34,6 +36,31 @@ void PZGLDrawSeam::TexParameteri(unsigned int target, unsigned int name, int val
 }
 void PZGLDrawSeam::TexEnvi(unsigned int target, unsigned int name, int value) { glTexEnvi(target, name, value); }
 void PZGLDrawSeam::Disable(unsigned int capability) { glDisable(capability); }
+
+// --- text and fonts ---
+unsigned int PZGLDrawSeam::GenLists(int range) { return glGenLists(range); }
+void PZGLDrawSeam::NewList(unsigned int list, unsigned int mode) { glNewList(list, mode); }
+void PZGLDrawSeam::EndList() { glEndList(); }
+void PZGLDrawSeam::CallList(unsigned int list) { glCallList(list); }
+void PZGLDrawSeam::DeleteLists(unsigned int list, int range) { glDeleteLists(list, range); }
+void PZGLDrawSeam::Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                          const uint8_t* bits)
+{
+    glBitmap(width, height, xOrigin, yOrigin, xMove, yMove, bits);
+}
+void PZGLDrawSeam::RasterPos2f(float x, float y) { glRasterPos2f(x, y); }
+void PZGLDrawSeam::ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                              void* pixels)
+{
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+void PZGLDrawSeam::Enable(unsigned int capability) { glEnable(capability); }
+bool PZGLDrawSeam::IsEnabled(unsigned int capability) { return glIsEnabled(capability) == GL_TRUE; }
+void PZGLDrawSeam::PushMatrix() { glPushMatrix(); }
+void PZGLDrawSeam::PopMatrix() { glPopMatrix(); }
+void PZGLDrawSeam::Translatef(float x, float y, float z) { glTranslatef(x, y, z); }
+void PZGLDrawSeam::Scalef(float x, float y, float z) { glScalef(x, y, z); }
+void PZGLDrawSeam::MultMatrixf(const float matrix[16]) { glMultMatrixf(matrix); }
 
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
 {
@@ -131,7 +158,113 @@ void PZRecordingDrawSeam::TexEnvi(unsigned int target, unsigned int name, int va
     call.args[0] = int(target), call.args[1] = int(name), call.args[2] = value;
 }
 
-void PZRecordingDrawSeam::Disable(unsigned int capability) { Push(DISABLE).args[0] = int(capability); }
+void PZRecordingDrawSeam::Disable(unsigned int capability)
+{
+    Push(DISABLE).args[0] = int(capability);
+    std::erase(m_enabled, capability);
+}
+
+// --- text and fonts ---
+unsigned int PZRecordingDrawSeam::GenLists(int range)
+{
+    Call& call = Push(GEN_LISTS);
+    const unsigned int first = range > 0 ? m_nextList : 0;
+    if (range > 0)
+        m_nextList += unsigned(range);
+    call.args[0] = range, call.args[1] = int(first);
+    return first;
+}
+
+void PZRecordingDrawSeam::NewList(unsigned int list, unsigned int mode)
+{
+    Call& call = Push(NEW_LIST);
+    call.args[0] = int(list), call.args[1] = int(mode);
+}
+
+void PZRecordingDrawSeam::EndList() { Push(END_LIST); }
+void PZRecordingDrawSeam::CallList(unsigned int list) { Push(CALL_LIST).args[0] = int(list); }
+
+void PZRecordingDrawSeam::DeleteLists(unsigned int list, int range)
+{
+    Call& call = Push(DELETE_LISTS);
+    call.args[0] = int(list), call.args[1] = range;
+}
+
+void PZRecordingDrawSeam::Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                                 const uint8_t* bits)
+{
+    Call& call = Push(BITMAP);
+    call.args[0] = width, call.args[1] = height;
+    call.f[0] = xOrigin, call.f[1] = yOrigin, call.f[2] = xMove, call.f[3] = yMove;
+    call.pixels = bits;
+}
+
+void PZRecordingDrawSeam::RasterPos2f(float x, float y)
+{
+    Call& call = Push(RASTER_POS);
+    call.f[0] = x, call.f[1] = y;
+}
+
+void PZRecordingDrawSeam::ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                                     void* pixels)
+{
+    Call& call = Push(READ_PIXELS);
+    const int args[6] = {x, y, width, height, int(format), int(type)};
+    for (int i = 0; i < 6; ++i)
+        call.args[i] = args[i];
+    const int channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 0;
+    if (!pixels || type != GL_UNSIGNED_BYTE || channels == 0 || width <= 0 || height <= 0)
+        return;
+    auto* out = static_cast<uint8_t*>(pixels);
+    for (int p = 0; p < width * height; ++p, out += channels)
+    {
+        out[0] = m_readColor[0], out[1] = m_readColor[1], out[2] = m_readColor[2];
+        if (channels == 4)
+            out[3] = 255;
+    }
+}
+
+void PZRecordingDrawSeam::SetReadPixelColor(uint8_t red, uint8_t green, uint8_t blue)
+{
+    m_readColor[0] = red, m_readColor[1] = green, m_readColor[2] = blue;
+}
+
+void PZRecordingDrawSeam::Enable(unsigned int capability)
+{
+    Push(ENABLE).args[0] = int(capability);
+    if (std::find(m_enabled.begin(), m_enabled.end(), capability) == m_enabled.end())
+        m_enabled.push_back(capability);
+}
+
+bool PZRecordingDrawSeam::IsEnabled(unsigned int capability)
+{
+    const bool on = std::find(m_enabled.begin(), m_enabled.end(), capability) != m_enabled.end();
+    Call& call = Push(IS_ENABLED);
+    call.args[0] = int(capability), call.args[1] = on;
+    return on;
+}
+
+void PZRecordingDrawSeam::PushMatrix() { Push(PUSH_MATRIX); }
+void PZRecordingDrawSeam::PopMatrix() { Push(POP_MATRIX); }
+
+void PZRecordingDrawSeam::Translatef(float x, float y, float z)
+{
+    Call& call = Push(TRANSLATE);
+    call.f[0] = x, call.f[1] = y, call.f[2] = z;
+}
+
+void PZRecordingDrawSeam::Scalef(float x, float y, float z)
+{
+    Call& call = Push(SCALE);
+    call.f[0] = x, call.f[1] = y, call.f[2] = z;
+}
+
+void PZRecordingDrawSeam::MultMatrixf(const float matrix[16])
+{
+    Call& call = Push(MULT_MATRIX);
+    for (int i = 0; i < 16; ++i)
+        call.f[i] = matrix[i];
+}
 
 namespace
 {
