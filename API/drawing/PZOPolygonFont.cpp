@@ -186,7 +186,7 @@ void PZPolygonFont::DrawOriented(PZDrawContext* context, const PZVector& positio
     upward.Normalize();
     // Carries the font's axes x, y, z onto direction, up and their cross product.
     PZMatrix4 frame;
-    frame.SetFrameToFrame(along, upward, PZVector(1, 0, 0), PZVector(0, 1, 0));
+    frame.SetFrameToFrame(PZVector(1, 0, 0), PZVector(0, 1, 0), along, upward);
     frame.m[3] = frame.m[7] = frame.m[11] = 0.0f;
     frame.m[12] = position.x, frame.m[13] = position.y, frame.m[14] = position.z;
     frame.m[15] = 1.0f;
