@@ -414,28 +414,26 @@ int PZBitmapFont::GetTextWidth(const PZString& text)
 {
     if (text.IsNull() || !EnsureBuilt())
         return 0;
-    if (IsVertical())
-        return m_ascent + m_descent;
-    int width = 0;
-    ForEachCodePoint(text, [&](char32_t code, size_t) {
-        width += GetGlyph(code).width;
-        return true;
-    });
-    return width;
+    return IsVertical() ? m_ascent + m_descent : SumOfExtents(text);
 }
 
 int PZBitmapFont::GetTextHeight(const PZString& text)
 {
     if (text.IsNull() || !EnsureBuilt())
         return 0;
-    if (!IsVertical())
-        return m_ascent + m_descent;
-    int height = 0;
+    return IsVertical() ? SumOfExtents(text) : m_ascent + m_descent;
+}
+
+// The characters' extents along the line: advances of a horizontal font, heights of a
+// vertical one.
+int PZBitmapFont::SumOfExtents(const PZString& text)
+{
+    int sum = 0;
     ForEachCodePoint(text, [&](char32_t code, size_t) {
-        height += GetGlyph(code).height;
+        sum += Extent(code);
         return true;
     });
-    return height;
+    return sum;
 }
 
 PZIntPair PZBitmapFont::GetTextSize(const PZString& text)

@@ -130,6 +130,7 @@ private:
     bool RenderGlyph(char32_t code, Bitmap& bitmap, int& advance);
     int CompileList(const Bitmap& bitmap, float xOrigin, float yOrigin, float xMove, float yMove);
     int Extent(char32_t code);   // width (horizontal) or height (vertical) of one character
+    int SumOfExtents(const PZString& text);
 
     PZString m_faceName;
     int m_pointSize = 8;

@@ -97,6 +97,16 @@ protected:
                 }
         return box;
     }
+    // Draws the text aligned at (50, 50) and checks where the raster position went.
+    void ExpectRasterAt(const PZString& text, int h, int v, const PZFloatPair* scale, float x, float y)
+    {
+        ScopedRecorder record;
+        ASSERT_TRUE(m_font.DrawTextAligned(50, 50, text, h, v, -1, scale));
+        const auto* raster = record.Last(PZRecordingDrawSeam::RASTER_POS);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_FLOAT_EQ(raster->f[0], x) << h << "," << v;
+        EXPECT_FLOAT_EQ(raster->f[1], y) << h << "," << v;
+    }
     uint8_t PixelAt(int x, int y)
     {
         uint8_t pixel[4] = {};
@@ -187,14 +197,7 @@ TEST_F(BitmapFontTest, HorizontalAlignmentCodesPlaceTheRasterPosition)
         {3, 3, 50 - width * 2.0f, 50},         {1, 4, 50, 50 + descent * 3.0f},
     };
     for (const auto& c : cases)
-    {
-        ScopedRecorder record;
-        ASSERT_TRUE(m_font.DrawTextAligned(50, 50, text, c.h, c.v, -1, &scale));
-        const auto* raster = record.Last(PZRecordingDrawSeam::RASTER_POS);
-        ASSERT_NE(raster, nullptr);
-        EXPECT_FLOAT_EQ(raster->f[0], c.x) << c.h << "," << c.v;
-        EXPECT_FLOAT_EQ(raster->f[1], c.y) << c.h << "," << c.v;
-    }
+        ExpectRasterAt(text, c.h, c.v, &scale, c.x, c.y);
 }
 
 TEST_F(BitmapFontTest, CentredTextSitsOnThePoint)
@@ -262,14 +265,7 @@ TEST_F(BitmapFontTest, VerticalAlignmentCodesPlaceTheRasterPosition)
     } cases[] = {{1, 1, 50 + ascent, 50 - height}, {2, 2, 50 + ascent / 2, 50 - height / 2},
                  {3, 3, 50 - descent, 50},         {3, 4, 50 - descent, 50}};
     for (const auto& c : cases)
-    {
-        ScopedRecorder record;
-        ASSERT_TRUE(m_font.DrawTextAligned(50, 50, text, c.h, c.v));
-        const auto* raster = record.Last(PZRecordingDrawSeam::RASTER_POS);
-        ASSERT_NE(raster, nullptr);
-        EXPECT_FLOAT_EQ(raster->f[0], c.x) << c.h << "," << c.v;
-        EXPECT_FLOAT_EQ(raster->f[1], c.y) << c.h << "," << c.v;
-    }
+        ExpectRasterAt(text, c.h, c.v, nullptr, c.x, c.y);
 }
 
 TEST_F(BitmapFontTest, VerticalTextAlignedLeftAndCentredHasItsLeftEdgeAtXAndMiddleAtY)
