@@ -330,7 +330,9 @@ bool PZBitmapFont::RenderGlyph(char32_t code, Bitmap& bitmap, int& advance)
     bitmap.Resize(left, bottom, right - left, top - bottom);
     for (unsigned row = 0; row < source.rows; ++row)
     {
-        const unsigned char* line = source.buffer + std::ptrdiff_t(row) * source.pitch;
+        // A negative pitch stores the rows bottom first.
+        const unsigned stored = source.pitch >= 0 ? row : source.rows - 1 - row;
+        const unsigned char* line = source.buffer + std::ptrdiff_t(stored) * std::abs(source.pitch);
         const int y = slot->bitmap_top - 1 - int(row) - bitmap.bottom;   // source rows run top first
         for (unsigned column = 0; column < source.width; ++column)
             if (line[column / 8] & (0x80 >> (column % 8)))
