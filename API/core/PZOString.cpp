@@ -258,6 +258,11 @@ int FindText(const char* text, int length, const char* sub, int subLength, int s
 
 }  // namespace
 
+char32_t PZDecodeUTF8(const char* text, size_t length, size_t& index)
+{
+    return DecodeUtf8(reinterpret_cast<const unsigned char*>(text), length, index);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction, assignment, access
 

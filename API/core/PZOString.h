@@ -230,3 +230,8 @@ private:
 PZString PZIntToString(int value);
 PZString PZUintToString(unsigned int value);
 PZString PZFloatToString(float value);
+
+// Decodes the UTF-8 code point at text[index] (length bytes in all) and advances index past it.
+// An ill-formed sequence gives U+FFFD and consumes its longest well-formed prefix (at least one
+// byte), so a caller never stops inside a character. index must be below length.
+char32_t PZDecodeUTF8(const char* text, size_t length, size_t& index);

@@ -950,20 +950,24 @@ void PZDrawContext::SetTextureCoordinate(const PZVectorArray& vertices, int vert
 
 bool PZDrawContext::SetCurrentFont(int index)
 {
-    m_currentFont = index;
+    // An index outside the ten fonts keeps the current one: text still draws in a font.
+    if (index >= 0 && index < kNumFonts)
+        m_currentFont = index;
     return true;
 }
 
 bool PZDrawContext::DrawText2D(float x, float y, const char* text)
 {
-    PZGetDrawSeam()->RasterPos3f(x, y, 0.0f);
-    return m_fonts[m_currentFont]->DrawString(text);
+    PZGetDrawSeam()->RasterPos2f(x, y);
+    m_fonts[m_currentFont]->DrawString(text);
+    return true;
 }
 
 bool PZDrawContext::DrawText(const PZVector& position, const char* text)
 {
     PZGetDrawSeam()->RasterPos3f(position.x, position.y, position.z);
-    return m_fonts[m_currentFont]->DrawString(text);
+    m_fonts[m_currentFont]->DrawString(text);
+    return true;
 }
 
 PZString PZDrawContext::GetVectorFormat() const

@@ -179,7 +179,8 @@ public:
     // --- text and labels ---
     bool SetCurrentFont(int index);
     int GetCurrentFontIndex() const { return m_currentFont; }
-    PZBitmapFont* GetFont(int index) const { return m_fonts[index]; }
+    // Null outside 0..9.
+    PZBitmapFont* GetFont(int index) const { return index >= 0 && index < kNumFonts ? m_fonts[index] : nullptr; }
     bool DrawText2D(float x, float y, const char* text);
     bool DrawText(const PZVector& position, const char* text);
     void SetNumberFormat(const PZString& format) { m_numberFormat = format; }

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 void PZGLDrawSeam::Begin(unsigned int mode) { glBegin(mode); }
@@ -87,6 +88,20 @@ void PZGLDrawSeam::RasterPos3f(float x, float y, float z) { glRasterPos3f(x, y, 
 void PZGLDrawSeam::Color4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
 void PZGLDrawSeam::Normal3b(int8_t x, int8_t y, int8_t z) { glNormal3b(x, y, z); }
 void PZGLDrawSeam::TexEnvf(unsigned int target, unsigned int name, float value) { glTexEnvf(target, name, value); }
+void PZGLDrawSeam::Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                          const uint8_t* bits)
+{
+    glBitmap(width, height, xOrigin, yOrigin, xMove, yMove, bits);
+}
+void PZGLDrawSeam::RasterPos2f(float x, float y) { glRasterPos2f(x, y); }
+void PZGLDrawSeam::ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                              void* pixels)
+{
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+void PZGLDrawSeam::Translatef(float x, float y, float z) { glTranslatef(x, y, z); }
+void PZGLDrawSeam::Scalef(float x, float y, float z) { glScalef(x, y, z); }
+void PZGLDrawSeam::MultMatrixf(const float matrix[16]) { glMultMatrixf(matrix); }
 
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
 {
@@ -184,7 +199,113 @@ void PZRecordingDrawSeam::TexEnvi(unsigned int target, unsigned int name, int va
     call.args[0] = int(target), call.args[1] = int(name), call.args[2] = value;
 }
 
-void PZRecordingDrawSeam::Disable(unsigned int capability) { Push(DISABLE).args[0] = int(capability); }
+void PZRecordingDrawSeam::Disable(unsigned int capability)
+{
+    Push(DISABLE).args[0] = int(capability);
+    std::erase(m_enabled, capability);
+}
+
+// --- text and fonts ---
+unsigned int PZRecordingDrawSeam::GenLists(int range)
+{
+    Call& call = Push(GEN_LISTS);
+    const unsigned int first = range > 0 ? m_nextList : 0;
+    if (range > 0)
+        m_nextList += unsigned(range);
+    call.args[0] = range, call.args[1] = int(first);
+    return first;
+}
+
+void PZRecordingDrawSeam::NewList(unsigned int list, unsigned int mode)
+{
+    Call& call = Push(NEW_LIST);
+    call.args[0] = int(list), call.args[1] = int(mode);
+}
+
+void PZRecordingDrawSeam::EndList() { Push(END_LIST); }
+void PZRecordingDrawSeam::CallList(unsigned int list) { Push(CALL_LIST).args[0] = int(list); }
+
+void PZRecordingDrawSeam::DeleteLists(unsigned int list, int range)
+{
+    Call& call = Push(DELETE_LISTS);
+    call.args[0] = int(list), call.args[1] = range;
+}
+
+void PZRecordingDrawSeam::Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                                 const uint8_t* bits)
+{
+    Call& call = Push(BITMAP);
+    call.args[0] = width, call.args[1] = height;
+    call.f[0] = xOrigin, call.f[1] = yOrigin, call.f[2] = xMove, call.f[3] = yMove;
+    call.pixels = bits;
+}
+
+void PZRecordingDrawSeam::RasterPos2f(float x, float y)
+{
+    Call& call = Push(RASTER_POS);
+    call.f[0] = x, call.f[1] = y;
+}
+
+void PZRecordingDrawSeam::ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                                     void* pixels)
+{
+    Call& call = Push(READ_PIXELS);
+    const int args[6] = {x, y, width, height, int(format), int(type)};
+    for (int i = 0; i < 6; ++i)
+        call.args[i] = args[i];
+    const int channels = format == GL_RGBA ? 4 : format == GL_RGB ? 3 : 0;
+    if (!pixels || type != GL_UNSIGNED_BYTE || channels == 0 || width <= 0 || height <= 0)
+        return;
+    auto* out = static_cast<uint8_t*>(pixels);
+    for (int p = 0; p < width * height; ++p, out += channels)
+    {
+        out[0] = m_readColor[0], out[1] = m_readColor[1], out[2] = m_readColor[2];
+        if (channels == 4)
+            out[3] = 255;
+    }
+}
+
+void PZRecordingDrawSeam::SetReadPixelColor(uint8_t red, uint8_t green, uint8_t blue)
+{
+    m_readColor[0] = red, m_readColor[1] = green, m_readColor[2] = blue;
+}
+
+void PZRecordingDrawSeam::Enable(unsigned int capability)
+{
+    Push(ENABLE).args[0] = int(capability);
+    if (std::find(m_enabled.begin(), m_enabled.end(), capability) == m_enabled.end())
+        m_enabled.push_back(capability);
+}
+
+bool PZRecordingDrawSeam::IsEnabled(unsigned int capability)
+{
+    const bool on = std::find(m_enabled.begin(), m_enabled.end(), capability) != m_enabled.end();
+    Call& call = Push(IS_ENABLED);
+    call.args[0] = int(capability), call.args[1] = on;
+    return on;
+}
+
+void PZRecordingDrawSeam::PushMatrix() { Push(PUSH_MATRIX); }
+void PZRecordingDrawSeam::PopMatrix() { Push(POP_MATRIX); }
+
+void PZRecordingDrawSeam::Translatef(float x, float y, float z)
+{
+    Call& call = Push(TRANSLATE);
+    call.f[0] = x, call.f[1] = y, call.f[2] = z;
+}
+
+void PZRecordingDrawSeam::Scalef(float x, float y, float z)
+{
+    Call& call = Push(SCALE);
+    call.f[0] = x, call.f[1] = y, call.f[2] = z;
+}
+
+void PZRecordingDrawSeam::MultMatrixf(const float matrix[16])
+{
+    Call& call = Push(MULT_MATRIX);
+    for (int i = 0; i < 16; ++i)
+        call.f[i] = matrix[i];
+}
 
 // --- draw context: state cache, matrices, display lists, textures, clearing ---
 namespace
@@ -213,7 +334,6 @@ int PZRecordingDrawSeam::Count(CallType type) const
     return n;
 }
 
-void PZRecordingDrawSeam::Enable(unsigned int capability) { m_calls.push_back(MakeCall(ENABLE, {int(capability)})); }
 void PZRecordingDrawSeam::ShadeModel(unsigned int mode) { m_calls.push_back(MakeCall(SHADE_MODEL, {int(mode)})); }
 void PZRecordingDrawSeam::LightModeli(unsigned int name, int value)
 {
@@ -269,8 +389,6 @@ void PZRecordingDrawSeam::Ortho(double l, double r, double b, double t, double n
 {
     m_calls.push_back(MakeCall(ORTHO, {}, {l, r, b, t, n, f}));
 }
-void PZRecordingDrawSeam::PushMatrix() { m_calls.push_back(MakeCall(PUSH_MATRIX, {})); }
-void PZRecordingDrawSeam::PopMatrix() { m_calls.push_back(MakeCall(POP_MATRIX, {})); }
 
 // Queries answer the last viewport set and identity matrices.
 void PZRecordingDrawSeam::GetIntegerv(unsigned int name, int* values)
@@ -321,23 +439,6 @@ bool PZRecordingDrawSeam::IsTexture(unsigned int name)
     m_calls.push_back(MakeCall(IS_TEXTURE, {int(name)}));
     return name != 0;
 }
-unsigned int PZRecordingDrawSeam::GenLists(int count)
-{
-    const unsigned int first = m_nextList;
-    m_nextList += unsigned(count);
-    m_calls.push_back(MakeCall(GEN_LISTS, {count, int(first)}));
-    return first;
-}
-void PZRecordingDrawSeam::NewList(unsigned int list, unsigned int mode)
-{
-    m_calls.push_back(MakeCall(NEW_LIST, {int(list), int(mode)}));
-}
-void PZRecordingDrawSeam::EndList() { m_calls.push_back(MakeCall(END_LIST, {})); }
-void PZRecordingDrawSeam::CallList(unsigned int list) { m_calls.push_back(MakeCall(CALL_LIST, {int(list)})); }
-void PZRecordingDrawSeam::DeleteLists(unsigned int list, int count)
-{
-    m_calls.push_back(MakeCall(DELETE_LISTS, {int(list), count}));
-}
 bool PZRecordingDrawSeam::IsList(unsigned int list)
 {
     m_calls.push_back(MakeCall(IS_LIST, {int(list)}));
@@ -352,11 +453,6 @@ void PZRecordingDrawSeam::Clear(unsigned int mask) { m_calls.push_back(MakeCall(
 void PZRecordingDrawSeam::ClipPlane(unsigned int plane, const double* equation)
 {
     m_calls.push_back(MakeCall(CLIP_PLANE, {int(plane)}, {equation[0], equation[1], equation[2], equation[3]}));
-}
-bool PZRecordingDrawSeam::IsEnabled(unsigned int capability)
-{
-    m_calls.push_back(MakeCall(IS_ENABLED, {int(capability)}));
-    return false;
 }
 void PZRecordingDrawSeam::RasterPos3f(float x, float y, float z)
 {

@@ -85,6 +85,17 @@ public:
     virtual void Color4f(float r, float g, float b, float a) = 0;
     virtual void Normal3b(int8_t x, int8_t y, int8_t z) = 0;
     virtual void TexEnvf(unsigned int target, unsigned int name, float value) = 0;
+    // --- text and fonts: display lists, bitmaps, raster positions, pixel read, matrices ---
+    // glBitmap: rows bottom first, each padded to the unpack alignment.
+    virtual void Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                        const uint8_t* bits) = 0;
+    virtual void RasterPos2f(float x, float y) = 0;
+    virtual void ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                            void* pixels) = 0;
+    virtual void Translatef(float x, float y, float z) = 0;
+    virtual void Scalef(float x, float y, float z) = 0;
+    virtual void MultMatrixf(const float matrix[16]) = 0;
+
 };
 
 // Forwards every call to OpenGL.
@@ -153,6 +164,16 @@ public:
     void Color4f(float r, float g, float b, float a) override;
     void Normal3b(int8_t x, int8_t y, int8_t z) override;
     void TexEnvf(unsigned int target, unsigned int name, float value) override;
+    // --- text and fonts ---
+    void Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                const uint8_t* bits) override;
+    void RasterPos2f(float x, float y) override;
+    void ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                    void* pixels) override;
+    void Translatef(float x, float y, float z) override;
+    void Scalef(float x, float y, float z) override;
+    void MultMatrixf(const float matrix[16]) override;
+
 };
 
 // Keeps every call, in order, for inspection.
@@ -169,7 +190,9 @@ public:
         VIEWPORT, MATRIX_MODE, LOAD_IDENTITY, FRUSTUM, ORTHO, PUSH_MATRIX, POP_MATRIX, GET_VALUES,
         MATERIAL, BIND_TEXTURE, GEN_TEXTURES, DELETE_TEXTURES, IS_TEXTURE, GEN_LISTS, NEW_LIST, END_LIST,
         CALL_LIST, DELETE_LISTS, IS_LIST, CLEAR_DEPTH, CLEAR_COLOR, CLEAR, CLIP_PLANE, IS_ENABLED,
-        RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F
+        RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F,
+        // text and fonts
+        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX
     };
     struct Call
     {
@@ -182,8 +205,13 @@ public:
         // TEX_PARAMETER and TEX_ENV (target/name, ...), TEX_IMAGE_2D (target, level, internal
         // format, width, height, border, format, type), DISABLE (capability).
         int args[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        const void* pixels = nullptr;      // TEX_IMAGE_2D
+        const void* pixels = nullptr;      // TEX_IMAGE_2D, BITMAP
         double d[6] = {0, 0, 0, 0, 0, 0};  // draw context calls with floating arguments
+        // Text and fonts: GEN_LISTS (range, first list), NEW_LIST (list, mode), CALL_LIST and
+        // DELETE_LISTS (list, range), BITMAP (width, height), READ_PIXELS (x, y, width, height,
+        // format, type), ENABLE and IS_ENABLED (capability, answer). Floats: BITMAP (x origin,
+        // y origin, x move, y move), RasterPos2f, TRANSLATE and SCALE (x, y, z), MULT_MATRIX (16).
+        float f[16] = {};
     };
 
     void Begin(unsigned int mode) override;
@@ -251,6 +279,21 @@ public:
     void Color4f(float r, float g, float b, float a) override;
     void Normal3b(int8_t x, int8_t y, int8_t z) override;
     void TexEnvf(unsigned int target, unsigned int name, float value) override;
+    // --- text and fonts ---
+    void Bitmap(int width, int height, float xOrigin, float yOrigin, float xMove, float yMove,
+                const uint8_t* bits) override;
+    void RasterPos2f(float x, float y) override;
+    void ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                    void* pixels) override;
+    void Translatef(float x, float y, float z) override;
+    void Scalef(float x, float y, float z) override;
+    void MultMatrixf(const float matrix[16]) override;
+
+    // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
+    // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
+    // what Enable and Disable left.
+    void SetReadPixelColor(uint8_t red, uint8_t green, uint8_t blue);
+
 
     void SetInteger(unsigned int name, int value);
     // Calls of one type recorded so far.
@@ -267,6 +310,9 @@ private:
     int m_viewport[4] = {0, 0, 0, 0};
     unsigned int m_nextList = 1;
     unsigned int m_nextTexture = 1;
+    // Text and fonts: the colour ReadPixels answers, the capabilities Enable left on.
+    uint8_t m_readColor[3] = {0, 0, 0};
+    std::vector<unsigned int> m_enabled;
 };
 
 // The seam drawing code calls; never null (the OpenGL seam unless another one is installed).
