@@ -11,6 +11,8 @@
 
 #include "core/PZOString.h"
 
+#include <type_traits>
+
 class PZDataFEMModel;
 class PZDataSetManager;
 class PZDatabase;
@@ -58,9 +60,13 @@ PZDataSetManager* GetDatabaseSets();
 void ShowErrorMessage(const PZString& text);
 void ShowErrorMessage(const char* text);
 // Formats the message (printf rules) from the format and at least one argument.
+// Only numbers and pointers pass through printf's argument list (a PZString passes as ~text).
 template <class First, class... Rest>
 void ShowErrorMessage(const char* format, First first, Rest... rest)
 {
+    static_assert(((std::is_arithmetic_v<First> || std::is_pointer_v<First>) && ... &&
+                   (std::is_arithmetic_v<Rest> || std::is_pointer_v<Rest>)),
+                  "printf arguments: numbers and pointers only");
     ShowErrorMessage(PZString::FromFormat(format, first, rest...));
 }
 
