@@ -3,6 +3,10 @@
 #include "support/YarroServicesRecorder.h"
 
 #include "data/PZODataFEMModel.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "data/PZODataManager.h"
+#include "render/PZOAPIInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,33 @@ TEST(ApplicationServices, InstalledManagerAndModel)
     EXPECT_EQ(GetDatabaseStateObject(2000006, 4), &model);
     EXPECT_EQ(GetDatabaseStateObject(2000006, 5), nullptr);
     EXPECT_NE(GetUnitConversion(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in services find the state objects and sets of the library's first database.
+TEST(ApplicationServices, LibraryDatabaseThroughBuiltInServices)
+{
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(GetDatabaseSets(), nullptr);   // no database yet
+    auto* database = new PZDatabase;
+    ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+    auto* state = new PZDataState;
+    state->SetID(2000006);
+    auto* model = new PZDataFEMModel;
+    model->SetID(3);
+    state->AddFEMModel(model);
+    ASSERT_GE(database->AddStateObject(state), 0);
+
+    EXPECT_EQ(GetDatabaseStateObject(2000006, 3), model);
+    EXPECT_EQ(GetDatabaseStateObject(2000006, 4), nullptr);
+    EXPECT_EQ(GetDatabaseStateObject(2000007, 3), nullptr);
+    EXPECT_EQ(GetDatabaseSets(), database->GetSetManager());
+    PZAPIExitTrovikAPI();
+    EXPECT_EQ(GetDatabaseSets(), nullptr);
 }
 
 }  // namespace
