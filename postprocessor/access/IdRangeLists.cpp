@@ -23,7 +23,13 @@ std::vector<PZString> SplitWords(const PZString& text)
     reader.SetTokenPosition(0);
     std::vector<PZString> words;
     while (reader.GetTokenPosition() < reader.GetLength())
-        words.push_back(reader.GetNextWord());
+    {
+        PZString word = reader.GetNextWord();
+        // Blanks at the very end give an empty last word; it is no word of the text.
+        if (word.IsEmpty() && reader.GetTokenPosition() >= reader.GetLength())
+            break;
+        words.push_back(word);
+    }
     return words;
 }
 

@@ -146,6 +146,7 @@ TEST(PartitionPlanes, ParseTable)
         {"2 0 0 1 -5 1 0 0 1 0 0 0 0 0 7", false, 1},   // the first plane stays
         {"6", true, 6},                          // up to six planes missing read as zero
         {"7", false, 0},
+        {"7   \t ", false, 0},                   // trailing blanks are no plane
         {"2 0 0 1 -5 1 0 0", true, 2},
         {"PARAMS 2000000000", false, 0},
         {"-3 0 0 1 0 1 0 0", false, 0},
