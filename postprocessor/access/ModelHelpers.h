@@ -8,7 +8,7 @@
 class PZDataFEMModel;
 class PZDataTransformations;
 class PZFloatArray;
-class PZMatrix4;
+struct PZMatrix4;
 
 // The model's transformation result with that ID, or a new empty one with that ID appended to
 // the model (which holds it); null for a null model or a failed allocation.

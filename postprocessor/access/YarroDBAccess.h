@@ -19,7 +19,7 @@ class PZElementExpansionManager;
 class PZFloatArray;
 class PZIDNameArray;
 class PZIntArray;
-class PZMatrix4;
+struct PZMatrix4;
 class PZStringArray;
 class PZVectorArray;
 class PZYarroBeamSectionTable;
