@@ -1,0 +1,59 @@
+#include "access/ModelHelpers.h"
+
+#include "core/PZOArray.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOVector.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+
+#include <climits>
+#include <new>
+
+PZDataTransformations* GetOrCreateTransformations(PZDataFEMModel* model, int transformationID)
+{
+    if (!model)
+        return nullptr;
+    if (PZDataTransformations* found = model->GetTransformationsByID(transformationID))
+        return found;
+    auto* created = new (std::nothrow) PZDataTransformations();
+    if (!created)
+        return nullptr;
+    created->SetID(transformationID);
+    if (model->AddTransformations(created) < 0)
+    {
+        delete created;   // the model took no reference
+        return nullptr;
+    }
+    return created;
+}
+
+bool CopyNodeCoordinates(const PZDataFEMModel* model, const PZMatrix4* matrix, PZFloatArray& coordinates)
+{
+    const PZDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+    if (!geometry || geometry->GetNumParts() < 1 || !geometry->GetPart(0))
+        return false;
+    const PZNodes* nodes = geometry->GetPart(0)->GetNodes();
+    if (!nodes)
+        return false;
+    const PZVectorArray& points = nodes->GetCoordinates();
+    const int count = points.GetCount();
+    if (count <= 0 || !points.GetData())
+        return false;
+    // Three floats a node must still fit an int count.
+    if (count > INT_MAX / 3 || !coordinates.Alloc(3 * count, -1, true))
+        return false;
+    float* out = coordinates.GetData();
+    for (int i = 0; i < count; ++i)
+    {
+        PZVector p = points[i];
+        if (matrix)
+            p.TransformPoint(*matrix);
+        out[3 * i] = p.x;
+        out[3 * i + 1] = p.y;
+        out[3 * i + 2] = p.z;
+    }
+    return true;
+}

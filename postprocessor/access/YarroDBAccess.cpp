@@ -1,0 +1,67 @@
+#include "access/YarroDBAccess.h"
+
+PZString PZYarroDBAccess::GetDateText() { return PZString("<unknown>"); }
+
+int PZYarroDBAccess::GetNumSets(int) { return 0; }
+
+PZYarroSet* PZYarroDBAccess::ReadSet(int, int, int) { return nullptr; }
+
+bool PZYarroDBAccess::ReadMaterials(int, PZIDNameArray&) { return false; }
+
+bool PZYarroDBAccess::ReadGeneralResults(int, int, int, PZYarroDatabaseManager*, PZYarroResultCase*, float,
+                                         PZFloatArray&)
+{
+    return false;
+}
+
+bool PZYarroDBAccess::ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+                                        PZFloatArray& values, const PZMatrix4* transformation,
+                                        const PZIntArray* nodeFilter)
+{
+    return ReadNodalResults(kAttributeDisplacement, manager, resultCase, scale, values, transformation, nodeFilter);
+}
+
+bool PZYarroDBAccess::ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase*, float, PZFloatArray&,
+                                       const PZMatrix4*, const PZIntArray*)
+{
+    return false;
+}
+
+bool PZYarroDBAccess::ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray&,
+                                         float, PZYarroElementValues&, bool, const PZIntArray*)
+{
+    return false;
+}
+
+bool PZYarroDBAccess::ReadElementValues(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+                                        PZYarroCombinationValues&, bool)
+{
+    return false;
+}
+
+bool PZYarroDBAccess::ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+                                        PZYarroElementValues&, bool)
+{
+    return false;
+}
+
+bool PZYarroDBAccess::ReadSurfaceLoads(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+                                       float*, int)
+{
+    return false;
+}
+
+PZString PZYarroDBAccess::GetAttributeName(int) { return PZString(""); }
+
+PZString PZYarroDBAccess::GetComponentName(int, int) { return PZString(""); }
+
+int PZYarroDBAccess::GetResultClass(int position, int, int)
+{
+    if (position == kPositionElements)
+        return kResultClassPerElementNode;
+    if (position == kPositionNodes)
+        return kResultClassPerNode;
+    return kResultClassNone;
+}
+
+bool PZYarroDBAccess::GetResultFlag(int, int, int) { return false; }
