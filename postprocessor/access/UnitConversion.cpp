@@ -1,6 +1,7 @@
 #include "access/UnitConversion.h"
 
 #include "core/PZOArray.h"
+#include "results/YarroComponentRanges.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ bool BaseUnitSize(int identifier, double& size)
         }
     return false;
 }
-
-// First and last component of each attribute, the result-name tables' ranges.
-constexpr int kComponentRanges[16][2] = {
-    {0, 5},   {6, 12},  {13, 15}, {89, 90}, {16, 21}, {22, 30}, {31, 38}, {39, 45},
-    {46, 52}, {53, 59}, {60, 66}, {67, 74}, {75, 78}, {79, 84}, {85, 88}, {0, 92},
-};
 
 // Derived components: computed from the others, never stored, so never converted on reading.
 bool IsSkippedComponent(int component)
@@ -187,7 +182,7 @@ bool UnitConversion::GetComponentFactors(PZFloatArray& factors, int attribute) c
     factors.SetCount(0);
     if (attribute < 0 || attribute > 15 || attribute == 2 || attribute == 3)
         return true;
-    for (int c = kComponentRanges[attribute][0]; c <= kComponentRanges[attribute][1]; ++c)
+    for (int c = GetFirstComponentOfAttribute(attribute); c <= GetLastComponentOfAttribute(attribute); ++c)
         if (!IsSkippedComponent(c) && !factors.AddGrow(GetResultFactor(attribute, c)))
             return false;
     return true;

@@ -1,9 +1,15 @@
 #include "results/YarroModel.h"
 
+#include "access/ApplicationServices.h"
+#include "access/ResultKeys.h"
 #include "access/YarroSet.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
 #include "results/YarroBeamSectionTable.h"
 #include "results/YarroResultCase.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -150,4 +156,77 @@ PZYarroSet* PZYarroModel::FindSet(int setId) const
 {
     PZYarroSet* set = FindElementSet(setId);
     return set ? set : FindNodeSet(setId);
+}
+
+namespace {
+
+// The library set with the ID, made and added when missing; null when it cannot be.
+PZDataSet* FindOrAddLibrarySet(PZDataSetManager& sets, int id)
+{
+    if (PZDataSet* set = sets.GetSetByID(id))
+        return set;
+    PZDataSet* set = new (std::nothrow) PZDataSet;
+    if (!set)
+        return nullptr;
+    set->SetID(id);
+    if (sets.AddSet(set) < 0)
+    {
+        delete set;
+        return nullptr;
+    }
+    return set;
+}
+
+// The set information record with the ID, appended when missing; null when it cannot be.
+PZDataSetInfo* FindOrAddSetInfo(PZDatabaseMetaData& metaData, int id)
+{
+    if (PZDataSetInfo* info = metaData.m_apSetInfo.GetByID(id))
+        return info;
+    PZDataSetInfo* info = new (std::nothrow) PZDataSetInfo;
+    if (!info)
+        return nullptr;
+    info->m_iID = id;
+    if (metaData.m_apSetInfo.Add(info) < 0)
+    {
+        delete info;
+        return nullptr;
+    }
+    return info;
+}
+
+}  // namespace
+
+void PZYarroModel::RegisterElementSets() const
+{
+    PZDatabase* database = GetApplicationServices().GetFirstDatabase();
+    PZDataSetManager* sets = database ? database->GetSetManager() : nullptr;
+    PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+    if (!sets || !metaData)
+        return;
+    for (int i = 0; i < m_elementSets.GetCount(); ++i)
+    {
+        const PZYarroSet* record = m_elementSets[i];
+        if (!record || record->GetKind() != 2)
+            continue;
+        const int id = PackSetID(m_id, record->GetID());
+        PZDataSet* set = FindOrAddLibrarySet(*sets, id);
+        if (!set)
+            continue;
+        PZDataSetInfo* info = FindOrAddSetInfo(*metaData, id);
+        if (!info)
+            return;
+        info->SetName(record->GetName());
+        set->RemoveAllItems();
+        set->SetItemType(PZDataSet::kElements);
+        PZIntArray members = record->GetMembers();
+        std::sort(members.GetData(), members.GetData() + members.GetCount());
+        PZPartItemKey item;
+        item.SetPart(m_id, 0);
+        for (int m = 0; m < members.GetCount(); ++m)
+        {
+            item.itemIndex = members[m] - 1;
+            set->Add(item);
+        }
+        sets->IncrementChangeCount();
+    }
 }

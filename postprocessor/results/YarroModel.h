@@ -126,6 +126,10 @@ public:
     PZYarroSet* FindElementSet(int setId) const;
     PZYarroSet* FindNodeSet(int setId) const;
     PZYarroSet* FindSet(int setId) const;
+    // Makes every element set a library set of the first database under its packed ID (model,
+    // set), with a set information record of that ID, so that library set operations see it.
+    // Nothing without a database.
+    void RegisterElementSets() const;
 
 private:
     int m_id = -1;

@@ -1,7 +1,13 @@
+#include "access/ResultKeys.h"
 #include "access/YarroSet.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
 #include "results/YarroBeamSectionTable.h"
 #include "results/YarroModel.h"
 #include "results/YarroResultCase.h"
+
+#include "support/YarroServicesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +149,48 @@ TEST(Model, SetsByNumber)
     EXPECT_EQ(m.FindSet(5)->GetKind(), 2);   // element sets first
     EXPECT_EQ(m.FindSet(8)->GetKind(), 1);
     EXPECT_EQ(m.FindSet(4), nullptr);
+}
+
+// Element sets become library sets under their packed IDs, sorted, as elements of part 0; a
+// second registration refills them instead of adding more; node sets stay out.
+TEST(Model, RegisterElementSetsMakesLibrarySets)
+{
+    PZYarroModel m;
+    m.SetID(7);
+    m.RegisterElementSets();   // no database: nothing, no crash
+    PZYarroSet* elements = MakeSet(3, 2);
+    elements->SetName(PZString("Deck"));
+    for (int member : {9, 2, 5})
+        elements->GetMembers().AddGrow(member);
+    ASSERT_TRUE(m.AddElementSet(elements));
+    ASSERT_TRUE(m.AddNodeSet(MakeSet(4, 1)));
+
+    PZDatabase database;
+    YarroServicesRecorder services;
+    services.database = &database;
+    m.RegisterElementSets();
+    m.RegisterElementSets();
+
+    const int id = PackSetID(7, 3);
+    PZDataSetManager* sets = database.GetSetManager();
+    ASSERT_EQ(sets->GetNumSets(), 1);
+    const PZDataSet* set = sets->GetSetByID(id);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetItemType(), PZDataSet::kElements);
+    ASSERT_EQ(set->GetNumItems(), 3);
+    const int expected[] = {1, 4, 8};
+    for (int i = 0; i < 3; ++i)
+    {
+        PZPartItemKey key;
+        ASSERT_TRUE(set->GetItemCopy(key, i));
+        EXPECT_EQ(key.partIndex, 7);
+        EXPECT_EQ(key.partID, 0);
+        EXPECT_EQ(key.itemIndex, expected[i]);
+    }
+    const PZDataSetInfo* info = database.GetMetaData()->m_apSetInfo.GetByID(id);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(~info->GetName(), "Deck");
+    EXPECT_EQ(database.GetMetaData()->m_apSetInfo.GetCount(), 1);
 }
 
 BeamSectionRecord Record(float first)

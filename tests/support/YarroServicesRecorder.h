@@ -1,6 +1,6 @@
 // Application services for tests of the postprocessor: records every error line and message
 // box instead of writing them to standard error, and answers with the database manager and the
-// FEM model the test gives it. Installed for its lifetime.
+// FEM model and the database the test gives it. Installed for its lifetime.
 #pragma once
 
 #include "access/ApplicationServices.h"
@@ -15,6 +15,7 @@ public:
     ~YarroServicesRecorder() override { InstallApplicationServices(m_previous); }
 
     PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
+    PZDatabase* GetFirstDatabase() override { return database; }
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
         return (stateID == modelState && modelID == modelID_) ? model : nullptr;
@@ -31,6 +32,7 @@ public:
     }
 
     PZYarroDatabaseManager* manager = nullptr;
+    PZDatabase* database = nullptr;   // the "first database" the services answer
     std::vector<std::string> errors;
     std::vector<std::string> boxes;
 
