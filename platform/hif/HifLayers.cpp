@@ -94,6 +94,8 @@ void SplitLayered(const SplitInput& in, const SplitOutput& out, const bool* shea
     float zbot[kHifMaxLayers], zlev[kMaxPoints];
     int nlev[kHifMaxLayers];
     GIELCO(&ICOREF, &NOI, &NOJ, &NOK, &nlay, zbot, nlev, zlev, IERR);
+    // A record the library could not read is a failure passed up; the split's own faults stay.
+    if (*IERR > 0) *IERR = -1;
     if (*IERR != 0) return;
     if (nlay < 1)
     {

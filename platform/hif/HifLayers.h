@@ -51,8 +51,9 @@ void PELLAY(const int* IFIRST, const int* ILAST, int* IERR);
 // Types 24, 25, 27, 29, 34, 35: 2 x NLAY surfaces from the layers of GIELCO (zero-thickness
 // layers dropped by DELLAY for 27, 29, 34, 35); 26, 28: 3 surfaces at thickness 1, 0 and -1;
 // others: the values copied, NOK surfaces. Codes 5 and 6 are transverse shear (0 at the outer
-// faces) unless NV is 6 or more and a code 3 is present. IERR -2 for arguments or a record that
-// do not fit together, -3 when the outputs cannot hold the surfaces, else GIELCO's.
+// faces) unless NV is 6 or more and a code 3 is present. IERR -1 when GIELCO cannot read the
+// layers, -2 for arguments or records that do not fit together, -3 when the outputs cannot
+// hold the surfaces or there are more than 40 layers.
 void DECSTR(const float* VALREC, const int* NOK, const int* NOJ, const int* NOI, const int* NC,
             const int* ICOMPL, const int* IELTYP, const int* ICODES, const int* ICOREF, const int* IEL,
             const int* NIP, float* COORD, float* VALOUT, int* NOSURF, int* NLAY, const int* MAXSRF,
