@@ -129,6 +129,17 @@ void Stack(const Point3* plane, int count, double g1, double g2, Point3* out)
     }
 }
 
+// A plane element's corner points at gammas G(1) and G(2), extrapolated to its corner nodes at
+// gamma -1 and 1.
+void StackedWeights(Basis basis, const Point3* planeNodes, const Point3* planePoints, int count, const float* G,
+                    float* TEX, int* IERR)
+{
+    Point3 points[kMaxCorners], nodes[kMaxCorners];
+    Stack(planePoints, count, G[0], G[1], points);
+    Stack(planeNodes, count, -1, 1, nodes);
+    LagrangeWeights(basis, nodes, points, 2 * count, TEX, IERR);
+}
+
 void TrianglePoints(const float* A, const float* B, Point3* points)
 {
     points[0] = {A[0], B[0], 0};
@@ -266,20 +277,16 @@ void NOD4EX(const float* A, const float* B, float* TEX, int* IERR)
 
 void NOD6EX(const float* A, const float* B, const float* G, float* TEX, int* IERR)
 {
-    Point3 plane[3], points[6], nodes[6];
+    Point3 plane[3];
     TrianglePoints(A, B, plane);
-    Stack(plane, 3, G[0], G[1], points);
-    Stack(kTriangleNodes, 3, -1, 1, nodes);
-    LagrangeWeights(Basis::Prism, nodes, points, 6, TEX, IERR);
+    StackedWeights(Basis::Prism, kTriangleNodes, plane, 3, G, TEX, IERR);
 }
 
 void NOD8EX(const float* A, const float* B, const float* G, float* TEX, int* IERR)
 {
-    Point3 plane[4], points[8], nodes[8];
+    Point3 plane[4];
     QuadPoints(A, B, plane);
-    Stack(plane, 4, G[0], G[1], points);
-    Stack(kQuadNodes, 4, -1, 1, nodes);
-    LagrangeWeights(Basis::Hexahedron, nodes, points, 8, TEX, IERR);
+    StackedWeights(Basis::Hexahedron, kQuadNodes, plane, 4, G, TEX, IERR);
 }
 
 void NODTEX(const float* A, const float* B, const float* G, const int* NSP, float* TEX, int* IERR)

@@ -66,7 +66,8 @@ void GIGPNO(const int* IELTYP, const int* ITAB, const int* NOI, const int* NOJ, 
 //                           a corner node gets TEX applied to the corner result points, a
 //                           mid-side node the mean of its two corners, a centre node the mean of
 //                           all corners (a node where a degenerate element joins corners, the
-//                           mean of those)
+//                           mean of those); the transition solids 36, 37 and 38 have their own
+//                           18, 15 and 12 nodes here, not the 20 of the hexahedron they are drawn as
 // IERR -2 (nothing written) for arguments that do not fit together: an element with no node
 // layout here, a grid of more than 50 points, a corner result point missing from the grid or
 // beyond the surface's points.
