@@ -364,7 +364,7 @@ void EXTRAP(const int* IELTYP, const int* NELDIM, const int* NELNOD, const int* 
                         sum += atCorner[c];
                         ++taken;
                     }
-                out[size_t(n) * size_t(nv) + size_t(v)] = float(sum / taken);
+                out[size_t(n) * size_t(nv) + size_t(v)] = taken > 0 ? float(sum / taken) : 0.0f;
             }
         }
     }

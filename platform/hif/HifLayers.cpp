@@ -124,6 +124,12 @@ void SplitLayered(const SplitInput& in, const SplitOutput& out, const bool* shea
     {
         int NIP = in.NIP, NV = in.NV;
         DELLAY(&nlay, zb, zt, &NIP, out.coord, &NV, out.values);
+        // Only interfaces and no layer: nothing to show through the thickness.
+        if (nlay < 1)
+        {
+            *IERR = -2;
+            return;
+        }
     }
     *NLAY = nlay;
     *NOSURF = 2 * nlay;
