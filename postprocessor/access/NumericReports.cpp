@@ -1,8 +1,11 @@
 #include "access/NumericReports.h"
 
+#include "hif/HifLibrary.h"
 #include "hif/HifMessages.h"
 #include "hif/HifUnits.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -96,4 +99,36 @@ void ErrorReport(const char* routine, int routineLength, const int* code)
     PutDetail(value);
     const int kind = value == -1 ? 1 : value > 0 ? 2 : 3;
     MSGUSE(&kind);
+}
+
+int RoundWord(float word)
+{
+    if (!std::isfinite(word) || std::fabs(word) > 1.0e9f) return INT_MIN;
+    return int(std::lround(word));
+}
+
+bool RecordHolds(const char* name, int words, int needed, const char* routine, int* IERR)
+{
+    if (words >= needed) return true;
+    Put("RECORD $$$$$$$$ HOLDS $$$$$ WORDS, $$$$$ NEEDED");
+    MSGTXT(name, 8);
+    MSGINT(&words);
+    MSGINT(&needed);
+    const int issued = -1, traceback = -1;
+    MSGUSE(&issued);
+    *IERR = -1;
+    ErrorReport(routine, int(std::strlen(routine)), &traceback);
+    return false;
+}
+
+bool ReadRoutineRecord(const char* name, const int* keys, int keyCount, float* buffer, int capacity,
+                       int* words, const char* routine, int* IERR)
+{
+    int status = 0;
+    GRES73(name, 8, words, keys, &keyCount, buffer, &capacity, &status);
+    if (status == 0 || status == 7351 || status == 7352) return true;
+    ErrorReport("GRES73", 6, &status);
+    *IERR = -1;
+    ErrorReport(routine, int(std::strlen(routine)), IERR);
+    return false;
 }

@@ -24,3 +24,15 @@ int TraceLevel();
 // of the 7300 range gives the library's own text, -2, -3 and -99 fixed texts, any other code
 // "ERROR FLAG = " with the number.
 void ErrorReport(const char* routine, int routineLength, const int* code);
+
+// Helpers of the routines that read records: the nearest integer of a stored count or flag
+// (INT_MIN, which no caller accepts, for a value no int holds), and the check that a record
+// holds the words a routine reads: when it does not, the message "RECORD name HOLDS n WORDS,
+// m NEEDED" is issued, IERR becomes -1 and the routine's traceback follows.
+int RoundWord(float word);
+// Reads a record (name of 8 characters) with GRES73 into a buffer of the given capacity; on
+// failure reports the library status for GRES73, sets IERR to -1 and reports the routine's
+// traceback.
+bool ReadRoutineRecord(const char* name, const int* keys, int keyCount, float* buffer, int capacity,
+                       int* words, const char* routine, int* IERR);
+bool RecordHolds(const char* name, int words, int needed, const char* routine, int* IERR);

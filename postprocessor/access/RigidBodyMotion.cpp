@@ -23,41 +23,6 @@ void Message(const char* text) { MSGPUT(text, int(std::strlen(text))); }
 
 void Issue(int kind) { MSGUSE(&kind); }
 
-// Nearest integer of a stored flag; values that no int holds come back as INT_MIN, which no
-// caller accepts.
-int RoundWord(float word)
-{
-    if (!std::isfinite(word) || std::fabs(word) > 1.0e9f) return INT_MIN;
-    return int(std::lround(word));
-}
-
-// Reads a record; on failure reports the library status and the traceback of REARBM.
-bool ReadRecord(const char* name, const int* keys, int keyCount, float* buffer, int* words, int* IERR)
-{
-    int status = 0;
-    const int capacity = kRecordCapacity;
-    GRES73(name, 8, words, keys, &keyCount, buffer, &capacity, &status);
-    if (status == 0 || status == 7351 || status == 7352) return true;
-    Report("GRES73", status);
-    *IERR = -1;
-    Report("REARBM", -1);
-    return false;
-}
-
-// A record that lacks the words read from it is reported like a failed read.
-bool HoldsWords(const char* name, int words, int needed, int* IERR)
-{
-    if (words >= needed) return true;
-    Message("RECORD $$$$$$$$ HOLDS $$$$$ WORDS, $$$$$ NEEDED");
-    MSGTXT(name, 8);
-    MSGINT(&words);
-    MSGINT(&needed);
-    Issue(-1);
-    *IERR = -1;
-    Report("REARBM", -1);
-    return false;
-}
-
 }  // namespace
 
 void MatrixProduct3(const float* A, const float* B, float* C)
@@ -191,8 +156,8 @@ void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR)
     std::array<float, kRecordCapacity> w{};
     int words = 0;
     const int bodyKey = 1;
-    if (!ReadRecord("WBODY   ", &bodyKey, 1, w.data(), &words, IERR)) return;
-    if (!HoldsWords("WBODY   ", words, 31, IERR)) return;
+    if (!ReadRoutineRecord("WBODY   ", &bodyKey, 1, w.data(), kRecordCapacity, &words, "REARBM", IERR)) return;
+    if (!RecordHolds("WBODY   ", words, 31, "REARBM", IERR)) return;
     // Words are counted from 1: word n is w[n - 1].
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 3; ++i) TRB[At(i, j)] = w[size_t(16 + (j - 1) * 4 + i - 1)];
@@ -200,8 +165,8 @@ void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR)
         XRB[i - 1] = float(double(TRB[At(i, 1)]) * w[13] + double(TRB[At(i, 2)]) * w[14] +
                            double(TRB[At(i, 3)]) * w[15] + TRB[At(i, 4)]);
     const int motionKeys[2] = {1, *IRES};
-    if (!ReadRecord("W1MOTION", motionKeys, 2, w.data(), &words, IERR)) return;
-    if (!HoldsWords("W1MOTION", words, 4, IERR)) return;
+    if (!ReadRoutineRecord("W1MOTION", motionKeys, 2, w.data(), kRecordCapacity, &words, "REARBM", IERR)) return;
+    if (!RecordHolds("W1MOTION", words, 4, "REARBM", IERR)) return;
     int ICOMPL = RoundWord(w[3]);
     if (ICOMPL != 0 && ICOMPL != 1)
     {
@@ -214,7 +179,7 @@ void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR)
         return;
     }
     const int count = 6 * (ICOMPL + 1);
-    if (!HoldsWords("W1MOTION", words, 4 + count, IERR)) return;
+    if (!RecordHolds("W1MOTION", words, 4 + count, "REARBM", IERR)) return;
     for (int i = 0; i < count; ++i) TRBM[i] = w[size_t(4 + i)];
     for (int i = count; i < 12; ++i) TRBM[i] = 0;
 }
