@@ -3,6 +3,7 @@
 #include "core/PZOError.h"
 #include "core/PZOMatrix.h"
 #include "drawing/PZOGlyphTable.h"
+#include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>
@@ -124,11 +125,11 @@ void PZPolygonFont::Draw(PZDrawContext* context, const PZString& text, float siz
     if (!context || !m_built || !(k > 0.0f) || text.GetLength() < 1)
         return;
     PZDrawSeam* seam = PZGetDrawSeam();
-    // The scale below must not shade the glyphs darker or lighter: normals are renormalised,
-    // and the switch is left as it was found so the draw context's cached state stays true.
-    const bool normalizing = seam->IsEnabled(GL_NORMALIZE);
-    if (!normalizing)
-        seam->Enable(GL_NORMALIZE);
+    // The scale below must not shade the glyphs darker or lighter: normals are renormalised.
+    // The switch goes through the draw context so its cache stays true; a switch the cache did
+    // not know is left off afterwards, the state OpenGL starts in.
+    const bool normalizing = context->IsNormalizeEnabled();
+    context->EnableNormalize(true);
     seam->Normal3f(0.0f, 0.0f, 1.0f);
     seam->PushMatrix();
     seam->Scalef(k, k, k);
@@ -163,8 +164,7 @@ void PZPolygonFont::Draw(PZDrawContext* context, const PZString& text, float siz
     });
 
     seam->PopMatrix();
-    if (!normalizing)
-        seam->Disable(GL_NORMALIZE);
+    context->EnableNormalize(normalizing);
 }
 
 void PZPolygonFont::DrawAt(PZDrawContext* context, const PZVector& position, const PZString& text, float size,

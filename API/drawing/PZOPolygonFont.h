@@ -5,7 +5,7 @@
 // pen, every other character draws nothing and takes no room. A text of size s is s world
 // units high from the descender of "g" to the top of "M". Drawing issues immediate-mode
 // triangles straight from the static table through the drawing seam, in the x-y plane with the
-// normal (0, 0, 1).
+// normal (0, 0, 1); normalising of normals is switched through the draw context's cache.
 // Cost: Build makes 94 small records once; drawing is linear in the triangles of the text.
 #pragma once
 

@@ -958,6 +958,8 @@ bool PZDrawContext::SetCurrentFont(int index)
 
 bool PZDrawContext::DrawText2D(float x, float y, const char* text)
 {
+    if (!IsCurrent())
+        return false;
     PZGetDrawSeam()->RasterPos2f(x, y);
     m_fonts[m_currentFont]->DrawString(text);
     return true;
@@ -965,6 +967,8 @@ bool PZDrawContext::DrawText2D(float x, float y, const char* text)
 
 bool PZDrawContext::DrawText(const PZVector& position, const char* text)
 {
+    if (!IsCurrent())
+        return false;
     PZGetDrawSeam()->RasterPos3f(position.x, position.y, position.z);
     m_fonts[m_currentFont]->DrawString(text);
     return true;

@@ -69,6 +69,8 @@ public:
     void SetSmoothShading(bool on);
     void EnableLighting(bool on);
     void EnableNormalize(bool on);
+    // True only when the cache holds normalising as on (unset counts as off).
+    bool IsNormalizeEnabled() const { return m_switches[NORMALIZE] == 1; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);
@@ -181,6 +183,8 @@ public:
     int GetCurrentFontIndex() const { return m_currentFont; }
     // Null outside 0..9.
     PZBitmapFont* GetFont(int index) const { return index >= 0 && index < kNumFonts ? m_fonts[index] : nullptr; }
+    // Set the raster position and draw in the current font; false and no call when the render
+    // context is not current.
     bool DrawText2D(float x, float y, const char* text);
     bool DrawText(const PZVector& position, const char* text);
     void SetNumberFormat(const PZString& format) { m_numberFormat = format; }

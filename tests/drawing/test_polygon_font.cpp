@@ -153,17 +153,17 @@ TEST_F(PolygonFontTest, DrawScalesMovesThePenAndRestoresItsState)
 {
     m_font.Draw(&m_context, "i i", 2, 0);
     const auto& calls = m_recorder.GetCalls();
-    ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls.front().type, PZRecordingDrawSeam::IS_ENABLED);
-    EXPECT_EQ(calls[1].type, PZRecordingDrawSeam::ENABLE);
-    EXPECT_EQ(calls[1].args[0], GL_NORMALIZE);
-    EXPECT_EQ(calls[2].type, PZRecordingDrawSeam::NORMAL);
-    EXPECT_EQ(calls[2].v[2], 1.0f);
-    EXPECT_EQ(calls[3].type, PZRecordingDrawSeam::PUSH_MATRIX);
-    EXPECT_EQ(calls[4].type, PZRecordingDrawSeam::SCALE);
-    EXPECT_NEAR(calls[4].f[0], 2 * m_font.GetUnitScale(), 1e-6f);
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0].type, PZRecordingDrawSeam::ENABLE);
+    EXPECT_EQ(calls[0].args[0], GL_NORMALIZE);
+    EXPECT_EQ(calls[1].type, PZRecordingDrawSeam::NORMAL);
+    EXPECT_EQ(calls[1].v[2], 1.0f);
+    EXPECT_EQ(calls[2].type, PZRecordingDrawSeam::PUSH_MATRIX);
+    EXPECT_EQ(calls[3].type, PZRecordingDrawSeam::SCALE);
+    EXPECT_NEAR(calls[3].f[0], 2 * m_font.GetUnitScale(), 1e-6f);
     EXPECT_EQ(calls[calls.size() - 2].type, PZRecordingDrawSeam::POP_MATRIX);
     EXPECT_EQ(calls.back().type, PZRecordingDrawSeam::DISABLE);
+    EXPECT_FALSE(m_context.IsNormalizeEnabled());
 
     const auto glyphs = Glyphs();
     ASSERT_EQ(glyphs.size(), 2u);
@@ -171,11 +171,13 @@ TEST_F(PolygonFontTest, DrawScalesMovesThePenAndRestoresItsState)
     const float step = m_font.GetGlyph('i')->box.max.x + 2 * m_font.GetLetterSpacing() + m_font.GetSpaceWidth();
     EXPECT_NEAR(MinX(glyphs[1]) - MinX(glyphs[0]), step, 1e-5f);
 
-    // Normalising already on stays on.
+    // Normalising the draw context holds on stays on, and costs no switching call.
+    m_context.EnableNormalize(true);
     m_recorder.Clear();
-    m_recorder.Enable(GL_NORMALIZE);
     m_font.Draw(&m_context, "i", 1, 0);
-    EXPECT_TRUE(m_recorder.IsEnabled(GL_NORMALIZE));
+    EXPECT_TRUE(m_context.IsNormalizeEnabled());
+    for (const Call& call : m_recorder.GetCalls())
+        EXPECT_TRUE(call.type != PZRecordingDrawSeam::ENABLE && call.type != PZRecordingDrawSeam::DISABLE);
 }
 
 TEST_F(PolygonFontTest, NewlineStartsTheNextLineOneLineBelow)

@@ -1,7 +1,8 @@
 // Reference-image comparison for drawing tests.
 //
 // ReadBackRGB reads the current context's colour buffer (bottom row first). MatchesReference
-// compares it with a binary PPM stored under the fixtures folder (render/<name>.ppm): every
+// compares it with a binary PPM stored under the fixtures folder (<folder>/<name>.ppm, the folder
+// render unless the test names another, as the drawing tests name drawing): every
 // channel within 8 counts as equal, and at most 0.5% of the pixels may differ by more. On a
 // mismatch the actual picture and a difference picture are written into the build folder
 // (reference_failures/). References are only rewritten when HESKO_UPDATE_REFERENCES=1 is set,
@@ -99,17 +100,18 @@ inline ::testing::AssertionResult Compare(const Picture& expected, const Picture
     return ::testing::AssertionSuccess();
 }
 
-inline std::string ReferencePath(const std::string& name)
+inline std::string ReferencePath(const std::string& name, const std::string& folder = "render")
 {
     const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
-    return std::string(dir ? dir : "tests/fixtures") + "/render/" + name + ".ppm";
+    return std::string(dir ? dir : "tests/fixtures") + "/" + folder + "/" + name + ".ppm";
 }
 
 // Reads back width x height of the current context and compares it with the named reference.
-inline ::testing::AssertionResult MatchesReference(const std::string& name, int width, int height)
+inline ::testing::AssertionResult MatchesReference(const std::string& name, int width, int height,
+                                                   const std::string& folder = "render")
 {
     const Picture actual = ReadBackRGB(width, height);
-    const std::string path = ReferencePath(name);
+    const std::string path = ReferencePath(name, folder);
     const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
     if (update && std::string(update) == "1")
     {
@@ -126,7 +128,7 @@ inline ::testing::AssertionResult MatchesReference(const std::string& name, int 
     ::testing::AssertionResult result = Compare(expected, actual, &difference);
     if (!result)
     {
-        const std::string base = "reference_failures/" + name;
+        const std::string base = "reference_failures/" + folder + "/" + name;
         WritePPM(base + ".actual.ppm", actual);
         WritePPM(base + ".diff.ppm", difference);
         result << "; actual and difference written to " << std::filesystem::absolute(base).string() << ".*.ppm";
