@@ -4,6 +4,9 @@
 #include "core/PZOArray.h"
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOStringArray.h"
+#include "results/YarroCombinationValues.h"
+#include "results/YarroElementValues.h"
+#include "results/YarroResultCase.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,43 @@ TEST(YarroSet, FreshRecordAndSetters)
     EXPECT_STREQ(~set.GetName(), "DECK");
     EXPECT_STREQ(~set.GetDescription(), "upper deck plates");
     EXPECT_EQ(set.GetMembers()[0], 12);
+}
+
+// The element readers of the interface itself deliver nothing and touch nothing.
+TEST(AccessRecords, ElementReadersDefaultToNothing)
+{
+    MinimalAccess access;
+    PZYarroResultCase resultCase;
+    PZIntArray types;
+    types.AddGrow(24);
+    PZYarroElementValues block;
+    ASSERT_TRUE(block.Allocate(1, false));
+    PZYarroCombinationValues one;
+    EXPECT_FALSE(access.ReadElementResults(2, 1, nullptr, &resultCase, types, 1.0f, block, false, nullptr));
+    EXPECT_FALSE(access.ReadElementResult(2, 1, nullptr, &resultCase, 0, 24, 1.0f, block, false));
+    EXPECT_FALSE(access.ReadElementValues(4, 1, nullptr, &resultCase, 0, 24, 1.0f, one, false));
+    EXPECT_EQ(block.GetValuesPerPoint(), 0);
+    EXPECT_EQ(one.GetValueCount(), 0);
+}
+
+// Availability setters ignore triples outside positions 0..4, attributes 0..15, components 0..92.
+TEST(AccessRecords, AvailabilitySettersIgnoreOutOfRangeTriples)
+{
+    PZYarroResultCase resultCase;
+    const int outside[][3] = {{5, 1, 6}, {-1, 1, 6}, {2, 16, 6}, {2, -1, 6}, {2, 1, 93}, {2, 1, -1}};
+    for (const auto& t : outside)
+    {
+        resultCase.SetAvailable(t[0], t[1], t[2], true);   // no effect, no crash
+        EXPECT_FALSE(resultCase.HasComponent(t[0], t[1], t[2]));
+    }
+    resultCase.SetAvailable(2, 1, 6, true);
+    EXPECT_TRUE(resultCase.HasComponent(2, 1, 6));
+    EXPECT_FALSE(resultCase.HasComponent(2, 1, 7));
+    resultCase.SetAttributeAvailable(3, 7, true);
+    for (int c = 39; c <= 45; ++c)
+        EXPECT_TRUE(resultCase.HasComponent(3, 7, c));
+    EXPECT_FALSE(resultCase.HasComponent(3, 7, 46));
+    resultCase.SetAttributeAvailable(9, 7, true);   // ignored
 }
 
 }  // namespace
