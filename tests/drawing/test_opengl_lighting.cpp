@@ -273,4 +273,44 @@ TEST(LightConfig, MultiPlacesThreeHeadLights)
     EXPECT_EQ(lighting.GetAmbient(), PZColorRGBA(0.1f, 0.1f, 0.1f, 1));
 }
 
+TEST(LightConfig, GroupsMatchTheCatalogueAndRoundTrip)
+{
+    for (int type = 0; type < 3; ++type)
+    {
+        PZLightConfigBase* config = PZLightConfigBase::CreateLightConfig(type);
+        config->AddRef();
+        config->SetAmbient(0.25f);
+        if (auto* multi = dynamic_cast<PZLightConfigMultiHeadlight*>(config))
+            multi->SetFillAzimuth(33.0f);
+        if (auto* sun = dynamic_cast<PZLightConfigSunAndHeadlight*>(config))
+            sun->SetSunDirection(PZVector(1, 0, 0));
+        PZPropertyGroupAPI group;
+        ASSERT_TRUE(config->GetProperties(group, 3));
+        EXPECT_EQ(group.GetNumContexts(), PZGetNumClassContexts(PZ_CT_LIGHTING));
+        for (int i = 0; i < group.GetNumProperties(); ++i)
+        {
+            // Every value is registered with the type it is written as.
+            const PZPropertyValue* p = group.GetProperty(i);
+            const PZAPIPropertyInfo* info = PZGetAPIProperties()->FindProperty(PZGetPropertyConstantName(p->GetID()));
+            ASSERT_NE(info, nullptr) << p->GetID();
+            EXPECT_EQ(info->type, p->GetType()) << p->GetID();
+        }
+        PZLightConfigBase* copy = PZLightConfigBase::CreateLightConfig(group);
+        ASSERT_NE(copy, nullptr);
+        copy->AddRef();
+        EXPECT_EQ(copy->GetType(), type);
+        EXPECT_FLOAT_EQ(copy->GetAmbient(), 0.25f);
+        if (auto* multi = dynamic_cast<PZLightConfigMultiHeadlight*>(copy))
+        {
+            EXPECT_FLOAT_EQ(multi->GetFillAzimuth(), 33.0f);
+        }
+        if (auto* sun = dynamic_cast<PZLightConfigSunAndHeadlight*>(copy))
+        {
+            EXPECT_EQ(sun->GetSunDirection(), PZVector(1, 0, 0));
+        }
+        copy->Release();
+        config->Release();
+    }
+}
+
 }  // namespace
