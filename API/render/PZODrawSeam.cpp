@@ -1,6 +1,7 @@
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -102,6 +103,44 @@ void PZGLDrawSeam::ReadPixels(int x, int y, int width, int height, unsigned int 
 void PZGLDrawSeam::Translatef(float x, float y, float z) { glTranslatef(x, y, z); }
 void PZGLDrawSeam::Scalef(float x, float y, float z) { glScalef(x, y, z); }
 void PZGLDrawSeam::MultMatrixf(const float matrix[16]) { glMultMatrixf(matrix); }
+
+// --- lights, materials and GLU quadrics ---
+void PZGLDrawSeam::Rectf(float x0, float y0, float x1, float y1) { glRectf(x0, y0, x1, y1); }
+void PZGLDrawSeam::Lightfv(unsigned int light, unsigned int name, const float* values) { glLightfv(light, name, values); }
+void PZGLDrawSeam::Lightf(unsigned int light, unsigned int name, float value) { glLightf(light, name, value); }
+void PZGLDrawSeam::LightModelfv(unsigned int name, const float* values) { glLightModelfv(name, values); }
+
+namespace
+{
+// A quadric lives only for one call: GLU keeps no OpenGL objects in it, so nothing is cached
+// per context.
+template <typename Draw>
+void WithQuadric(const PZQuadricStyle& style, Draw draw)
+{
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    gluQuadricOrientation(quadric, style.orientation);
+    gluQuadricNormals(quadric, style.normals);
+    gluQuadricDrawStyle(quadric, style.drawStyle);
+    draw(quadric);
+    gluDeleteQuadric(quadric);
+}
+}  // namespace
+
+void PZGLDrawSeam::Sphere(const PZQuadricStyle& style, double radius, int slices, int stacks)
+{
+    WithQuadric(style, [&](GLUquadric* q) { gluSphere(q, radius, slices, stacks); });
+}
+void PZGLDrawSeam::Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops)
+{
+    WithQuadric(style, [&](GLUquadric* q) { gluDisk(q, inner, outer, slices, loops); });
+}
+void PZGLDrawSeam::PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
+                               double startAngle, double sweepAngle)
+{
+    WithQuadric(style, [&](GLUquadric* q) { gluPartialDisk(q, inner, outer, slices, loops, startAngle, sweepAngle); });
+}
 
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
 {
@@ -466,6 +505,44 @@ void PZRecordingDrawSeam::Normal3b(int8_t x, int8_t y, int8_t z) { m_calls.push_
 void PZRecordingDrawSeam::TexEnvf(unsigned int target, unsigned int name, float value)
 {
     m_calls.push_back(MakeCall(TEX_ENV_F, {int(target), int(name)}, {value}));
+}
+
+// --- lights, materials and GLU quadrics ---
+void PZRecordingDrawSeam::Rectf(float x0, float y0, float x1, float y1)
+{
+    m_calls.push_back(MakeCall(RECT, {}, {x0, y0, x1, y1}));
+}
+void PZRecordingDrawSeam::Lightfv(unsigned int light, unsigned int name, const float* values)
+{
+    // Positions and colours carry four values, the spot direction three.
+    const bool three = name == GL_SPOT_DIRECTION;
+    m_calls.push_back(MakeCall(LIGHT, {int(light), int(name)},
+                               {values[0], values[1], values[2], three ? 0.0 : values[3]}));
+}
+void PZRecordingDrawSeam::Lightf(unsigned int light, unsigned int name, float value)
+{
+    m_calls.push_back(MakeCall(LIGHT, {int(light), int(name)}, {value}));
+}
+void PZRecordingDrawSeam::LightModelfv(unsigned int name, const float* values)
+{
+    m_calls.push_back(MakeCall(LIGHT_MODEL_FV, {int(name)}, {values[0], values[1], values[2], values[3]}));
+}
+void PZRecordingDrawSeam::Sphere(const PZQuadricStyle& style, double radius, int slices, int stacks)
+{
+    m_calls.push_back(MakeCall(SPHERE, {int(style.orientation), int(style.normals), int(style.drawStyle), slices, stacks},
+                               {radius}));
+}
+void PZRecordingDrawSeam::Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops)
+{
+    m_calls.push_back(MakeCall(DISK, {int(style.orientation), int(style.normals), int(style.drawStyle), slices, loops},
+                               {inner, outer}));
+}
+void PZRecordingDrawSeam::PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
+                                      double startAngle, double sweepAngle)
+{
+    m_calls.push_back(MakeCall(PARTIAL_DISK,
+                               {int(style.orientation), int(style.normals), int(style.drawStyle), slices, loops},
+                               {inner, outer, startAngle, sweepAngle}));
 }
 
 namespace

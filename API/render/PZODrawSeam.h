@@ -14,6 +14,16 @@
 #include <utility>
 #include <vector>
 
+// --- lights, materials and GLU quadrics ---
+// How a GLU quadric is drawn: GLU's own values (GLU_OUTSIDE/GLU_INSIDE, GLU_NONE/GLU_FLAT/
+// GLU_SMOOTH, GLU_FILL/GLU_LINE/GLU_SILHOUETTE/GLU_POINT).
+struct PZQuadricStyle
+{
+    unsigned int orientation;
+    unsigned int normals;
+    unsigned int drawStyle;
+};
+
 class PZDrawSeam
 {
 public:
@@ -95,6 +105,16 @@ public:
     virtual void Translatef(float x, float y, float z) = 0;
     virtual void Scalef(float x, float y, float z) = 0;
     virtual void MultMatrixf(const float matrix[16]) = 0;
+    // --- lights, materials and GLU quadrics: one call each, a quadric drawn whole ---
+    virtual void Rectf(float x0, float y0, float x1, float y1) = 0;
+    virtual void Lightfv(unsigned int light, unsigned int name, const float* values) = 0;
+    virtual void Lightf(unsigned int light, unsigned int name, float value) = 0;
+    virtual void LightModelfv(unsigned int name, const float* values) = 0;
+    virtual void Sphere(const PZQuadricStyle& style, double radius, int slices, int stacks) = 0;
+    virtual void Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops) = 0;
+    // Angles in degrees, as GLU takes them.
+    virtual void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
+                             double startAngle, double sweepAngle) = 0;
 
 };
 
@@ -173,6 +193,15 @@ public:
     void Translatef(float x, float y, float z) override;
     void Scalef(float x, float y, float z) override;
     void MultMatrixf(const float matrix[16]) override;
+    // --- lights, materials and GLU quadrics ---
+    void Rectf(float x0, float y0, float x1, float y1) override;
+    void Lightfv(unsigned int light, unsigned int name, const float* values) override;
+    void Lightf(unsigned int light, unsigned int name, float value) override;
+    void LightModelfv(unsigned int name, const float* values) override;
+    void Sphere(const PZQuadricStyle& style, double radius, int slices, int stacks) override;
+    void Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops) override;
+    void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
+                     double startAngle, double sweepAngle) override;
 
 };
 
@@ -192,7 +221,10 @@ public:
         CALL_LIST, DELETE_LISTS, IS_LIST, CLEAR_DEPTH, CLEAR_COLOR, CLEAR, CLIP_PLANE, IS_ENABLED,
         RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F,
         // text and fonts
-        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX
+        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX,
+        // lights, materials and GLU quadrics: args (light or face, name) or the quadric's
+        // (orientation, normals, draw style, slices, stacks or loops); d the floating arguments
+        RECT, LIGHT, LIGHT_MODEL_FV, SPHERE, DISK, PARTIAL_DISK
     };
     struct Call
     {
@@ -288,6 +320,15 @@ public:
     void Translatef(float x, float y, float z) override;
     void Scalef(float x, float y, float z) override;
     void MultMatrixf(const float matrix[16]) override;
+    // --- lights, materials and GLU quadrics ---
+    void Rectf(float x0, float y0, float x1, float y1) override;
+    void Lightfv(unsigned int light, unsigned int name, const float* values) override;
+    void Lightf(unsigned int light, unsigned int name, float value) override;
+    void LightModelfv(unsigned int name, const float* values) override;
+    void Sphere(const PZQuadricStyle& style, double radius, int slices, int stacks) override;
+    void Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops) override;
+    void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
+                     double startAngle, double sweepAngle) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
