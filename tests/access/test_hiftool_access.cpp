@@ -2,6 +2,7 @@
 
 #include "access/ApplicationServices.h"
 
+#include "hif/HifExtrapolation.h"
 #include "hif/HifMessages.h"
 
 #include <filesystem>
@@ -393,6 +394,73 @@ TEST_F(HiftoolConnection, RecordReadersCheckWhatTheLibraryReturns)
     ASSERT_FALSE(PZYarroHiftoolAccess::ReadNextRecord("GNODE", record, status));
     EXPECT_EQ(status, 7352);
     EXPECT_EQ(record.count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values of an 8-node layered shell (type 35) extrapolated from its four corner points.
+std::vector<float> ExtrapolateShell(int* status)
+{
+    std::vector<float> tex(16, 0.0f);
+    const int four = 4;
+    MTXUNI(tex.data(), &four, &four);
+    const std::vector<int> points{1, 2, 3, 4};
+    const std::vector<float> in{1, 2, 3, 4};
+    std::vector<float> out(8, -5.0f);
+    PZYarroHiftoolAccess::Extrapolate(35, 2, 8, 4, tex.data(), 2, 2, 1, points.data(), 1, 4, 1, in.data(),
+                                      out.data(), *status);
+    return out;
+}
+
+TEST_F(HiftoolConnection, ExtrapolationFixOnlyForOldLibraries)
+{
+    hesko::hif::HifSetVersionText("8.1-01");
+    PZYarroHiftoolAccess::CheckHiftoolVersion();
+    int status = -1;
+    const std::vector<float> plain = ExtrapolateShell(&status);
+    ASSERT_EQ(status, 0);
+
+    PZYarroHiftoolAccess::ResetProcessState();
+    hesko::hif::HifSetVersionText("6.7-02");
+    PZYarroHiftoolAccess::CheckHiftoolVersion();
+    const std::vector<float> fixed = ExtrapolateShell(&status);
+    ASSERT_EQ(status, 0);
+    const int target[8] = {1, 3, 5, 7, 2, 4, 6, 8};
+    for (int p = 0; p < 8; ++p) EXPECT_EQ(fixed[size_t(target[p] - 1)], plain[size_t(p)]) << p;
+
+    // A failed extrapolation leaves the output alone, fix or not.
+    std::vector<float> tex(16, 1.0f), out(8, -5.0f);
+    const std::vector<int> missing{1, 2, 0, 4};
+    const std::vector<float> in{1, 2, 3, 4};
+    EXPECT_FALSE(PZYarroHiftoolAccess::Extrapolate(35, 2, 8, 4, tex.data(), 2, 2, 1, missing.data(), 1, 3, 1,
+                                                   in.data(), out.data(), status));
+    EXPECT_EQ(out, std::vector<float>(8, -5.0f));
+}
+
+TEST_F(HiftoolConnection, LayerCountsOfTheDecomposition)
+{
+    // A type without layers: the values are copied, one surface.
+    const float record[6] = {6, 0, 0, 0, 0, 5.0f};
+    const int codes[1] = {1};
+    for (const char* version : {"8.1-01", "7.5-02"})
+    {
+        SCOPED_TRACE(version);
+        PZYarroHiftoolAccess::ResetProcessState();
+        hesko::hif::HifSetVersionText(version);
+        PZYarroHiftoolAccess::CheckHiftoolVersion();
+        for (int layers : {-3, 0, 1})
+        {
+            float coordinates[3] = {0, 0, 0.5f}, values[1] = {0};
+            int surfaces = 0, count = layers, status = -1;
+            EXPECT_TRUE(PZYarroHiftoolAccess::DecomposeStrains(record, 1, 1, 1, 1, 0, 15, codes, 0, 1, 1, coordinates,
+                                                               values, surfaces, count, 1, status));
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(surfaces, 1);
+            EXPECT_EQ(values[0], 5.0f);
+        }
+    }
 }
 
 }  // namespace
