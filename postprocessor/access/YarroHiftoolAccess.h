@@ -45,7 +45,7 @@ struct HiftoolRecord
     // false for a negative number of entries.
     bool HoldsEntries(int first, int entries, int size) const
     {
-        return entries >= 0 && (entries == 0 || Holds(static_cast<long long>(first) + static_cast<long long>(entries) * size - 1));
+        return entries >= 0 && (entries == 0 || Holds((long long)first + (long long)entries * size - 1));
     }
 };
 

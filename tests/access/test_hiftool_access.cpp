@@ -273,17 +273,11 @@ TEST_F(HiftoolConnection, TextRecordsAndTheirDefaults)
     }
 }
 
+// "DATE": lines in word 4, characters in word 5, the text from word 7.
 std::vector<float> DateWords(const std::vector<std::string>& lines, int characters)
 {
-    std::string bytes;
-    for (const std::string& line : lines)
-    {
-        std::string fixed = line;
-        fixed.resize(size_t(characters), ' ');
-        bytes += fixed + "    ";
-    }
     std::vector<float> words{0, 0, float(lines.size()), float(characters), 0};
-    const std::vector<float> text = hesko::hif::HifTextWords(bytes);
+    const std::vector<float> text = hesko::hif::HifTextWords(HiftoolFixture::TextBytes(lines, characters));
     words.insert(words.end(), text.begin(), text.end());
     return words;
 }
