@@ -458,3 +458,38 @@ TEST_F(HiftoolConnection, LayerCountsOfTheDecomposition)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HiftoolConnection, ScratchDatabaseMergedThroughTheWrappers)
+{
+    HifWriter part(HifContent::Interface, HifFormat::Formatted);
+    for (int node = 1; node <= 3; ++node) part.Add(1, "GNODE", {node}, {float(node), float(node)});
+    const std::string path = Write(part, "R1.HIF");
+    const int scratch = 2, file = 3;
+    int status = -1;
+    PZString answer;
+    ASSERT_TRUE(PZYarroHiftoolAccess::OpenScratchFile(scratch, answer));
+    EXPECT_STREQ(~answer, "SCRATCH");
+    EXPECT_FALSE(PZYarroHiftoolAccess::OpenSequentialFile(file, PZString(path.c_str()), "UNFORMATTED", status));
+    EXPECT_EQ(status, 7310);
+    ASSERT_TRUE(PZYarroHiftoolAccess::OpenSequentialFile(file, PZString(path.c_str()), "FORMATTED", status));
+    ASSERT_TRUE(PZYarroHiftoolAccess::SelectResults(file, "FORMATTED", scratch, "VENDAL", status));
+    EXPECT_FALSE(PZYarroHiftoolAccess::MarkResults(10, status)) << "a mode an interface file does not take";
+    ASSERT_TRUE(PZYarroHiftoolAccess::MarkResults(0, status));
+    ASSERT_TRUE(PZYarroHiftoolAccess::CloseSequentialFile(file, status));
+    EXPECT_FALSE(PZYarroHiftoolAccess::CloseSequentialFile(file, status));
+    ASSERT_TRUE(PZYarroHiftoolAccess::SelectResults(scratch, "VENDAL", scratch, "VENDAL", status));
+    ASSERT_TRUE(PZYarroHiftoolAccess::PickSelection(1, status));
+    ASSERT_TRUE(PZYarroHiftoolAccess::ResetSelection(status));
+
+    ASSERT_TRUE(PZYarroHiftoolAccess::SelectResults(scratch, "VENDAL", scratch, "VENDAL", status));
+    TestHiftoolAccess access;
+    ASSERT_TRUE(access.SelectModel(1));
+    const int one = 1;
+    EXPECT_EQ(PZYarroHiftoolAccess::CountRecords("GNODE", &one, 1, status), 3);
+    EXPECT_TRUE(PZYarroHiftoolAccess::CloseFile(scratch, status));
+    EXPECT_FALSE(PZYarroHiftoolAccess::CloseFile(scratch, status));
+}
+
+}  // namespace
