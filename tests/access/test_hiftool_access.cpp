@@ -289,18 +289,22 @@ TEST_F(HiftoolConnection, DateFromTheFirstDateLine)
         std::vector<std::string> lines;
         bool record;
         const char* expected;
+        int announcedLines = -1;   // the line count the record claims, when not its own
     };
     const DateCase cases[] = {
         {{"PROGRAM RUN 3", " DATE: 12-MAR-2025   TIME: 10:01", "DATE: 01-JAN-2000"}, true, "12-MAR-2025"},
         {{"PROGRAM RUN 3", "NO DATE HERE"}, true, "<unknown>"},
         {{}, true, "<unknown>"},
         {{}, false, "<unknown>"},
+        {{"DATE: 12-MAR-2025"}, true, "<unknown>", 50},
     };
     for (const DateCase& c : cases)
     {
         HifWriter w(HifContent::Results, HifFormat::Database);
         w.Add(2, "GNODE", {1}, {10, 1});
-        if (c.record) w.Add(0, "DATE", {1}, DateWords(c.lines, 40));
+        std::vector<float> words = DateWords(c.lines, 40);
+        if (c.announcedLines >= 0) words[2] = float(c.announcedLines);
+        if (c.record) w.Add(0, "DATE", {1}, words);
         hesko::hif::HifReset();
         TestHiftoolAccess* access = Open(w);
         ASSERT_NE(access, nullptr);
