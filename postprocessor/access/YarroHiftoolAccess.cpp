@@ -11,6 +11,7 @@
 #include "hif/HifLibrary.h"
 #include "hif/HifMessages.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
