@@ -37,6 +37,7 @@ struct LibraryState
     std::weak_ptr<const HifStore> iterationStore;
     std::array<char, 8> iterationName{};
     int64_t iterationNext = -1;
+    int selectCalls = 0;
 };
 
 LibraryState& State()
@@ -279,6 +280,8 @@ int Combine(const HifStore& store, int32_t model, const std::array<char, 8>& nam
 
 void HifSetVersionText(std::string_view version) { State().version = std::string(version); }
 
+int HifSelectCallCount() { return State().selectCalls; }
+
 void HifReset()
 {
     HifCloseAllUnits();
@@ -380,6 +383,7 @@ void CLOS73(const int* unit, int* status)
 
 void CSEL73(const int* model, int* status)
 {
+    ++State().selectCalls;
     HifStoreUnit* file = HifStoreOnUnit(State().currentUnit);
     if (!file || !model)
     {

@@ -100,7 +100,11 @@ namespace hesko::hif {
 
 // The version VR3782 answers ("8.1-01" until set).
 void HifSetVersionText(std::string_view version);
-// Closes every unit and forgets all state (message unit, selections, pending merges, version).
+// Closes every unit and forgets all state (message unit, selections, pending merges, version,
+// the call count below).
 void HifReset();
+// How often CSEL73 was called since the last HifReset: lets a caller's selection cache be
+// checked from outside.
+int HifSelectCallCount();
 
 }  // namespace hesko::hif
