@@ -468,6 +468,13 @@ void PZRecordingDrawSeam::TexEnvf(unsigned int target, unsigned int name, float 
     m_calls.push_back(MakeCall(TEX_ENV_F, {int(target), int(name)}, {value}));
 }
 
+// --- embedded 2D plots ---
+void PZGLDrawSeam::Rectf(float x1, float y1, float x2, float y2) { glRectf(x1, y1, x2, y2); }
+void PZRecordingDrawSeam::Rectf(float x1, float y1, float x2, float y2)
+{
+    m_calls.push_back(MakeCall(RECTF, {}, {x1, y1, x2, y2}));
+}
+
 namespace
 {
 PZGLDrawSeam g_glSeam;

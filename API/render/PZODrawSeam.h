@@ -95,6 +95,8 @@ public:
     virtual void Translatef(float x, float y, float z) = 0;
     virtual void Scalef(float x, float y, float z) = 0;
     virtual void MultMatrixf(const float matrix[16]) = 0;
+    // --- embedded 2D plots: filled rectangles (background, legend box, square point markers) ---
+    virtual void Rectf(float x1, float y1, float x2, float y2) = 0;
 
 };
 
@@ -173,6 +175,8 @@ public:
     void Translatef(float x, float y, float z) override;
     void Scalef(float x, float y, float z) override;
     void MultMatrixf(const float matrix[16]) override;
+    // --- embedded 2D plots ---
+    void Rectf(float x1, float y1, float x2, float y2) override;
 
 };
 
@@ -192,7 +196,9 @@ public:
         CALL_LIST, DELETE_LISTS, IS_LIST, CLEAR_DEPTH, CLEAR_COLOR, CLEAR, CLIP_PLANE, IS_ENABLED,
         RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F,
         // text and fonts
-        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX
+        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX,
+        // embedded 2D plots: d holds the two corners (x1, y1, x2, y2)
+        RECTF
     };
     struct Call
     {
@@ -288,6 +294,8 @@ public:
     void Translatef(float x, float y, float z) override;
     void Scalef(float x, float y, float z) override;
     void MultMatrixf(const float matrix[16]) override;
+    // --- embedded 2D plots ---
+    void Rectf(float x1, float y1, float x2, float y2) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
