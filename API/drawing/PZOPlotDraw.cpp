@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -349,11 +350,12 @@ void PZPlot::Draw(PZDrawContext& dc, PZView*)
         Layout(dc);
 
     // The draw context's viewport and projection as the view left them, set again at the end.
-    const bool viewportKnown = !dc.IsViewportCacheInvalid();
-    const bool projectionKnown = !dc.IsProjectionCacheInvalid();
+    // (A reset cache holds INT_MAX in the viewport and FLT_MAX as near value: nothing to restore.)
     const int viewport[4] = {dc.GetViewport()[0], dc.GetViewport()[1], dc.GetViewport()[2], dc.GetViewport()[3]};
     float nearValue = 0.0f, farValue = 0.0f;
     dc.GetNearFar(nearValue, farValue);
+    const bool viewportKnown = viewport[2] != INT_MAX;
+    const bool projectionKnown = nearValue != FLT_MAX;
     const bool perspective = dc.IsPerspective();
     const float* frustum = dc.GetFrustumRect();
     const float rect[4] = {frustum[0], frustum[1], frustum[2], frustum[3]};
