@@ -65,7 +65,8 @@ PZFloatPair PZPlotRange::MapPoint(const PZFloatPair& point, const PZPlotRange& s
     if (source.xScale == 0.0f && source.yScale == 0.0f)
         return PZFloatPair(0.0f, 0.0f);
     // A zero scale on one axis only leaves that coordinate at the source's edge.
-    const float px = source.xScale != 0.0f ? (point.first - source.xMin) / source.xScale + float(source.x) : float(source.x);
+    const float px =
+        source.xScale != 0.0f ? (point.first - source.xMin) / source.xScale + float(source.x) : float(source.x);
     const float py =
         source.yScale != 0.0f ? (point.second - source.yMin) / source.yScale + float(source.y) : float(source.y);
     return PZFloatPair((px - float(x)) * xScale + xMin, (py - float(y)) * yScale + yMin);
@@ -276,29 +277,37 @@ int PZPlot::GetNumVisibleCurves() const
 
 // ---------------------------------------------------------------- property groups
 
+const PZPlot::ColorProperty PZPlot::kColorProperties[7] = {
+    {PZ_PC_EP_BACKGROUND_COLOR, &PZPlot::m_background},
+    {PZ_PC_EP_TEXT_COLOR, &PZPlot::m_textColor},
+    {PZ_PC_EP_AXES_COLOR, &PZPlot::m_axesColor},
+    {PZ_PC_EP_AXES_TEXT_COLOR, &PZPlot::m_axesTextColor},
+    {PZ_PC_EP_AXES_GRIDLINES_COLOR, &PZPlot::m_gridColor},
+    {PZ_PC_EP_CURVELEGEND_BACKGROUND_COLOR, &PZPlot::m_legendBackground},
+    {PZ_PC_EP_CURVELEGEND_TEXT_COLOR, &PZPlot::m_legendTextColor}};
+
+void PZPlot::GetPlacement(bool relative, float place[4]) const
+{
+    if (relative)
+    {
+        const PZRect& r = m_relativePlacement;
+        place[0] = r.minX, place[1] = r.minY, place[2] = r.maxX, place[3] = r.maxY;
+    }
+    else
+    {
+        const PZIntRect& r = m_pixelPlacement;
+        place[0] = float(r.x0), place[1] = float(r.y0), place[2] = float(r.x1), place[3] = float(r.y1);
+    }
+}
+
 bool PZPlot::GetProperties(PZPropertyGroupAPI& group, int viewID) const
 {
     if (!group.SetClassType(PZ_CT_EMBEDDED_2D_PLOT))
         return false;
     group.SetContext(0, viewID);
     group.SetContext(1, m_id);
-    // Left, bottom, right, top from the placement in force.
-    const float place[4] = {
-        m_relative ? m_relativePlacement.minX : float(m_pixelPlacement.x0),
-        m_relative ? m_relativePlacement.minY : float(m_pixelPlacement.y0),
-        m_relative ? m_relativePlacement.maxX : float(m_pixelPlacement.x1),
-        m_relative ? m_relativePlacement.maxY : float(m_pixelPlacement.y1)};
-    const struct
-    {
-        int id;
-        const PZColorByte& color;
-    } colors[] = {{PZ_PC_EP_BACKGROUND_COLOR, m_background},
-                  {PZ_PC_EP_TEXT_COLOR, m_textColor},
-                  {PZ_PC_EP_AXES_COLOR, m_axesColor},
-                  {PZ_PC_EP_AXES_TEXT_COLOR, m_axesTextColor},
-                  {PZ_PC_EP_AXES_GRIDLINES_COLOR, m_gridColor},
-                  {PZ_PC_EP_CURVELEGEND_BACKGROUND_COLOR, m_legendBackground},
-                  {PZ_PC_EP_CURVELEGEND_TEXT_COLOR, m_legendTextColor}};
+    float place[4];
+    GetPlacement(m_relative, place);
     bool ok = group.SetString(PZ_PS_EP_TITLE, m_title) && group.SetString(PZ_PS_EP_X_AXIS_TITLE, m_xAxis.GetTitle()) &&
               group.SetString(PZ_PS_EP_Y_AXIS_TITLE, m_yAxis.GetTitle()) &&
               group.SetFloat(PZ_PF_EP_X_MIN, m_xAxis.GetMin()) && group.SetFloat(PZ_PF_EP_X_MAX, m_xAxis.GetMax()) &&
@@ -309,8 +318,8 @@ bool PZPlot::GetProperties(PZPropertyGroupAPI& group, int viewID) const
               group.SetBool(PZ_PB_EP_RELATIVE_PLACEMENT, m_relative) && group.SetFloat(PZ_PF_EP_POS_BOTTOM, place[1]) &&
               group.SetFloat(PZ_PF_EP_POS_LEFT, place[0]) && group.SetFloat(PZ_PF_EP_POS_TOP, place[3]) &&
               group.SetFloat(PZ_PF_EP_POS_RIGHT, place[2]);
-    for (const auto& c : colors)
-        ok = ok && group.SetColor(c.id, c.color);
+    for (const ColorProperty& c : kColorProperties)
+        ok = ok && group.SetColor(c.id, this->*c.member);
     return ok;
 }
 
@@ -370,19 +379,8 @@ bool PZPlot::ApplyProperties(const PZPropertyGroup& group)
     }
     const int alpha = group.GetInt(PZ_PI_EP_BACKGROUND_ALPHA, m_backgroundAlpha);
     m_backgroundAlpha = PZubyte(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha));
-    const struct
-    {
-        int id;
-        PZColorByte& color;
-    } colors[] = {{PZ_PC_EP_BACKGROUND_COLOR, m_background},
-                  {PZ_PC_EP_TEXT_COLOR, m_textColor},
-                  {PZ_PC_EP_AXES_COLOR, m_axesColor},
-                  {PZ_PC_EP_AXES_TEXT_COLOR, m_axesTextColor},
-                  {PZ_PC_EP_AXES_GRIDLINES_COLOR, m_gridColor},
-                  {PZ_PC_EP_CURVELEGEND_BACKGROUND_COLOR, m_legendBackground},
-                  {PZ_PC_EP_CURVELEGEND_TEXT_COLOR, m_legendTextColor}};
-    for (const auto& c : colors)
-        c.color = group.GetColor(c.id, c.color);
+    for (const ColorProperty& c : kColorProperties)
+        this->*c.member = group.GetColor(c.id, this->*c.member);
     ApplyPlacementProperties(group);
     return true;
 }
@@ -390,13 +388,9 @@ bool PZPlot::ApplyProperties(const PZPropertyGroup& group)
 void PZPlot::ApplyPlacementProperties(const PZPropertyGroup& group)
 {
     const bool relative = group.GetBool(PZ_PB_EP_RELATIVE_PLACEMENT, m_relative);
-    // Left, bottom, right, top of the placement in the target mode; values that are not finite
-    // keep the current one.
-    float place[4] = {
-        relative ? m_relativePlacement.minX : float(m_pixelPlacement.x0),
-        relative ? m_relativePlacement.minY : float(m_pixelPlacement.y0),
-        relative ? m_relativePlacement.maxX : float(m_pixelPlacement.x1),
-        relative ? m_relativePlacement.maxY : float(m_pixelPlacement.y1)};
+    // The placement in the target mode; values that are not finite keep the current one.
+    float place[4];
+    GetPlacement(relative, place);
     const int ids[4] = {PZ_PF_EP_POS_LEFT, PZ_PF_EP_POS_BOTTOM, PZ_PF_EP_POS_RIGHT, PZ_PF_EP_POS_TOP};
     for (int i = 0; i < 4; ++i)
     {

@@ -342,6 +342,16 @@ private:
     PZFloatPair ToPlotArea(float x, float y) const;
     PZString AxisTitleText(const PZPlotAxis& axis, const PZMinMax& data) const;
     void ApplyPlacementProperties(const PZPropertyGroup& group);
+    // Left, bottom, right, top of the relative or the pixel placement, as floats.
+    void GetPlacement(bool relative, float place[4]) const;
+
+    // The colour properties of class 125 and the members they carry.
+    struct ColorProperty
+    {
+        int id;
+        PZColorByte PZPlot::*member;
+    };
+    static const ColorProperty kColorProperties[7];
 
     int m_id = -1;
     bool m_visible = true;

@@ -65,6 +65,21 @@ PZColorByte Contrasting(PZColorByte color, const PZColorByte& background)
     return color;
 }
 
+// A filled rectangle, blended with alpha unless that is 255.
+void FillRect(PZDrawContext& dc, const PZColorByte& c, PZubyte alpha, float x0, float y0, float x1, float y1)
+{
+    PZDrawSeam* seam = PZGetDrawSeam();
+    const bool blend = alpha != 255;
+    dc.EnableBlending(blend);
+    if (blend)
+        seam->Color4ub(c.red, c.green, c.blue, alpha);
+    else
+        Color(c);
+    seam->Rectf(x0, y0, x1, y1);
+    if (blend)
+        dc.EnableBlending(false);
+}
+
 int SaturatedDifference(int a, int b) { return PZPlotToInt(double(a) - double(b)); }
 
 }  // namespace
@@ -260,12 +275,13 @@ void PZPlot::Layout(PZDrawContext& dc)
     if (pw >= kMinPlotSize && ph >= kMinPlotSize)
     {
         m_shown[SHOW_CURVES] = true;
+        const int font = m_fonts[TICK_LABEL_FONT];
         int xLabelHeight = 0, yLabelWidth = 0;
         for (int i = 0; i < m_xAxis.GetTickCount(); ++i)
-            xLabelHeight = std::max(xLabelHeight, MeasureText(dc, m_fonts[TICK_LABEL_FONT], m_xAxis.GetTickLabels()[i]).second);
+            xLabelHeight = std::max(xLabelHeight, MeasureText(dc, font, m_xAxis.GetTickLabels()[i]).second);
         for (int i = 0; i < m_yAxis.GetTickCount(); ++i)
-            yLabelWidth = std::max(yLabelWidth, MeasureText(dc, m_fonts[TICK_LABEL_FONT], m_yAxis.GetTickLabels()[i]).first);
-        if (fits(yLabelWidth + 105LL, pw) && fits(xLabelHeight + kMargin + kMinCurveRoom, ph))
+            yLabelWidth = std::max(yLabelWidth, MeasureText(dc, font, m_yAxis.GetTickLabels()[i]).first);
+        if (fits(yLabelWidth + (long long)kMinPlotSize, pw) && fits(xLabelHeight + kMargin + kMinCurveRoom, ph))
         {
             m_shown[SHOW_TICK_LABELS] = true;
             bottom = xLabelHeight + kMargin;
@@ -403,16 +419,7 @@ void PZPlot::Draw(PZDrawContext& dc, PZView*)
 
 void PZPlot::DrawBackground(PZDrawContext& dc)
 {
-    PZDrawSeam* seam = PZGetDrawSeam();
-    const bool blend = m_backgroundAlpha != 255;
-    dc.EnableBlending(blend);
-    if (blend)
-        seam->Color4ub(m_background.red, m_background.green, m_background.blue, m_backgroundAlpha);
-    else
-        Color(m_background);
-    seam->Rectf(0.0f, 0.0f, float(m_plotArea.width), float(m_plotArea.height));
-    if (blend)
-        dc.EnableBlending(false);
+    FillRect(dc, m_background, m_backgroundAlpha, 0.0f, 0.0f, float(m_plotArea.width), float(m_plotArea.height));
 }
 
 void PZPlot::DrawMessage(PZDrawContext& dc)
@@ -588,21 +595,10 @@ void PZPlot::DrawTitle(PZDrawContext& dc)
 void PZPlot::DrawLegend(PZDrawContext& dc)
 {
     m_plotArea.Apply(dc);
-    PZDrawSeam* seam = PZGetDrawSeam();
     const int font = m_fonts[LEGEND_FONT];
     const int x = m_legendBox[0], y = m_legendBox[1], w = m_legendBox[2], h = m_legendBox[3];
     if (m_legendBackgroundOn)
-    {
-        const bool blend = m_backgroundAlpha != 255;
-        dc.EnableBlending(blend);
-        if (blend)
-            seam->Color4ub(m_legendBackground.red, m_legendBackground.green, m_legendBackground.blue, m_backgroundAlpha);
-        else
-            Color(m_legendBackground);
-        seam->Rectf(float(x), float(y), float(x + w), float(y + h));
-        if (blend)
-            dc.EnableBlending(false);
-    }
+        FillRect(dc, m_legendBackground, m_backgroundAlpha, float(x), float(y), float(x + w), float(y + h));
     const int x0 = x + 4, nameX = x0 + 22;
     int top = y + h - 4, remaining = h - 8;
     if (!m_legendTitle.IsEmpty())

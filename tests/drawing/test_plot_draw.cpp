@@ -104,7 +104,8 @@ TEST_F(PlotDraw, ASmallPlotShowsItsCurvesAndMarkersWithoutLabels)
     ScopedRecorder record;
     const std::vector<DrawnText> texts = DrawAndRead(record);
     EXPECT_TRUE(m_plot->IsShown(PZPlot::SHOW_CURVES));
-    for (PZPlot::Part part : {PZPlot::SHOW_TICK_LABELS, PZPlot::SHOW_AXIS_TITLES, PZPlot::SHOW_TITLE, PZPlot::SHOW_LEGEND})
+    for (PZPlot::Part part :
+         {PZPlot::SHOW_TICK_LABELS, PZPlot::SHOW_AXIS_TITLES, PZPlot::SHOW_TITLE, PZPlot::SHOW_LEGEND})
         EXPECT_FALSE(m_plot->IsShown(part)) << part;
     EXPECT_TRUE(texts.empty());
     int strips = 0;
