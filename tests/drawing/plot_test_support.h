@@ -70,10 +70,22 @@ protected:
         m_dc.SetViewport(0, 0, kSize, kSize);
         m_dc.SetProjection(-1, 1, false, rect);
         m_dc.ApplyDefaultState();
+        // Every printable ASCII glyph of the ten fonts is made now, on OpenGL: a recorder
+        // installed later would hand out list numbers of its own, which would not be unique.
+        // (The vertical font's blank glyph leaves an OpenGL error of its own: cleared here.)
+        for (int f = 0; f < PZDrawContext::kNumFonts; ++f)
+        {
+            PZBitmapFont* font = m_dc.GetFont(f);
+            font->GetTextWidth("x");   // builds the font
+            for (char c = 32; c < 127; ++c)
+                font->GetGlyph(char32_t(c));
+        }
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
     }
 
-    // The texts of the recorded glyph calls of the fonts given, one per raster position: every
-    // printable ASCII character's display list of those fonts is looked up first.
+    // The texts of the recorded glyph calls of the fonts given, one per raster position.
     std::vector<DrawnText> Texts(const ScopedRecorder& record, std::vector<int> fonts)
     {
         std::map<int, std::pair<int, char>> lists;

@@ -231,12 +231,6 @@ TEST_F(PlotDraw, TheDrawContextGetsItsViewportAndProjectionBack)
     ASSERT_TRUE(m_dc.SetProjection(-5, 5, false, rect));
     m_plot->SetViewport(10, 20, 380, 360);
     m_plot->AddCurve(MakeCurve(4, 0, 1, 0, 1));
-    // A first draw builds the fonts' glyphs (the vertical font's blank glyph leaves an error of
-    // its own); the second draw must leave no OpenGL error.
-    m_plot->Draw(m_dc, nullptr);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
     m_plot->Draw(m_dc, nullptr);
     EXPECT_EQ(std::vector<int>(m_dc.GetViewport(), m_dc.GetViewport() + 4), (std::vector<int>{10, 20, 380, 360}));
     GLint viewport[4];
