@@ -373,6 +373,18 @@ TEST(PlotProperties, CollectedGroupsCarryTheCurrentStateAndNoBlockReferences)
     EXPECT_EQ(c->GetInt(PZ_PI_EC_POINT_MARKER_TYPE, 0), 8);
     for (int id : {PZ_PI_EC_2DPLOT_BLOCK_ID, PZ_PI_EC_2DPLOT_VARIABLE_IDX_X, PZ_PI_EC_2DPLOT_VARIABLE_IDX_Y})
         EXPECT_EQ(c->GetInt(id, 0), -1);
+    // Every property written is a catalogue entry of its group's class (the abbreviation in its
+    // name), of the type its value has.
+    for (const PZPropertyGroupAPI* g : {p, c})
+        for (int i = 0; i < g->GetNumProperties(); ++i)
+        {
+            const PZPropertyValue* value = g->GetProperty(i);
+            const PZString name = PZGetPropertyConstantName(value->GetID());
+            const PZAPIPropertyInfo* info = PZGetAPIProperties()->FindProperty(name);
+            ASSERT_NE(info, nullptr) << value->GetID();
+            EXPECT_EQ(info->type, value->GetType()) << ~name;
+            EXPECT_NE(std::string(~name).find(g == p ? "_EP_" : "_EC_"), std::string::npos) << ~name;
+        }
     plot->Release();
 }
 
