@@ -352,8 +352,17 @@ int PZBitmapFont::CompileList(const Bitmap& bitmap, float xOrigin, float yOrigin
     if (list == 0)
         return -2;
     seam->NewList(list, GL_COMPILE);
-    seam->Bitmap(bitmap.width, bitmap.height, xOrigin, yOrigin, xMove, yMove,
-                 bitmap.bits.empty() ? nullptr : bitmap.bits.data());
+    if (bitmap.width > 0 && bitmap.height > 0 && !bitmap.bits.empty())
+    {
+        seam->Bitmap(bitmap.width, bitmap.height, xOrigin, yOrigin, xMove, yMove, bitmap.bits.data());
+    }
+    else
+    {
+        // A blank glyph still moves the raster position. Mesa refuses to compile a 0 x 0 bitmap
+        // (GL_OUT_OF_MEMORY), so it becomes one clear pixel, which draws nothing.
+        static const uint8_t kClearPixel[4] = {0, 0, 0, 0};
+        seam->Bitmap(1, 1, xOrigin, yOrigin, xMove, yMove, kClearPixel);
+    }
     seam->EndList();
     return int(list);
 }

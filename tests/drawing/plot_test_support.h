@@ -72,7 +72,6 @@ protected:
         m_dc.ApplyDefaultState();
         // Every printable ASCII glyph of the ten fonts is made now, on OpenGL: a recorder
         // installed later would hand out list numbers of its own, which would not be unique.
-        // (The vertical font's blank glyph leaves an OpenGL error of its own: cleared here.)
         for (int f = 0; f < PZDrawContext::kNumFonts; ++f)
         {
             PZBitmapFont* font = m_dc.GetFont(f);
@@ -80,9 +79,7 @@ protected:
             for (char c = 32; c < 127; ++c)
                 font->GetGlyph(char32_t(c));
         }
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
     // The texts of the recorded glyph calls of the fonts given, one per raster position.

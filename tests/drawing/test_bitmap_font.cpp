@@ -240,13 +240,20 @@ TEST_F(BitmapFontTest, VerticalFontMeasuresAcrossAndAlongTheTurnedLine)
     EXPECT_EQ(m_font.GetTextHeight(" "), jAdvance);
     EXPECT_EQ(m_font.GetTextHeight("ab"), m_font.GetGlyph(U'a').height + m_font.GetGlyph(U'b').height);
 
-    // A space advances like 'j' and shows nothing.
+    // A space advances like 'j' and shows nothing: one clear pixel, which OpenGL compiles
+    // (it refuses a 0 x 0 bitmap in a list).
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    m_font.DrawString(" ");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ScopedRecorder record;
     m_font.ReleaseGlyphs();
     m_font.DrawString(" ");
     const auto* bitmap = record.Last(PZRecordingDrawSeam::BITMAP);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->args[0] * bitmap->args[1], 0);
+    EXPECT_EQ(bitmap->args[0], 1);
+    EXPECT_EQ(bitmap->args[1], 1);
     EXPECT_FLOAT_EQ(bitmap->f[3], float(jAdvance));
     EXPECT_FLOAT_EQ(bitmap->f[2], 0.0f);
 }
