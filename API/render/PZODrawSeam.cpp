@@ -146,17 +146,23 @@ void PZGLDrawSeam::PartialDisk(const PZQuadricStyle& style, double inner, double
 }
 
 // --- vertex arrays and buffer objects (vector drawer) ---
-// The two entry points beyond OpenGL 1.1 come from the platform's resolver, once per process
-// (EGL answers the same function for every context); without one, glDrawElements stands in
-// for the range form and binding does nothing.
+// The two entry points beyond OpenGL 1.1 come from the platform's resolver and are kept once
+// found (EGL answers the same function for every context); a miss is asked again next time.
+// Without one, glDrawElements stands in for the range form and binding does nothing.
 namespace
 {
 template <class F>
-F Resolve(const char* name, const char* alternative)
+F Resolve(F& slot, const char* name, const char* alternative)
 {
-    void* f = PZGLGetProcAddress(name);
-    return reinterpret_cast<F>(f ? f : PZGLGetProcAddress(alternative));
+    if (!slot)
+    {
+        void* f = PZGLGetProcAddress(name);
+        slot = reinterpret_cast<F>(f ? f : PZGLGetProcAddress(alternative));
+    }
+    return slot;
 }
+PFNGLDRAWRANGEELEMENTSPROC g_drawRangeElements = nullptr;
+PFNGLBINDBUFFERPROC g_bindBuffer = nullptr;
 }  // namespace
 
 void PZGLDrawSeam::EnableClientState(unsigned int array) { glEnableClientState(array); }
@@ -176,16 +182,14 @@ void PZGLDrawSeam::DrawElements(unsigned int mode, int count, unsigned int type,
 void PZGLDrawSeam::DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
                                      unsigned int type, const void* indices)
 {
-    static const auto range = Resolve<PFNGLDRAWRANGEELEMENTSPROC>("glDrawRangeElements", "glDrawRangeElementsEXT");
-    if (range)
+    if (const auto range = Resolve(g_drawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT"))
         range(mode, start, end, count, type, indices);
     else
         glDrawElements(mode, count, type, indices);
 }
 void PZGLDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
 {
-    static const auto bind = Resolve<PFNGLBINDBUFFERPROC>("glBindBuffer", "glBindBufferARB");
-    if (bind)
+    if (const auto bind = Resolve(g_bindBuffer, "glBindBuffer", "glBindBufferARB"))
         bind(target, buffer);
 }
 

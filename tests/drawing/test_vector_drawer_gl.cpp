@@ -106,10 +106,19 @@ TEST_F(VectorDrawerOnGL, LitGlyphOfEveryType)
 TEST_F(VectorDrawerOnGL, ReleaseFreesTheBuffers)
 {
     DrawGlyphs(3);
+    PZOGLExtensions* e = m_context.GetRenderContext()->GetExtensions();
+    const auto liveBuffers = [e] {
+        int n = 0;
+        for (GLuint name = 1; name < 64; ++name)
+            n += e->glIsBufferARB(name) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(liveBuffers(), 3);
     // The draw context releases its objects with the context current before it lets it go.
     PZRenderContext* gl = m_context.SetRenderContext(nullptr);
     ASSERT_NE(gl, nullptr);
-    gl->MakeCurrent();
+    ASSERT_TRUE(gl->MakeCurrent());
+    EXPECT_EQ(liveBuffers(), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     delete gl;
 }
