@@ -136,7 +136,8 @@ void GlyphMatrix(const PZVector& p, const PZVector& w, float length, float m[16]
     m[12] = p.x, m[13] = p.y, m[14] = p.z, m[15] = 1.0f;
 }
 
-const void* Offset0() { return nullptr; }
+// Offset 0 into the bound buffer (OpenGL takes buffer offsets as pointers).
+const void* BufferStart() { return nullptr; }
 }  // namespace
 
 bool PZIsGlyphArrowType(int type) { return (type >= 0 && type <= 3) || (type >= 101 && type <= 105); }
@@ -267,7 +268,7 @@ bool PZVectorDrawer::BuildTriangleArrays(const PZDisplayNodes& displayNodes, con
     for (int i = 0; i < faces.GetNumPolygons(); ++i)
         triangles += faces.GetNodeCount(i) == 3 ? 1 : (faces.GetNodeCount(i) == 4 ? 2 : 0);
     if (!vertices.Alloc(count, -1, true) || !normals.Alloc(count, -1, true) ||
-        !indices.Alloc(int(triangles * 3), -1, false))
+        !indices.Alloc(triangles > 0 ? int(triangles * 3) : 1, -1, false))
     {
         vertices.SetCount(0), normals.SetCount(0);
         return false;
@@ -360,9 +361,9 @@ bool PZVectorDrawer::BeginDraw(PZDrawContext* context, int method)
         if (UploadBuffers(renderContext))
         {
             seam->BindBuffer(GL_ARRAY_BUFFER, m_normalBuffer.GetName());
-            seam->NormalPointer(GL_FLOAT, 0, Offset0());
+            seam->NormalPointer(GL_FLOAT, 0, BufferStart());
             seam->BindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer.GetName());
-            seam->VertexPointer(3, GL_FLOAT, 0, Offset0());
+            seam->VertexPointer(3, GL_FLOAT, 0, BufferStart());
             seam->EnableClientState(GL_NORMAL_ARRAY);
             seam->EnableClientState(GL_VERTEX_ARRAY);
             seam->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.GetName());
@@ -505,7 +506,7 @@ void PZVectorDrawer::DrawGlyph(PZDrawContext* context, const PZVector& p, const 
         break;
     case 3:
         seam->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer.GetName());
-        seam->DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, Offset0());
+        seam->DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, BufferStart());
         break;
     default: break;
     }

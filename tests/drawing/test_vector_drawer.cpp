@@ -417,6 +417,12 @@ TEST(VectorDrawer, FlatQuadMeshSplitsIntoTriangles)
         EXPECT_EQ(indices[k], first[k]);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(normals[i], PZVector(0, 0, 1));
+    // Lines alone into the arrays just filled: no triangles, the nodes still copied.
+    PZIFS lines;
+    AddAll(lines, {{0, 1}, {1, 2}});
+    ASSERT_TRUE(PZVectorDrawer::BuildTriangleArrays(*mesh.display, lines, vertices, normals, indices));
+    EXPECT_EQ(indices.GetCount(), 0);
+    EXPECT_EQ(vertices.GetCount(), 9);
 }
 
 TEST(VectorDrawer, CreaseAnglePiAveragesAFold)
