@@ -290,6 +290,40 @@ TEST(VectorDrawer, EveryGlyphTypeBuildsAndOthersBecomePlain)
     }
 }
 
+TEST(VectorDrawer, GlyphNormalsPointOutward)
+{
+    PZDisplayNodes* display = new PZDisplayNodes();
+    display->AddRef();
+    PZIFS faces;
+    ASSERT_TRUE(PZCreateVectorGlyph(PZGlyphParams{0.05f, 1, 0.1f, 0.2f}, display, &faces));
+    PZVectorArray vertices, normals;
+    PZUshortArray indices;
+    ASSERT_TRUE(PZVectorDrawer::BuildTriangleArrays(*display, faces, vertices, normals, indices));
+    int shaft = 0, bottom = 0, apex = 0;
+    for (int i = 0; i < vertices.GetCount(); ++i)
+    {
+        const PZVector& v = vertices[i];
+        const PZVector& n = normals[i];
+        const float radial = std::sqrt(v.x * v.x + v.y * v.y);
+        if (std::fabs(radial - 0.05f) < 1e-5f && v.z < 0.8f - 1e-5f && std::fabs(n.z) < 0.5f)
+        {
+            ++shaft;   // side nodes of the shaft: radial normals
+            EXPECT_GT((n.x * v.x + n.y * v.y) / radial, 0.95f) << i;
+        }
+        if (v.z == 0.0f && n.z < -0.5f)
+            ++bottom;
+        if (std::fabs(v.z - 1.0f) < 1e-6f)
+        {
+            ++apex;
+            EXPECT_GT(n.z, 0.95f);
+        }
+    }
+    EXPECT_EQ(shaft, 20);
+    EXPECT_EQ(bottom, 21);   // the start cap's own nodes face -Z
+    EXPECT_EQ(apex, 1);
+    display->Release();
+}
+
 TEST(VectorDrawer, VertexArraysWithoutBufferObjects)
 {
     Recorder r;
