@@ -71,6 +71,7 @@ public:
     void EnableNormalize(bool on);
     // True only when the cache holds normalising as on (unset counts as off).
     bool IsNormalizeEnabled() const { return m_switches[NORMALIZE] == 1; }
+    bool IsTwoSidedLightingEnabled() const { return m_switches[TWO_SIDED] == 1; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);

@@ -1,7 +1,10 @@
 #include "render/PZODrawSeam.h"
 
+#include "gl/EglDevice.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -140,6 +143,54 @@ void PZGLDrawSeam::PartialDisk(const PZQuadricStyle& style, double inner, double
                                double startAngle, double sweepAngle)
 {
     WithQuadric(style, [&](GLUquadric* q) { gluPartialDisk(q, inner, outer, slices, loops, startAngle, sweepAngle); });
+}
+
+// --- vertex arrays and buffer objects (vector drawer) ---
+// The two entry points beyond OpenGL 1.1 come from the platform's resolver and are kept once
+// found (EGL answers the same function for every context); a miss is asked again next time.
+// Without one, glDrawElements stands in for the range form and binding does nothing.
+namespace
+{
+template <class F>
+F Resolve(F& slot, const char* name, const char* alternative)
+{
+    if (!slot)
+    {
+        void* f = PZGLGetProcAddress(name);
+        slot = reinterpret_cast<F>(f ? f : PZGLGetProcAddress(alternative));
+    }
+    return slot;
+}
+PFNGLDRAWRANGEELEMENTSPROC g_drawRangeElements = nullptr;
+PFNGLBINDBUFFERPROC g_bindBuffer = nullptr;
+}  // namespace
+
+void PZGLDrawSeam::EnableClientState(unsigned int array) { glEnableClientState(array); }
+void PZGLDrawSeam::DisableClientState(unsigned int array) { glDisableClientState(array); }
+void PZGLDrawSeam::VertexPointer(int size, unsigned int type, int stride, const void* pointer)
+{
+    glVertexPointer(size, type, stride, pointer);
+}
+void PZGLDrawSeam::NormalPointer(unsigned int type, int stride, const void* pointer)
+{
+    glNormalPointer(type, stride, pointer);
+}
+void PZGLDrawSeam::DrawElements(unsigned int mode, int count, unsigned int type, const void* indices)
+{
+    glDrawElements(mode, count, type, indices);
+}
+void PZGLDrawSeam::DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
+                                     unsigned int type, const void* indices)
+{
+    if (const auto range = Resolve(g_drawRangeElements, "glDrawRangeElements", "glDrawRangeElementsEXT"))
+        range(mode, start, end, count, type, indices);
+    else
+        glDrawElements(mode, count, type, indices);
+}
+void PZGLDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
+{
+    if (const auto bind = Resolve(g_bindBuffer, "glBindBuffer", "glBindBufferARB"))
+        bind(target, buffer);
 }
 
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
@@ -543,6 +594,48 @@ void PZRecordingDrawSeam::PartialDisk(const PZQuadricStyle& style, double inner,
     m_calls.push_back(MakeCall(PARTIAL_DISK,
                                {int(style.orientation), int(style.normals), int(style.drawStyle), slices, loops},
                                {inner, outer, startAngle, sweepAngle}));
+}
+
+// --- vertex arrays and buffer objects (vector drawer) ---
+namespace
+{
+PZRecordingDrawSeam::Call PointerCall(PZRecordingDrawSeam::CallType type, std::initializer_list<int> args,
+                                      const void* pointer)
+{
+    PZRecordingDrawSeam::Call call = MakeCall(type, args);
+    call.pixels = pointer;
+    return call;
+}
+}  // namespace
+
+void PZRecordingDrawSeam::EnableClientState(unsigned int array)
+{
+    m_calls.push_back(MakeCall(ENABLE_CLIENT_STATE, {int(array)}));
+}
+void PZRecordingDrawSeam::DisableClientState(unsigned int array)
+{
+    m_calls.push_back(MakeCall(DISABLE_CLIENT_STATE, {int(array)}));
+}
+void PZRecordingDrawSeam::VertexPointer(int size, unsigned int type, int stride, const void* pointer)
+{
+    m_calls.push_back(PointerCall(VERTEX_POINTER, {size, int(type), stride}, pointer));
+}
+void PZRecordingDrawSeam::NormalPointer(unsigned int type, int stride, const void* pointer)
+{
+    m_calls.push_back(PointerCall(NORMAL_POINTER, {int(type), stride}, pointer));
+}
+void PZRecordingDrawSeam::DrawElements(unsigned int mode, int count, unsigned int type, const void* indices)
+{
+    m_calls.push_back(PointerCall(DRAW_ELEMENTS, {int(mode), count, int(type)}, indices));
+}
+void PZRecordingDrawSeam::DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
+                                            unsigned int type, const void* indices)
+{
+    m_calls.push_back(PointerCall(DRAW_RANGE_ELEMENTS, {int(mode), int(start), int(end), count, int(type)}, indices));
+}
+void PZRecordingDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
+{
+    m_calls.push_back(MakeCall(BIND_BUFFER, {int(target), int(buffer)}));
 }
 
 namespace

@@ -115,6 +115,16 @@ public:
     // Angles in degrees, as GLU takes them.
     virtual void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
                              double startAngle, double sweepAngle) = 0;
+    // --- vertex arrays and buffer objects (vector drawer): OpenGL's own enums; pointers are
+    // offsets into the bound buffer while one is bound ---
+    virtual void EnableClientState(unsigned int array) = 0;
+    virtual void DisableClientState(unsigned int array) = 0;
+    virtual void VertexPointer(int size, unsigned int type, int stride, const void* pointer) = 0;
+    virtual void NormalPointer(unsigned int type, int stride, const void* pointer) = 0;
+    virtual void DrawElements(unsigned int mode, int count, unsigned int type, const void* indices) = 0;
+    virtual void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
+                                   unsigned int type, const void* indices) = 0;
+    virtual void BindBuffer(unsigned int target, unsigned int buffer) = 0;
 
 };
 
@@ -202,6 +212,15 @@ public:
     void Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops) override;
     void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
                      double startAngle, double sweepAngle) override;
+    // --- vertex arrays and buffer objects (vector drawer) ---
+    void EnableClientState(unsigned int array) override;
+    void DisableClientState(unsigned int array) override;
+    void VertexPointer(int size, unsigned int type, int stride, const void* pointer) override;
+    void NormalPointer(unsigned int type, int stride, const void* pointer) override;
+    void DrawElements(unsigned int mode, int count, unsigned int type, const void* indices) override;
+    void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
+                           const void* indices) override;
+    void BindBuffer(unsigned int target, unsigned int buffer) override;
 
 };
 
@@ -224,7 +243,11 @@ public:
         BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX,
         // lights, materials and GLU quadrics: args (light or face, name) or the quadric's
         // (orientation, normals, draw style, slices, stacks or loops); d the floating arguments
-        RECT, LIGHT, LIGHT_MODEL_FV, SPHERE, DISK, PARTIAL_DISK
+        RECT, LIGHT, LIGHT_MODEL_FV, SPHERE, DISK, PARTIAL_DISK,
+        // vertex arrays and buffer objects: args in OpenGL's order (array; size, type, stride;
+        // mode, count, type; mode, start, end, count, type; target, buffer), pixels the pointer
+        ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
+        DRAW_RANGE_ELEMENTS, BIND_BUFFER
     };
     struct Call
     {
@@ -329,6 +352,15 @@ public:
     void Disk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops) override;
     void PartialDisk(const PZQuadricStyle& style, double inner, double outer, int slices, int loops,
                      double startAngle, double sweepAngle) override;
+    // --- vertex arrays and buffer objects (vector drawer) ---
+    void EnableClientState(unsigned int array) override;
+    void DisableClientState(unsigned int array) override;
+    void VertexPointer(int size, unsigned int type, int stride, const void* pointer) override;
+    void NormalPointer(unsigned int type, int stride, const void* pointer) override;
+    void DrawElements(unsigned int mode, int count, unsigned int type, const void* indices) override;
+    void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
+                           const void* indices) override;
+    void BindBuffer(unsigned int target, unsigned int buffer) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
