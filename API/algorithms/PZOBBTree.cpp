@@ -13,6 +13,8 @@
 #include "display/PZOPart.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 #include <cmath>
 #include <new>
 #include <climits>
@@ -99,12 +101,29 @@ bool RelativeTransform(const PZMatrix4& t1, const PZMatrix4& t2, PZMatrix4& m12)
 // ================================================================================================
 // Node box
 
+namespace
+{
+// Centre and half extent of lo..hi. Halves first: (hi - lo) overflows for huge coordinates, the
+// halves do not. Rounding may leave centre -+ half a hair inside lo..hi; the half extent then
+// grows by ulps until the box holds both ends again, so a node box always holds what it stands for.
+void SetAxis(float lo, float hi, float& centre, float& half)
+{
+    half = hi * 0.5f - lo * 0.5f;
+    centre = lo + half;
+    for (int k = 0; k < 4 && half >= 0 && (centre - half > lo || centre + half < hi); ++k)
+        half = std::nextafter(half, std::numeric_limits<float>::infinity());
+}
+
+// Slack for comparing sums of centres and radii: a few roundings of the largest magnitude
+// involved, so boxes that touch are never told apart by rounding.
+inline float Slack(float a, float b, float c) { return 8 * FLT_EPSILON * (std::fabs(a) + std::fabs(b) + c); }
+}   // namespace
+
 void PZAABBTreeBox::Set(const PZBoundingBox& box)
 {
-    // Halves first: (max - min) overflows for huge coordinates, the halves do not.
-    halfExtents.Set(box.max.x * 0.5f - box.min.x * 0.5f, box.max.y * 0.5f - box.min.y * 0.5f,
-                    box.max.z * 0.5f - box.min.z * 0.5f);
-    center.Set(box.min.x + halfExtents.x, box.min.y + halfExtents.y, box.min.z + halfExtents.z);
+    SetAxis(box.min.x, box.max.x, center.x, halfExtents.x);
+    SetAxis(box.min.y, box.max.y, center.y, halfExtents.y);
+    SetAxis(box.min.z, box.max.z, center.z, halfExtents.z);
 }
 
 void PZAABBTreeBox::GetBoundingBox(PZBoundingBox& out) const
@@ -151,9 +170,13 @@ bool PZAABBTreeBox::Contains(const PZVector& p) const
 
 bool PZAABBTreeBox::Overlaps(const PZAABBTreeBox& other) const
 {
-    return std::fabs(center.x - other.center.x) <= halfExtents.x + other.halfExtents.x &&
-           std::fabs(center.y - other.center.y) <= halfExtents.y + other.halfExtents.y &&
-           std::fabs(center.z - other.center.z) <= halfExtents.z + other.halfExtents.z;
+    const auto axis = [](float c1, float h1, float c2, float h2) {
+        const float radii = h1 + h2;
+        return std::fabs(c1 - c2) <= radii + Slack(c1, c2, radii);
+    };
+    return axis(center.x, halfExtents.x, other.center.x, other.halfExtents.x) &&
+           axis(center.y, halfExtents.y, other.center.y, other.halfExtents.y) &&
+           axis(center.z, halfExtents.z, other.center.z, other.halfExtents.z);
 }
 
 bool PZAABBTreeBox::Overlaps(const PZAABBTreeBox& other, const PZMatrix4& m) const
@@ -168,11 +191,14 @@ bool PZAABBTreeBox::Overlaps(const PZAABBTreeBox& other, const PZMatrix4& m) con
     const float oh[3] = {other.halfExtents.x, other.halfExtents.y, other.halfExtents.z};
     const float th[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
     const float dd[3] = {d.x, d.y, d.z};
+    // The carried centre and the products below round; the slack keeps touching boxes together.
+    const float scale = std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + std::fabs(center.x) +
+                        std::fabs(center.y) + std::fabs(center.z);
     // This box's axes: the other box's radius is the sum of its half extents times |r[k][a]|.
     for (int a = 0; a < 3; ++a)
     {
         const float radius = oh[0] * std::fabs(r[0][a]) + oh[1] * std::fabs(r[1][a]) + oh[2] * std::fabs(r[2][a]);
-        if (std::fabs(dd[a]) > th[a] + radius)
+        if (std::fabs(dd[a]) > th[a] + radius + Slack(scale, 0, th[a] + radius))
             return false;
     }
     // The other box's carried axes r[k].
@@ -184,7 +210,8 @@ bool PZAABBTreeBox::Overlaps(const PZAABBTreeBox& other, const PZMatrix4& m) con
         float theirs = 0;
         for (int j = 0; j < 3; ++j)
             theirs += oh[j] * std::fabs(r[j][0] * axis[0] + r[j][1] * axis[1] + r[j][2] * axis[2]);
-        if (distance > mine + theirs)
+        const float length = std::fabs(axis[0]) + std::fabs(axis[1]) + std::fabs(axis[2]);
+        if (distance > mine + theirs + Slack(scale * length, 0, mine + theirs))
             return false;
     }
     return true;
