@@ -278,10 +278,73 @@ void PZAABBTree::DeleteHierarchy()
 void PZAABBTree::DeleteLeaves()
 {
     for (int i = 0; m_leaves && i < m_numLeaves; ++i)
-        delete m_leaves[i];
+        if (m_leaves[i])
+            DestroyLeaf(m_leaves[i]);
     delete[] m_leaves;
     m_leaves = nullptr;
     m_numLeaves = 0;
+    for (int b = 0; b < m_leafBlocks.GetCount(); ++b)
+        PZFree(m_leafBlocks[b].base);
+    m_leafBlocks.SetSize(0);
+    m_leavesMade = 0;
+}
+
+void* PZAABBTree::AllocateLeafMemory(size_t bytes)
+{
+    const int last = m_leafBlocks.GetCount() - 1;
+    if (last < 0 || m_leafBlocks[last].used + bytes > m_leafBlocks[last].size)
+    {
+        // Blocks for the leaves still to come, 256 leaves at most: a small tree stays small, and
+        // the few leaves a grouped tree keeps pin little memory once the other blocks are freed.
+        const long long remaining = std::max<long long>(m_numLeaves - m_leavesMade, 1);
+        const size_t size = bytes * size_t(std::min<long long>(remaining, 256));
+        char* base = static_cast<char*>(PZMalloc(size));
+        if (!base)
+            return nullptr;
+        if (m_leafBlocks.Add(LeafBlock{base, 0, size}) < 0)
+        {
+            PZFree(base);
+            return nullptr;
+        }
+    }
+    LeafBlock& block = m_leafBlocks[m_leafBlocks.GetCount() - 1];
+    void* memory = block.base + block.used;
+    block.used += bytes;
+    ++m_leavesMade;
+    return memory;
+}
+
+void PZAABBTree::FreeUnusedLeafBlocks()
+{
+    const int count = m_leafBlocks.GetCount();
+    if (count == 0)
+        return;
+    LeafBlock* blocks = m_leafBlocks.GetData();
+    std::sort(blocks, blocks + count, [](const LeafBlock& a, const LeafBlock& b) { return a.base < b.base; });
+    // A block stays while any leaf in it is still in the leaves array (marked in its used
+    // count); a kept block is closed afterwards (used = size), no leaf is taken from it again.
+    for (int b = 0; b < count; ++b)
+        blocks[b].used = 0;
+    for (int i = 0; i < m_numLeaves; ++i)
+    {
+        const char* leaf = reinterpret_cast<const char*>(m_leaves[i]);
+        if (!leaf)
+            continue;
+        LeafBlock* at = std::upper_bound(blocks, blocks + count, leaf, [](const char* p, const LeafBlock& block) {
+            return p < block.base;
+        });
+        if (at != blocks)
+            (at - 1)->used = 1;
+    }
+    int kept = 0;
+    for (int b = 0; b < count; ++b)
+    {
+        if (blocks[b].used)
+            blocks[kept++] = LeafBlock{blocks[b].base, blocks[b].size, blocks[b].size};
+        else
+            PZFree(blocks[b].base);
+    }
+    m_leafBlocks.SetSize(kept);
 }
 
 bool PZAABBTree::AllocateLeaves(int n, const PZString& location)
@@ -339,7 +402,7 @@ PZAABBTreeNodeLeafGroup* PZAABBTree::CreateLeafGroup(int first, int last)
         PZAABBTreeNodeLeaf*& leaf = m_leaves[first + k];
         box.Include(leaf->box);
         indices[k] = leaf->leafIndex;
-        delete leaf;
+        DestroyLeaf(leaf);
         leaf = nullptr;
     }
     group->box = box.GetBox();
@@ -347,9 +410,9 @@ PZAABBTreeNodeLeafGroup* PZAABBTree::CreateLeafGroup(int first, int last)
     return group;
 }
 
-// A child over leaves first..last: the leaf itself, a leaf group, or a new internal node (isNew)
-// whose range still has to be split. Null when a node cannot be made.
-PZAABBTreeNode* PZAABBTree::MakeChild(int first, int last, bool* isNew)
+// A child over leaves first..last with their union box: the leaf itself, a leaf group, or a new
+// internal node (isNew) whose range still has to be split. Null when a node cannot be made.
+PZAABBTreeNode* PZAABBTree::MakeChild(int first, int last, const PZAABBTreeBox& box, bool* isNew)
 {
     *isNew = false;
     if (first >= last)
@@ -359,10 +422,7 @@ PZAABBTreeNode* PZAABBTree::MakeChild(int first, int last, bool* isNew)
     auto* node = new (std::nothrow) PZAABBTreeNodeInternal();
     if (!node)
         return nullptr;
-    MinMax box;
-    for (int k = first; k <= last; ++k)
-        box.Include(m_leaves[k]->box);
-    node->box = box.GetBox();
+    node->box = box;
     *isNew = true;
     return node;
 }
@@ -383,22 +443,38 @@ bool PZAABBTree::Split(PZAABBTreeNodeInternal* root)
         const PZAABBTreeBox& box = range.node->box;
         const int axis = box.GetLongestAxis();
         const float split = Axis(box.center, axis);
+        // The partition also gathers the two sides' boxes, so no level reads its leaves twice.
+        MinMax left, right;
         int i = range.last, j = range.first;
         while (j < i)
         {
-            if (split <= Axis(m_leaves[j]->box.center, axis))
+                const PZAABBTreeBox& leafBox = m_leaves[j]->box;
+            if (split <= Axis(leafBox.center, axis))
+            {
+                right.Include(leafBox);
                 std::swap(m_leaves[j], m_leaves[i--]);
+            }
             else
+            {
+                left.Include(leafBox);
                 ++j;
+            }
         }
+        left.Include(m_leaves[i]->box);   // where the ends met: not compared, stays left
         // All on one side (equal centres, or a NaN split value): the middle index.
         if (i == range.first || i == range.last)
+        {
             i = range.first + (range.last - range.first) / 2;
+            left = MinMax();
+            right = MinMax();
+            for (int k = range.first; k <= range.last; ++k)
+                (k <= i ? left : right).Include(m_leaves[k]->box);
+        }
         bool leftIsNew = false, rightIsNew = false;
-        range.node->left = MakeChild(range.first, i, &leftIsNew);
+        range.node->left = MakeChild(range.first, i, left.GetBox(), &leftIsNew);
         if (!range.node->left)
             return false;
-        range.node->right = MakeChild(i + 1, range.last, &rightIsNew);
+        range.node->right = MakeChild(i + 1, range.last, right.GetBox(), &rightIsNew);
         if (!range.node->right)
             return false;
         // The left range is split first, as a recursive build would.
@@ -448,6 +524,7 @@ bool PZAABBTree::BuildTree()
         DeleteLeaves();
         return SetAllocationError(PZMakeLocation("PZOBBTree", "PZAABBTree::BuildTree()", __LINE__));
     }
+    FreeUnusedLeafBlocks();
     timer.PrintMilliseconds("Total:");
     if (PZTraceTimer::IsEnabled())
         timer.Print("Tree size: %g MB", GetTreeSize() * 1e-6);
@@ -651,20 +728,34 @@ PZAABBFEMPartElementsTree::PZAABBFEMPartElementsTree()
 
 namespace
 {
-// The element's box, or the empty box when one of its nodes is not in the node set (such an
-// element can hold no point).
+// The element's box, or the empty box when its node list does not fit the connectivity or one of
+// its nodes is not in the node set (such an element can hold no point). Inline min and max: the
+// build of a large part spends much of its time here.
 PZAABBTreeBox ElementBox(const PZDataFEMElements& elements, int i, const PZNodes& nodes)
 {
     const int count = elements.GetNumElementNodes(i);
     const int* indices = elements.GetElementNodes(i);
-    const int numNodes = nodes.GetNumNodes();
+    const PZIntArray& connects = elements.GetConnects();
+    const long long start = indices - connects.GetData();
+    if (count <= 0 || start < 0 || start + count > connects.GetCount())
+        return PZAABBTreeBox();
+    const PZVector* xyz = nodes.GetCoordinates().GetData();
+    const unsigned numNodes = unsigned(nodes.GetNumNodes());
+    const float inf = std::numeric_limits<float>::infinity();
+    PZVector lo(inf, inf, inf), hi(-inf, -inf, -inf);
     for (int k = 0; k < count; ++k)
-        if (indices[k] < 0 || indices[k] >= numNodes)
+    {
+        if (unsigned(indices[k]) >= numNodes)
             return PZAABBTreeBox();
-    PZBoundingBox box;
-    box.Reset();
-    box.Include(nodes.GetCoordinates().GetData(), indices, count);
-    return count > 0 ? PZAABBTreeBox(box) : PZAABBTreeBox();
+        const PZVector& p = xyz[indices[k]];
+        lo.x = p.x < lo.x ? p.x : lo.x;
+        lo.y = p.y < lo.y ? p.y : lo.y;
+        lo.z = p.z < lo.z ? p.z : lo.z;
+        hi.x = p.x > hi.x ? p.x : hi.x;
+        hi.y = p.y > hi.y ? p.y : hi.y;
+        hi.z = p.z > hi.z ? p.z : hi.z;
+    }
+    return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z ? PZAABBTreeBox(PZBoundingBox(lo, hi)) : PZAABBTreeBox();
 }
 
 bool ElementHoldsPoint(const PZDataFEMPart* part, int element, const PZVector& point)
@@ -685,7 +776,7 @@ bool PZAABBFEMPartElementsTree::CreateLeaves()
         return false;
     for (int i = 0; i < count; ++i)
     {
-        auto* leaf = new (std::nothrow) PZAABBTreeNodeLeaf();
+        auto* leaf = NewLeaf<PZAABBTreeNodeLeaf>();
         if (!leaf)
             return SetAllocationError(location);
         leaf->leafIndex = i;
@@ -763,7 +854,7 @@ bool PZAABBFEMElementsTree::CreateLeaves()
         const PZNodes* nodes = part ? part->GetNodes() : nullptr;
         for (int i = 0; elements && i < elements->GetNumElements(); ++i)
         {
-            auto* leaf = new (std::nothrow) PZAABBTreeNodeFEMElementLeaf();
+            auto* leaf = NewLeaf<PZAABBTreeNodeFEMElementLeaf>();
             if (!leaf)
                 return SetAllocationError(location);
             leaf->leafIndex = i;
@@ -872,14 +963,14 @@ bool PZAABBPartTree::CreateLeaves()
             PZAABBTreeNodeLeaf* leaf;
             if (m_mode == 1)
             {
-                auto* partLeaf = new (std::nothrow) PZAABBTreeNodePartLeaf();
+                auto* partLeaf = NewLeaf<PZAABBTreeNodePartLeaf>();
                 if (partLeaf)
                     partLeaf->part = m_parts[i];
                 leaf = partLeaf;
             }
             else
             {
-                auto* ifsLeaf = new (std::nothrow) PZAABBTreeNodeIFSLeaf();
+                auto* ifsLeaf = NewLeaf<PZAABBTreeNodeIFSLeaf>();
                 if (ifsLeaf)
                 {
                     ifsLeaf->ifs = m_faceSets[i];

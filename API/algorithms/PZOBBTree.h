@@ -25,6 +25,7 @@
 #include "core/PZOVector.h"
 
 #include <cstring>
+#include <new>
 
 struct PZBoundingBox;
 struct PZMatrix4;
@@ -195,6 +196,16 @@ protected:
     // The leaves array for n leaves, all null; number of leaves = n. False (allocation error
     // with the caller's location) when it cannot be made.
     bool AllocateLeaves(int n, const PZString& location);
+    // A leaf for the leaves array, taken from the tree's leaf blocks (null when a block cannot
+    // be allocated). Leaves come in blocks rather than one allocation each: a million leaves
+    // cost no allocator overhead, and the blocks whose leaves all went into groups are handed
+    // back in one piece after the build.
+    template <class Leaf>
+    Leaf* NewLeaf()
+    {
+        void* memory = AllocateLeafMemory(sizeof(Leaf));
+        return memory ? new (memory) Leaf() : nullptr;
+    }
     PZAABBTreeNodeLeaf* GetLeaf(int i) const { return m_leaves[i]; }
     void SetLeaf(int i, PZAABBTreeNodeLeaf* leaf) { m_leaves[i] = leaf; }
 
@@ -203,8 +214,18 @@ protected:
     int m_boxLeafTests = 0;
 
 private:
+    struct LeafBlock
+    {
+        char* base;
+        size_t used;
+        size_t size;
+    };
+
+    void* AllocateLeafMemory(size_t bytes);
+    static void DestroyLeaf(PZAABBTreeNodeLeaf* leaf) { leaf->~PZAABBTreeNodeLeaf(); }
+    void FreeUnusedLeafBlocks();
     bool Split(PZAABBTreeNodeInternal* root);
-    PZAABBTreeNode* MakeChild(int first, int last, bool* isNew);
+    PZAABBTreeNode* MakeChild(int first, int last, const PZAABBTreeBox& box, bool* isNew);
     void DeleteHierarchy();
     void DeleteLeaves();
     bool Traverse(PZAABBTree& other, const PZMatrix4& m12, const PZMatrix4& m21, PZAABBTreeNodeList* mine,
@@ -212,6 +233,8 @@ private:
 
     PZAABBTreeNodeLeaf** m_leaves = nullptr;
     int32_t m_numLeaves = 0;
+    PZOArray<LeafBlock> m_leafBlocks;
+    int32_t m_leavesMade = 0;   // since AllocateLeaves: sizes the next block
     PZAABBTreeNode* m_root = nullptr;
     bool m_createLeafGroups = false;
     int32_t m_leafGroupThreshold = 33;
