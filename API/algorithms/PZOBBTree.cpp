@@ -758,9 +758,38 @@ PZAABBTreeBox ElementBox(const PZDataFEMElements& elements, int i, const PZNodes
     return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z ? PZAABBTreeBox(PZBoundingBox(lo, hi)) : PZAABBTreeBox();
 }
 
+// Whether the element's node box holds the point: a cheap first look before the exact test,
+// which decides (it checks the element against its arrays too, so a tree queried after its part
+// changed reads nothing outside them).
+bool ElementBoxHolds(const PZDataFEMElements& elements, int i, const PZNodes& nodes, const PZVector& p)
+{
+    const int count = elements.GetNumElementNodes(i);
+    const int* indices = elements.GetElementNodes(i);
+    const PZIntArray& connects = elements.GetConnects();
+    const long long start = indices - connects.GetData();
+    if (count <= 0 || start < 0 || start + count > connects.GetCount())
+        return false;
+    const PZVector* xyz = nodes.GetCoordinates().GetData();
+    const unsigned numNodes = unsigned(nodes.GetNumNodes());
+    bool below[3] = {false, false, false}, above[3] = {false, false, false};
+    for (int k = 0; k < count; ++k)
+    {
+        if (unsigned(indices[k]) >= numNodes)
+            return false;
+        const PZVector& q = xyz[indices[k]];
+        below[0] |= q.x <= p.x, above[0] |= q.x >= p.x;
+        below[1] |= q.y <= p.y, above[1] |= q.y >= p.y;
+        below[2] |= q.z <= p.z, above[2] |= q.z >= p.z;
+    }
+    return below[0] && above[0] && below[1] && above[1] && below[2] && above[2];
+}
+
 bool ElementHoldsPoint(const PZDataFEMPart* part, int element, const PZVector& point)
 {
-    return part->GetElements()->IsPointInElement(element, point, *part->GetNodes(), nullptr);
+    const PZDataFEMElements& elements = *part->GetElements();
+    const PZNodes& nodes = *part->GetNodes();
+    return element >= 0 && element < elements.GetNumElements() && ElementBoxHolds(elements, element, nodes, point) &&
+           elements.IsPointInElement(element, point, nodes, nullptr);
 }
 }   // namespace
 
