@@ -728,25 +728,36 @@ PZAABBFEMPartElementsTree::PZAABBFEMPartElementsTree()
 
 namespace
 {
-// The element's box, or the empty box when its node list does not fit the connectivity or one of
-// its nodes is not in the node set (such an element can hold no point). Inline min and max: the
-// build of a large part spends much of its time here.
-PZAABBTreeBox ElementBox(const PZDataFEMElements& elements, int i, const PZNodes& nodes)
+// The element's node list when it fits the connectivity and every node is in the node set;
+// false for anything read from a file that does not fit (such an element can hold no point).
+bool FittingNodes(const PZDataFEMElements& elements, int i, const PZNodes& nodes, const int*& indices, int& count)
 {
-    const int count = elements.GetNumElementNodes(i);
-    const int* indices = elements.GetElementNodes(i);
+    count = elements.GetNumElementNodes(i);
+    indices = elements.GetElementNodes(i);
     const PZIntArray& connects = elements.GetConnects();
     const long long start = indices - connects.GetData();
     if (count <= 0 || start < 0 || start + count > connects.GetCount())
+        return false;
+    const unsigned numNodes = unsigned(nodes.GetNumNodes());
+    for (int k = 0; k < count; ++k)
+        if (unsigned(indices[k]) >= numNodes)
+            return false;
+    return true;
+}
+
+// The element's box; the empty box for an element that does not fit. Inline min and max: the
+// build of a large part spends much of its time here.
+PZAABBTreeBox ElementBox(const PZDataFEMElements& elements, int i, const PZNodes& nodes)
+{
+    const int* indices;
+    int count;
+    if (!FittingNodes(elements, i, nodes, indices, count))
         return PZAABBTreeBox();
     const PZVector* xyz = nodes.GetCoordinates().GetData();
-    const unsigned numNodes = unsigned(nodes.GetNumNodes());
     const float inf = std::numeric_limits<float>::infinity();
     PZVector lo(inf, inf, inf), hi(-inf, -inf, -inf);
     for (int k = 0; k < count; ++k)
     {
-        if (unsigned(indices[k]) >= numNodes)
-            return PZAABBTreeBox();
         const PZVector& p = xyz[indices[k]];
         lo.x = p.x < lo.x ? p.x : lo.x;
         lo.y = p.y < lo.y ? p.y : lo.y;
@@ -763,19 +774,14 @@ PZAABBTreeBox ElementBox(const PZDataFEMElements& elements, int i, const PZNodes
 // changed reads nothing outside them).
 bool ElementBoxHolds(const PZDataFEMElements& elements, int i, const PZNodes& nodes, const PZVector& p)
 {
-    const int count = elements.GetNumElementNodes(i);
-    const int* indices = elements.GetElementNodes(i);
-    const PZIntArray& connects = elements.GetConnects();
-    const long long start = indices - connects.GetData();
-    if (count <= 0 || start < 0 || start + count > connects.GetCount())
+    const int* indices;
+    int count;
+    if (!FittingNodes(elements, i, nodes, indices, count))
         return false;
     const PZVector* xyz = nodes.GetCoordinates().GetData();
-    const unsigned numNodes = unsigned(nodes.GetNumNodes());
     bool below[3] = {false, false, false}, above[3] = {false, false, false};
     for (int k = 0; k < count; ++k)
     {
-        if (unsigned(indices[k]) >= numNodes)
-            return false;
         const PZVector& q = xyz[indices[k]];
         below[0] |= q.x <= p.x, above[0] |= q.x >= p.x;
         below[1] |= q.y <= p.y, above[1] |= q.y >= p.y;
