@@ -522,7 +522,7 @@ bool PZAABBTree::BuildTree()
         // A half-built hierarchy has null children: nothing of it may be queried.
         DeleteHierarchy();
         DeleteLeaves();
-        return SetAllocationError(PZMakeLocation("PZOBBTree", "PZAABBTree::BuildTree()", __LINE__));
+        return SetAllocationError(PZ_LOCATION);
     }
     FreeUnusedLeafBlocks();
     timer.PrintMilliseconds("Total:");
@@ -677,7 +677,6 @@ bool PZAABBTree::IntersectBruteForce(PZAABBTree& other, const PZMatrix4& t1, con
     PZMatrix4 m12;
     if (!RelativeTransform(t1, t2, m12))
         return false;
-    const int before = mine.GetCount();
     for (int i = 0; i < m_numLeaves; ++i)
         for (int k = 0; k < other.m_numLeaves; ++k)
         {
@@ -692,7 +691,7 @@ bool PZAABBTree::IntersectBruteForce(PZAABBTree& other, const PZMatrix4& t1, con
             if (mine.Add(a) < 0 || others.Add(b) < 0)
                 return SetAllocationError(PZ_LOCATION);
         }
-    return mine.GetCount() > before;
+    return mine.GetCount() > 0;
 }
 
 bool PZAABBTree::ComputeIntersectionSegments(const PZAABBTreeNodeList& mine, const PZAABBTreeNodeList& others,
@@ -700,10 +699,9 @@ bool PZAABBTree::ComputeIntersectionSegments(const PZAABBTreeNodeList& mine, con
 {
     if (mine.GetCount() != others.GetCount())
         return false;
-    const int before = points.GetCount();
     PZMatrix4 m;
     if (!RelativeTransform(t1, t2, m))
-        return false;
+        return points.GetCount() > 0;
     PZVectorArray local;
     for (int k = 0; k < mine.GetCount(); ++k)
     {
@@ -714,7 +712,7 @@ bool PZAABBTree::ComputeIntersectionSegments(const PZAABBTreeNodeList& mine, con
         if (!points.AddGrow(local))
             return SetAllocationError(PZ_LOCATION);
     }
-    return points.GetCount() > before;
+    return points.GetCount() > 0;
 }
 
 // ================================================================================================
@@ -806,7 +804,7 @@ bool PZAABBFEMPartElementsTree::CreateLeaves()
     const int count = elements ? elements->GetNumElements() : 0;
     if (count <= 0)
         return true;
-    const PZString location = PZMakeLocation("PZOBBTree", "PZAABBFEMPartElementsTree::CreateLeaves()", __LINE__);
+    const PZString location = PZ_LOCATION;
     if (!AllocateLeaves(count, location))
         return false;
     for (int i = 0; i < count; ++i)
@@ -876,7 +874,7 @@ bool PZAABBFEMElementsTree::CreateLeaves()
             total += m_parts[p]->GetNumElements();
     if (total <= 0)
         return true;
-    const PZString location = PZMakeLocation("PZOBBTree", "PZAABBFEMElementsTree::CreateLeaves()", __LINE__);
+    const PZString location = PZ_LOCATION;
     if (total > INT_MAX)
         return SetAllocationError(location);
     if (!AllocateLeaves(int(total), location))
@@ -985,7 +983,7 @@ bool PZAABBPartTree::CreateLeaves()
             total += std::max(m_faceSets[i]->GetNumPolygons(), 0);
     if (total < 1)
         return true;
-    const PZString location = PZMakeLocation("PZOBBTree", "PZAABBPartTree::CreateLeaves()", __LINE__);
+    const PZString location = PZ_LOCATION;
     if (total > INT_MAX || !AllocateLeaves(int(total), location))
         return total > INT_MAX ? SetAllocationError(location) : false;
     int next = 0;

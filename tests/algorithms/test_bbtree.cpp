@@ -374,31 +374,40 @@ TEST_F(BBTree, NestedChainBuildsAsDeepAsItIsLong)
 
 TEST_F(BBTree, AllocationFailureLeavesTheTreeEmpty)
 {
+    // Each allocation of a build fails in turn: a failed build reports it and leaves no tree;
+    // a build that got past the failure (an allocation it can do without) works.
     TestPart t;
     Row(t, 100);
     PZAABBFEMPartElementsTree tree;
     tree.SetPart(t.part);
-    bool built = false;
-    for (int failAt = 1; failAt < 400 && !built; ++failAt)
+    int failures = 0;
+    for (int failAt = 1; failAt < 80; ++failAt)
     {
         tree.ClearError();
+        bool built;
         {
             ScopedAllocationFailure disarm;
             FailAllocationAfter(failAt);
             built = tree.BuildTree();
         }
+        int element = -1;
         if (built)
-            break;
+        {
+            EXPECT_TRUE(tree.FindElement(PZVector(5.5f, 0.5f, 0.5f), element)) << failAt;
+            EXPECT_EQ(element, 5) << failAt;
+            continue;
+        }
+        ++failures;
+        ASSERT_NE(tree.GetErrorRecord(), nullptr) << failAt;
         EXPECT_EQ(tree.GetErrorCode(), PZ_ERROR_ALLOCATION) << failAt;
+        const std::string function = ~tree.GetErrorRecord()->GetFunctionName();
+        EXPECT_TRUE(function == "PZAABBTree::BuildTree()" || function == "PZAABBFEMPartElementsTree::CreateLeaves()")
+            << function;
         EXPECT_EQ(tree.GetRoot(), nullptr) << failAt;
         EXPECT_EQ(tree.GetNumLeaves(), 0) << failAt;
-        int element = -1;
         EXPECT_FALSE(tree.FindElement(PZVector(5.5f, 0.5f, 0.5f), element)) << failAt;
     }
-    ASSERT_TRUE(built);
-    int element = -1;
-    ASSERT_TRUE(tree.FindElement(PZVector(5.5f, 0.5f, 0.5f), element));
-    EXPECT_EQ(element, 5);
+    EXPECT_GE(failures, 4);   // the leaves array, the leaf block, internal nodes, groups
 }
 
 // ---- part trees ----
