@@ -400,7 +400,7 @@ PZAABBTreeNodeLeafGroup* PZAABBTree::CreateLeafGroup(int first, int last)
     for (int k = 0; k < count; ++k)
     {
         PZAABBTreeNodeLeaf*& leaf = m_leaves[first + k];
-        box.Include(leaf->box);
+        box.Include(m_buildBoxes ? m_buildBoxes[first + k] : leaf->box);
         indices[k] = leaf->leafIndex;
         DestroyLeaf(leaf);
         leaf = nullptr;
@@ -448,10 +448,11 @@ bool PZAABBTree::Split(PZAABBTreeNodeInternal* root)
         int i = range.last, j = range.first;
         while (j < i)
         {
-                const PZAABBTreeBox& leafBox = m_leaves[j]->box;
+                const PZAABBTreeBox& leafBox = m_buildBoxes[j];
             if (split <= Axis(leafBox.center, axis))
             {
                 right.Include(leafBox);
+                std::swap(m_buildBoxes[j], m_buildBoxes[i]);
                 std::swap(m_leaves[j], m_leaves[i--]);
             }
             else
@@ -460,7 +461,7 @@ bool PZAABBTree::Split(PZAABBTreeNodeInternal* root)
                 ++j;
             }
         }
-        left.Include(m_leaves[i]->box);   // where the ends met: not compared, stays left
+        left.Include(m_buildBoxes[i]);   // where the ends met: not compared, stays left
         // All on one side (equal centres, or a NaN split value): the middle index.
         if (i == range.first || i == range.last)
         {
@@ -468,7 +469,7 @@ bool PZAABBTree::Split(PZAABBTreeNodeInternal* root)
             left = MinMax();
             right = MinMax();
             for (int k = range.first; k <= range.last; ++k)
-                (k <= i ? left : right).Include(m_leaves[k]->box);
+                (k <= i ? left : right).Include(m_buildBoxes[k]);
         }
         bool leftIsNew = false, rightIsNew = false;
         range.node->left = MakeChild(range.first, i, left.GetBox(), &leftIsNew);
@@ -508,14 +509,21 @@ bool PZAABBTree::BuildTree()
         m_root = m_leaves[0];
         return true;
     }
-    auto* root = new (std::nothrow) PZAABBTreeNodeInternal();
+    // The leaves' boxes side by side while the build runs: every partition streams through them
+    // instead of visiting leaves scattered over memory (one cache miss per leaf and level).
+    m_buildBoxes = static_cast<PZAABBTreeBox*>(PZMalloc(sizeof(PZAABBTreeBox) * size_t(m_numLeaves)));
+    auto* root = m_buildBoxes ? new (std::nothrow) PZAABBTreeNodeInternal() : nullptr;
     bool built = root != nullptr;
     if (root)
     {
+        for (int i = 0; i < m_numLeaves; ++i)
+            m_buildBoxes[i] = m_leaves[i]->box;
         root->box = global.GetBox();
         m_root = root;
         built = Split(root);
     }
+    PZFree(m_buildBoxes);
+    m_buildBoxes = nullptr;
     timer.PrintLap("BuildTree:", true);
     if (!built)
     {

@@ -9,10 +9,12 @@
 // part tree does this), which keeps a large part's tree small: the group stores 4-byte indices
 // instead of one node per element.
 //
-// Cost at scale (n leaves): the build is O(n log n) for balanced data (O(n^2) for a fully graded
-// chain), with a transient 40-48 bytes per leaf node plus 8 per leaves-array entry; a FEM part tree
+// Cost at scale (n leaves): the build is O(n log n) for balanced data (O(n^2) for a chain that
+// peels one leaf per level), with a transient 40 bytes per leaf node (taken from blocks), 8 per
+// leaves-array entry and 24 per leaf for the boxes the partitions stream through; a FEM part tree
 // with leaf groups keeps about 8 bytes per element for the leaves array, 4 for the group indices
-// and a few for the group and internal nodes. A point query descends only through boxes that hold
+// and a few for the group and internal nodes (about 25 bytes per element in all for a block of
+// hexahedra, 60-85 at the build's peak). A point query descends only through boxes that hold
 // the point. Tree-against-tree queries cost the pairs of overlapping boxes they reach.
 // Trees do not watch their inputs: whoever changes the nodes or elements rebuilds the tree.
 #pragma once
@@ -235,6 +237,7 @@ private:
     int32_t m_numLeaves = 0;
     PZOArray<LeafBlock> m_leafBlocks;
     int32_t m_leavesMade = 0;   // since AllocateLeaves: sizes the next block
+    PZAABBTreeBox* m_buildBoxes = nullptr;   // while Split runs: entry k is the box of leaves[k]
     PZAABBTreeNode* m_root = nullptr;
     bool m_createLeafGroups = false;
     int32_t m_leafGroupThreshold = 33;
