@@ -9,7 +9,9 @@
 //    deletions O(C + k log k);
 //  - CreateParts: one sort of the part IDs (O(E log E)), one pass over the connectivity, then
 //    SplitPartNodes with a transient map of 4 N bytes; the parts' arrays are the model's again;
-//  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes.
+//  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes;
+//  - the element search tree (CreateSearchTree) keeps about 25 bytes per element and locates a
+//    point in a few microseconds; a tree built for other nodes or elements is never used.
 // Keeping results in step (UpdateResults) walks the models of every state of the database that
 // use the part's geometry; given no database, the part edits its own objects only.
 #pragma once
