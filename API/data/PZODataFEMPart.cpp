@@ -1,5 +1,6 @@
 #include "data/PZODataFEMPart.h"
 
+#include "algorithms/PZOBBTree.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
@@ -89,6 +90,7 @@ PZDataFEMPart::~PZDataFEMPart()
     PZRefCountClass::Release(m_nodes);
     PZRefCountClass::Release(m_polygons);
     delete[] m_transformation;
+    delete m_searchTree;
 }
 
 int PZDataFEMPart::GetGeometryID() const { return m_geometry ? m_geometry->GetID() : -1; }
@@ -777,7 +779,7 @@ bool PZDataFEMPart::ResampleScalarAtPoints(const PZVectorArray& points, const PZ
     if (!m_elements || !m_nodes)
         return false;
     PZIntArray found;
-    if (!m_elements->FindElementsAtPoints(points, nullptr, *m_nodes, found))
+    if (!LocatePoints(points, found))
         return false;
     if (out.GetCount() < points.GetCount() && !out.Resize(points.GetCount(), -1, true))
         return PZ_ALLOC_ERROR(), false;
@@ -805,6 +807,48 @@ bool PZDataFEMPart::ResampleScalarAtPoints(const PZVectorArray& points, const PZ
         out[k] = value;
     }
     return true;
+}
+
+bool PZDataFEMPart::LocatePoints(const PZVectorArray& points, PZIntArray& found) const
+{
+    // A tree built for other nodes or elements could name elements that no longer exist.
+    const bool treeFits = m_searchTree && m_searchTree->GetRoot() && m_treeNodesCount == m_nodesChanged &&
+                          m_treeElementsCount == m_elementsChanged;
+    if (!treeFits)
+        return m_elements->FindElementsAtPoints(points, nullptr, *m_nodes, found);
+    if (!found.Alloc(points.GetCount(), -1, true))
+        return PZ_ALLOC_ERROR();
+    for (int k = 0; k < points.GetCount(); ++k)
+    {
+        int element = -1;
+        found[k] = m_searchTree->FindElement(points[k], element) ? element : -1;
+    }
+    return true;
+}
+
+bool PZDataFEMPart::CreateSearchTree(bool force)
+{
+    if (!force && m_searchTree && m_treeNodesCount == m_nodesChanged && m_treeElementsCount == m_elementsChanged)
+        return true;
+    delete m_searchTree;
+    m_searchTree = new (std::nothrow) PZAABBFEMPartElementsTree();
+    if (!m_searchTree)
+        return PZ_ALLOC_ERROR();
+    m_searchTree->SetPart(this);
+    m_searchTree->SetCreateLeafGroups(true);
+    if (!m_searchTree->BuildTree())
+        return PZ_ALLOC_ERROR();
+    m_treeNodesCount = m_nodesChanged;
+    m_treeElementsCount = m_elementsChanged;
+    return true;
+}
+
+void PZDataFEMPart::DeleteSearchTree()
+{
+    delete m_searchTree;
+    m_searchTree = nullptr;
+    m_treeNodesCount = -1;
+    m_treeElementsCount = -1;
 }
 
 // ================================================================================================

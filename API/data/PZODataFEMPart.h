@@ -9,7 +9,9 @@
 //    deletions O(C + k log k);
 //  - CreateParts: one sort of the part IDs (O(E log E)), one pass over the connectivity, then
 //    SplitPartNodes with a transient map of 4 N bytes; the parts' arrays are the model's again;
-//  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes.
+//  - GetGlobalToLocalElementMapping: two arrays of 4 E bytes;
+//  - the element search tree (CreateSearchTree) keeps about 25 bytes per element and locates a
+//    point in a few microseconds; a tree built for other nodes or elements is never used.
 // Keeping results in step (UpdateResults) walks the models of every state of the database that
 // use the part's geometry; given no database, the part edits its own objects only.
 #pragma once
@@ -22,6 +24,7 @@
 
 struct PZBoundingBox;
 class PZDatabaseAccess;
+class PZAABBFEMPartElementsTree;
 class PZDataFEMElements;
 class PZDataFEMGeometry;
 class PZElement;
@@ -113,8 +116,14 @@ public:
     void SetPolygonsChangeCount(int n) { m_polygonsChanged = n; }
     void PolygonsChanged() { ++m_polygonsChanged; }
 
-    // The search tree arrives with the intersection code; the part keeps its slot and the counts
-    // recorded at its build (-1 without a tree).
+    // ---- element search tree ----
+    // Builds the tree unless force is off and the node and element change counts still equal
+    // those recorded at its build. False when it cannot be made or built: a tree whose build
+    // failed stays (empty, every query false) and the recorded counts stay as they were.
+    bool CreateSearchTree(bool force);
+    void DeleteSearchTree();
+    PZAABBFEMPartElementsTree* GetSearchTree() const { return m_searchTree; }
+    // The counts recorded at the tree's build (-1 without a tree).
     int GetTreeNodesChangeCount() const { return m_treeNodesCount; }
     int GetTreeElementsChangeCount() const { return m_treeElementsCount; }
 
@@ -162,8 +171,6 @@ public:
     // Insertion: list = (first, count); deletion: the deleted indices.
     bool UpdateResults(bool nodes, bool insert, const PZIntArray& list, PZDatabaseAccess* database);
     bool AdaptResultsToElementType(int i, PZElementType formerType, PZElementType newType, PZDatabaseAccess* database);
-    // Values of a scalar part result at points of the model (elements located with
-    // FindElementsAtPoints). Points in no element leave out[k] as it was.
     // One model's share of keeping results in step with an edit of this part (slot partIndex
     // of the model's geometry): for an insertion list is (first, count), for a deletion the
     // ascending indices. The database runs it for every model that uses the geometry.
@@ -173,10 +180,16 @@ public:
     // (solids: any of their surfaces); with flags, only elements whose flag AND mask equals value.
     bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
                                         const PZUbyteArray* flags = nullptr, PZubyte mask = 0, PZubyte value = 0) const;
+    // Values of a scalar part result at points of the model (elements located by LocatePoints).
+    // Points in no element leave out[k] as it was.
     bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
                                 PZFloatArray& out) const;
 
 private:
+    // The element holding each point (-1 none, -999 outside the nodes' box): through the search
+    // tree when it is built and still matches the nodes and elements, else in one pass of
+    // FindElementsAtPoints.
+    bool LocatePoints(const PZVectorArray& points, PZIntArray& found) const;
     // Appends node records, creating the node set on first use; counts nothing.
     bool AppendNodes(const PZNode* records, int n);
     PZElement* ConvertedCopy(const PZElement& record, const char* function) const;
@@ -191,7 +204,7 @@ private:
     int m_nodesChanged = 0;
     int m_elementsChanged = 0;
     int m_polygonsChanged = 0;
-    void* m_searchTree = nullptr;
+    PZAABBFEMPartElementsTree* m_searchTree = nullptr;
     int m_treeNodesCount = -1;
     int m_treeElementsCount = -1;
     PZTemplateIPArray_NRP<PZDataFEMPartLOD*> m_lods;

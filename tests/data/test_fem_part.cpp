@@ -1,3 +1,4 @@
+#include "algorithms/PZOBBTree.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
@@ -553,6 +554,66 @@ TEST_F(FEMPart, ChangedElementTypeKeepsEveryModelsElementNodeValuesAligned)
     EXPECT_EQ(parts[1]->GetResult(0), 1.0f);
     database.RemoveAllStates();
     geometry->Release();
+}
+
+// Element search tree: built once while nothing changes, rebuilt after an edit, and used to
+// locate points with the same answers as the one-pass search.
+TEST_F(FEMPart, SearchTreeFollowsChangeCountsAndLocatesLikeThePlainSearch)
+{
+    PZDataFEMPart* part = NewPart(0);
+    for (int k = 0; k <= 2; ++k)
+        for (int j = 0; j <= 1; ++j)
+            for (int i = 0; i <= 1; ++i)
+            {
+                PZNode node;
+                node.Set(float(i), float(j), float(k));
+                part->AddNode(node, false, nullptr);
+            }
+    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 3, 2, 4, 5, 7, 6}), false, false, nullptr));
+    ASSERT_TRUE(part->AddElement(Record(kHex, {4, 5, 7, 6, 8, 9, 11, 10}), false, false, nullptr));
+    PZVectorArray points;
+    for (float z : {0.5f, 1.0f, 1.5f, 3.0f})
+        points.AddGrow(PZVector(0.5f, 0.5f, z));
+    PZDataPartScalarResult perElement;
+    perElement.SetMapping(MAP_ELEMENT);
+    perElement.AddResult(10.0f);
+    perElement.AddResult(20.0f);
+    PZFloatArray plain, viaTree;
+    for (PZFloatArray* out : {&plain, &viaTree})
+        for (int k = 0; k < points.GetCount(); ++k)
+            out->AddGrow(-1);
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perElement, plain));
+
+    EXPECT_EQ(part->GetSearchTree(), nullptr);
+    ASSERT_TRUE(part->CreateSearchTree(false));
+    const PZAABBFEMPartElementsTree* tree = part->GetSearchTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->GetCreateLeafGroups());
+    EXPECT_EQ(part->GetTreeNodesChangeCount(), part->GetNodesChangeCount());
+    ASSERT_TRUE(part->CreateSearchTree(false));
+    EXPECT_EQ(part->GetSearchTree(), tree);   // nothing changed: the same tree
+    ASSERT_TRUE(part->ResampleScalarAtPoints(points, perElement, viaTree));
+    for (int k = 0; k < points.GetCount(); ++k)
+        EXPECT_EQ(viaTree[k], plain[k]) << k;
+    EXPECT_EQ(viaTree[0], 10.0f);
+    EXPECT_EQ(viaTree[3], -1.0f);
+
+    // An edit outdates the tree: it is not used until rebuilt, and the next call rebuilds.
+    PZNode moved;
+    moved.Set(0.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(part->SetNode(0, moved));
+    EXPECT_NE(part->GetTreeNodesChangeCount(), part->GetNodesChangeCount());
+    ASSERT_TRUE(part->CreateSearchTree(false));
+    EXPECT_EQ(part->GetTreeNodesChangeCount(), part->GetNodesChangeCount());
+    int element = -1;
+    EXPECT_TRUE(part->GetSearchTree()->FindElement(PZVector(0.5f, 0.5f, 1.5f), element));
+    EXPECT_EQ(element, 1);
+
+    part->DeleteSearchTree();
+    EXPECT_EQ(part->GetSearchTree(), nullptr);
+    EXPECT_EQ(part->GetTreeNodesChangeCount(), -1);
+    EXPECT_EQ(part->GetTreeElementsChangeCount(), -1);
+    part->Release();
 }
 
 } // namespace
