@@ -64,12 +64,19 @@ struct SegmentFrame
 void DrawPrism(const SegmentFrame& frame, const float corners[4][2], const PZColorLegend* legend, PZushort c1,
                PZushort c2)
 {
+    // corners come as (ymax, zmin), (ymin, zmin), (ymax, zmax), (ymin, zmax); the beam segment
+    // takes the first end as a ring and the second end as the opposite ring, so that every face
+    // normal points out of the solid.
+    static const int kFirstRing[4] = {0, 1, 3, 2};
+    static const int kSecondRing[4] = {0, 2, 3, 1};
     PZVector points[8];
     const PZVector along = frame.b - frame.a;
     for (int i = 0; i < 4; ++i)
     {
-        points[i] = frame.First(corners[i][0], corners[i][1]);
-        points[i + 4] = points[i] + along;
+        const float* first = corners[kFirstRing[i]];
+        const float* second = corners[kSecondRing[i]];
+        points[i] = frame.First(first[0], first[1]);
+        points[i + 4] = frame.First(second[0], second[1]) + along;
     }
     PZDrawBeamSegment(points, legend, c1, c2);
 }
