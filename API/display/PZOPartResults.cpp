@@ -12,6 +12,7 @@
 #include "drawing/PZOScalarSettings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -19,7 +20,9 @@ namespace
 {
 // Positions handed to the legend per call: big enough to amortise the call, small enough for
 // the stack.
-constexpr int kChunk = 4096;
+constexpr int kChunk = 1024;
+// How many polygons ahead the gathers fetch their scattered element data.
+constexpr int kAhead = 16;
 
 // Replaces a reference-counted pointer: nothing for the same object, else release and AddRef.
 template <class T>
@@ -292,7 +295,28 @@ bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& lege
     const int numElements = elements.GetNumElements();
     const int* connects = partIFS.GetConnects().GetData();
     const PZIFS& ifs = *partIFS.GetIFS();
+    const int numPolygons = partIFS.GetNumPolygons();
+    const int* starts = elements.GetElementStarts().GetData();
+    const int* elementConnects = elements.GetConnects().GetData();
+    const float* values = m_dataResult->GetValues()->GetData();
+    const int numValues = m_dataResult->GetValues()->GetCount();
     const auto fill = [&](int i, int* out) {
+        // The elements of a surface lie scattered through the model: fetch the element start,
+        // its nodes and its values a few polygons ahead so the misses overlap.
+        if (i + 2 * kAhead < numPolygons)
+        {
+            const int far = ElementOf(partIFS, i + 2 * kAhead, numElements);
+            if (far >= 0)
+                __builtin_prefetch(starts + far);
+            const int near = ElementOf(partIFS, i + kAhead, numElements);
+            if (near >= 0)
+            {
+                const int s = starts[near];
+                __builtin_prefetch(elementConnects + s);
+                if (s < numValues)
+                    __builtin_prefetch(values + s);
+            }
+        }
         const int count = ifs.GetNodeCount(i);
         const int* polygon = connects + ifs.GetPolygonOffset(i);
         const int el = ElementOf(partIFS, i, numElements);
@@ -673,6 +697,267 @@ void PZPartContourLines::SetDataResult(PZDataPartScalarResult* result)
     Hold(m_dataResult, result);
 }
 
+namespace
+{
+// The contour levels of one computation: value c_k to cut at and value s_k to store.
+struct ContourLevels
+{
+    int count = 0;
+    bool uniform = true;
+    float min = 0.0f, step = 0.0f, invStep = 0.0f;
+    const PZColorLegend* legend = nullptr;
+
+    float Cut(int k) const { return uniform ? min + float(k) * step : legend->GetLevel(k)->range.max; }
+    float Stored(int k) const
+    {
+        if (uniform)
+            return min + float(k) * step;
+        const PZFloatRange& r = legend->GetLevel(k)->range;
+        return r.min + 0.99f * (r.max - r.min);
+    }
+    // The levels that can lie in [lo, hi], one wider at each end for rounding; the caller checks
+    // each exactly. A triangle inside one band gets two candidates whatever the level count.
+    inline void Candidates(float lo, float hi, int& first, int& last) const
+    {
+        if (!uniform)
+        {
+            // Legend levels run upwards: the first upper bound not below lo.
+            int l = 0, h = count;
+            while (l < h)
+            {
+                const int m = (l + h) / 2;
+                if (Cut(m) < lo)
+                    l = m + 1;
+                else
+                    h = m;
+            }
+            first = l;
+            last = count - 1;   // the caller stops at the first level above hi
+            return;
+        }
+        if (step <= 0.0f)
+        {
+            first = 0;
+            last = count - 1;
+            return;
+        }
+        // Truncation is the floor for the positions that matter (below 0 every candidate is 0).
+        const float limit = float(count) + 1.0f;
+        const float a = std::min(std::max((lo - min) * invStep, -1.0f), limit);
+        const float b = std::min(std::max((hi - min) * invStep, -1.0f), limit);
+        first = std::max(0, int(a));
+        last = std::min(count - 1, int(b) + 1);
+    }
+};
+
+// Segments written straight into the output arrays, which double when full.
+struct ContourOutput
+{
+    PZVectorArray& points;
+    PZFloatArray& values;
+    bool ok = true;
+
+    void Add(const PZVector& a, const PZVector& b, float value)
+    {
+        const int n = values.GetCount();
+        if (n >= values.GetCapacity() || 2 * n + 2 > points.GetCapacity())
+        {
+            const long long room = 2LL * (n > 512 ? n : 512);
+            if (room > INT_MAX / 2 || !values.Resize(int(room)) || !points.Resize(int(2 * room)))
+            {
+                ok = PZAllocError("PZComputeContourLines()", __FILE_NAME__, __LINE__);
+                return;
+            }
+        }
+        PZVector* p = points.GetData() + 2 * n;
+        p[0] = a;
+        p[1] = b;
+        points.SetCount(2 * n + 2);
+        values.GetData()[n] = value;
+        values.SetCount(n + 1);
+    }
+};
+
+// PZFloatEqual, with the common case (values clearly apart) decided inline.
+inline bool NearlyEqual(float a, float b)
+{
+    const float scale = std::max(std::fabs(a), std::fabs(b));
+    if (a != 0.0f && b != 0.0f && std::fabs(a - b) > 2.0e-5f * scale)
+        return false;
+    return PZFloatEqual(a, b);
+}
+
+// The segment of level c across triangle (p, v); false when the level does not cut it in two
+// points.
+bool CutTriangle(const PZVector* const p[3], const float v[3], float c, PZVector found[2])
+{
+    int numFound = 0;
+    for (int e = 0; e < 3; ++e)
+    {
+        const int j = e == 2 ? 0 : e + 1;
+        const float a = v[e], b = v[j];
+        const float emin = std::min(a, b), emax = std::max(a, b);
+        if (!(emin <= c && c < emax))
+            continue;
+        if (NearlyEqual(a, b))
+        {
+            found[0] = *p[e];
+            found[1] = *p[j];
+            return true;
+        }
+        if (numFound < 2)
+            found[numFound++] = *p[e] + ((c - a) / (b - a)) * (*p[j] - *p[e]);
+    }
+    return numFound == 2;
+}
+
+inline void ContourTriangle(const int node[3], const float v[3], float lo, float hi, const ContourLevels& levels,
+                     const PZVector* xyz, unsigned numNodes, ContourOutput& out)
+{
+    int first = 0, last = -1;
+    levels.Candidates(lo, hi, first, last);
+    const PZVector* p[3] = {nullptr, nullptr, nullptr};
+    for (int k = first; k <= last; ++k)
+    {
+        const float c = levels.Cut(k);
+        if (c > hi)
+        {
+            if (levels.uniform)
+                continue;
+            break;
+        }
+        if (c < lo)
+            continue;
+        if (!p[0] && out.ok)
+        {
+            // Positions only for triangles that have a segment; a node outside the set has none.
+            for (int i = 0; i < 3; ++i)
+                if (unsigned(node[i]) >= numNodes)
+                    return;
+            p[0] = xyz + node[0];
+            p[1] = xyz + node[1];
+            p[2] = xyz + node[2];
+        }
+        PZVector found[2];
+        if (CutTriangle(p, v, c, found))
+            out.Add(found[0], found[1], levels.Stored(k));
+    }
+}
+
+// The level count and values of the settings and the legend; false without a level.
+bool SetupLevels(const PZScalarSettings& settings, const PZColorLegend& legend, ContourLevels& levels)
+{
+    levels.legend = &legend;
+    levels.count = settings.GetNumContourLevels();
+    if (levels.count < 0 && legend.GetLegendMode() == 0 && legend.GetNumLevels() > 1)
+    {
+        levels.count = legend.GetNumLevels() - 1;
+        levels.uniform = false;
+    }
+    if (levels.count < 1)
+        return false;
+    const PZFloatRange& range = legend.GetRange();
+    levels.min = range.min;
+    levels.step = (range.max - range.min) / float(levels.count);
+    levels.invStep = levels.step > 0.0f ? 1.0f / levels.step : 0.0f;
+    return true;
+}
+
+// False when no level lies within the polygon's defined values: most polygons of a smooth field
+// lie inside one band and are passed over in one test. A polygon with an undefined corner is
+// left to its triangles.
+template <class Value>
+bool PolygonMayCross(const ContourLevels& levels, Value& value, int offset, int count)
+{
+    float lo = value(offset), hi = lo;
+    for (int k = 1; k < count; ++k)
+    {
+        const float v = value(offset + k);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (!(hi <= PZ_UNDEFINED_FLOAT_LIMIT) || !(lo == lo))
+        return true;
+    int first = 0, last = -1;
+    levels.Candidates(lo, hi, first, last);
+    for (int k = first; k <= last; ++k)
+    {
+        const float c = levels.Cut(k);
+        if (c >= lo && c <= hi)
+            return true;
+        if (c > hi && !levels.uniform)
+            return false;
+    }
+    return false;
+}
+
+// The contour pass over the visible polygons; value(k) is the value of connectivity entry k.
+template <class Value>
+bool ContourPolygons(const ContourLevels& levels, const PZPartIFS& partIFS, const PZVectorArray& nodes, Value value,
+                     PZVectorArray& points, PZFloatArray& segmentValues, const PZubyte* flags, PZubyte flagMask)
+{
+    // The arrays keep their buffers (trimmed to the last result) and grow by doubling: a
+    // recomputation of similar lines reuses memory it has already touched.
+    const int numPolygons = partIFS.GetNumPolygons();
+    points.SetCount(0);
+    segmentValues.SetCount(0);
+    ContourOutput out{points, segmentValues};
+    const PZIFS& ifs = *partIFS.GetIFS();
+    const int* connects = partIFS.GetConnects().GetData();
+    const int numConnects = partIFS.GetNumConnects();
+    const unsigned numNodes = unsigned(nodes.GetCount());
+    const PZVector* xyz = nodes.GetData();
+    // Uniform face sets (no offsets) need no per-polygon lookups.
+    const bool uniform = !ifs.GetPolygonOffsets() && !ifs.GetNodeCounts();
+    const int uniformCount = uniform ? ifs.GetNodeCount(0) : 0;
+    for (int i = 0; i < numPolygons && out.ok; ++i)
+    {
+        if (flags && (flags[i] & flagMask))
+            continue;
+        const int offset = uniform ? i * uniformCount : ifs.GetPolygonOffset(i);
+        const int count = std::min(uniform ? uniformCount : ifs.GetNodeCount(i), numConnects - offset);
+        if (count < 3)
+            continue;
+        const int* polygon = connects + offset;
+        if (!PolygonMayCross(levels, value, offset, count))
+            continue;
+        const float v0 = value(offset);
+        float previous = value(offset + 1);
+        for (int j = 2; j < count; ++j)
+        {
+            const float current = value(offset + j);
+            const float tv[3] = {v0, previous, current};
+            previous = current;
+            const float lo = std::min(tv[0], std::min(tv[1], tv[2]));
+            const float hi = std::max(tv[0], std::max(tv[1], tv[2]));
+            // An undefined corner (or one that is not a number) cuts nothing.
+            if (!(hi <= PZ_UNDEFINED_FLOAT_LIMIT) || !(lo == lo))
+                continue;
+            const int tn[3] = {polygon[0], polygon[j - 1], polygon[j]};
+            ContourTriangle(tn, tv, lo, hi, levels, xyz, numNodes, out);
+        }
+    }
+    if (!out.ok)
+        return false;
+    points.Resize(points.GetCount());
+    segmentValues.Resize(segmentValues.GetCount());
+    return true;
+}
+}  // namespace
+
+bool PZComputeContourLines(const PZScalarSettings& settings, const PZColorLegend& legend, const PZPartIFS& partIFS,
+                           const PZVectorArray& nodes, const float* values, PZVectorArray& points,
+                           PZFloatArray& segmentValues, const PZubyte* flags, PZubyte flagMask)
+{
+    points.SetCount(0);
+    segmentValues.SetCount(0);
+    ContourLevels levels;
+    if (!SetupLevels(settings, legend, levels))
+        return false;
+    return ContourPolygons(levels, partIFS, nodes, [values](int k) { return values[k]; }, points, segmentValues,
+                           flags, flagMask);
+}
+
 bool PZPartContourLines::UpdateContourLines(const PZScalarSettings& settings, const PZColorLegend& legend,
                                             const PZPartIFS& partIFS, const PZVectorArray& nodes,
                                             const PZDataFEMElements* elements, const PZubyte* flags,
@@ -682,31 +967,35 @@ bool PZPartContourLines::UpdateContourLines(const PZScalarSettings& settings, co
         return true;
     if (!m_dataResult)
         return false;
+    m_nodePoints.SetCount(0);
+    m_nodeValues.SetCount(0);
+    m_elementNodePoints.SetCount(0);
+    m_elementNodeValues.SetCount(0);
+    ContourLevels levels;
+    const bool haveLevels = SetupLevels(settings, legend, levels);
     const int numConnects = partIFS.GetNumConnects();
-    PZFloatArray values;
-    if (numConnects > 0 && !values.Alloc(numConnects, -1, true))
-        return PZAllocError("PZPartContourLines::UpdateContourLines()", __FILE_NAME__, __LINE__);
-    float* entry = values.GetData();
     const int* connects = partIFS.GetConnects().GetData();
     bool ok = true;
 
-    m_nodePoints.SetCount(0);
-    m_nodeValues.SetCount(0);
+    // Node values are read through the connectivity as the pass goes: no copy per entry.
     if (const PZFloatArray* nodeValues = m_dataResult->GetValueArray(MAP_NODE))
     {
-        const int count = nodeValues->GetCount();
+        const unsigned count = unsigned(nodeValues->GetCount());
         const float* v = nodeValues->GetData();
-        for (int k = 0; k < numConnects; ++k)
-            entry[k] = unsigned(connects[k]) < unsigned(count) ? v[connects[k]] : PZ_UNDEFINED_FLOAT;
-        ok = PZComputeContourLines(settings, legend, partIFS, nodes, entry, m_nodePoints, m_nodeValues, flags,
-                                   flagMask) && ok;
+        const auto value = [=](int k) {
+            const int node = connects[k];
+            return unsigned(node) < count ? v[node] : PZ_UNDEFINED_FLOAT;
+        };
+        ok = haveLevels && ContourPolygons(levels, partIFS, nodes, value, m_nodePoints, m_nodeValues, flags, flagMask);
     }
 
-    m_elementNodePoints.SetCount(0);
-    m_elementNodeValues.SetCount(0);
     const PZFloatArray* elementNodeValues = m_dataResult->GetValueArray(MAP_ELEMENT_NODE);
     if (elementNodeValues && elements)
     {
+        PZFloatArray values;
+        if (numConnects > 0 && !values.Alloc(numConnects, -1, true))
+            return PZAllocError("PZPartContourLines::UpdateContourLines()", __FILE_NAME__, __LINE__);
+        float* entry = values.GetData();
         // Entries without a value of their own are undefined: their triangles draw nothing.
         std::fill(entry, entry + numConnects, PZ_UNDEFINED_FLOAT);
         const int count = elementNodeValues->GetCount();
@@ -727,176 +1016,9 @@ bool PZPartContourLines::UpdateContourLines(const PZScalarSettings& settings, co
                     if (elementNodes[e] == connects[offset + k] && start + e < count)
                         entry[offset + k] = v[start + e];
         }
-        ok = PZComputeContourLines(settings, legend, partIFS, nodes, entry, m_elementNodePoints,
-                                   m_elementNodeValues, flags, flagMask) && ok;
+        const bool done = haveLevels && ContourPolygons(levels, partIFS, nodes, [entry](int k) { return entry[k]; },
+                                                        m_elementNodePoints, m_elementNodeValues, flags, flagMask);
+        ok = done && ok;
     }
     return ok;
-}
-
-namespace
-{
-// The contour levels of one computation: value c_k to cut at and value s_k to store.
-struct ContourLevels
-{
-    int count = 0;
-    bool uniform = true;
-    float min = 0.0f, step = 0.0f, invStep = 0.0f;
-    const PZColorLegend* legend = nullptr;
-
-    float Cut(int k) const { return uniform ? min + float(k) * step : legend->GetLevel(k)->range.max; }
-    float Stored(int k) const
-    {
-        if (uniform)
-            return min + float(k) * step;
-        const PZFloatRange& r = legend->GetLevel(k)->range;
-        return r.min + 0.99f * (r.max - r.min);
-    }
-    // The levels that can lie in [lo, hi], a little wide; the caller checks each exactly.
-    void Candidates(float lo, float hi, int& first, int& last) const
-    {
-        if (uniform)
-        {
-            if (step <= 0.0f)
-            {
-                first = 0;
-                last = count - 1;
-                return;
-            }
-            const float a = std::floor((lo - min) * invStep) - 1.0f;
-            const float b = std::floor((hi - min) * invStep) + 1.0f;
-            first = a < 0.0f ? 0 : (a > float(count) ? count : int(a));
-            last = b < 0.0f ? -1 : (b >= float(count) ? count - 1 : int(b));
-            return;
-        }
-        // Legend levels run upwards: the first upper bound not below lo.
-        int l = 0, h = count;
-        while (l < h)
-        {
-            const int m = (l + h) / 2;
-            if (Cut(m) < lo)
-                l = m + 1;
-            else
-                h = m;
-        }
-        first = l;
-        last = count - 1;   // the caller stops at the first level above hi
-    }
-};
-
-struct ContourOutput
-{
-    PZVectorArray& points;
-    PZFloatArray& values;
-    bool ok = true;
-
-    void Add(const PZVector& a, const PZVector& b, float value)
-    {
-        ok = ok && points.AddGrow(a) && points.AddGrow(b) && values.AddGrow(value);
-    }
-};
-
-void ContourTriangle(const PZVector* p[3], const float v[3], const ContourLevels& levels, ContourOutput& out)
-{
-    const float lo = std::min(v[0], std::min(v[1], v[2]));
-    const float hi = std::max(v[0], std::max(v[1], v[2]));
-    int first = 0, last = -1;
-    levels.Candidates(lo, hi, first, last);
-    for (int k = first; k <= last; ++k)
-    {
-        const float c = levels.Cut(k);
-        if (c > hi)
-        {
-            if (levels.uniform)
-                continue;
-            break;
-        }
-        if (c < lo)
-            continue;
-        PZVector found[2];
-        int numFound = 0;
-        for (int e = 0; e < 3; ++e)
-        {
-            const int j = e == 2 ? 0 : e + 1;
-            const float a = v[e], b = v[j];
-            const float emin = std::min(a, b), emax = std::max(a, b);
-            if (!(emin <= c && c < emax))
-                continue;
-            if (PZFloatEqual(a, b))
-            {
-                found[0] = *p[e];
-                found[1] = *p[j];
-                numFound = 2;
-                break;
-            }
-            if (numFound < 2)
-                found[numFound++] = *p[e] + ((c - a) / (b - a)) * (*p[j] - *p[e]);
-        }
-        if (numFound == 2)
-            out.Add(found[0], found[1], levels.Stored(k));
-    }
-}
-}  // namespace
-
-bool PZComputeContourLines(const PZScalarSettings& settings, const PZColorLegend& legend, const PZPartIFS& partIFS,
-                           const PZVectorArray& nodes, const float* values, PZVectorArray& points,
-                           PZFloatArray& segmentValues, const PZubyte* flags, PZubyte flagMask)
-{
-    const int numPolygons = partIFS.GetNumPolygons();
-    points.SetCount(0);
-    segmentValues.SetCount(0);
-    ContourLevels levels;
-    levels.legend = &legend;
-    levels.count = settings.GetNumContourLevels();
-    if (levels.count < 0 && legend.GetLegendMode() == 0 && legend.GetNumLevels() > 1)
-    {
-        levels.count = legend.GetNumLevels() - 1;
-        levels.uniform = false;
-    }
-    if (levels.count < 1)
-        return false;
-    const PZFloatRange& range = legend.GetRange();
-    levels.min = range.min;
-    levels.step = (range.max - range.min) / float(levels.count);
-    levels.invStep = levels.step > 0.0f ? 1.0f / levels.step : 0.0f;
-    if (numPolygons > 0 && (!points.Alloc(2 * numPolygons) || !segmentValues.Alloc(numPolygons)))
-        return PZAllocError("PZComputeContourLines()", __FILE_NAME__, __LINE__);
-
-    ContourOutput out{points, segmentValues};
-    const PZIFS& ifs = *partIFS.GetIFS();
-    const int* connects = partIFS.GetConnects().GetData();
-    const int numConnects = partIFS.GetNumConnects();
-    const unsigned numNodes = unsigned(nodes.GetCount());
-    const PZVector* xyz = nodes.GetData();
-    for (int i = 0; i < numPolygons && out.ok; ++i)
-    {
-        if (flags && (flags[i] & flagMask))
-            continue;
-        const int offset = ifs.GetPolygonOffset(i);
-        const int count = std::min(ifs.GetNodeCount(i), numConnects - offset);
-        if (count < 3)
-            continue;
-        const int* polygon = connects + offset;
-        const float* polygonValues = values + offset;
-        for (int j = 2; j < count; ++j)
-        {
-            const int corner[3] = {0, j - 1, j};
-            const PZVector* p[3];
-            float v[3];
-            bool usable = true;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int node = polygon[corner[c]];
-                v[c] = polygonValues[corner[c]];
-                usable = usable && unsigned(node) < numNodes && !PZIsUndefined(v[c]);
-                p[c] = usable ? xyz + node : nullptr;
-            }
-            if (usable)
-                ContourTriangle(p, v, levels, out);
-        }
-    }
-    if (!out.ok)
-        return false;
-    points.Resize(points.GetCount());
-    segmentValues.Resize(segmentValues.GetCount());
-    return true;
 }
