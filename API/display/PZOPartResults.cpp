@@ -22,7 +22,7 @@ namespace
 // the stack.
 constexpr int kChunk = 1024;
 // How many polygons ahead the gathers fetch their scattered element data.
-constexpr int kAhead = 16;
+constexpr int kAhead = 32;
 
 // Replaces a reference-counted pointer: nothing for the same object, else release and AddRef.
 template <class T>
@@ -320,17 +320,24 @@ bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& lege
         const int count = ifs.GetNodeCount(i);
         const int* polygon = connects + ifs.GetPolygonOffset(i);
         const int el = ElementOf(partIFS, i, numElements);
-        if (el < 0)
+        if (el < 0 || !PZIsValidElementType(elements.GetElementType(el)))
         {
             std::fill(out, out + count, -1);
             return count;
         }
-        const int start = elements.GetElementStarts()[el];
-        const int* nodes = elements.GetElementNodes(el);
-        const int numNodes = elements.GetNumElementNodes(el);
+        const int start = starts[el];
+        const int* nodes = elementConnects + start;
+        const PZElementTypeInfo& info = PZGetElementTypeInfo(elements.GetElementType(el));
+        const int numNodes = info.numNodes;
+        // A polygon that is an element face usually lists the face's local nodes in order: try
+        // that position before searching.
+        const int face = partIFS.GetPolygonElementFace(i);
+        const PZubyte* hint = face < info.numSurfaces && info.surfaces && info.surfaces[face].numNodes == count
+                                  ? info.surfaces[face].nodes
+                                  : nullptr;
         for (int k = 0; k < count; ++k)
         {
-            const int e = FindNode(nodes, numNodes, polygon[k]);
+            const int e = hint && nodes[hint[k]] == polygon[k] ? hint[k] : FindNode(nodes, numNodes, polygon[k]);
             out[k] = e < 0 ? -1 : start + e;
         }
         return count;
@@ -377,6 +384,8 @@ bool PZPartScalarResult::UpdateElementSurfaceNodeFringeColors(const PZColorLegen
         // A face without numbering (first face -1) has no values, as for per-face results.
         const int first = el < 0 || face == PZ_NO_SURFACE ? -1 : FirstFace(elements, el);
         if (first < 0 || first + face >= starts.GetCount())
+            return count;
+        if (!PZIsValidElementType(elements.GetElementType(el)))
             return count;
         const PZElementTypeInfo& info = PZGetElementTypeInfo(elements.GetElementType(el));
         if (!info.surfaces || face >= info.numSurfaces)
