@@ -7,6 +7,7 @@
 // outer surface (mapping 3), beside the same plain loop over the 240,000 values those entries show.
 // BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
+// BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
 // Counters: ratio (library / baseline of the same iterations), kept_bytes (heap the result keeps),
 // peak_extra_MB (resident high-water mark above what was resident before, less what is kept),
 // per_index_bytes or work_MB and segments.
@@ -283,8 +284,33 @@ void BM_Contours(benchmark::State& state)
     });
     lines->Release();
 }
+// 100 levels against 17 on the same shell, alternating in each iteration: level_ratio is the
+// time of 100 over the time of 17.
+void BM_ContourLevelCost(benchmark::State& state)
+{
+    Shell& shell = TheShell();
+    PZScalarSettings few, many;
+    few.SetNumContourLevels(17);
+    many.SetNumContourLevels(100);
+    PZPartContourLines* a = new PZPartContourLines();
+    PZPartContourLines* b = new PZPartContourLines();
+    a->AddRef();
+    b->AddRef();
+    a->SetDataResult(shell.data);
+    b->SetDataResult(shell.data);
+    double fewTime = 0, manyTime = 0;
+    Alternate(
+        state, [&] { b->UpdateContourLines(many, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0); },
+        [&] { a->UpdateContourLines(few, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0); }, manyTime,
+        fewTime);
+    state.counters["level_ratio"] = manyTime / fewTime;
+    state.counters.erase("ratio");
+    a->Release();
+    b->Release();
+}
 }  // namespace
 
 BENCHMARK(BM_NodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementNodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contours)->Arg(17)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContourLevelCost)->UseManualTime()->Unit(benchmark::kMillisecond);
