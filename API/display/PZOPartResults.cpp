@@ -76,6 +76,33 @@ inline int FirstFace(const PZDataFEMElements& elements, int el)
 {
     return elements.HasNeighbourInformation() ? elements.GetNeighbourStartIndex(el) : -1;
 }
+
+// Replaces the held data by the interpolation of a and b at t (none unless both exist). a or b
+// may be the held data: both are kept alive while the slot changes.
+template <class Data>
+bool HoldInterpolation(Data*& held, Data* a, Data* b, float t, const char* function)
+{
+    PZRefCountClass::AddRef(a);
+    PZRefCountClass::AddRef(b);
+    Hold(held, static_cast<Data*>(nullptr));
+    bool ok = true;
+    if (a && b)
+    {
+        Data* result = new (std::nothrow) Data();
+        if (!result)
+            ok = PZAllocError(function, __FILE_NAME__, __LINE__);
+        else if (!result->CreateInterpolatedResult(*a, *b, t))
+        {
+            delete result;
+            ok = false;
+        }
+        else
+            Hold(held, result);
+    }
+    PZRefCountClass::Release(a);
+    PZRefCountClass::Release(b);
+    return ok;
+}
 }  // namespace
 
 // ================================================================ scalar results
@@ -413,33 +440,11 @@ bool PZPartScalarResult::UpdateElementSurfaceNodeFringeColors(const PZColorLegen
 
 bool PZPartScalarResult::CreateInterpolatedResult(const PZPartScalarResult& a, const PZPartScalarResult& b, float t)
 {
-    static const char* kFunction = "PZPartScalarResult::CreateInterpolatedResult()";
-    // a or b may be this holder: keep their data alive while the own data is dropped.
-    PZDataPartScalarResult* dataA = a.m_dataResult;
-    PZDataPartScalarResult* dataB = b.m_dataResult;
-    PZRefCountClass::AddRef(dataA);
-    PZRefCountClass::AddRef(dataB);
     m_resultID = a.m_resultID;
-    SetDataResult(nullptr);
     FreeColorIndices();
     FreeNodeAverageColorIndices();
-    bool ok = true;
-    if (dataA && dataB)
-    {
-        PZDataPartScalarResult* result = new (std::nothrow) PZDataPartScalarResult();
-        if (!result)
-            ok = PZAllocError(kFunction, __FILE_NAME__, __LINE__);
-        else if (!result->CreateInterpolatedResult(*dataA, *dataB, t))
-        {
-            delete result;
-            ok = false;
-        }
-        else
-            SetDataResult(result);
-    }
-    PZRefCountClass::Release(dataA);
-    PZRefCountClass::Release(dataB);
-    return ok;
+    return HoldInterpolation(m_dataResult, a.m_dataResult, b.m_dataResult, t,
+                             "PZPartScalarResult::CreateInterpolatedResult()");
 }
 
 bool PZPartScalarResult::CreateScaledResult(const PZPartScalarResult& source, float t)
@@ -512,30 +517,10 @@ PZVectorArray* PZPartVectorResult::GetNodeAverageVectors() const
 
 bool PZPartVectorResult::CreateInterpolatedResult(const PZPartVectorResult& a, const PZPartVectorResult& b, float t)
 {
-    PZDataPartVectorResult* dataA = a.m_dataResult;
-    PZDataPartVectorResult* dataB = b.m_dataResult;
-    PZRefCountClass::AddRef(dataA);
-    PZRefCountClass::AddRef(dataB);
     m_resultID = a.m_resultID;
     m_scale = a.m_scale;
-    SetDataResult(nullptr);
-    bool ok = true;
-    if (dataA && dataB)
-    {
-        PZDataPartVectorResult* result = new (std::nothrow) PZDataPartVectorResult();
-        if (!result)
-            ok = PZAllocError("PZPartVectorResult::CreateInterpolatedResult()", __FILE_NAME__, __LINE__);
-        else if (!result->CreateInterpolatedResult(*dataA, *dataB, t))
-        {
-            delete result;
-            ok = false;
-        }
-        else
-            SetDataResult(result);
-    }
-    PZRefCountClass::Release(dataA);
-    PZRefCountClass::Release(dataB);
-    return ok;
+    return HoldInterpolation(m_dataResult, a.m_dataResult, b.m_dataResult, t,
+                             "PZPartVectorResult::CreateInterpolatedResult()");
 }
 
 // ================================================================ element results
