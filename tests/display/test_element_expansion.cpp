@@ -2,6 +2,7 @@
 #include "display/PZOElementExpansion.h"
 #include "render/PZODrawSeam.h"
 #include "support/QuietErrorsTest.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +233,13 @@ TEST_F(ElementExpansion, CountsThatCannotBeAllocatedFail)
     EXPECT_FALSE(manager.SetNumItems(INT_MAX / 2, true));
     EXPECT_TRUE(manager.SetNumItems(0, true));
     EXPECT_EQ(manager.GetNumItems(), 0);
+
+    // A count from a file that memory cannot hold: refused and reported.
+    PZClearAllocationFailed();
+    {
+        ScopedAllocationFailure guard;
+        FailAllocationsFrom(1 << 20);
+        EXPECT_FALSE(manager.SetNumItems(1000000, true));
+    }
+    EXPECT_TRUE(PZAllocationFailed(true));
 }
