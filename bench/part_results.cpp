@@ -9,8 +9,9 @@
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
 // BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
 // Counters: ratio (library / baseline of the same iterations), kept_bytes (heap the result keeps),
-// peak_extra_MB (resident high-water mark above what was resident before, less what is kept),
-// per_index_bytes or work_MB and segments.
+// peak_extra_MB (resident high-water mark above what was resident before, less what is kept:
+// the transient work memory), per_index_bytes; for contours segments, segments_MB and
+// connect_floats_MB (the allowed work memory of one float per connect, for comparison).
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataResults.h"
 #include "display/PZOIFSGeometry.h"
@@ -90,16 +91,20 @@ void Alternate(benchmark::State& state, Library library, Baseline baseline, doub
     state.counters["ratio"] = libraryTime / baseTime;
 }
 
-// Kept heap and transient resident peak of one more run on a fresh holder.
+// Kept heap and transient resident peak of one more run on a fresh holder: run builds the
+// holder, calls measure while it still lives, and answers the bytes the holder keeps.
 template <class Run>
 void Memory(benchmark::State& state, Run run)
 {
     const bool peakKnown = ResetPeak();
     const long before = StatusKilobytes("VmRSS:");
     const size_t heapBefore = HeapInUse();
-    const size_t kept = run();
-    const long peak = StatusKilobytes("VmHWM:");
-    const size_t heapAfter = HeapInUse();
+    size_t heapAfter = heapBefore;
+    long peak = -1;
+    const size_t kept = run([&] {
+        heapAfter = HeapInUse();
+        peak = StatusKilobytes("VmHWM:");
+    });
     state.counters["kept_bytes"] = heapAfter > heapBefore ? double(heapAfter - heapBefore) : 0.0;
     if (peakKnown && before > 0 && peak > 0)
         state.counters["peak_extra_MB"] = std::max(0.0, (peak - before) / 1024.0 - kept / 1048576.0);
@@ -136,11 +141,13 @@ void BM_NodeColors(benchmark::State& state)
     for (int i = 0; i < numNodes; i += 997)
         if (result->GetNodeColorIndices()[i] != plain[size_t(i)])
             state.SkipWithError("indices differ from the plain loop");
-    Memory(state, [&] {
+    Memory(state, [&](auto measure) {
         PZPartScalarResult fresh;
         fresh.SetDataResult(data);
         fresh.UpdateFringeColors(block.legend, &block.surface, block.grid.elements, numNodes);
         fresh.UpdateNodeAverageResultColors(block.legend, numNodes);
+        benchmark::DoNotOptimize(fresh.GetNodeColorIndices());
+        measure();
         return size_t(fresh.GetNumColorIndices()) * 2;
     });
     state.counters["per_index_bytes"] = double(result->GetNumColorIndices() * 2) / numNodes;
@@ -274,12 +281,13 @@ void BM_Contours(benchmark::State& state)
         library, baseline);
     state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
     state.counters["segments"] = lines->GetNumNodeContourSegments();
-    const double segmentsMB = lines->GetNumNodeContourSegments() * (2 * 12.0 + 4.0) / 1048576.0;
-    state.counters["work_MB"] = 4.0 * numConnects / 1048576.0 + segmentsMB;
-    Memory(state, [&] {
+    state.counters["segments_MB"] = lines->GetNumNodeContourSegments() * (2 * 12.0 + 4.0) / 1048576.0;
+    state.counters["connect_floats_MB"] = 4.0 * numConnects / 1048576.0;
+    Memory(state, [&](auto measure) {
         PZPartContourLines fresh;
         fresh.SetDataResult(shell.data);
         fresh.UpdateContourLines(settings, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0);
+        measure();
         return size_t(fresh.GetNumNodeContourSegments() * (2 * 12 + 4));
     });
     lines->Release();
