@@ -811,7 +811,7 @@ inline void ContourTriangle(const int node[3], const float v[3], float lo, float
     int first = 0, last = -1;
     levels.Candidates(lo, hi, first, last);
     const PZVector* p[3] = {nullptr, nullptr, nullptr};
-    for (int k = first; k <= last; ++k)
+    for (int k = first; k <= last && out.ok; ++k)
     {
         const float c = levels.Cut(k);
         if (c > hi)
@@ -822,7 +822,7 @@ inline void ContourTriangle(const int node[3], const float v[3], float lo, float
         }
         if (c < lo)
             continue;
-        if (!p[0] && out.ok)
+        if (!p[0])
         {
             // Positions only for triangles that have a segment; a node outside the set has none.
             for (int i = 0; i < 3; ++i)
