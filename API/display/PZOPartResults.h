@@ -1,0 +1,238 @@
+// Part results: what a display part holds besides its geometry. PZPartScalarResult turns a
+// per-part scalar result into 16-bit legend colour indices (one per node, polygon or
+// connectivity entry, by the result's mapping); PZPartVectorResult, PZPartElementResult and
+// PZPartDisplacements hold vectors, element results and displaced nodes with their scales;
+// PZPartContourLines holds the iso-value segments of a scalar result over the part's polygons,
+// from node values and from element-node values.
+//
+// Every colour index comes from PZColorLegend::ComputeColorIndices; mappings that need a gather
+// (element, element node, face, face node) build the value positions in a small stack buffer
+// and hand them over chunk by chunk, so an update allocates only its 2-byte indices. Positions
+// that do not exist (no element, an element index outside the element set, a face without
+// numbering, a node not in its element) give index 0 (undefined).
+// Contours: one pass over the fan triangles; each triangle visits only the levels between its
+// smallest and largest value, so the cost does not grow with levels it does not cross. Work
+// memory: one float per connectivity entry plus the segments (two points and one value each).
+// Triangles with an undefined corner (above 2.99e38) draw no segment.
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOObject.h"
+#include "core/PZOTypes.h"
+#include "core/PZOValueTypes.h"
+
+class PZColorLegend;
+class PZDataFEMElements;
+class PZDataPartDisplacements;
+class PZDataPartElementResult;
+class PZDataPartScalarResult;
+class PZDataPartVectorResult;
+class PZDisplayNodes;
+class PZPartIFS;
+class PZScalarSettings;
+
+class PZPartScalarResult : public PZRefCountClass
+{
+public:
+    PZPartScalarResult();
+    ~PZPartScalarResult() override;
+    PZPartScalarResult(const PZPartScalarResult&) = delete;
+    PZPartScalarResult& operator=(const PZPartScalarResult&) = delete;
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
+    void SetDataResult(PZDataPartScalarResult* result);
+    PZDataPartScalarResult* GetDataResult() const { return m_dataResult; }
+    static PZDataPartScalarResult* GetDataResult(const PZPartScalarResult* r) { return r ? r->m_dataResult : nullptr; }
+    // The data result's mapping, 99 without one.
+    int GetMapping() const;
+    int GetIFSSerialNumber() const { return m_ifsSerialNumber; }
+    void SetIFSSerialNumber(int serial) { m_ifsSerialNumber = serial; }
+
+    const PZushort* GetColorIndices() const { return m_colorIndices; }
+    static const PZushort* GetColorIndices(const PZPartScalarResult* r) { return r ? r->m_colorIndices : nullptr; }
+    int GetNumColorIndices() const { return m_numColorIndices; }
+    int GetNumNodeAverageColorIndices() const { return m_numNodeAverageIndices; }
+    // The node-average indices, else the colour indices of a per-node result, else null.
+    const PZushort* GetNodeColorIndices() const;
+    const PZushort* GetColorIndicesForMapping(int mapping) const;
+    static const PZushort* GetColorIndicesForMapping(const PZPartScalarResult* r, int mapping)
+    {
+        return r ? r->GetColorIndicesForMapping(mapping) : nullptr;
+    }
+    void FreeColorIndices();
+    void FreeNodeAverageColorIndices();
+
+    // The indices the result's mapping asks for, from the part's face set, the elements of its
+    // FEM part (may be null) and its node count. False (indices freed) without data or without
+    // what the mapping needs.
+    bool UpdateFringeColors(const PZColorLegend& legend, const PZPartIFS* partIFS, const PZDataFEMElements* elements,
+                            int numNodes);
+    bool UpdateNodeAverageResultColors(const PZColorLegend& legend, int numNodes);
+    bool UpdateNodeFringeColors(const PZColorLegend& legend, int numNodes);
+    bool UpdateElementFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
+                                   const PZDataFEMElements* elements);
+    bool UpdateElementNodeFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
+                                       const PZDataFEMElements& elements);
+    bool UpdateElementSurfaceFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
+                                          const PZDataFEMElements& elements);
+    bool UpdateElementSurfaceNodeFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
+                                              const PZDataFEMElements& elements);
+    bool UpdatePolygonFringeColors(const PZColorLegend& legend, int numPolygons);
+    bool UpdatePolygonNodeFringeColors(const PZColorLegend& legend, int numConnects);
+
+    // Mode-shape and interpolated frames: a's result ID, data interpolated between a and b at t
+    // when both have data (else none). a or b may be this holder.
+    bool CreateInterpolatedResult(const PZPartScalarResult& a, const PZPartScalarResult& b, float t);
+    // The source's values times t.
+    bool CreateScaledResult(const PZPartScalarResult& source, float t);
+
+    bool SetNumResultColorIndices(int n, bool zero);
+    bool SetNumNodeAverageResultColorIndices(int n, bool zero);
+    void SetColorIndex(int i, PZushort value) { m_colorIndices[i] = value; }
+    void SetNodeAverageColorIndex(int i, PZushort value) { m_nodeAverageIndices[i] = value; }
+
+private:
+    bool FailFree(bool result);
+    bool Size(int n, const char* function);
+    bool MapValues(const PZColorLegend& legend, int n, const char* function);
+    template <class Fill>
+    bool MapGathered(const PZColorLegend& legend, int n, int numValues, int numPolygons, const char* function,
+                     Fill fill);
+
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    int m_numColorIndices = 0;
+    PZushort* m_colorIndices = nullptr;
+    int m_numNodeAverageIndices = 0;
+    PZushort* m_nodeAverageIndices = nullptr;
+    PZDataPartScalarResult* m_dataResult = nullptr;
+    int m_ifsSerialNumber = -1;
+};
+
+class PZPartVectorResult : public PZRefCountClass
+{
+public:
+    PZPartVectorResult();
+    ~PZPartVectorResult() override;
+    PZPartVectorResult(const PZPartVectorResult&) = delete;
+    PZPartVectorResult& operator=(const PZPartVectorResult&) = delete;
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
+    void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+    void SetDataResult(PZDataPartVectorResult* result);
+    PZDataPartVectorResult* GetDataResult() const { return m_dataResult; }
+    static PZDataPartVectorResult* GetDataResult(const PZPartVectorResult* r) { return r ? r->m_dataResult : nullptr; }
+    int GetMapping() const;
+    PZVectorArray* GetVectorsForMapping(int mapping) const;
+    PZVectorArray* GetVectors() const;
+    PZVectorArray* GetNodeAverageVectors() const;
+    bool CreateInterpolatedResult(const PZPartVectorResult& a, const PZPartVectorResult& b, float t);
+
+private:
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    float m_scale = 1.0f;
+    PZDataPartVectorResult* m_dataResult = nullptr;
+};
+
+class PZPartElementResult : public PZRefCountClass
+{
+public:
+    PZPartElementResult();
+    ~PZPartElementResult() override;
+    PZPartElementResult(const PZPartElementResult&) = delete;
+    PZPartElementResult& operator=(const PZPartElementResult&) = delete;
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
+    void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+    void SetDataResult(PZDataPartElementResult* result);
+    PZDataPartElementResult* GetDataResult() const { return m_dataResult; }
+    // Widen the range by every 3D vector's length / every scalar value (undefined ignored);
+    // false without data, else whether the range is valid afterwards.
+    bool Extend3DResultRange(PZFloatRange& range) const;
+    bool ExtendScalarResultRange(PZFloatRange& range) const;
+
+private:
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    float m_scale = 1.0f;
+    PZDataPartElementResult* m_dataResult = nullptr;
+};
+
+class PZPartDisplacements : public PZRefCountClass
+{
+public:
+    PZPartDisplacements();
+    ~PZPartDisplacements() override;
+    PZPartDisplacements(const PZPartDisplacements&) = delete;
+    PZPartDisplacements& operator=(const PZPartDisplacements&) = delete;
+
+    int GetResultID() const { return m_resultID; }
+    void SetResultID(int id) { m_resultID = id; }
+    void SetDisplacedNodes(PZDisplayNodes* nodes);
+    PZDisplayNodes* GetDisplacedNodes() const { return m_displacedNodes; }
+    void SetDataDisplacements(PZDataPartDisplacements* displacements);
+    PZDataPartDisplacements* GetDataDisplacements() const { return m_dataDisplacements; }
+    bool CreateInterpolated(const PZPartDisplacements& a, const PZPartDisplacements& b, float t);
+    bool CreateInterpolatedDisplacements(const PZDisplayNodes* a, const PZDisplayNodes* b, float t, float scale);
+
+private:
+    int m_resultID = -1;
+    PZDisplayNodes* m_displacedNodes = nullptr;
+    PZDataPartDisplacements* m_dataDisplacements = nullptr;
+};
+
+class PZPartContourLines : public PZRefCountClass
+{
+public:
+    PZPartContourLines();
+    ~PZPartContourLines() override;
+    PZPartContourLines(const PZPartContourLines&) = delete;
+    PZPartContourLines& operator=(const PZPartContourLines&) = delete;
+
+    // Null when memory runs out.
+    PZPartContourLines* Clone() const;
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
+    int GetIFSSerialNumber() const { return m_ifsSerialNumber; }
+    void SetIFSSerialNumber(int serial) { m_ifsSerialNumber = serial; }
+    int GetMapping() const;
+    void SetDataResult(PZDataPartScalarResult* result);
+    PZDataPartScalarResult* GetDataResult() const { return m_dataResult; }
+    static PZDataPartScalarResult* GetDataResult(const PZPartContourLines* c) { return c ? c->m_dataResult : nullptr; }
+
+    PZVectorArray& GetNodeContourPoints() { return m_nodePoints; }
+    const PZVectorArray& GetNodeContourPoints() const { return m_nodePoints; }
+    PZFloatArray& GetNodeContourValues() { return m_nodeValues; }
+    const PZFloatArray& GetNodeContourValues() const { return m_nodeValues; }
+    PZVectorArray& GetElementNodeContourPoints() { return m_elementNodePoints; }
+    const PZVectorArray& GetElementNodeContourPoints() const { return m_elementNodePoints; }
+    PZFloatArray& GetElementNodeContourValues() { return m_elementNodeValues; }
+    const PZFloatArray& GetElementNodeContourValues() const { return m_elementNodeValues; }
+    int GetNumNodeContourSegments() const { return m_nodePoints.GetCount() / 2; }
+    int GetNumElementNodeContourSegments() const { return m_elementNodePoints.GetCount() / 2; }
+
+    // Recomputes both sets (flags: one byte per polygon or null; a polygon sharing a bit with
+    // flagMask is hidden). A set whose values the result does not have is emptied.
+    bool UpdateContourLines(const PZScalarSettings& settings, const PZColorLegend& legend, const PZPartIFS& partIFS,
+                            const PZVectorArray& nodes, const PZDataFEMElements* elements, const PZubyte* flags,
+                            PZubyte flagMask);
+
+private:
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    PZVectorArray m_nodePoints;
+    PZFloatArray m_nodeValues;
+    PZVectorArray m_elementNodePoints;
+    PZFloatArray m_elementNodeValues;
+    PZDataPartScalarResult* m_dataResult = nullptr;
+    int m_ifsSerialNumber = -1;
+};
+
+// The contour segments of one value per connectivity entry over the part's visible polygons.
+bool PZComputeContourLines(const PZScalarSettings& settings, const PZColorLegend& legend, const PZPartIFS& partIFS,
+                           const PZVectorArray& nodes, const float* values, PZVectorArray& points,
+                           PZFloatArray& segmentValues, const PZubyte* flags, PZubyte flagMask);

@@ -1,0 +1,324 @@
+// Part results on the large models they are recomputed for after every legend or result change.
+// BM_NodeColors: a node scalar of the 100^3 hexahedron block (1,030,301 nodes) turned into fringe
+// indices plus the node-average indices (UpdateFringeColors, UpdateNodeAverageResultColors,
+// GetNodeColorIndices), beside a plain loop mapping the same floats to 16-bit indices with the
+// legend's linear formula in the same iteration.
+// BM_ElementNodeColors: an element-node scalar (8 values per hexahedron) on the block's 60,000-quad
+// outer surface (mapping 3), beside the same plain loop over the 240,000 values those entries show.
+// BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
+// 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
+// BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
+// Counters: ratio (library / baseline of the same iterations), kept_bytes (heap the result keeps),
+// peak_extra_MB (resident high-water mark above what was resident before, less what is kept:
+// the transient work memory), per_index_bytes; for contours segments, segments_MB and
+// connect_floats_MB (the allowed work memory of one float per connect, for comparison).
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataResults.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPartResults.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOScalarSettings.h"
+#include "hex_grid.h"
+#include "process_memory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+constexpr int kSide = 100;
+
+struct Block
+{
+    HexGrid grid{kSide};
+    PZPartIFS surface;
+    PZColorLegend legend;
+    Block()
+    {
+        grid.elements->CreateIFS(&surface, nullptr, 0, 0, nullptr, true, false);
+        legend.SetRange(PZFloatRange(0.0f, 6.0f), true);
+        legend.Update();
+    }
+};
+
+Block& TheBlock()
+{
+    static Block block;
+    return block;
+}
+
+// The legend's linear formula, written out.
+void PlainLinear(const float* values, int count, float min, float max, int colors, PZushort* out)
+{
+    const float f = float(colors - 1) / (max - min);
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = values[i];
+        const float x = f * (v - min) + 0.5f;
+        out[i] = v > 2.99e38f ? 0 : (x < 0.0f ? 1 : (x >= float(colors) ? 2 : PZushort(3 + int(x))));
+    }
+}
+
+template <class Library, class Baseline>
+void Alternate(benchmark::State& state, Library library, Baseline baseline, double& libraryTime, double& baseTime)
+{
+    for (auto _ : state)
+    {
+        const bool baseFirst = state.iterations() % 2 == 1;
+        auto t0 = Clock::now();
+        if (baseFirst)
+            baseline();
+        auto t1 = Clock::now();
+        library();
+        auto t2 = Clock::now();
+        if (!baseFirst)
+            baseline();
+        auto t3 = Clock::now();
+        libraryTime += Seconds(t1, t2);
+        baseTime += Seconds(t0, t1) + Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
+    }
+    state.counters["ratio"] = libraryTime / baseTime;
+}
+
+// Kept heap and transient resident peak of one more run on a fresh holder: run builds the
+// holder, calls measure while it still lives, and answers the bytes the holder keeps.
+template <class Run>
+void Memory(benchmark::State& state, Run run)
+{
+    const bool peakKnown = ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    const size_t heapBefore = HeapInUse();
+    size_t heapAfter = heapBefore;
+    long peak = -1;
+    const size_t kept = run([&] {
+        heapAfter = HeapInUse();
+        peak = StatusKilobytes("VmHWM:");
+    });
+    state.counters["kept_bytes"] = heapAfter > heapBefore ? double(heapAfter - heapBefore) : 0.0;
+    if (peakKnown && before > 0 && peak > 0)
+        state.counters["peak_extra_MB"] = std::max(0.0, (peak - before) / 1024.0 - kept / 1048576.0);
+}
+
+void BM_NodeColors(benchmark::State& state)
+{
+    Block& block = TheBlock();
+    const int numNodes = block.grid.nodes->GetNumNodes();
+    PZDataPartScalarResult* data = new PZDataPartScalarResult();
+    data->SetMapping(MAP_NODE);
+    data->SetNumResults(numNodes, false);
+    const PZVector* xyz = block.grid.nodes->GetCoordinates().GetData();
+    for (int i = 0; i < numNodes; ++i)
+        data->SetResult(i, (xyz[i].x + 2.0f * xyz[i].y + 3.0f * xyz[i].z) / 100.0f);
+    PZPartScalarResult* result = new PZPartScalarResult();
+    result->AddRef();
+    result->SetDataResult(data);
+    std::vector<PZushort> plain(static_cast<size_t>(numNodes));
+    double library = 0, baseline = 0;
+    Alternate(
+        state,
+        [&] {
+            result->UpdateFringeColors(block.legend, &block.surface, block.grid.elements, numNodes);
+            result->UpdateNodeAverageResultColors(block.legend, numNodes);
+            benchmark::DoNotOptimize(result->GetNodeColorIndices());
+        },
+        [&] {
+            PlainLinear(data->GetValues()->GetData(), numNodes, 0.0f, 6.0f, block.legend.GetNumLevelColors(),
+                        plain.data());
+            benchmark::DoNotOptimize(plain.data());
+        },
+        library, baseline);
+    for (int i = 0; i < numNodes; i += 997)
+        if (result->GetNodeColorIndices()[i] != plain[size_t(i)])
+            state.SkipWithError("indices differ from the plain loop");
+    Memory(state, [&](auto measure) {
+        PZPartScalarResult fresh;
+        fresh.SetDataResult(data);
+        fresh.UpdateFringeColors(block.legend, &block.surface, block.grid.elements, numNodes);
+        fresh.UpdateNodeAverageResultColors(block.legend, numNodes);
+        benchmark::DoNotOptimize(fresh.GetNodeColorIndices());
+        measure();
+        return size_t(fresh.GetNumColorIndices()) * 2;
+    });
+    state.counters["per_index_bytes"] = double(result->GetNumColorIndices() * 2) / numNodes;
+    result->Release();
+    state.SetItemsProcessed(int64_t(state.iterations()) * numNodes);
+}
+
+void BM_ElementNodeColors(benchmark::State& state)
+{
+    Block& block = TheBlock();
+    const PZDataFEMElements& elements = *block.grid.elements;
+    const int numValues = elements.GetConnects().GetCount();
+    PZDataPartScalarResult* data = new PZDataPartScalarResult();
+    data->SetMapping(MAP_ELEMENT_NODE);
+    data->SetNumResults(numValues, false);
+    const PZVector* xyz = block.grid.nodes->GetCoordinates().GetData();
+    for (int k = 0; k < numValues; ++k)
+    {
+        const PZVector& p = xyz[elements.GetConnects()[k]];
+        data->SetResult(k, (p.x + 2.0f * p.y + 3.0f * p.z) / 100.0f + 0.001f * (k % 8));
+    }
+    PZPartScalarResult* result = new PZPartScalarResult();
+    result->AddRef();
+    result->SetDataResult(data);
+    // The values the surface's entries show, gathered once outside the timing.
+    result->UpdateFringeColors(block.legend, &block.surface, &elements, block.grid.nodes->GetNumNodes());
+    const int numConnects = block.surface.GetNumConnects();
+    std::vector<float> shown(static_cast<size_t>(numConnects));
+    for (int i = 0, k = 0; i < block.surface.GetNumPolygons(); ++i)
+    {
+        const int el = block.surface.GetPolygonElementIndex(i);
+        const int* nodes = elements.GetElementNodes(el);
+        const int* polygon = block.surface.GetPolygon(i);
+        for (int c = 0; c < 4; ++c, ++k)
+            for (int e = 0; e < 8; ++e)
+                if (nodes[e] == polygon[c])
+                {
+                    shown[size_t(k)] = data->GetResult(elements.GetElementStarts()[el] + e);
+                    break;
+                }
+    }
+    std::vector<PZushort> plain(static_cast<size_t>(numConnects));
+    double library = 0, baseline = 0;
+    Alternate(
+        state,
+        [&] {
+            result->UpdateFringeColors(block.legend, &block.surface, &elements, block.grid.nodes->GetNumNodes());
+            benchmark::DoNotOptimize(result->GetColorIndices());
+        },
+        [&] {
+            PlainLinear(shown.data(), numConnects, 0.0f, 6.0f, block.legend.GetNumLevelColors(), plain.data());
+            benchmark::DoNotOptimize(plain.data());
+        },
+        library, baseline);
+    for (int k = 0; k < numConnects; ++k)
+        if (result->GetColorIndices()[k] != plain[size_t(k)])
+        {
+            state.SkipWithError("indices differ from the plain loop");
+            break;
+        }
+    result->Release();
+    state.SetItemsProcessed(int64_t(state.iterations()) * numConnects);
+}
+
+struct Shell
+{
+    static constexpr int kQuads = 1000;
+    static constexpr int kRow = kQuads + 1;
+    PZVectorArray nodes;
+    PZPartIFS ifs;
+    PZDataPartScalarResult* data = new PZDataPartScalarResult();
+    PZColorLegend legend;
+    Shell()
+    {
+        nodes.Alloc(kRow * kRow, -1, true);
+        data->SetMapping(MAP_NODE);
+        data->SetNumResults(kRow * kRow, false);
+        for (int j = 0; j < kRow; ++j)
+            for (int i = 0; i < kRow; ++i)
+            {
+                nodes[j * kRow + i] = PZVector(float(i), float(j), 0.0f);
+                data->SetResult(j * kRow + i, std::sin(i / 150.0f) + std::cos(j / 110.0f));
+            }
+        data->AddRef();
+        ifs.Allocate(kQuads * kQuads, 4 * kQuads * kQuads, false, 0, false, true, false);
+        ifs.SetUniformNodeCount(4);
+        for (int j = 0; j < kQuads; ++j)
+            for (int i = 0; i < kQuads; ++i)
+            {
+                const int b = j * kRow + i;
+                const int quad[4] = {b, b + 1, b + kRow + 1, b + kRow};
+                if (!ifs.AddPolygon(quad, 4, -1))
+                    std::abort();
+            }
+        legend.SetRange(PZFloatRange(-2.0f, 2.0f), true);
+        legend.Update();
+    }
+    ~Shell() { data->Release(); }
+};
+
+Shell& TheShell()
+{
+    static Shell shell;
+    return shell;
+}
+
+void BM_Contours(benchmark::State& state)
+{
+    Shell& shell = TheShell();
+    PZScalarSettings settings;
+    settings.SetNumContourLevels(int(state.range(0)));
+    PZPartContourLines* lines = new PZPartContourLines();
+    lines->AddRef();
+    lines->SetDataResult(shell.data);
+    const int* connects = shell.ifs.GetConnects().GetData();
+    const int numConnects = shell.ifs.GetNumConnects();
+    const float* values = shell.data->GetValues()->GetData();
+    double library = 0, baseline = 0;
+    Alternate(
+        state,
+        [&] {
+            if (!lines->UpdateContourLines(settings, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0))
+                state.SkipWithError("UpdateContourLines failed");
+        },
+        [&] {
+            float sum = 0;
+            for (int k = 0; k < numConnects; ++k)
+                sum += values[connects[k]];
+            benchmark::DoNotOptimize(sum);
+        },
+        library, baseline);
+    state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
+    state.counters["segments"] = lines->GetNumNodeContourSegments();
+    state.counters["segments_MB"] = lines->GetNumNodeContourSegments() * (2 * 12.0 + 4.0) / 1048576.0;
+    state.counters["connect_floats_MB"] = 4.0 * numConnects / 1048576.0;
+    Memory(state, [&](auto measure) {
+        PZPartContourLines fresh;
+        fresh.SetDataResult(shell.data);
+        fresh.UpdateContourLines(settings, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0);
+        measure();
+        return size_t(fresh.GetNumNodeContourSegments() * (2 * 12 + 4));
+    });
+    lines->Release();
+}
+// 100 levels against 17 on the same shell, alternating in each iteration: level_ratio is the
+// time of 100 over the time of 17.
+void BM_ContourLevelCost(benchmark::State& state)
+{
+    Shell& shell = TheShell();
+    PZScalarSettings few, many;
+    few.SetNumContourLevels(17);
+    many.SetNumContourLevels(100);
+    PZPartContourLines* a = new PZPartContourLines();
+    PZPartContourLines* b = new PZPartContourLines();
+    a->AddRef();
+    b->AddRef();
+    a->SetDataResult(shell.data);
+    b->SetDataResult(shell.data);
+    double fewTime = 0, manyTime = 0;
+    Alternate(
+        state, [&] { b->UpdateContourLines(many, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0); },
+        [&] { a->UpdateContourLines(few, shell.legend, shell.ifs, shell.nodes, nullptr, nullptr, 0); }, manyTime,
+        fewTime);
+    state.counters["level_ratio"] = manyTime / fewTime;
+    state.counters.erase("ratio");
+    a->Release();
+    b->Release();
+}
+}  // namespace
+
+BENCHMARK(BM_NodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElementNodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Contours)->Arg(17)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContourLevelCost)->UseManualTime()->Unit(benchmark::kMillisecond);
