@@ -27,8 +27,6 @@ namespace {
 constexpr int kElements = 1000000;
 constexpr int kValues = 48;
 constexpr int kPoints = 8;
-constexpr int kSubHeader = 44;
-constexpr int kPayload = 4 * (kValues + 1 + 3 * kPoints);
 
 BenchFolder& Folder()
 {
@@ -178,19 +176,22 @@ void BM_ReadOneByOne(benchmark::State& state)
     PZYarroCombinationValues element;
     for (auto _ : state)
     {
+        ResetPeak();
+        const long before = StatusKilobytes("VmRSS:");
         PZYarroModFile& store = Store("stream");
         if (store.BeginReadElementSlots(2, 1, 1, &Case(), kElements) != 1)
             return state.SkipWithError("begin failed");
         for (int e = 0; e < kElements; ++e)
             if (store.ReadStreamedElementSlot(e, 1.0f, element) != 1)
                 return state.SkipWithError("read failed");
+        state.counters["memory_MB"] = double(StatusKilobytes("VmHWM:") - before) / 1e3;
         store.EndReadElementSlots();
         benchmark::DoNotOptimize(element.GetValues());
     }
 }
 BENCHMARK(BM_ReadOneByOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Positioned fread of the same bytes, element by element, into one element's buffers.
+// fread of the same bytes, element by element in file order, into one element's buffers.
 void BM_PlainReadOneByOne(benchmark::State& state)
 {
     if (FileSize(Folder().File("plain.bin")) < 0)
@@ -207,7 +208,6 @@ void BM_PlainReadOneByOne(benchmark::State& state)
         int32_t header[11];
         for (int e = 0; e < kElements; ++e)
         {
-            fseeko(f, 8LL * kElements + int64_t(e) * (kSubHeader + kPayload), SEEK_SET);
             std::fread(header, 4, 11, f);
             std::fread(element.GetValues(), 4, kValues, f);
             std::fread(element.GetPointsPerPly(), 4, 1, f);

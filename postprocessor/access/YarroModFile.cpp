@@ -201,6 +201,7 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     m_writable = exclusive;
     m_lastWasRead = true;
     m_length = -1;
+    m_position = 0;
     return 1;
 }
 
@@ -230,6 +231,7 @@ void PZYarroModFile::Close()
     m_mod = nullptr;
     m_readable = m_writable = false;
     m_length = -1;
+    m_position = -1;
 }
 
 int PZYarroModFile::Create()
@@ -357,19 +359,19 @@ bool PZYarroModFile::Ready(bool forWrite)
     return true;
 }
 
-int PZYarroModFile::ReadInts(int32_t* values, int n) { return Ready(false) ? GetWords(m_mod, values, 4, n) : 0; }
+int PZYarroModFile::ReadInts(int32_t* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
 
-int PZYarroModFile::ReadFloats(float* values, int n) { return Ready(false) ? GetWords(m_mod, values, 4, n) : 0; }
+int PZYarroModFile::ReadFloats(float* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
 
 int PZYarroModFile::ReadVectors(PZVector* vectors, int n)
 {
     static_assert(sizeof(PZVector) == 12, "vectors are three floats");
-    return Ready(false) ? GetWords(m_mod, vectors, 12, n) : 0;
+    return Ready(false) ? Moved(GetWords(m_mod, vectors, 12, n), n, 12) : 0;
 }
 
 int PZYarroModFile::ReadBytes(void* bytes, int n)
 {
-    return (Ready(false) && bytes && n > 0) ? int(std::fread(bytes, 1, size_t(n), m_mod)) : 0;
+    return (Ready(false) && bytes && n > 0) ? Moved(int(std::fread(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
 }
 
 int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
@@ -378,7 +380,7 @@ int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
         return 0;
     if (m_version == 4)
     {
-        const int got = int(std::fread(offsets, 8, size_t(n), m_mod));
+        const int got = Moved(int(std::fread(offsets, 8, size_t(n), m_mod)), n, 8);
         if constexpr (std::endian::native != std::endian::little)
             for (int i = 0; i < got; ++i)
                 offsets[i] = int64_t(__builtin_bswap64(uint64_t(offsets[i])));
@@ -386,24 +388,30 @@ int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
     }
     // Four-byte offsets read in place from the back, sign-extended.
     auto* narrow = reinterpret_cast<int32_t*>(offsets);
-    const int got = GetWords(m_mod, narrow, 4, n);
+    const int got = Moved(GetWords(m_mod, narrow, 4, n), n, 4);
     for (int i = got - 1; i >= 0; --i)
         offsets[i] = narrow[i];
     return got;
 }
 
-int PZYarroModFile::WriteInts(const int32_t* values, int n) { return Ready(true) ? PutWords(m_mod, values, 4, n) : 0; }
+int PZYarroModFile::WriteInts(const int32_t* values, int n)
+{
+    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+}
 
-int PZYarroModFile::WriteFloats(const float* values, int n) { return Ready(true) ? PutWords(m_mod, values, 4, n) : 0; }
+int PZYarroModFile::WriteFloats(const float* values, int n)
+{
+    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+}
 
 int PZYarroModFile::WriteVectors(const PZVector* vectors, int n)
 {
-    return Ready(true) ? PutWords(m_mod, vectors, 12, n) : 0;
+    return Ready(true) ? Moved(PutWords(m_mod, vectors, 12, n), n, 12) : 0;
 }
 
 int PZYarroModFile::WriteBytes(const void* bytes, int n)
 {
-    return (Ready(true) && bytes && n > 0) ? int(std::fwrite(bytes, 1, size_t(n), m_mod)) : 0;
+    return (Ready(true) && bytes && n > 0) ? Moved(int(std::fwrite(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
 }
 
 int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
@@ -428,7 +436,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
                 break;
         }
     }
-    return done;
+    return Moved(done, n, m_version == 4 ? 8 : 4);
 }
 
 int PZYarroModFile::WriteIntsStreamed(const int32_t* values, int n) { return PutWords(m_second, values, 4, n); }
@@ -440,18 +448,45 @@ bool PZYarroModFile::PutVectorsStreamed(const PZVector* vectors, int n)
     return PutWords(m_second, vectors, 12, n) == n;
 }
 
+int PZYarroModFile::Moved(int done, int wanted, int itemSize)
+{
+    m_position = (m_position >= 0 && done == wanted) ? m_position + int64_t(done) * itemSize : -1;
+    return done;
+}
+
 bool PZYarroModFile::Seek(int64_t position)
 {
-    if (!m_mod || position < 0 || fseeko(m_mod, off_t(position), SEEK_SET) != 0)
+    if (!m_mod || position < 0)
         return false;
+    // Every fseeko costs a system call, even inside the buffer: a position already reached, or
+    // a short way ahead while reading, is reached without one.
+    if (position == m_position)
+        return true;
+    if (m_readable && m_lastWasRead && m_position >= 0 && position > m_position && position - m_position <= 4096)
+    {
+        char skipped[4096];
+        const int n = int(position - m_position);
+        return ReadBytes(skipped, n) == n;
+    }
+    if (fseeko(m_mod, off_t(position), SEEK_SET) != 0)
+    {
+        m_position = -1;
+        return false;
+    }
+    m_position = position;
     m_lastWasRead = m_readable;   // any direction may follow a positioning call
     return true;
 }
 
 bool PZYarroModFile::Skip(int64_t bytes)
 {
-    if (!m_mod || bytes < 0 || fseeko(m_mod, off_t(bytes), SEEK_CUR) != 0)
+    if (!m_mod || bytes < 0)
         return false;
+    if (m_position >= 0)
+        return Seek(m_position + bytes);
+    if (fseeko(m_mod, off_t(bytes), SEEK_CUR) != 0)
+        return false;
+    m_position = int64_t(ftello(m_mod));
     m_lastWasRead = m_readable;
     return true;
 }
@@ -459,9 +494,13 @@ bool PZYarroModFile::Skip(int64_t bytes)
 int64_t PZYarroModFile::SeekEnd()
 {
     if (!m_mod || fseeko(m_mod, 0, SEEK_END) != 0)
+    {
+        m_position = -1;
         return -1;
+    }
     m_lastWasRead = m_readable;
-    return int64_t(ftello(m_mod));
+    m_position = int64_t(ftello(m_mod));
+    return m_position;
 }
 
 int64_t PZYarroModFile::Tell() { return m_mod ? int64_t(ftello(m_mod)) : -1; }

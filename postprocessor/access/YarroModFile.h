@@ -196,6 +196,8 @@ private:
     int OpenMod(const char* mode, bool exclusive);
     int OpenOrCreateForUpdate();
     bool Ready(bool forWrite);
+    // Keeps the tracked position: done items of itemSize bytes moved; unknown after a short move.
+    int Moved(int done, int wanted, int itemSize);
     int ReadIndexBlock(PZYarroBlockHeader** header);
     int ReadAllEntries(PZYarroModIndexEntries& entries);
     int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);
@@ -239,4 +241,5 @@ private:
     int64_t m_streamTableEnd = -1;
     int64_t m_streamPosition = -1;   // end of the streaming handle's file
     int64_t m_length = -1;   // cached length of the open data file; -1 when stale
+    int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
 };

@@ -470,6 +470,7 @@ int PZYarroModFile::EndWriteElementSlots()
     // The sizes and the table last: until then the block reads as one without values.
     m_mod = m_second;
     m_second = nullptr;
+    m_position = -1;
     m_writable = true;
     m_readable = true;
     m_lastWasRead = false;
@@ -717,7 +718,23 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
     return ok ? 1 : -1;
 }
 
-// The slots of the table (all, or only one when only >= 0) into merged element data.
+// Room for n more items after the count, growing by doubling (large blocks grow in place, and
+// pages not yet read into cost no memory).
+template <class Array>
+bool Reserve(Array& array, int64_t n)
+{
+    const int64_t needed = int64_t(array.GetCount()) + n;
+    if (needed <= array.GetCapacity())
+        return true;
+    if (needed > INT_MAX)
+        return false;
+    int64_t capacity = int64_t(array.GetCapacity()) * 2;
+    capacity = capacity < needed ? needed : capacity > INT_MAX ? INT_MAX : capacity;
+    return array.Resize(int(capacity), -1, false);
+}
+
+// The slots of the table (all, or only one when only >= 0) into merged element data, in one
+// pass: each sub-block's header is checked, then its lists are read straight into place.
 int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
                                   PZYarroElementValues& data)
 {
@@ -726,11 +743,13 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
     const int slots = only >= 0 ? 1 : slotCount;
     if (!SizeSlotLists(data, slots))
         return -7;
-    std::unique_ptr<PZYarroBlock2003Header[]> headers(new (std::nothrow) PZYarroBlock2003Header[slots > 0 ? slots : 1]);
-    if (!headers)
-        return -7;
+    data.Values().SetCount(0);
+    data.PointsPerPly().SetCount(0);
+    data.CoordinateSystems().SetCount(0);
+    data.PointCoordinates().SetCount(0);
     Totals totals;
     int cursor = 0;
+    PZYarroBlock2003Header h;
     for (int s = first; s <= last; ++s)
     {
         const int at = s - first;
@@ -738,38 +757,33 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
         if (!wanted || table[s] < 0)
         {
             SetEmptySlot(data, at);
-            headers[at].valueCount = -1;
             continue;
         }
-        if (ReadSub2003(table[s], headers[at]) != 1)
+        if (ReadSub2003(table[s], h) != 1)
             return -1;
-        SetSlot(data, at, headers[at], totals);
+        SetSlot(data, at, h, totals);
         if (totals.values > INT_MAX || totals.kinds > INT_MAX || totals.corners > INT_MAX || totals.points > INT_MAX)
             return -1;
-    }
-    if (!SizeArray(data.Values(), int(totals.values)) || !SizeArray(data.PointsPerPly(), int(totals.kinds)) ||
-        !SizeArray(data.CoordinateSystems(), int(totals.corners)) ||
-        !SizeArray(data.PointCoordinates(), int(totals.points)))
-        return -7;
-    for (int s = first; s <= last; ++s)
-    {
-        const int at = s - first;
-        const PZYarroBlock2003Header& h = headers[at];
-        if (h.valueCount < 0)
-            continue;
-        if (!Seek(table[s] + kSubHeaderSize))
-            return -1;
+        // The counts are checked against the block, which the file holds: room for them is bounded.
+        if (!Reserve(data.Values(), h.valueCount) || !Reserve(data.PointsPerPly(), h.pointKindCount) ||
+            !Reserve(data.CoordinateSystems(), h.cornerCount) || !Reserve(data.PointCoordinates(), h.pointCount))
+            return -7;
+        PZFloatArray& values = data.Values();
+        PZIntArray& kinds = data.PointsPerPly();
+        PZVectorArray& corners = data.CoordinateSystems();
+        PZVectorArray& points = data.PointCoordinates();
         const bool ok =
-            (h.valueCount == 0 ||
-             ReadFloats(data.Values().GetPtr(data.ValueOffsets()[at]), h.valueCount) == h.valueCount) &&
+            (h.valueCount == 0 || ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
             (h.pointKindCount == 0 ||
-             ReadInts(data.PointsPerPly().GetPtr(data.PlyOffsets()[at]), h.pointKindCount) == h.pointKindCount) &&
-            (h.cornerCount == 0 || ReadVectors(data.CoordinateSystems().GetPtr(data.CoordinateSystemOffsets()[at]),
-                                               h.cornerCount) == h.cornerCount) &&
-            (h.pointCount == 0 ||
-             ReadVectors(data.PointCoordinates().GetPtr(data.CoordinateOffsets()[at]), h.pointCount) == h.pointCount);
+             ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
+            (h.cornerCount == 0 || ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
+            (h.pointCount == 0 || ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
         if (!ok)
             return -1;
+        values.SetCount(int(totals.values));
+        kinds.SetCount(int(totals.kinds));
+        corners.SetCount(int(totals.corners));
+        points.SetCount(int(totals.points));
     }
     return 1;
 }
@@ -787,14 +801,27 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         Close();
         return -8;
     }
-    // The whole table is read even for one slot: it is bounded by the block, which the file holds.
-    PZTypedArray<int64_t> table;
-    if (!SizeArray(table, h.slotCount))
-        result = -7;
-    else if (!Seek(tableStart) || (h.slotCount > 0 && ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
-        result = -1;
-    if (result == 1)
-        result = ReadSlotsInto(table.GetData(), h.slotCount, slot, slotFilter, data);
+    const int64_t width = m_version == 4 ? 8 : 4;
+    if (slot >= 0)
+    {
+        // One slot: its own table entry only.
+        int64_t offset = -1;
+        if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
+            result = -1;
+        if (result == 1)
+            result = ReadSlotsInto(&offset, 1, 0, nullptr, data);
+    }
+    else
+    {
+        // The table is bounded by its block, which the file holds.
+        PZTypedArray<int64_t> table;
+        if (!SizeArray(table, h.slotCount))
+            result = -7;
+        else if (!Seek(tableStart) || (h.slotCount > 0 && ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
+            result = -1;
+        if (result == 1)
+            result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
+    }
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();
