@@ -5,7 +5,7 @@
 //
 // Input: a small script that builds the two files, so that blocks of 100000 bytes fit in an
 // input of a few kB: a byte 0..0xFD copies that many + 1 following bytes, 0xFF b0 b1 b2 adds
-// that many (at most 1 MiB) filler bytes, 0xFE moves on from the data file to the index file.
+// that many filler bytes (each file stops growing at 256 kB), 0xFE moves on from the data file to the index file.
 #include "fuzz_input.h"
 
 #include "access/ApplicationServices.h"
@@ -34,9 +34,17 @@ public:
     std::unique_ptr<PZDatabase> database;
 };
 
+// Room for two user-case blocks and their values; more only slows every run down.
+constexpr size_t kMaxFileBytes = 256 * 1024;
+
 void Decode(const uint8_t* data, size_t size, std::string& mod, std::string& index)
 {
-    static const char filler[4] = {0x3A, 0x6F, 0x29, 0x00};
+    static const std::string filler = [] {
+        std::string pattern;
+        for (size_t k = 0; k < kMaxFileBytes / 4; ++k)
+            pattern.append("\x3A\x6F\x29\x00", 4);
+        return pattern;
+    }();
     std::string* out = &mod;
     size_t i = 0;
     while (i < size)
@@ -49,9 +57,8 @@ void Decode(const uint8_t* data, size_t size, std::string& mod, std::string& ind
             size_t n = 0;
             for (int k = 0; k < 3 && i < size; ++k)
                 n |= size_t(data[i++]) << (8 * k);
-            n = n > (1u << 20) ? (1u << 20) : n;
-            for (size_t k = 0; k < n; ++k)
-                out->push_back(filler[k % 4]);
+            n = std::min(n, kMaxFileBytes - std::min(kMaxFileBytes, out->size()));
+            out->append(filler, 0, n);
         }
         else
         {
