@@ -138,6 +138,19 @@ TEST_F(ModFile, OlderVersionsReadBack)
         ASSERT_EQ(store.ReadNodalValues(5, 1, rc.get(), 1.0f, values, nullptr, 0), 1);
         ASSERT_EQ(values.GetCount(), 2);
         EXPECT_EQ(values[1], 5.0f);
+
+        // Deleting the case drops it and its value blocks; an index kept in the data file is
+        // filled behind the entries that stay.
+        ASSERT_EQ(store.DeleteUserCase(1, 40), 1);
+        ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+        EXPECT_EQ(entries.GetCount(), 0);
+        if (version <= 2)
+        {
+            const Bytes after = ReadFileBytes(Mod());
+            Bytes filler;
+            PutFiller(filler, 36);
+            EXPECT_TRUE(std::equal(filler.begin(), filler.end(), after.begin() + 32));
+        }
         std::filesystem::remove(Index());
     }
 }
@@ -540,7 +553,13 @@ TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
     values.AddGrow(1.0f);
     ASSERT_EQ(a.WriteNodalValues(0, 1, rc.get(), values), 1);
     EXPECT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);   // b has no pair yet
-    EXPECT_NE(~a.GetModPath(), std::string(~b.GetModPath()));
+    values[0] = 2.0f;
+    ASSERT_EQ(b.WriteNodalValues(0, 1, rc.get(), values), 1);   // the same case number, b's own
+    PZFloatArray back;
+    ASSERT_EQ(a.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
+    EXPECT_EQ(back[0], 1.0f);
+    ASSERT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
+    EXPECT_EQ(back[0], 2.0f);
 }
 
 }  // namespace
