@@ -1548,6 +1548,12 @@ int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc
     const int n = pairs.GetCount() / 2;
     if (result == 1 && header.GetUsedDataSize() + 8LL * n + 8 >= GetCaseBlockCapacity())
         result = -10;
+    // Pairs follow a plain list only: after records they would overwrite them.
+    int32_t first = 0;
+    if (result == 1 && header.valueCount > 0 &&
+        (!Seek(offset + kCaseDataOffset + 16LL * header.termCount) || ReadInts(&first, 1) != 1 ||
+         first == kRecordMarker))
+        result = -8;
     if (result == 1)
     {
         const int32_t head[2] = {kPairMarker, n};

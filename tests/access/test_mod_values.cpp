@@ -303,6 +303,13 @@ TEST_F(ModValues, ComponentListAfterPlainValues)
     ASSERT_EQ(store.AppendComponentList(1, rc.get(), pairs), 1);
     std::unique_ptr<PZYarroResultCase> missing(NewCase(77));
     EXPECT_EQ(store.AppendComponentList(1, missing.get(), pairs), -8);
+    // A case listed by records takes no pairs: they would overwrite its records.
+    std::unique_ptr<PZYarroResultCase> srss(NewCase(78, PZYarroResultCase::kUserSRSSCombination));
+    const float one = 1.0f;
+    ASSERT_EQ(store.WriteRecordValues(2, 1, 6, 5, 1, srss.get(), &one, 1), 1);
+    EXPECT_EQ(store.AppendComponentList(1, srss.get(), pairs), -8);
+    PZFloatArray back;
+    EXPECT_EQ(store.ReadRecordValues(2, 1, 6, 5, 1, srss.get(), 1.0f, back), 1);
 
     PZIntArray models, numbers;
     PZTypedArray<int64_t> offsets;
