@@ -56,6 +56,27 @@ TEST_F(ModFile, PairNamesFollowTheDatabaseName)
     }
 }
 
+// Names are cut to 80 bytes without splitting a UTF-8 character; zeros fill the rest.
+TEST(ModBlockHeader, NamesAreCutAtCharacterBoundaries)
+{
+    std::string twoByte;
+    for (int i = 0; i < 41; ++i)
+        twoByte += "\xC3\xA9";
+    struct Case
+    {
+        std::string text;
+        size_t kept;
+    } cases[] = {{"short", 5}, {std::string(80, 'a'), 80}, {twoByte, 80}, {"a" + twoByte, 79}};
+    for (const Case& c : cases)
+    {
+        PZYarroBlock1002Header header;
+        header.SetName(c.text.c_str());
+        EXPECT_EQ(std::string(header.name, c.kept), c.text.substr(0, c.kept));
+        for (size_t i = c.kept; i <= 80; ++i)
+            EXPECT_EQ(header.name[i], 0) << i;
+    }
+}
+
 TEST_F(ModFile, MissingPairOpensWithoutSetsAndFirstWriteCreatesIt)
 {
     PZYarroModFile store;
