@@ -75,8 +75,10 @@ public:
     void Close();
     // Reads magic and version at offset 0 and keeps the version.
     int CheckHeader();
-    // The names of the pair for a database file: the absolute folder (links resolved), the
-    // program word, the first digit run of the file name (see the source for names without one).
+    // The names of the pair for a database file: the absolute folder (links resolved), '/', the
+    // program word and the first digit run of the file name, then ".mod" and ".idx". A name
+    // without a digit run (or whose first run follows '-' or '+') takes '-' and the whole file
+    // name in place of the digits, so that such databases of one folder keep separate pairs.
     static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     void SetPaths(const PZString& modPath, const PZString& indexPath);
     const PZString& GetModPath() const { return m_modPath; }
