@@ -2,6 +2,8 @@
 // indices, user vectors and element values, written and read back.
 #include "access/YarroModFile.h"
 
+#include "access/YarroModShared.h"
+
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOVector.h"
 #include "results/YarroCombinationValues.h"
@@ -15,22 +17,13 @@
 #include <memory>
 #include <new>
 
+using namespace yarro_mod;
+
 namespace
 {
 constexpr float kUndefined = FLT_MAX;
 constexpr float kUndefinedLimit = 2.99e38f;
 constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
-
-template <class Array>
-bool SizeArray(Array& array, int n)
-{
-    if (n <= 0)
-    {
-        array.SetCount(0);
-        return true;
-    }
-    return array.GetCapacity() >= n ? (array.SetCount(n), true) : array.Resize(n, -1, true);
-}
 
 void Scale(float* values, int n, float factor)
 {
