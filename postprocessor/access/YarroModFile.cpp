@@ -89,6 +89,7 @@ PZYarroModFile::~PZYarroModFile()
         std::fclose(m_second);
     delete[] m_slotTable;
     Close();
+    std::free(m_ioBuffer);   // after the stream that used it is closed
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,10 +141,20 @@ void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath
 
 int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
 {
+    // A streaming write owns the stream (and its buffer) until it ends.
+    if (m_second)
+        return -6;
     Close();
     FILE* file = std::fopen(~m_modPath, mode);
     if (!file)
         return -2;
+    // Element values are read and written a few hundred bytes at a time: a larger buffer saves
+    // most of the system calls. Without one the stream keeps its own.
+    constexpr size_t kBufferBytes = 256 * 1024;
+    if (!m_ioBuffer)
+        m_ioBuffer = static_cast<char*>(std::malloc(kBufferBytes));
+    if (m_ioBuffer)
+        setvbuf(file, m_ioBuffer, _IOFBF, kBufferBytes);
     // One writer at a time, across processes; a lock held elsewhere is reported at once.
     if (flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {

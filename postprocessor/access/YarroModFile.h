@@ -244,4 +244,5 @@ private:
     int64_t m_streamPosition = -1;   // end of the streaming handle's file
     int64_t m_length = -1;   // cached length of the open data file; -1 when stale
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
+    char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
 };

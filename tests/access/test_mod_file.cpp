@@ -511,6 +511,8 @@ TEST_F(ModFile, ALockHeldElsewhereGivesMinus6AtOnce)
     values.AddGrow(1.0f);
     EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), -6);
     EXPECT_EQ(other.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);
+    // The streaming writer itself takes no other operation until the write ends.
+    EXPECT_EQ(holder.WriteNodalValues(0, 1, rc.get(), values), -6);
     EXPECT_EQ(holder.EndWriteElementSlots(), 1);
     EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), 1);
 }
