@@ -1,0 +1,654 @@
+// Set definitions and user-case blocks of the user-data store (YarroModFile.h).
+#include "access/YarroModFile.h"
+
+#include "access/ApplicationServices.h"
+#include "access/ResultKeys.h"
+#include "access/YarroModShared.h"
+#include "core/PZOProgress.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
+#include "results/YarroComponentRanges.h"
+#include "results/YarroDatabaseManager.h"
+#include "results/YarroModel.h"
+#include "results/YarroResultCase.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+using namespace yarro_mod;
+
+#define MOD_FAIL(code, position, ...) (SetError(PZ_LOCATION, code, __VA_ARGS__), (void)(position))
+
+// ---------------------------------------------------------------------------------------------
+// Set definitions
+
+int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
+{
+    if (!header)
+        return -9;
+    if (!m_mod)
+        return -6;
+    if (!m_readable)
+        return -1;
+    const int64_t position = Tell();
+    const int64_t payload = header->payloadSize;
+    char texts[2 * kTextBytes];
+    int32_t head[3];
+    if (payload < 172 || ReadBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || ReadInts(head, 3) != 3)
+        return -1;
+    const int32_t setNumber = head[0], modelNumber = head[1], partCount = head[2];
+    // Part count, item counts and the payload size must tell one story before anything is kept.
+    if (partCount < 0 || 172 + 8 * int64_t(partCount) > payload)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s, position %lld: set definition with %d parts in %lld bytes",
+                 ~m_modPath, (long long)position, partCount, (long long)payload);
+        return -1;
+    }
+    PZIntArray parts;
+    if (!SizeArray(parts, 2 * partCount))
+        return -7;
+    if (partCount > 0 && ReadInts(parts.GetData(), 2 * partCount) != 2 * partCount)
+        return -1;
+    int64_t items = 0;
+    for (int p = 0; p < partCount; ++p)
+        items += parts[2 * p + 1] < 0 ? INT_MAX : parts[2 * p + 1];
+    if (items != header->count || 172 + 8 * int64_t(partCount) + 4 * items != payload)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s, position %lld: set definition counts do not add up",
+                 ~m_modPath, (long long)position);
+        return -1;
+    }
+    PZDataSetManager* sets = GetDatabaseSets();
+    PZDatabase* database = GetApplicationServices().GetFirstDatabase();
+    if (!m_manager || !sets || !database || !database->GetMetaData())
+        return 0;
+    const int setID = PackSetID(modelNumber, setNumber);
+    if (sets->GetSetByID(setID))
+        return 0;
+    PZIntArray indices;
+    if (!SizeArray(indices, int(items)))
+        return -7;
+    if (items > 0 && ReadInts(indices.GetData(), int(items)) != int(items))
+        return -1;
+
+    auto set = std::make_unique<PZDataSet>();
+    set->RemoveAllItems();
+    set->SetID(setID);
+    set->SetItemType(PZDataSet::kElements);
+    if (!set->SetNumItems(int(items)))
+        return -7;
+    int item = 0;
+    for (int p = 0; p < partCount; ++p)
+        for (int k = 0; k < parts[2 * p + 1]; ++k, ++item)
+        {
+            PZPartItemKey key;
+            key.SetPart(parts[2 * p], parts[2 * p]);
+            key.itemIndex = indices[item];
+            set->SetItemAt(item, key);
+        }
+    set->Sort();
+    auto info = std::make_unique<PZDataSetInfo>();
+    info->m_iID = setID;
+    info->SetName(FromTextField(texts, true));
+    info->SetDescription(FromTextField(texts + kTextBytes, true));
+    if (sets->AddSet(set.get()) < 0)
+        return -7;
+    set.release();
+    database->GetMetaData()->m_apSetInfo.Add(info.release());
+    return 1;
+}
+
+int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset)
+{
+    if (!set)
+        return -9;
+    if (!m_manager)
+        return 0;
+    int modelNumber = 0, setNumber = 0;
+    UnpackSetID(set->GetID(), &modelNumber, &setNumber);
+    const PZYarroModel* model = m_manager->GetModel(modelNumber);
+    if (!model || model->FindSet(setNumber))
+        return 0;   // sets of the database itself are not stored
+
+    // Parts in order of first appearance, with their item counts.
+    PZIntArray partIDs, counts;
+    const int n = set->GetNumItems();
+    for (int i = 0; i < n; ++i)
+    {
+        const int part = set->GetItem(i)->partID;
+        const int at = partIDs.Find(part);
+        if (at >= 0)
+            ++counts[at];
+        else if (!partIDs.AddGrow(part) || !counts.AddGrow(1))
+            return -7;
+    }
+    const int parts = partIDs.GetCount();
+    if (172 + 8LL * parts + 4LL * n > INT32_MAX)
+        return -10;
+    PZString name, description;
+    set->GetName(name);
+    set->GetDescription(description);
+    char texts[2 * kTextBytes];
+    ToTextField(name, texts);
+    ToTextField(description, texts + kTextBytes);
+    const int32_t head[3] = {setNumber, modelNumber, parts};
+    if (!Seek(offset) || WriteBlockStart(kModSetBlock, id) != 1 ||
+        WriteBaseHeader(16, int32_t(172 + 8 * parts + 4 * n), n, 0) != 1 ||
+        WriteBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || WriteInts(head, 3) != 3)
+        return -3;
+    for (int p = 0; p < parts; ++p)
+    {
+        const int32_t pair[2] = {partIDs[p], counts[p]};
+        if (WriteInts(pair, 2) != 2)
+            return -3;
+    }
+    for (int p = 0; p < parts; ++p)
+        for (int i = 0; i < n; ++i)
+            if (set->GetItem(i)->partID == partIDs[p])
+            {
+                const int32_t index = set->GetItem(i)->itemIndex;
+                if (WriteInts(&index, 1) != 1)
+                    return -3;
+            }
+    return 1;
+}
+
+int PZYarroModFile::SaveSetDefinitions()
+{
+    if (!m_manager)
+        return 0;
+    int result = OpenForUpdate();
+    if (result == -2 && errno == ENOENT)
+    {
+        if (Create() != 1)
+            return -3;
+        result = OpenForUpdate();
+    }
+    if (result != 1)
+        return -6;
+    PZDataSetManager* sets = GetDatabaseSets();
+    if (!sets)
+    {
+        Close();
+        return 0;
+    }
+    // Stale definitions that cannot be removed would win over new ones on the next load.
+    result = RemoveSetDefinitionEntries();
+    for (int i = 0; result == 1 && i < sets->GetNumSets(); ++i)
+    {
+        const PZDataSet* set = sets->GetSet(i);
+        if (!set || set->GetNumItems() < 1)
+            continue;
+        int32_t id = 0;
+        int64_t offset = 0;
+        int step = GetNewBlockPlace(&id, &offset);
+        if (step == 1)
+        {
+            step = WriteSetDefinition(set, id, offset);
+            if (step == 0)
+                continue;
+            if (step == 1)
+                step = AppendIndexEntry(kModSetBlock, id, offset);
+        }
+        result = step;
+    }
+    Close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// User cases
+
+int PZYarroModFile::CheckCaseHeader(const PZYarroBlock1002Header& header, int64_t offset)
+{
+    const int64_t capacity = GetCaseBlockCapacity();
+    if (header.blockType == kModCaseBlock && header.payloadSize == capacity && header.termCount >= 0 &&
+        header.valueCount >= 0 && 16LL * header.termCount + 4LL * header.valueCount + 4 <= capacity)
+        return 1;
+    MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, offset, "%s, position %lld: user case with %d terms and %d values in %d bytes",
+             ~m_modPath, (long long)offset, header.termCount, header.valueCount, header.payloadSize);
+    return -1;
+}
+
+int64_t PZYarroModFile::LoadCase(int caseNumber, int modelID, PZYarroModIndexEntries& entries, int32_t* id,
+                                 PZYarroBlock1002Header* out)
+{
+    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+        return -1;
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModCaseBlock || !Seek(entry.offset))
+            continue;
+        std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+        if (!header || header->blockType != kModCaseBlock || header->blockID != entry.id)
+            continue;
+        const auto* found = static_cast<const PZYarroBlock1002Header*>(header.get());
+        if (found->caseNumber != caseNumber || found->modelID != modelID || CheckCaseHeader(*found, entry.offset) != 1)
+            continue;
+        if (id)
+            *id = entry.id;
+        if (out)
+            *out = *found;
+        return entry.offset;
+    }
+    return -1;
+}
+
+int64_t PZYarroModFile::FindCaseBlock(int caseNumber, int modelID, int32_t* id)
+{
+    PZYarroModIndexEntries entries;
+    return LoadCase(caseNumber, modelID, entries, id, nullptr);
+}
+
+int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers, PZTypedArray<int64_t>& offsets,
+                                  PZYarroModIndexEntries& entries, PZProgress* progress)
+{
+    int result = OpenForRead();
+    if (result != 1)
+        return result;
+    result = CheckHeader();
+    if (result == 1)
+        result = ReadAllEntries(entries);
+    const int n = entries.GetCount();
+    if (result == 1 && (!modelIDs.Alloc(n > 0 ? n : 1) || !caseNumbers.Alloc(n > 0 ? n : 1) ||
+                        !offsets.Alloc(n > 0 ? n : 1)))
+        result = -7;
+    for (int i = 0; result == 1 && i < n; ++i)
+    {
+        if (progress && n > 0)
+            progress->SetProgress(int(100LL * i / n));
+        int32_t type = 0, id = 0, fields[2];
+        if (entries[i].type != kModCaseBlock || !Seek(entries[i].offset) || ReadBlockStart(&type, &id) != 1 ||
+            type != kModCaseBlock || id != entries[i].id || !Skip(8) || ReadInts(fields, 2) != 2)
+            continue;
+        modelIDs.AddGrow(fields[1]);
+        caseNumbers.AddGrow(fields[0]);
+        offsets.AddGrow(entries[i].offset);
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::ReadCaseValueList(const PZYarroBlock1002Header& header, int64_t offset, PZIntArray& values,
+                                      bool* records)
+{
+    *records = false;
+    values.SetCount(0);
+    const int64_t capacity = GetCaseBlockCapacity();
+    if (!Seek(offset + kCaseDataOffset + 16LL * header.termCount))
+        return -1;
+    if (header.valueCount == 0)
+        return 1;
+    int32_t first = 0;
+    if (ReadInts(&first, 1) != 1)
+        return -1;
+    if (first == kRecordMarker)
+    {
+        *records = true;
+        if (16LL * header.termCount + 4 + 20LL * header.valueCount > capacity)
+            return -1;
+        if (!SizeArray(values, 5 * header.valueCount))
+            return -7;
+        return ReadInts(values.GetData(), values.GetCount()) == values.GetCount() ? 1 : -1;
+    }
+    if (!SizeArray(values, header.valueCount))
+        return -7;
+    values[0] = first;
+    const int rest = header.valueCount - 1;
+    return (rest == 0 || ReadInts(values.GetPtr(1), rest) == rest) ? 1 : -1;
+}
+
+PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroModIndexEntries& entries)
+{
+    if (offset < 0)
+        return nullptr;
+    const bool opened = !m_mod;
+    if (opened && (OpenForRead() != 1 || CheckHeader() != 1))
+    {
+        Close();
+        return nullptr;
+    }
+    struct Closer
+    {
+        PZYarroModFile* store;
+        bool active;
+        ~Closer()
+        {
+            if (active)
+                store->Close();
+        }
+    } closer{this, opened};
+
+    if (!Seek(offset))
+        return nullptr;
+    std::unique_ptr<PZYarroBlockHeader> raw(ReadBlockHeader());
+    if (!raw || raw->blockType != kModCaseBlock)
+        return nullptr;
+    const auto& header = static_cast<const PZYarroBlock1002Header&>(*raw);
+    if (CheckCaseHeader(header, offset) != 1)
+        return nullptr;
+    const int64_t capacity = GetCaseBlockCapacity();
+
+    auto rc = std::make_unique<PZYarroResultCase>();
+    rc->SetID(header.caseNumber);
+    rc->SetCaseNumber(header.caseNumber);
+    rc->SetModelId(header.modelID);
+    rc->SetRunNumber(header.runNumber);
+    rc->SetKind(header.analysisType);
+    rc->SetComplex(header.referenceFlag == 1);
+    rc->SetDerivationKind(header.derivationKind);
+    rc->SetUserText(FromTextField(header.name, false));
+    rc->AddReferenceLevel(header.caseNumber, header.caseNumber, FLT_MAX);
+    if (!rc->SetSourceCount(header.termCount))
+        return nullptr;
+    PZIntArray terms;
+    if (!SizeArray(terms, 4 * header.termCount))
+        return nullptr;
+    if (header.termCount > 0 && ReadInts(terms.GetData(), terms.GetCount()) != terms.GetCount())
+        return nullptr;
+    for (int t = 0; t < header.termCount; ++t)
+    {
+        float factor, phase;
+        std::memcpy(&factor, &terms[4 * t + 1], 4);
+        std::memcpy(&phase, &terms[4 * t + 2], 4);
+        rc->AddSource(terms[4 * t], factor, phase, terms[4 * t + 3]);
+    }
+
+    if (header.derivationKind == PZYarroResultCase::kUserScale)
+    {
+        // Availability triples up to the first that names no result (the -1 ends the list).
+        for (int64_t used = 16LL * header.termCount; used + 12 <= capacity; used += 12)
+        {
+            int32_t triple[3];
+            if (ReadInts(triple, 3) != 3 || !IsValidPair(triple[0], triple[1]) ||
+                !IsComponentOfAttribute(triple[1], triple[2]))
+                break;
+            rc->SetAvailable(triple[0], triple[1], triple[2], true);
+        }
+        return rc.release();
+    }
+
+    PZIntArray values;
+    bool records = false;
+    if (ReadCaseValueList(header, offset, values, &records) != 1)
+        return nullptr;
+    if (records)
+    {
+        for (int r = 0; r < header.valueCount; ++r)
+            rc->SetAvailable(values[5 * r + 1], values[5 * r + 2], values[5 * r + 3], true);
+        rc->SetExtendable(false);
+        return rc.release();
+    }
+    // An optional list of (position, attribute) pairs after the plain list.
+    PZIntArray pairs;
+    int32_t marker = 0, pairCount = 0;
+    const int64_t used = 16LL * header.termCount + 4LL * header.valueCount;
+    if (Seek(offset + kCaseDataOffset + used) && ReadInts(&marker, 1) == 1 && marker == kPairMarker &&
+        ReadInts(&pairCount, 1) == 1 && pairCount > 0 && used + 8 + 8LL * pairCount <= capacity &&
+        SizeArray(pairs, 2 * pairCount))
+    {
+        if (ReadInts(pairs.GetData(), pairs.GetCount()) != pairs.GetCount())
+            pairs.Free();
+    }
+    int lastPosition = -1;
+    for (int v = 0; v < values.GetCount(); ++v)
+    {
+        const int64_t at = FindBlockOffset(entries, values[v]);
+        if (at < 0 || !Seek(at))
+            continue;
+        std::unique_ptr<PZYarroBlockHeader> block(ReadBlockHeader());
+        if (!block || block->blockID != values[v])
+            continue;
+        if (block->blockType == kModElementValueBlock || block->blockType == kModItemValueBlock)
+        {
+            // 1003 and 1004 share the leading fields.
+            int position, attribute, component, evaluation;
+            if (block->blockType == kModElementValueBlock)
+            {
+                const auto& h = static_cast<const PZYarroBlock1003Header&>(*block);
+                position = h.position, attribute = h.attribute, component = h.defaultComponent,
+                evaluation = h.evaluationKind;
+            }
+            else
+            {
+                const auto& h = static_cast<const PZYarroBlock1004Header&>(*block);
+                position = h.position, attribute = h.attribute, component = h.defaultComponent,
+                evaluation = h.evaluationKind;
+            }
+            if (!IsValidPair(position, attribute))
+                continue;
+            rc->SetAttributeAvailable(position, attribute, true);
+            rc->SetEvaluationKind(position, attribute, evaluation);
+            rc->SetDefaultComponent(position, attribute, component);
+            lastPosition = position;
+        }
+        else if (block->blockType == kModScanIndexBlock && lastPosition >= 0)
+            rc->SetAvailable(lastPosition, 10, 60, true);
+        else if (block->blockType == kModUserVectorBlock)
+            for (int c = 85; c <= 88; ++c)
+                rc->SetAvailable(3, 14, c, true);
+    }
+    if (pairs.GetCount() > 0)
+    {
+        for (int p = 0; p + 1 < pairs.GetCount(); p += 2)
+            if (IsValidPair(pairs[p], pairs[p + 1]))
+                rc->SetAttributeAvailable(pairs[p], pairs[p + 1], true);
+        rc->SetExtendable(false);
+    }
+    return rc.release();
+}
+
+int PZYarroModFile::WriteUserCaseBlock(const PZYarroResultCase* rc, int modelID, int32_t id, int64_t offset)
+{
+    if (!rc)
+        return -9;
+    PZYarroBlock1002Header header;
+    header.blockType = kModCaseBlock;
+    header.blockID = id;
+    header.headerSize = kCaseHeaderSize;
+    header.payloadSize = GetCaseBlockCapacity();
+    header.caseNumber = rc->GetCaseNumber();
+    header.modelID = modelID;
+    header.runNumber = rc->GetRunNumber();
+    header.analysisType = rc->GetKind();
+    header.referenceFlag = rc->IsComplex() ? 1 : 0;
+    header.derivationKind = rc->GetDerivationKind();
+    header.SetName(~rc->GetUserText());
+    header.termCount = rc->GetSourceCount();
+    header.valueCount = 0;
+
+    PZIntArray words;
+    for (int t = 0; t < header.termCount; ++t)
+    {
+        const float factor = rc->GetSourceFactor(t), phase = rc->GetSourcePhase(t);
+        int32_t f, p;
+        std::memcpy(&f, &factor, 4);
+        std::memcpy(&p, &phase, 4);
+        if (!words.AddGrow(rc->GetSourceCase(t)) || !words.AddGrow(f) || !words.AddGrow(p) ||
+            !words.AddGrow(rc->GetSourceCriterion(t)))
+            return -7;
+    }
+    if (header.derivationKind == PZYarroResultCase::kUserScale)
+    {
+        for (int position = 0; position < kYarroPositionCount; ++position)
+            for (int attribute = 0; attribute < kYarroAttributeCount; ++attribute)
+                for (int component = 0; component < kYarroComponentCount; ++component)
+                    if (rc->HasComponent(position, attribute, component) &&
+                        (!words.AddGrow(position) || !words.AddGrow(attribute) || !words.AddGrow(component)))
+                        return -7;
+        if (!words.AddGrow(-1))
+            return -7;
+    }
+    // A list that would not leave room for the value-list word does not fit the block.
+    if (4LL * words.GetCount() + 4 > header.payloadSize)
+        return -10;
+    if (!Seek(offset) || WriteBlockStart(kModCaseBlock, id) != 1 || header.Write(this) != 1 ||
+        (words.GetCount() > 0 && WriteInts(words.GetData(), words.GetCount()) != words.GetCount()) ||
+        WriteFiller(header.payloadSize - 4LL * words.GetCount()) != 1)
+        return -3;
+    return 1;
+}
+
+int PZYarroModFile::WriteUserCase(int modelID, const PZYarroResultCase* rc)
+{
+    if (!rc)
+        return -9;
+    if (OpenOrCreateForUpdate() != 1)
+        return -6;
+    int result = 0;
+    if (FindCaseBlock(rc->GetCaseNumber(), modelID) < 0)
+    {
+        int32_t id = 0;
+        int64_t offset = 0;
+        // The block first, then its entry: a stop in between leaves only unindexed bytes.
+        result = GetNewBlockPlace(&id, &offset) == 1 ? 1 : -1;
+        if (result == 1)
+            result = WriteUserCaseBlock(rc, modelID, id, offset);
+        if (result == 1)
+            result = AppendIndexEntry(kModCaseBlock, id, offset);
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::FindCaseHeader(int32_t caseID, int64_t* offset, PZYarroBlock1002Header* header)
+{
+    PZYarroModIndexEntries entries;
+    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+        return -8;
+    *offset = FindBlockOffset(entries, caseID);
+    if (*offset < 0 || !Seek(*offset))
+        return -8;
+    std::unique_ptr<PZYarroBlockHeader> raw(ReadBlockHeader());
+    if (!raw || raw->blockType != kModCaseBlock || raw->blockID != caseID)
+        return -8;
+    *header = static_cast<const PZYarroBlock1002Header&>(*raw);
+    return CheckCaseHeader(*header, *offset) == 1 ? 1 : -8;
+}
+
+int PZYarroModFile::ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record)
+{
+    return record ? AppendCaseValueRecord(caseID, valueID, record[0], record[1], record[2], record[3])
+                  : AppendCaseValueID(caseID, valueID);
+}
+
+int PZYarroModFile::AppendCaseValueID(int32_t caseID, int32_t valueID)
+{
+    int64_t offset = 0;
+    PZYarroBlock1002Header header;
+    if (FindCaseHeader(caseID, &offset, &header) != 1)
+        return -8;
+    if (16LL * header.termCount + 4LL * header.valueCount + 4 >= GetCaseBlockCapacity())
+        return -10;
+    const int64_t list = offset + kCaseDataOffset + 16LL * header.termCount;
+    int32_t first = 0;
+    // One case keeps one form of list: plain IDs are never added after records.
+    if (header.valueCount > 0 && (!Seek(list) || ReadInts(&first, 1) != 1 || first == kRecordMarker))
+        return -8;
+    if (!Seek(list + 4LL * header.valueCount) || WriteInts(&valueID, 1) != 1)
+        return -3;
+    ++header.valueCount;
+    return WriteHeaderAt(offset + 8, &header);
+}
+
+int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute,
+                                          int component, int sourceCase)
+{
+    int64_t offset = 0;
+    PZYarroBlock1002Header header;
+    if (FindCaseHeader(caseID, &offset, &header) != 1)
+        return -8;
+    const int64_t used = 16LL * header.termCount + (header.valueCount > 0 ? 4 : 0) + 20LL * header.valueCount;
+    if (used + 20 >= GetCaseBlockCapacity())
+        return -10;
+    const int64_t list = offset + kCaseDataOffset + 16LL * header.termCount;
+    int32_t first = 0;
+    if (header.valueCount > 0 && (!Seek(list) || ReadInts(&first, 1) != 1 || first != kRecordMarker))
+        return -8;
+    const int32_t record[5] = {valueID, position, attribute, component, sourceCase};
+    if (!Seek(offset + kCaseDataOffset + used) ||
+        (header.valueCount == 0 && WriteInts(&kRecordMarker, 1) != 1) || WriteInts(record, 5) != 5)
+        return -3;
+    ++header.valueCount;
+    return WriteHeaderAt(offset + 8, &header);
+}
+
+int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc, const PZIntArray& pairs)
+{
+    if (!rc)
+        return -9;
+    if (OpenForUpdate() != 1)
+        return -6;
+    int result = CheckHeader();
+    PZYarroModIndexEntries entries;
+    PZYarroBlock1002Header header;
+    const int64_t offset =
+        result == 1 ? LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header) : -1;
+    if (result == 1 && offset < 0)
+        result = -8;
+    const int n = pairs.GetCount() / 2;
+    if (result == 1 && header.GetUsedDataSize() + 8LL * n + 8 >= GetCaseBlockCapacity())
+        result = -10;
+    // Pairs follow a plain list only: after records they would overwrite them.
+    int32_t first = 0;
+    if (result == 1 && header.valueCount > 0 &&
+        (!Seek(offset + kCaseDataOffset + 16LL * header.termCount) || ReadInts(&first, 1) != 1 ||
+         first == kRecordMarker))
+        result = -8;
+    if (result == 1)
+    {
+        const int32_t head[2] = {kPairMarker, n};
+        if (!Seek(offset + kCaseDataOffset + header.GetUsedDataSize()) || WriteInts(head, 2) != 2 ||
+            (n > 0 && WriteInts(pairs.GetData(), 2 * n) != 2 * n))
+            result = -3;
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
+{
+    // Held for update from the start, so that nothing changes between reading and removing.
+    const int opened = OpenForUpdate();
+    if (opened != 1)
+        return opened == -6 ? -6 : -2;
+    if (CheckHeader() != 1)
+    {
+        Close();
+        return -4;
+    }
+    PZYarroModIndexEntries entries;
+    PZYarroBlock1002Header header;
+    int32_t id = 0;
+    const int64_t offset = LoadCase(caseNumber, modelID, entries, &id, &header);
+    int result = offset < 0 ? -8 : 1;
+    PZIntArray drop;
+    if (result == 1 && !drop.AddGrow(id))
+        result = -7;
+    if (result == 1 && header.derivationKind != PZYarroResultCase::kUserScale)
+    {
+        PZIntArray values;
+        bool records = false;
+        result = ReadCaseValueList(header, offset, values, &records);
+        const int step = records ? 5 : 1;
+        for (int i = 0; result == 1 && i < values.GetCount(); i += step)
+            if (!drop.AddGrow(values[i]))
+                result = -7;
+    }
+    if (result == 1)
+    {
+        drop.Sort(false);
+        PZYarroBlockHeader* raw = nullptr;
+        result = ReadIndexBlock(&raw);
+        std::unique_ptr<PZYarroBlockHeader> index(raw);
+        if (result == 1)
+            result = RemoveMatching(*index, &drop);
+    }
+    Close();
+    return result;
+}

@@ -1,0 +1,945 @@
+#include "access/YarroModFile.h"
+
+#include "access/YarroModShared.h"
+
+#include "access/ApplicationServices.h"
+#include "core/PZOVector.h"
+#include "files/PZOPath.h"
+#include "files/PZOSafeWrite.h"
+#include "results/YarroDatabaseManager.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr unsigned char kFiller[4] = {0x3A, 0x6F, 0x29, 0x00};
+constexpr int kIndexBlockOffset = 8;
+constexpr int kIndexHeaderOffset = 16;   // the index block's base header
+constexpr int kIndexEntriesOffset = 32;  // versions 1 and 2: entries inside the data file
+
+// 4-byte items are stored little-endian; on a big-endian machine they are turned around.
+void SwapWords(void* data, size_t words)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return;
+    auto* bytes = static_cast<unsigned char*>(data);
+    for (size_t i = 0; i < words; ++i, bytes += 4)
+    {
+        std::swap(bytes[0], bytes[3]);
+        std::swap(bytes[1], bytes[2]);
+    }
+}
+
+// n items of size bytes each (a multiple of 4) read or written as little-endian words.
+int GetWords(FILE* file, void* data, size_t size, int n)
+{
+    if (!file || !data || n <= 0)
+        return 0;
+    const size_t got = std::fread(data, size, size_t(n), file);
+    SwapWords(data, got * size / 4);
+    return int(got);
+}
+
+int PutWords(FILE* file, const void* data, size_t size, int n)
+{
+    if (!file || !data || n <= 0)
+        return 0;
+    if constexpr (std::endian::native == std::endian::little)
+        return int(std::fwrite(data, size, size_t(n), file));
+    int done = 0;
+    unsigned char word[4];
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size_t(n) * size / 4; ++i)
+    {
+        std::memcpy(word, bytes + 4 * i, 4);
+        SwapWords(word, 1);
+        if (std::fwrite(word, 4, 1, file) != 1)
+            break;
+        done = int((i + 1) * 4 / size);
+    }
+    return done;
+}
+
+// The length of the file behind an open stream; -1 when it cannot be had.
+int64_t StreamLength(FILE* file)
+{
+    struct stat info;
+    return (file && fstat(fileno(file), &info) == 0) ? int64_t(info.st_size) : -1;
+}
+}
+
+using namespace yarro_mod;
+
+#define MOD_FAIL(code, position, ...) (SetError(PZ_LOCATION, code, __VA_ARGS__), (void)(position))
+
+PZYarroModFile::PZYarroModFile() = default;
+
+PZYarroModFile::~PZYarroModFile()
+{
+    if (m_second)
+        std::fclose(m_second);
+    delete[] m_slotTable;
+    Close();
+    std::free(m_ioBuffer);   // after the stream that used it is closed
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths
+
+void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
+{
+    PZString folder = PZGetFullFolderPath(databaseName);
+    // Links resolved, so that two names of one folder give one pair.
+    if (char* real = realpath(~folder, nullptr))
+    {
+        folder = real;
+        std::free(real);
+    }
+    const PZString fileName = PZGetFileName(databaseName, true);
+    const char* name = ~fileName;
+    const char* digits = name;
+    while (*digits && (*digits < '0' || *digits > '9'))
+        ++digits;
+    PZString word = GetProgramName();
+    if (*digits && (digits == name || (digits[-1] != '-' && digits[-1] != '+')))
+    {
+        const char* end = digits;
+        while (*end >= '0' && *end <= '9')
+            ++end;
+        word += PZString(std::string(digits, end).c_str());
+    }
+    else
+    {
+        // Without a digit run every such database of the folder would share one pair and mix
+        // their cases: the pair is named after the whole file name instead.
+        word += "-";
+        word += fileName;
+    }
+    const bool separator = !folder.IsEmpty() && (~folder)[folder.GetLength() - 1] == '/';
+    const PZString base = separator ? folder + word : folder + "/" + word;
+    modPath = base + ".mod";
+    indexPath = base + ".idx";
+}
+
+void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath)
+{
+    m_modPath = modPath;
+    m_indexPath = indexPath;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
+{
+    // A streaming write owns the stream (and its buffer) until it ends.
+    if (m_second)
+        return -6;
+    Close();
+    FILE* file = std::fopen(~m_modPath, mode);
+    if (!file)
+        return -2;
+    // Element values are read and written a few hundred bytes at a time: a larger buffer saves
+    // most of the system calls. Without one the stream keeps its own.
+    constexpr size_t kBufferBytes = 256 * 1024;
+    if (!m_ioBuffer)
+        m_ioBuffer = static_cast<char*>(std::malloc(kBufferBytes));
+    if (m_ioBuffer)
+        setvbuf(file, m_ioBuffer, _IOFBF, kBufferBytes);
+    // One writer at a time, across processes; a lock held elsewhere is reported at once.
+    if (flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    {
+        std::fclose(file);
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
+        return -6;
+    }
+    m_mod = file;
+    m_readable = mode[0] == 'r';
+    m_writable = exclusive;
+    m_lastWasRead = true;
+    m_length = -1;
+    m_position = 0;
+    return 1;
+}
+
+int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
+
+int PZYarroModFile::OpenForUpdate() { return OpenMod("r+b", true); }
+
+int PZYarroModFile::OpenOrCreateForUpdate()
+{
+    int result = OpenForUpdate();
+    if (result == -2 && errno == ENOENT)
+    {
+        if (Create() != 1)
+            return -3;
+        result = OpenForUpdate();
+    }
+    return result == 1 ? 1 : -6;
+}
+
+void PZYarroModFile::Close()
+{
+    if (m_mod)
+    {
+        if (std::fclose(m_mod) != 0 && m_writable)
+            SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s: closing failed", ~m_modPath);
+    }
+    m_mod = nullptr;
+    m_readable = m_writable = false;
+    m_length = -1;
+    m_position = -1;
+}
+
+int PZYarroModFile::Create()
+{
+    // O_EXCL: a pair another program created meanwhile is taken as it is, never truncated.
+    const int fd = open(~m_modPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? 1 : -3;
+    Close();
+    flock(fd, LOCK_EX);   // readers see the file only once it is whole
+    FILE* file = fdopen(fd, "wb");
+    if (!file)
+    {
+        close(fd);
+        unlink(~m_modPath);
+        return -3;
+    }
+    // The index file first: a data file of version 4 is never there without its index.
+    PZReplaceFile index(m_indexPath);
+    FILE* indexStream = index.Open();
+    const int32_t indexHead[2] = {kIndexMagic, kCurrentVersion};
+    bool ok = indexStream && PutWords(indexStream, indexHead, 4, 2) == 2 && index.Commit();
+    m_mod = file;
+    m_writable = true;
+    m_readable = false;
+    m_lastWasRead = false;
+    m_version = kCurrentVersion;
+    const int32_t head[2] = {kMagic, kCurrentVersion};
+    ok = ok && WriteInts(head, 2) == 2 && WriteBlockStart(kModIndexBlock, 0) == 1 &&
+         WriteBaseHeader(16, GetIndexCapacity(), 0, 0) == 1 && WriteFiller(GetIndexCapacity()) == 1;
+    ok = std::fflush(file) == 0 && ok;
+    if (!ok)
+        unlink(~m_modPath);
+    Close();
+    return ok ? 1 : -3;
+}
+
+int PZYarroModFile::CheckHeader()
+{
+    int32_t head[2];
+    if (!Seek(0) || ReadInts(head, 2) != 2 || head[0] != kMagic)
+    {
+        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)",
+                 ~m_modPath);
+        return -4;
+    }
+    if (head[1] < 1 || head[1] > kCurrentVersion)
+    {
+        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 4, "%s, position 4: version %d is not supported", ~m_modPath,
+                 head[1]);
+        return -5;
+    }
+    m_version = head[1];
+    return 1;
+}
+
+int PZYarroModFile::Open(PZYarroDatabaseManager* manager)
+{
+    if (!manager)
+        return -9;
+    m_manager = manager;
+    BuildPaths(manager->GetDatabaseName(), m_modPath, m_indexPath);
+    return Scan();
+}
+
+int PZYarroModFile::Scan()
+{
+    if (!m_manager)
+        return 0;
+    int result = OpenForRead();
+    if (result != 1)
+        return result;
+    result = CheckHeader();
+    if (result != 1)
+    {
+        Close();
+        return result;
+    }
+    Seek(kIndexBlockOffset);
+    // The index block comes first; any other block before it is passed by its payload size.
+    for (;;)
+    {
+        std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+        if (!header)
+        {
+            result = HasError() ? -1 : 1;
+            break;
+        }
+        if (header->blockType != kModIndexBlock)
+        {
+            Skip(header->payloadSize);
+            continue;
+        }
+        PZYarroModIndexEntries entries;
+        result = ReadIndexEntries(entries, header->count);
+        for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
+        {
+            if (entries[i].type != kModSetBlock || !Seek(entries[i].offset))
+                continue;
+            std::unique_ptr<PZYarroBlockHeader> set(ReadBlockHeader());
+            if (set && set->blockType == kModSetBlock && set->blockID == entries[i].id)
+                ReadSetDefinition(set.get());
+        }
+        break;
+    }
+    Close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typed input and output
+
+bool PZYarroModFile::Ready(bool forWrite)
+{
+    if (!m_mod || (forWrite ? !m_writable : !m_readable))
+        return false;
+    // Between reading and writing the C library asks for a positioning call.
+    if (forWrite == m_lastWasRead)
+    {
+        fseeko(m_mod, 0, SEEK_CUR);
+        m_lastWasRead = !forWrite;
+    }
+    if (forWrite)
+        m_length = -1;
+    return true;
+}
+
+int PZYarroModFile::ReadInts(int32_t* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
+
+int PZYarroModFile::ReadFloats(float* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
+
+int PZYarroModFile::ReadVectors(PZVector* vectors, int n)
+{
+    static_assert(sizeof(PZVector) == 12, "vectors are three floats");
+    return Ready(false) ? Moved(GetWords(m_mod, vectors, 12, n), n, 12) : 0;
+}
+
+int PZYarroModFile::ReadBytes(void* bytes, int n)
+{
+    return (Ready(false) && bytes && n > 0) ? Moved(int(std::fread(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
+}
+
+int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
+{
+    if (!Ready(false) || !offsets || n <= 0)
+        return 0;
+    if (m_version == 4)
+    {
+        const int got = Moved(int(std::fread(offsets, 8, size_t(n), m_mod)), n, 8);
+        if constexpr (std::endian::native != std::endian::little)
+            for (int i = 0; i < got; ++i)
+                offsets[i] = int64_t(__builtin_bswap64(uint64_t(offsets[i])));
+        return got;
+    }
+    // Four-byte offsets read in place from the back, sign-extended.
+    auto* narrow = reinterpret_cast<int32_t*>(offsets);
+    const int got = Moved(GetWords(m_mod, narrow, 4, n), n, 4);
+    for (int i = got - 1; i >= 0; --i)
+        offsets[i] = narrow[i];
+    return got;
+}
+
+int PZYarroModFile::WriteInts(const int32_t* values, int n)
+{
+    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+}
+
+int PZYarroModFile::WriteFloats(const float* values, int n)
+{
+    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+}
+
+int PZYarroModFile::WriteVectors(const PZVector* vectors, int n)
+{
+    return Ready(true) ? Moved(PutWords(m_mod, vectors, 12, n), n, 12) : 0;
+}
+
+int PZYarroModFile::WriteBytes(const void* bytes, int n)
+{
+    return (Ready(true) && bytes && n > 0) ? Moved(int(std::fwrite(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
+}
+
+int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
+{
+    if (!Ready(true) || !offsets || n <= 0)
+        return 0;
+    int done = 0;
+    for (; done < n; ++done)
+    {
+        if (m_version == 4)
+        {
+            uint64_t value = uint64_t(offsets[done]);
+            if constexpr (std::endian::native != std::endian::little)
+                value = __builtin_bswap64(value);
+            if (std::fwrite(&value, 8, 1, m_mod) != 1)
+                break;
+        }
+        else
+        {
+            const int32_t value = int32_t(offsets[done]);
+            if (PutWords(m_mod, &value, 4, 1) != 1)
+                break;
+        }
+    }
+    return Moved(done, n, m_version == 4 ? 8 : 4);
+}
+
+int PZYarroModFile::WriteIntsStreamed(const int32_t* values, int n) { return PutWords(m_second, values, 4, n); }
+
+bool PZYarroModFile::PutFloatsStreamed(const float* values, int n) { return PutWords(m_second, values, 4, n) == n; }
+
+bool PZYarroModFile::PutVectorsStreamed(const PZVector* vectors, int n)
+{
+    return PutWords(m_second, vectors, 12, n) == n;
+}
+
+int PZYarroModFile::Moved(int done, int wanted, int itemSize)
+{
+    m_position = (m_position >= 0 && done == wanted) ? m_position + int64_t(done) * itemSize : -1;
+    return done;
+}
+
+bool PZYarroModFile::Seek(int64_t position)
+{
+    if (!m_mod || position < 0)
+        return false;
+    // Every fseeko costs a system call, even inside the buffer: a position already reached, or
+    // a short way ahead while reading, is reached without one.
+    if (position == m_position)
+        return true;
+    if (m_readable && m_lastWasRead && m_position >= 0 && position > m_position && position - m_position <= 4096)
+    {
+        char skipped[4096];
+        const int n = int(position - m_position);
+        return ReadBytes(skipped, n) == n;
+    }
+    if (fseeko(m_mod, off_t(position), SEEK_SET) != 0)
+    {
+        m_position = -1;
+        return false;
+    }
+    m_position = position;
+    m_lastWasRead = m_readable;   // any direction may follow a positioning call
+    return true;
+}
+
+bool PZYarroModFile::Skip(int64_t bytes)
+{
+    if (!m_mod || bytes < 0)
+        return false;
+    if (m_position >= 0)
+        return Seek(m_position + bytes);
+    if (fseeko(m_mod, off_t(bytes), SEEK_CUR) != 0)
+        return false;
+    m_position = int64_t(ftello(m_mod));
+    m_lastWasRead = m_readable;
+    return true;
+}
+
+int64_t PZYarroModFile::SeekEnd()
+{
+    if (!m_mod || fseeko(m_mod, 0, SEEK_END) != 0)
+    {
+        m_position = -1;
+        return -1;
+    }
+    m_lastWasRead = m_readable;
+    m_position = int64_t(ftello(m_mod));
+    return m_position;
+}
+
+int64_t PZYarroModFile::Tell() { return m_mod ? int64_t(ftello(m_mod)) : -1; }
+
+int64_t PZYarroModFile::GetLength()
+{
+    if (!m_mod)
+        return -1;
+    if (m_length < 0)
+    {
+        if (m_writable)
+            std::fflush(m_mod);
+        m_length = StreamLength(m_mod);
+    }
+    return m_length;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocks and the index
+
+int PZYarroModFile::GetHeaderSize(int32_t type)
+{
+    switch (type)
+    {
+    case kModCaseBlock:
+        return 120;
+    case kModElementValueBlock:
+    case kModItemValueBlock:
+        return 32;
+    case kModUserVectorBlock:
+        return 8;
+    case kModElementSubBlock:
+        return 44;
+    default:
+        return 16;
+    }
+}
+
+int PZYarroModFile::GetIndexCapacity() const { return m_version == 1 ? 10000 : m_version == 2 ? 6000000 : 1024; }
+
+int PZYarroModFile::GetCaseBlockCapacity() const { return m_version == 1 ? 10000 : 100000; }
+
+int PZYarroModFile::ReadBlockStart(int32_t* type, int32_t* id)
+{
+    int32_t start[2];
+    if (!m_readable || ReadInts(start, 2) != 2)
+        return -1;
+    if (type)
+        *type = start[0];
+    if (id)
+        *id = start[1];
+    return 1;
+}
+
+PZYarroBlockHeader* PZYarroModFile::ReadBlockHeader()
+{
+    ClearError();
+    const int64_t position = Tell();
+    int32_t type = 0, id = 0;
+    if (ReadBlockStart(&type, &id) != 1)
+    {
+        // Ending exactly at a block boundary is the end of the blocks; anything else is cut.
+        if (position >= 0 && position != GetLength())
+            MOD_FAIL(PZ_ERROR_FILE_READ, position, "%s, position %lld: the file ends inside a block", ~m_modPath,
+                     (long long)position);
+        return nullptr;
+    }
+    if (type < 1000)
+        return nullptr;
+    std::unique_ptr<PZYarroBlockHeader> header;
+    switch (type)
+    {
+    case kModCaseBlock:
+        header = std::make_unique<PZYarroBlock1002Header>();
+        break;
+    case kModElementValueBlock:
+        header = std::make_unique<PZYarroBlock1003Header>();
+        break;
+    case kModItemValueBlock:
+        header = std::make_unique<PZYarroBlock1004Header>();
+        break;
+    case kModScanIndexBlock:
+        header = std::make_unique<PZYarroBlock1005Header>();
+        break;
+    case kModUserVectorBlock:
+        header = std::make_unique<PZYarroBlock1006Header>();
+        break;
+    default:
+        header = std::make_unique<PZYarroBlockHeader>();
+        break;
+    }
+    header->blockType = type;
+    header->blockID = id;
+    if (header->Read(this) != 1)
+    {
+        MOD_FAIL(PZ_ERROR_FILE_READ, position, "%s, position %lld: block %d is cut short", ~m_modPath,
+                 (long long)position, type);
+        return nullptr;
+    }
+    const int expected = GetHeaderSize(type);
+    if (header->headerSize != expected || header->payloadSize < 0 ||
+        position + 8 + expected + int64_t(header->payloadSize) > GetLength())
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position,
+                 "%s, position %lld: block %d has header size %d and payload size %d, which do not fit the "
+                 "file",
+                 ~m_modPath, (long long)position, type, header->headerSize, header->payloadSize);
+        return nullptr;
+    }
+    return header.release();
+}
+
+int PZYarroModFile::WriteBlockStart(int32_t type, int32_t id)
+{
+    const int32_t start[2] = {type, id};
+    return WriteInts(start, 2) == 2 ? 1 : -3;
+}
+
+int PZYarroModFile::WriteBaseHeader(int32_t headerSize, int32_t payloadSize, int32_t count, int32_t extra)
+{
+    const int32_t fields[4] = {headerSize, payloadSize, count, extra};
+    return WriteInts(fields, 4) == 4 ? 1 : -3;
+}
+
+int PZYarroModFile::WriteHeaderAt(int64_t offset, PZYarroBlockHeader* header)
+{
+    if (!header)
+        return -9;
+    if (!Seek(offset))
+        return -3;
+    return header->Write(this);
+}
+
+int PZYarroModFile::WriteFiller(int64_t bytes)
+{
+    if (bytes < 0)
+        return -9;
+    unsigned char chunk[4096];
+    for (size_t i = 0; i < sizeof chunk; ++i)
+        chunk[i] = kFiller[i % 4];
+    // The pattern restarts with every call, so chunks keep it in step (4096 is a multiple of 4).
+    while (bytes > 0)
+    {
+        const int n = int(bytes < int64_t(sizeof chunk) ? bytes : int64_t(sizeof chunk));
+        if (WriteBytes(chunk, n) != n)
+            return -3;
+        bytes -= n;
+    }
+    return 1;
+}
+
+// The index block at offset 8, checked: its payload is the version's capacity and its count
+// fits the capacity (versions 1 and 2).
+int PZYarroModFile::ReadIndexBlock(PZYarroBlockHeader** out)
+{
+    if (!Seek(kIndexBlockOffset))
+        return -1;
+    std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    if (!header || header->blockType != kModIndexBlock || header->blockID != 0)
+    {
+        if (!HasError())
+            MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, 8, "%s, position 8: the first block is not the index", ~m_modPath);
+        return -1;
+    }
+    const bool inFile = m_version <= 2;
+    if (header->payloadSize != GetIndexCapacity() || header->count < 0 ||
+        (inFile && int64_t(header->count) * 12 > GetIndexCapacity()))
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, 8, "%s, position 8: index of %d entries in %d bytes", ~m_modPath,
+                 header->count, header->payloadSize);
+        return -1;
+    }
+    *out = header.release();
+    return 1;
+}
+
+int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
+{
+    if (n <= 0)
+    {
+        entries.Free();
+        return n == 0 ? 1 : -1;
+    }
+    if (m_version <= 2)
+    {
+        if (int64_t(n) * 12 > GetIndexCapacity())
+            return -1;
+        if (!SizeArray(entries, n))
+            return -7;
+        for (int i = 0; i < n; ++i)
+        {
+            int32_t entry[3];
+            if (ReadInts(entry, 3) != 3)
+                return -1;
+            entries[i] = {entry[1], entry[0], entry[2]};
+        }
+        return 1;
+    }
+    FILE* index = std::fopen(~m_indexPath, "rb");
+    if (!index)
+        return -2;
+    int32_t head[2];
+    int result = 1;
+    const int entrySize = m_version == 3 ? 12 : 16;
+    if (GetWords(index, head, 4, 2) != 2)
+        result = -1;
+    else if (head[0] != kIndexMagic)
+        result = -4;
+    else if (head[1] > kCurrentVersion)
+        result = -5;
+    else if (8 + int64_t(n) * entrySize > StreamLength(index))
+        result = -1;   // the count claims more entries than the index file holds
+    else if (!SizeArray(entries, n))
+        result = -7;
+    for (int i = 0; result == 1 && i < n; ++i)
+    {
+        int32_t entry[2];
+        int64_t offset = 0;
+        if (GetWords(index, entry, 4, 2) != 2)
+            result = -1;
+        else if (m_version == 3)
+        {
+            int32_t narrow;
+            result = GetWords(index, &narrow, 4, 1) == 1 ? 1 : -1;
+            offset = narrow;
+        }
+        else
+            result = GetWords(index, &offset, 8, 1) == 1 ? 1 : -1;   // two words, low first
+        if constexpr (std::endian::native != std::endian::little)
+            offset = (offset << 32) | (uint64_t(offset) >> 32);
+        entries[i] = {entry[1], entry[0], offset};
+    }
+    std::fclose(index);
+    if (result != 1)
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, 8, "%s: the index file does not hold the %d entries counted (code %d)",
+                 ~m_indexPath, n, result);
+    return result;
+}
+
+int PZYarroModFile::ReadAllEntries(PZYarroModIndexEntries& entries)
+{
+    PZYarroBlockHeader* raw = nullptr;
+    const int result = ReadIndexBlock(&raw);
+    if (result != 1)
+        return result;
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    return ReadIndexEntries(entries, header->count);
+}
+
+namespace
+{
+// One entry as stored: type, ID, offset of 4 bytes (versions 1 to 3) or 8.
+int PutEntry(FILE* file, const PZYarroModIndexEntry& entry, bool wide)
+{
+    const int32_t head[2] = {entry.type, entry.id};
+    if (PutWords(file, head, 4, 2) != 2)
+        return -3;
+    if (wide)
+    {
+        int64_t offset = entry.offset;
+        if constexpr (std::endian::native != std::endian::little)
+            offset = (offset << 32) | (uint64_t(offset) >> 32);
+        return PutWords(file, &offset, 8, 1) == 1 ? 1 : -3;
+    }
+    const int32_t offset = int32_t(entry.offset);
+    return PutWords(file, &offset, 4, 1) == 1 ? 1 : -3;
+}
+}
+
+int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int n)
+{
+    if (n <= 0)
+        return 1;
+    if (m_version <= 2)
+    {
+        if (!Seek(kIndexEntriesOffset))
+            return -3;
+        for (int i = 0; i < n; ++i)
+        {
+            const int32_t entry[3] = {entries[i].type, entries[i].id, int32_t(entries[i].offset)};
+            if (WriteInts(entry, 3) != 3)
+                return -3;
+        }
+        return 1;
+    }
+    FILE* index = std::fopen(~m_indexPath, "r+b");
+    if (!index)
+        return -2;
+    int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
+    for (int i = 0; result == 1 && i < n; ++i)
+        result = PutEntry(index, entries[i], m_version == 4);
+    if (std::fclose(index) != 0)
+        result = -3;
+    return result;
+}
+
+int PZYarroModFile::RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count)
+{
+    if (!Seek(kIndexHeaderOffset))
+        return -3;
+    return WriteBaseHeader(16, index.payloadSize, count, index.extra);
+}
+
+int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
+{
+    int result = CheckHeader();
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    if (ReadIndexBlock(&raw) != 1)
+        return -1;
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    const int32_t count = header->count;
+    if (count == INT32_MAX)
+        return -10;
+    const PZYarroModIndexEntry entry{id, type, offset};
+    if (m_version >= 3)
+    {
+        FILE* index = std::fopen(~m_indexPath, "r+b");
+        if (!index)
+            return -2;
+        const int entrySize = m_version == 3 ? 12 : 16;
+        const int64_t place = 8 + int64_t(count) * entrySize;
+        int32_t head[2];
+        if (GetWords(index, head, 4, 2) != 2 || head[0] != kIndexMagic || head[1] > kCurrentVersion ||
+            StreamLength(index) < place)
+            result = -1;   // an index file that does not match is not written
+        else if (fseeko(index, off_t(place), SEEK_SET) != 0)
+            result = -3;
+        else
+            result = PutEntry(index, entry, m_version == 4);
+        if (std::fclose(index) != 0 && result == 1)
+            result = -3;
+        if (result != 1)
+            return result;
+    }
+    else
+    {
+        if (int64_t(count) * 12 + 12 >= GetIndexCapacity())
+            return -10;
+        const int32_t stored[3] = {type, id, int32_t(offset)};
+        if (!Seek(kIndexEntriesOffset + int64_t(count) * 12) || WriteInts(stored, 3) != 3)
+            return -3;
+    }
+    // Counted last: until then the entry is invisible and the pair stays as it was.
+    return RewriteIndexHeader(*header, count + 1);
+}
+
+int PZYarroModFile::GetNextFreeID(int32_t* id)
+{
+    if (!id)
+        return -9;
+    int result = CheckHeader();
+    if (result != 1)
+        return result;
+    PZYarroModIndexEntries entries;
+    result = ReadAllEntries(entries);
+    if (result != 1)
+        return result;
+    int32_t largest = 0;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries[i].id > largest)
+            largest = entries[i].id;
+    if (largest == INT32_MAX)
+        return -1;
+    *id = largest + 1;
+    return 1;
+}
+
+int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
+{
+    const int result = GetNextFreeID(id);
+    if (result != 1)
+        return result;
+    *offset = SeekEnd();
+    return *offset >= 8 ? 1 : -1;
+}
+
+int64_t PZYarroModFile::FindBlockOffset(const PZYarroModIndexEntries& entries, int32_t id) const
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries[i].id == id)
+            return entries[i].offset;
+    return -1;
+}
+
+int PZYarroModFile::RemoveSetDefinitionEntries()
+{
+    int result = CheckHeader();
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    if (ReadIndexBlock(&raw) != 1)
+        return -1;
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    return RemoveMatching(*header, nullptr);
+}
+
+int PZYarroModFile::RemoveIndexEntries(const PZIntArray& sortedIDs)
+{
+    int result = OpenForUpdate();
+    if (result != 1)
+        return result;
+    result = CheckHeader();
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    if (ReadIndexBlock(&raw) != 1)
+        return -1;
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    result = RemoveMatching(*header, &sortedIDs);
+    Close();
+    return result;
+}
+
+// The kept entries always have a copy that the count covers, whenever the program stops:
+// versions 3 and 4 replace the index file (kept entries first, dropped ones after) before the
+// count is lowered; versions 1 and 2 move the kept entries forward, lower the count, and only
+// then fill the rest of the index.
+int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntArray* sortedIDs)
+{
+    if (index.count == 0)
+        return 1;
+    PZYarroModIndexEntries entries;
+    int result = ReadIndexEntries(entries, index.count);
+    if (result != 1)
+        return result;
+    PZYarroModIndexEntries ordered;
+    if (!SizeArray(ordered, entries.GetCount()))
+        return -7;
+    int kept = 0;
+    int dropped = entries.GetCount();
+    for (int i = entries.GetCount() - 1; i >= 0; --i)
+    {
+        const bool drop = sortedIDs ? sortedIDs->FindSorted(entries[i].id) >= 0 : entries[i].type == kModSetBlock;
+        if (drop)
+            ordered[--dropped] = entries[i];
+    }
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        const bool drop = sortedIDs ? sortedIDs->FindSorted(entries[i].id) >= 0 : entries[i].type == kModSetBlock;
+        if (!drop)
+            ordered[kept++] = entries[i];
+    }
+    if (kept == entries.GetCount())
+        return 1;
+    if (m_version >= 3)
+    {
+        int32_t indexVersion = kCurrentVersion;
+        if (FILE* old = std::fopen(~m_indexPath, "rb"))
+        {
+            int32_t head[2];
+            if (GetWords(old, head, 4, 2) == 2)
+                indexVersion = head[1];
+            std::fclose(old);
+        }
+        PZReplaceFile replacement(m_indexPath);
+        FILE* stream = replacement.Open();
+        const int32_t head[2] = {kIndexMagic, indexVersion};
+        bool ok = stream && PutWords(stream, head, 4, 2) == 2;
+        for (int i = 0; ok && i < ordered.GetCount(); ++i)
+            ok = PutEntry(stream, ordered[i], m_version == 4) == 1;
+        if (!ok || !replacement.Commit())
+            return -3;
+        AfterIndexFileReplaced();
+        return RewriteIndexHeader(index, kept);
+    }
+    result = WriteIndexEntries(ordered, kept);
+    if (result == 1)
+        result = RewriteIndexHeader(index, kept);
+    if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
+                        WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
+        result = -3;
+    return result;
+}
+

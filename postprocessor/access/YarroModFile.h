@@ -1,0 +1,248 @@
+// The store of what the user derives from one opened results database (user sets, user result
+// cases and their values), kept in a pair of files beside the database: the ".mod" data file of
+// typed blocks and its ".idx" index. Both files are read and written field by field with C
+// streams and 64-bit positions, little-endian whatever the machine.
+//
+// The store keeps no cache: every operation opens the data file, finds what it needs through
+// the index and closes it again, so one lookup costs reading the whole index (16 bytes an entry
+// in memory, 12 or 16 on disk). The streaming element writes and reads keep the file open and
+// hold one 64-bit offset per element. Files from outside are checked before use: every count
+// and offset is compared with what its block and the file really hold, a bad file gives an
+// error code and a message (file, position, what), and a file that was refused is never written.
+//
+// The pair is updated in place (a block is appended, then indexed, then counted), in an order
+// that leaves it readable at every step; a writing operation holds an exclusive lock on the
+// data file from open to close, a reading one a shared lock, and a lock held by another process
+// gives -6 at once.
+//
+// Return codes: 1 done; 0 nothing done; -1 wrong structure or short read; -2 cannot open;
+// -3 cannot create or short write; -4 wrong magic; -5 newer version; -6 not open or locked;
+// -7 out of memory; -8 not found or wrong type; -9 bad argument; -10 no room.
+#pragma once
+
+#include "access/YarroModBlocks.h"
+#include "core/PZOArray.h"
+#include "core/PZOError.h"
+#include "core/PZOString.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class PZDataSet;
+class PZDataSetManager;
+class PZProgress;
+class PZVectorArray;
+struct PZVector;
+class PZYarroCombinationValues;
+class PZYarroDatabaseManager;
+class PZYarroElementValues;
+class PZYarroResultCase;
+
+// One index entry in memory; a fresh entry is (ID -1, type 0, offset 0).
+struct PZYarroModIndexEntry
+{
+    int32_t id = -1;
+    int32_t type = 0;
+    int64_t offset = 0;
+};
+
+class PZYarroModIndexEntries : public PZTypedArray<PZYarroModIndexEntry>
+{
+};
+
+class PZYarroModFile : public PZErrorBase
+{
+public:
+    static constexpr int32_t kMagic = 0x6DEDA665;
+    static constexpr int32_t kIndexMagic = 200276;
+    static constexpr int32_t kCurrentVersion = 4;
+    static constexpr int32_t kRecordMarker = 25082003;
+    static constexpr int32_t kPairMarker = 10001;
+    static constexpr int kTextBytes = 80;
+
+    PZYarroModFile();
+    PZYarroModFile(const PZYarroModFile&) = delete;
+    PZYarroModFile& operator=(const PZYarroModFile&) = delete;
+    ~PZYarroModFile() override;
+
+    // --- lifecycle and files ---
+    // Keeps the manager, builds both paths from its database name, then scans.
+    int Open(PZYarroDatabaseManager* manager);
+    // Registers every stored set definition with the library's set manager.
+    int Scan();
+    // A new empty pair (an existing data file is left alone and counts as created).
+    int Create();
+    void Close();
+    // Reads magic and version at offset 0 and keeps the version.
+    int CheckHeader();
+    // The names of the pair for a database file: the absolute folder (links resolved), '/', the
+    // program word and the first digit run of the file name, then ".mod" and ".idx". A name
+    // without a digit run (or whose first run follows '-' or '+') takes '-' and the whole file
+    // name in place of the digits, so that such databases of one folder keep separate pairs.
+    static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
+    void SetPaths(const PZString& modPath, const PZString& indexPath);
+    const PZString& GetModPath() const { return m_modPath; }
+    const PZString& GetIndexPath() const { return m_indexPath; }
+    int GetVersion() const { return m_version; }
+    bool IsOpen() const { return m_mod != nullptr; }
+
+    // Opening modes; each first closes the handle. 1, -2 when the file cannot be opened, -6 when
+    // another process holds a conflicting lock.
+    int OpenForRead();
+    int OpenForUpdate();
+
+    // --- typed input and output on the open handle: the number of items moved ---
+    int ReadInts(int32_t* values, int n);
+    int ReadFloats(float* values, int n);
+    int ReadBytes(void* bytes, int n);
+    int ReadVectors(PZVector* vectors, int n);
+    // 8 bytes in version 4, else 4 (sign-extended).
+    int ReadOffsets(int64_t* offsets, int n);
+    int WriteInts(const int32_t* values, int n);
+    int WriteFloats(const float* values, int n);
+    int WriteBytes(const void* bytes, int n);
+    int WriteVectors(const PZVector* vectors, int n);
+    int WriteOffsets(const int64_t* offsets, int n);
+    // The same through the streaming handle of an element value write.
+    int WriteIntsStreamed(const int32_t* values, int n);
+    bool Seek(int64_t position);
+    bool Skip(int64_t bytes);
+    int64_t SeekEnd();
+    int64_t Tell();
+    // The data file's length; -1 without a file.
+    int64_t GetLength();
+
+    // --- index and blocks ---
+    int ReadBlockStart(int32_t* type, int32_t* id);
+    // The header of the block at the current position, its fields checked against the file;
+    // null at the end of the blocks or for a bad header (then the error says why). The caller
+    // deletes it.
+    PZYarroBlockHeader* ReadBlockHeader();
+    int WriteBlockStart(int32_t type, int32_t id);
+    int WriteBaseHeader(int32_t headerSize, int32_t payloadSize, int32_t count, int32_t extra);
+    int WriteHeaderAt(int64_t offset, PZYarroBlockHeader* header);
+    int WriteFiller(int64_t bytes);
+    static int GetHeaderSize(int32_t type);
+    int GetIndexCapacity() const;
+    int GetCaseBlockCapacity() const;
+    int ReadIndexEntries(PZYarroModIndexEntries& entries, int n);
+    int WriteIndexEntries(const PZYarroModIndexEntries& entries, int n);
+    int AppendIndexEntry(int32_t type, int32_t id, int64_t offset);
+    int GetNextFreeID(int32_t* id);
+    int GetNewBlockPlace(int32_t* id, int64_t* offset);
+    int64_t FindBlockOffset(const PZYarroModIndexEntries& entries, int32_t id) const;
+    int RemoveSetDefinitionEntries();
+    int RemoveIndexEntries(const PZIntArray& sortedIDs);
+
+    // --- set definitions ---
+    int ReadSetDefinition(const PZYarroBlockHeader* header);
+    int WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset);
+    int SaveSetDefinitions();
+
+    // --- user cases ---
+    int ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers, PZTypedArray<int64_t>& offsets,
+                      PZYarroModIndexEntries& entries, PZProgress* progress);
+    PZYarroResultCase* ReadUserCase(int64_t offset, const PZYarroModIndexEntries& entries);
+    int WriteUserCaseBlock(const PZYarroResultCase* resultCase, int modelID, int32_t id, int64_t offset);
+    int WriteUserCase(int modelID, const PZYarroResultCase* resultCase);
+    int64_t FindCaseBlock(int caseNumber, int modelID, int32_t* id = nullptr);
+    int AppendCaseValueID(int32_t caseID, int32_t valueID);
+    int AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute, int component,
+                              int sourceCase);
+    int AppendComponentList(int modelID, const PZYarroResultCase* resultCase, const PZIntArray& pairs);
+    int DeleteUserCase(int modelID, int caseNumber);
+
+    // --- value blocks ---
+    int FindValueBlock(const PZYarroResultCase* resultCase, int position, int attribute, int modelID,
+                       int64_t* offset);
+    bool MatchValueBlock(const PZYarroModIndexEntries& entries, int32_t id, int position, int attribute,
+                         int64_t* offset);
+    int FindValueRecordBlock(const PZYarroResultCase* resultCase, int position, int attribute, int component,
+                             int sourceCase, int modelID, int64_t* offset);
+
+    int WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* resultCase, const PZFloatArray& values);
+    int WriteRecordValues(int position, int attribute, int component, int sourceCase, int modelID,
+                          const PZYarroResultCase* resultCase, const float* values, int count);
+    int WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
+                       const PZIntArray& integers, const PZFloatArray& floats);
+    int WriteUserVectors(int modelID, const PZYarroResultCase* resultCase, const PZVectorArray& vectors);
+    int BeginWriteElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
+                               int elementCount);
+    int WriteElementSlot(int slot, const PZYarroCombinationValues& element);
+    int EndWriteElementSlots();
+
+    int ReadNodalValues(int attribute, int modelID, const PZYarroResultCase* resultCase, float factor,
+                        PZFloatArray& values, const PZIntArray* nodeFilter, int nodeCount);
+    int ReadRecordValues(int position, int attribute, int component, int sourceCase, int modelID,
+                         const PZYarroResultCase* resultCase, float factor, PZFloatArray& values);
+    int ReadScanIndex(int position, int* attribute, int modelID, const PZYarroResultCase* resultCase,
+                      PZIntArray& integers, PZFloatArray& floats);
+    int ReadUserVectors(int modelID, const PZYarroResultCase* resultCase, PZVectorArray& vectors, float factor,
+                        const PZIntArray* nodeFilter, int expectedCount);
+    int ReadElementSlots(int position, int attribute, const PZYarroResultCase* resultCase, int modelID, int slot,
+                         float factor, PZYarroElementValues& data, const PZIntArray* slotFilter);
+    int ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* resultCase, int slot,
+                        float factor, PZYarroCombinationValues& element);
+    int BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
+                              int slotCount);
+    int ReadStreamedElementSlot(int slot, float factor, PZYarroElementValues& data);
+    int ReadStreamedElementSlot(int slot, float factor, PZYarroCombinationValues& element);
+    int EndReadElementSlots();
+
+protected:
+    // Called between replacing the index file and lowering the count when entries are removed;
+    // tests stop the program there.
+    virtual void AfterIndexFileReplaced() {}
+
+private:
+    int OpenMod(const char* mode, bool exclusive);
+    int OpenOrCreateForUpdate();
+    bool Ready(bool forWrite);
+    // Keeps the tracked position: done items of itemSize bytes moved; unknown after a short move.
+    int Moved(int done, int wanted, int itemSize);
+    int ReadIndexBlock(PZYarroBlockHeader** header);
+    int ReadAllEntries(PZYarroModIndexEntries& entries);
+    int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);
+    // Drops the entries whose ID is in the list (set definitions without a list).
+    int RemoveMatching(const PZYarroBlockHeader& index, const PZIntArray* sortedIDs);
+    // The case block of (case number, model): offset (-1 none), its ID and header.
+    int64_t LoadCase(int caseNumber, int modelID, PZYarroModIndexEntries& entries, int32_t* id,
+                     PZYarroBlock1002Header* header);
+    int FindCaseHeader(int32_t caseID, int64_t* offset, PZYarroBlock1002Header* header);
+    int CheckCaseHeader(const PZYarroBlock1002Header& header, int64_t offset);
+    int PrepareValueBlock(int modelID, const PZYarroResultCase* resultCase, bool create, int32_t* valueID,
+                          int64_t* place, int32_t* caseID);
+    int ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record);
+    int ReadCaseValueList(const PZYarroBlock1002Header& header, int64_t offset, PZIntArray& ids, bool* records);
+    int OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** header);
+    int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
+                           PZYarroBlock1003Header* header, int64_t* tableStart);
+    int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub);
+    int ReadSlotInto(int64_t offset, PZYarroCombinationValues& element);
+    int ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
+                      PZYarroElementValues& data);
+    void ResetStreaming();
+    bool PutFloatsStreamed(const float* values, int n);
+    bool PutVectorsStreamed(const PZVector* vectors, int n);
+
+    PZString m_modPath;
+    PZYarroDatabaseManager* m_manager = nullptr;
+    PZString m_indexPath;
+    FILE* m_mod = nullptr;
+    bool m_lastWasRead = true;
+    bool m_writable = false;
+    bool m_readable = false;
+    int32_t m_version = kCurrentVersion;
+    FILE* m_second = nullptr;
+    int64_t m_streamHeader = -1;
+    int32_t m_streamPayload = -1;
+    int32_t m_slotCount = 0;
+    int64_t* m_slotTable = nullptr;
+    // The 1003 block of a streaming read: its payload end bounds every sub-block read.
+    int64_t m_streamBlockEnd = -1;
+    int64_t m_streamTableEnd = -1;
+    int64_t m_streamPosition = -1;   // end of the streaming handle's file
+    int64_t m_length = -1;   // cached length of the open data file; -1 when stale
+    int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
+    char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
+};

@@ -1,0 +1,53 @@
+// Helpers shared by the source files of the user-data store (YarroModFile.h): the layout of a
+// user-case block, the 80-byte text fields, sizing of arrays and the result-address check.
+// Cost: nothing beyond what each call copies.
+#pragma once
+
+#include "access/YarroModFile.h"
+#include "core/PZOString.h"
+#include "results/YarroComponentRanges.h"
+
+#include <cstring>
+
+namespace yarro_mod
+{
+constexpr int kCaseHeaderSize = 120;
+constexpr int kCaseDataOffset = 8 + kCaseHeaderSize;   // from the case block's start
+
+// An 80-byte text field: the UTF-8 text cut without splitting a character, zeros after it.
+inline void ToTextField(const PZString& text, char* field)
+{
+    PZYarroBlock1002Header cut;
+    cut.SetName(~text);
+    std::memcpy(field, cut.name, PZYarroModFile::kTextBytes);
+}
+
+// The bytes up to the first zero or all 80; trimmed of blanks when asked.
+inline PZString FromTextField(const char* field, bool trim)
+{
+    char text[PZYarroModFile::kTextBytes + 1];
+    std::memcpy(text, field, PZYarroModFile::kTextBytes);
+    text[PZYarroModFile::kTextBytes] = 0;
+    PZString result(text);
+    if (trim)
+        result.Trim();
+    return result;
+}
+
+// Sizes an array to n items in use, keeping its room when that is enough.
+template <class Array>
+bool SizeArray(Array& array, int n)
+{
+    if (n <= 0)
+    {
+        array.SetCount(0);
+        return true;
+    }
+    return array.GetCapacity() >= n ? (array.SetCount(n), true) : array.Resize(n, -1, true);
+}
+
+inline bool IsValidPair(int position, int attribute)
+{
+    return position >= 0 && position < kYarroPositionCount && attribute >= 0 && attribute < kYarroAttributeCount;
+}
+}

@@ -1,0 +1,909 @@
+// The value blocks of the user-data store (YarroModFile.h): nodal and per-record values, scan
+// indices, user vectors and element values, written and read back.
+#include "access/YarroModFile.h"
+
+#include "access/YarroModShared.h"
+
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOVector.h"
+#include "results/YarroCombinationValues.h"
+#include "results/YarroElementValues.h"
+#include "results/YarroResultCase.h"
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+using namespace yarro_mod;
+
+namespace
+{
+constexpr float kUndefined = FLT_MAX;
+constexpr float kUndefinedLimit = 2.99e38f;
+constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
+
+void Scale(float* values, int n, float factor)
+{
+    if (factor == 1.0f)
+        return;
+    for (int i = 0; i < n; ++i)
+        values[i] *= factor;
+}
+
+bool IsUndefined(const PZVector& v) { return v.x > kUndefinedLimit || v.y > kUndefinedLimit || v.z > kUndefinedLimit; }
+
+// Whether index is in the ascending filter; the cursor moves forward with ascending indices.
+bool InFilter(const PZIntArray& filter, int& cursor, int index)
+{
+    while (cursor < filter.GetCount() && filter[cursor] < index)
+        ++cursor;
+    return cursor < filter.GetCount() && filter[cursor] == index;
+}
+
+// The per-element lists of element value data sized to n slots.
+bool SizeSlotLists(PZYarroElementValues& data, int n)
+{
+    return SizeArray(data.ValueOffsets(), n) && SizeArray(data.PlyOffsets(), n) &&
+           SizeArray(data.CoordinateSystemOffsets(), n) && SizeArray(data.CoordinateOffsets(), n) &&
+           SizeArray(data.Plies(), n) && SizeArray(data.InPlanePoints(), n) &&
+           SizeArray(data.ThroughThicknessPoints(), n) && SizeArray(data.CoordinateSystemKeys(), n);
+}
+
+void SetEmptySlot(PZYarroElementValues& data, int slot)
+{
+    data.ValueOffsets()[slot] = data.PlyOffsets()[slot] = data.CoordinateSystemOffsets()[slot] =
+        data.CoordinateOffsets()[slot] = -1;
+    data.Plies()[slot] = data.InPlanePoints()[slot] = data.ThroughThicknessPoints()[slot] =
+        data.CoordinateSystemKeys()[slot] = 0;
+}
+
+// The running totals of the four merged lists.
+struct Totals
+{
+    int64_t values = 0, kinds = 0, corners = 0, points = 0;
+};
+
+// A slot's starts and counts from its sub-block header; the totals move past it.
+void SetSlot(PZYarroElementValues& data, int slot, const PZYarroBlock2003Header& h, Totals& at)
+{
+    data.ValueOffsets()[slot] = h.valueCount > 0 ? int(at.values) : -1;
+    data.PlyOffsets()[slot] = h.pointKindCount > 0 ? int(at.kinds) : -1;
+    data.CoordinateSystemOffsets()[slot] = h.cornerCount > 0 ? int(at.corners) : -1;
+    data.CoordinateOffsets()[slot] = h.pointCount > 0 ? int(at.points) : -1;
+    data.Plies()[slot] = h.layerCount;
+    data.InPlanePoints()[slot] = h.pointGroupCount;
+    data.ThroughThicknessPoints()[slot] = h.surfaceCount;
+    data.CoordinateSystemKeys()[slot] = h.packedCornerCount;
+    at.values += h.valueCount;
+    at.kinds += h.pointKindCount;
+    at.corners += h.cornerCount;
+    at.points += h.pointCount;
+}
+}
+
+#define MOD_FAIL(code, ...) SetError(PZ_LOCATION, code, __VA_ARGS__)
+
+// ---------------------------------------------------------------------------------------------
+// Finding value blocks
+
+bool PZYarroModFile::MatchValueBlock(const PZYarroModIndexEntries& entries, int32_t id, int position, int attribute,
+                                     int64_t* offset)
+{
+    const int64_t at = FindBlockOffset(entries, id);
+    if (at < 0 || !Seek(at))
+        return false;
+    std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    if (!header || header->blockID != id)
+        return false;
+    bool match = false;
+    switch (header->blockType)
+    {
+    case kModElementValueBlock:
+    {
+        const auto& h = static_cast<const PZYarroBlock1003Header&>(*header);
+        match = h.position == position && h.attribute == attribute;
+        break;
+    }
+    case kModItemValueBlock:
+    {
+        const auto& h = static_cast<const PZYarroBlock1004Header&>(*header);
+        match = h.position == position && h.attribute == attribute;
+        break;
+    }
+    case kModScanIndexBlock:
+        match = attribute == 60;
+        break;
+    case kModUserVectorBlock:
+        match = attribute == 14;
+        break;
+    default:
+        break;
+    }
+    if (match && offset)
+        *offset = at;
+    return match;
+}
+
+int PZYarroModFile::FindValueBlock(const PZYarroResultCase* rc, int position, int attribute, int modelID,
+                                   int64_t* offset)
+{
+    if (!rc)
+        return -9;
+    if (OpenForRead() != 1)
+        return -6;
+    PZYarroModIndexEntries entries;
+    PZYarroBlock1002Header header;
+    const int64_t caseOffset = LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header);
+    int result = caseOffset < 0 ? -8 : 1;
+    PZIntArray ids;
+    bool records = false;
+    if (result == 1)
+    {
+        const int read = ReadCaseValueList(header, caseOffset, ids, &records);
+        result = read == -7 ? -7 : (read != 1 || records) ? -8 : 1;
+    }
+    if (result == 1)
+    {
+        result = -8;
+        for (int i = 0; i < ids.GetCount() && result != 1; ++i)
+            if (MatchValueBlock(entries, ids[i], position, attribute, offset))
+                result = 1;
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int position, int attribute, int component,
+                                         int sourceCase, int modelID, int64_t* offset)
+{
+    if (!rc)
+        return -9;
+    if (OpenForRead() != 1)
+        return -6;
+    PZYarroModIndexEntries entries;
+    PZYarroBlock1002Header header;
+    const int64_t caseOffset = LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header);
+    int result = caseOffset < 0 ? -8 : 1;
+    PZIntArray records;
+    bool isRecords = false;
+    if (result == 1)
+    {
+        const int read = ReadCaseValueList(header, caseOffset, records, &isRecords);
+        result = read == -7 ? -7 : (read != 1 || !isRecords) ? -8 : 1;
+    }
+    if (result == 1)
+    {
+        result = -8;
+        for (int r = 0; r + 4 < records.GetCount(); r += 5)
+            if (records[r + 1] == position && records[r + 2] == attribute && records[r + 3] == component &&
+                records[r + 4] == sourceCase)
+            {
+                const int64_t at = FindBlockOffset(entries, records[r]);
+                if (at >= 0)
+                {
+                    *offset = at;
+                    result = 1;
+                }
+                break;
+            }
+    }
+    Close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers
+
+// Opens the pair for update (creating it when asked), finds or writes the case block and takes
+// the place of the new value block. The file stays open on success.
+int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, bool create, int32_t* valueID,
+                                      int64_t* place, int32_t* caseID)
+{
+    if (!rc)
+        return -9;
+    if ((create ? OpenOrCreateForUpdate() : OpenForUpdate()) != 1)
+        return -6;
+    int result = 1;
+    if (FindCaseBlock(rc->GetCaseNumber(), modelID, caseID) < 0)
+    {
+        int64_t caseOffset = 0;
+        if (!create || GetNewBlockPlace(caseID, &caseOffset) != 1)
+            result = -1;
+        if (result == 1)
+            result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);
+        if (result == 1)
+            result = AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
+    }
+    if (result == 1 && GetNewBlockPlace(valueID, place) != 1)
+        result = -1;
+    if (result != 1)
+        Close();
+    return result;
+}
+
+namespace
+{
+// The first words of a 1004 header, filled from the case.
+void FillItemHeader(PZYarroBlock1004Header& h, const PZYarroResultCase* rc, int position, int attribute, int count,
+                    int storage)
+{
+    h.blockType = kModItemValueBlock;
+    h.headerSize = 32;
+    h.payloadSize = 4 * count;
+    h.position = position;
+    h.attribute = attribute;
+    h.defaultComponent = rc->GetDefaultComponent(position, attribute);
+    h.evaluationKind = rc->GetEvaluationKind(position, attribute);
+    h.valueCount = count;
+    h.storageCode = storage;
+}
+}
+
+int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, const PZFloatArray& values)
+{
+    const int n = values.GetCount();
+    if (n > INT32_MAX / 4)
+        return -10;
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1004Header h;
+    FillItemHeader(h, rc, 3, attribute, n, 1);
+    // The block, then its entry, then its place in the case: each step leaves a readable pair.
+    if (!Seek(place) || WriteBlockStart(kModItemValueBlock, valueID) != 1 || h.Write(this) != 1 ||
+        (n > 0 && WriteFloats(values.GetData(), n) != n))
+        result = -3;
+    if (result == 1)
+        result = AppendIndexEntry(kModItemValueBlock, valueID, place);
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, nullptr);
+    Close();
+    return result;
+}
+
+int PZYarroModFile::WriteRecordValues(int position, int attribute, int component, int sourceCase, int modelID,
+                                      const PZYarroResultCase* rc, const float* values, int count)
+{
+    if (count < 0 || (count > 0 && !values))
+        return -9;
+    if (count > INT32_MAX / 4)
+        return -10;
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1004Header h;
+    FillItemHeader(h, rc, position, attribute, count, 3);
+    if (!Seek(place) || WriteBlockStart(kModItemValueBlock, valueID) != 1 || h.Write(this) != 1 ||
+        (count > 0 && WriteFloats(values, count) != count))
+        result = -3;
+    if (result == 1)
+        result = AppendIndexEntry(kModItemValueBlock, valueID, place);
+    const int32_t record[4] = {position, attribute, component, sourceCase};
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, record);
+    Close();
+    return result;
+}
+
+int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                   const PZIntArray& integers, const PZFloatArray& floats)
+{
+    if (!rc)
+        return -9;
+    const int ni = integers.GetCount(), nf = floats.GetCount();
+    if (8 + 4LL * (int64_t(ni) + nf) > INT32_MAX)
+        return -10;
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    // Only an existing pair and an existing case take a scan index.
+    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1005Header h;
+    h.headerSize = 16;
+    h.payloadSize = 8 + 4 * (ni + nf);
+    h.position = position;
+    h.attribute = attribute;
+    const int32_t counts[2] = {ni, nf};
+    if (!Seek(place) || WriteBlockStart(kModScanIndexBlock, valueID) != 1 || h.Write(this) != 1 ||
+        WriteInts(&counts[0], 1) != 1 || (ni > 0 && WriteInts(integers.GetData(), ni) != ni) ||
+        WriteInts(&counts[1], 1) != 1 || (nf > 0 && WriteFloats(floats.GetData(), nf) != nf))
+        result = -3;
+    if (result == 1)
+        result = AppendIndexEntry(kModScanIndexBlock, valueID, place);
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, nullptr);
+    Close();
+    return result;
+}
+
+int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, const PZVectorArray& vectors)
+{
+    const int n = vectors.GetCount();
+    if (4 + 12LL * n > INT32_MAX)
+        return -10;
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1006Header h;
+    h.headerSize = 8;
+    h.payloadSize = 4 + 12 * n;
+    if (!Seek(place) || WriteBlockStart(kModUserVectorBlock, valueID) != 1 || h.Write(this) != 1 ||
+        WriteInts(&n, 1) != 1 || (n > 0 && WriteVectors(vectors.GetData(), n) != n))
+        result = -3;
+    if (result == 1)
+        result = AppendIndexEntry(kModUserVectorBlock, valueID, place);
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, nullptr);
+    Close();
+    return result;
+}
+
+// --- streaming element values ---
+
+void PZYarroModFile::ResetStreaming()
+{
+    delete[] m_slotTable;
+    m_slotTable = nullptr;
+    m_slotCount = 0;
+    m_streamHeader = -1;
+    m_streamPayload = -1;
+    m_streamPosition = -1;
+}
+
+int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                           int elementCount)
+{
+    if (!rc || elementCount < 0)
+        return -9;
+    if (m_second)
+        return -6;
+    const int64_t width = m_version == 4 ? 8 : 4;
+    // The table is allocated before anything is written, so running out of memory changes nothing.
+    auto* table = new (std::nothrow) int64_t[elementCount > 0 ? elementCount : 1];
+    if (!table)
+        return -7;
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    if (result == 1 && width * elementCount > INT32_MAX - 44)
+        result = -10;
+    if (result != 1)
+    {
+        delete[] table;
+        Close();
+        return result;
+    }
+    const int64_t tableSize = (m_version == 4 ? 8 : 4) * int64_t(elementCount);
+    PZYarroBlock1003Header h;
+    h.headerSize = 32;
+    h.payloadSize = int32_t(tableSize);
+    h.position = position;
+    h.attribute = attribute;
+    h.defaultComponent = rc->GetDefaultComponent(position, attribute);
+    h.evaluationKind = rc->GetEvaluationKind(position, attribute);
+    h.slotCount = elementCount;
+    h.subBlockType = kModElementSubBlock;
+    for (int i = 0; i < elementCount; ++i)
+        table[i] = -1;
+    if (!Seek(place) || WriteBlockStart(kModElementValueBlock, valueID) != 1 || h.Write(this) != 1 ||
+        (elementCount > 0 && WriteOffsets(table, elementCount) != elementCount))
+        result = -3;
+    if (result == 1)
+        result = AppendIndexEntry(kModElementValueBlock, valueID, place);
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, nullptr);
+    // The open handle becomes the streaming handle: the lock on the pair stays held until the
+    // write ends, so no other program writes in between.
+    const int64_t end = result == 1 ? SeekEnd() : -1;
+    if (result != 1 || end < 0)
+    {
+        delete[] table;
+        Close();
+        return result == 1 ? -3 : result;
+    }
+    m_second = m_mod;
+    m_mod = nullptr;
+    m_readable = m_writable = false;
+    m_slotTable = table;
+    m_slotCount = elementCount;
+    m_streamHeader = place + 8;
+    m_streamPayload = int32_t(tableSize);
+    m_streamPosition = end;
+    return 1;
+}
+
+int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& element)
+{
+    if (!m_second || !m_slotTable)
+        return -6;
+    if (slot < 0 || slot >= m_slotCount)
+        return -9;
+    PZYarroBlock2003Header h;
+    h.headerSize = kSubHeaderSize;
+    h.slot = slot;
+    h.pointGroupCount = element.GetInPlanePoints();
+    h.surfaceCount = element.GetThroughThicknessPoints();
+    h.layerCount = element.GetPlyCount();
+    h.packedCornerCount = element.GetKey();
+    h.valueCount = element.GetValueCount();
+    h.pointKindCount = element.GetPlyCount();
+    h.cornerCount = element.GetCoordinateSystemCount();
+    h.pointCount = element.GetPointCount();
+    const int64_t payload = h.ComputePayloadSize();
+    if (int64_t(m_streamPayload) + kSubHeaderSize + payload > INT32_MAX)
+        return -10;   // the block's payload size is a 32-bit field
+    h.payloadSize = int32_t(payload);
+    bool ok = h.WriteStreamed(this) == 1;
+    ok = ok && (h.valueCount == 0 || PutFloatsStreamed(element.GetValues(), h.valueCount));
+    ok = ok && (h.pointKindCount == 0 || WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
+    ok = ok && (h.cornerCount == 0 || PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
+    ok = ok && (h.pointCount == 0 || PutVectorsStreamed(element.GetPoints(), h.pointCount));
+    if (!ok)
+        return -3;
+    m_slotTable[slot] = m_streamPosition;
+    m_streamPosition += kSubHeaderSize + payload;
+    m_streamPayload += int32_t(kSubHeaderSize + payload);
+    return 1;
+}
+
+int PZYarroModFile::EndWriteElementSlots()
+{
+    if (!m_second || !m_slotTable)
+        return -6;
+    // The sizes and the table last: until then the block reads as one without values.
+    m_mod = m_second;
+    m_second = nullptr;
+    m_position = -1;
+    m_writable = true;
+    m_readable = true;
+    m_lastWasRead = false;
+    int result = 1;
+    if (!Seek(m_streamHeader + 4) || WriteInts(&m_streamPayload, 1) != 1 || !Seek(m_streamHeader + 32) ||
+        (m_slotCount > 0 && WriteOffsets(m_slotTable, m_slotCount) != m_slotCount))
+        result = -3;
+    if (std::fflush(m_mod) != 0)
+        result = -3;
+    ResetStreaming();
+    Close();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readers
+
+int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** out)
+{
+    if (OpenForRead() != 1)
+        return -6;
+    if (CheckHeader() != 1 || !Seek(offset))
+        return -8;
+    std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    if (!header || header->blockType != type)
+        return -8;
+    *out = header.release();
+    return 1;
+}
+
+int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, float factor,
+                                    PZFloatArray& values, const PZIntArray* nodeFilter, int nodeCount)
+{
+    int64_t offset = 0;
+    int result = FindValueBlock(rc, 3, attribute, modelID, &offset);
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    result = OpenValueBlock(offset, kModItemValueBlock, &raw);
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
+    if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
+        result = -1;
+    const int n = result == 1 ? h->valueCount : 0;
+    if (result == 1 && !SizeArray(values, n))
+        result = -7;
+    if (result == 1 && n > 0 && ReadFloats(values.GetData(), n) != n)
+        result = -1;
+    if (result == 1)
+    {
+        if (nodeFilter && nodeCount > 0 && n % nodeCount == 0)
+        {
+            const int perNode = n / nodeCount;
+            int cursor = 0;
+            for (int node = 0; node < nodeCount; ++node)
+            {
+                float* at = values.GetPtr(node * perNode);
+                if (InFilter(*nodeFilter, cursor, node))
+                    Scale(at, perNode, factor);
+                else
+                    for (int k = 0; k < perNode; ++k)
+                        at[k] = kUndefined;
+            }
+        }
+        else
+            Scale(values.GetData(), n, factor);
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::ReadRecordValues(int position, int attribute, int component, int sourceCase, int modelID,
+                                     const PZYarroResultCase* rc, float factor, PZFloatArray& values)
+{
+    int64_t offset = 0;
+    int result = FindValueRecordBlock(rc, position, attribute, component, sourceCase, modelID, &offset);
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    result = OpenValueBlock(offset, kModItemValueBlock, &raw);
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
+    if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
+        result = -1;
+    const int n = result == 1 ? h->valueCount : 0;
+    if (result == 1 && !SizeArray(values, n))
+        result = -7;
+    if (result == 1 && n > 0 && ReadFloats(values.GetData(), n) != n)
+        result = -1;
+    if (result == 1)
+        Scale(values.GetData(), n, factor);
+    Close();
+    return result;
+}
+
+int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, const PZYarroResultCase* rc,
+                                  PZIntArray& integers, PZFloatArray& floats)
+{
+    int64_t offset = 0;
+    int result = FindValueBlock(rc, position, 60, modelID, &offset);
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    result = OpenValueBlock(offset, kModScanIndexBlock, &raw);
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    const auto* h = static_cast<const PZYarroBlock1005Header*>(raw);
+    if (result == 1 && h->position != position)
+        result = -8;
+    const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
+    int32_t ni = 0, nf = 0;
+    if (result == 1 && (ReadInts(&ni, 1) != 1 || ni <= 0))
+        result = -8;
+    if (result == 1 && 2 + int64_t(ni) > words)
+        result = -1;   // more integers than the block holds
+    if (result == 1 && !SizeArray(integers, ni))
+        result = -7;
+    if (result == 1 && ReadInts(integers.GetData(), ni) != ni)
+        result = -1;
+    if (result == 1 && ni + 1 < words)
+    {
+        if (ReadInts(&nf, 1) != 1 || nf <= 0)
+            result = -8;
+        else if (2 + int64_t(ni) + nf > words)
+            result = -1;
+        else if (!SizeArray(floats, nf))
+            result = -7;
+        else if (ReadFloats(floats.GetData(), nf) != nf)
+            result = -1;
+    }
+    if (result == 1 && attribute)
+        *attribute = h->attribute;
+    Close();
+    return result;
+}
+
+int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZVectorArray& vectors, float factor,
+                                    const PZIntArray* nodeFilter, int expectedCount)
+{
+    int64_t offset = 0;
+    int result = FindValueBlock(rc, -1, 14, modelID, &offset);
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    result = OpenValueBlock(offset, kModUserVectorBlock, &raw);
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    int32_t n = 0;
+    if (result == 1 && (ReadInts(&n, 1) != 1 || n <= 0))
+        result = -8;
+    if (result == 1 && 4 + 12LL * n > raw->payloadSize)
+        result = -1;
+    if (result == 1 && n != expectedCount)
+        result = 0;
+    if (result == 1 && !SizeArray(vectors, n))
+        result = -7;
+    if (result == 1 && ReadVectors(vectors.GetData(), n) != n)
+        result = -1;
+    if (result == 1)
+    {
+        int cursor = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            PZVector& v = vectors[i];
+            if (nodeFilter && !InFilter(*nodeFilter, cursor, i))
+                v = PZVector(kUndefined, kUndefined, kUndefined);
+            else if (!IsUndefined(v))
+                v = PZVector(v.x * factor, v.y * factor, v.z * factor);
+        }
+    }
+    Close();
+    return result;
+}
+
+// --- element values ---
+
+int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                       PZYarroBlock1003Header* out, int64_t* tableStart)
+{
+    int64_t offset = 0;
+    int result = FindValueBlock(rc, position, attribute, modelID, &offset);
+    if (result != 1)
+        return result;
+    PZYarroBlockHeader* raw = nullptr;
+    result = OpenValueBlock(offset, kModElementValueBlock, &raw);
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    if (result != 1)
+    {
+        Close();
+        return result;
+    }
+    *out = static_cast<const PZYarroBlock1003Header&>(*raw);
+    const int64_t width = m_version == 4 ? 8 : 4;
+    if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 ||
+        width * out->slotCount > out->payloadSize)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_modPath,
+                 (long long)offset, out->slotCount, out->payloadSize);
+        Close();
+        return -8;
+    }
+    *tableStart = offset + 8 + 32;
+    m_streamTableEnd = *tableStart + width * out->slotCount;
+    m_streamBlockEnd = *tableStart + out->payloadSize;
+    return 1;
+}
+
+// A sub-block header at offset, checked against its element block.
+int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h)
+{
+    if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !Seek(offset) || h.Read(this) != 1)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values outside their block", ~m_modPath,
+                 (long long)offset);
+        return -1;
+    }
+    if (h.headerSize != kSubHeaderSize || h.valueCount < 0 || h.pointKindCount < 0 || h.cornerCount < 0 ||
+        h.pointCount < 0 || h.layerCount != h.pointKindCount || h.payloadSize != h.ComputePayloadSize() ||
+        offset + kSubHeaderSize + h.ComputePayloadSize() > m_streamBlockEnd)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values with counts that do not fit",
+                 ~m_modPath, (long long)offset);
+        return -1;
+    }
+    return 1;
+}
+
+int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& element)
+{
+    if (offset < 0)
+    {
+        element.Free();
+        return 1;
+    }
+    PZYarroBlock2003Header h;
+    if (ReadSub2003(offset, h) != 1)
+        return -1;
+    if (!element.Resize(h.valueCount, h.pointKindCount, h.pointCount, h.cornerCount))
+        return -7;
+    element.SetInPlanePoints(h.pointGroupCount);
+    element.SetThroughThicknessPoints(h.surfaceCount);
+    element.SetKey(h.packedCornerCount);
+    const bool ok = (h.valueCount == 0 || ReadFloats(element.GetValues(), h.valueCount) == h.valueCount) &&
+                    (h.pointKindCount == 0 || ReadInts(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount) &&
+                    (h.cornerCount == 0 || ReadVectors(element.GetCoordinateSystems(), h.cornerCount) == h.cornerCount) &&
+                    (h.pointCount == 0 || ReadVectors(element.GetPoints(), h.pointCount) == h.pointCount);
+    return ok ? 1 : -1;
+}
+
+// Room for n more items after the count, growing by doubling (large blocks grow in place, and
+// pages not yet read into cost no memory).
+template <class Array>
+bool Reserve(Array& array, int64_t n)
+{
+    const int64_t needed = int64_t(array.GetCount()) + n;
+    if (needed <= array.GetCapacity())
+        return true;
+    if (needed > INT_MAX)
+        return false;
+    int64_t capacity = int64_t(array.GetCapacity()) * 2;
+    capacity = capacity < needed ? needed : capacity > INT_MAX ? INT_MAX : capacity;
+    return array.Resize(int(capacity), -1, false);
+}
+
+// The slots of the table (all, or only one when only >= 0) into merged element data, in one
+// pass: each sub-block's header is checked, then its lists are read straight into place.
+int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
+                                  PZYarroElementValues& data)
+{
+    const int first = only >= 0 ? only : 0;
+    const int last = only >= 0 ? only : slotCount - 1;
+    const int slots = only >= 0 ? 1 : slotCount;
+    if (!SizeSlotLists(data, slots))
+        return -7;
+    data.Values().SetCount(0);
+    data.PointsPerPly().SetCount(0);
+    data.CoordinateSystems().SetCount(0);
+    data.PointCoordinates().SetCount(0);
+    Totals totals;
+    int cursor = 0;
+    PZYarroBlock2003Header h;
+    for (int s = first; s <= last; ++s)
+    {
+        const int at = s - first;
+        const bool wanted = !filter || only >= 0 || InFilter(*filter, cursor, s);
+        if (!wanted || table[s] < 0)
+        {
+            SetEmptySlot(data, at);
+            continue;
+        }
+        if (ReadSub2003(table[s], h) != 1)
+            return -1;
+        SetSlot(data, at, h, totals);
+        if (totals.values > INT_MAX || totals.kinds > INT_MAX || totals.corners > INT_MAX || totals.points > INT_MAX)
+            return -1;
+        // The counts are checked against the block, which the file holds: room for them is bounded.
+        if (!Reserve(data.Values(), h.valueCount) || !Reserve(data.PointsPerPly(), h.pointKindCount) ||
+            !Reserve(data.CoordinateSystems(), h.cornerCount) || !Reserve(data.PointCoordinates(), h.pointCount))
+            return -7;
+        PZFloatArray& values = data.Values();
+        PZIntArray& kinds = data.PointsPerPly();
+        PZVectorArray& corners = data.CoordinateSystems();
+        PZVectorArray& points = data.PointCoordinates();
+        const bool ok =
+            (h.valueCount == 0 || ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
+            (h.pointKindCount == 0 ||
+             ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
+            (h.cornerCount == 0 || ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
+            (h.pointCount == 0 || ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
+        if (!ok)
+            return -1;
+        values.SetCount(int(totals.values));
+        kinds.SetCount(int(totals.kinds));
+        corners.SetCount(int(totals.corners));
+        points.SetCount(int(totals.points));
+    }
+    return 1;
+}
+
+int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroResultCase* rc, int modelID, int slot,
+                                     float factor, PZYarroElementValues& data, const PZIntArray* slotFilter)
+{
+    PZYarroBlock1003Header h;
+    int64_t tableStart = 0;
+    int result = LocateElementBlock(position, attribute, modelID, rc, &h, &tableStart);
+    if (result != 1)
+        return result;
+    if (slot < -1 || slot >= h.slotCount)
+    {
+        Close();
+        return -8;
+    }
+    const int64_t width = m_version == 4 ? 8 : 4;
+    if (slot >= 0)
+    {
+        // One slot: its own table entry only.
+        int64_t offset = -1;
+        if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
+            result = -1;
+        if (result == 1)
+            result = ReadSlotsInto(&offset, 1, 0, nullptr, data);
+    }
+    else
+    {
+        // The table is bounded by its block, which the file holds.
+        PZTypedArray<int64_t> table;
+        if (!SizeArray(table, h.slotCount))
+            result = -7;
+        else if (!Seek(tableStart) || (h.slotCount > 0 && ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
+            result = -1;
+        if (result == 1)
+            result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
+    }
+    if (result == 1)
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    Close();
+    return result;
+}
+
+int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* rc, int slot,
+                                    float factor, PZYarroCombinationValues& element)
+{
+    PZYarroBlock1003Header h;
+    int64_t tableStart = 0;
+    int result = LocateElementBlock(position, attribute, modelID, rc, &h, &tableStart);
+    if (result != 1)
+        return result;
+    if (slot < -1 || slot >= h.slotCount)
+        result = -8;
+    else if (slot >= 0)
+    {
+        const int64_t width = m_version == 4 ? 8 : 4;
+        int64_t offset = -1;
+        if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
+            result = -1;
+        else
+            result = ReadSlotInto(offset, element);
+        if (result == 1)
+            Scale(element.GetValues(), element.GetValueCount(), factor);
+    }
+    Close();
+    return result;
+}
+
+int PZYarroModFile::BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                          int slotCount)
+{
+    if (slotCount < 0)
+        return -9;
+    ResetStreaming();
+    PZYarroBlock1003Header h;
+    int64_t tableStart = 0;
+    int result = LocateElementBlock(position, attribute, modelID, rc, &h, &tableStart);
+    if (result != 1)
+        return result;
+    m_slotTable = new (std::nothrow) int64_t[slotCount > 0 ? slotCount : 1];
+    if (!m_slotTable)
+    {
+        Close();
+        return -7;
+    }
+    // Slots beyond the stored table have no values.
+    const int stored = slotCount < h.slotCount ? slotCount : h.slotCount;
+    for (int i = stored; i < slotCount; ++i)
+        m_slotTable[i] = -1;
+    if (!Seek(tableStart) || (stored > 0 && ReadOffsets(m_slotTable, stored) != stored))
+    {
+        ResetStreaming();
+        Close();
+        return -1;
+    }
+    m_slotCount = slotCount;
+    return 1;
+}
+
+int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroElementValues& data)
+{
+    if (!m_mod || !m_slotTable)
+        return 0;
+    if (slot < 0 || slot >= m_slotCount)
+        return -9;
+    const int result = ReadSlotsInto(m_slotTable, m_slotCount, slot, nullptr, data);
+    if (result == 1)
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    return result;
+}
+
+int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombinationValues& element)
+{
+    if (!m_mod || !m_slotTable)
+        return 0;
+    if (slot < 0 || slot >= m_slotCount)
+        return -9;
+    const int result = ReadSlotInto(m_slotTable[slot], element);
+    if (result == 1)
+        Scale(element.GetValues(), element.GetValueCount(), factor);
+    return result;
+}
+
+int PZYarroModFile::EndReadElementSlots()
+{
+    ResetStreaming();
+    Close();
+    return 1;
+}
