@@ -359,9 +359,9 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
         return Error(PZString::FromFormat("%d elements of %d nodes do not fit in the data section", count, k));
     group->connectivity.Free();
     group->ids.Free();
-    if (values > 0 && !group->connectivity.Alloc(int(values), -1, true))
+    if (values > 0 && !group->connectivity.AllocLarge(int(values)))
         return Error("Error allocating memory for elements");
-    if (withIDs && count > 0 && !group->ids.Alloc(count, -1, true))
+    if (withIDs && count > 0 && !group->ids.AllocLarge(count))
         return Error("Error allocating memory for element IDs");
     const int firstElement = m_elementsRead;
     if (m_parser->IsBinary())
