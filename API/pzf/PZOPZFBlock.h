@@ -111,9 +111,14 @@ protected:
         LineForm form;
         const char* emptyText;
     };
-    // Reads count items; store(i, id, ints, floats) keeps each one.
+    // Reads count items; store(i, id, ints, floats) keeps each one. direct: where the records
+    // land as they are (no IDs, the caller's array laid out like them); binary sections then
+    // skip store and fill it in one read.
     template <class Store>
-    bool ReadItems(int count, const ItemLayout& layout, Store store);
+    bool ReadItems(int count, const ItemLayout& layout, Store store, void* direct = nullptr);
+    // Binary items known to lie within the open section: read a piece of records at a time.
+    template <class Store>
+    bool ReadBinaryItems(int count, const ItemLayout& layout, Store store, void* direct);
     bool ReadItemLine(const ItemLayout& layout, int* id, int* ints, float* floats);
     bool CheckItemsFit(int count, const ItemLayout& layout);
     bool SizeArray(PZArray* array, int count);

@@ -127,6 +127,11 @@ void PZFParser::WriteTextF(const char* format, ...)
 
 bool PZFParser::GetPosition(PZFilePosition* position)
 {
+    if (m_input && position && m_bufferActive && m_bufferMode == kReadFromFile)
+    {
+        *position = m_sectionEnd;
+        return true;
+    }
     return m_input && position && PZGetStreamPosition(m_input, *position);
 }
 
@@ -134,6 +139,13 @@ int PZFParser::SetPosition(PZFilePosition position)
 {
     if (!m_binary)
         ClearUngetLine();
+    if (m_bufferActive && m_bufferMode == kReadFromFile)
+    {
+        // Moving elsewhere leaves the section open on the file.
+        m_bufferActive = false;
+        m_bufferMode = 255;
+        m_sectionBytes = 0;
+    }
     if (!m_input || position < 0 || position > m_inputLength || !PZSetStreamPosition(m_input, position))
     {
         SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot move to position %lld", (long long)position);
@@ -157,14 +169,17 @@ PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
         return ReadResult::kOk;
     if (m_bufferActive)
     {
-        if (m_bufferMode != 1 || (int64_t)m_bufferPosition + length > m_buffer.GetCount())
+        if (m_bufferMode == kWriteBuffer || (int64_t)m_bufferPosition + length > GetDataBlockSize())
         {
             SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
                      "Read past the end of the data section: %d bytes at position %d of %d",
-                     length, m_bufferPosition, m_buffer.GetCount());
+                     length, m_bufferPosition, GetDataBlockSize());
             return ReadResult::kFailed;
         }
-        std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
+        if (m_bufferMode == kReadBuffer)
+            std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
+        else if (fread_unlocked(destination, 1, size_t(length), m_input) != size_t(length))
+            return ReadResult::kFailed;   // the file changed under us: the caller names the read
         m_bufferPosition += length;
         return ReadResult::kOk;
     }
@@ -257,16 +272,32 @@ bool PZFParser::ReadBytes(void* destination, int length)
     return true;
 }
 
+bool PZFParser::ReadWords(void* destination, int64_t count)
+{
+    if (!destination || count < 0 || count > INT_MAX / 4)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Cannot read %lld values. %s", (long long)count,
+                        ~GetPositionText());
+    if (ReadRaw(destination, int(4 * count)) != ReadResult::kOk)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading %lld values. %s", (long long)count,
+                        ~GetPositionText());
+    if (m_byteSwap)
+        PZSwapBytes(destination, 4, int(count));
+    return true;
+}
+
 bool PZFParser::SkipBytes(int64_t count)
 {
     if (count <= 0)
         return true;
     if (m_bufferActive)
     {
-        if ((int64_t)m_bufferPosition + count > m_buffer.GetCount())
+        if ((int64_t)m_bufferPosition + count > GetDataBlockSize())
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
                             "Skip past the end of the data section: %lld bytes at position %d of %d",
-                            (long long)count, m_bufferPosition, m_buffer.GetCount());
+                            (long long)count, m_bufferPosition, GetDataBlockSize());
+        if (m_bufferMode == kReadFromFile && !PZSkipStream(m_input, count))
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot skip %lld bytes. %s",
+                            (long long)count, ~GetPositionText());
         m_bufferPosition += int32_t(count);
         return true;
     }
@@ -288,7 +319,7 @@ bool PZFParser::WriteRaw(const void* bytes, int length)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Nothing to write");
     if (length == 0)
         return true;
-    if (m_bufferActive && m_bufferMode == 0)
+    if (m_bufferActive && m_bufferMode == kWriteBuffer)
     {
         // Writing past the announced size grows the section instead of writing beyond it.
         const int64_t end = (int64_t)m_bufferPosition + length;
@@ -378,30 +409,32 @@ bool PZFParser::StartReadDataBlock(int dataSectionSize, int64_t expectedBytes)
                         (long long)uncompressed, (long long)expectedBytes, ~GetPositionText());
     if (word < 0)
     {
-        if (!m_buffer.Alloc(valueBytes, -1, true))
-            return SetAllocationError(PZ_LOCATION);
-        if (valueBytes > 0 && std::fread(m_buffer.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
-        {
-            m_buffer.Free();
+        // Stored values are read from the file as the block asks for them: no copy of the
+        // section, and a block's records can go straight into its arrays.
+        PZFilePosition position = 0;
+        if (!GetPosition(&position))
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
-        }
+        m_buffer.Free();
+        m_sectionBytes = valueBytes;
+        m_sectionEnd = position + valueBytes;
+        m_bufferActive = true;
+        m_bufferMode = kReadFromFile;
+        m_bufferPosition = 0;
+        return true;
     }
-    else
+    PZUbyteArray packed;
+    if (!packed.Alloc(valueBytes, -1, true))
+        return SetAllocationError(PZ_LOCATION);
+    if (valueBytes > 0 && std::fread(packed.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
+    if (!PZDecompressByteArray(packed, m_buffer, word))
     {
-        PZUbyteArray packed;
-        if (!packed.Alloc(valueBytes, -1, true))
-            return SetAllocationError(PZ_LOCATION);
-        if (valueBytes > 0 && std::fread(packed.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
-            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
-        if (!PZDecompressByteArray(packed, m_buffer, word))
-        {
-            m_buffer.Free();
-            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. The compressed values are damaged. %s",
-                            readError, ~GetPositionText());
-        }
+        m_buffer.Free();
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. The compressed values are damaged. %s",
+                        readError, ~GetPositionText());
     }
     m_bufferActive = true;
-    m_bufferMode = 1;
+    m_bufferMode = kReadBuffer;
     m_bufferPosition = 0;
     return true;
 }
@@ -410,6 +443,10 @@ void PZFParser::FinishReadDataBlock()
 {
     if (!m_binary)
         return;
+    // A section read from the file leaves the input after it, as a section read whole would.
+    if (m_bufferActive && m_bufferMode == kReadFromFile && m_input)
+        PZSetStreamPosition(m_input, m_sectionEnd);
+    m_sectionBytes = 0;
     m_bufferActive = false;
     m_buffer.Free();
     m_bufferPosition = 0;
@@ -425,7 +462,7 @@ bool PZFParser::StartWriteDataBlock(int valueBytes)
         return SetAllocationError(PZ_LOCATION);
     m_buffer.SetCount(0);
     m_bufferActive = true;
-    m_bufferMode = 0;
+    m_bufferMode = kWriteBuffer;
     m_bufferPosition = 0;
     m_uncompressedSize = -1;
     return true;
