@@ -285,6 +285,11 @@ bool PZFBlock::TakeParserError()
                         GetTypeName(), m_id);
 }
 
+void* PZFBlock::TakeSectionRest(int64_t bytes)
+{
+    return m_parser && m_parser->IsBinary() ? m_parser->TakeDataBlockRest(bytes) : nullptr;
+}
+
 PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }
 void PZFBlock::UngetParserLine() { m_parser->UngetLine(); }
 

@@ -359,7 +359,9 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
         return Error(PZString::FromFormat("%d elements of %d nodes do not fit in the data section", count, k));
     group->connectivity.Free();
     group->ids.Free();
-    if (values > 0 && !group->connectivity.AllocLarge(int(values)))
+    // A decompressed section that ends with these records becomes the connectivity itself.
+    const bool adopted = m_parser->IsBinary() && !withIDs && AdoptSection(&group->connectivity, int(values));
+    if (values > 0 && !adopted && !group->connectivity.AllocLarge(int(values)))
         return Error("Error allocating memory for elements");
     if (withIDs && count > 0 && !group->ids.AllocLarge(count))
         return Error("Error allocating memory for element IDs");
@@ -368,7 +370,7 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
     {
         int* nodes = group->connectivity.GetData();
         // Records without IDs are the connectivity itself: one copy, then the byte order.
-        if (!withIDs && values > 0)
+        if (!withIDs && values > 0 && !adopted)
         {
             if (!m_parser->ReadBytes(nodes, int(4 * values)))
                 return FileError("Error reading element data");

@@ -83,6 +83,10 @@ public:
     virtual bool ReadBytes(void* destination, int length);
     // count 4-byte values in one read, in this machine's byte order.
     bool ReadWords(void* destination, int64_t count);
+    // The unread rest of an open decompressed section of 4-byte values, handed over when it is
+    // exactly bytes long: moved to the buffer's start, in this machine's byte order, owned by
+    // the caller (a PZMalloc block). Null when the section is read from the file or differs.
+    void* TakeDataBlockRest(int64_t bytes);
     virtual bool SkipBytes(int64_t count);
     virtual bool WriteC80(const PZString& text);
     virtual bool WriteEndOfBlockMarker() { return Write(int(PZF_END_OF_BLOCK)); }

@@ -285,6 +285,21 @@ bool PZFParser::ReadWords(void* destination, int64_t count)
     return true;
 }
 
+void* PZFParser::TakeDataBlockRest(int64_t bytes)
+{
+    if (!m_bufferActive || m_bufferMode != kReadBuffer || bytes <= 0 || bytes % 4 != 0 ||
+        bytes != GetDataBlockRemaining())
+        return nullptr;
+    PZubyte* data = m_buffer.GetData();
+    if (m_bufferPosition > 0)
+        std::memmove(data, data + m_bufferPosition, size_t(bytes));
+    if (m_byteSwap)
+        PZSwapBytes(data, 4, int(bytes / 4));
+    m_buffer.DetachDataPtr();
+    m_bufferPosition = 0;
+    return data;
+}
+
 bool PZFParser::SkipBytes(int64_t count)
 {
     if (count <= 0)

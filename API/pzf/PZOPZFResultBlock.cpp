@@ -180,10 +180,11 @@ bool PZFResultBlock::ReadBlock()
             return FileError("Error reading results data section");
         PZIntArray* ids = m_withIDs ? &m_ids : nullptr;
         const int n = m_numParsedValues;
-        const bool sized = (m_dimension == 1 ? m_values1D.AllocLarge(n) : m_values3D.AllocLarge(n)) &&
-                           (!ids || ids->AllocLarge(n));
-        const bool ok = (sized || SetAllocationError(PZ_LOCATION)) &&
-                        (m_dimension == 1 ? ReadData(&m_values1D, n, 1, ids) : ReadData(&m_values3D, n, ids));
+        const bool adopted = !ids && (m_dimension == 1 ? AdoptSection(&m_values1D, n) : AdoptSection(&m_values3D, n));
+        const bool sized = adopted || ((m_dimension == 1 ? m_values1D.AllocLarge(n) : m_values3D.AllocLarge(n)) &&
+                                       (!ids || ids->AllocLarge(n)));
+        const bool ok = adopted || ((sized || SetAllocationError(PZ_LOCATION)) &&
+                                    (m_dimension == 1 ? ReadData(&m_values1D, n, 1, ids) : ReadData(&m_values3D, n, ids)));
         m_parser->FinishReadDataBlock();
         if (!ok)
         {
