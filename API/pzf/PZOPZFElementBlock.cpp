@@ -7,10 +7,12 @@
 #include "pzf/PZOPZFText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -481,7 +483,12 @@ bool PZFElementBlock::WriteASCII(PZubyte mapping)
     PZFSurfaceHeader header = m_header;
     header.withIDs = HasElementIDs();
     PZFWriteSurfaceDirectives(*m_parser, header, mapping, false, false);
-    char text[32];
+    // One element's line: each number followed by a blank, printed as %d would.
+    const auto put = [](char* at, int value) {
+        char* end = std::to_chars(at, at + 12, value).ptr;
+        *end = ' ';
+        return end + 1;
+    };
     for (int g = 0; g < m_groups.GetCount(); ++g)
     {
         const PZFElementGroup* group = m_groups[g];
@@ -491,21 +498,15 @@ bool PZFElementBlock::WriteASCII(PZubyte mapping)
         if (group->directionID >= 0)
             m_parser->WriteLineF("%%DIRECTIONS #%d", group->directionID);
         const int k = NodesPerElement(group->elementType);
-        PZString line;
+        std::vector<char> line(size_t(13) * size_t(k + 1));
         for (int i = 0; i < group->count; ++i)
         {
-            line = "";
+            char* end = line.data();
             if (header.withIDs)
-            {
-                std::snprintf(text, sizeof(text), "%d ", group->ids[i]);
-                line += text;
-            }
+                end = put(end, group->ids[i]);
             for (int j = 0; j < k; ++j)
-            {
-                std::snprintf(text, sizeof(text), "%d ", PZFWrittenReference(group->connectivity[i * k + j], mapping));
-                line += text;
-            }
-            m_parser->WriteLine(line);
+                end = put(end, PZFWrittenReference(group->connectivity[i * k + j], mapping));
+            m_parser->WriteLine(line.data(), int(end - line.data()));
         }
     }
     return WriteBlockEnd() || Error("Error writing data block to file");

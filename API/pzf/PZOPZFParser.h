@@ -64,6 +64,8 @@ public:
     virtual bool WriteFileHeader();
     virtual PZString ReadLine();
     virtual void WriteLine(const PZString& text);
+    // length bytes of text and a line end.
+    void WriteLine(const char* text, int length);
     virtual void WriteLineF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual bool Write(const void* bytes, int length);
     virtual bool Write(const PZVector& vector);

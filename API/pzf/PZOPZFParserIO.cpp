@@ -88,17 +88,41 @@ PZString PZFParser::ReadLine()
 
 void PZFParser::WriteLine(const PZString& text)
 {
-    WriteText(text);
-    WriteText("\n");
+    WriteLine(~text, text.GetLength());
+}
+
+void PZFParser::WriteLine(const char* text, int length)
+{
+    if (!m_output)
+        return;
+    // The text and its line end in one piece: a line costs one buffered write.
+    if (length >= 0 && (length == 0 || std::fwrite(text, 1, size_t(length), m_output) == size_t(length)) &&
+        std::fputc('\n', m_output) != EOF)
+        return;
+    m_outputFailed = true;
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
 }
 
 void PZFParser::WriteLineF(const char* format, ...)
 {
+    // Printed into a local buffer (numbers in the C notation) and written with its line end;
+    // only a line longer than the buffer goes through a string.
+    char line[512];
     va_list args;
     va_start(args, format);
-    const PZString text = PZString::FromFormatV(format, args);
+    int length = -1;
+    {
+        PZCNumberScope cNumbers;
+        va_list copy;
+        va_copy(copy, args);
+        length = std::vsnprintf(line, sizeof line, format, copy);
+        va_end(copy);
+    }
+    if (length >= 0 && size_t(length) < sizeof line)
+        WriteLine(line, length);
+    else
+        WriteLine(PZString::FromFormatV(format, args));
     va_end(args);
-    WriteLine(text);
 }
 
 void PZFParser::WriteText(const PZString& text)
