@@ -187,6 +187,8 @@ protected:
     // The first block of the file; error 1204 when there is none.
     bool FindFirstBlock(int* typeIndex, int* id, bool* endOfFile);
     bool WriteRaw(const void* bytes, int length);
+    // length bytes (at most a longest line and its line end) as the current line.
+    void SetCurrentLine(const char* text, int length);
     void SendMessage(int kind, const PZString& message, const PZString& caption, const char* defaultCaption);
 
     PZTrovikAPIInstance* m_instance = nullptr;

@@ -31,7 +31,7 @@ PZString PZFParser::ReadLine()
         m_unget = false;
         return m_currentLine;
     }
-    m_currentLine = "";
+    SetCurrentLine("", 0);
     if (!m_input)
         return m_currentLine;
     char line[kMaxLineLength + 3];
@@ -80,10 +80,24 @@ PZString PZFParser::ReadLine()
         line[length] = 0;
         if (!PZFIsBlankLine(line) && !IsCommentStart(line[0]))
         {
-            m_currentLine.Assign(line, length);
+            SetCurrentLine(line, length);
             return m_currentLine;
         }
     }
+}
+
+void PZFParser::SetCurrentLine(const char* text, int length)
+{
+    // The current line keeps one buffer of the longest line between lines, so reading a line
+    // allocates nothing for it.
+    if (m_currentLine.GetBufferSize() < kMaxLineLength + 3 && !m_currentLine.SetBufferSize(kMaxLineLength + 3))
+    {
+        m_currentLine.Assign(text, length);
+        return;
+    }
+    if (length > 0)
+        std::memcpy(m_currentLine.GetBuffer(), text, size_t(length));
+    m_currentLine.Truncate(length);
 }
 
 void PZFParser::WriteLine(const PZString& text)
