@@ -433,6 +433,9 @@ bool PZFParser::StartReadDataBlock(int dataSectionSize, int64_t expectedBytes)
 {
     if (!m_binary || dataSectionSize <= 0)
         return true;
+    // A section still open on the file is left at its end, where one read whole leaves it.
+    if (m_bufferActive && m_bufferMode == kReadFromFile && m_input)
+        PZSetStreamPosition(m_input, m_sectionEnd);
     m_bufferActive = false;
     m_bufferMode = 255;
     m_bufferPosition = 0;
