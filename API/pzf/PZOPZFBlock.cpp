@@ -394,8 +394,11 @@ bool PZFBlock::ReadBinaryItems(int count, const ItemLayout& layout, Store store,
         for (int r = 0; r < n; ++r, ++i, record += words)
         {
             const int id = layout.withIDs ? record[0] : -1;
-            std::memcpy(ints.GetData(), record + idWords, sizeof(int) * size_t(layout.numInts));
-            std::memcpy(floats.GetData(), record + idWords + layout.numInts, sizeof(float) * size_t(layout.numFloats));
+            if (layout.numInts > 0)
+                std::memcpy(ints.GetData(), record + idWords, sizeof(int) * size_t(layout.numInts));
+            if (layout.numFloats > 0)
+                std::memcpy(floats.GetData(), record + idWords + layout.numInts,
+                            sizeof(float) * size_t(layout.numFloats));
             store(i, id, ints.GetData(), floats.GetData());
         }
     }
