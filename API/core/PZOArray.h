@@ -205,6 +205,10 @@ public:
     {
         return ResizeStorage(size, growStep, setCount);
     }
+    // Alloc for a large array that is filled right after: 2 MB and more come in transparent
+    // huge pages (PZMallocLarge), since touching fresh memory 4 KB page by page costs more
+    // than filling it. The buffer is released like any other.
+    bool AllocLarge(int size, bool setCount = true) { return AllocStorage(size, -1, setCount, true); }
     void Free() override { ReleaseStorage(); }
 
     // Adopts a PZMalloc buffer of n elements (capacity = count = n); the array owns it.
@@ -399,13 +403,13 @@ protected:
         return size >= 0 && Resize(size, m_growStep, false);
     }
 
-    bool AllocStorage(int size, int growStep, bool setCount)
+    bool AllocStorage(int size, int growStep, bool setCount, bool large = false)
     {
         if (size != m_capacity)
         {
             ReleaseStorage();
             if (size > 0)
-                m_data = static_cast<T*>(PZMalloc(Bytes(size)));
+                m_data = static_cast<T*>(large ? PZMallocLarge(Bytes(size)) : PZMalloc(Bytes(size)));
             if (!m_data)
                 return false;
             m_capacity = size;

@@ -93,9 +93,14 @@ void PZFree(void* block) { std::free(block); }
 void* PZMallocLarge(size_t size)
 {
     constexpr size_t kHugePage = size_t(2) << 20;
+    // The C library maps a request this large on its own whatever it has learnt from earlier
+    // frees, and unmaps it when it is freed: a large block never stays behind in the heap as
+    // resident memory nothing uses. Only the pages written become resident.
+    constexpr size_t kOwnMapping = size_t(32) << 20;
     if (size < kHugePage)
         return PZMalloc(size);
-    void* block = std::aligned_alloc(kHugePage, (size + kHugePage - 1) / kHugePage * kHugePage);
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded > kOwnMapping ? rounded : kOwnMapping);
     if (block)
         madvise(block, size, MADV_HUGEPAGE);   // a hint; without large pages nothing changes
     return block;

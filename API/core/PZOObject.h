@@ -73,5 +73,7 @@ void* PZRealloc(void* block, size_t size);
 void PZFree(void* block);
 // For large transient tables (2 MB and up): the block is asked for in transparent
 // huge pages, since filling fresh memory 4 KB page by page can cost more than the work done in
-// it. Smaller sizes take PZMalloc. Not zeroed; freed with PZFree.
+// it, in a mapping of its own (at least 32 MB of address space, resident only where written)
+// that goes back to the system when freed. Smaller sizes take PZMalloc. Not zeroed; freed
+// with PZFree.
 void* PZMallocLarge(size_t size);

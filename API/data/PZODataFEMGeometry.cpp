@@ -287,9 +287,9 @@ bool PZDataFEMElements::Allocate(int numElements, int numConnects, bool withType
         Free();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     };
-    if (numConnects >= 1 && !m_connects.Alloc(numConnects, -1, setCounts))
+    if (numConnects >= 1 && !m_connects.AllocLarge(numConnects, setCounts))
         return fail();
-    if (!m_starts.Alloc(numElements, -1, setCounts))
+    if (!m_starts.AllocLarge(numElements, setCounts))
         return fail();
     m_starts.Fill(0);
     const auto make = [&](PZIntArray*& array, int fill) {

@@ -12,8 +12,12 @@ constexpr int kBlockSize100k = 9;
 constexpr int kVerbosity = 0;
 constexpr int kWorkFactor = 30;
 constexpr int kSmallMemory = 0;
-// A decompressed array starts at most this large and doubles while the data keeps coming.
+// A decompressed array starts at most this large and doubles while the data keeps coming,
 constexpr int64_t kFirstOutputSize = int64_t(4) << 20;
+// unless the size claimed is one the stream can plausibly yield (this many bytes per compressed
+// byte; real data rarely shrinks further): then it is allocated whole at once, in huge pages
+// when large, so the bytes are written once into memory that faults in 2 MB at a time.
+constexpr int64_t kPlausibleRatio = 64;
 
 // bzip2 refuses null buffers even for zero bytes.
 char g_none = 0;
@@ -70,9 +74,11 @@ namespace {
 bool DecompressInto(const PZUbyteArray& input, PZUbyteArray& output, int64_t expectedSize)
 {
     int64_t capacity = expectedSize < kFirstOutputSize ? expectedSize : kFirstOutputSize;
+    if (expectedSize <= kPlausibleRatio * input.GetCount())
+        capacity = expectedSize;
     if (capacity == 0)
         output.Free();
-    else if (!output.Alloc(static_cast<int>(capacity), -1, false))
+    else if (!output.AllocLarge(static_cast<int>(capacity), false))
         return false;
 
     bz_stream stream = {};

@@ -3,8 +3,10 @@
 // The compressed form is a plain bzip2 stream (block size 9), nothing added: the uncompressed size
 // travels separately (the PZF block header stores it). Compressing one buffer needs several
 // megabytes of working memory inside the bzip2 library and takes time roughly linear in the size.
-// Decompressing into a byte array grows the output as the data really comes out, so a size claimed
-// by a damaged file never allocates more than the stream yields, up to PZ_MAX_DECOMPRESSED_SIZE.
+// Decompressing into a byte array allocates the size claimed at once only when the stream can
+// plausibly yield it (64 bytes per compressed byte); beyond that the output grows as the data
+// really comes out, so a size claimed by a damaged file never allocates more than 64 times the
+// compressed bytes or what the stream yields, up to PZ_MAX_DECOMPRESSED_SIZE.
 // Nothing is recorded in an error holder: callers turn false into their own errors.
 #pragma once
 

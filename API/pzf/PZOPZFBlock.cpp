@@ -4,8 +4,10 @@
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 
 PZFBlock::PZFBlock(PZFParser* parser, int id) : m_id(id), m_parser(parser)
 {
@@ -283,6 +285,11 @@ bool PZFBlock::TakeParserError()
                         GetTypeName(), m_id);
 }
 
+void* PZFBlock::TakeSectionRest(int64_t bytes)
+{
+    return m_parser && m_parser->IsBinary() ? m_parser->TakeDataBlockRest(bytes) : nullptr;
+}
+
 PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }
 void PZFBlock::UngetParserLine() { m_parser->UngetLine(); }
 
@@ -364,7 +371,42 @@ bool PZFBlock::ReadItemLine(const ItemLayout& layout, int* id, int* ints, float*
 }
 
 template <class Store>
-bool PZFBlock::ReadItems(int count, const ItemLayout& layout, Store store)
+bool PZFBlock::ReadBinaryItems(int count, const ItemLayout& layout, Store store, void* direct)
+{
+    const int idWords = layout.withIDs ? 1 : 0;
+    const int words = idWords + layout.numInts + layout.numFloats;
+    if (direct)
+        return m_parser->ReadWords(direct, (int64_t)count * words) && TakeParserError();
+    // Pieces of about 16 KB stay in the first-level cache between the read and the stores.
+    const int perPiece = std::max(1, 4096 / words);
+    PZIntArray piece;
+    PZIntArray ints;
+    PZFloatArray floats;
+    if (!piece.Alloc(perPiece * words, -1, true) || (layout.numInts > 0 && !ints.Alloc(layout.numInts, -1, true)) ||
+        (layout.numFloats > 0 && !floats.Alloc(layout.numFloats, -1, true)))
+        return SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < count;)
+    {
+        const int n = std::min(perPiece, count - i);
+        if (!m_parser->ReadWords(piece.GetData(), (int64_t)n * words))
+            return TakeParserError();
+        const int* record = piece.GetData();
+        for (int r = 0; r < n; ++r, ++i, record += words)
+        {
+            const int id = layout.withIDs ? record[0] : -1;
+            if (layout.numInts > 0)
+                std::memcpy(ints.GetData(), record + idWords, sizeof(int) * size_t(layout.numInts));
+            if (layout.numFloats > 0)
+                std::memcpy(floats.GetData(), record + idWords + layout.numInts,
+                            sizeof(float) * size_t(layout.numFloats));
+            store(i, id, ints.GetData(), floats.GetData());
+        }
+    }
+    return TakeParserError();
+}
+
+template <class Store>
+bool PZFBlock::ReadItems(int count, const ItemLayout& layout, Store store, void* direct)
 {
     if (!m_parsed)
         return Error("Block not parsed");
@@ -374,6 +416,13 @@ bool PZFBlock::ReadItems(int count, const ItemLayout& layout, Store store)
         return false;
     if (!CheckItemsFit(count, layout))
         return false;
+    // Inside an open data section that holds them all, the items are read in bulk; otherwise
+    // (no section, or a section that runs short) value by value, so a read that fails names
+    // the value where it failed.
+    const long long recordBytes = 4LL * (layout.numInts + layout.numFloats + (layout.withIDs ? 1 : 0));
+    if (!m_parser->IsASCII() && m_parser->GetDataBlockSize() > 0 &&
+        (long long)count * recordBytes <= m_parser->GetDataBlockRemaining())
+        return ReadBinaryItems(count, layout, store, direct);
     PZIntArray ints;
     PZFloatArray floats;
     if ((layout.numInts > 0 && !ints.Alloc(layout.numInts, -1, true)) ||
@@ -408,11 +457,15 @@ bool PZFBlock::ReadData(PZVectorArray* vectors, int count, PZIntArray* ids)
     const ItemLayout layout{0, 3, ids != nullptr, LineForm::kScan, "No nodes in block. Cannot read block"};
     if (!vectors || !SizeArray(vectors, count) || !SizeArray(ids, count))
         return vectors ? false : Error("Nothing to read into");
-    return ReadItems(count, layout, [&](int i, int id, const int*, const float* f) {
-        (*vectors)[i].Set(f[0], f[1], f[2]);
-        if (ids)
-            (*ids)[i] = id;
-    });
+    static_assert(sizeof(PZVector) == 3 * sizeof(float), "a vector is its three floats");
+    return ReadItems(
+        count, layout,
+        [&](int i, int id, const int*, const float* f) {
+            (*vectors)[i].Set(f[0], f[1], f[2]);
+            if (ids)
+                (*ids)[i] = id;
+        },
+        ids ? nullptr : vectors->GetData());
 }
 
 bool PZFBlock::ReadData(PZIntArray* values, int count, int k, PZIntArray* ids)
@@ -423,12 +476,15 @@ bool PZFBlock::ReadData(PZIntArray* values, int count, int k, PZIntArray* ids)
         return Error("Nothing to read into");
     if ((long long)k * count > INT_MAX || !SizeArray(values, k * count) || !SizeArray(ids, count))
         return SetAllocationError(PZ_LOCATION);
-    return ReadItems(count, layout, [&](int i, int id, const int* v, const float*) {
-        for (int j = 0; j < k; ++j)
-            (*values)[i * k + j] = v[j];
-        if (ids)
-            (*ids)[i] = id;
-    });
+    return ReadItems(
+        count, layout,
+        [&](int i, int id, const int* v, const float*) {
+            for (int j = 0; j < k; ++j)
+                (*values)[i * k + j] = v[j];
+            if (ids)
+                (*ids)[i] = id;
+        },
+        ids ? nullptr : values->GetData());
 }
 
 bool PZFBlock::ReadData(int* values, int count, int k, int* ids)
@@ -437,12 +493,15 @@ bool PZFBlock::ReadData(int* values, int count, int k, int* ids)
                             "No nodes in block. Cannot read block"};
     if (!values || k <= 0)
         return Error("Nothing to read into");
-    return ReadItems(count, layout, [&](int i, int id, const int* v, const float*) {
-        for (int j = 0; j < k; ++j)
-            values[(long long)i * k + j] = v[j];
-        if (ids)
-            ids[i] = id;
-    });
+    return ReadItems(
+        count, layout,
+        [&](int i, int id, const int* v, const float*) {
+            for (int j = 0; j < k; ++j)
+                values[(long long)i * k + j] = v[j];
+            if (ids)
+                ids[i] = id;
+        },
+        ids ? nullptr : values);
 }
 
 bool PZFBlock::ReadData(PZFloatArray* values, int count, int d, PZIntArray* ids)
@@ -453,12 +512,15 @@ bool PZFBlock::ReadData(PZFloatArray* values, int count, int d, PZIntArray* ids)
         return Error("Nothing to read into");
     if ((long long)d * count > INT_MAX || !SizeArray(values, d * count) || !SizeArray(ids, count))
         return SetAllocationError(PZ_LOCATION);
-    return ReadItems(count, layout, [&](int i, int id, const int*, const float* f) {
-        for (int j = 0; j < d; ++j)
-            (*values)[i * d + j] = f[j];
-        if (ids)
-            (*ids)[i] = id;
-    });
+    return ReadItems(
+        count, layout,
+        [&](int i, int id, const int*, const float* f) {
+            for (int j = 0; j < d; ++j)
+                (*values)[i * d + j] = f[j];
+            if (ids)
+                (*ids)[i] = id;
+        },
+        ids ? nullptr : values->GetData());
 }
 
 bool PZFBlock::ReadData(float* table, int width, int height, int* ids)
@@ -467,12 +529,15 @@ bool PZFBlock::ReadData(float* table, int width, int height, int* ids)
                             "No nodes in block. Cannot read block"};
     if (!table || width <= 0)
         return Error("Nothing to read into");
-    return ReadItems(height, layout, [&](int i, int id, const int*, const float* f) {
-        for (int j = 0; j < width; ++j)
-            table[(long long)i * width + j] = f[j];
-        if (ids)
-            ids[i] = id;
-    });
+    return ReadItems(
+        height, layout,
+        [&](int i, int id, const int*, const float* f) {
+            for (int j = 0; j < width; ++j)
+                table[(long long)i * width + j] = f[j];
+            if (ids)
+                ids[i] = id;
+        },
+        ids ? nullptr : table);
 }
 
 bool PZFBlock::Read3DData(PZVectorArray* first, PZVectorArray* second, int count, PZIntArray* ids)
@@ -483,13 +548,16 @@ bool PZFBlock::Read3DData(PZVectorArray* first, PZVectorArray* second, int count
         return Error("Nothing to read into");
     if (!SizeArray(first, count) || !SizeArray(second, count) || !SizeArray(ids, count))
         return false;
-    return ReadItems(count, layout, [&](int i, int id, const int*, const float* f) {
-        (*first)[i].Set(f[0], f[1], f[2]);
-        if (second)
-            (*second)[i].Set(f[3], f[4], f[5]);
-        if (ids)
-            (*ids)[i] = id;
-    });
+    return ReadItems(
+        count, layout,
+        [&](int i, int id, const int*, const float* f) {
+            (*first)[i].Set(f[0], f[1], f[2]);
+            if (second)
+                (*second)[i].Set(f[3], f[4], f[5]);
+            if (ids)
+                (*ids)[i] = id;
+        },
+        ids || second ? nullptr : first->GetData());
 }
 
 bool PZFBlock::Read1DData(PZVectorArray* vectors, PZFloatArray* values, int count, PZIntArray* ids)

@@ -111,11 +111,22 @@ protected:
         LineForm form;
         const char* emptyText;
     };
-    // Reads count items; store(i, id, ints, floats) keeps each one.
+    // Reads count items; store(i, id, ints, floats) keeps each one. direct: where the records
+    // land as they are (no IDs, the caller's array laid out like them); binary sections then
+    // skip store and fill it in one read.
     template <class Store>
-    bool ReadItems(int count, const ItemLayout& layout, Store store);
+    bool ReadItems(int count, const ItemLayout& layout, Store store, void* direct = nullptr);
+    // Binary items known to lie within the open section: read a piece of records at a time.
+    template <class Store>
+    bool ReadBinaryItems(int count, const ItemLayout& layout, Store store, void* direct);
     bool ReadItemLine(const ItemLayout& layout, int* id, int* ints, float* floats);
     bool CheckItemsFit(int count, const ItemLayout& layout);
+    // Binary records without IDs: when the open section was decompressed into the parser's
+    // buffer and its rest is exactly count elements of the array, that buffer becomes the
+    // array (no copy, no second array of the section's size). False: read them as usual.
+    template <class T>
+    bool AdoptSection(PZTypedArray<T>* array, int count);
+    void* TakeSectionRest(int64_t bytes);
     bool SizeArray(PZArray* array, int count);
     // The parser's error moved into this block (false), or true when it holds none.
     bool TakeParserError();
@@ -133,6 +144,17 @@ protected:
     int32_t m_lineNumber = 0;   // ASCII: lines read before the recorded position
     int32_t m_dataSectionSize = -1;
 };
+
+template <class T>
+bool PZFBlock::AdoptSection(PZTypedArray<T>* array, int count)
+{
+    static_assert(sizeof(T) % 4 == 0, "records of 4-byte values");
+    void* data = count > 0 ? TakeSectionRest((int64_t)count * (int64_t)sizeof(T)) : nullptr;
+    if (!data)
+        return false;
+    array->SetDataPtr(static_cast<T*>(data), count);
+    return true;
+}
 
 template <class Take>
 bool PZFBlock::ReadBlockLines(Take take)

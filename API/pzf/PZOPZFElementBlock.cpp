@@ -7,10 +7,12 @@
 #include "pzf/PZOPZFText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -359,16 +361,18 @@ bool PZFElementBlock::ReadElements(PZFElementGroup* group)
         return Error(PZString::FromFormat("%d elements of %d nodes do not fit in the data section", count, k));
     group->connectivity.Free();
     group->ids.Free();
-    if (values > 0 && !group->connectivity.Alloc(int(values), -1, true))
+    // A decompressed section that ends with these records becomes the connectivity itself.
+    const bool adopted = m_parser->IsBinary() && !withIDs && AdoptSection(&group->connectivity, int(values));
+    if (values > 0 && !adopted && !group->connectivity.AllocLarge(int(values)))
         return Error("Error allocating memory for elements");
-    if (withIDs && count > 0 && !group->ids.Alloc(count, -1, true))
+    if (withIDs && count > 0 && !group->ids.AllocLarge(count))
         return Error("Error allocating memory for element IDs");
     const int firstElement = m_elementsRead;
     if (m_parser->IsBinary())
     {
         int* nodes = group->connectivity.GetData();
         // Records without IDs are the connectivity itself: one copy, then the byte order.
-        if (!withIDs && values > 0)
+        if (!withIDs && values > 0 && !adopted)
         {
             if (!m_parser->ReadBytes(nodes, int(4 * values)))
                 return FileError("Error reading element data");
@@ -479,7 +483,12 @@ bool PZFElementBlock::WriteASCII(PZubyte mapping)
     PZFSurfaceHeader header = m_header;
     header.withIDs = HasElementIDs();
     PZFWriteSurfaceDirectives(*m_parser, header, mapping, false, false);
-    char text[32];
+    // One element's line: each number followed by a blank, printed as %d would.
+    const auto put = [](char* at, int value) {
+        char* end = std::to_chars(at, at + 12, value).ptr;
+        *end = ' ';
+        return end + 1;
+    };
     for (int g = 0; g < m_groups.GetCount(); ++g)
     {
         const PZFElementGroup* group = m_groups[g];
@@ -489,21 +498,15 @@ bool PZFElementBlock::WriteASCII(PZubyte mapping)
         if (group->directionID >= 0)
             m_parser->WriteLineF("%%DIRECTIONS #%d", group->directionID);
         const int k = NodesPerElement(group->elementType);
-        PZString line;
+        std::vector<char> line(size_t(13) * size_t(k + 1));
         for (int i = 0; i < group->count; ++i)
         {
-            line = "";
+            char* end = line.data();
             if (header.withIDs)
-            {
-                std::snprintf(text, sizeof(text), "%d ", group->ids[i]);
-                line += text;
-            }
+                end = put(end, group->ids[i]);
             for (int j = 0; j < k; ++j)
-            {
-                std::snprintf(text, sizeof(text), "%d ", PZFWrittenReference(group->connectivity[i * k + j], mapping));
-                line += text;
-            }
-            m_parser->WriteLine(line);
+                end = put(end, PZFWrittenReference(group->connectivity[i * k + j], mapping));
+            m_parser->WriteLine(line.data(), int(end - line.data()));
         }
     }
     return WriteBlockEnd() || Error("Error writing data block to file");

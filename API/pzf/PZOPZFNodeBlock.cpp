@@ -107,14 +107,16 @@ bool PZFNodeBlock::ReadBlock()
     // sized, so a damaged count never allocates more than the file really holds.
     if (binary && !m_parser->StartReadDataBlock(m_dataSectionSize, (long long)m_scannedCount * RecordBytes()))
         return FileError("Error reading node values");
-    bool ok = m_nodes.Alloc(m_scannedCount, -1, true) &&
-              (!m_scannedIDs || m_nodeIDs.Alloc(m_scannedCount, -1, true));
+    bool ok = !m_scannedIDs && AdoptSection(&m_nodes, m_scannedCount);
     if (!ok)
     {
-        m_parser->FinishReadDataBlock();
-        return SetAllocationError(PZ_LOCATION);
+        if (!m_nodes.AllocLarge(m_scannedCount) || (m_scannedIDs && !m_nodeIDs.AllocLarge(m_scannedCount)))
+        {
+            m_parser->FinishReadDataBlock();
+            return SetAllocationError(PZ_LOCATION);
+        }
+        ok = ReadData(&m_nodes, m_scannedCount, m_scannedIDs ? &m_nodeIDs : nullptr);
     }
-    ok = ReadData(&m_nodes, m_scannedCount, m_scannedIDs ? &m_nodeIDs : nullptr);
     m_parser->FinishReadDataBlock();
     if (!ok)
         return PushError(PZ_LOCATION, "Error reading node values");

@@ -10,9 +10,10 @@
 // used to skip, allocate or index; a damaged file gives an error naming the position.
 //
 // Cost at scale: the first pass reads block headers and ASCII lines but skips binary data
-// sections, so opening a large binary file costs little; values are read in one read per data
-// section into the data-block buffer (a compressed section also needs its decompressed size in
-// memory once). The block database finds blocks by type and ID in O(1) and sorts a type's
+// sections, so opening a large binary file costs little. A compressed data section is
+// decompressed into the data-block buffer (its decompressed size in memory once); an
+// uncompressed one is read from the file as the block asks for its values, within the section's
+// bounds, so a block's records go straight into its own arrays without a copy of the section. The block database finds blocks by type and ID in O(1) and sorts a type's
 // blocks once when they are addressed by position. An output file is written as a temporary
 // file beside the target and renamed over it by CloseOutputFile; an append is cut back to the
 // old length when it fails or is given up.
@@ -63,6 +64,8 @@ public:
     virtual bool WriteFileHeader();
     virtual PZString ReadLine();
     virtual void WriteLine(const PZString& text);
+    // length bytes of text and a line end.
+    void WriteLine(const char* text, int length);
     virtual void WriteLineF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual bool Write(const void* bytes, int length);
     virtual bool Write(const PZVector& vector);
@@ -80,6 +83,12 @@ public:
     virtual bool ReadC80(char buffer[80]);
     virtual PZString ReadC80AsString(bool* endOfFile);
     virtual bool ReadBytes(void* destination, int length);
+    // count 4-byte values in one read, in this machine's byte order.
+    bool ReadWords(void* destination, int64_t count);
+    // The unread rest of an open decompressed section of 4-byte values, handed over when it is
+    // exactly bytes long: moved to the buffer's start, in this machine's byte order, owned by
+    // the caller (a PZMalloc block). Null when the section is read from the file or differs.
+    void* TakeDataBlockRest(int64_t bytes);
     virtual bool SkipBytes(int64_t count);
     virtual bool WriteC80(const PZString& text);
     virtual bool WriteEndOfBlockMarker() { return Write(int(PZF_END_OF_BLOCK)); }
@@ -143,14 +152,17 @@ public:
     // ---- header extension and data-block buffer ----
     bool WriteHeaderExtension();
     bool ReadHeaderExtension();
-    // Reads one data section (dataSectionSize bytes from the input position) into the buffer,
-    // decompressing it in compressed files. expectedBytes >= 0: the values must take exactly
+    // Opens one data section (dataSectionSize bytes from the input position) for reading:
+    // a compressed one is decompressed into the buffer, an uncompressed one is read from the
+    // file on demand (reads stop at its end). expectedBytes >= 0: the values must take exactly
     // that many bytes once decompressed; checked before anything of that size is allocated.
+    // While a section is open the input position reads as the section's end, as if the whole
+    // section had been taken in at once; FinishReadDataBlock moves there.
     bool StartReadDataBlock(int dataSectionSize, int64_t expectedBytes = -1);
     void FinishReadDataBlock();
-    int GetDataBlockSize() const { return m_buffer.GetCount(); }
-    // Bytes of the active read buffer not read yet (0 when none is active).
-    int GetDataBlockRemaining() const { return m_bufferActive ? m_buffer.GetCount() - m_bufferPosition : 0; }
+    int GetDataBlockSize() const { return m_bufferMode == kReadFromFile ? m_sectionBytes : m_buffer.GetCount(); }
+    // Bytes of the open section not read yet (0 when none is open).
+    int GetDataBlockRemaining() const { return m_bufferActive ? GetDataBlockSize() - m_bufferPosition : 0; }
     bool StartWriteDataBlock(int valueBytes);
     bool FinishWriteDataBlock(int* dataSectionSize);
     bool WriteDataBlock();
@@ -175,6 +187,8 @@ protected:
     // The first block of the file; error 1204 when there is none.
     bool FindFirstBlock(int* typeIndex, int* id, bool* endOfFile);
     bool WriteRaw(const void* bytes, int length);
+    // length bytes (at most a longest line and its line end) as the current line.
+    void SetCurrentLine(const char* text, int length);
     void SendMessage(int kind, const PZString& message, const PZString& caption, const char* defaultCaption);
 
     PZTrovikAPIInstance* m_instance = nullptr;
@@ -191,11 +205,18 @@ protected:
     bool m_parsed = false;
     int32_t m_version = 1;
     bool m_fastParse = true;
+    // Data-block modes: writing into the buffer, reading from it, reading the open section
+    // straight from the input file.
+    static constexpr uint8_t kWriteBuffer = 0;
+    static constexpr uint8_t kReadBuffer = 1;
+    static constexpr uint8_t kReadFromFile = 2;
     PZUbyteArray m_buffer;
     bool m_bufferActive = false;
     int32_t m_bufferPosition = 0;
     int32_t m_uncompressedSize = -1;
     uint8_t m_bufferMode = 255;
+    int32_t m_sectionBytes = 0;          // kReadFromFile: the section's value bytes
+    PZFilePosition m_sectionEnd = 0;     // kReadFromFile: the input position after the section
     bool m_compressed = false;
 
     int64_t m_inputLength = 0;

@@ -31,7 +31,7 @@ PZString PZFParser::ReadLine()
         m_unget = false;
         return m_currentLine;
     }
-    m_currentLine = "";
+    SetCurrentLine("", 0);
     if (!m_input)
         return m_currentLine;
     char line[kMaxLineLength + 3];
@@ -80,25 +80,63 @@ PZString PZFParser::ReadLine()
         line[length] = 0;
         if (!PZFIsBlankLine(line) && !IsCommentStart(line[0]))
         {
-            m_currentLine.Assign(line, length);
+            SetCurrentLine(line, length);
             return m_currentLine;
         }
     }
 }
 
+void PZFParser::SetCurrentLine(const char* text, int length)
+{
+    // The current line keeps one buffer of the longest line between lines, so reading a line
+    // allocates nothing for it.
+    if (m_currentLine.GetBufferSize() < kMaxLineLength + 3 && !m_currentLine.SetBufferSize(kMaxLineLength + 3))
+    {
+        m_currentLine.Assign(text, length);
+        return;
+    }
+    if (length > 0)
+        std::memcpy(m_currentLine.GetBuffer(), text, size_t(length));
+    m_currentLine.Truncate(length);
+}
+
 void PZFParser::WriteLine(const PZString& text)
 {
-    WriteText(text);
-    WriteText("\n");
+    WriteLine(~text, text.GetLength());
+}
+
+void PZFParser::WriteLine(const char* text, int length)
+{
+    if (!m_output)
+        return;
+    // The text and its line end in one piece: a line costs one buffered write.
+    if (length >= 0 && (length == 0 || std::fwrite(text, 1, size_t(length), m_output) == size_t(length)) &&
+        std::fputc('\n', m_output) != EOF)
+        return;
+    m_outputFailed = true;
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
 }
 
 void PZFParser::WriteLineF(const char* format, ...)
 {
+    // Printed into a local buffer (numbers in the C notation) and written with its line end;
+    // only a line longer than the buffer goes through a string.
+    char line[512];
     va_list args;
     va_start(args, format);
-    const PZString text = PZString::FromFormatV(format, args);
+    int length = -1;
+    {
+        PZCNumberScope cNumbers;
+        va_list copy;
+        va_copy(copy, args);
+        length = std::vsnprintf(line, sizeof line, format, copy);
+        va_end(copy);
+    }
+    if (length >= 0 && size_t(length) < sizeof line)
+        WriteLine(line, length);
+    else
+        WriteLine(PZString::FromFormatV(format, args));
     va_end(args);
-    WriteLine(text);
 }
 
 void PZFParser::WriteText(const PZString& text)
@@ -127,6 +165,11 @@ void PZFParser::WriteTextF(const char* format, ...)
 
 bool PZFParser::GetPosition(PZFilePosition* position)
 {
+    if (m_input && position && m_bufferActive && m_bufferMode == kReadFromFile)
+    {
+        *position = m_sectionEnd;
+        return true;
+    }
     return m_input && position && PZGetStreamPosition(m_input, *position);
 }
 
@@ -134,6 +177,13 @@ int PZFParser::SetPosition(PZFilePosition position)
 {
     if (!m_binary)
         ClearUngetLine();
+    if (m_bufferActive && m_bufferMode == kReadFromFile)
+    {
+        // Moving elsewhere leaves the section open on the file.
+        m_bufferActive = false;
+        m_bufferMode = 255;
+        m_sectionBytes = 0;
+    }
     if (!m_input || position < 0 || position > m_inputLength || !PZSetStreamPosition(m_input, position))
     {
         SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot move to position %lld", (long long)position);
@@ -157,14 +207,17 @@ PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
         return ReadResult::kOk;
     if (m_bufferActive)
     {
-        if (m_bufferMode != 1 || (int64_t)m_bufferPosition + length > m_buffer.GetCount())
+        if (m_bufferMode == kWriteBuffer || (int64_t)m_bufferPosition + length > GetDataBlockSize())
         {
             SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
                      "Read past the end of the data section: %d bytes at position %d of %d",
-                     length, m_bufferPosition, m_buffer.GetCount());
+                     length, m_bufferPosition, GetDataBlockSize());
             return ReadResult::kFailed;
         }
-        std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
+        if (m_bufferMode == kReadBuffer)
+            std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
+        else if (fread_unlocked(destination, 1, size_t(length), m_input) != size_t(length))
+            return ReadResult::kFailed;   // the file changed under us: the caller names the read
         m_bufferPosition += length;
         return ReadResult::kOk;
     }
@@ -257,16 +310,47 @@ bool PZFParser::ReadBytes(void* destination, int length)
     return true;
 }
 
+bool PZFParser::ReadWords(void* destination, int64_t count)
+{
+    if (!destination || count < 0 || count > INT_MAX / 4)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Cannot read %lld values. %s", (long long)count,
+                        ~GetPositionText());
+    if (ReadRaw(destination, int(4 * count)) != ReadResult::kOk)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Error reading %lld values. %s", (long long)count,
+                        ~GetPositionText());
+    if (m_byteSwap)
+        PZSwapBytes(destination, 4, int(count));
+    return true;
+}
+
+void* PZFParser::TakeDataBlockRest(int64_t bytes)
+{
+    if (!m_bufferActive || m_bufferMode != kReadBuffer || bytes <= 0 || bytes % 4 != 0 ||
+        bytes != GetDataBlockRemaining())
+        return nullptr;
+    PZubyte* data = m_buffer.GetData();
+    if (m_bufferPosition > 0)
+        std::memmove(data, data + m_bufferPosition, size_t(bytes));
+    if (m_byteSwap)
+        PZSwapBytes(data, 4, int(bytes / 4));
+    m_buffer.DetachDataPtr();
+    m_bufferPosition = 0;
+    return data;
+}
+
 bool PZFParser::SkipBytes(int64_t count)
 {
     if (count <= 0)
         return true;
     if (m_bufferActive)
     {
-        if ((int64_t)m_bufferPosition + count > m_buffer.GetCount())
+        if ((int64_t)m_bufferPosition + count > GetDataBlockSize())
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
                             "Skip past the end of the data section: %lld bytes at position %d of %d",
-                            (long long)count, m_bufferPosition, m_buffer.GetCount());
+                            (long long)count, m_bufferPosition, GetDataBlockSize());
+        if (m_bufferMode == kReadFromFile && !PZSkipStream(m_input, count))
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_POSITION, "Cannot skip %lld bytes. %s",
+                            (long long)count, ~GetPositionText());
         m_bufferPosition += int32_t(count);
         return true;
     }
@@ -288,7 +372,7 @@ bool PZFParser::WriteRaw(const void* bytes, int length)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Nothing to write");
     if (length == 0)
         return true;
-    if (m_bufferActive && m_bufferMode == 0)
+    if (m_bufferActive && m_bufferMode == kWriteBuffer)
     {
         // Writing past the announced size grows the section instead of writing beyond it.
         const int64_t end = (int64_t)m_bufferPosition + length;
@@ -349,6 +433,9 @@ bool PZFParser::StartReadDataBlock(int dataSectionSize, int64_t expectedBytes)
 {
     if (!m_binary || dataSectionSize <= 0)
         return true;
+    // A section still open on the file is left at its end, where one read whole leaves it.
+    if (m_bufferActive && m_bufferMode == kReadFromFile && m_input)
+        PZSetStreamPosition(m_input, m_sectionEnd);
     m_bufferActive = false;
     m_bufferMode = 255;
     m_bufferPosition = 0;
@@ -378,30 +465,32 @@ bool PZFParser::StartReadDataBlock(int dataSectionSize, int64_t expectedBytes)
                         (long long)uncompressed, (long long)expectedBytes, ~GetPositionText());
     if (word < 0)
     {
-        if (!m_buffer.Alloc(valueBytes, -1, true))
-            return SetAllocationError(PZ_LOCATION);
-        if (valueBytes > 0 && std::fread(m_buffer.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
-        {
-            m_buffer.Free();
+        // Stored values are read from the file as the block asks for them: no copy of the
+        // section, and a block's records can go straight into its arrays.
+        PZFilePosition position = 0;
+        if (!GetPosition(&position))
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
-        }
+        m_buffer.Free();
+        m_sectionBytes = valueBytes;
+        m_sectionEnd = position + valueBytes;
+        m_bufferActive = true;
+        m_bufferMode = kReadFromFile;
+        m_bufferPosition = 0;
+        return true;
     }
-    else
+    PZUbyteArray packed;
+    if (!packed.Alloc(valueBytes, -1, true))
+        return SetAllocationError(PZ_LOCATION);
+    if (valueBytes > 0 && std::fread(packed.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
+    if (!PZDecompressByteArray(packed, m_buffer, word))
     {
-        PZUbyteArray packed;
-        if (!packed.Alloc(valueBytes, -1, true))
-            return SetAllocationError(PZ_LOCATION);
-        if (valueBytes > 0 && std::fread(packed.GetData(), 1, size_t(valueBytes), m_input) != size_t(valueBytes))
-            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. %s", readError, ~GetPositionText());
-        if (!PZDecompressByteArray(packed, m_buffer, word))
-        {
-            m_buffer.Free();
-            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. The compressed values are damaged. %s",
-                            readError, ~GetPositionText());
-        }
+        m_buffer.Free();
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s. The compressed values are damaged. %s",
+                        readError, ~GetPositionText());
     }
     m_bufferActive = true;
-    m_bufferMode = 1;
+    m_bufferMode = kReadBuffer;
     m_bufferPosition = 0;
     return true;
 }
@@ -410,6 +499,10 @@ void PZFParser::FinishReadDataBlock()
 {
     if (!m_binary)
         return;
+    // A section read from the file leaves the input after it, as a section read whole would.
+    if (m_bufferActive && m_bufferMode == kReadFromFile && m_input)
+        PZSetStreamPosition(m_input, m_sectionEnd);
+    m_sectionBytes = 0;
     m_bufferActive = false;
     m_buffer.Free();
     m_bufferPosition = 0;
@@ -425,7 +518,7 @@ bool PZFParser::StartWriteDataBlock(int valueBytes)
         return SetAllocationError(PZ_LOCATION);
     m_buffer.SetCount(0);
     m_bufferActive = true;
-    m_bufferMode = 0;
+    m_bufferMode = kWriteBuffer;
     m_bufferPosition = 0;
     m_uncompressedSize = -1;
     return true;

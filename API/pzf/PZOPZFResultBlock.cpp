@@ -179,8 +179,12 @@ bool PZFResultBlock::ReadBlock()
         if (binary && !m_parser->StartReadDataBlock(m_dataSectionSize, (int64_t)m_numParsedValues * RecordBytes()))
             return FileError("Error reading results data section");
         PZIntArray* ids = m_withIDs ? &m_ids : nullptr;
-        const bool ok = m_dimension == 1 ? ReadData(&m_values1D, m_numParsedValues, 1, ids)
-                                         : ReadData(&m_values3D, m_numParsedValues, ids);
+        const int n = m_numParsedValues;
+        const bool adopted = !ids && (m_dimension == 1 ? AdoptSection(&m_values1D, n) : AdoptSection(&m_values3D, n));
+        const bool sized = adopted || ((m_dimension == 1 ? m_values1D.AllocLarge(n) : m_values3D.AllocLarge(n)) &&
+                                       (!ids || ids->AllocLarge(n)));
+        const bool ok = adopted || ((sized || SetAllocationError(PZ_LOCATION)) &&
+                                    (m_dimension == 1 ? ReadData(&m_values1D, n, 1, ids) : ReadData(&m_values3D, n, ids)));
         m_parser->FinishReadDataBlock();
         if (!ok)
         {

@@ -44,6 +44,7 @@ extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
 
 void* malloc(size_t size)
 {
@@ -59,6 +60,12 @@ void* realloc(void* block, size_t size)
 {
     Note(size);
     return __libc_realloc(block, size);
+}
+// Large arrays are asked for aligned to huge pages.
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    Note(size);
+    return __libc_memalign(alignment, size);
 }
 }
 

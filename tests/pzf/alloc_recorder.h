@@ -1,5 +1,5 @@
 // Records the largest single heap allocation this test program makes while recording is on.
-// malloc, calloc and realloc are replaced for the whole program (plain builds only: a sanitizer
+// malloc, calloc, realloc and aligned_alloc are replaced for the whole program (plain builds only: a sanitizer
 // build keeps its own allocator, and recording then reports itself unavailable).
 #pragma once
 

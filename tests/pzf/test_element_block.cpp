@@ -4,7 +4,9 @@
 
 #include "data/PZODataFEMGeometry.h"
 #include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFResultBlock.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -327,6 +329,85 @@ TEST_F(ElementBlockTest, BinaryCountsAreCheckedAgainstTheDataSection)
         else
             error = ErrorText(parser);
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Sections large enough to be compressed, in both binary forms: an uncompressed one is read
+// from the file into the arrays, a compressed one becomes the array when its rest is exactly
+// the records (the last element group, result values without IDs) and is copied otherwise;
+// records with IDs go piece by piece. Every value comes back bit for bit, also on a second read.
+TEST_F(ElementBlockTest, LargeSectionsReadBackExactlyInBothBinaryForms)
+{
+    const int nodeCount = 3000;
+    PZVectorArray coordinates;
+    std::vector<float> values;
+    std::vector<int> ids;
+    std::vector<int> hexahedra(8 * 500);
+    std::vector<int> quads(4 * 700);
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        coordinates.AddGrow(PZVector(std::nextafter(0.001f * i, 1e9f), -1.0f / (i + 3), 1e-40f * i));
+        values.push_back(std::nextafter(float(i) / 7, 0.0f));
+        ids.push_back(50000 - 3 * i);
+    }
+    for (size_t j = 0; j < hexahedra.size(); ++j)
+        hexahedra[j] = int(j * 7 % nodeCount);
+    for (size_t j = 0; j < quads.size(); ++j)
+        quads[j] = int(j * 13 % nodeCount);
+    std::vector<int> connectivity(hexahedra);
+    connectivity.insert(connectivity.end(), quads.begin(), quads.end());
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "compressed" : "binary");
+        {
+            PZFParser writer(nullptr, "");
+            writer.SetOutputFileName(File("big.pzf").c_str());
+            ASSERT_TRUE(writer.CreateOutputFile(true, compressed));
+            PZFNodeBlock nodes(&writer, 1);
+            ASSERT_TRUE(nodes.SetNodes(coordinates, nullptr));
+            PZFElementBlock elements(&writer, 1);
+            elements.SetNodeBlockID(1);
+            ASSERT_TRUE(elements.AddElements(9, hexahedra.data(), 500, nullptr, -1, -1));
+            ASSERT_TRUE(elements.AddElements(4, quads.data(), 700, nullptr, -1, -1));
+            PZFResultBlock plain(&writer, 1);
+            PZFResultBlock withIDs(&writer, 2);
+            PZFResultBlock vectors(&writer, 3);
+            vectors.SetDimension(3);
+            for (PZFResultBlock* result : {&plain, &withIDs, &vectors})
+                result->SetMapToBlockID(1);
+            ASSERT_TRUE(plain.SetResults(values.data(), nodeCount, nullptr));
+            ASSERT_TRUE(withIDs.SetResults(values.data(), nodeCount, ids.data()));
+            ASSERT_TRUE(vectors.SetResults(coordinates.GetData(), nodeCount, nullptr));
+            for (PZFBlock* block : std::initializer_list<PZFBlock*>{&nodes, &elements, &plain, &withIDs, &vectors})
+                ASSERT_TRUE(block->WriteBlock()) << ErrorText(*block);
+            ASSERT_TRUE(writer.CloseOutputFile());
+        }
+        PZFParser parser(&instance, File("big.pzf").c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* nodes = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+        auto* elements = static_cast<PZFElementBlock*>(parser.FindBlock(PZF_ELEMENTS, 1));
+        auto* plain = static_cast<PZFResultBlock*>(parser.FindBlock(PZF_RESULTS, 1));
+        auto* withIDs = static_cast<PZFResultBlock*>(parser.FindBlock(PZF_RESULTS, 2));
+        auto* vectors = static_cast<PZFResultBlock*>(parser.FindBlock(PZF_RESULTS, 3));
+        ASSERT_TRUE(nodes && elements && plain && withIDs && vectors);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE(pass);
+            for (PZFBlock* block : std::initializer_list<PZFBlock*>{nodes, elements, plain, withIDs, vectors})
+                ASSERT_TRUE(block->ReadBlock()) << ErrorText(*block);
+            ASSERT_EQ(nodes->GetNumItems(), nodeCount);
+            EXPECT_EQ(std::memcmp(nodes->GetNodes().GetData(), coordinates.GetData(), sizeof(PZVector) * nodeCount), 0);
+            EXPECT_EQ(Connectivity(*elements), connectivity);
+            ASSERT_EQ(plain->GetNumResults(), nodeCount);
+            ASSERT_EQ(withIDs->GetNumResults(), nodeCount);
+            ASSERT_EQ(vectors->GetNumResults(), nodeCount);
+            EXPECT_EQ(std::memcmp(plain->Get1DResults().GetData(), values.data(), sizeof(float) * nodeCount), 0);
+            EXPECT_EQ(std::memcmp(withIDs->Get1DResults().GetData(), values.data(), sizeof(float) * nodeCount), 0);
+            EXPECT_EQ(std::memcmp(vectors->Get3DResults().GetData(), coordinates.GetData(), sizeof(PZVector) * nodeCount), 0);
+            EXPECT_EQ(withIDs->GetResultIndex(ids[1234]), 1234);
+            for (PZFBlock* block : std::initializer_list<PZFBlock*>{nodes, elements, plain, withIDs, vectors})
+                block->FreeBlock();
+        }
     }
 }
 
