@@ -150,11 +150,16 @@ TEST(Ruler, DegenerateInputDrawsNothing)
     PZDrawRuler(&context, p, p, black, 10, 0.0f, 1.0f, "%g", false);                    // zero length
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 0, 0.0f, 1.0f, "%g", false);     // no intervals
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 0.0f, "%g", false);   // no value scale
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%s", false);   // not a number format
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g %g", false);
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%n", false);
     PZDrawRuler(nullptr, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g", false);
     EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 0);
+    // A format that does not take exactly one double prints with "%g" instead.
+    for (const char* format : {"%s", "%g %g", "%n", "%d", ""})
+    {
+        PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, format, false);
+        ASSERT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10) << format;
+        EXPECT_EQ(Texts(context)[5], " 0.5") << format;
+        context.RemoveAllLabels();
+    }
     // A large start value with a small step still advances and ends.
     PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 1e7f, 1.0f, "%.1f%%", false);
     EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10);
