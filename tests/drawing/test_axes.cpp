@@ -91,6 +91,11 @@ TEST_F(Axes, DegenerateSegmentsAndFormats)
         ASSERT_TRUE(PZAddAxisTickLabels(&m_context, PZVector(0, 0, 0), PZVector(1, 0, 0), black, 10, 0, format, false));
         EXPECT_EQ(Texts(m_context)[3], " 0.3") << format;
     }
+    // The draw context's value labels check the number format the same way.
+    m_context.RemoveAllLabels();
+    m_context.SetNumberFormat("%s");
+    ASSERT_TRUE(m_context.DrawValueLabel(2.5, PZVector(0, 0, 0)));
+    EXPECT_EQ(Texts(m_context)[0], "2.5");
     EXPECT_TRUE(PZIsValueFormat("%+08.3e%%"));
     EXPECT_FALSE(PZIsValueFormat(nullptr));
     EXPECT_STREQ(~PZCheckedValueFormat("%5.1f"), "%5.1f");

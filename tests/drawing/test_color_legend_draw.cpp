@@ -316,6 +316,57 @@ TEST_F(LegendDrawing, FilterRangeShadesOutsideOrInsideAndMarksItsEnds)
     EXPECT_EQ(Rects(Recorded()), (std::vector<PZRect>{PZRect(10, 10, 50, 10), PZRect(10, 210, 50, 210)}));
 }
 
+TEST_F(LegendDrawing, TexturedBarAndBoxesTakeTheFringeTextureCoordinates)
+{
+    PZColorLegend legend;
+    legend.SetRange(PZFloatRange(0, 10), true);
+    legend.SetDrawAboveBelowColors(1);
+    legend.SetDrawUndefinedColor(true);
+    legend.SetDrawTickMarks(false);
+    legend.SetTextureID(0);
+    ASSERT_TRUE(legend.Update());
+    // The frame set's legend texture 0 is texture name 7.
+    ASSERT_TRUE(m_draw->AddFrameSetDisplayLists(1));
+    ASSERT_TRUE(m_draw->SelectFrameSetDisplayLists(1));
+    PZFrameSetDisplayLists* record = m_draw->FindFrameSetDisplayLists(1);
+    ASSERT_TRUE(record->m_imageTextures.SetNumLists(1));
+    record->m_imageTextures.SetName(0, 7);
+    DrawRecorded(legend);
+    record->m_imageTextures.SetName(0, 0);   // not a texture of this context: nothing to delete
+
+    std::vector<std::pair<float, float>> coordinates;
+    bool decal = false, bound = false;
+    for (const auto& call : Recorded().GetCalls())
+    {
+        if (call.type == Seam::TEXCOORD)
+            coordinates.emplace_back(call.v[0], call.v[1]);
+        if (call.type == Seam::TEX_ENV_F && call.d[0] == GL_DECAL)
+            decal = true;
+        if (call.type == Seam::BIND_TEXTURE && call.args[1] == 7)
+            bound = true;
+    }
+    EXPECT_TRUE(decal);
+    EXPECT_TRUE(bound);
+    float s[4], t[4];
+    legend.GetTextureCoordinate(0, &s[0], &t[0]);
+    legend.GetTextureCoordinate(2, &s[1], &t[1]);
+    legend.GetTextureCoordinate(1, &s[2], &t[2]);
+    legend.GetTextureCoordinate(3, &s[3], &t[3]);
+    const float sHigh = [&] {
+        float high = 0, unused = 0;
+        legend.GetTextureCoordinate(legend.GetNumLevelColors() + 2, &high, &unused);
+        return high;
+    }();
+    // Undefined (t 0.9875), above and below boxes, then the bar from colour 3 to the last.
+    const std::vector<std::pair<float, float>> expected = {
+        {s[0], 0.9875f}, {s[1], 0.0125f}, {s[2], 0.0125f},
+        {s[3], 0.0125f}, {s[3], 0.0125f}, {sHigh, 0.0125f}, {sHigh, 0.0125f}};
+    EXPECT_EQ(coordinates, expected);
+    const PZRect bar = OutlineOf(Recorded());
+    EXPECT_FLOAT_EQ(bar.maxY, kY + kH - 40);
+    EXPECT_FLOAT_EQ(bar.minY, kY + 20);
+}
+
 TEST_F(LegendDrawing, NothingWithoutLevels)
 {
     PZColorLegend legend;
