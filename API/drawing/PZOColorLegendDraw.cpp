@@ -132,16 +132,17 @@ void PZColorLegend::DrawTickMarks(PZDrawContext* context, const PZRect& bar, con
                                   float textHeightFactor, bool textsRight)
 {
     const float length = m_range.max - m_range.min;
-    if (!(length > 0.0f))
+    if (!(length > 0.0f) || !std::isfinite(length))
         return;
     PZIntPair viewport;
     context->GetViewportSize(viewport);
     const float barHeight = bar.GetHeight();
-    // At most one tick per pixel of the bar that can be seen, whatever the tick count says.
+    // At most one tick per pixel of the bar that can be seen, whatever the tick count says (the
+    // comparison also turns a bar size that is not a number into one pixel).
     const float pixels = std::min(barHeight, float(viewport.second));
-    const int wanted = std::clamp(m_maxNumTickMarks, 1, std::max(1, int(pixels)));
+    const int wanted = std::clamp(m_maxNumTickMarks, 1, pixels >= 1.0f ? int(pixels) : 1);
     const double step = PZNiceNumber(length / float(wanted));
-    if (step <= 0.0 || viewport.second <= 0)
+    if (!(step > 0.0) || !std::isfinite(step) || viewport.second <= 0)
         return;
     const int count = int(std::trunc(length / step));
     PZBitmapFont* font = context->GetFont(0);

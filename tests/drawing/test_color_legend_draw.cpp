@@ -143,6 +143,16 @@ TEST_F(LegendDrawing, TickCountIsBoundedByThePixelsOfTheBar)
     const std::vector<float> ys = TickYs(Recorded());
     EXPECT_GT(ys.size(), 10u);
     EXPECT_LE(ys.size(), size_t(kH) + 2);
+
+    // Sizes and ranges from files that are not numbers or not finite draw at most the ends.
+    const float nan = std::nanf("");
+    ScopedRecorder recorded;
+    EXPECT_TRUE(legend.DrawAt(m_draw.get(), kX, kY, kW, nan, nullptr, PZColorByte(0, 0, 0), true));
+    PZColorLegend huge;
+    Interpolated(huge, -3e38f, 3e38f);
+    huge.SetMaxNumTickMarks(2147483647);
+    EXPECT_TRUE(huge.DrawAt(m_draw.get(), kX, kY, kW, 1e30f, nullptr, PZColorByte(0, 0, 0), true));
+    EXPECT_LE(recorded.recorder.Count(Seam::BEGIN), 40);
 }
 
 TEST_F(LegendDrawing, ValueTextsUseTheCheckedNumberFormatAndShowZeroAsZero)
