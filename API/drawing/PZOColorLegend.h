@@ -14,7 +14,8 @@
 // Cost at scale: a scalar legend's colour table has 20000 RGB entries (60 KB) plus 20000 texture
 // coordinates; its fringe texture is at most maxTextureWidth x 8 texels. Rebuilding walks the
 // table once. A sets or parts legend has one level, one table entry and one texel per set or
-// part, at most 65533. Level splitting is linear in the level count per split.
+// part, at most 65533. Level splitting is linear in the level count per split. Drawing the bar
+// is one quad and at most two texts per drawn level, or at most one tick per pixel of the bar.
 #pragma once
 
 #include "core/PZOColor.h"
