@@ -986,8 +986,10 @@ bool PZDrawContext::DrawText(const PZVector& position, const char* text)
 
 PZString PZDrawContext::GetVectorFormat() const
 {
+    // Three values are printed with it: each part must take one double ("%g" otherwise).
+    const PZString checked = PZCheckedValueFormat(m_numberFormat);
     PZString format;
-    format.Format("%s %s %s", ~m_numberFormat, ~m_numberFormat, ~m_numberFormat);
+    format.Format("%s %s %s", ~checked, ~checked, ~checked);
     return format;
 }
 

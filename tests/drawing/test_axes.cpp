@@ -96,6 +96,9 @@ TEST_F(Axes, DegenerateSegmentsAndFormats)
     m_context.SetNumberFormat("%s");
     ASSERT_TRUE(m_context.DrawValueLabel(2.5, PZVector(0, 0, 0)));
     EXPECT_EQ(Texts(m_context)[0], "2.5");
+    EXPECT_STREQ(~m_context.GetVectorFormat(), "%g %g %g");
+    m_context.SetNumberFormat("%.2f");
+    EXPECT_STREQ(~m_context.GetVectorFormat(), "%.2f %.2f %.2f");
     EXPECT_TRUE(PZIsValueFormat("%+08.3e%%"));
     EXPECT_FALSE(PZIsValueFormat(nullptr));
     EXPECT_STREQ(~PZCheckedValueFormat("%5.1f"), "%5.1f");
