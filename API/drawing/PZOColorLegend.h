@@ -14,7 +14,8 @@
 // Cost at scale: a scalar legend's colour table has 20000 RGB entries (60 KB) plus 20000 texture
 // coordinates; its fringe texture is at most maxTextureWidth x 8 texels. Rebuilding walks the
 // table once. A sets or parts legend has one level, one table entry and one texel per set or
-// part, at most 65533. Level splitting is linear in the level count per split.
+// part, at most 65533. Level splitting is linear in the level count per split. Drawing the bar
+// is one quad and at most two texts per drawn level, or at most one tick per pixel of the bar.
 #pragma once
 
 #include "core/PZOColor.h"
@@ -25,6 +26,7 @@
 
 class PZRGBImage;
 class PZDrawContext;
+class PZScalarSettings;
 class PZPropertyGroup;
 class PZPropertyGroupAPI;
 class PZIntArray;
@@ -135,6 +137,24 @@ public:
     int GetTextureSerial() const;
     bool UsesAlpha() const;
 
+    // ---- drawing (PZOColorLegendDraw.cpp) ----
+    // The bar in window pixels (y up) with its description, value texts, tick marks, extra boxes
+    // and filter-range marks; Draw uses drawPosition and drawSize with the texts on the right.
+    // False when the legend has no levels or no colour table. Text loops are bounded by the
+    // pixels of the bar, whatever the tick-mark count says.
+    bool Draw(PZDrawContext* context, const PZScalarSettings* settings, const PZColorByte& textColor);
+    bool DrawAt(PZDrawContext* context, float x, float y, float width, float height, const PZScalarSettings* settings,
+                const PZColorByte& textColor, bool textsRight);
+    void DrawExtraBox(PZDrawContext* context, const PZRect& box, const PZColorByte& textColor, int colorIndex,
+                      const PZString& caption);
+    virtual void DrawTickMarks(PZDrawContext* context, const PZRect& bar, const PZColorByte& textColor,
+                               float textHeightFactor, bool textsRight);
+    void DrawFilterRange(PZDrawContext* context, const PZRect& bar, const PZScalarSettings& settings, float factor);
+    // The scaled value printed with the draw context's number format (checked; "%g" when it does
+    // not take one double) followed by a blank and the suffix; a zero value prints as 0.
+    virtual void FormatValue(PZString& out, const PZDrawContext* context, float value, const PZString& suffix) const;
+    bool IsAboveBelowDrawn() const;
+
     // ---- life ----
     bool Update();
     void ReleaseColorTable();
@@ -220,6 +240,11 @@ private:
     bool ReplaceTextureImage(int bytesPerPixel);
     void WriteTexel(int x, const PZColorByte& color, PZubyte alpha);
     void ComputeScalarTexel(int k, int texels, int& level, PZColorByte* color, PZubyte* alpha) const;
+    // The colour bar of each mode with its texts, ticks and filter marks (PZOColorLegendDraw.cpp).
+    void DrawInterpolatedBar(PZDrawContext* context, const PZRect& bar, const PZScalarSettings* settings,
+                             const PZColorByte& textColor, bool textsRight);
+    void DrawLevelsBar(PZDrawContext* context, const PZRect& bar, const PZScalarSettings* settings,
+                       const PZColorByte& textColor, bool textsRight);
 
     LevelArray m_levels;
     int m_numInterpContLevels = 24;

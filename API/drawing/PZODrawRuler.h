@@ -1,7 +1,11 @@
-// Coordinate rulers: value labels placed along a segment at "nice" steps.
+// Coordinate rulers, and the check every value text makes of a number format before printing.
 //
-// The labels are queued on the draw context, which draws them with the view's text renderer.
-// Cost: at most about intervals + 1 labels per ruler, each a short formatted text.
+// A ruler queues value labels along a segment at "nice" steps; it is the thin form of the tick
+// labels of the axes (PZOAxes), with a scale of values per length unit. Number formats come from
+// settings, commands and files, so a format reaches printf only when it holds exactly one
+// floating conversion (flags, width and precision allowed) besides any "%%"; any other format
+// is replaced by "%g" for that text.
+// Cost: at most about intervals + 1 labels per ruler (never more than 10000), each a short text.
 #pragma once
 
 #include "core/PZOString.h"
@@ -11,11 +15,16 @@
 
 class PZDrawContext;
 
+// True when format takes exactly one double and nothing else.
+bool PZIsValueFormat(const char* format);
+// The format when PZIsValueFormat accepts it, else "%g".
+PZString PZCheckedValueFormat(const PZString& format);
+
 // Queues labels from `from` toward `to`. The value step is PZNiceNumber(length * valuePerUnit)
 // divided by intervals; the first label carries the first multiple of the step not below
 // startValue, and labels follow while their position stays below 0.99 of the length. Each text
-// is one blank followed by the value printed with `format` (one floating conversion, such as
-// "%g"); values of magnitude below 1e-6 print as 0 and are left out when skipZero is set.
+// is one blank followed by the value printed with the (checked) format; values of magnitude
+// below 1e-6 print as 0 and are left out when skipZero is set.
 void PZDrawRuler(PZDrawContext* context, const PZVector& from, const PZVector& to,
                  const PZColorByte& color, int intervals, float startValue, float valuePerUnit,
                  const PZString& format, bool skipZero);

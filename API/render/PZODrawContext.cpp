@@ -4,6 +4,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "display/PZOFrameSetPartAttributes.h"
 #include "drawing/PZOBitmapFont.h"
+#include "drawing/PZODrawRuler.h"
 #include "drawing/PZOLabel.h"
 #include "drawing/PZOMaterial.h"
 #include "render/PZOContextObjects.h"
@@ -755,7 +756,7 @@ float PZDrawContext::GetPixelSizeAt(const PZVector& point) const
     return float((at - eye).Dot(direction)) * u / m_near / zoom;
 }
 
-bool PZDrawContext::ProjectToWindow(const PZVector& point, int& x, int& y, double* depth) const
+bool PZDrawContext::ProjectToWindowExact(const PZVector& point, double window[3]) const
 {
     const double object[4] = {point.x, point.y, point.z, 1.0};
     double eye[4];
@@ -764,16 +765,25 @@ bool PZDrawContext::ProjectToWindow(const PZVector& point, int& x, int& y, doubl
     Transform(m_projection, eye, clip);
     if (clip[3] == 0.0)
         return false;
-    const double wx = m_viewport[0] + (1.0 + clip[0] / clip[3]) * m_viewport[2] / 2.0;
-    const double wy = m_viewport[1] + (1.0 + clip[1] / clip[3]) * m_viewport[3] / 2.0;
-    const double wz = (1.0 + clip[2] / clip[3]) / 2.0;
+    window[0] = m_viewport[0] + (1.0 + clip[0] / clip[3]) * m_viewport[2] / 2.0;
+    window[1] = m_viewport[1] + (1.0 + clip[1] / clip[3]) * m_viewport[3] / 2.0;
+    window[2] = (1.0 + clip[2] / clip[3]) / 2.0;
+    return std::isfinite(window[0]) && std::isfinite(window[1]) && std::isfinite(window[2]);
+}
+
+bool PZDrawContext::ProjectToWindow(const PZVector& point, int& x, int& y, double* depth) const
+{
+    double window[3];
+    if (!ProjectToWindowExact(point, window))
+        return false;
+    const double wx = window[0], wy = window[1];
     // The negated comparisons also refuse NaN.
     if (!(wx <= 2147483646.0 && wx >= -2147483645.0 && wy <= 2147483646.0 && wy >= -2147483645.0))
         return false;
     x = static_cast<int>(wx + 0.5);
     y = static_cast<int>(wy + 0.5);
     if (depth)
-        *depth = wz;
+        *depth = window[2];
     return true;
 }
 
@@ -976,8 +986,10 @@ bool PZDrawContext::DrawText(const PZVector& position, const char* text)
 
 PZString PZDrawContext::GetVectorFormat() const
 {
+    // Three values are printed with it: each part must take one double ("%g" otherwise).
+    const PZString checked = PZCheckedValueFormat(m_numberFormat);
     PZString format;
-    format.Format("%s %s %s", ~m_numberFormat, ~m_numberFormat, ~m_numberFormat);
+    format.Format("%s %s %s", ~checked, ~checked, ~checked);
     return format;
 }
 
@@ -997,16 +1009,17 @@ bool PZDrawContext::DrawLabelXYZ(const PZString& text, float x, float y, float z
 
 bool PZDrawContext::DrawValueLabel(double value, const PZVector& position, const PZubyte* rgb)
 {
+    // The format comes from settings and commands: one that does not take a double is "%g".
     PZString text;
-    text.Format(~m_numberFormat, value);
+    text.Format(~PZCheckedValueFormat(m_numberFormat), value);
     return DrawLabel(text, position, rgb);
 }
 
 bool PZDrawContext::AddLabel(const PZLabel& label) { return m_labelDrawer->AddLabel(label); }
 
-bool PZDrawContext::DrawLabels() { return m_labelDrawer->DrawLabels(); }
+bool PZDrawContext::DrawLabels() { return m_labelDrawer->Draw(); }
 
-void PZDrawContext::RemoveAllLabels() { m_labelDrawer->RemoveAllLabels(); }
+void PZDrawContext::RemoveAllLabels() { m_labelDrawer->Clear(); }
 
 // ---------------------------------------------------------------- immediate mode
 

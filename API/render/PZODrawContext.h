@@ -71,7 +71,11 @@ public:
     void EnableNormalize(bool on);
     // True only when the cache holds normalising as on (unset counts as off).
     bool IsNormalizeEnabled() const { return m_switches[NORMALIZE] == 1; }
+    // The same for lighting, two-sided lighting, the depth test and depth writes.
+    bool IsLightingEnabled() const { return m_switches[LIGHTING] == 1; }
     bool IsTwoSidedLightingEnabled() const { return m_switches[TWO_SIDED] == 1; }
+    bool IsDepthTestEnabled() const { return m_switches[DEPTH_TEST] == 1; }
+    bool IsDepthWriteEnabled() const { return m_switches[DEPTH_WRITE] == 1; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);
@@ -154,6 +158,9 @@ public:
     // gluProject with the cached matrices; false when the point cannot be projected or a window
     // coordinate leaves the int range. x and y rounded (+0.5, truncated).
     bool ProjectToWindow(const PZVector& point, int& x, int& y, double* depth = nullptr) const;
+    // The same unrounded: window x, y (viewport origin included) and depth; false when the
+    // point cannot be projected or a coordinate is not finite.
+    bool ProjectToWindowExact(const PZVector& point, double window[3]) const;
     bool UnprojectFromWindow(int x, int y, double depth, PZVector& point) const;
     bool GetNearPlane(PZPlane& plane) const;
 

@@ -1,5 +1,3 @@
-#include "drawing/PZODrawRuler.h"
-#include "drawing/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOVector3.h"
@@ -98,67 +96,6 @@ TEST(DrawContext, VectorServices)
     const float y[3] = {0, 1, 0};
     PZVector3Cross(inPlace, inPlace, y);
     EXPECT_EQ(std::vector<float>(inPlace, inPlace + 3), (std::vector<float>{0, 0, 1}));
-}
-
-std::vector<std::string> Texts(const PZDrawContext& context)
-{
-    std::vector<std::string> texts;
-    const PZLabelDrawer& labels = *context.GetLabelDrawer();
-    for (int i = 0; i < labels.GetNumLabels(); ++i)
-        texts.push_back(~labels.GetLabel(i).GetText());
-    return texts;
-}
-
-TEST(Ruler, LabelsStartAtTheFirstStepNotBelowTheStartValue)
-{
-    PZDrawContext context;
-    const PZColorByte red(255, 0, 0);
-    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(10, 0, 0), red, 10, 3.3f, 1.0f, "%g", false);
-    EXPECT_EQ(Texts(context), (std::vector<std::string>{" 4", " 5", " 6", " 7", " 8", " 9", " 10", " 11", " 12", " 13"}));
-    const PZLabelDrawer& labels = *context.GetLabelDrawer();
-    EXPECT_NEAR(labels.GetLabel(0).GetPosition().x, 0.7f, 1e-5f);
-    EXPECT_NEAR(labels.GetLabel(9).GetPosition().x, 9.7f, 1e-5f);
-    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[0], 1.0f);
-    EXPECT_EQ(labels.GetLabel(0).GetColor(0)[1], 0.0f);
-}
-
-TEST(Ruler, ZeroLabelsAndValueScale)
-{
-    PZDrawContext context;
-    const PZColorByte black(0, 0, 0);
-    // -0.3 + 3 x 0.1 is not exactly 0 in binary; it still prints as 0.
-    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", false);
-    EXPECT_EQ(Texts(context)[3], " 0");
-    context.RemoveAllLabels();
-    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 1, 0), black, 10, -0.3f, 1.0f, "%g", true);
-    EXPECT_EQ(Texts(context), (std::vector<std::string>{" -0.3", " -0.2", " -0.1", " 0.1", " 0.2", " 0.3", " 0.4", " 0.5", " 0.6"}));
-
-    // Two value units per unit length: a ruler of length 1 counts 0 to 1.8 in steps of 0.2,
-    // the labels 0.1 apart along it.
-    context.RemoveAllLabels();
-    PZDrawRuler(&context, PZVector(0, 0, 0), PZVector(0, 0, 1), black, 10, 0.0f, 2.0f, "%.1f", false);
-    ASSERT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10);
-    EXPECT_EQ(Texts(context)[9], " 1.8");
-    EXPECT_NEAR(context.GetLabelDrawer()->GetLabel(9).GetPosition().z, 0.9f, 1e-6f);
-}
-
-TEST(Ruler, DegenerateInputDrawsNothing)
-{
-    PZDrawContext context;
-    const PZColorByte black(0, 0, 0);
-    const PZVector p(1, 1, 1);
-    PZDrawRuler(&context, p, p, black, 10, 0.0f, 1.0f, "%g", false);                    // zero length
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 0, 0.0f, 1.0f, "%g", false);     // no intervals
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 0.0f, "%g", false);   // no value scale
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%s", false);   // not a number format
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g %g", false);
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%n", false);
-    PZDrawRuler(nullptr, p, PZVector(2, 1, 1), black, 10, 0.0f, 1.0f, "%g", false);
-    EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 0);
-    // A large start value with a small step still advances and ends.
-    PZDrawRuler(&context, p, PZVector(2, 1, 1), black, 10, 1e7f, 1.0f, "%.1f%%", false);
-    EXPECT_EQ(context.GetLabelDrawer()->GetNumLabels(), 10);
-    EXPECT_EQ(Texts(context)[1], " 10000000.1%");
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(DrawContextState, LabelsMoveWithTheModelTransformationAndDrawInOnePass)
     EXPECT_EQ(CountWith(Seam::ENABLE, GL_LIGHTING), 1);
     EXPECT_EQ(CountWith(Seam::DISABLE, GL_DEPTH_TEST), 1);
     EXPECT_EQ(CountWith(Seam::ENABLE, GL_DEPTH_TEST), 1);
-    EXPECT_EQ(m_seam.Count(Seam::COLOR4F), 1);   // the second label projects outside the window
+    EXPECT_EQ(m_seam.Count(Seam::COLOR4F), 1);   // the probe colour of the one label inside the window
     EXPECT_EQ(m_seam.Count(Seam::PUSH_MATRIX), m_seam.Count(Seam::POP_MATRIX));
     EXPECT_EQ(m_draw.Get2DNestingLevel(), 0);
     m_draw.RemoveAllLabels();
