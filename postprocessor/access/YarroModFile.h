@@ -215,6 +215,7 @@ private:
     int ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record);
     int ReadCaseValueList(const PZYarroBlock1002Header& header, int64_t offset, PZIntArray& ids, bool* records);
     int OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** header);
+    int ReadItemValueBlock(int64_t offset, PZFloatArray& values);
     int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                            PZYarroBlock1003Header* header, int64_t* tableStart);
     int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub);

@@ -494,15 +494,11 @@ int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHea
     return 1;
 }
 
-int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, float factor,
-                                    PZFloatArray& values, const PZIntArray* nodeFilter, int nodeCount)
+// The values of the item-value block at the offset, its count checked against its payload.
+int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values)
 {
-    int64_t offset = 0;
-    int result = FindValueBlock(rc, 3, attribute, modelID, &offset);
-    if (result != 1)
-        return result;
     PZYarroBlockHeader* raw = nullptr;
-    result = OpenValueBlock(offset, kModItemValueBlock, &raw);
+    int result = OpenValueBlock(offset, kModItemValueBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
@@ -512,6 +508,18 @@ int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroRes
         result = -7;
     if (result == 1 && n > 0 && ReadFloats(values.GetData(), n) != n)
         result = -1;
+    return result;
+}
+
+int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, float factor,
+                                    PZFloatArray& values, const PZIntArray* nodeFilter, int nodeCount)
+{
+    int64_t offset = 0;
+    int result = FindValueBlock(rc, 3, attribute, modelID, &offset);
+    if (result != 1)
+        return result;
+    result = ReadItemValueBlock(offset, values);
+    const int n = values.GetCount();
     if (result == 1)
     {
         if (nodeFilter && nodeCount > 0 && n % nodeCount == 0)
@@ -542,17 +550,8 @@ int PZYarroModFile::ReadRecordValues(int position, int attribute, int component,
     int result = FindValueRecordBlock(rc, position, attribute, component, sourceCase, modelID, &offset);
     if (result != 1)
         return result;
-    PZYarroBlockHeader* raw = nullptr;
-    result = OpenValueBlock(offset, kModItemValueBlock, &raw);
-    std::unique_ptr<PZYarroBlockHeader> header(raw);
-    const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
-    if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
-        result = -1;
-    const int n = result == 1 ? h->valueCount : 0;
-    if (result == 1 && !SizeArray(values, n))
-        result = -7;
-    if (result == 1 && n > 0 && ReadFloats(values.GetData(), n) != n)
-        result = -1;
+    result = ReadItemValueBlock(offset, values);
+    const int n = values.GetCount();
     if (result == 1)
         Scale(values.GetData(), n, factor);
     Close();

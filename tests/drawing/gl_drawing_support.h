@@ -7,6 +7,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace drawing_support {
-
-// Swaps the drawing seam for a recorder during its lifetime.
-struct ScopedRecorder
-{
-    ScopedRecorder() : previous(PZSetDrawSeam(&recorder)) {}
-    ~ScopedRecorder() { PZSetDrawSeam(previous); }
-    ScopedRecorder(const ScopedRecorder&) = delete;
-    ScopedRecorder& operator=(const ScopedRecorder&) = delete;
-    PZRecordingDrawSeam recorder;
-    PZDrawSeam* previous;
-};
 
 // One text a font drew: where its raster position was set, and its characters.
 struct DrawnText

@@ -7,6 +7,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,30 +17,6 @@
 #include <vector>
 
 namespace plot_test {
-
-class ScopedRecorder
-{
-public:
-    ScopedRecorder() : m_previous(PZSetDrawSeam(&recorder)) {}
-    ~ScopedRecorder() { PZSetDrawSeam(m_previous); }
-    ScopedRecorder(const ScopedRecorder&) = delete;
-    ScopedRecorder& operator=(const ScopedRecorder&) = delete;
-
-    const std::vector<PZRecordingDrawSeam::Call>& Calls() const { return recorder.GetCalls(); }
-    std::vector<PZRecordingDrawSeam::Call> Of(PZRecordingDrawSeam::CallType type) const
-    {
-        std::vector<PZRecordingDrawSeam::Call> out;
-        for (const auto& call : recorder.GetCalls())
-            if (call.type == type)
-                out.push_back(call);
-        return out;
-    }
-
-    PZRecordingDrawSeam recorder;
-
-private:
-    PZDrawSeam* m_previous;
-};
 
 // One text drawn: the font it came from, where its raster position went, and the characters.
 struct DrawnText

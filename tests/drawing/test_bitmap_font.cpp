@@ -4,6 +4,7 @@
 #include "drawing/PZOBitmapFont.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -22,34 +23,6 @@ struct InkBox
     bool Empty() const { return right < left; }
     double CentreX() const { return (left + right + 1) / 2.0; }
     double CentreY() const { return (bottom + top + 1) / 2.0; }
-};
-
-// Swaps the drawing seam for a recorder during its lifetime.
-class ScopedRecorder
-{
-public:
-    ScopedRecorder() : m_previous(PZSetDrawSeam(&recorder)) {}
-    ~ScopedRecorder() { PZSetDrawSeam(m_previous); }
-    PZRecordingDrawSeam recorder;
-
-    int Count(PZRecordingDrawSeam::CallType type) const
-    {
-        int n = 0;
-        for (const auto& call : recorder.GetCalls())
-            n += call.type == type;
-        return n;
-    }
-    const PZRecordingDrawSeam::Call* Last(PZRecordingDrawSeam::CallType type) const
-    {
-        const auto& calls = recorder.GetCalls();
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-            if (it->type == type)
-                return &*it;
-        return nullptr;
-    }
-
-private:
-    PZDrawSeam* m_previous;
 };
 
 class BitmapFontTest : public ::testing::Test

@@ -12,7 +12,7 @@
 namespace {
 
 using drawing_support::DrawnText;
-using drawing_support::ScopedRecorder;
+
 using drawing_support::Strings;
 using drawing_support::TextsDrawn;
 using Seam = PZRecordingDrawSeam;

@@ -8,6 +8,7 @@
 #include "render/PZORenderContextWin.h"
 
 #include "support/ReferenceImage.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -45,15 +46,6 @@ InkBox Ink(const Picture& picture)
             }
     return box;
 }
-
-// Swaps the drawing seam for a recorder during its lifetime.
-struct ScopedRecorder
-{
-    ScopedRecorder() : previous(PZSetDrawSeam(&recorder)) {}
-    ~ScopedRecorder() { PZSetDrawSeam(previous); }
-    PZRecordingDrawSeam recorder;
-    PZDrawSeam* previous;
-};
 
 class FontDrawContext : public ::testing::Test
 {

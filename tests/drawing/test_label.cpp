@@ -13,7 +13,6 @@
 
 namespace {
 
-using drawing_support::ScopedRecorder;
 using drawing_support::Strings;
 using drawing_support::TextsDrawn;
 using Seam = PZRecordingDrawSeam;

@@ -1,6 +1,7 @@
 // Materials: the call lists Apply issues and the predefined constants.
 #include "drawing/PZOMaterial.h"
 #include "render/PZODrawSeam.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,7 @@ namespace {
 using S = PZRecordingDrawSeam;
 
 // Installs a recording seam for the life of the test.
-struct Recorder
-{
-    PZRecordingDrawSeam seam;
-    PZDrawSeam* previous = PZSetDrawSeam(&seam);
-    ~Recorder() { PZSetDrawSeam(previous); }
-};
+using Recorder = ScopedRecorder;
 
 // (face, name, values...) of the material calls.
 void ExpectCall(const S::Call& call, unsigned int face, unsigned int name, std::vector<double> values)
@@ -31,7 +27,7 @@ TEST(Material, DefaultOneSidedIssuesFiveCallsForBothFaces)
 {
     Recorder r;
     PZGetDefaultMaterial().Apply();
-    const auto& calls = r.seam.GetCalls();
+    const auto& calls = r.recorder.GetCalls();
     ASSERT_EQ(calls.size(), 5u);
     ExpectCall(calls[0], GL_FRONT_AND_BACK, GL_AMBIENT, {0.2, 0.2, 0.2, 1});
     ExpectCall(calls[1], GL_FRONT_AND_BACK, GL_DIFFUSE, {0.8, 0.8, 0.8, 1});
@@ -49,7 +45,7 @@ TEST(Material, TwoSidedSendsTheBackFieldsLast)
     m.m_backShininess = 9;
     Recorder r;
     m.Apply();
-    const auto& calls = r.seam.GetCalls();
+    const auto& calls = r.recorder.GetCalls();
     ASSERT_EQ(calls.size(), 10u);
     ExpectCall(calls[1], GL_FRONT, GL_DIFFUSE, {0, 1, 0, 1});
     ExpectCall(calls[4], GL_FRONT, GL_SHININESS, {0});
@@ -78,8 +74,8 @@ TEST(Material, ByteColoursKeepAlphasAndShininessIsPassedAsFloat)
     EXPECT_EQ(m.m_backShininess, 28);
     Recorder r;
     m.Apply();
-    ASSERT_EQ(r.seam.GetCalls().size(), 5u);
-    EXPECT_EQ(r.seam.GetCalls()[4].d[0], 28.0);
+    ASSERT_EQ(r.recorder.GetCalls().size(), 5u);
+    EXPECT_EQ(r.recorder.GetCalls()[4].d[0], 28.0);
 }
 
 TEST(Material, PredefinedMaterials)

@@ -5,6 +5,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -17,17 +18,13 @@ namespace {
 
 using S = PZRecordingDrawSeam;
 
-struct Recorder
+struct Recorder : ScopedRecorder
 {
-    PZRecordingDrawSeam seam;
-    PZDrawSeam* previous = PZSetDrawSeam(&seam);
-    ~Recorder() { PZSetDrawSeam(previous); }
-
     // The light calls of one light, by parameter name: the four recorded values.
     std::map<int, std::vector<double>> LightCalls(int light) const
     {
         std::map<int, std::vector<double>> out;
-        for (const S::Call& c : seam.GetCalls())
+        for (const S::Call& c : recorder.GetCalls())
             if (c.type == S::LIGHT && c.args[0] == int(GL_LIGHT0) + light)
                 out[c.args[1]] = std::vector<double>(c.d, c.d + 4);
         return out;
@@ -35,7 +32,7 @@ struct Recorder
     std::vector<int> AppliedLights() const
     {
         std::vector<int> lights;
-        for (const S::Call& c : seam.GetCalls())
+        for (const S::Call& c : recorder.GetCalls())
             if (c.type == S::LIGHT && c.args[1] == int(GL_POSITION))
                 lights.push_back(c.args[0] - int(GL_LIGHT0));
         return lights;
@@ -58,7 +55,7 @@ TEST(OpenGLLighting, LightSourceSendsDirectionalAndPositionalLights)
         EXPECT_EQ(calls[GL_SPOT_CUTOFF][0], 180.0);
         EXPECT_EQ(calls[GL_SPOT_EXPONENT][0], 64.0);
         EXPECT_EQ(calls[GL_CONSTANT_ATTENUATION][0], 1.0);
-        EXPECT_EQ(r.seam.Count(S::LIGHT), 10);
+        EXPECT_EQ(r.recorder.Count(S::LIGHT), 10);
     }
     light.SetLightType(PZOpenGLLightSource::POSITIONAL);
     light.SetPosition(PZVector(1, 2, 3));
@@ -66,7 +63,7 @@ TEST(OpenGLLighting, LightSourceSendsDirectionalAndPositionalLights)
         Recorder r;
         light.Apply(0, true, false);
         EXPECT_EQ(r.LightCalls(0)[GL_POSITION], (std::vector<double>{1, 2, 3, 1}));
-        EXPECT_EQ(r.seam.Count(S::LIGHT), 2);
+        EXPECT_EQ(r.recorder.Count(S::LIGHT), 2);
     }
     {
         Recorder r;
@@ -100,7 +97,7 @@ TEST(OpenGLLighting, NewLightingAppliesLightOneAsHeadLight)
     lighting.ApplyModel(&context);
     EXPECT_FALSE(lighting.IsModified());
     std::vector<int> enabled, disabled;
-    for (const S::Call& c : r.seam.GetCalls())
+    for (const S::Call& c : r.recorder.GetCalls())
     {
         if (c.type == S::LIGHT_MODEL_FV)
         {
@@ -126,11 +123,11 @@ TEST(OpenGLLighting, NewLightingAppliesLightOneAsHeadLight)
     // All seven off: none is applied, whatever its fixed kind.
     lighting.SetLightEnabled(-1, false);
     EXPECT_TRUE(lighting.IsModified());
-    r.seam.Clear();
+    r.recorder.Clear();
     lighting.ApplyModel(&context);
     lighting.ApplyLights(&context, false);
     lighting.ApplyLights(&context, true);
-    EXPECT_EQ(r.seam.Count(S::ENABLE), 0);
+    EXPECT_EQ(r.recorder.Count(S::ENABLE), 0);
     EXPECT_TRUE(r.AppliedLights().empty());
     lighting.SetLightEnabled(7, true);   // outside 0..6: nothing
     for (int i = 0; i < 7; ++i)

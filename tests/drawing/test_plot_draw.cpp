@@ -18,7 +18,6 @@
 namespace {
 
 using plot_test::DrawnText;
-using plot_test::ScopedRecorder;
 
 PZPlotCurve* MakeCurve(int points, float x0, float x1, float y0, float y1)
 {

@@ -12,7 +12,6 @@
 
 namespace {
 
-using plot_test::ScopedRecorder;
 using Call = PZRecordingDrawSeam::Call;
 
 PZPlotMarker Marker(int type, int size)

@@ -8,6 +8,7 @@
 #include "render/PZODrawSeam.h"
 
 #include "support/display_nodes.h"
+#include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -21,12 +22,7 @@ namespace {
 
 using S = PZRecordingDrawSeam;
 
-struct Recorder
-{
-    PZRecordingDrawSeam seam;
-    PZDrawSeam* previous = PZSetDrawSeam(&seam);
-    ~Recorder() { PZSetDrawSeam(previous); }
-};
+using Recorder = ScopedRecorder;
 
 // The primitive calls only (begin, vertices, end) as (type, mode) pairs.
 std::vector<std::pair<S::CallType, unsigned int>> Primitives(const S& seam)
@@ -130,12 +126,12 @@ TEST(VectorDrawer, NullThresholdAtEquality)
         EXPECT_TRUE(drawer.ComputeDrawVector(equal, equal));
         EXPECT_EQ(drawer.ComputeDrawVector(below, below), points);
         ASSERT_TRUE(drawer.BeginDraw(&context));
-        r.seam.Clear();
+        r.recorder.Clear();
         drawer.DrawVector(&context, PZVector(1, 1, 1), equal);
         drawer.EndDraw(&context);
         const std::vector<std::pair<S::CallType, unsigned int>> point = {
             {S::BEGIN, GL_POINTS}, {S::VERTEX, 0}, {S::END, 0}};
-        EXPECT_EQ(Primitives(r.seam), points ? point : decltype(point){});
+        EXPECT_EQ(Primitives(r.recorder), points ? point : decltype(point){});
     }
 }
 
@@ -163,13 +159,13 @@ TEST(VectorDrawer, LineModeCallLists)
         drawer.SetUseGlyphs(false);
         drawer.SetLineParams(2, c.type, 1.0f);
         ASSERT_TRUE(drawer.BeginDraw(&context));
-        EXPECT_FLOAT_EQ(float(Last(r.seam, S::LINE_WIDTH)->d[0]), 2.0f);
-        r.seam.Clear();
+        EXPECT_FLOAT_EQ(float(Last(r.recorder, S::LINE_WIDTH)->d[0]), 2.0f);
+        r.recorder.Clear();
         drawer.DrawVector(&context, PZVector(0, 0, 0), PZVector(2, 0, 0));
         drawer.EndDraw(&context);
         std::vector<unsigned int> begins;
         const S::Call* firstVertex = nullptr;
-        for (const S::Call& call : r.seam.GetCalls())
+        for (const S::Call& call : r.recorder.GetCalls())
         {
             if (call.type == S::BEGIN)
                 begins.push_back(call.mode);
@@ -181,7 +177,7 @@ TEST(VectorDrawer, LineModeCallLists)
         {
             EXPECT_FLOAT_EQ(firstVertex->v[0], c.firstX) << c.type;
         }
-        EXPECT_EQ(r.seam.Count(S::PUSH_MATRIX), 0);
+        EXPECT_EQ(r.recorder.Count(S::PUSH_MATRIX), 0);
     }
 }
 
@@ -193,17 +189,17 @@ TEST(VectorDrawer, GlyphOfALengthTwoVectorAlongX)
     drawer.SetLineParams(1, 1, 1.0f);
     drawer.UpdateGlyphFromLineParams();
     ASSERT_TRUE(drawer.BeginDraw(&context, 1));
-    r.seam.Clear();
+    r.recorder.Clear();
     const PZVector p(1, 2, 3);
     drawer.DrawVector(&context, p, PZVector(2, 0, 0));
     drawer.EndDraw(&context);
-    const S::Call* matrix = Last(r.seam, S::MULT_MATRIX);
+    const S::Call* matrix = Last(r.recorder, S::MULT_MATRIX);
     ASSERT_NE(matrix, nullptr);
-    EXPECT_EQ(r.seam.Count(S::PUSH_MATRIX), 1);
-    EXPECT_EQ(r.seam.Count(S::POP_MATRIX), 1);
+    EXPECT_EQ(r.recorder.Count(S::PUSH_MATRIX), 1);
+    EXPECT_EQ(r.recorder.Count(S::POP_MATRIX), 1);
     float minX = 1e30f, maxX = -1e30f, shaft = 0, head = 0, headBase = 1e30f;
     int vertices = 0;
-    for (const S::Call& call : r.seam.GetCalls())
+    for (const S::Call& call : r.recorder.GetCalls())
     {
         if (call.type != S::VERTEX)
             continue;
@@ -223,7 +219,7 @@ TEST(VectorDrawer, GlyphOfALengthTwoVectorAlongX)
     EXPECT_NEAR(shaft, 0.04f, 1e-5f);
     EXPECT_NEAR(head, 0.14f, 1e-5f);
     EXPECT_NEAR(headBase, 1.6f, 1e-5f);
-    EXPECT_EQ(r.seam.Count(S::NORMAL), vertices);
+    EXPECT_EQ(r.recorder.Count(S::NORMAL), vertices);
 }
 
 TEST(VectorDrawer, GlyphMatrixTurnsOntoTheVector)
@@ -237,7 +233,7 @@ TEST(VectorDrawer, GlyphMatrixTurnsOntoTheVector)
         ASSERT_TRUE(drawer.BeginDraw(&context, 1));
         drawer.DrawVector(&context, PZVector(0, 0, 0), w);
         drawer.EndDraw(&context);
-        const S::Call* matrix = Last(r.seam, S::MULT_MATRIX);
+        const S::Call* matrix = Last(r.recorder, S::MULT_MATRIX);
         ASSERT_NE(matrix, nullptr);
         const float z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
         const PZVector tip = Apply(matrix->f, z), side = Apply(matrix->f, x);
@@ -332,23 +328,23 @@ TEST(VectorDrawer, VertexArraysWithoutBufferObjects)
     // No render context: buffer objects cannot be made, so method 3 falls back to 2.
     ASSERT_TRUE(drawer.BeginDraw(&context, 3));
     EXPECT_EQ(drawer.GetDrawMethod(), 2);
-    EXPECT_EQ(r.seam.Count(S::ENABLE_CLIENT_STATE), 2);
-    EXPECT_EQ(Last(r.seam, S::VERTEX_POINTER)->pixels, drawer.GetGlyphVertices().GetData());
-    EXPECT_EQ(Last(r.seam, S::NORMAL_POINTER)->pixels, drawer.GetGlyphNormals().GetData());
+    EXPECT_EQ(r.recorder.Count(S::ENABLE_CLIENT_STATE), 2);
+    EXPECT_EQ(Last(r.recorder, S::VERTEX_POINTER)->pixels, drawer.GetGlyphVertices().GetData());
+    EXPECT_EQ(Last(r.recorder, S::NORMAL_POINTER)->pixels, drawer.GetGlyphNormals().GetData());
     drawer.DrawVector(&context, PZVector(0, 0, 0), PZVector(0, 1, 0));
-    const S::Call* draw = Last(r.seam, S::DRAW_ELEMENTS);
+    const S::Call* draw = Last(r.recorder, S::DRAW_ELEMENTS);
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(draw->args[0], GL_TRIANGLES);
     EXPECT_EQ(draw->args[1], drawer.GetGlyphIndices().GetCount());
     EXPECT_EQ(draw->args[2], GL_UNSIGNED_SHORT);
     EXPECT_EQ(draw->pixels, drawer.GetGlyphIndices().GetData());
     drawer.EndDraw(&context);
-    EXPECT_EQ(r.seam.Count(S::DISABLE_CLIENT_STATE), 2);
-    EXPECT_EQ(r.seam.Count(S::BIND_BUFFER), 0);
+    EXPECT_EQ(r.recorder.Count(S::DISABLE_CLIENT_STATE), 2);
+    EXPECT_EQ(r.recorder.Count(S::BIND_BUFFER), 0);
     // Drawing after EndDraw does nothing.
-    r.seam.Clear();
+    r.recorder.Clear();
     drawer.DrawVector(&context, PZVector(0, 0, 0), PZVector(0, 1, 0));
-    EXPECT_TRUE(r.seam.GetCalls().empty());
+    EXPECT_TRUE(r.recorder.GetCalls().empty());
 }
 
 TEST(VectorDrawer, SecondBeginFailsAndEndRestoresState)
@@ -401,7 +397,7 @@ TEST(VectorDrawer, ConfigureFromSettings)
         EXPECT_EQ(drawer.GetLineArrowType(), c.arrowType);
         EXPECT_EQ(drawer.GetLineWidth(), 3);
         const S::Call* lighting = nullptr;
-        for (const S::Call& call : r.seam.GetCalls())
+        for (const S::Call& call : r.recorder.GetCalls())
             if ((call.type == S::ENABLE || call.type == S::DISABLE) && call.args[0] == GL_LIGHTING)
                 lighting = &call;
         ASSERT_NE(lighting, nullptr);
@@ -410,7 +406,7 @@ TEST(VectorDrawer, ConfigureFromSettings)
         {
             EXPECT_EQ(drawer.GetGlyphParams(), (PZGlyphParams{0.045f, c.arrowType, 0.035f, 0.1f}));
             const S::Call* diffuse = nullptr;
-            for (const S::Call& call : r.seam.GetCalls())
+            for (const S::Call& call : r.recorder.GetCalls())
                 if (call.type == S::MATERIAL && call.args[1] == GL_DIFFUSE)
                     diffuse = &call;
             ASSERT_NE(diffuse, nullptr);
