@@ -12,6 +12,7 @@
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSurfaceHeader.h"
 #include "results/YarroDatabaseManager.h"
 #include "results/YarroModel.h"
 #include "results/YarroResultCase.h"
@@ -202,6 +203,9 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
         !numbers->Alloc(n, -1, true) || !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true) ||
         !EnsureElementNumbers(part))
         return false;
+    // References are node IDs or node positions, as the element block keeps them.
+    const bool byID = PZFResolveMapping(block->GetMapNodeIDs(), nodes) == PZF_MAP_NODE_IDS;
+    const int nodeCount = nodes->GetNumItems();
     const PZIntArray& starts = elements->GetElementStarts();
     const int* references = elements->GetConnects().GetData();
     int* out = nodeIndices->GetData();
@@ -214,7 +218,9 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
         const int end = j + 1 < n ? starts[j + 1] : connects;
         for (int s = starts[j]; s < end; ++s)
         {
-            const int index = nodes->GetNodeIndex(references[s]);
+            const int reference = references[s];
+            const int index = byID ? nodes->GetNodeIndex(reference)
+                                   : reference >= 0 && reference < nodeCount ? reference : -1;
             if (index < 0)
             {
                 // A node index of -1 would reach every later array lookup: refuse the part.
