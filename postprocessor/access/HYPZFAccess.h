@@ -21,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-class PZDataFEMElements;
 class PZFElementBlock;
 class PZFNodeBlock;
 class PZFParser;
@@ -151,7 +150,9 @@ private:
     // Copies count values (one axis of a vector, or the scalar) in part order into values.
     bool CopyResults(PZFResultBlock* block, const PZIntArray* numbers, int partCount, int axis, float factor,
                      int stride, PZFloatArray& values, const char* what);
-    bool CreateBeamExpansions(PZDataFEMElements* elements, PZFElementBlock* block);
+    // The expansion manager of the block's beam sections and directions; none (and true) when
+    // no group references either. False when memory fails.
+    bool CreateBeamExpansions(PZFElementBlock* block, std::unique_ptr<PZElementExpansionManager>* manager);
 
     std::unique_ptr<PZFParser> m_parser;
     int m_producer = kPZFProducerUnknown;

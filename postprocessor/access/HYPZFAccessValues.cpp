@@ -4,7 +4,7 @@
 
 #include "access/ApplicationServices.h"
 #include "access/HYPZFAccess.h"
-#include "data/PZODataFEMGeometry.h"
+#include "data/PZOElementTypes.h"
 #include "display/PZOElementExpansion.h"
 #include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
@@ -161,7 +161,7 @@ bool HYPZFAccess::EnsureElementNumbers(int part)
     const int count = block->GetNumElements();
     if (record.elementNumbers.GetCount() == count)
         return true;
-    if (!record.elementNumbers.Alloc(count, -1, true))
+    if (!block->ReadBlock() || !record.elementNumbers.Alloc(count, -1, true))
         return false;
     const bool withIDs = block->HasElementIDs();
     for (int j = 0, g = 0; g < block->GetNumElementGroups(); ++g)
@@ -187,62 +187,69 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
         return false;
     PZFElementBlock* block = m_parts[size_t(part)].elements;
     PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
-    if (elementCount != block->GetNumElements())
+    const int n = block->GetNumElements();
+    if (elementCount != n || !block->ReadBlock())
         return false;
-    PZDataFEMElements* elements = block->GetFEMElements();
-    if (!elements)
+    // The groups are copied straight into the caller's arrays: no intermediate copy of the
+    // connectivity, which is the largest array of a model.
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        if (!PZIsValidElementType(group->elementType) ||
+            group->connectivity.GetCount() != group->count * PZGetElementTypeInfo(group->elementType).numNodes)
+            return false;
+    }
+    std::unique_ptr<PZElementExpansionManager> manager;
+    if (!CreateBeamExpansions(block, &manager))
         return false;
-    // The elements are reference counted; released on every way out.
-    std::unique_ptr<PZDataFEMElements, void (*)(PZDataFEMElements*)> hold(
-        elements, [](PZDataFEMElements* e) { PZRefCountClass::Release(e); });
-    if (!CreateBeamExpansions(elements, block))
-        return false;
-    const int n = elements->GetNumElements();
-    const int connects = elements->GetConnects().GetCount();
-    if (n != elementCount || !nodeIndices->Alloc(connects, -1, true) || !firstNode->Alloc(n, -1, true) ||
-        !numbers->Alloc(n, -1, true) || !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true) ||
-        !EnsureElementNumbers(part))
+    const int connects = block->GetNumElementNodes();
+    if (!nodeIndices->Alloc(connects, -1, true) || !firstNode->Alloc(n, -1, true) || !numbers->Alloc(n, -1, true) ||
+        !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true) || !EnsureElementNumbers(part))
         return false;
     // References are node IDs or node positions, as the element block keeps them.
     const bool byID = PZFResolveMapping(block->GetMapNodeIDs(), nodes) == PZF_MAP_NODE_IDS;
     const int nodeCount = nodes->GetNumItems();
-    const PZIntArray& starts = elements->GetElementStarts();
-    const int* references = elements->GetConnects().GetData();
+    const PZIntArray& elementNumbers = m_parts[size_t(part)].elementNumbers;
     int* out = nodeIndices->GetData();
-    for (int j = 0; j < n; ++j)
+    for (int j = 0, s = 0, g = 0; g < block->GetNumElementGroups(); ++g)
     {
-        (*firstNode)[j] = starts[j];
-        (*familyTypes)[j] = ToFamilyElementType(elements->GetElementType(j));
-        (*materials)[j] = 1;
-        (*numbers)[j] = m_parts[size_t(part)].elementNumbers[j];
-        const int end = j + 1 < n ? starts[j + 1] : connects;
-        for (int s = starts[j]; s < end; ++s)
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        const int k = PZGetElementTypeInfo(group->elementType).numNodes;
+        const int type = ToFamilyElementType(group->elementType);
+        const int* references = group->connectivity.GetData();
+        for (int e = 0; e < group->count; ++e, ++j)
         {
-            const int reference = references[s];
-            const int index = byID ? nodes->GetNodeIndex(reference)
-                                   : reference >= 0 && reference < nodeCount ? reference : -1;
-            if (index < 0)
+            (*firstNode)[j] = s;
+            (*familyTypes)[j] = type;
+            (*materials)[j] = 1;
+            (*numbers)[j] = elementNumbers[j];
+            for (int q = 0; q < k; ++q, ++s)
             {
-                // A node index of -1 would reach every later array lookup: refuse the part.
-                ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
-                                 "which does not exist",
-                                 ~m_fileName, (*numbers)[j], block->GetID(), references[s]);
-                return false;
+                const int reference = references[e * k + q];
+                const int index = byID ? nodes->GetNodeIndex(reference)
+                                       : reference >= 0 && reference < nodeCount ? reference : -1;
+                if (index < 0)
+                {
+                    // A node index of -1 would reach every later array lookup: refuse the part.
+                    ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
+                                     "which does not exist",
+                                     ~m_fileName, elementNumbers[j], block->GetID(), reference);
+                    return false;
+                }
+                out[s] = index;
             }
-            out[s] = index;
         }
     }
-    PZElementExpansionManager* manager = elements->DetachElementExpansionManager();
+    // The caller holds the elements now; the block keeps its counts and reads again on demand.
+    block->FreeBlock();
     if (manager)
         manager->SetLevelOfDetail(true);
     if (expansions)
-        *expansions = manager;
-    else
-        delete manager;
+        *expansions = manager.release();
     return true;
 }
 
-bool HYPZFAccess::CreateBeamExpansions(PZDataFEMElements* elements, PZFElementBlock* block)
+bool HYPZFAccess::CreateBeamExpansions(PZFElementBlock* block, std::unique_ptr<PZElementExpansionManager>* out)
 {
     bool referenced = false;
     for (int g = 0; g < block->GetNumElementGroups(); ++g)
@@ -253,7 +260,7 @@ bool HYPZFAccess::CreateBeamExpansions(PZDataFEMElements* elements, PZFElementBl
     if (!referenced)
         return true;
     std::unique_ptr<PZElementExpansionManager> manager(new (std::nothrow) PZElementExpansionManager);
-    const int count = elements->GetNumElements();
+    const int count = block->GetNumElements();
     if (!manager || !manager->SetNumItems(count, true))
         return false;
     const PZVector undefined(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -286,7 +293,7 @@ bool HYPZFAccess::CreateBeamExpansions(PZDataFEMElements* elements, PZFElementBl
             manager->SetDirection(item, direction);
         }
     }
-    elements->SetElementExpansionManager(manager.release());
+    *out = std::move(manager);
     return true;
 }
 
