@@ -7,6 +7,7 @@
 #include "results/YarroModel.h"
 #include "results/YarroResultCase.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -673,6 +674,40 @@ TEST_F(PZFAccessTest, VectorBlockWithAnotherStepCountIsSkipped)
     EXPECT_EQ(access.GetNumResultCases(2), 2);
     EXPECT_EQ(access.GetComponents().GetNumComponents(), 3);
     EXPECT_FLOAT_EQ(access.GetStepValue(2), 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// A hand-written ASCII file: the producer named in a comment line, steps named by their time,
+// a scalar block known by its description only.
+TEST_F(PZFAccessTest, HandWrittenTextFile)
+{
+    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
+    ASSERT_NE(dir, nullptr);
+    HYPZFAccess access;
+    ASSERT_TRUE(Open(access, std::string(dir) + "/access/pelvik_steps.pzf")) << Messages();
+    EXPECT_EQ(access.GetProducer(), kPZFProducerPelvik);
+    EXPECT_EQ(access.GetAnalysisType(), 14);
+    ASSERT_EQ(access.GetNumResultCases(2), 2);
+    EXPECT_FLOAT_EQ(access.GetStepValue(1), 0.5f);
+    EXPECT_FLOAT_EQ(access.GetStepValue(2), 1.0f);
+    std::unique_ptr<PZYarroResultCase> c(access.ReadResultCase(2, 2));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetKind(), 14);
+    EXPECT_EQ(c->GetCaseNumber(), 1);
+    EXPECT_STREQ(~c->GetUserText(), "Motion");
+    EXPECT_STREQ(~access.GetComponentName(15, 3), "Wave pressure");
+    EXPECT_FALSE(access.GetResultFlag(2, 15, 3));   // per-element results of this producer: type 2
+    PZFloatArray values;
+    ASSERT_TRUE(access.ReadNodalResults(7, nullptr, c.get(), 1.0f, values, nullptr, nullptr));
+    ASSERT_EQ(values.GetCount(), 24);
+    EXPECT_FLOAT_EQ(values[6 * 3 + 2], 40.0f);
+    ASSERT_TRUE(access.ReadGeneralResults(2, 15, 3, nullptr, c.get(), 1.0f, values));
+    ASSERT_EQ(values.GetCount(), 1);
+    EXPECT_FLOAT_EQ(values[0], 6.5f);
 }
 
 } // namespace
