@@ -118,7 +118,8 @@ HYPZFAccess::~HYPZFAccess()
 
 void HYPZFAccess::Close()
 {
-    m_parts.clear();
+    m_parts.reset();
+    m_numParts = 0;
     m_parser.reset();
     m_producer = kPZFProducerUnknown;
     m_geometry = nullptr;
@@ -174,11 +175,12 @@ bool HYPZFAccess::OpenFile(const PZString& fileName)
     const int n = m_geometry->GetNumSteps() > 0 ? m_geometry->GetStepNumElementBlocks(0) : 0;
     if (n < 1)
         return ReportFile("%s geometry block has no element blocks and cannot be read");
-    m_parts.resize(size_t(n));
+    if (!AllocatePartLists(n))
+        return false;
     for (int i = 0; i < n; ++i)
         if (!CataloguePart(i, m_geometry->GetStep(0)->elementBlockIDs[i]))
             return false;
-    return AllocatePartLists() && CatalogueVectors() && CatalogueScalars() && CatalogueTransformations();
+    return CatalogueVectors() && CatalogueScalars() && CatalogueTransformations();
 }
 
 bool HYPZFAccess::CataloguePart(int part, int elementBlockID)
@@ -213,12 +215,12 @@ bool HYPZFAccess::CataloguePart(int part, int elementBlockID)
     return true;
 }
 
-bool HYPZFAccess::AllocatePartLists()
+bool HYPZFAccess::AllocatePartLists(int count)
 {
-    // The part records were sized with the part list; every list starts empty, no mark set.
-    for (Part& part : m_parts)
-        part.transformationMark = -1;
-    return true;
+    // One record per part: its blocks, its transformation mark (-1) and its empty lists.
+    m_parts.reset(new (std::nothrow) Part[size_t(count)]);
+    m_numParts = m_parts ? count : 0;
+    return m_parts != nullptr;
 }
 
 bool HYPZFAccess::TakeStepCount(PZFResultStepBlock* block)
@@ -517,10 +519,10 @@ bool HYPZFAccess::GetCaseName(int modelID, int caseNumber, int* caseID, PZString
     if (m_parts[size_t(part)].vectorIDs.GetCount() > 0)
         id = GetCaseVectorID(modelID, caseNumber);
     else
-        for (const Part& other : m_parts)
-            if (other.vectorIDs.GetCount() > 0)
+        for (int i = 0; i < m_numParts; ++i)
+            if (const PZIntArray& other = m_parts[size_t(i)].vectorIDs; other.GetCount() > 0)
             {
-                id = slot < other.vectorIDs.GetCount() ? other.vectorIDs[slot] : -1;
+                id = slot < other.GetCount() ? other[slot] : -1;
                 break;
             }
     if (id < 0)

@@ -19,7 +19,6 @@
 #include "core/PZOArray.h"
 
 #include <memory>
-#include <vector>
 
 class PZFElementBlock;
 class PZFNodeBlock;
@@ -84,7 +83,7 @@ public:
     int GetProducer() const { return m_producer; }
     int GetAnalysisType() const;
 
-    int GetNumParts() const { return int(m_parts.size()); }
+    int GetNumParts() const { return m_numParts; }
     static int GetPartIndex(int modelID) { return modelID >= kFirstForeignModelID ? 0 : modelID - 2; }
     static int GetModelID(int part) { return part + 2; }
     PZFElementBlock* GetPartElementBlock(int part) const;
@@ -129,7 +128,7 @@ private:
 
     bool ReportFile(const char* format);
     bool CataloguePart(int part, int elementBlockID);
-    bool AllocatePartLists();
+    bool AllocatePartLists(int count);
     bool TakeStepCount(PZFResultStepBlock* block);
     bool CatalogueVectors();
     bool CatalogueScalars();
@@ -158,7 +157,8 @@ private:
     int m_producer = kPZFProducerUnknown;
     PZFTrovikGeometryBlock* m_geometry = nullptr;
     PZFTrovikTransformationBlock* m_transformation = nullptr;
-    std::vector<Part> m_parts;
+    std::unique_ptr<Part[]> m_parts;
+    int m_numParts = 0;
     PZFloatArray m_stepValues;
     int m_numSteps = 0;
     PZIntArray m_vectorIDs;

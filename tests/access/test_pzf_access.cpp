@@ -654,7 +654,7 @@ TEST_F(PZFAccessTest, ComponentsBeyondTheCaseRecordAreNotOffered)
     }
 }
 
-TEST_F(PZFAccessTest, VectorBlockWithAnotherStepCountIsSkipped)
+TEST_F(PZFAccessTest, BlocksOfAnotherStepCountOrNoPartAreSkipped)
 {
     const std::string path = Path("steps.pzf");
     {
@@ -666,6 +666,13 @@ TEST_F(PZFAccessTest, VectorBlockWithAnotherStepCountIsSkipped)
         w.Vectors(102, 1, Moves(2, 6));
         w.VectorSteps(10, "Two", {{{101}, FLT_MAX, "Time 0.5"}, {{102}, FLT_MAX, "Time 1.0"}});
         w.VectorSteps(11, "One", {{{101}}});
+        // Results of blocks that are no part's: skipped.
+        w.Vectors(103, 9, Moves(1, 6));
+        w.Vectors(104, 9, Moves(2, 6));
+        w.VectorSteps(12, "Elsewhere", {{{103}}, {{104}}});
+        w.Scalars(105, PZF_PER_ELEMENT, 9, {1, 2});
+        w.Scalars(106, PZF_PER_ELEMENT, 9, {1, 2});
+        w.ScalarSteps(13, "Elsewhere too", {{{105}}, {{106}}});
         ASSERT_TRUE(w.Close());
     }
     HYPZFAccess access;
