@@ -3,7 +3,8 @@
 // ReadElements and ReadGeneralResults of the scalar, beside the library's own read of the same
 // file (ParseFile, ReadBlock of nodes, elements and result, GetFEMElements, values into plain
 // arrays) measured in the same iteration. Counters: access_s, lib_s, ratio = access_s / lib_s,
-// the split open_s (parse and catalogue), nodes_s, coords_s, elements_s, values_s, peak_MB
+// the split open_s (parse and catalogue; parse_s is a separate ParseFile of the same file, so
+// the catalogue with its reads of the element and node blocks is open_s - parse_s), nodes_s, coords_s, elements_s, values_s, peak_MB
 // (resident high-water mark above the start while the access and its arrays live) and raw_MB
 // (the model's raw arrays: coordinates, connectivity, element arrays, scalar), mem_ratio =
 // peak_MB / raw_MB. Files live in $TMPDIR and are removed at the end.
@@ -81,7 +82,7 @@ bool LibraryRead(bool ids)
 
 struct Split
 {
-    double open = 0, nodes = 0, coordinates = 0, elements = 0, values = 0;
+    double parse = 0, open = 0, nodes = 0, coordinates = 0, elements = 0, values = 0;
     double Total() const { return open + nodes + coordinates + elements + values; }
 };
 
@@ -138,6 +139,14 @@ void BM_AccessRead(benchmark::State& state)
         if (!LibraryRead(ids))
             return state.SkipWithError("library read failed");
         lib += Since(start);
+        // The parse alone, for the split of Open into parse and catalogue.
+        const auto parseStart = BenchClock::now();
+        {
+            PZFParser parser(nullptr, PathOf(ids).c_str());
+            if (!parser.ParseFile(nullptr))
+                return state.SkipWithError("parse failed");
+        }
+        split.parse += Since(parseStart);
         ResetPeak();
         const long base = StatusKilobytes("VmRSS:");
         if (!AccessRead(ids, &split, &peak, base))
@@ -152,6 +161,7 @@ void BM_AccessRead(benchmark::State& state)
     state.counters["lib_s"] = lib / n;
     state.counters["ratio"] = split.Total() / lib;
     state.counters["open_s"] = split.open / n;
+    state.counters["parse_s"] = split.parse / n;
     state.counters["nodes_s"] = split.nodes / n;
     state.counters["coords_s"] = split.coordinates / n;
     state.counters["elements_s"] = split.elements / n;
