@@ -443,12 +443,22 @@ TEST_F(PZFAccessTest, GeometryStepWithFaceSetsGivesOnePartPerElementBlock)
         for (int e = 1; e <= 3; ++e)
             w.Elements(e, 1, "E" + std::to_string(e), {{kQuad, QuadReferences(false)}});
         w.Geometry(1, {1, 2, 3}, "Ship");
+        // The parts share one node block: its vectors belong to the first part that has it.
+        w.Vectors(101, 1, Moves(1, 6));
+        w.VectorSteps(10, "Wave", {{{101}}});
         ASSERT_TRUE(w.Close());
     }
     HYPZFAccess access;
     ASSERT_TRUE(Open(access, path)) << Messages();
     EXPECT_EQ(access.GetNumModels(), 4);
-    EXPECT_EQ(access.GetNumResultCases(3), 0);
+    // A part without vectors has a case per step, named after the first part with vectors.
+    ASSERT_EQ(access.GetNumResultCases(3), 1);
+    std::unique_ptr<PZYarroResultCase> c(access.ReadResultCase(3, 1));
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(~c->GetUserText(), "Wave");
+    EXPECT_EQ(c->GetCaseNumber(), 10);
+    PZFloatArray values;
+    EXPECT_FALSE(access.ReadNodalResults(7, nullptr, c.get(), 1.0f, values, nullptr, nullptr));
     PZYarroModel top, third;
     top.SetID(1);
     third.SetID(4);
