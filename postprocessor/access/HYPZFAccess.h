@@ -1,0 +1,169 @@
+// The results access over a PZF file: the element blocks of the geometry's first step become the
+// first-level models (the parts, model IDs 2, 3, ...; model 1 is the top level), the steps of
+// the vector and scalar blocks become result cases (one per step and per vector of the part), a
+// case's own vector is its displacement and every other vector and scalar is a component of the
+// generic attribute, and the transformation results give each case its matrix. The producing
+// program (read from the file's producer text) fixes the cases' analysis type.
+//
+// The file is parsed once in Open, which also builds the catalogue (parts, steps, step values,
+// sorted result-block ID lists per part); the geometry, element and node blocks stay loaded,
+// result and transformation blocks are read for one request and freed again. References
+// between blocks come from the file and are checked here before use: a part whose element or
+// node block is missing refuses the file, a result block shorter than its part is refused with
+// a message, an element node the node block lacks fails the element read.
+// Cost: the parser's blocks plus per part the node and element numbers (4 bytes each).
+#pragma once
+
+#include "access/HYPZFAccessValues.h"
+#include "access/YarroDBAccess.h"
+#include "core/PZOArray.h"
+
+#include <memory>
+
+class PZFElementBlock;
+class PZFNodeBlock;
+class PZFParser;
+class PZFResultBlock;
+class PZFResultStepBlock;
+class PZFTransformationResultBlock;
+class PZFTrovikGeometryBlock;
+class PZFTrovikTransformationBlock;
+
+// The producing programs that the access recognises.
+enum HYPZFProducer
+{
+    kPZFProducerUnknown = 0,
+    kPZFProducerTovel = 1,
+    kPZFProducerSandhovrik = 2,
+    kPZFProducerPelvik = 3,
+    kPZFProducerDornak = 4,
+};
+
+// The value of step k from its time and name and the two values before it (FLT_MAX where
+// there is none): the time, else a number in the name, else a continuation; values rise.
+float ComputeStepValue(float time, const PZString& name, int stepIndex, float previous1, float previous2);
+
+class HYPZFAccess : public PZYarroDBAccess
+{
+public:
+    // Model IDs from here on belong to a companion scratch access: answered as part 0.
+    static constexpr int kFirstForeignModelID = 5000;
+
+    HYPZFAccess();
+    ~HYPZFAccess() override;
+
+    // ---- results access I: open, catalogue, producer, models, cases ----
+    bool Open(const PZStringArray& files) override;
+    int GetNumModels() override { return GetNumParts() + 1; }
+    bool ReadModel(PZYarroModel& model) override;
+    int GetNumResultCases(int modelID) override;
+    PZYarroResultCase* ReadResultCase(int modelID, int caseNumber) override;
+
+    // ---- results access II: geometry, expansions, availability, names, values ----
+    bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
+    bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
+    bool ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                      PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
+                      PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
+                      PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+    bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
+    bool ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+                            PZYarroResultCase* resultCase, float scale, PZFloatArray& values) override;
+    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                          float scale, PZFloatArray& values, const PZMatrix4* transformation,
+                          const PZIntArray* nodeFilter) override;
+    PZString GetAttributeName(int attribute) override;
+    PZString GetComponentName(int attribute, int component) override;
+    int GetResultClass(int position, int attribute, int component) override;
+    bool GetResultFlag(int position, int attribute, int component) override;
+
+    void Close();
+    bool OpenFile(const PZString& fileName);
+    int DetectProducer();
+    int GetProducer() const { return m_producer; }
+    int GetAnalysisType() const;
+
+    int GetNumParts() const { return m_numParts; }
+    static int GetPartIndex(int modelID) { return modelID >= kFirstForeignModelID ? 0 : modelID - 2; }
+    static int GetModelID(int part) { return part + 2; }
+    PZFElementBlock* GetPartElementBlock(int part) const;
+    PZFNodeBlock* GetPartNodeBlock(int part) const;
+    int FindPartByNodeBlock(int blockID) const;
+    int FindPartByElementBlock(int blockID) const;
+
+    int GetNumSteps() const { return m_numSteps; }
+    int GetStepIndex(int caseNumber) const;
+    float GetStepValue(int caseNumber) const;
+    int GetCaseVectorID(int modelID, int caseNumber) const;
+    bool GetCaseName(int modelID, int caseNumber, int* caseID, PZString* name) const;
+    PZString GetVectorName(int vectorID) const;
+    // The transformation result of a part (or of the whole model) at a step; read, not freed.
+    PZFTransformationResultBlock* FindPartTransformation(int stepIndex, int part);
+    PZFTransformationResultBlock* FindModelTransformation(int stepIndex);
+
+    // The file-wide generic component numbering.
+    const HYPZFComponents& GetComponents() const { return m_components; }
+    PZFParser* GetParser() const { return m_parser.get(); }
+
+    // The results blocks of one result, step and part; read, not freed; null when none.
+    PZFResultBlock* FindVectorResults(int vectorID, int stepIndex, int part);
+    PZFResultBlock* FindNodeScalarResults(int scalarID, int stepIndex, int part);
+    PZFResultBlock* FindElementScalarResults(int scalarID, int stepIndex, int part);
+    PZFResultBlock* FindElementNodeScalarResults(int scalarID, int stepIndex, int part);
+
+private:
+    // What the catalogue keeps per part.
+    struct Part
+    {
+        PZFElementBlock* elements = nullptr;
+        PZFNodeBlock* nodes = nullptr;
+        int transformationMark = -1;
+        PZIntArray nodeNumbers;
+        PZIntArray elementNumbers;
+        PZIntArray vectorIDs;
+        PZIntArray nodeScalarIDs;
+        PZIntArray elementScalarIDs;
+        PZIntArray elementNodeScalarIDs;
+    };
+
+    bool ReportFile(const char* format);
+    bool CataloguePart(int part, int elementBlockID);
+    bool AllocatePartLists(int count);
+    bool TakeStepCount(PZFResultStepBlock* block);
+    bool CatalogueVectors();
+    bool CatalogueScalars();
+    bool CatalogueTransformations();
+    void ReportUnofferedResults();
+    int DetectProducerFromText();
+    bool IsPart(int part) const { return part >= 0 && part < GetNumParts(); }
+    PZString GetStepBlockName(int type, int id, const char* fallback) const;
+
+    // Steps shared by the result readers: the database case to read and the factor.
+    PZYarroResultCase* ResolveCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float* factor);
+    bool EnsureNodeNumbers(int part);
+    bool EnsureElementNumbers(int part);
+    // The results block of a step block's step that matches, or null (reportMissing: a missing
+    // referenced block is an inconsistent file, reported).
+    PZFResultBlock* FindResults(int stepType, int resultID, int stepIndex, int mapping, int dimension,
+                                int mapToBlockID, bool reportMissing);
+    // Copies count values (one axis of a vector, or the scalar) in part order into values.
+    bool CopyResults(PZFResultBlock* block, const PZIntArray* numbers, int partCount, int axis, float factor,
+                     int stride, PZFloatArray& values, const char* what);
+    // The expansion manager of the block's beam sections and directions; none (and true) when
+    // no group references either. False when memory fails.
+    bool CreateBeamExpansions(PZFElementBlock* block, std::unique_ptr<PZElementExpansionManager>* manager);
+
+    std::unique_ptr<PZFParser> m_parser;
+    int m_producer = kPZFProducerUnknown;
+    PZFTrovikGeometryBlock* m_geometry = nullptr;
+    PZFTrovikTransformationBlock* m_transformation = nullptr;
+    std::unique_ptr<Part[]> m_parts;
+    int m_numParts = 0;
+    PZFloatArray m_stepValues;
+    int m_numSteps = 0;
+    PZIntArray m_vectorIDs;
+    PZIntArray m_nodeScalarIDs;
+    PZIntArray m_elementScalarIDs;
+    PZIntArray m_elementNodeScalarIDs;
+    HYPZFComponents m_components;
+};

@@ -1,0 +1,583 @@
+// The PZF access's geometry and result values: nodes, coordinates, elements with their beam
+// cross-sections, result availability, generic component names and the result readers.
+#include "access/HYPZFAccessValues.h"
+
+#include "access/ApplicationServices.h"
+#include "access/HYPZFAccess.h"
+#include "data/PZOElementTypes.h"
+#include "display/PZOElementExpansion.h"
+#include "pzf/PZOPZFCrossSectionBlocks.h"
+#include "pzf/PZOPZFElementBlock.h"
+#include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFResultBlock.h"
+#include "pzf/PZOPZFResultStepBlocks.h"
+#include "pzf/PZOPZFSurfaceHeader.h"
+#include "results/YarroDatabaseManager.h"
+#include "results/YarroModel.h"
+#include "results/YarroResultCase.h"
+
+#include <cfloat>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+constexpr int kAttributeDisplacement = 7;
+constexpr int kAttributeGeneric = 15;
+constexpr int kPositionElements = 2;
+constexpr int kPositionNodes = 3;
+// Displacement components "ALL", "X", "Y", "Z".
+constexpr int kDisplacementAll = 39;
+// The generic family rows of the library's element types.
+constexpr int kFirstGenericFamilyType = 164;
+constexpr int kLibraryElementTypes = 20;
+// Axis names of vector components.
+const char* const kAxisNames[] = {"X ", "Y ", "Z "};
+
+int Count(const PZIntArray* list)
+{
+    return list ? list->GetCount() : 0;
+}
+
+// The beam section a cross-section record describes, with its first parameters in field
+// order; null for another type or a record with fewer parameters than the shape takes.
+PZBeamCrossSection* MakeSection(int type, const PZFloatArray& parameters, bool* failed)
+{
+    std::unique_ptr<PZBeamCrossSection> section;
+    switch (type)
+    {
+        case PZ_BEAM_SECTION_IORH: section.reset(new (std::nothrow) PZBeamCrossSectionIORH); break;
+        case PZ_BEAM_SECTION_PIPE: section.reset(new (std::nothrow) PZBeamCrossSectionPipe); break;
+        case PZ_BEAM_SECTION_BOX: section.reset(new (std::nothrow) PZBeamCrossSectionBox); break;
+        case PZ_BEAM_SECTION_CYLINDER: section.reset(new (std::nothrow) PZBeamCrossSectionCylinder); break;
+        default: return nullptr;
+    }
+    if (!section)
+    {
+        *failed = true;
+        return nullptr;
+    }
+    const int count = section->GetNumParameters();
+    if (parameters.GetCount() < count)
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        section->SetParameter(i, parameters[i]);
+    return section.release();
+}
+
+} // namespace
+
+int HYPZFComponents::GetNumComponents() const
+{
+    return 3 * Count(vectors) + Count(nodeScalars) + Count(elementScalars) + Count(elementNodeScalars);
+}
+
+HYPZFComponents::Kind HYPZFComponents::GetKind(int component, int* blockID, int* axis) const
+{
+    if (component < 0)
+        return kNone;
+    const PZIntArray* lists[] = {vectors, nodeScalars, elementScalars, elementNodeScalars};
+    int first = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const int width = k == kVector ? 3 : 1;
+        const int size = width * Count(lists[k]);
+        if (component < first + size)
+        {
+            const int offset = component - first;
+            if (blockID)
+                *blockID = (*lists[k])[offset / width];
+            if (axis)
+                *axis = offset % width;
+            return Kind(k);
+        }
+        first += size;
+    }
+    return kNone;
+}
+
+int HYPZFComponents::GetComponent(Kind kind, int blockID) const
+{
+    const PZIntArray* lists[] = {vectors, nodeScalars, elementScalars, elementNodeScalars};
+    if (kind < kVector || kind > kElementNodeScalar || !lists[kind])
+        return -1;
+    int first = 0;
+    for (int k = 0; k < kind; ++k)
+        first += (k == kVector ? 3 : 1) * Count(lists[k]);
+    const int at = lists[kind]->FindSorted(blockID);
+    return at < 0 ? -1 : first + (kind == kVector ? 3 * at : at);
+}
+
+int ToFamilyElementType(int libraryType)
+{
+    return libraryType >= 0 && libraryType < kLibraryElementTypes ? kFirstGenericFamilyType + libraryType : 0;
+}
+
+bool HYPZFAccess::EnsureNodeNumbers(int part)
+{
+    Part& record = m_parts[size_t(part)];
+    const int count = record.nodes->GetNumItems();
+    if (record.nodeNumbers.GetCount() == count)
+        return true;
+    if (!record.nodeNumbers.Alloc(count, -1, true))
+        return false;
+    if (record.nodes->HasIDs() && record.nodes->GetNodeIDs().GetCount() == count)
+        std::copy(record.nodes->GetNodeIDs().GetData(), record.nodes->GetNodeIDs().GetData() + count,
+                  record.nodeNumbers.GetData());
+    else
+        for (int i = 0; i < count; ++i)
+            record.nodeNumbers[i] = i + 1;
+    return true;
+}
+
+bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices)
+{
+    const int part = GetPartIndex(modelID);
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodes->GetNumItems())
+        return false;
+    if (!EnsureNodeNumbers(part) || !indices.Alloc(nodeCount, -1, true))
+        return false;
+    for (int i = 0; i < nodeCount; ++i)
+        indices[i] = i;
+    numbers = m_parts[size_t(part)].nodeNumbers;
+    return numbers.GetCount() == nodeCount;
+}
+
+bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates)
+{
+    const int part = GetPartIndex(modelID);
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodes->GetNumItems())
+        return false;
+    coordinates = m_parts[size_t(part)].nodes->GetNodes();
+    return coordinates.GetCount() == nodeCount;
+}
+
+bool HYPZFAccess::EnsureElementNumbers(int part)
+{
+    Part& record = m_parts[size_t(part)];
+    PZFElementBlock* block = record.elements;
+    const int count = block->GetNumElements();
+    if (record.elementNumbers.GetCount() == count)
+        return true;
+    if (!block->ReadBlock() || !record.elementNumbers.Alloc(count, -1, true))
+        return false;
+    const bool withIDs = block->HasElementIDs();
+    for (int j = 0, g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        for (int i = 0; i < group->count && j < count; ++i, ++j)
+            record.elementNumbers[j] = !withIDs ? j + 1 : i < group->ids.GetCount() ? group->ids[i] : -1;
+    }
+    return true;
+}
+
+bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                               PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                               PZFloatArray* /*thicknesses*/, PZYarroBeamSectionTable** /*beamSections*/,
+                               PZElementExpansionManager** expansions, PZStringArray* /*sectionNames*/,
+                               PZIntArray* /*sectionIndices*/)
+{
+    if (expansions)
+        *expansions = nullptr;
+    const int part = GetPartIndex(modelID);
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || !nodeIndices || !firstNode || !numbers ||
+        !familyTypes || !materials)
+        return false;
+    PZFElementBlock* block = m_parts[size_t(part)].elements;
+    PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
+    const int n = block->GetNumElements();
+    if (elementCount != n || !block->ReadBlock())
+        return false;
+    // The groups are copied straight into the caller's arrays: no intermediate copy of the
+    // connectivity, which is the largest array of a model.
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        if (!PZIsValidElementType(group->elementType) ||
+            group->connectivity.GetCount() != group->count * PZGetElementTypeInfo(group->elementType).numNodes)
+            return false;
+    }
+    std::unique_ptr<PZElementExpansionManager> manager;
+    if (!CreateBeamExpansions(block, &manager))
+        return false;
+    const int connects = block->GetNumElementNodes();
+    if (!nodeIndices->Alloc(connects, -1, true) || !firstNode->Alloc(n, -1, true) || !numbers->Alloc(n, -1, true) ||
+        !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true) || !EnsureElementNumbers(part))
+        return false;
+    // References are node IDs or node positions, as the element block keeps them.
+    const bool byID = PZFResolveMapping(block->GetMapNodeIDs(), nodes) == PZF_MAP_NODE_IDS;
+    const int nodeCount = nodes->GetNumItems();
+    const PZIntArray& elementNumbers = m_parts[size_t(part)].elementNumbers;
+    int* out = nodeIndices->GetData();
+    for (int j = 0, s = 0, g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        const int k = PZGetElementTypeInfo(group->elementType).numNodes;
+        const int type = ToFamilyElementType(group->elementType);
+        const int* references = group->connectivity.GetData();
+        for (int e = 0; e < group->count; ++e, ++j)
+        {
+            (*firstNode)[j] = s;
+            (*familyTypes)[j] = type;
+            (*materials)[j] = 1;
+            (*numbers)[j] = elementNumbers[j];
+            for (int q = 0; q < k; ++q, ++s)
+            {
+                const int reference = references[e * k + q];
+                const int index = byID ? nodes->GetNodeIndex(reference)
+                                       : reference >= 0 && reference < nodeCount ? reference : -1;
+                if (index < 0)
+                {
+                    // A node index of -1 would reach every later array lookup: refuse the part.
+                    ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
+                                     "which does not exist",
+                                     ~m_fileName, elementNumbers[j], block->GetID(), reference);
+                    return false;
+                }
+                out[s] = index;
+            }
+        }
+    }
+    // The caller holds the elements now; the block keeps its counts and reads again on demand.
+    block->FreeBlock();
+    if (manager)
+        manager->SetLevelOfDetail(true);
+    if (expansions)
+        *expansions = manager.release();
+    return true;
+}
+
+bool HYPZFAccess::CreateBeamExpansions(PZFElementBlock* block, std::unique_ptr<PZElementExpansionManager>* out)
+{
+    bool referenced = false;
+    for (int g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        referenced = referenced || group->crossSectionID >= 0 || group->directionID >= 0;
+    }
+    if (!referenced)
+        return true;
+    std::unique_ptr<PZElementExpansionManager> manager(new (std::nothrow) PZElementExpansionManager);
+    const int count = block->GetNumElements();
+    if (!manager || !manager->SetNumItems(count, true))
+        return false;
+    const PZVector undefined(FLT_MAX, FLT_MAX, FLT_MAX);
+    for (int item = 0, g = 0; g < block->GetNumElementGroups(); ++g)
+    {
+        const PZFElementGroup* group = block->GetElementGroup(g);
+        int index = -1;
+        PZVector direction = undefined;
+        auto* sections = group->crossSectionID >= 0 ? static_cast<PZFCrossections*>(
+                                                          m_parser->FindBlock(PZF_CROSSECTIONS, group->crossSectionID))
+                                                    : nullptr;
+        if (sections && sections->ReadBlock() && sections->GetRecords().GetCount() > 0)
+        {
+            const PZFCrossSectionRecord record = sections->GetRecords().GetAt(0);
+            bool failed = false;
+            PZBeamCrossSection* section = MakeSection(record.type, sections->GetParameters(0), &failed);
+            if (failed)
+                return false;
+            if (section && (index = manager->AddExpansion(section)) < 0)
+                return false;
+        }
+        auto* directions = group->directionID >= 0
+                               ? static_cast<PZFDirections*>(m_parser->FindBlock(PZF_DIRECTIONS, group->directionID))
+                               : nullptr;
+        if (directions && directions->ReadBlock() && directions->GetDirections().GetCount() > 0)
+            direction = directions->GetDirections()[0];
+        for (int i = 0; i < group->count && item < count; ++i, ++item)
+        {
+            manager->SetExpansionIndex(item, index);
+            manager->SetDirection(item, direction);
+        }
+    }
+    *out = std::move(manager);
+    return true;
+}
+
+bool HYPZFAccess::GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase)
+{
+    const int modelID = model.GetID();
+    const int part = GetPartIndex(modelID);
+    if (modelID >= kFirstForeignModelID || !IsPart(part))
+        return true;
+    const Part& record = m_parts[size_t(part)];
+    const int caseVector = GetCaseVectorID(modelID, resultCase.GetID());
+    for (int i = 0; i < m_vectorIDs.GetCount(); ++i)
+    {
+        const int id = m_vectorIDs[i];
+        if (record.vectorIDs.FindSorted(id) < 0)
+            continue;
+        if (id == caseVector)
+            for (int c = kDisplacementAll; c <= kDisplacementAll + 3; ++c)
+                resultCase.SetAvailable(kPositionNodes, kAttributeDisplacement, c, true);
+        else
+            for (int axis = 0; axis < 3 && 3 * i + axis <= kPZFLastOfferedComponent; ++axis)
+                resultCase.SetAvailable(kPositionNodes, kAttributeGeneric, 3 * i + axis, true);
+    }
+    struct Scalars
+    {
+        const PZIntArray& ids;
+        HYPZFComponents::Kind kind;
+        int position;
+    };
+    const Scalars scalars[] = {{record.nodeScalarIDs, HYPZFComponents::kNodeScalar, kPositionNodes},
+                               {record.elementScalarIDs, HYPZFComponents::kElementScalar, kPositionElements},
+                               {record.elementNodeScalarIDs, HYPZFComponents::kElementNodeScalar, kPositionElements}};
+    for (const Scalars& s : scalars)
+        for (int i = 0; i < s.ids.GetCount(); ++i)
+        {
+            const int component = m_components.GetComponent(s.kind, s.ids[i]);
+            if (component >= 0 && component <= kPZFLastOfferedComponent)
+                resultCase.SetAvailable(s.position, kAttributeGeneric, component, true);
+        }
+    return true;
+}
+
+PZString HYPZFAccess::GetAttributeName(int /*attribute*/)
+{
+    return "SCALARS";
+}
+
+PZString HYPZFAccess::GetComponentName(int /*attribute*/, int component)
+{
+    int id = -1;
+    int axis = 0;
+    const HYPZFComponents::Kind kind = m_components.GetKind(component, &id, &axis);
+    if (kind == HYPZFComponents::kNone)
+        return PZString();
+    const int type = kind == HYPZFComponents::kVector ? PZF_TROVIKVECTOR : PZF_TROVIKSCALAR;
+    if (!m_parser || !m_parser->FindBlock(type, id))
+        return PZString::FromFormat("Component %d", component);
+    if (kind == HYPZFComponents::kVector)
+        return PZString(kAxisNames[axis]) + GetVectorName(id);
+    return GetStepBlockName(PZF_TROVIKSCALAR, id, "Scalar %d");
+}
+
+int HYPZFAccess::GetResultClass(int position, int attribute, int component)
+{
+    if (position == kPositionElements && attribute == kAttributeGeneric)
+    {
+        if (m_components.IsElementNodeScalarComponent(component))
+            return kResultClassPerElementNode;
+        if (m_components.IsElementScalarComponent(component))
+            return kResultClassPerElement;
+    }
+    return PZYarroDBAccess::GetResultClass(position, attribute, component);
+}
+
+bool HYPZFAccess::GetResultFlag(int position, int attribute, int component)
+{
+    return position == kPositionElements && attribute == kAttributeGeneric &&
+           m_components.IsElementScalarComponent(component) &&
+           (m_producer == kPZFProducerTovel || m_producer == kPZFProducerDornak);
+}
+
+PZYarroResultCase* HYPZFAccess::ResolveCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                                            float* factor)
+{
+    if (!resultCase)
+        return nullptr;
+    if (resultCase->IsUserScale())
+    {
+        if (resultCase->GetSourceCount() != 1 || !manager)
+            return nullptr;
+        PZYarroResultCase* source = manager->GetResultCase(resultCase->GetModelId(), resultCase->GetSourceCase(0));
+        if (!source)
+            return nullptr;
+        *factor *= resultCase->GetSourceFactor(0);
+        resultCase = source;
+    }
+    if (!resultCase->IsFromDatabase())
+        return nullptr;
+    const int part = GetPartIndex(resultCase->GetModelId());
+    return IsPart(part) && resultCase->GetModelId() < kFirstForeignModelID && GetStepIndex(resultCase->GetID()) >= 0
+               ? resultCase
+               : nullptr;
+}
+
+PZFResultBlock* HYPZFAccess::FindResults(int stepType, int resultID, int stepIndex, int mapping, int dimension,
+                                         int mapToBlockID, bool reportMissing)
+{
+    auto* step = static_cast<PZFResultStepBlock*>(m_parser->FindBlock(stepType, resultID));
+    if (!step || !step->ReadBlock())
+        return nullptr;
+    const int count = step->GetNumResultBlocks(stepIndex);
+    for (int n = 0; n < count; ++n)
+    {
+        const int id = step->GetResultBlockID(stepIndex, n);
+        auto* block = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, id));
+        if (!block)
+        {
+            if (!reportMissing)
+                continue;
+            PZString name = step->GetName();
+            if (name.IsEmpty())
+                name = step->GetDescription();
+            ShowErrorMessage("Inconsistent PZF file. Result \"%s\" step %d refers *RESULTS block with ID = %d which "
+                             "do not exist (%s)",
+                             ~name, stepIndex + 1, id, ~m_fileName);
+            return nullptr;
+        }
+        if (block->GetMapping() == mapping && block->GetDimension() == dimension &&
+            block->GetMapToBlockID(mapping) == mapToBlockID)
+            return block;
+    }
+    return nullptr;
+}
+
+PZFResultBlock* HYPZFAccess::FindVectorResults(int vectorID, int stepIndex, int part)
+{
+    PZFNodeBlock* nodes = GetPartNodeBlock(part);
+    return nodes ? FindResults(PZF_TROVIKVECTOR, vectorID, stepIndex, PZF_PER_NODE, 3, nodes->GetID(), true)
+                 : nullptr;
+}
+
+PZFResultBlock* HYPZFAccess::FindNodeScalarResults(int scalarID, int stepIndex, int part)
+{
+    PZFNodeBlock* nodes = GetPartNodeBlock(part);
+    return nodes ? FindResults(PZF_TROVIKSCALAR, scalarID, stepIndex, PZF_PER_NODE, 1, nodes->GetID(), false)
+                 : nullptr;
+}
+
+PZFResultBlock* HYPZFAccess::FindElementScalarResults(int scalarID, int stepIndex, int part)
+{
+    PZFElementBlock* elements = GetPartElementBlock(part);
+    return elements
+               ? FindResults(PZF_TROVIKSCALAR, scalarID, stepIndex, PZF_PER_ELEMENT, 1, elements->GetID(), true)
+               : nullptr;
+}
+
+PZFResultBlock* HYPZFAccess::FindElementNodeScalarResults(int scalarID, int stepIndex, int part)
+{
+    PZFElementBlock* elements = GetPartElementBlock(part);
+    return elements ? FindResults(PZF_TROVIKSCALAR, scalarID, stepIndex, PZF_PER_ELEMENT_NODE, 1, elements->GetID(),
+                                  false)
+                    : nullptr;
+}
+
+bool HYPZFAccess::CopyResults(PZFResultBlock* block, const PZIntArray* numbers, int partCount, int axis, float factor,
+                              int stride, PZFloatArray& values, const char* what)
+{
+    const bool vector = axis >= 0;
+    const bool mapped = numbers && block->HasIDs();
+    const int available = block->GetNumResults();
+    // A block must cover its part: a shorter one would hand on values the part does not have.
+    if (!mapped && available < partCount)
+    {
+        ShowErrorMessage("Inconsistent PZF file %s. *RESULTS block %d holds %d values for %d %s", ~m_fileName,
+                         block->GetID(), available, partCount, what);
+        block->FreeBlock();
+        return false;
+    }
+    if (!values.Alloc(stride * partCount, -1, true))
+    {
+        block->FreeBlock();
+        return false;
+    }
+    float* out = values.GetData();
+    std::fill(out, out + stride * partCount, 0.0f);
+    const float* scalars = vector ? nullptr : block->Get1DResults().GetData();
+    const PZVector* vectors = vector ? block->Get3DResults().GetData() : nullptr;
+    for (int i = 0; i < partCount; ++i)
+    {
+        const int at = mapped ? block->GetResultIndex((*numbers)[i]) : i;
+        if (at < 0 || at >= available)
+            continue;
+        float* target = out + stride * i;
+        if (!vector)
+            *target = factor * scalars[at];
+        else if (stride == 1)
+            *target = factor * (axis == 0 ? vectors[at].x : axis == 1 ? vectors[at].y : vectors[at].z);
+        else
+        {
+            target[0] = factor * vectors[at].x;
+            target[1] = factor * vectors[at].y;
+            target[2] = factor * vectors[at].z;
+        }
+    }
+    block->FreeBlock();
+    return true;
+}
+
+bool HYPZFAccess::ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+                                     PZYarroResultCase* resultCase, float scale, PZFloatArray& values)
+{
+    if ((position != kPositionElements && position != kPositionNodes) || attribute != kAttributeGeneric || !m_parser)
+        return false;
+    float factor = scale;
+    PZYarroResultCase* source = ResolveCase(manager, resultCase, &factor);
+    if (!source)
+        return false;
+    const int part = GetPartIndex(source->GetModelId());
+    const int step = GetStepIndex(source->GetID());
+    Part& record = m_parts[size_t(part)];
+    int id = -1;
+    int axis = 0;
+    PZFResultBlock* block = nullptr;
+    switch (m_components.GetKind(component, &id, &axis))
+    {
+        case HYPZFComponents::kVector:
+            if (record.vectorIDs.FindSorted(id) < 0 || !(block = FindVectorResults(id, step, part)))
+                return false;
+            break;
+        case HYPZFComponents::kNodeScalar:
+            if (record.nodeScalarIDs.FindSorted(id) < 0 || !(block = FindNodeScalarResults(id, step, part)))
+                return false;
+            break;
+        case HYPZFComponents::kElementScalar:
+            if (record.elementScalarIDs.FindSorted(id) < 0 || !(block = FindElementScalarResults(id, step, part)))
+                return false;
+            break;
+        case HYPZFComponents::kElementNodeScalar:
+            if (record.elementNodeScalarIDs.FindSorted(id) < 0 ||
+                !(block = FindElementNodeScalarResults(id, step, part)))
+                return false;
+            break;
+        default: return false;
+    }
+    const HYPZFComponents::Kind kind = m_components.GetKind(component);
+    if (!block->ReadBlock() || block->GetDimension() != (kind == HYPZFComponents::kVector ? 3 : 1))
+        return false;
+    switch (kind)
+    {
+        case HYPZFComponents::kVector:
+        case HYPZFComponents::kNodeScalar:
+            if (!EnsureNodeNumbers(part))
+                return false;
+            return CopyResults(block, &record.nodeNumbers, record.nodes->GetNumItems(),
+                               kind == HYPZFComponents::kVector ? axis : -1, factor, 1, values, "nodes");
+        case HYPZFComponents::kElementScalar:
+            if (!EnsureElementNumbers(part))
+                return false;
+            return CopyResults(block, &record.elementNumbers, record.elements->GetNumElements(), -1, factor, 1,
+                               values, "elements");
+        default:
+            // Values per element node come in block order, one per node of every element.
+            return CopyResults(block, nullptr, record.elements->GetNumElementNodes(), -1, factor, 1, values,
+                               "element nodes");
+    }
+}
+
+bool HYPZFAccess::ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                                   float scale, PZFloatArray& values, const PZMatrix4* /*transformation*/,
+                                   const PZIntArray* /*nodeFilter*/)
+{
+    if (attribute != kAttributeDisplacement || !m_parser)
+        return false;
+    float factor = scale;
+    PZYarroResultCase* source = ResolveCase(manager, resultCase, &factor);
+    if (!source)
+        return false;
+    const int part = GetPartIndex(source->GetModelId());
+    Part& record = m_parts[size_t(part)];
+    const int id = GetCaseVectorID(source->GetModelId(), source->GetID());
+    if (id < 0 || record.vectorIDs.FindSorted(id) < 0)
+        return false;
+    PZFResultBlock* block = FindVectorResults(id, GetStepIndex(source->GetID()), part);
+    if (!block || !block->ReadBlock() || block->GetDimension() != 3 || !EnsureNodeNumbers(part))
+        return false;
+    return CopyResults(block, &record.nodeNumbers, record.nodes->GetNumItems(), 0, factor, 6, values, "nodes");
+}
