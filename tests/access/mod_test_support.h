@@ -64,7 +64,9 @@ inline void SetI32(Bytes& b, size_t at, int32_t v)
         b[at + i] = static_cast<unsigned char>(uint32_t(v) >> (8 * i));
 }
 
-inline Bytes ReadFileBytes(const std::string& path)
+// Named apart from the text-file helpers of tests/files/temp_folder.h, which this test program
+// includes too: two inline functions of one name and arguments would be one function.
+inline Bytes ReadPairFileBytes(const std::string& path)
 {
     Bytes bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb"))
@@ -76,7 +78,7 @@ inline Bytes ReadFileBytes(const std::string& path)
     }
     return bytes;
 }
-inline void WriteFileBytes(const std::string& path, const Bytes& bytes)
+inline void WritePairFileBytes(const std::string& path, const Bytes& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f)
@@ -175,9 +177,9 @@ struct ModBuilder
                 else
                     PutI64(index, e[2]);
             }
-            WriteFileBytes(indexPath, index);
+            WritePairFileBytes(indexPath, index);
         }
-        WriteFileBytes(modPath, out);
+        WritePairFileBytes(modPath, out);
     }
 };
 

@@ -21,12 +21,12 @@ TEST_F(ModFile, NewPairIsByteExact)
     for (int32_t v : {0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0})
         PutI32(expected, v);
     PutFiller(expected, 1024);
-    EXPECT_EQ(ReadFileBytes(Mod()), expected);
+    EXPECT_EQ(ReadPairFileBytes(Mod()), expected);
     EXPECT_EQ(expected.size(), 1056u);
     Bytes index;
     PutI32(index, 200276);
     PutI32(index, 4);
-    EXPECT_EQ(ReadFileBytes(Index()), index);
+    EXPECT_EQ(ReadPairFileBytes(Index()), index);
 }
 
 TEST_F(ModFile, PairNamesFollowTheDatabaseName)
@@ -167,7 +167,7 @@ TEST_F(ModFile, OlderVersionsReadBack)
         EXPECT_EQ(entries.GetCount(), 0);
         if (version <= 2)
         {
-            const Bytes after = ReadFileBytes(Mod());
+            const Bytes after = ReadPairFileBytes(Mod());
             Bytes filler;
             PutFiller(filler, 36);
             EXPECT_TRUE(std::equal(filler.begin(), filler.end(), after.begin() + 32));
@@ -257,9 +257,9 @@ TEST_F(ModFile, WritingAnExistingCaseChangesNothing)
     rc->SetSourceCount(1);
     rc->AddSource(5, 2.5f, 0.0f, 0);
     ASSERT_EQ(store.WriteUserCase(1, rc.get()), 1);
-    const Bytes before = ReadFileBytes(Mod());
+    const Bytes before = ReadPairFileBytes(Mod());
     EXPECT_EQ(store.WriteUserCase(1, rc.get()), 0);
-    EXPECT_EQ(ReadFileBytes(Mod()), before);
+    EXPECT_EQ(ReadPairFileBytes(Mod()), before);
     EXPECT_EQ(store.WriteUserCase(2, rc.get()), 1);   // another model is another case
 
     PZIntArray models, numbers;
@@ -315,10 +315,10 @@ TEST_F(ModFile, RefusedFilesAreNeverWritten)
         ModBuilder b(4);
         b.AddCase(1, 40, 1, {});
         b.Write(Mod(), Index());
-        Bytes bytes = ReadFileBytes(Mod());
+        Bytes bytes = ReadPairFileBytes(Mod());
         SetI32(bytes, d.at, d.value);
-        WriteFileBytes(Mod(), bytes);
-        const Bytes index = ReadFileBytes(Index());
+        WritePairFileBytes(Mod(), bytes);
+        const Bytes index = ReadPairFileBytes(Index());
 
         PZYarroModFile store;
         EXPECT_EQ(store.Open(&manager), d.at == 4 ? -5 : -4);
@@ -343,8 +343,8 @@ TEST_F(ModFile, RefusedFilesAreNeverWritten)
         EXPECT_EQ(store.BeginWriteElementSlots(2, 1, 1, rc.get(), 4), -1);
         EXPECT_LT(store.AppendComponentList(1, rc.get(), pairs), 0);
         EXPECT_LT(store.DeleteUserCase(1, 40), 0);
-        EXPECT_EQ(ReadFileBytes(Mod()), bytes);
-        EXPECT_EQ(ReadFileBytes(Index()), index);
+        EXPECT_EQ(ReadPairFileBytes(Mod()), bytes);
+        EXPECT_EQ(ReadPairFileBytes(Index()), index);
         database.GetSetManager()->RemoveSets(nullptr);
     }
 }
@@ -368,8 +368,8 @@ TEST_F(ModFile, TruncatedPairsAreRefusedCleanly)
     element.GetPointsPerPly()[0] = 4;
     ASSERT_EQ(writer.WriteElementSlot(1, element), 1);
     ASSERT_EQ(writer.EndWriteElementSlots(), 1);
-    const Bytes mod = ReadFileBytes(Mod());
-    const Bytes index = ReadFileBytes(Index());
+    const Bytes mod = ReadPairFileBytes(Mod());
+    const Bytes index = ReadPairFileBytes(Index());
 
     auto exercise = [&] {
         PZYarroModFile store;
@@ -392,13 +392,13 @@ TEST_F(ModFile, TruncatedPairsAreRefusedCleanly)
     ASSERT_TRUE(exercise());
     for (size_t n = 0; n < mod.size(); n += (n < 1100 ? 1 : 97))
     {
-        WriteFileBytes(Mod(), Bytes(mod.begin(), mod.begin() + n));
+        WritePairFileBytes(Mod(), Bytes(mod.begin(), mod.begin() + n));
         EXPECT_FALSE(exercise()) << "data file cut at " << n;
     }
-    WriteFileBytes(Mod(), mod);
+    WritePairFileBytes(Mod(), mod);
     for (size_t n = 0; n < index.size(); ++n)
     {
-        WriteFileBytes(Index(), Bytes(index.begin(), index.begin() + n));
+        WritePairFileBytes(Index(), Bytes(index.begin(), index.begin() + n));
         EXPECT_FALSE(exercise()) << "index cut at " << n;
     }
 }
@@ -409,8 +409,8 @@ TEST_F(ModFile, DamagedCountsAndOffsetsAreRefused)
     const int64_t caseAt = b.AddCase(1, 40, 1, {2});
     const int64_t valuesAt = b.AddNodal(2, 0, {1, 2, 3});
     b.Write(Mod(), Index());
-    const Bytes mod = ReadFileBytes(Mod());
-    const Bytes index = ReadFileBytes(Index());
+    const Bytes mod = ReadPairFileBytes(Mod());
+    const Bytes index = ReadPairFileBytes(Index());
     std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
 
     struct Damage
@@ -436,8 +436,8 @@ TEST_F(ModFile, DamagedCountsAndOffsetsAreRefused)
         SCOPED_TRACE(d.what);
         Bytes m = mod, x = index;
         SetI32(d.inIndex ? x : m, d.at, d.value);
-        WriteFileBytes(Mod(), m);
-        WriteFileBytes(Index(), x);
+        WritePairFileBytes(Mod(), m);
+        WritePairFileBytes(Index(), x);
         PZYarroModFile store;
         store.SetPaths(modPath, indexPath);
         PZFloatArray values;
@@ -446,8 +446,8 @@ TEST_F(ModFile, DamagedCountsAndOffsetsAreRefused)
         if (d.refused)
         {
             EXPECT_LT(store.WriteNodalValues(0, 1, rc.get(), values), 1);
-            EXPECT_EQ(ReadFileBytes(Mod()), m);
-            EXPECT_EQ(ReadFileBytes(Index()), x);
+            EXPECT_EQ(ReadPairFileBytes(Mod()), m);
+            EXPECT_EQ(ReadPairFileBytes(Index()), x);
         }
     }
 }

@@ -215,7 +215,7 @@ TEST_F(ModValues, ElementCountsBeyondTheBlockAreRefused)
     FillElement(element, 1);
     ASSERT_EQ(store.WriteElementSlot(1, element), 1);
     ASSERT_EQ(store.EndWriteElementSlots(), 1);
-    Bytes mod = ReadFileBytes(Mod());
+    Bytes mod = ReadPairFileBytes(Mod());
     // The sub-block is the last thing in the file; its value count is its 8th word.
     const size_t sub = mod.size() - (44 + 4 * (48 + 2 + 3 * 1 + 3 * 8));
     const Bytes good = mod;
@@ -235,7 +235,7 @@ TEST_F(ModValues, ElementCountsBeyondTheBlockAreRefused)
         SCOPED_TRACE(d.what);
         mod = good;
         SetI32(mod, d.at, d.value);
-        WriteFileBytes(Mod(), mod);
+        WritePairFileBytes(Mod(), mod);
         PZYarroCombinationValues back;
         PZYarroElementValues all;
         EXPECT_LT(store.ReadElementSlot(2, 1, 1, rc.get(), 1, 1.0f, back), 0);
@@ -256,9 +256,9 @@ TEST_F(ModValues, ScanIndexNeedsTheCaseAndTheFirstBlockCounts)
     floats.AddGrow(0.5f);
     EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -6);   // no pair: not created
     ASSERT_EQ(store.Create(), 1);
-    const Bytes empty = ReadFileBytes(Mod());
+    const Bytes empty = ReadPairFileBytes(Mod());
     EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -1);   // no case block
-    EXPECT_EQ(ReadFileBytes(Mod()), empty);
+    EXPECT_EQ(ReadPairFileBytes(Mod()), empty);
 
     PZFloatArray nodal;
     nodal.AddGrow(1.0f);
