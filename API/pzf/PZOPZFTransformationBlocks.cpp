@@ -174,7 +174,8 @@ bool PZFTransformationResultBlock::ReadASCII()
 
 bool PZFTransformationResultBlock::WriteBlock()
 {
-    if (!m_parser || (m_ifsBlockID >= 0 && m_elementBlockID >= 0))
+    // -1 is "none"; any other value is a given ID (-99 names the whole model).
+    if (!m_parser || (m_ifsBlockID != -1 && m_elementBlockID != -1))
         return false;
     if (!WriteBlockHeader())
         return Error("Error writing the header");
@@ -183,9 +184,9 @@ bool PZFTransformationResultBlock::WriteBlock()
     const float* m = m_matrix.get();
     if (m_parser->IsASCII())
     {
-        if (m_ifsBlockID >= 0)
+        if (m_ifsBlockID != -1)
             m_parser->WriteLineF("%%IFS_BLOCK_ID #%d", m_ifsBlockID);
-        else if (m_elementBlockID >= 0)
+        else if (m_elementBlockID != -1)
             m_parser->WriteLineF("%%ELEMENT_BLOCK_ID #%d", m_elementBlockID);
         for (int row = 0; row < 4; ++row)
             m_parser->WriteLineF("%.9g %.9g %.9g", double(m[4 * row]), double(m[4 * row + 1]), double(m[4 * row + 2]));

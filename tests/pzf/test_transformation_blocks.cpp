@@ -120,13 +120,16 @@ TEST_F(TransformationBlocksTest, SingleMatrixUnbufferedInEveryForm)
         EXPECT_EQ(ReadFileBytes(File("both.pzf")).find("TRANSFORMATIONRESULT"), std::string::npos);
     }
 
+    // -99 names the whole model: it is given like any block ID and must survive every form.
+    for (const int elementBlock : {9, -99})
     for (const auto& [binary, compressed] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
     {
+        SCOPED_TRACE(elementBlock);
         PZFParser writer(nullptr, "");
         writer.SetOutputFileName(File("m.pzf").c_str());
         ASSERT_TRUE(writer.CreateOutputFile(binary, compressed));
         PZFTransformationResultBlock source(&writer, 4);
-        source.SetElementBlockID(9);
+        source.SetElementBlockID(elementBlock);
         ASSERT_NE(source.SetMatrix(kShifted.data()), nullptr);
         ASSERT_TRUE(source.WriteBlock()) << ErrorText(source);
         ASSERT_TRUE(writer.CloseOutputFile());
@@ -134,7 +137,7 @@ TEST_F(TransformationBlocksTest, SingleMatrixUnbufferedInEveryForm)
         if (binary)
         {
             // The 16-byte header and the 12 values as they are, even in a compressed file.
-            EXPECT_NE(bytes.find(Words({1026, 4, 16, 48, -1, 9}) + Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7})),
+            EXPECT_NE(bytes.find(Words({1026, 4, 16, 48, -1, elementBlock}) + Floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7})),
                       std::string::npos)
                 << compressed;
         }
@@ -143,7 +146,7 @@ TEST_F(TransformationBlocksTest, SingleMatrixUnbufferedInEveryForm)
         ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
         auto* block = static_cast<PZFTransformationResultBlock*>(parser.FindBlock(PZF_TRANSFORMATIONRESULT, 4));
         ASSERT_TRUE(block && block->ReadBlock()) << ErrorText(*block);
-        EXPECT_EQ(block->GetElementBlockID(), 9);
+        EXPECT_EQ(block->GetElementBlockID(), elementBlock);
         EXPECT_EQ(block->GetIFSBlockID(), -1);
         EXPECT_EQ(Matrix(block->GetMatrix()), kShifted);
     }
