@@ -89,7 +89,6 @@ bool PZPart::CopyMembers(const PZPart& source)
     m_partType = source.m_partType;
     m_box = source.m_box;
     m_displacedBox = source.m_displacedBox;
-    m_flagSummary = source.m_flagSummary;
     m_frame = source.m_frame;
     std::memcpy(m_dataPartStamps, source.m_dataPartStamps, sizeof(m_dataPartStamps));
     SetPartIFS(source.m_partIFS);
@@ -109,6 +108,7 @@ bool PZPart::CopyMembers(const PZPart& source)
         return false;
     if (!m_polygonFlags.SetValues(source.m_polygonFlags))
         return PZAllocError(PZString("PZPart::CopyMembers()"), __FILE_NAME__, __LINE__);
+    m_flagSummary = source.m_flagSummary;
     return true;
 }
 
