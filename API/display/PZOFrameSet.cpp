@@ -1,5 +1,9 @@
 #include "display/PZOFrameSet.h"
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "core/PZOChangeStamp.h"
 #include "core/PZODateTime.h"
 #include "core/PZOString.h"
@@ -14,14 +18,19 @@
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
+#include "drawing/PZOAnnotation.h"
 #include "drawing/PZOColorLegendHandler.h"
+#include "drawing/PZOPrimitive.h"
 #include "drawing/PZOScalarSettings.h"
 #include "drawing/PZOVectorSettings.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOAPIInstance.h"
+#include "render/PZOClipPlanes.h"
 #include "render/PZODisplayManager.h"
+#include "render/PZOMirrorHandler.h"
+#include "render/PZOSelection.h"
 
 #include <cstdarg>
 #include <new>
@@ -52,12 +61,44 @@ PZFrameSet::PZFrameSet() : m_stamp(PZNextChangeStamp())
 {
     SetClassName("PZFrameSet");
     m_userBox.Reset();
+    m_cutPlanes = new (std::nothrow) PZCutPlaneManager;
+    m_cutSurfaces = new (std::nothrow) PZCutSurfaceManager;
+    m_isoSurfaces = new (std::nothrow) PZIsoSurfaceManager;
+    m_particleTraces = new (std::nothrow) PZParticleTraceManager;
     m_generator = new (std::nothrow) PZFrameGenerator;
+    m_selection = new (std::nothrow) PZSelectionManager;
+    m_mirror = new (std::nothrow) PZMirrorHandler;
     m_legends = new (std::nothrow) PZColorLegendHandler;
-    if (m_generator)
-        m_generator->SetFrameSet(this);
-    if (!m_generator || !m_legends)
+    m_clipPlanes = new (std::nothrow) PZClipPlaneManager;
+    m_annotations = new (std::nothrow) PZAnnotationManager;
+    m_primitives = new (std::nothrow) PZPrimitiveManager;
+    if (!m_cutPlanes || !m_cutSurfaces || !m_isoSurfaces || !m_particleTraces || !m_generator || !m_selection ||
+        !m_mirror || !m_legends || !m_clipPlanes || !m_annotations || !m_primitives)
+    {
+        // A frame set without its managers cannot be used: it stays, reporting why.
         SetAllocationError(PZString("PZFrameSet::PZFrameSet()"));
+        return;
+    }
+    m_generator->SetFrameSet(this);
+    m_selection->SetFrameSet(this);
+    m_annotations->SetFrameSet(this);
+    for (PZItemManagerBase* items : ItemManagers())
+        items->SetFrameSet(this);
+}
+
+std::array<PZItemManagerBase*, 4> PZFrameSet::ItemManagers() const
+{
+    return {m_cutPlanes, m_cutSurfaces, m_isoSurfaces, m_particleTraces};
+}
+
+void PZFrameSet::SetParticleTraceManager(PZParticleTraceManager* manager)
+{
+    if (manager == m_particleTraces)
+        return;
+    delete m_particleTraces;
+    m_particleTraces = manager;
+    if (manager)
+        manager->SetFrameSet(this);
 }
 
 PZFrameSet::~PZFrameSet()
@@ -67,8 +108,17 @@ PZFrameSet::~PZFrameSet()
     m_setAttributes.SetSize(0);
     m_scalarSettings.SetSize(0);
     m_vectorSettings.SetSize(0);
+    delete m_cutPlanes;
+    delete m_cutSurfaces;
+    delete m_isoSurfaces;
+    delete m_particleTraces;
     delete m_generator;
+    delete m_selection;
+    delete m_mirror;
     delete m_legends;
+    delete m_clipPlanes;
+    delete m_annotations;
+    delete m_primitives;
 }
 
 void PZFrameSet::Dump()
@@ -90,6 +140,17 @@ void PZFrameSet::DeleteAll()
     SetNumPartAttributes(0);
     m_scalarSettings.SetSize(0);
     m_vectorSettings.SetSize(0);
+    if (m_selection)
+        m_selection->Clear();
+    if (m_mirror)
+        m_mirror->SetDefaults();
+    for (PZItemManagerBase* items : ItemManagers())
+        if (items)
+            items->RemoveAll();
+    if (m_clipPlanes)
+        m_clipPlanes->RemoveAll();
+    if (m_annotations)
+        m_annotations->DeleteAll();
     if (m_legends)
         m_legends->RemoveAll();
 }
@@ -491,7 +552,13 @@ bool PZFrameSet::IsFringeFilterOn() const
     return false;
 }
 
-void PZFrameSet::RefreshVisualizationItems(bool) {}
+void PZFrameSet::RefreshVisualizationItems(bool visiblePartsOnly)
+{
+    // Particle traces follow every part; the visible-parts-only switch belongs to the surfaces.
+    for (PZItemManagerBase* items : ItemManagers())
+        if (items && !(visiblePartsOnly && items == m_particleTraces))
+            items->RefreshItems(visiblePartsOnly);
+}
 void PZFrameSet::UpdateContourLines() {}
 void PZFrameSet::ScaleVectors() {}
 

@@ -17,7 +17,19 @@
 #include "core/PZOValueTypes.h"
 #include "display/PZOFrameSetAttributes.h"
 
+#include <array>
+
+class PZAnnotationManager;
+class PZClipPlaneManager;
 class PZColorLegendHandler;
+class PZCutPlaneManager;
+class PZCutSurfaceManager;
+class PZIsoSurfaceManager;
+class PZItemManagerBase;
+class PZMirrorHandler;
+class PZParticleTraceManager;
+class PZPrimitiveManager;
+class PZSelectionManager;
 class PZDataManager;
 class PZDatabase;
 class PZFrame;
@@ -68,7 +80,18 @@ public:
     PZFrameSetManager* GetOwner() const { return m_owner; }
     void SetParent(PZFrameSetManager* owner) { m_owner = owner; }
     PZFrameGenerator* GetFrameGenerator() const { return m_generator; }
+    PZSelectionManager* GetSelectionManager() const { return m_selection; }
+    PZMirrorHandler* GetMirrorHandler() const { return m_mirror; }
+    PZCutPlaneManager* GetCutPlaneManager() const { return m_cutPlanes; }
+    PZCutSurfaceManager* GetCutSurfaceManager() const { return m_cutSurfaces; }
+    PZIsoSurfaceManager* GetIsoSurfaceManager() const { return m_isoSurfaces; }
+    PZParticleTraceManager* GetParticleTraceManager() const { return m_particleTraces; }
+    // Replaces the particle trace manager, deleting the old one unless it is the same.
+    void SetParticleTraceManager(PZParticleTraceManager* manager);
     PZColorLegendHandler* GetColorLegendHandler() const { return m_legends; }
+    PZClipPlaneManager* GetClipPlaneManager() const { return m_clipPlanes; }
+    PZAnnotationManager* GetAnnotationManager() const { return m_annotations; }
+    PZPrimitiveManager* GetPrimitiveManager() const { return m_primitives; }
     PZFrameSetAttributes& GetAttributes() { return m_attributes; }
     const PZFrameSetAttributes& GetAttributes() const { return m_attributes; }
     const PZBoundingBox& GetUserBoundingBox() const { return m_userBox; }
@@ -160,6 +183,7 @@ protected:
     virtual void ScaleVectors();
 
 private:
+    std::array<PZItemManagerBase*, 4> ItemManagers() const;
     // Filtering of the scalar settings of the generator's fringe result.
     bool IsFringeFilterOn() const;
 
@@ -175,7 +199,16 @@ private:
     PZScalarSettingsNRPArray m_scalarSettings;
     PZVectorSettingsNRPArray m_vectorSettings;
     PZFrameGenerator* m_generator = nullptr;
+    PZSelectionManager* m_selection = nullptr;
+    PZMirrorHandler* m_mirror = nullptr;
+    PZCutPlaneManager* m_cutPlanes = nullptr;
+    PZCutSurfaceManager* m_cutSurfaces = nullptr;
+    PZIsoSurfaceManager* m_isoSurfaces = nullptr;
+    PZParticleTraceManager* m_particleTraces = nullptr;
     PZColorLegendHandler* m_legends = nullptr;
+    PZClipPlaneManager* m_clipPlanes = nullptr;
+    PZAnnotationManager* m_annotations = nullptr;
+    PZPrimitiveManager* m_primitives = nullptr;
     PZFrameCallback m_beforeFrame = nullptr;
     int m_beforeValues[2] = {};
     PZFrameCallback m_afterFrame = nullptr;

@@ -1,5 +1,8 @@
 #include "display/PZOPart.h"
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
 #include "core/PZOError.h"
 #include "core/PZONumeric.h"
 #include "data/PZODataFEMPart.h"
@@ -116,13 +119,21 @@ PZFrameSet* PZPart::GetFrameSet() const { return m_frame ? m_frame->GetFrameSet(
 
 PZFrameSetPartAttributes* PZPart::GetPartAttributes() const
 {
-    // Item parts take their records from the item managers, which join the frame set later.
-    if (m_partType == PZ_PART_ISO_SURFACE || m_partType == PZ_PART_CUT_PLANE || m_partType == PZ_PART_CUT_SURFACE)
-        return nullptr;
     const PZFrameSet* frameSet = GetFrameSet();
-    if (!frameSet || m_attributeIndex < 0 || m_attributeIndex >= frameSet->GetNumPartAttributes())
+    if (!frameSet || m_attributeIndex < 0)
         return nullptr;
-    return frameSet->GetPartAttributes(m_attributeIndex);
+    // Item parts take their records from the item's manager.
+    const PZItemManagerBase* items = nullptr;
+    switch (m_partType)
+    {
+    case PZ_PART_ISO_SURFACE: items = frameSet->GetIsoSurfaceManager(); break;
+    case PZ_PART_CUT_PLANE: items = frameSet->GetCutPlaneManager(); break;
+    case PZ_PART_CUT_SURFACE: items = frameSet->GetCutSurfaceManager(); break;
+    default:
+        return m_attributeIndex < frameSet->GetNumPartAttributes() ? frameSet->GetPartAttributes(m_attributeIndex)
+                                                                   : nullptr;
+    }
+    return items && m_attributeIndex < items->GetNumItems() ? items->GetPartAttributes(m_attributeIndex) : nullptr;
 }
 
 int PZPart::GetDrawStyle(int viewOverride) const

@@ -1,5 +1,8 @@
 // Frame sets: part and set attributes through generations, change reports, cached boxes,
 // DeleteAll, and the frame-set manager.
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
@@ -242,6 +245,42 @@ TEST_F(FrameSetFixture, TransformationAndVisibilityReports)
     frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, false, 1, 1);
     EXPECT_TRUE(frameSet->IsFringeUpdatePending());
     EXPECT_EQ(frameSet->GetChangeCount(), count + 1);
+}
+
+TEST_F(FrameSetFixture, PartAttributeChangesRefreshTheItemsTheyTouch)
+{
+    PZCutPlaneManager* cutPlanes = frameSet->GetCutPlaneManager();
+    auto* all = new PZItemSettings;
+    auto* visibleOnly = new PZItemSettings;
+    visibleOnly->SetVisiblePartsOnly(true);
+    visibleOnly->SetName(PZString(" \t"));
+    ASSERT_EQ(cutPlanes->AddItem(all), 0);
+    ASSERT_EQ(cutPlanes->AddItem(visibleOnly), 1);
+    EXPECT_EQ(visibleOnly->GetID(), 1);
+    EXPECT_STREQ(~visibleOnly->GetName(), "Cutplane 1");
+    auto* trace = new PZItemSettings;
+    ASSERT_EQ(frameSet->GetParticleTraceManager()->AddItem(trace), 0);
+    EXPECT_STREQ(~trace->GetName(), "Particle Trace 0");
+
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, false, 0, 0);
+    EXPECT_EQ(all->GetModificationCount(), 0);
+    EXPECT_EQ(visibleOnly->GetModificationCount(), 1);
+    EXPECT_EQ(trace->GetModificationCount(), 0);
+    frameSet->SetPartAttributesBool(PZ_PB_PA_TRANSFORMATIONS, false, 0, 0);
+    EXPECT_EQ(all->GetModificationCount(), 1);
+    EXPECT_EQ(visibleOnly->GetModificationCount(), 2);
+    EXPECT_EQ(trace->GetModificationCount(), 1);
+
+    // A cut plane's part draws by the cut plane's record.
+    PZPart* part = new PZPart(PZ_PART_CUT_PLANE);
+    frameSet->GetFrame(0)->SetNumParts(4);
+    frameSet->GetFrame(0)->SetPart(3, part);
+    part->SetAttributeIndex(1);
+    EXPECT_EQ(part->GetPartAttributes(), cutPlanes->GetPartAttributes(1));
+
+    frameSet->DeleteAll();
+    EXPECT_EQ(cutPlanes->GetNumCutPlanes(), 0);
+    EXPECT_EQ(frameSet->GetParticleTraceManager()->GetNumTraces(), 0);
 }
 
 TEST_F(FrameSetFixture, CachedBoxesAnswerWithoutTheFrames)

@@ -127,7 +127,9 @@ TEST(Part, DrawTransformationTruthTable)
         PZMatrix4 out;
         EXPECT_EQ(setup.part->GetDrawTransformationMatrix(out), c.result);
         if (c.result)
+        {
             EXPECT_FLOAT_EQ(out.m[12], c.x);
+        }
     }
 }
 
