@@ -11,6 +11,7 @@
 
 class PZFrameSet;
 class PZDatabase;
+class PZPart;
 
 class PZFrameGenerator : public PZObject
 {
@@ -42,7 +43,18 @@ public:
     const PZIntPair& GetDisplacementResultID() const { return m_displacementResultID; }
     void SetDisplacementResultID(const PZIntPair& id) { m_displacementResultID = id; }
 
+    // One normal per face (12019) when normals of generated node sets are computed.
+    bool GetSameNormalPerFace() const { return m_sameNormalPerFace; }
+    void SetSameNormalPerFace(bool on) { m_sameNormalPerFace = on; }
+
+    // Brings the part's levels of detail in line with its data part's: unchanged levels (same
+    // node sets and face sets, by identity) keep their objects; otherwise every level is made
+    // anew with its own display nodes and normals. False after an allocation failure (the
+    // levels made so far stay).
+    bool UpdateLODParts(PZPart& part, float creaseAngle);
+
 private:
+    bool m_sameNormalPerFace = false;
     PZFrameSet* m_frameSet = nullptr;
     int m_databaseID = -1;
     PZIntArray m_stateIDs;

@@ -4,6 +4,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOIFSGeometry.h"
@@ -248,4 +249,38 @@ TEST(PartLOD, LevelsAreOwnedInOrder)
     ASSERT_TRUE(part.AddLODPart(new PZPartLOD));
     EXPECT_EQ(part.GetNumLODParts(), 1);
     EXPECT_FLOAT_EQ(part.GetLODPart(0)->GetSwitchDistance(), 3.4028235e38f);
+}
+
+TEST(PartLOD, UpdateKeepsLevelsOnUnchangedData)
+{
+    auto* data = new PZDataFEMPart;
+    data->AddRef();
+    for (float distance : {10.0f, 50.0f})
+    {
+        auto* level = new PZDataFEMPartLOD;
+        auto* nodes = new PZNodes;
+        nodes->AddNode(PZVector(0, 0, 0));
+        level->SetNodes(nodes);
+        level->SetPartIFS(MakeQuad());
+        level->SetSwitchValue(distance);
+        data->AddLOD(level);
+    }
+    PZPart part;
+    part.SetDataPart(data);
+    PZFrameGenerator generator;
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    ASSERT_EQ(part.GetNumLODParts(), 2);
+    EXPECT_FLOAT_EQ(part.GetLODPart(1)->GetSwitchDistance(), 50.0f);
+    EXPECT_EQ(part.GetLODPart(0)->GetPartIFS(), data->GetLOD(0)->GetPartIFS());
+    PZPartLOD* first = part.GetLODPart(0);
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetLODPart(0), first);
+
+    data->GetLOD(1)->SetPartIFS(MakeQuad());
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetLODPart(1)->GetPartIFS(), data->GetLOD(1)->GetPartIFS());
+    data->DeleteLODs();
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetNumLODParts(), 0);
+    data->Release();
 }
