@@ -5,6 +5,7 @@
 #include "algorithms/PZOIsoSurface.h"
 #include "core/PZOError.h"
 #include "core/PZONumeric.h"
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -14,6 +15,7 @@
 #include "display/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 
+#include <cfloat>
 #include <cstring>
 #include <new>
 
@@ -334,37 +336,67 @@ bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
     return true;
 }
 
-bool PZPart::GetItemPosition(int itemType, int itemIndex, const PZVector* offset, PZVector& position) const
+bool PZPart::GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const
+{
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!m_partIFS || !nodes || polygon < 0 || polygon >= m_partIFS->GetNumPolygons())
+        return false;
+    const PZIFS* ifs = m_partIFS->GetIFS();
+    const int* corners = ifs->GetPolygon(polygon);
+    const int count = ifs->GetNodeCount(polygon);
+    if (count <= 0)
+        return false;
+    PZVector sum;
+    for (int k = 0; k < count; ++k)
+    {
+        PZVector p;
+        if (drawn)
+        {
+            if (!nodes->IsValidIndex(corners[k]))
+                return false;
+            p = nodes->GetPosition(corners[k]);
+        }
+        else if (!GetNodePosition(p, corners[k], false))
+            return false;
+        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
+    }
+    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+    return true;
+}
+
+bool PZPart::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const
 {
     const bool hasOffset = IsDefined(offset);
     const PZNodes* nodes = NodesOf(GetDrawNodes());
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const int item = key.itemIndex;
     switch (itemType)
     {
     case 1:   // node
-        if (!nodes || !nodes->IsValidIndex(itemIndex))
+        if (!nodes || !nodes->IsValidIndex(item))
             return false;
-        position = nodes->GetPosition(itemIndex);
+        position = nodes->GetPosition(item);
         if (hasOffset)
             position = PZVector(position.x + offset->x, position.y + offset->y, position.z + offset->z);
         break;
     case 2:   // polygon
+        if (!GetPolygonCentroid(position, item, true))
+            return false;
+        break;
+    case 4:   // element
+        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements())
+            return false;
+        elements->GetElementCenter(item, *nodes, position);
+        break;
+    case 5:   // element node
     {
-        if (!m_partIFS || !nodes || itemIndex < 0 || itemIndex >= m_partIFS->GetNumPolygons())
+        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements() ||
+            key.subItem >= elements->GetNumElementNodes(item))
             return false;
-        const PZIFS* ifs = m_partIFS->GetIFS();
-        const int* polygon = ifs->GetPolygon(itemIndex);
-        const int count = ifs->GetNodeCount(itemIndex);
-        if (count <= 0)
+        const int node = elements->GetElementNodes(item)[key.subItem];
+        if (!nodes->IsValidIndex(node))
             return false;
-        PZVector sum;
-        for (int k = 0; k < count; ++k)
-        {
-            if (!nodes->IsValidIndex(polygon[k]))
-                return false;
-            const PZVector& p = nodes->GetPosition(polygon[k]);
-            sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
-        }
-        position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+        position = nodes->GetPosition(node);
         break;
     }
     case 9:   // part
@@ -379,13 +411,99 @@ bool PZPart::GetItemPosition(int itemType, int itemIndex, const PZVector* offset
         }
         break;
     default:
-        // Element positions need the element centres of the data part; edges and faces have none.
+        // Edges and faces have no position of their own here.
         return false;
     }
     PZMatrix4 matrix;
     if (GetDrawTransformationMatrix(matrix))
         position.TransformPoint(matrix);
     return true;
+}
+
+bool PZPart::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int, const PZVector* offset,
+                                 PZVector& position) const
+{
+    return GetItemPosition(itemType, key, offset, position);
+}
+
+bool PZPart::GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const
+{
+    position = PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
+    PZVector world;
+    if (!GetItemPosition(itemType, key, nullptr, world) || itemType != 9)
+        return false;
+    position = point;
+    PZMatrix4 inverse;
+    if (GetInverseDrawTransformationMatrix(inverse))
+        position.TransformPoint(inverse);
+    return true;
+}
+
+bool PZPart::GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const
+{
+    return GetDrawTransformationMatrix(matrix) && matrix.Invert();
+}
+
+bool PZPart::GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const
+{
+    const PZNodes* nodes = NodesOf(useDrawNodes ? GetDrawNodes() : m_displayNodes);
+    if (!nodes || !nodes->IsValidIndex(node))
+        return false;
+    position = nodes->GetPosition(node);
+    PZMatrix4 matrix;
+    if (GetDrawTransformationMatrix(matrix))
+        position.TransformPoint(matrix);
+    return true;
+}
+
+void PZPart::GetNodeNormal(int node, PZVector& normal) const
+{
+    const PZDisplayNodes* draw = GetDrawNodes();
+    const PZNormals* normals = draw ? draw->GetNodeNormals() : nullptr;
+    if (!normals || node < 0 || node >= normals->GetNumNormals())
+    {
+        normal = PZVector(0, 0, 1);
+        return;
+    }
+    const PZbyte* b = normals->GetData() + 3 * node;
+    normal = PZVector(DecodeNormalByte(b[0]), DecodeNormalByte(b[1]), DecodeNormalByte(b[2]));
+}
+
+int PZPart::CompareDataPart(const PZPart& other) const
+{
+    if (GetDataPartID() != other.GetDataPartID() || GetGeometryID() != other.GetGeometryID())
+        return 0;
+    return GetDataPartID() >= 0 && GetGeometryID() >= 0 ? 1 : -1;
+}
+
+int PZPart::GetGeometryID() const { return m_dataPart ? m_dataPart->GetGeometryID() : -1; }
+int PZPart::GetNumNodes() const { return m_displayNodes ? m_displayNodes->GetNumNodes() : 0; }
+int PZPart::GetNumPolygons() const { return m_partIFS ? m_partIFS->GetNumPolygons() : 0; }
+int PZPart::GetNumConnects() const { return m_partIFS ? m_partIFS->GetIFS()->GetNumConnects() : 0; }
+
+int PZPart::GetNumElements() const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    return elements ? elements->GetNumElements() : 0;
+}
+
+void PZPart::SetVectorResult(int index, PZPartVectorResult* result) { Hold(m_vectorResults[index], result); }
+void PZPart::SetElementResult(int index, PZPartElementResult* result) { Hold(m_elementResults[index], result); }
+
+int PZPart::FindVectorResultIndex(const PZIntPair& resultID) const
+{
+    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
+        if (m_vectorResults[i] && m_vectorResults[i]->GetResultID() == resultID)
+            return i;
+    return -1;
+}
+
+int PZPart::FindElementResultIndex(const PZIntPair& resultID) const
+{
+    for (int i = 0; i < m_elementResults.GetCount(); ++i)
+        if (m_elementResults[i] && m_elementResults[i]->GetResultID() == resultID)
+            return i;
+    return -1;
 }
 
 void PZPart::GetDataPartStamps(int* stamps) const { std::memcpy(stamps, m_dataPartStamps, sizeof(m_dataPartStamps)); }

@@ -14,6 +14,7 @@
 #include "display/PZOPartResults.h"
 #include "core/PZOObject.h"
 #include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
 
 #include <cfloat>
 
@@ -133,10 +134,16 @@ public:
     int GetNumVectorResults() const { return m_vectorResults.GetCount(); }
     PZPartVectorResult* GetVectorResult(int index) const { return m_vectorResults[index]; }
     bool AddVectorResult(PZPartVectorResult* result);
+    void SetVectorResult(int index, PZPartVectorResult* result);
+    int FindVectorResultIndex(const PZIntPair& resultID) const;
+    void RemoveVectorResult(int index) { m_vectorResults.RemoveAt(index, 1, true); }
     void RemoveAllVectorResults() { m_vectorResults.SetSize(0); }
     int GetNumElementResults() const { return m_elementResults.GetCount(); }
     PZPartElementResult* GetElementResult(int index) const { return m_elementResults[index]; }
     bool AddElementResult(PZPartElementResult* result);
+    void SetElementResult(int index, PZPartElementResult* result);
+    int FindElementResultIndex(const PZIntPair& resultID) const;
+    void RemoveElementResult(int index) { m_elementResults.RemoveAt(index, 1, true); }
     void RemoveAllElementResults() { m_elementResults.SetSize(0); }
     PZPartIFS* GetComplementIFS() const { return m_complementIFS; }
     void SetComplementIFS(PZPartIFS* partIFS);
@@ -177,9 +184,32 @@ public:
     bool UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced);
     void InvalidateBoundingBoxes() { m_box.valid = m_displacedBox.valid = true; }
 
-    // World position of an item: 1 node (plus offset), 2 polygon centre, 9 part (the offset, or
-    // the centre of the cached box); other types false. Offsets above 2.99e38 count as none.
-    virtual bool GetItemPosition(int itemType, int itemIndex, const PZVector* offset, PZVector& position) const;
+    // World position of an item: 1 node (plus offset), 2 polygon centre, 4 element centre, 5
+    // element node, 9 part (the offset, or the centre of the cached box); other types false.
+    // Offsets above 2.99e38 count as none.
+    virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
+    virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int unused, const PZVector* offset,
+                                     PZVector& position) const;
+    // For a part item (9): the point brought back into the part's own space.
+    virtual bool GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const;
+    bool GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const;
+    // The node in the draw nodes (or the undisplaced ones), in world space.
+    bool GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const;
+    // Mean of the polygon's nodes: as drawn, or the true positions (GetNodePosition unscaled).
+    bool GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const;
+    // Node normal of the draw nodes; (0, 0, 1) without normals.
+    void GetNodeNormal(int node, PZVector& normal) const;
+    const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }
+    const PZBoundingBox& GetCachedDisplacedBoundingBox() const { return m_displacedBox; }
+    // 1: same defined data part and geometry; -1: same but undefined; 0: different.
+    int CompareDataPart(const PZPart& other) const;
+    int GetGeometryID() const;
+    int GetNumNodes() const;
+    int GetNumPolygons() const;
+    int GetNumConnects() const;
+    int GetNumElements() const;
+    // Sets (on) or clears the bits in the flag summary; the polygon flags stay.
+    void SetFlagSummaryBits(PZubyte bits, bool on) { m_flagSummary = on ? (m_flagSummary | bits) : (m_flagSummary & ~bits); }
     // The displaced nodes while the record shows displacements and they exist, else the
     // display nodes.
     PZDisplayNodes* GetDrawNodes() const;

@@ -217,19 +217,26 @@ TEST(Part, ItemPositions)
     setup.record().SetTransformationMatrix(m);
 
     PZVector p;
-    ASSERT_TRUE(setup.part->GetItemPosition(9, 0, nullptr, p));   // centre of the cached box
+    auto key = [](int item) { return PZPartItemKey(PZPartKey(), item, PZ_UNDEFINED_UBYTE); };
+    ASSERT_TRUE(setup.part->GetItemPosition(9, key(0), nullptr, p));   // centre of the cached box
     EXPECT_FLOAT_EQ(p.x, 11.0f);
     EXPECT_FLOAT_EQ(p.y, 1.0f);
     const PZVector offset(3, 3, 3);
-    ASSERT_TRUE(setup.part->GetItemPosition(9, 0, &offset, p));
+    ASSERT_TRUE(setup.part->GetItemPosition(9, key(0), &offset, p));
     EXPECT_FLOAT_EQ(p.x, 13.0f);
     const PZVector undefined(3.4e38f, 0, 0);
-    ASSERT_TRUE(setup.part->GetItemPosition(1, 2, &undefined, p));
+    ASSERT_TRUE(setup.part->GetItemPosition(1, key(2), &undefined, p));
     EXPECT_FLOAT_EQ(p.x, 12.0f);
-    ASSERT_TRUE(setup.part->GetItemPosition(2, 0, nullptr, p));
+    ASSERT_TRUE(setup.part->GetItemPosition(2, key(0), nullptr, p));
     EXPECT_FLOAT_EQ(p.y, 1.0f);
     for (int type : {3, 6, 7, 8})
-        EXPECT_FALSE(setup.part->GetItemPosition(type, 0, nullptr, p)) << type;
+        EXPECT_FALSE(setup.part->GetItemPosition(type, key(0), nullptr, p)) << type;
+    // Back into the part's own space.
+    ASSERT_TRUE(setup.part->GetItemLocalPosition(9, key(0), PZVector(11, 1, 0), p));
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_FALSE(setup.part->GetItemLocalPosition(1, key(0), PZVector(11, 1, 0), p));
+    ASSERT_TRUE(setup.part->GetTransformedNodePosition(1, p, true));
+    EXPECT_FLOAT_EQ(p.x, 12.0f);
 }
 
 TEST(PartLOD, LevelsAreOwnedInOrder)
