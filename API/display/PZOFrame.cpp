@@ -153,3 +153,20 @@ void PZFrame::SetPartsUpToDate(bool upToDate)
     if (!upToDate)
         m_box.valid = true;
 }
+
+bool PZFrame::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const
+{
+    const int slot = key.partIndex;
+    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
+        return false;
+    return m_parts[slot]->GetItemPosition(itemType, key, offset, position);
+}
+
+bool PZFrame::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
+                                  PZVector& position) const
+{
+    const int slot = key.partIndex;
+    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
+        return false;
+    return m_parts[slot]->GetItemPositionInfo(itemType, key, info, offset, position);
+}

@@ -8,6 +8,8 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZOObject.h"
 #include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
+#include "core/PZOVector.h"
 
 class PZFrameSet;
 class PZPart;
@@ -57,6 +59,11 @@ public:
     // The first part made from the data part with that ID (a part without data part: -1).
     PZPart* FindPart(int dataPartID) const;
     int FindPartIndex(int dataPartID) const;
+
+    // The position of an item of the part in that slot (false for an empty or missing slot).
+    virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
+    virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
+                                     PZVector& position) const;
 
     // Box of the parts (mode 0 as displayed, 1 undeformed, 2 displaced); useCache lets the
     // frame answer from its cache (mode 0 with transformations, no mirror). False when no part

@@ -19,6 +19,7 @@
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOAnnotation.h"
+#include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOPrimitive.h"
 #include "drawing/PZOScalarSettings.h"
@@ -128,6 +129,20 @@ void PZFrameSet::Dump()
 }
 
 PZFrame* PZFrameSet::CreateFrame() { return new (std::nothrow) PZFrame; }
+
+PZColorLegend* PZFrameSet::CreateColorLegend() { return new (std::nothrow) PZColorLegend; }
+
+bool PZFrameSet::GetItemPosition(int frameIndex, int itemType, const PZPartItemKey& key, const PZVector* offset,
+                                 PZVector& position) const
+{
+    return m_frames[frameIndex]->GetItemPosition(itemType, key, offset, position);
+}
+
+bool PZFrameSet::GetItemPositionInfo(int frameIndex, int itemType, const PZPartItemKey& key, int info,
+                                     const PZVector* offset, PZVector& position) const
+{
+    return m_frames[frameIndex]->GetItemPositionInfo(itemType, key, info, offset, position);
+}
 
 PZPart* PZFrameSet::CreatePart() { return new (std::nothrow) PZPart(PZ_PART_FEM); }
 

@@ -15,12 +15,14 @@
 #include "core/PZOObject.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
+#include "core/PZOVector.h"
 #include "display/PZOFrameSetAttributes.h"
 
 #include <array>
 
 class PZAnnotationManager;
 class PZClipPlaneManager;
+class PZColorLegend;
 class PZColorLegendHandler;
 class PZCutPlaneManager;
 class PZCutSurfaceManager;
@@ -73,6 +75,15 @@ public:
     virtual void OnParticleTracesComputed() {}
     virtual void SetGeneratingDisplayModel(bool on) { m_generating = on; }
     bool IsGeneratingDisplayModel() const { return m_generating; }
+
+    virtual PZColorLegend* CreateColorLegend();
+    // Called after the frame set or the generator adds a new legend to the handler.
+    virtual void InitColorLegend(PZColorLegend*) {}
+    // Forward to the frame at that index (which must exist).
+    virtual bool GetItemPosition(int frameIndex, int itemType, const PZPartItemKey& key, const PZVector* offset,
+                                 PZVector& position) const;
+    virtual bool GetItemPositionInfo(int frameIndex, int itemType, const PZPartItemKey& key, int info,
+                                     const PZVector* offset, PZVector& position) const;
 
     // --- identity and surroundings ---
     int GetID() const { return m_id; }

@@ -136,6 +136,14 @@ TEST_F(FrameSetFixture, UnchangedGenerationKeepsTheRecordObjects)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(frameSet->GetPartAttributes(i), before[i]);
     EXPECT_EQ(frameSet->GetPartAttributes(1)->m_general.lineWidth, 3);
+
+    // Item positions go through the frame to the part in the key's slot.
+    PZVector p;
+    PZPartItemKey key(PZPartKey(0, -1, 1, 20), 0, PZ_UNDEFINED_UBYTE);
+    ASSERT_TRUE(frameSet->GetItemPosition(0, 9, key, nullptr, p));
+    EXPECT_FLOAT_EQ(p.x, 1.5f);   // the part at offset 1
+    key.partIndex = 7;
+    EXPECT_FALSE(frameSet->GetItemPositionInfo(0, 9, key, 0, nullptr, p));
 }
 
 TEST_F(FrameSetFixture, MovedPartsKeepSettingsNewPartsGetSlotColoursOrTheirMetadataRecord)
