@@ -434,74 +434,73 @@ bool PZFrameSet::GetPartAttributesProperty(PZPropertyValue& value, int first, in
     return read;
 }
 
-bool PZFrameSet::SetPartAttributesBool(int propertyID, bool value, int first, int last)
+namespace
+{
+// The typed forms: a value of that type written into, or read out of, one property value.
+template <class Fill>
+bool SetTyped(PZFrameSet& frameSet, int propertyID, int first, int last, Fill fill)
 {
     PZPropertyValue property(propertyID);
-    property.SetBool(value ? 1 : 0);
-    return SetPartAttributesProperty(property, first, last);
+    fill(property);
+    return frameSet.SetPartAttributesProperty(property, first, last);
+}
+
+template <class T, class Read>
+bool GetTyped(const PZFrameSet& frameSet, int propertyID, T* value, int first, int last, Read read)
+{
+    PZPropertyValue property(propertyID);
+    if (!frameSet.GetPartAttributesProperty(property, first, last))
+        return false;
+    if (value)
+        read(property, *value);
+    return true;
+}
+} // namespace
+
+bool PZFrameSet::SetPartAttributesBool(int propertyID, bool value, int first, int last)
+{
+    return SetTyped(*this, propertyID, first, last, [&](PZPropertyValue& p) { p.SetBool(value ? 1 : 0); });
 }
 
 bool PZFrameSet::GetPartAttributesBool(int propertyID, bool* value, int first, int last) const
 {
-    PZPropertyValue property(propertyID);
-    if (!GetPartAttributesProperty(property, first, last))
-        return false;
-    if (value)
-        *value = property.GetBool() != 0;
-    return true;
+    return GetTyped(*this, propertyID, value, first, last, [](const PZPropertyValue& p, bool& v) { v = p.GetBool() != 0; });
 }
 
 bool PZFrameSet::SetPartAttributesInt(int propertyID, int value, int first, int last)
 {
-    PZPropertyValue property(propertyID);
-    property.SetInt(value);
-    return SetPartAttributesProperty(property, first, last);
+    return SetTyped(*this, propertyID, first, last, [&](PZPropertyValue& p) { p.SetInt(value); });
 }
 
 bool PZFrameSet::GetPartAttributesInt(int propertyID, int* value, int first, int last) const
 {
-    PZPropertyValue property(propertyID);
-    if (!GetPartAttributesProperty(property, first, last))
-        return false;
-    if (value)
-        *value = property.GetInt();
-    return true;
+    return GetTyped(*this, propertyID, value, first, last, [](const PZPropertyValue& p, int& v) { v = p.GetInt(); });
 }
 
 bool PZFrameSet::SetPartAttributesFloat(int propertyID, float value, int first, int last)
 {
-    PZPropertyValue property(propertyID);
-    property.SetFloat(value);
-    return SetPartAttributesProperty(property, first, last);
+    return SetTyped(*this, propertyID, first, last, [&](PZPropertyValue& p) { p.SetFloat(value); });
 }
 
 bool PZFrameSet::GetPartAttributesFloat(int propertyID, float* value, int first, int last) const
 {
-    PZPropertyValue property(propertyID);
-    if (!GetPartAttributesProperty(property, first, last))
-        return false;
-    if (value)
-        *value = property.GetFloat();
-    return true;
+    return GetTyped(*this, propertyID, value, first, last, [](const PZPropertyValue& p, float& v) { v = p.GetFloat(); });
 }
 
 bool PZFrameSet::SetPartAttributesColor(int propertyID, const PZubyte* rgb, int first, int last)
 {
-    PZPropertyValue property(propertyID);
-    property.SetColor(PZColorByte(rgb[0], rgb[1], rgb[2]));
-    return SetPartAttributesProperty(property, first, last);
+    return SetTyped(*this, propertyID, first, last,
+                    [&](PZPropertyValue& p) { p.SetColor(PZColorByte(rgb[0], rgb[1], rgb[2])); });
 }
 
 bool PZFrameSet::GetPartAttributesColor(int propertyID, PZubyte* rgb, int first, int last) const
 {
-    PZPropertyValue property(propertyID);
-    if (!GetPartAttributesProperty(property, first, last))
+    PZColorByte color;
+    if (!GetTyped(*this, propertyID, &color, first, last,
+                  [](const PZPropertyValue& p, PZColorByte& v) { v = p.GetColor(); }))
         return false;
     if (rgb)
-    {
-        const PZColorByte c = property.GetColor();
-        rgb[0] = c.red, rgb[1] = c.green, rgb[2] = c.blue;
-    }
+        rgb[0] = color.red, rgb[1] = color.green, rgb[2] = color.blue;
     return true;
 }
 

@@ -255,7 +255,8 @@ bool PZFrameSetPartAttributes::Copy(const PZFrameSetPartAttributes& other)
     m_fringe.owner = this;
     m_vector = other.m_vector;
     m_vector.owner = this;
-    return SetTransformationMatrix(other.m_matrix);
+    // A copy reports nothing.
+    return PZStoreMatrix(m_matrix, other.m_matrix, "PZFrameSetPartAttributes::SetTransformationMatrix()");
 }
 
 void PZFrameSetPartAttributes::SetIDs(int partID, int femModelID)
@@ -272,22 +273,29 @@ void PZFrameSetPartAttributes::GetIDs(int* partID, int* femModelID) const
         *femModelID = m_femModelID;
 }
 
-bool PZFrameSetPartAttributes::SetTransformationMatrix(const float* matrix)
+bool PZStoreMatrix(float*& storage, const float* matrix, const char* location)
 {
     if (!matrix)
     {
-        PZFree(m_matrix);
-        m_matrix = nullptr;
+        PZFree(storage);
+        storage = nullptr;
         return true;
     }
-    if (!m_matrix)
+    if (!storage)
     {
-        m_matrix = static_cast<float*>(PZMalloc(16 * sizeof(float)));
-        if (!m_matrix)
-            return PZAllocError(PZString("PZFrameSetPartAttributes::SetTransformationMatrix()"), __FILE_NAME__,
-                                __LINE__);
+        storage = static_cast<float*>(PZMalloc(16 * sizeof(float)));
+        if (!storage)
+            return PZAllocError(PZString(location), __FILE_NAME__, __LINE__);
     }
-    std::memmove(m_matrix, matrix, 16 * sizeof(float));
+    std::memmove(storage, matrix, 16 * sizeof(float));
+    return true;
+}
+
+bool PZFrameSetPartAttributes::SetTransformationMatrix(const float* matrix)
+{
+    if (!PZStoreMatrix(m_matrix, matrix, "PZFrameSetPartAttributes::SetTransformationMatrix()"))
+        return false;
+    ReportChange(PZ_PB_PA_TRANSFORMATIONS);
     return true;
 }
 

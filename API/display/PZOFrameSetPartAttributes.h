@@ -40,6 +40,9 @@ PZDefaultColor PZGetDefaultColor(int index);
 // The default look of a part of that colour index: ambient and diffuse the default colour,
 // specular 0.4 grey, emission black, every alpha 127/255 (half), shininess 10.
 void PZGetDefaultMaterial(int colorIndex, PZMaterial& material);
+// Keeps a copy of 16 floats in storage (allocated on first use), or frees it for null; false,
+// reported for the location, when it cannot be allocated.
+bool PZStoreMatrix(float*& storage, const float* matrix, const char* location);
 // Makes a three-float colour the current drawing colour.
 void PZSetCurrentColor(const float* rgb);
 

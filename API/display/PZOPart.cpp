@@ -212,20 +212,7 @@ bool PZPart::IsPolygonShown(int polygon, int mask) const
 
 bool PZPart::SetTransformationMatrix(const float* matrix)
 {
-    if (!matrix)
-    {
-        PZFree(m_matrix);
-        m_matrix = nullptr;
-        return true;
-    }
-    if (!m_matrix)
-    {
-        m_matrix = static_cast<float*>(PZMalloc(16 * sizeof(float)));
-        if (!m_matrix)
-            return PZAllocError(PZString("PZPart::SetTransformationMatrix()"), __FILE_NAME__, __LINE__);
-    }
-    std::memmove(m_matrix, matrix, 16 * sizeof(float));
-    return true;
+    return PZStoreMatrix(m_matrix, matrix, "PZPart::SetTransformationMatrix()");
 }
 
 bool PZPart::GetDrawTransformationMatrix(PZMatrix4& matrix) const

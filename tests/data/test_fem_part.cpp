@@ -338,7 +338,8 @@ TEST_F(FEMPart, SplitSharedNodesGivesEachPartItsOwnSet)
     EXPECT_EQ(geometry.GetTotalNumNodes(), 4);
 }
 
-TEST_F(FEMPart, ResampleAtPointsByMapping)
+// One hexahedron over the unit cube, nodes numbered bottom then top, anticlockwise.
+PZDataFEMPart* NewUnitHexPart()
 {
     PZDataFEMPart* part = NewPart(0);
     const float xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -348,7 +349,14 @@ TEST_F(FEMPart, ResampleAtPointsByMapping)
         node.Set(p[0], p[1], p[2]);
         part->AddNode(node, false, nullptr);
     }
-    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    EXPECT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    return part;
+}
+
+TEST_F(FEMPart, ResampleAtPointsByMapping)
+{
+    PZDataFEMPart* part = NewUnitHexPart();
+    ASSERT_EQ(part->GetElements()->GetNumElements(), 1);
     PZVectorArray points;
     points.AddGrow(PZVector(0.5f, 0.5f, 0.5f));
     points.AddGrow(PZVector(1.0f, 1.0f, 1.0f));
@@ -623,15 +631,8 @@ TEST_F(FEMPart, SearchTreeFollowsChangeCountsAndLocatesLikeThePlainSearch)
 // Cut surfaces take their colours from the model: results sampled at a display part's nodes.
 TEST_F(FEMPart, ResampleResultsOntoADisplayPart)
 {
-    PZDataFEMPart* part = NewPart(0);
-    const float xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-    for (const auto& p : xyz)
-    {
-        PZNode node;
-        node.Set(p[0], p[1], p[2]);
-        part->AddNode(node, false, nullptr);
-    }
-    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    PZDataFEMPart* part = NewUnitHexPart();
+    ASSERT_EQ(part->GetElements()->GetNumElements(), 1);
     PZDataPartScalarResult perNode;
     perNode.SetMapping(MAP_NODE);
     PZDataPartVectorResult vectors;
