@@ -188,30 +188,34 @@ PZInfoHandler* PZFrameSet::GetInfoHandler() const
     return instance ? instance->GetInfoHandler() : nullptr;
 }
 
-void PZFrameSet::PrintInfo(const char* format, ...) const
+void PZFrameSet::PrintV(bool detail, const char* format, va_list args) const
 {
     PZInfoHandler* handler = GetInfoHandler();
-    if (!handler)
+    // Detail lines (timings) cost nothing unless the detail output is on.
+    if (!handler || (detail && !handler->IsDebugEnabled()))
         return;
-    va_list args;
-    va_start(args, format);
     PZString text;
     text.FormatV(format, args);
+    if (detail)
+        handler->InfoD(text);
+    else
+        handler->Info(text);
+}
+
+void PZFrameSet::PrintInfo(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    PrintV(false, format, args);
     va_end(args);
-    handler->Info(text);
 }
 
 void PZFrameSet::PrintDetailInfo(const char* format, ...) const
 {
-    PZInfoHandler* handler = GetInfoHandler();
-    if (!handler)
-        return;
     va_list args;
     va_start(args, format);
-    PZString text;
-    text.FormatV(format, args);
+    PrintV(true, format, args);
     va_end(args);
-    handler->InfoD(text);
 }
 
 // --- frames ---

@@ -19,6 +19,7 @@
 #include "display/PZOFrameSetAttributes.h"
 
 #include <array>
+#include <cstdarg>
 
 class PZAnnotationManager;
 class PZClipPlaneManager;
@@ -195,6 +196,7 @@ protected:
 
 private:
     std::array<PZItemManagerBase*, 4> ItemManagers() const;
+    void PrintV(bool detail, const char* format, va_list args) const __attribute__((format(printf, 3, 0)));
     // Filtering of the scalar settings of the generator's fringe result.
     bool IsFringeFilterOn() const;
 

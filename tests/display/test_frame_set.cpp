@@ -17,6 +17,7 @@
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
@@ -32,6 +33,13 @@ class CountingFrameSet : public PZFrameSet
 public:
     void InitPartAttributes(PZFrameSetPartAttributes*) override { ++initCalls; }
     int initCalls = 0;
+};
+
+class RecordingInfoHandler : public PZInfoHandler
+{
+public:
+    void Output(int, const PZString& text) override { lines.push_back(~text); }
+    std::vector<std::string> lines;
 };
 
 class CountingFrame : public PZFrame
@@ -385,4 +393,19 @@ TEST_F(FrameSetFixture, ManagerNeverAnswersTheAskingFrameSetsOwnParts)
     manager()->SetPickHandler([](PZPickNotification* n, int value, void*) { return n->frameIndex + value; }, 5, nullptr);
     notification.frameIndex = 2;
     EXPECT_EQ(manager()->NotifyPick(&notification), 7);
+}
+
+TEST_F(FrameSetFixture, InformationGoesToTheInstancesHandler)
+{
+    auto* handler = new RecordingInfoHandler;
+    instance->SetInfoHandler(handler);
+    frameSet->PrintInfo("frame set %d", 1);
+    frameSet->PrintDetailInfo("hidden %d", 2);
+    handler->SetDebugEnabled(true);
+    EXPECT_TRUE(frameSet->PrepareFrameSet(true));
+    ASSERT_EQ(handler->lines.size(), 3u);
+    EXPECT_EQ(handler->lines[0], "frame set 1");
+    EXPECT_EQ(handler->lines[1].rfind("PrepareFrameSet -> UpdateFringeVisibility(): Time used: ", 0), 0u);
+    EXPECT_EQ(handler->lines[2].rfind("PrepareFrameSet: Time used: ", 0), 0u);
+    EXPECT_FALSE(frameSet->IsCurrentBoxStale());
 }
