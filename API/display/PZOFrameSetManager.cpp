@@ -51,7 +51,8 @@ void PZFrameSetManager::OnDisplacementResultChanged(int displacementResultID)
     for (int i = 0; i < m_frameSets.GetCount(); ++i)
     {
         PZFrameSet* frameSet = m_frameSets[i];
-        if (frameSet && frameSet->GetFrameGenerator()->GetDisplacementResultID().first == displacementResultID)
+        const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+        if (generator && generator->GetDisplacementResultID().first == displacementResultID)
             frameSet->SetFramesUpToDate(false);
     }
 }
