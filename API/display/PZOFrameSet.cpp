@@ -35,7 +35,8 @@
 
 #include <cstdarg>
 #include <new>
-#include <unordered_map>
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -55,7 +56,6 @@ bool FillDefaults(Array& records, int from, int to, PZFrameSet* owner)
     return true;
 }
 
-long long PartKeyOf(int partID, int femModelID) { return (long long)partID << 32 | (unsigned int)femModelID; }
 } // namespace
 
 PZFrameSet::PZFrameSet() : m_stamp(PZNextChangeStamp())
@@ -77,7 +77,7 @@ PZFrameSet::PZFrameSet() : m_stamp(PZNextChangeStamp())
         !m_mirror || !m_legends || !m_clipPlanes || !m_annotations || !m_primitives)
     {
         // A frame set without its managers cannot be used: it stays, reporting why.
-        SetAllocationError(PZString("PZFrameSet::PZFrameSet()"));
+        SetAllocationError(PZ_LOCATION);
         return;
     }
     m_generator->SetFrameSet(this);
@@ -254,7 +254,7 @@ bool PZFrameSet::SetNumPartAttributes(int n)
     if (!m_partAttributes.SetSize(n < 0 ? 0 : n))
         return false;
     if (n > old && !FillDefaults<PZFrameSetPartAttributesNRPArray, PZFrameSetPartAttributes>(m_partAttributes, old, n, this))
-        return SetAllocationError(PZString("PZFrameSet::SetNumPartAttributes()"));
+        return SetAllocationError(PZ_LOCATION);
     return true;
 }
 
@@ -341,24 +341,33 @@ bool PZFrameSet::UpdatePartAttributes()
             return true;
     }
 
-    // The old records by (part ID, FEM model ID), first record of a key winning, as the linear
-    // search would answer; built once so that a rebuild stays linear in the number of parts.
-    std::unordered_map<long long, const PZFrameSetPartAttributes*> oldRecords;
-    for (int i = 0; i < GetNumPartAttributes(); ++i)
-    {
+    // The old records in order of (part ID, FEM model ID, index): a binary search then answers
+    // the first matching record, as the linear search would, and a rebuild stays O(n log n).
+    // Sorted in place: nothing here can throw.
+    auto idsOf = [this](int index) {
         int partID = -1, femModelID = -1;
-        if (!m_partAttributes[i])
-            continue;
-        m_partAttributes[i]->GetIDs(&partID, &femModelID);
-        if (partID >= 0)
-            oldRecords.emplace(PartKeyOf(partID, femModelID), m_partAttributes[i]);
-    }
-    // Wildcards in a part's key (-1) need the linear search's rules.
+        m_partAttributes[index]->GetIDs(&partID, &femModelID);
+        return std::array<int, 3>{partID, femModelID, index};
+    };
+    PZIntArray order;
+    if (!order.Alloc(GetNumPartAttributes(), -1, false))
+        return SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < GetNumPartAttributes(); ++i)
+        if (m_partAttributes[i] && idsOf(i)[0] >= 0)
+            order.AddGrow(i);   // within the allocated size
+    std::sort(order.GetData(), order.GetData() + order.GetCount(),
+              [&](int a, int b) { return idsOf(a) < idsOf(b); });
     auto findOld = [&](const PZDisplayPartKey& key) -> const PZFrameSetPartAttributes* {
+        // Wildcards in a part's key (-1) need the linear search's rules.
         if (key.partID == -1 || key.femModelID == -1)
             return FindPartAttributes(key.geometryID, key.partID, key.stateID, key.femModelID);
-        const auto it = oldRecords.find(PartKeyOf(key.partID, key.femModelID));
-        return it == oldRecords.end() ? nullptr : it->second;
+        const std::array<int, 3> wanted{key.partID, key.femModelID, -1};
+        const int* end = order.GetData() + order.GetCount();
+        const int* it = std::lower_bound(static_cast<const int*>(order.GetData()), end, wanted,
+                                         [&](int index, const std::array<int, 3>& w) { return idsOf(index) < w; });
+        if (it == end || idsOf(*it)[0] != key.partID || idsOf(*it)[1] != key.femModelID)
+            return nullptr;
+        return m_partAttributes[*it];
     };
 
     const PZDatabase* database = GetDatabase();
@@ -366,7 +375,7 @@ bool PZFrameSet::UpdatePartAttributes()
     PZFrameSetPartAttributesNRPArray records;
     if (!records.SetSize(n) ||
         !FillDefaults<PZFrameSetPartAttributesNRPArray, PZFrameSetPartAttributes>(records, 0, n, this))
-        return SetError(PZString("PZFrameSet::UpdatePartAttributes()"), 1002, "Memory allocation error.");
+        return SetAllocationError(PZ_LOCATION);
     for (int i = 0; i < n; ++i)
     {
         const PZPart* part = frame0->GetPart(i);
@@ -597,7 +606,7 @@ bool PZFrameSet::SetNumSetAttributes(int n)
         return true;
     if (!m_setAttributes.SetSize(n < 0 ? 0 : n) ||
         (n > old && !FillDefaults<PZFrameSetSetAttributesNRPArray, PZFrameSetSetAttributes>(m_setAttributes, old, n, this)))
-        return SetError(PZString("PZFrameSet::SetNumSetAttributes()"), 1002, "Memory allocation error.");
+        return SetAllocationError(PZ_LOCATION);
     return true;
 }
 
@@ -620,7 +629,7 @@ bool PZFrameSet::UpdateSetAttributes()
         {
             const PZDataSetInfo* info = metaData->m_apSetInfo[i];
             if (!setIDs.AddGrow(info ? info->GetID() : -1))
-                return SetError(PZString("PZFrameSet::UpdateSetAttributes()"), 1002, "Memory allocation error.");
+                return SetAllocationError(PZ_LOCATION);
         }
     }
     else if (const PZDataSetManager* sets = database->GetSetManager())
@@ -629,7 +638,7 @@ bool PZFrameSet::UpdateSetAttributes()
         {
             const PZDataSet* set = sets->GetSet(i);
             if (!setIDs.AddGrow(set ? set->GetID() : -1))
-                return SetError(PZString("PZFrameSet::UpdateSetAttributes()"), 1002, "Memory allocation error.");
+                return SetAllocationError(PZ_LOCATION);
         }
     }
     const int n = setIDs.GetCount();
@@ -644,7 +653,7 @@ bool PZFrameSet::UpdateSetAttributes()
     PZFrameSetSetAttributesNRPArray records;
     if (!records.SetSize(n) ||
         !FillDefaults<PZFrameSetSetAttributesNRPArray, PZFrameSetSetAttributes>(records, 0, n, this))
-        return SetError(PZString("PZFrameSet::UpdateSetAttributes()"), 1002, "Memory allocation error.");
+        return SetAllocationError(PZ_LOCATION);
     for (int i = 0; i < n; ++i)
     {
         const int setID = setIDs[i];

@@ -28,7 +28,7 @@ int PZFrameSetManager::AddFrameSet(PZFrameSet* frameSet)
 {
     const int index = m_frameSets.Add(frameSet);
     if (index < 0)
-        SetAllocationError(PZString("PZFrameSetManager::AddFrameSet()"));
+        SetAllocationError(PZ_LOCATION);
     return index;
 }
 

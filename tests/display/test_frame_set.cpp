@@ -21,6 +21,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -408,4 +409,31 @@ TEST_F(FrameSetFixture, InformationGoesToTheInstancesHandler)
     EXPECT_EQ(handler->lines[1].rfind("PrepareFrameSet -> UpdateFringeVisibility(): Time used: ", 0), 0u);
     EXPECT_EQ(handler->lines[2].rfind("PrepareFrameSet: Time used: ", 0), 0u);
     EXPECT_FALSE(frameSet->IsCurrentBoxStale());
+}
+
+TEST_F(FrameSetFixture, AFailedRebuildKeepsTheOldRecords)
+{
+    std::vector<PZFrameSetPartAttributes*> before;
+    for (int i = 0; i < 3; ++i)
+        before.push_back(frameSet->GetPartAttributes(i));
+    frameSet->SetFrame(0, MakeFrame(1, {2, 1, 0, -1}));
+    bool done = false;
+    for (int n = 1; n < 200 && !done; ++n)
+    {
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationAfter(n);
+            done = frameSet->UpdatePartAttributes();
+        }
+        if (!done)
+        {
+            ASSERT_EQ(frameSet->GetNumPartAttributes(), 3) << n;
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(frameSet->GetPartAttributes(i), before[i]) << n;
+            EXPECT_EQ(frameSet->GetErrorCode(), 1002) << n;
+        }
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(frameSet->GetNumPartAttributes(), 4);
+    EXPECT_EQ(PartIDOf(0), 30);
 }
