@@ -437,3 +437,23 @@ TEST_F(FrameSetFixture, AFailedRebuildKeepsTheOldRecords)
     EXPECT_EQ(frameSet->GetNumPartAttributes(), 4);
     EXPECT_EQ(PartIDOf(0), 30);
 }
+
+TEST_F(FrameSetFixture, FrameClonesShareTheirPartsComponents)
+{
+    const PZFrame* frame = frameSet->GetFrame(1);
+    PZFrame* clone = frame->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetStateID(), 2);
+    ASSERT_EQ(clone->GetNumParts(), 3);
+    EXPECT_NE(clone->GetPart(1), frame->GetPart(1));
+    EXPECT_EQ(clone->GetPart(1)->GetPartIFS(), frame->GetPart(1)->GetPartIFS());
+    EXPECT_EQ(clone->FindPartIndex(30), 2);
+    EXPECT_EQ(clone->FindPart(99), nullptr);
+    delete clone;
+
+    // A replacement particle trace manager is owned from then on.
+    auto* traces = new PZParticleTraceManager;
+    frameSet->SetParticleTraceManager(traces);
+    frameSet->SetParticleTraceManager(traces);
+    EXPECT_EQ(frameSet->GetParticleTraceManager(), traces);
+}
