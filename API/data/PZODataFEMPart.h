@@ -34,9 +34,12 @@ class PZPartitioner;
 class PZUbyteArray;
 struct PZNode;
 class PZNodes;
+class PZPart;
 class PZPartIFS;
 class PZPolygon;
 class PZDataPartScalarResult;
+class PZDataPartVectorResult;
+struct PZMatrix4;
 class PZFloatArray;
 class PZVectorArray;
 
@@ -184,6 +187,18 @@ public:
     // Points in no element leave out[k] as it was.
     bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
                                 PZFloatArray& out) const;
+
+    // Samples results at the display part's nodes (model points, brought there by the matrix
+    // when one is given): node values by inverse-distance weighting over the containing
+    // element's nodes, element values as they are, anything else undefined. Each requested
+    // result goes into the display part's own (scalar result, contour lines, first vector
+    // result), made with node mapping when missing and sized to the part's nodes (undefined).
+    // nodes: the node set the result values belong to (null: this part's). Display nodes in no
+    // element keep what they held. False without elements or display nodes, or when the points
+    // cannot be located.
+    bool ResampleResults(PZPart& part, const PZMatrix4* matrix, const PZDataPartScalarResult* scalar,
+                         const PZDataPartScalarResult* contour, const PZDataPartVectorResult* vector,
+                         PZNodes* nodes = nullptr) const;
 
 private:
     // The element holding each point (-1 none, -999 outside the nodes' box): through the search

@@ -1,18 +1,35 @@
 // Display attributes of one part: visibility, draw style, lighting, material, texture, fringe,
 // contour and vector switches, the result points to label and an extra transformation.
 //
-// This is the record itself with its defaults, identifiers, matrix and copy; the metadata keeps
-// one per part as the part's default look, and drawing reads the texture fields. Setters with
-// change reports and property access come with the frame sets. Cost: a few hundred bytes a
-// record, plus a counted reference to a shared texture image.
+// The metadata keeps one record per part as the part's default look; a frame set keeps one per
+// part slot and hears of every change through the record's setters (by property ID). Setters
+// are addressed by property ID through one table of fields, so the property group, the
+// commands and the dialogs all go through the same compare-store-report step.
+// Cost: a few hundred bytes a record, plus a counted reference to a shared texture image; a
+// setter is one table look-up (a short linear scan over about 70 entries).
 #pragma once
 
 #include "core/PZOArray.h"
+#include "core/PZOColor.h"
 #include "core/PZOObject.h"
 
 class PZRGBImage;
 class PZFrameSet;
 class PZFrameSetPartAttributes;
+class PZMaterial;
+class PZDrawContext;
+class PZPropertyValue;
+class PZPropertyGroup;
+class PZPropertyGroupAPI;
+
+// Who owns a record, as written into context entry 1 of its property group.
+enum PZPartAttributesOwnerKind
+{
+    PZ_PA_OWNER_PART = 0,
+    PZ_PA_OWNER_ISO_SURFACE = 1,
+    PZ_PA_OWNER_CUT_PLANE = 2,
+    PZ_PA_OWNER_CUT_SURFACE = 3,
+};
 
 // One of 16 built-in part colours (index modulo 16; a negative index gives the first).
 struct PZDefaultColor
@@ -20,6 +37,14 @@ struct PZDefaultColor
     PZubyte r, g, b;
 };
 PZDefaultColor PZGetDefaultColor(int index);
+// The default look of a part of that colour index: ambient and diffuse the default colour,
+// specular 0.4 grey, emission black, every alpha 127/255 (half), shininess 10.
+void PZGetDefaultMaterial(int colorIndex, PZMaterial& material);
+// Keeps a copy of 16 floats in storage (allocated on first use), or frees it for null; false,
+// reported for the location, when it cannot be allocated.
+bool PZStoreMatrix(float*& storage, const float* matrix, const char* location);
+// Makes a three-float colour the current drawing colour.
+void PZSetCurrentColor(const float* rgb);
 
 struct PZPartGeneralAttributes
 {
@@ -69,6 +94,17 @@ struct PZPartMaterialAttributes
     bool differentFrontAndBack = false;
     int changeCount = 0;
     PZFrameSetPartAttributes* owner = nullptr;
+
+    // Every colour, both shininess values, the two-sided switch and both alphas (the diffuse
+    // alpha x 255, truncated); reports the part colour.
+    void SetMaterial(const PZMaterial& material);
+    // Ambient and diffuse of both sides (each side reported as its own colour properties).
+    void SetFrontAndBackColor(const float* rgb);
+    void SetFrontColor(const float* rgb);
+    void SetBackColor(const float* rgb);
+    // The front side (and the back side when two-sided) as the current material.
+    void Apply(PZDrawContext* context) const;
+    void MakeMaterial(PZMaterial& material) const;
 };
 
 struct PZPartTextureAttributes
@@ -124,6 +160,10 @@ struct PZPartResultPointAttributes
     float ranges[3][2] = {{-1e30f, 1e30f}, {-1e30f, 1e30f}, {0.0f, 0.0f}};
     PZIntArray* resultPoints = nullptr;   // owned, ascending; null means all points
     PZFrameSetPartAttributes* owner = nullptr;
+
+    // A sorted copy of the list (null: every point labelled); false when it cannot be copied.
+    bool SetResultPoints(const PZIntArray* points);
+    bool IsResultPointHidden(int n) const;
 };
 
 class PZFrameSetPartAttributes : public PZObject
@@ -151,9 +191,43 @@ public:
     // Fills the stored matrix (true) or the identity (false when there is none).
     bool GetTransformationMatrix(float* matrix) const;
 
-    // Takes a reference to the image (or none), releasing the previous one.
-    void SetTextureImage(PZRGBImage* image);
+    // Takes a reference to the image (or none), releasing the previous one; a change reports
+    // the texture image name.
+    bool SetTextureImage(PZRGBImage* image);
     PZRGBImage* GetTextureImage() const { return m_texture.image; }
+
+    // The field setters, addressed by property ID: each compares with the stored value and, when
+    // it differs, stores it, reports the ID to the frame set and answers true; an equal value
+    // gives false (material colours answer true either way). Material setters count in the
+    // material's change counter. The tile factor is stored only when above 0 but reported
+    // anyway; the wrap mode takes 10497 or 10496 through SetInt and repeat (true) or clamp
+    // through SetBool. False for an ID of another type.
+    bool SetBool(int propertyID, bool value);
+    bool SetInt(int propertyID, int value);
+    bool SetFloat(int propertyID, float value);
+    bool SetColor(int propertyID, const PZColorByte& value);   // material colours divided by 255
+    bool SetMaterialColor(int propertyID, const float* rgb);   // material colours only
+    bool SetModelScale(const float* scale);
+    // The coordinate box reports both its corners, the image scale both its factors.
+    bool SetCoordBox(const float* min, const float* max);
+    bool SetImageScale(float i, float j);
+    bool IsTextureTiled() const { return m_texture.wrapMode == 10497; }
+
+    // One property value by its ID; IDs without a single field (16111, 16112, 16114, 16115) and
+    // unknown IDs set the not-handled flag and answer false. The texture image is looked up by
+    // name in the image manager of the frame set's data manager and set only when found.
+    bool ApplyProperty(const PZPropertyValue& property, bool* notHandled = nullptr);
+    // The field's value with the property's type; false for 16056, 16111, 16112, 16114, 16115
+    // and unknown IDs.
+    bool GetProperty(int propertyID, PZPropertyValue& property) const;
+    // Applies every property, then the coordinate box and image scale (each half falling back to
+    // the current value).
+    bool ApplyPropertyGroup(const PZPropertyGroup& group);
+    // Class 119 with context (frame set ID, owner kind, FEM model ID, part ID).
+    bool GetPropertyGroup(PZPropertyGroupAPI& group, int frameSetID, int ownerKind) const;
+
+    // Tells the frame set (when attached) which property changed.
+    void ReportChange(int propertyID);
 
     PZPartGeneralAttributes m_general;
     PZPartMaterialAttributes m_material;

@@ -1,6 +1,23 @@
 #include "display/PZOPart.h"
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "core/PZOError.h"
+#include "core/PZONumeric.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOIFSGeometry.h"
+#include "display/PZOPartResults.h"
+
+#include <cfloat>
+#include <cstring>
+#include <new>
 
 namespace
 {
@@ -13,16 +30,475 @@ void Hold(T*& slot, T* object)
     slot = object;
     PZRefCountClass::AddRef(slot);
 }
+
+bool IsDefined(const PZVector* v) { return v && v->x <= 2.99e38f && v->y <= 2.99e38f && v->z <= 2.99e38f; }
+
+PZNodes* NodesOf(const PZDisplayNodes* nodes) { return PZGetNodes(nodes); }
 }   // namespace
 
-PZPart::PZPart() { SetClassName("PZPart"); }
+// --- levels of detail ---
 
-PZPart::~PZPart()
+PZPartLOD::PZPartLOD() { SetClassName("PZPartLOD"); }
+
+PZPartLOD::~PZPartLOD()
 {
     PZRefCountClass::Release(m_partIFS);
     PZRefCountClass::Release(m_displayNodes);
 }
 
-void PZPart::SetPartIFS(PZPartIFS* partIFS) { Hold(m_partIFS, partIFS); }
+void PZPartLOD::SetPartIFS(PZPartIFS* partIFS) { Hold(m_partIFS, partIFS); }
+void PZPartLOD::SetDisplayNodes(PZDisplayNodes* nodes) { Hold(m_displayNodes, nodes); }
+int PZPartLOD::GetNumNodes() const { return m_displayNodes ? m_displayNodes->GetNumNodes() : 0; }
+int PZPartLOD::GetNumPolygons() const { return m_partIFS ? m_partIFS->GetNumPolygons() : 0; }
+
+// --- display part ---
+
+PZPart::PZPart(int partType) : m_partType(PZubyte(partType)) { SetClassName("PZPart"); }
+
+PZPart::~PZPart()
+{
+    PZFree(m_matrix);
+    PZRefCountClass::Release(m_partIFS);
+    PZRefCountClass::Release(m_displayNodes);
+    PZRefCountClass::Release(m_displacements);
+    PZRefCountClass::Release(m_scalarResult);
+    PZRefCountClass::Release(m_contourLines);
+    m_vectorResults.SetSize(0);
+    m_elementResults.SetSize(0);
+    m_lodParts.SetSize(0);
+    PZRefCountClass::Release(m_complementIFS);
+    PZRefCountClass::Release(m_complementNodes);
+    PZRefCountClass::Release(m_dataPart);
+}
+
+PZPart* PZPart::Clone() const
+{
+    PZPart* part = new (std::nothrow) PZPart(PZ_PART_FEM);
+    if (!part)
+    {
+        PZAllocError(PZString("PZPart::Clone()"), __FILE_NAME__, __LINE__);
+        return nullptr;
+    }
+    if (!part->CopyMembers(*this))
+    {
+        delete part;
+        return nullptr;
+    }
+    return part;
+}
+
+bool PZPart::CopyMembers(const PZPart& source)
+{
+    m_attributeIndex = source.m_attributeIndex;
+    m_key = source.m_key;
+    m_partType = source.m_partType;
+    m_box = source.m_box;
+    m_displacedBox = source.m_displacedBox;
+    m_frame = source.m_frame;
+    std::memcpy(m_dataPartStamps, source.m_dataPartStamps, sizeof(m_dataPartStamps));
+    SetPartIFS(source.m_partIFS);
+    m_polygonFlags.Free();   // SetPartIFS reset them; the source's flags follow
+    SetDisplayNodes(source.m_displayNodes);
+    SetDisplacements(source.m_displacements);
+    SetScalarResult(source.m_scalarResult);
+    SetContourLines(source.m_contourLines);
+    SetDataPart(source.m_dataPart);
+    for (int i = 0; i < source.m_vectorResults.GetCount(); ++i)
+        if (!AddVectorResult(source.m_vectorResults[i]))
+            return false;
+    for (int i = 0; i < source.m_elementResults.GetCount(); ++i)
+        if (!AddElementResult(source.m_elementResults[i]))
+            return false;
+    if (!SetTransformationMatrix(source.m_matrix))
+        return false;
+    if (!m_polygonFlags.SetValues(source.m_polygonFlags))
+        return PZAllocError(PZString("PZPart::CopyMembers()"), __FILE_NAME__, __LINE__);
+    m_flagSummary = source.m_flagSummary;
+    return true;
+}
+
+PZFrameSet* PZPart::GetFrameSet() const { return m_frame ? m_frame->GetFrameSet() : nullptr; }
+
+PZFrameSetPartAttributes* PZPart::GetPartAttributes() const
+{
+    const PZFrameSet* frameSet = GetFrameSet();
+    if (!frameSet || m_attributeIndex < 0)
+        return nullptr;
+    // Item parts take their records from the item's manager.
+    const PZItemManagerBase* items = nullptr;
+    switch (m_partType)
+    {
+    case PZ_PART_ISO_SURFACE: items = frameSet->GetIsoSurfaceManager(); break;
+    case PZ_PART_CUT_PLANE: items = frameSet->GetCutPlaneManager(); break;
+    case PZ_PART_CUT_SURFACE: items = frameSet->GetCutSurfaceManager(); break;
+    default:
+        return m_attributeIndex < frameSet->GetNumPartAttributes() ? frameSet->GetPartAttributes(m_attributeIndex)
+                                                                   : nullptr;
+    }
+    return items && m_attributeIndex < items->GetNumItems() ? items->GetPartAttributes(m_attributeIndex) : nullptr;
+}
+
+int PZPart::GetDrawStyle(int viewOverride) const
+{
+    if (viewOverride != 7 && m_partType == PZ_PART_FEM)
+        return viewOverride;
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    return record ? record->m_general.drawStyle : 0;
+}
+
+void PZPart::SetPartIFS(PZPartIFS* partIFS)
+{
+    if (partIFS == m_partIFS)
+        return;
+    Hold(m_partIFS, partIFS);
+    // The flags belong to the polygons they were set on.
+    ResetPolygonFlags();
+}
 
 void PZPart::SetDisplayNodes(PZDisplayNodes* displayNodes) { Hold(m_displayNodes, displayNodes); }
+void PZPart::SetDisplacements(PZPartDisplacements* displacements) { Hold(m_displacements, displacements); }
+void PZPart::SetScalarResult(PZPartScalarResult* result) { Hold(m_scalarResult, result); }
+void PZPart::SetContourLines(PZPartContourLines* lines) { Hold(m_contourLines, lines); }
+void PZPart::SetDataPart(PZDataFEMPart* dataPart) { Hold(m_dataPart, dataPart); }
+void PZPart::SetComplementIFS(PZPartIFS* partIFS) { Hold(m_complementIFS, partIFS); }
+void PZPart::SetComplementNodes(PZDisplayNodes* nodes) { Hold(m_complementNodes, nodes); }
+int PZPart::GetDataPartID() const { return m_dataPart ? m_dataPart->GetID() : -1; }
+
+bool PZPart::AddVectorResult(PZPartVectorResult* result)
+{
+    if (m_vectorResults.Add(result) >= 0)
+        return true;
+    return PZAllocError(PZString("PZPart::AddVectorResult()"), __FILE_NAME__, __LINE__);
+}
+
+bool PZPart::AddElementResult(PZPartElementResult* result)
+{
+    if (m_elementResults.Add(result) >= 0)
+        return true;
+    return PZAllocError(PZString("PZPart::AddElementResult()"), __FILE_NAME__, __LINE__);
+}
+
+bool PZPart::SetPolygonFlags(int polygon, PZubyte bits)
+{
+    if (polygon < 0 || polygon >= m_polygonFlags.GetCount())
+        return false;
+    m_polygonFlags[polygon] |= bits;
+    m_flagSummary |= bits;
+    return true;
+}
+
+void PZPart::ResetPolygonFlags()
+{
+    const int n = m_partIFS ? m_partIFS->GetNumPolygons() : 0;
+    if (n > 0 && m_polygonFlags.Alloc(n, -1, true))
+        m_polygonFlags.Fill(0);
+    else
+        m_polygonFlags.Free();
+    m_flagSummary = 0;
+}
+
+int PZPart::GetPolygonMask() const
+{
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    return record && record->m_fringe.drawFringeColors ? 15 : 13;
+}
+
+bool PZPart::IsPolygonShown(int polygon, int mask) const
+{
+    if (m_flagSummary == 0 || polygon < 0 || polygon >= m_polygonFlags.GetCount())
+        return true;
+    return (m_polygonFlags[polygon] & mask) == 0;
+}
+
+bool PZPart::SetTransformationMatrix(const float* matrix)
+{
+    return PZStoreMatrix(m_matrix, matrix, "PZPart::SetTransformationMatrix()");
+}
+
+bool PZPart::GetDrawTransformationMatrix(PZMatrix4& matrix) const
+{
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    if (!record || !record->m_general.transformations)
+        return false;
+    const bool hasRecordMatrix = record->GetTransformationMatrix(matrix.m);
+    if (hasRecordMatrix)
+    {
+        if (m_matrix)
+        {
+            PZMatrix4 own;
+            std::memcpy(own.m, m_matrix, sizeof(own.m));
+            matrix.Multiply(own);
+        }
+        return true;
+    }
+    if (!m_matrix)
+        return false;
+    std::memcpy(matrix.m, m_matrix, sizeof(matrix.m));
+    return true;
+}
+
+PZDisplayNodes* PZPart::GetDrawNodes() const
+{
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    PZDisplayNodes* displaced = m_displacements ? m_displacements->GetDisplacedNodes() : nullptr;
+    if (record && record->m_general.displacements && NodesOf(displaced))
+        return displaced;
+    return m_displayNodes;
+}
+
+bool PZPart::GetNodePosition(PZVector& position, int node, bool scaled) const
+{
+    const PZNodes* undisplaced = NodesOf(m_displayNodes);
+    if (!undisplaced || !undisplaced->IsValidIndex(node))
+        return false;
+    const PZVector u = undisplaced->GetPosition(node);
+    position = u;
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    const PZNodes* displaced = m_displacements ? NodesOf(m_displacements->GetDisplacedNodes()) : nullptr;
+    if (!record || !record->m_general.displacements || !displaced || !displaced->IsValidIndex(node))
+        return true;
+    const PZVector d = displaced->GetPosition(node);
+    const PZDataPartDisplacements* data = m_displacements->GetDataDisplacements();
+    const float s = data ? data->GetScaleFactor() : 1.0f;
+    if (scaled || PZFloatEqual(s, 1.0f) || PZIsZero(s))
+    {
+        position = d;
+        return true;
+    }
+    position = PZVector(u.x + (d.x - u.x) / s, u.y + (d.y - u.y) / s, u.z + (d.z - u.z) / s);
+    return true;
+}
+
+bool PZPart::GetNodesBoundingBox(PZBoundingBox& box, int nodeChoice, bool cached) const
+{
+    if (!m_partIFS)
+        return false;
+    bool displaced = nodeChoice == 2;
+    if (nodeChoice == 0)
+        displaced = GetDrawNodes() != m_displayNodes;
+    if (cached)
+    {
+        if (displaced && !m_displacements)
+            return false;
+        box = displaced ? m_displacedBox : m_box;
+        return true;
+    }
+    const PZNodes* nodes = displaced ? (m_displacements ? NodesOf(m_displacements->GetDisplacedNodes()) : nullptr)
+                                     : NodesOf(m_displayNodes);
+    if (!nodes)
+        return false;
+    box.Reset();
+    box.Include(nodes->GetCoordinates());
+    return true;
+}
+
+bool PZPart::GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransformed, bool cached) const
+{
+    if (!GetNodesBoundingBox(box, nodeChoice, cached))
+        return false;
+    PZMatrix4 matrix;
+    if (!untransformed && GetDrawTransformationMatrix(matrix))
+        box.Transform(matrix);
+    return true;
+}
+
+bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
+{
+    if (!m_partIFS)
+        return false;
+    auto update = [this](PZBoundingBox& box, const PZDisplayNodes* nodes) {
+        box.Reset();
+        const PZNodes* set = NodesOf(nodes);
+        if (!set)
+            return;
+        box.Include(set->GetCoordinates());
+        if (m_complementIFS && NodesOf(m_complementNodes))
+            box.Include(NodesOf(m_complementNodes)->GetCoordinates());
+        box.valid = false;
+    };
+    if (undisplaced && (force || m_box.valid))
+        update(m_box, m_displayNodes);
+    if (displaced && m_displacements && (force || m_displacedBox.valid))
+        update(m_displacedBox, m_displacements->GetDisplacedNodes());
+    return true;
+}
+
+bool PZPart::GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const
+{
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!m_partIFS || !nodes || polygon < 0 || polygon >= m_partIFS->GetNumPolygons())
+        return false;
+    const PZIFS* ifs = m_partIFS->GetIFS();
+    const int* corners = ifs->GetPolygon(polygon);
+    const int count = ifs->GetNodeCount(polygon);
+    if (count <= 0)
+        return false;
+    PZVector sum;
+    for (int k = 0; k < count; ++k)
+    {
+        PZVector p;
+        if (drawn)
+        {
+            if (!nodes->IsValidIndex(corners[k]))
+                return false;
+            p = nodes->GetPosition(corners[k]);
+        }
+        else if (!GetNodePosition(p, corners[k], false))
+            return false;
+        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
+    }
+    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+    return true;
+}
+
+bool PZPart::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const
+{
+    const bool hasOffset = IsDefined(offset);
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const int item = key.itemIndex;
+    switch (itemType)
+    {
+    case 1:   // node
+        if (!nodes || !nodes->IsValidIndex(item))
+            return false;
+        position = nodes->GetPosition(item);
+        if (hasOffset)
+            position = PZVector(position.x + offset->x, position.y + offset->y, position.z + offset->z);
+        break;
+    case 2:   // polygon
+        if (!GetPolygonCentroid(position, item, true))
+            return false;
+        break;
+    case 4:   // element
+        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements())
+            return false;
+        elements->GetElementCenter(item, *nodes, position);
+        break;
+    case 5:   // element node
+    {
+        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements() ||
+            key.subItem >= elements->GetNumElementNodes(item))
+            return false;
+        const int node = elements->GetElementNodes(item)[key.subItem];
+        if (!nodes->IsValidIndex(node))
+            return false;
+        position = nodes->GetPosition(node);
+        break;
+    }
+    case 9:   // part
+        if (hasOffset)
+            position = *offset;
+        else
+        {
+            PZBoundingBox box;
+            if (!GetNodesBoundingBox(box, 0, true))
+                return false;
+            box.GetCenter(position);
+        }
+        break;
+    default:
+        // Edges and faces have no position of their own here.
+        return false;
+    }
+    PZMatrix4 matrix;
+    if (GetDrawTransformationMatrix(matrix))
+        position.TransformPoint(matrix);
+    return true;
+}
+
+bool PZPart::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int, const PZVector* offset,
+                                 PZVector& position) const
+{
+    return GetItemPosition(itemType, key, offset, position);
+}
+
+bool PZPart::GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const
+{
+    position = PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
+    PZVector world;
+    if (!GetItemPosition(itemType, key, nullptr, world) || itemType != 9)
+        return false;
+    position = point;
+    PZMatrix4 inverse;
+    if (GetInverseDrawTransformationMatrix(inverse))
+        position.TransformPoint(inverse);
+    return true;
+}
+
+bool PZPart::GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const
+{
+    return GetDrawTransformationMatrix(matrix) && matrix.Invert();
+}
+
+bool PZPart::GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const
+{
+    const PZNodes* nodes = NodesOf(useDrawNodes ? GetDrawNodes() : m_displayNodes);
+    if (!nodes || !nodes->IsValidIndex(node))
+        return false;
+    position = nodes->GetPosition(node);
+    PZMatrix4 matrix;
+    if (GetDrawTransformationMatrix(matrix))
+        position.TransformPoint(matrix);
+    return true;
+}
+
+void PZPart::GetNodeNormal(int node, PZVector& normal) const
+{
+    const PZDisplayNodes* draw = GetDrawNodes();
+    const PZNormals* normals = draw ? draw->GetNodeNormals() : nullptr;
+    if (!normals || node < 0 || node >= normals->GetNumNormals())
+    {
+        normal = PZVector(0, 0, 1);
+        return;
+    }
+    const PZbyte* b = normals->GetData() + 3 * node;
+    normal = PZVector(DecodeNormalByte(b[0]), DecodeNormalByte(b[1]), DecodeNormalByte(b[2]));
+}
+
+int PZPart::CompareDataPart(const PZPart& other) const
+{
+    if (GetDataPartID() != other.GetDataPartID() || GetGeometryID() != other.GetGeometryID())
+        return 0;
+    return GetDataPartID() >= 0 && GetGeometryID() >= 0 ? 1 : -1;
+}
+
+int PZPart::GetGeometryID() const { return m_dataPart ? m_dataPart->GetGeometryID() : -1; }
+int PZPart::GetNumNodes() const { return m_displayNodes ? m_displayNodes->GetNumNodes() : 0; }
+int PZPart::GetNumPolygons() const { return m_partIFS ? m_partIFS->GetNumPolygons() : 0; }
+int PZPart::GetNumConnects() const { return m_partIFS ? m_partIFS->GetIFS()->GetNumConnects() : 0; }
+
+int PZPart::GetNumElements() const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    return elements ? elements->GetNumElements() : 0;
+}
+
+void PZPart::SetVectorResult(int index, PZPartVectorResult* result) { Hold(m_vectorResults[index], result); }
+void PZPart::SetElementResult(int index, PZPartElementResult* result) { Hold(m_elementResults[index], result); }
+
+int PZPart::FindVectorResultIndex(const PZIntPair& resultID) const
+{
+    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
+        if (m_vectorResults[i] && m_vectorResults[i]->GetResultID() == resultID)
+            return i;
+    return -1;
+}
+
+int PZPart::FindElementResultIndex(const PZIntPair& resultID) const
+{
+    for (int i = 0; i < m_elementResults.GetCount(); ++i)
+        if (m_elementResults[i] && m_elementResults[i]->GetResultID() == resultID)
+            return i;
+    return -1;
+}
+
+void PZPart::GetDataPartStamps(int* stamps) const { std::memcpy(stamps, m_dataPartStamps, sizeof(m_dataPartStamps)); }
+void PZPart::SetDataPartStamps(const int* stamps) { std::memcpy(m_dataPartStamps, stamps, sizeof(m_dataPartStamps)); }
+
+bool PZPart::AddLODPart(PZPartLOD* level)
+{
+    if (m_lodParts.Add(level) >= 0)
+        return true;
+    return PZAllocError(PZString("PZPart::AddLODPart()"), __FILE_NAME__, __LINE__);
+}

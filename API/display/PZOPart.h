@@ -1,30 +1,251 @@
-// Display parts: what one data part looks like in a frame. So far the part holds its polygons
-// (part face set) and its display nodes, each a counted reference; the drawing, results and
-// highlights of a display part join it later.
-// Cost: two counted references; nothing here grows with the model.
+// Display parts: what one data part (or one cut plane, iso surface or cut surface) looks like
+// in one frame. A part is handed its components, holds each by one counted reference and
+// answers questions about them: polygons (part face set), display nodes, displacements, part
+// results, the data part, polygon flags, two cached boxes, an own transformation and its
+// levels of detail (PZPartLOD). Drawing, highlights and the update passes join it later.
+// Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
+#include "core/PZOArray.h"
+#include "core/PZOBoundingBox.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOVector.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPartResults.h"
 #include "core/PZOObject.h"
+#include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
 
+#include <cfloat>
+
+class PZDataFEMPart;
 class PZDisplayNodes;
+class PZFrame;
+class PZFrameSet;
+class PZFrameSetPartAttributes;
+class PZPartContourLines;
+class PZPartDisplacements;
+class PZPartElementResult;
 class PZPartIFS;
+class PZPartScalarResult;
+class PZPartVectorResult;
 
-class PZPart : public PZObject
+// Identity of a display part: geometry ID, data part ID, state ID, FEM model ID (-1: unset).
+struct PZDisplayPartKey
+{
+    int geometryID = -1;
+    int partID = -1;
+    int stateID = -1;
+    int femModelID = -1;
+};
+
+enum PZPartType : PZubyte
+{
+    PZ_PART_FEM = 0,
+    PZ_PART_ISO_SURFACE = 1,
+    PZ_PART_CUT_PLANE = 2,
+    PZ_PART_CUT_SURFACE = 3,
+    PZ_PART_UNDEFINED = 255,
+};
+
+// Polygon flag bits.
+enum PZPolygonFlag : PZubyte
+{
+    PZ_POLYGON_HIDDEN = 1,
+    PZ_POLYGON_FILTERED = 2,
+    PZ_POLYGON_HIGHLIGHTED = 4,
+    PZ_POLYGON_INVISIBLE = 8,
+};
+
+// One simplified level of a part: its polygons (shared with the data part's level), its own
+// display nodes and the eye distance beyond which it may be drawn.
+class PZPartLOD : public PZObject
 {
 public:
-    PZPart();
-    ~PZPart() override;
-    PZPart(const PZPart&) = delete;
-    PZPart& operator=(const PZPart&) = delete;
+    PZPartLOD();
+    ~PZPartLOD() override;
+    PZPartLOD(const PZPartLOD&) = delete;
+    PZPartLOD& operator=(const PZPartLOD&) = delete;
 
-    // Setters keep exactly one reference: the component already held is kept as it is, any
-    // other replaces it (null clears).
     PZPartIFS* GetPartIFS() const { return m_partIFS; }
     void SetPartIFS(PZPartIFS* partIFS);
     PZDisplayNodes* GetDisplayNodes() const { return m_displayNodes; }
-    void SetDisplayNodes(PZDisplayNodes* displayNodes);
+    void SetDisplayNodes(PZDisplayNodes* nodes);
+    float GetSwitchDistance() const { return m_switchDistance; }
+    void SetSwitchDistance(float distance) { m_switchDistance = distance; }
+    int GetNumNodes() const;
+    int GetNumPolygons() const;
 
 private:
     PZPartIFS* m_partIFS = nullptr;
     PZDisplayNodes* m_displayNodes = nullptr;
+    float m_switchDistance = FLT_MAX;
+};
+
+using PZPartLODNRPArray = PZAEX<PZPartLOD*, PZANRC<PZPartLOD*>>;
+using PZPartVectorResultIPArray = PZAEX<PZPartVectorResult*, PZARC<PZPartVectorResult*>>;
+using PZPartElementResultIPArray = PZAEX<PZPartElementResult*, PZARC<PZPartElementResult*>>;
+
+class PZPart : public PZObject
+{
+public:
+    explicit PZPart(int partType = PZ_PART_FEM);
+    ~PZPart() override;
+    PZPart(const PZPart&) = delete;
+    PZPart& operator=(const PZPart&) = delete;
+
+    // A new part of the same type, key and attribute index sharing every component (one more
+    // reference each), with the same matrix, boxes, polygon flags and frame; the highlight,
+    // levels of detail and the complement mesh are not taken. Null after an allocation failure.
+    virtual PZPart* Clone() const;
+    bool CopyMembers(const PZPart& source);
+
+    int GetPartType() const { return m_partType; }
+    bool IsFEMPart() const { return m_partType == PZ_PART_FEM; }
+    int GetAttributeIndex() const { return m_attributeIndex; }
+    void SetAttributeIndex(int index) { m_attributeIndex = index; }
+    const PZDisplayPartKey& GetPartKey() const { return m_key; }
+    void SetPartKey(const PZDisplayPartKey& key) { m_key = key; }
+    PZFrame* GetFrame() const { return m_frame; }
+    void SetFrame(PZFrame* frame) { m_frame = frame; }
+    PZFrameSet* GetFrameSet() const;
+    // The record that says how the part is drawn: the frame set's part attributes at the
+    // attribute index for FEM and undefined parts; null without one (item records later).
+    PZFrameSetPartAttributes* GetPartAttributes() const;
+    // A view's draw-style override (7 = none) applies to FEM parts only.
+    virtual int GetDrawStyle(int viewOverride = 7) const;
+
+    // Setters keep exactly one reference: the component already held is kept as it is, any
+    // other replaces it (null clears). A new part face set resets the polygon flags.
+    PZPartIFS* GetPartIFS() const { return m_partIFS; }
+    void SetPartIFS(PZPartIFS* partIFS);
+    PZDisplayNodes* GetDisplayNodes() const { return m_displayNodes; }
+    void SetDisplayNodes(PZDisplayNodes* displayNodes);
+    PZPartDisplacements* GetDisplacements() const { return m_displacements; }
+    void SetDisplacements(PZPartDisplacements* displacements);
+    PZPartScalarResult* GetScalarResult() const { return m_scalarResult; }
+    void SetScalarResult(PZPartScalarResult* result);
+    PZPartContourLines* GetContourLines() const { return m_contourLines; }
+    void SetContourLines(PZPartContourLines* lines);
+    PZDataFEMPart* GetDataPart() const { return m_dataPart; }
+    void SetDataPart(PZDataFEMPart* dataPart);
+    // The data part's ID, -1 without one.
+    int GetDataPartID() const;
+    int GetNumVectorResults() const { return m_vectorResults.GetCount(); }
+    PZPartVectorResult* GetVectorResult(int index) const { return m_vectorResults[index]; }
+    bool AddVectorResult(PZPartVectorResult* result);
+    void SetVectorResult(int index, PZPartVectorResult* result);
+    int FindVectorResultIndex(const PZIntPair& resultID) const;
+    void RemoveVectorResult(int index) { m_vectorResults.RemoveAt(index, 1, true); }
+    void RemoveAllVectorResults() { m_vectorResults.SetSize(0); }
+    int GetNumElementResults() const { return m_elementResults.GetCount(); }
+    PZPartElementResult* GetElementResult(int index) const { return m_elementResults[index]; }
+    bool AddElementResult(PZPartElementResult* result);
+    void SetElementResult(int index, PZPartElementResult* result);
+    int FindElementResultIndex(const PZIntPair& resultID) const;
+    void RemoveElementResult(int index) { m_elementResults.RemoveAt(index, 1, true); }
+    void RemoveAllElementResults() { m_elementResults.SetSize(0); }
+    PZPartIFS* GetComplementIFS() const { return m_complementIFS; }
+    void SetComplementIFS(PZPartIFS* partIFS);
+    PZDisplayNodes* GetComplementNodes() const { return m_complementNodes; }
+    void SetComplementNodes(PZDisplayNodes* nodes);
+
+    // Polygon flags: one byte per polygon; the summary is the OR of every bit set since the
+    // last reset. A polygon is shown when its flags share no bit with the mask (13, or 15 while
+    // fringe colours are drawn).
+    const PZUbyteArray& GetPolygonFlags() const { return m_polygonFlags; }
+    PZubyte GetFlagSummary() const { return m_flagSummary; }
+    bool SetPolygonFlags(int polygon, PZubyte bits);
+    void ResetPolygonFlags();
+    int GetPolygonMask() const;
+    bool IsPolygonShown(int polygon, int mask) const;
+
+    // The part's own transformation (16 floats, copied) or none; false when it cannot be stored.
+    bool SetTransformationMatrix(const float* matrix);
+    const float* GetTransformationMatrix() const { return m_matrix; }
+    // The matrix drawing applies: none while the record's transformations switch is off; else
+    // the record's matrix times the part's own (either alone when the other is missing). False
+    // when there is none (the output is then untouched or the identity).
+    bool GetDrawTransformationMatrix(PZMatrix4& matrix) const;
+
+    // The node's undisplaced position, or its displaced one while the record shows displacements
+    // and displaced nodes exist: as drawn (scaled, or a scale factor of 1 or 0), else with the
+    // true displacement u + (d - u) / s. False without that node.
+    bool GetNodePosition(PZVector& position, int node, bool scaled) const;
+    // Normals kept as signed bytes: a negative byte b gives b / 128, another b / 127.
+    static float DecodeNormalByte(signed char value) { return value < 0 ? value / 128.0f : value / 127.0f; }
+
+    // Boxes in the part's own space: node choice 0 automatic (displaced while the record shows
+    // displacements and they exist), 1 undisplaced, 2 displaced; cached answers the stored box.
+    bool GetNodesBoundingBox(PZBoundingBox& box, int nodeChoice, bool cached) const;
+    // The same, brought into world space by the draw transformation unless untransformed.
+    bool GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransformed, bool cached) const;
+    // Recomputes the cached boxes asked for when forced or stale; false without part face set.
+    bool UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced);
+    void InvalidateBoundingBoxes() { m_box.valid = m_displacedBox.valid = true; }
+
+    // World position of an item: 1 node (plus offset), 2 polygon centre, 4 element centre, 5
+    // element node, 9 part (the offset, or the centre of the cached box); other types false.
+    // Offsets above 2.99e38 count as none.
+    virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
+    virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int unused, const PZVector* offset,
+                                     PZVector& position) const;
+    // For a part item (9): the point brought back into the part's own space.
+    virtual bool GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const;
+    bool GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const;
+    // The node in the draw nodes (or the undisplaced ones), in world space.
+    bool GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const;
+    // Mean of the polygon's nodes: as drawn, or the true positions (GetNodePosition unscaled).
+    bool GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const;
+    // Node normal of the draw nodes; (0, 0, 1) without normals.
+    void GetNodeNormal(int node, PZVector& normal) const;
+    const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }
+    const PZBoundingBox& GetCachedDisplacedBoundingBox() const { return m_displacedBox; }
+    // 1: same defined data part and geometry; -1: same but undefined; 0: different.
+    int CompareDataPart(const PZPart& other) const;
+    int GetGeometryID() const;
+    int GetNumNodes() const;
+    int GetNumPolygons() const;
+    int GetNumConnects() const;
+    int GetNumElements() const;
+    // Sets (on) or clears the bits in the flag summary; the polygon flags stay.
+    void SetFlagSummaryBits(PZubyte bits, bool on) { m_flagSummary = on ? (m_flagSummary | bits) : (m_flagSummary & ~bits); }
+    // The displaced nodes while the record shows displacements and they exist, else the
+    // display nodes.
+    PZDisplayNodes* GetDrawNodes() const;
+
+    bool IsHighlighted() const { return m_highlighted; }
+    void SetHighlighted(bool on) { m_highlighted = on; }
+    void GetDataPartStamps(int* stamps) const;
+    void SetDataPartStamps(const int* stamps);
+
+    // Levels of detail, owned, in the data part's order; entries may be null.
+    bool AddLODPart(PZPartLOD* level);
+    int GetNumLODParts() const { return m_lodParts.GetCount(); }
+    PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
+    void DeleteLODParts() { m_lodParts.SetSize(0); }
+
+private:
+    int m_attributeIndex = -1;
+    PZDisplayPartKey m_key;
+    PZubyte m_partType;
+    PZBoundingBox m_box;            // flag set: stale
+    PZBoundingBox m_displacedBox;   // flag set: stale
+    float* m_matrix = nullptr;
+    PZUbyteArray m_polygonFlags;
+    PZubyte m_flagSummary = 0;
+    PZPartIFS* m_partIFS = nullptr;
+    PZDisplayNodes* m_displayNodes = nullptr;
+    PZPartDisplacements* m_displacements = nullptr;
+    PZPartScalarResult* m_scalarResult = nullptr;
+    PZPartVectorResultIPArray m_vectorResults;
+    PZPartElementResultIPArray m_elementResults;
+    PZPartContourLines* m_contourLines = nullptr;
+    PZDataFEMPart* m_dataPart = nullptr;
+    PZFrame* m_frame = nullptr;
+    bool m_highlighted = false;
+    int m_dataPartStamps[3] = {-1, -1, -1};
+    PZPartLODNRPArray m_lodParts;
+    PZPartIFS* m_complementIFS = nullptr;
+    PZDisplayNodes* m_complementNodes = nullptr;
 };

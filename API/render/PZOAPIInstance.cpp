@@ -1,6 +1,7 @@
 #include "render/PZOAPIInstance.h"
 
 #include "data/PZODataManager.h"
+#include "render/PZODisplayManager.h"
 
 #include "core/PZOError.h"
 #include "files/PZOInfoHandler.h"
@@ -24,6 +25,9 @@ PZTrovikAPIInstance::~PZTrovikAPIInstance()
     if (g_instance == this)
         g_instance = nullptr;
     m_initialised = false;
+    // Frame sets draw from the data model: they go first.
+    delete m_displayManager;
+    m_displayManager = nullptr;
     // The data manager's databases may still write progress lines through the handler.
     delete m_dataManager;
     m_dataManager = nullptr;
@@ -36,9 +40,12 @@ bool PZTrovikAPIInstance::Init()
     m_initialised = true;
     m_infoHandler = new (std::nothrow) PZInfoHandler;
     m_dataManager = new (std::nothrow) PZDataManager(this);
-    if (m_infoHandler && m_dataManager)
+    m_displayManager = new (std::nothrow) PZDisplayManager(this);
+    if (m_infoHandler && m_dataManager && m_displayManager && m_displayManager->Init())
         return true;
     m_initialised = false;
+    delete m_displayManager;
+    m_displayManager = nullptr;
     delete m_dataManager;
     delete m_infoHandler;
     m_dataManager = nullptr;

@@ -8,6 +8,7 @@
 #include "core/PZOString.h"
 
 class PZDataManager;
+class PZDisplayManager;
 class PZInfoHandler;
 
 class PZTrovikAPIInstance : public PZObject
@@ -29,6 +30,8 @@ public:
 
     // The root of the data model, created by Init.
     PZDataManager* GetDataManager() const { return m_dataManager; }
+    // The frame sets and what the display model asks of the rendering side, created by Init.
+    PZDisplayManager* GetDisplayManager() const { return m_displayManager; }
 
     PZString& GetApplicationName(PZString& name) const;
     void SetApplicationName(const PZString& name) { m_applicationName = name; }
@@ -38,6 +41,7 @@ private:
     int m_instanceID;
     PZInfoHandler* m_infoHandler = nullptr;
     PZDataManager* m_dataManager = nullptr;
+    PZDisplayManager* m_displayManager = nullptr;
     PZString m_applicationName;
 };
 

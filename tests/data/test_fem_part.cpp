@@ -11,6 +11,8 @@
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "render/PZOPartitioner.h"
 #include "support/QuietErrorsTest.h"
 
@@ -336,7 +338,8 @@ TEST_F(FEMPart, SplitSharedNodesGivesEachPartItsOwnSet)
     EXPECT_EQ(geometry.GetTotalNumNodes(), 4);
 }
 
-TEST_F(FEMPart, ResampleAtPointsByMapping)
+// One hexahedron over the unit cube, nodes numbered bottom then top, anticlockwise.
+PZDataFEMPart* NewUnitHexPart()
 {
     PZDataFEMPart* part = NewPart(0);
     const float xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
@@ -346,7 +349,14 @@ TEST_F(FEMPart, ResampleAtPointsByMapping)
         node.Set(p[0], p[1], p[2]);
         part->AddNode(node, false, nullptr);
     }
-    ASSERT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    EXPECT_TRUE(part->AddElement(Record(kHex, {0, 1, 2, 3, 4, 5, 6, 7}), false, false, nullptr));
+    return part;
+}
+
+TEST_F(FEMPart, ResampleAtPointsByMapping)
+{
+    PZDataFEMPart* part = NewUnitHexPart();
+    ASSERT_EQ(part->GetElements()->GetNumElements(), 1);
     PZVectorArray points;
     points.AddGrow(PZVector(0.5f, 0.5f, 0.5f));
     points.AddGrow(PZVector(1.0f, 1.0f, 1.0f));
@@ -617,3 +627,57 @@ TEST_F(FEMPart, SearchTreeFollowsChangeCountsAndLocatesLikeThePlainSearch)
 }
 
 } // namespace
+
+// Cut surfaces take their colours from the model: results sampled at a display part's nodes.
+TEST_F(FEMPart, ResampleResultsOntoADisplayPart)
+{
+    PZDataFEMPart* part = NewUnitHexPart();
+    ASSERT_EQ(part->GetElements()->GetNumElements(), 1);
+    PZDataPartScalarResult perNode;
+    perNode.SetMapping(MAP_NODE);
+    PZDataPartVectorResult vectors;
+    vectors.SetMapping(MAP_NODE);
+    for (int i = 0; i < 8; ++i)
+    {
+        perNode.AddResult(float(i));
+        vectors.AddVector(PZVector(float(i), 0, 0));
+    }
+    PZDataPartScalarResult perElement;
+    perElement.SetMapping(MAP_ELEMENT);
+    perElement.AddResult(9.0f);
+
+    // Display nodes at (0, 0, 0) and (5, 5, 5), moved by +0.5 into the model: the centre of the
+    // hexahedron and a point in no element.
+    PZPart display;
+    EXPECT_FALSE(part->ResampleResults(display, nullptr, &perNode, nullptr, nullptr));   // no display nodes
+    auto* nodes = new PZDisplayNodes;
+    auto* coordinates = new PZNodes;
+    coordinates->AddNode(PZVector(0, 0, 0));
+    coordinates->AddNode(PZVector(5, 5, 5));
+    nodes->SetNodes(coordinates);
+    display.SetDisplayNodes(nodes);
+    PZMatrix4 shift;
+    shift.SetIdentity();
+    shift.m[12] = shift.m[13] = shift.m[14] = 0.5f;
+    ASSERT_TRUE(part->ResampleResults(display, &shift, &perNode, &perElement, &vectors));
+
+    const PZDataPartScalarResult* scalar = PZPartScalarResult::GetDataResult(display.GetScalarResult());
+    ASSERT_NE(scalar, nullptr);
+    EXPECT_EQ(scalar->GetMapping(), MAP_NODE);
+    ASSERT_EQ(scalar->GetNumResults(), 2);
+    EXPECT_FLOAT_EQ(scalar->GetResult(0), 3.5f);
+    EXPECT_GT(scalar->GetResult(1), 2.99e38f);   // in no element
+    const PZDataPartScalarResult* contour = PZPartContourLines::GetDataResult(display.GetContourLines());
+    ASSERT_NE(contour, nullptr);
+    EXPECT_FLOAT_EQ(contour->GetResult(0), 9.0f);
+    ASSERT_EQ(display.GetNumVectorResults(), 1);
+    const PZDataPartVectorResult* sampled = display.GetVectorResult(0)->GetDataResult();
+    ASSERT_NE(sampled, nullptr);
+    EXPECT_FLOAT_EQ(sampled->GetVector(0).x, 3.5f);
+
+    // A second pass reuses the display part's results.
+    PZPartScalarResult* kept = display.GetScalarResult();
+    ASSERT_TRUE(part->ResampleResults(display, &shift, &perNode, nullptr, nullptr));
+    EXPECT_EQ(display.GetScalarResult(), kept);
+    part->Release();
+}

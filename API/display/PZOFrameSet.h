@@ -1,0 +1,233 @@
+// The display model of one case: the frames (one per state, interstate or mode-shape step),
+// one attribute record per part slot and per set of the database, the scalar and vector result
+// settings, the frame-set attributes, three bounding boxes (two cached) and the frame
+// generator that fills it. Both programs derive their case class from it.
+//
+// Change tracking: a change counter that only grows (fringe colours, part attributes, items)
+// and a modification stamp from the library-wide stamp counter (Touch).
+// Cost at scale: part attributes are rebuilt only when the part list of frame 0 no longer
+// matches record by record (one hash map per rebuild, linear in the number of parts); the two
+// boxes views ask for on every draw are cached and recomputed only when marked stale.
+#pragma once
+
+#include "core/PZOBoundingBox.h"
+#include "core/PZOError.h"
+#include "core/PZOObject.h"
+#include "core/PZOTemplateArray.h"
+#include "core/PZOValueTypes.h"
+#include "core/PZOVector.h"
+#include "display/PZOFrameSetAttributes.h"
+
+#include <array>
+#include <cstdarg>
+
+class PZAnnotationManager;
+class PZClipPlaneManager;
+class PZColorLegend;
+class PZColorLegendHandler;
+class PZCutPlaneManager;
+class PZCutSurfaceManager;
+class PZIsoSurfaceManager;
+class PZItemManagerBase;
+class PZMirrorHandler;
+class PZParticleTraceManager;
+class PZPrimitiveManager;
+class PZSelectionManager;
+class PZDataManager;
+class PZDatabase;
+class PZFrame;
+class PZFrameGenerator;
+class PZFrameSetManager;
+class PZFrameSetPartAttributes;
+class PZFrameSetSetAttributes;
+class PZInfoHandler;
+class PZPart;
+class PZPropertyValue;
+class PZScalarSettings;
+class PZVectorSettings;
+
+using PZFrameNRPArray = PZAEX<PZFrame*, PZANRC<PZFrame*>>;
+using PZFrameSetPartAttributesNRPArray = PZAEX<PZFrameSetPartAttributes*, PZANRC<PZFrameSetPartAttributes*>>;
+using PZFrameSetSetAttributesNRPArray = PZAEX<PZFrameSetSetAttributes*, PZANRC<PZFrameSetSetAttributes*>>;
+using PZScalarSettingsNRPArray = PZAEX<PZScalarSettings*, PZANRC<PZScalarSettings*>>;
+using PZVectorSettingsNRPArray = PZAEX<PZVectorSettings*, PZANRC<PZVectorSettings*>>;
+
+// Called after the frame is drawn before and after its own frame additions.
+using PZFrameCallback = void (*)(class PZFrameSet* frameSet, int frameIndex, int userValue1, int userValue2);
+
+class PZFrameSet : public PZRefCountClass, public PZErrorBase
+{
+public:
+    PZFrameSet();
+    ~PZFrameSet() override;
+    PZFrameSet(const PZFrameSet&) = delete;
+    PZFrameSet& operator=(const PZFrameSet&) = delete;
+    void Dump() override;
+
+    // --- hooks and factories the application's case classes override ---
+    virtual PZFrame* CreateFrame();
+    virtual PZPart* CreatePart();
+    virtual void DeleteAll();
+    virtual bool InitScalarSettings(PZScalarSettings*) { return true; }
+    virtual void InitVectorSettings(PZVectorSettings*) {}
+    virtual void InitPartAttributes(PZFrameSetPartAttributes*) {}
+    virtual bool OnDisplayModelGenerated() { return true; }
+    virtual bool OnFrameGenerated(int, PZFrame*) { return true; }
+    virtual void OnParticleTracesComputed() {}
+    virtual void SetGeneratingDisplayModel(bool on) { m_generating = on; }
+    bool IsGeneratingDisplayModel() const { return m_generating; }
+
+    virtual PZColorLegend* CreateColorLegend();
+    // Called after the frame set or the generator adds a new legend to the handler.
+    virtual void InitColorLegend(PZColorLegend*) {}
+    // Forward to the frame at that index (which must exist).
+    virtual bool GetItemPosition(int frameIndex, int itemType, const PZPartItemKey& key, const PZVector* offset,
+                                 PZVector& position) const;
+    virtual bool GetItemPositionInfo(int frameIndex, int itemType, const PZPartItemKey& key, int info,
+                                     const PZVector* offset, PZVector& position) const;
+
+    // --- identity and surroundings ---
+    int GetID() const { return m_id; }
+    void SetID(int id) { m_id = id; }
+    PZFrameSetManager* GetOwner() const { return m_owner; }
+    void SetParent(PZFrameSetManager* owner) { m_owner = owner; }
+    PZFrameGenerator* GetFrameGenerator() const { return m_generator; }
+    PZSelectionManager* GetSelectionManager() const { return m_selection; }
+    PZMirrorHandler* GetMirrorHandler() const { return m_mirror; }
+    PZCutPlaneManager* GetCutPlaneManager() const { return m_cutPlanes; }
+    PZCutSurfaceManager* GetCutSurfaceManager() const { return m_cutSurfaces; }
+    PZIsoSurfaceManager* GetIsoSurfaceManager() const { return m_isoSurfaces; }
+    PZParticleTraceManager* GetParticleTraceManager() const { return m_particleTraces; }
+    // Replaces the particle trace manager, deleting the old one unless it is the same.
+    void SetParticleTraceManager(PZParticleTraceManager* manager);
+    PZColorLegendHandler* GetColorLegendHandler() const { return m_legends; }
+    PZClipPlaneManager* GetClipPlaneManager() const { return m_clipPlanes; }
+    PZAnnotationManager* GetAnnotationManager() const { return m_annotations; }
+    PZPrimitiveManager* GetPrimitiveManager() const { return m_primitives; }
+    PZFrameSetAttributes& GetAttributes() { return m_attributes; }
+    const PZFrameSetAttributes& GetAttributes() const { return m_attributes; }
+    const PZBoundingBox& GetUserBoundingBox() const { return m_userBox; }
+    PZDatabase* GetDatabase() const;
+    // Through the owner chain (frame-set manager, display manager, library instance); null
+    // while the frame set has no owner.
+    PZDataManager* GetDataManager() const;
+    PZInfoHandler* GetInfoHandler() const;
+    void PrintInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void PrintDetailInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // --- frames ---
+    int GetNumFrames() const { return m_frames.GetCount(); }
+    PZFrame* GetFrame(int index) const { return m_frames[index]; }
+    bool SetNumFrames(int n);
+    void SetFrame(int index, PZFrame* frame);
+    int FindFrameIndex(int stateID) const;
+
+    // --- part attributes ---
+    int GetNumPartAttributes() const { return m_partAttributes.GetCount(); }
+    PZFrameSetPartAttributes* GetPartAttributes(int index) const { return m_partAttributes[index]; }
+    bool SetNumPartAttributes(int n);
+    int FindPartAttributesIndex(int geometryID, int partID, int stateID, int femModelID) const;
+    PZFrameSetPartAttributes* FindPartAttributes(int geometryID, int partID, int stateID, int femModelID) const;
+    bool GetPartAttributeIDs(int first, int last, PZIntArray& partIDs, PZIntArray* femModelIDs) const;
+    PZString GetPartName(int index) const;
+    bool UpdatePartAttributes();
+    bool SetPartAttributesProperty(const PZPropertyValue& value, int first, int last = -1);
+    bool GetPartAttributesProperty(PZPropertyValue& value, int first, int last = -1) const;
+    bool SetPartAttributesBool(int propertyID, bool value, int first, int last = -1);
+    bool GetPartAttributesBool(int propertyID, bool* value, int first, int last = -1) const;
+    bool SetPartAttributesInt(int propertyID, int value, int first, int last = -1);
+    bool GetPartAttributesInt(int propertyID, int* value, int first, int last = -1) const;
+    bool SetPartAttributesFloat(int propertyID, float value, int first, int last = -1);
+    bool GetPartAttributesFloat(int propertyID, float* value, int first, int last = -1) const;
+    bool SetPartAttributesColor(int propertyID, const PZubyte* rgb, int first, int last = -1);
+    bool GetPartAttributesColor(int propertyID, PZubyte* rgb, int first, int last = -1) const;
+    void SetPartAttributes(int index, const PZFrameSetPartAttributes& record);
+    void OnPartAttributeChanged(int propertyID);
+
+    // --- set attributes ---
+    int GetNumSetAttributes() const { return m_setAttributes.GetCount(); }
+    PZFrameSetSetAttributes* GetSetAttributes(int index) const { return m_setAttributes[index]; }
+    PZFrameSetSetAttributes* FindSetAttributes(int setID) const;
+    bool SetNumSetAttributes(int n);
+    void SetSetAttributes(int index, const PZFrameSetSetAttributes& record);
+    bool UpdateSetAttributes();
+
+    // --- scalar and vector settings (owned) ---
+    int GetNumScalarSettings() const { return m_scalarSettings.GetCount(); }
+    PZScalarSettings* GetScalarSettings(int index) const { return m_scalarSettings[index]; }
+    int AddScalarSettings(PZScalarSettings* settings) { return m_scalarSettings.Add(settings); }
+    int GetNumVectorSettings() const { return m_vectorSettings.GetCount(); }
+    PZVectorSettings* GetVectorSettings(int index) const { return m_vectorSettings[index]; }
+    int AddVectorSettings(PZVectorSettings* settings) { return m_vectorSettings.Add(settings); }
+
+    // --- bounding boxes ---
+    // mode 0 as displayed, 1 undeformed, 2 displaced. True when anything contributed.
+    bool GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, bool useCache, bool withMirror) const;
+    void SetUserBoundingBox(const PZBoundingBox& box);
+    void UpdateCachedBoundingBoxes(bool force);
+    bool IsCurrentBoxStale() const { return m_currentBox.valid; }
+    bool IsUndeformedBoxStale() const { return m_undeformedBox.valid; }
+
+    // --- change tracking ---
+    int GetChangeCount() const { return m_changeCount; }
+    void IncrementChangeCount() { ++m_changeCount; }
+    unsigned int GetModificationStamp() const { return m_stamp; }
+    void Touch();
+    bool IsFringeUpdatePending() const { return m_fringeUpdatePending; }
+    void SetFringeUpdatePending(bool pending) { m_fringeUpdatePending = pending; }
+
+    // --- passes ---
+    bool PrepareFrameSet(bool prepareParts);
+    bool UpdateDisplacements(bool keepUndeformedBox);
+    bool UpdateFringeVisibility();
+    void SetFramesUpToDate(bool upToDate);
+
+    void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
+    void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);
+
+protected:
+    // Raises the change counters of the visualisation items (all, or only those that show
+    // visible parts only), so that they are recomputed on the next update pass.
+    virtual void RefreshVisualizationItems(bool visiblePartsOnly);
+    // Every part of every frame recomputes its contour lines.
+    virtual void UpdateContourLines();
+    // The automatic vector scaling for all vector settings.
+    virtual void ScaleVectors();
+
+private:
+    std::array<PZItemManagerBase*, 4> ItemManagers() const;
+    void PrintV(bool detail, const char* format, va_list args) const __attribute__((format(printf, 3, 0)));
+    // Filtering of the scalar settings of the generator's fringe result.
+    bool IsFringeFilterOn() const;
+
+    PZFrameSetManager* m_owner = nullptr;
+    int m_id = -1;
+    mutable PZBoundingBox m_undeformedBox;
+    mutable PZBoundingBox m_currentBox;
+    PZBoundingBox m_userBox;
+    PZFrameNRPArray m_frames;
+    PZFrameSetAttributes m_attributes;
+    PZFrameSetPartAttributesNRPArray m_partAttributes;
+    PZFrameSetSetAttributesNRPArray m_setAttributes;
+    PZScalarSettingsNRPArray m_scalarSettings;
+    PZVectorSettingsNRPArray m_vectorSettings;
+    PZFrameGenerator* m_generator = nullptr;
+    PZSelectionManager* m_selection = nullptr;
+    PZMirrorHandler* m_mirror = nullptr;
+    PZCutPlaneManager* m_cutPlanes = nullptr;
+    PZCutSurfaceManager* m_cutSurfaces = nullptr;
+    PZIsoSurfaceManager* m_isoSurfaces = nullptr;
+    PZParticleTraceManager* m_particleTraces = nullptr;
+    PZColorLegendHandler* m_legends = nullptr;
+    PZClipPlaneManager* m_clipPlanes = nullptr;
+    PZAnnotationManager* m_annotations = nullptr;
+    PZPrimitiveManager* m_primitives = nullptr;
+    PZFrameCallback m_beforeFrame = nullptr;
+    int m_beforeValues[2] = {};
+    PZFrameCallback m_afterFrame = nullptr;
+    int m_afterValues[2] = {};
+    int m_changeCount = 0;
+    unsigned int m_stamp;
+    bool m_generating = false;
+    bool m_fringeUpdatePending = false;
+};

@@ -1,0 +1,293 @@
+// Display parts: counted components, polygon flags, draw transformation, node and item
+// positions, clones, draw styles and levels of detail.
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "files/PZOPropertyIDs.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+PZDisplayNodes* MakeNodes(std::initializer_list<PZVector> points)
+{
+    auto* nodes = new PZDisplayNodes;
+    auto* coordinates = new PZNodes;
+    for (const PZVector& p : points)
+        coordinates->AddNode(p);
+    nodes->SetNodes(coordinates);
+    return nodes;
+}
+
+PZPartIFS* MakeQuad()
+{
+    auto* ifs = new PZPartIFS;
+    PZIntArray connects;
+    for (int n : {0, 1, 2, 3})
+        connects.AddGrow(n);
+    ifs->GetIFS()->SetConnects(connects);
+    ifs->SetNumPolygons(1);
+    ifs->SetUniformNodeCount(4);
+    return ifs;
+}
+
+float Translation(float x)
+{
+    return x;
+}
+
+void Translate(float* m, float x)
+{
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    m[12] = Translation(x);
+}
+
+// A frame set with one frame holding one part, whose record index is 0.
+struct PartInFrameSet
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZPart* part;
+    explicit PartInFrameSet(int type = PZ_PART_FEM) : part(new PZPart(type))
+    {
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frameSet->GetFrame(0)->SetNumParts(1);
+        frameSet->GetFrame(0)->SetPart(0, part);
+        frameSet->SetNumPartAttributes(1);
+        part->SetAttributeIndex(0);
+    }
+    ~PartInFrameSet() { frameSet->Release(); }
+    PZFrameSetPartAttributes& record() { return *frameSet->GetPartAttributes(0); }
+};
+} // namespace
+
+TEST(Part, ComponentsKeepExactlyOneReference)
+{
+    PZDisplayNodes* nodes = MakeNodes({PZVector(0, 0, 0)});
+    nodes->AddRef();
+    {
+        PZPart part;
+        part.SetDisplayNodes(nodes);
+        EXPECT_EQ(nodes->GetRefCount(), 2);
+        part.SetDisplayNodes(nodes);
+        EXPECT_EQ(nodes->GetRefCount(), 2);
+        part.SetDisplayNodes(nullptr);
+        EXPECT_EQ(nodes->GetRefCount(), 1);
+        part.SetDisplayNodes(nodes);
+    }
+    EXPECT_EQ(nodes->GetRefCount(), 1);
+    nodes->Release();
+}
+
+TEST(Part, NewFaceSetResetsTheFlags)
+{
+    PZPart part;
+    part.SetPartIFS(MakeQuad());
+    ASSERT_EQ(part.GetPolygonFlags().GetCount(), 1);
+    EXPECT_TRUE(part.SetPolygonFlags(0, PZ_POLYGON_HIGHLIGHTED));
+    EXPECT_EQ(part.GetFlagSummary(), PZ_POLYGON_HIGHLIGHTED);
+    EXPECT_FALSE(part.IsPolygonShown(0, 13));
+    EXPECT_TRUE(part.IsPolygonShown(0, 2));
+    part.SetPartIFS(MakeQuad());
+    EXPECT_EQ(part.GetFlagSummary(), 0);
+    EXPECT_EQ(part.GetPolygonFlags()[0], 0);
+    part.SetPartIFS(nullptr);
+    EXPECT_EQ(part.GetPolygonFlags().GetCount(), 0);
+}
+
+TEST(Part, DrawTransformationTruthTable)
+{
+    struct Case
+    {
+        bool transformations, recordMatrix, partMatrix;
+        bool result;
+        float x;   // translation of the result
+    };
+    const Case cases[] = {
+        {false, true, true, false, 0},  {true, false, false, false, 0}, {true, true, false, true, 1},
+        {true, false, true, true, 10},  {true, true, true, true, 11},
+    };
+    for (const Case& c : cases)
+    {
+        PartInFrameSet setup;
+        float m[16];
+        setup.record().SetBool(PZ_PB_PA_TRANSFORMATIONS, c.transformations);
+        if (c.recordMatrix)
+            Translate(m, 1), setup.record().SetTransformationMatrix(m);
+        if (c.partMatrix)
+            Translate(m, 10), setup.part->SetTransformationMatrix(m);
+        PZMatrix4 out;
+        EXPECT_EQ(setup.part->GetDrawTransformationMatrix(out), c.result);
+        if (c.result)
+        {
+            EXPECT_FLOAT_EQ(out.m[12], c.x);
+        }
+    }
+}
+
+TEST(Part, NodePositionsUnscaledScaledAndAtScaleZero)
+{
+    PartInFrameSet setup;
+    setup.part->SetDisplayNodes(MakeNodes({PZVector(1, 1, 1)}));
+    auto* displacements = new PZPartDisplacements;
+    displacements->SetDisplacedNodes(MakeNodes({PZVector(5, 1, 1)}));
+    auto* data = new PZDataPartDisplacements;
+    displacements->SetDataDisplacements(data);
+    setup.part->SetDisplacements(displacements);
+    PZVector p;
+    ASSERT_TRUE(setup.part->GetNodePosition(p, 0, false));
+    EXPECT_FLOAT_EQ(p.x, 1.0f);   // the record does not show displacements
+    setup.record().SetBool(PZ_PB_PA_DISPLACEMENTS, true);
+    struct Case
+    {
+        float scale;
+        bool scaled;
+        float x;
+    };
+    for (const Case& c : {Case{4.0f, true, 5.0f}, Case{4.0f, false, 2.0f}, Case{0.0f, false, 5.0f}, Case{1.0f, false, 5.0f}})
+    {
+        data->SetScaleFactor(c.scale);
+        ASSERT_TRUE(setup.part->GetNodePosition(p, 0, c.scaled));
+        EXPECT_FLOAT_EQ(p.x, c.x) << c.scale << " " << c.scaled;
+    }
+    EXPECT_FALSE(setup.part->GetNodePosition(p, 1, true));
+}
+
+TEST(Part, NormalBytesDecodeToUnitRange)
+{
+    EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(-128), -1.0f);
+    EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(0), 0.0f);
+    EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(127), 1.0f);
+}
+
+TEST(Part, CloneSharesComponentsAndDropsHighlightLevelsAndComplement)
+{
+    PartInFrameSet setup;
+    PZPart& part = *setup.part;
+    part.SetPartIFS(MakeQuad());
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0)}));
+    part.SetComplementIFS(MakeQuad());
+    part.SetHighlighted(true);
+    part.SetPolygonFlags(0, PZ_POLYGON_HIDDEN);
+    part.AddVectorResult(new PZPartVectorResult);
+    ASSERT_TRUE(part.AddLODPart(new PZPartLOD));
+    PZPart* clone = part.Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetPartIFS(), part.GetPartIFS());
+    EXPECT_EQ(part.GetPartIFS()->GetRefCount(), 2);
+    EXPECT_EQ(clone->GetVectorResult(0), part.GetVectorResult(0));
+    EXPECT_EQ(clone->GetPolygonFlags()[0], PZ_POLYGON_HIDDEN);
+    EXPECT_EQ(clone->GetFlagSummary(), PZ_POLYGON_HIDDEN);
+    EXPECT_EQ(clone->GetFrame(), part.GetFrame());
+    EXPECT_FALSE(clone->IsHighlighted());
+    EXPECT_EQ(clone->GetNumLODParts(), 0);
+    EXPECT_EQ(clone->GetComplementIFS(), nullptr);
+    delete clone;
+    EXPECT_EQ(part.GetPartIFS()->GetRefCount(), 1);
+}
+
+TEST(Part, StyleOverrideAppliesToFEMPartsOnly)
+{
+    PartInFrameSet fem(PZ_PART_FEM);
+    fem.record().SetInt(PZ_PI_PA_DRAW_STYLE, 1);
+    EXPECT_EQ(fem.part->GetDrawStyle(7), 1);
+    EXPECT_EQ(fem.part->GetDrawStyle(3), 3);
+    PartInFrameSet undefined(PZ_PART_UNDEFINED);
+    undefined.record().SetInt(PZ_PI_PA_DRAW_STYLE, 1);
+    EXPECT_EQ(undefined.part->GetDrawStyle(3), 1);
+}
+
+TEST(Part, ItemPositions)
+{
+    PartInFrameSet setup;
+    setup.part->SetPartIFS(MakeQuad());
+    setup.part->SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(2, 0, 0), PZVector(2, 2, 0), PZVector(0, 2, 0)}));
+    setup.part->UpdateBoundingBoxes(true, true, false);
+    float m[16];
+    Translate(m, 10);
+    setup.record().SetTransformationMatrix(m);
+
+    PZVector p;
+    auto key = [](int item) { return PZPartItemKey(PZPartKey(), item, PZ_UNDEFINED_UBYTE); };
+    ASSERT_TRUE(setup.part->GetItemPosition(9, key(0), nullptr, p));   // centre of the cached box
+    EXPECT_FLOAT_EQ(p.x, 11.0f);
+    EXPECT_FLOAT_EQ(p.y, 1.0f);
+    const PZVector offset(3, 3, 3);
+    ASSERT_TRUE(setup.part->GetItemPosition(9, key(0), &offset, p));
+    EXPECT_FLOAT_EQ(p.x, 13.0f);
+    const PZVector undefined(3.4e38f, 0, 0);
+    ASSERT_TRUE(setup.part->GetItemPosition(1, key(2), &undefined, p));
+    EXPECT_FLOAT_EQ(p.x, 12.0f);
+    ASSERT_TRUE(setup.part->GetItemPosition(2, key(0), nullptr, p));
+    EXPECT_FLOAT_EQ(p.y, 1.0f);
+    for (int type : {3, 6, 7, 8})
+        EXPECT_FALSE(setup.part->GetItemPosition(type, key(0), nullptr, p)) << type;
+    // Back into the part's own space.
+    ASSERT_TRUE(setup.part->GetItemLocalPosition(9, key(0), PZVector(11, 1, 0), p));
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_FALSE(setup.part->GetItemLocalPosition(1, key(0), PZVector(11, 1, 0), p));
+    ASSERT_TRUE(setup.part->GetTransformedNodePosition(1, p, true));
+    EXPECT_FLOAT_EQ(p.x, 12.0f);
+}
+
+TEST(PartLOD, LevelsAreOwnedInOrder)
+{
+    PZPart part;
+    auto* near = new PZPartLOD;
+    near->SetSwitchDistance(10);
+    near->SetPartIFS(MakeQuad());
+    EXPECT_EQ(near->GetNumPolygons(), 1);
+    EXPECT_EQ(near->GetNumNodes(), 0);
+    ASSERT_TRUE(part.AddLODPart(near));
+    ASSERT_TRUE(part.AddLODPart(nullptr));
+    EXPECT_EQ(part.GetNumLODParts(), 2);
+    EXPECT_EQ(part.GetLODPart(0), near);
+    part.DeleteLODParts();
+    EXPECT_EQ(part.GetNumLODParts(), 0);
+    ASSERT_TRUE(part.AddLODPart(new PZPartLOD));
+    EXPECT_EQ(part.GetNumLODParts(), 1);
+    EXPECT_FLOAT_EQ(part.GetLODPart(0)->GetSwitchDistance(), 3.4028235e38f);
+}
+
+TEST(PartLOD, UpdateKeepsLevelsOnUnchangedData)
+{
+    auto* data = new PZDataFEMPart;
+    data->AddRef();
+    for (float distance : {10.0f, 50.0f})
+    {
+        auto* level = new PZDataFEMPartLOD;
+        auto* nodes = new PZNodes;
+        nodes->AddNode(PZVector(0, 0, 0));
+        level->SetNodes(nodes);
+        level->SetPartIFS(MakeQuad());
+        level->SetSwitchValue(distance);
+        data->AddLOD(level);
+    }
+    PZPart part;
+    part.SetDataPart(data);
+    PZFrameGenerator generator;
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    ASSERT_EQ(part.GetNumLODParts(), 2);
+    EXPECT_FLOAT_EQ(part.GetLODPart(1)->GetSwitchDistance(), 50.0f);
+    EXPECT_EQ(part.GetLODPart(0)->GetPartIFS(), data->GetLOD(0)->GetPartIFS());
+    PZPartLOD* first = part.GetLODPart(0);
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetLODPart(0), first);
+
+    data->GetLOD(1)->SetPartIFS(MakeQuad());
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetLODPart(1)->GetPartIFS(), data->GetLOD(1)->GetPartIFS());
+    data->DeleteLODs();
+    ASSERT_TRUE(generator.UpdateLODParts(part, 1.0f));
+    EXPECT_EQ(part.GetNumLODParts(), 0);
+    data->Release();
+}
