@@ -81,6 +81,23 @@ public:
     PZYarroSet* ReadSet(int modelID, int setNumber, int setKind) override;
     bool ReadMaterials(int modelID, PZIDNameArray& materials) override;
 
+    // --- nodes, coordinates, elements and beam sections (YarroHiftoolGeometry.cpp) ---
+    bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
+    bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
+    // Also fails for a node number outside 1 to the model's node count.
+    bool ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                      PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
+                      PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
+                      PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+
+    // --- numeric services for the database manager and the scratch access ---
+    // The rotation of the Rodrigues parameters (flipped about a half-turn axis above 0) applied
+    // to the vector; false without a vector or when the parameters give no rotation.
+    static bool RotateByRotationVector(float x, float y, float z, int halfTurnAxis, float* vector);
+    // Nodal translations of a scratch case's rigid-body motion (6 or 12 values a node).
+    static bool RigidBodyMotionToNodes(int scratchCase, bool complex, int nodeCount, const float* coordinates,
+                                       float* output, int* status);
+
     // --- version (process-wide) ---
     // Reads the library version once per process (later calls return at once) and shows the
     // application's warning when it is below 8.1-01.
