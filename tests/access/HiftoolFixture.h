@@ -18,12 +18,7 @@
 #include <string>
 #include <vector>
 
-// The family access with the readers that other files supply answering nothing.
-class TestHiftoolAccess : public PZYarroHiftoolAccess
-{
-public:
-    bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return false; }
-};
+using TestHiftoolAccess = PZYarroHiftoolAccess;
 
 class HiftoolFixture : public ::testing::Test
 {
