@@ -114,6 +114,17 @@ public:
     // Marks the surface loads a shell type's elements carry, from its first element on.
     void MarkSurfaceLoads(PZYarroResultCase& resultCase, int firstElement, int elementType);
 
+    // --- element results (YarroHiftoolElementResults.cpp) ---
+    bool ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+                            PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
+                            PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter) override;
+    bool ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                           int elementIndex, int familyType, float scale, PZYarroCombinationValues& values,
+                           bool flag) override;
+    bool ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                           int elementIndex, int familyType, float scale, PZYarroElementValues& results,
+                           bool flag) override;
+
     // --- numeric services for the database manager and the scratch access ---
     // The rotation of the Rodrigues parameters (flipped about a half-turn axis above 0) applied
     // to the vector; false without a vector or when the parameters give no rotation.
