@@ -235,7 +235,6 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         out.kinds[0] = surfaces;
 
     // Point rotations: one per transformation, or one per node once extrapolated.
-    int rotations = transformations;
     if (extrapolated && transformations > 1)
     {
         std::vector<float> nodal(size_t(3) * size_t(ownNodes), 0.0f);
@@ -246,13 +245,11 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         for (int n = 0; n < drawnNodes; ++n)
             out.rotations.emplace_back(n < ownNodes ? PZVector(nodal[3 * n], nodal[3 * n + 1], nodal[3 * n + 2])
                                                     : PZVector(kUndefined, kUndefined, kUndefined));
-        rotations = drawnNodes;
     }
     else
         for (int r = 0; r < transformations; ++r)
             out.rotations.emplace_back(rod[3 * r], rod[3 * r + 1], rod[3 * r + 2]);
     out.halfTurnAxis = lrot;
-    (void)rotations;
 
     out.layers = layers;
     out.surfaces = surfaces;

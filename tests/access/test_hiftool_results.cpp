@@ -90,6 +90,21 @@ TEST_F(HiftoolResults, RealNodalResultsInNodeAxesAndThroughAFilter)
     EXPECT_FALSE(m_access->ReadNodalResults(5, nullptr, rc.get(), 1.0f, v, nullptr, nullptr));
 }
 
+TEST_F(HiftoolResults, CodesOutsideTheDegreesOfFreedomAreSkipped)
+{
+    Nodes(2);
+    Description("RDNODRES", 1, {0, 99, 2});
+    Description("RDNODRES", 2, {1, 2});
+    Nodal("RVNODDIS", 1, 1, 0, {5, 6, 7});
+    Nodal("RVNODDIS", 2, 2, 0, {1, 2, 3});   // a word more than its codes: read as far as they go
+    ASSERT_NE(Open(w), nullptr);
+    auto rc = Case();
+    PZFloatArray v;
+    ASSERT_TRUE(m_access->ReadNodalResults(7, nullptr, rc.get(), 1.0f, v, nullptr, nullptr));
+    const float expected[12] = {0, 7, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0};
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(v[k], expected[k]) << k;
+}
+
 TEST_F(HiftoolResults, ComplexVelocityIsDerivedFromDisplacements)
 {
     Nodes(1);
