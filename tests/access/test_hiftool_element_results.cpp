@@ -1,7 +1,9 @@
 #include "access/ElementRecords.h"
+#include "access/ElementResultPoints.h"
 #include "access/HiftoolFixture.h"
 #include "access/YarroHiftoolElementResults.h"
 
+#include "hif/HifExtrapolation.h"
 #include "results/YarroCombinationValues.h"
 #include "results/YarroElementValues.h"
 #include "results/YarroResultCase.h"
@@ -163,8 +165,57 @@ TEST_F(HiftoolElementResults, ResultantsFiltersAndLayers)
     EXPECT_EQ(split.PointsPerPly()[split.PlyOffsets()[3]], 2);   // two surfaces of one layer
 }
 
+TEST_F(HiftoolElementResults, OldLibrariesPutNodalValuesInTheElementsOrder)
+{
+    // One 8-node layered quad (type 35) with 2 x 2 points and six codes, read unsplit at its
+    // nodes with a current library and with 6.7-02.
+    const PointGrid quad{{-kG, kG}, {-kG, kG}, {0}, {}};
+    w.Add(kModel, "GELMNT1", {1}, {1, 1, 35, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    w.Add(kModel, "RDPOINTS", {kSpalt, 1}, PointWords(7, 35, 4, quad.IJKDIM(), 0, 1, quad.Entries()));
+    w.Add(kModel, "RDIELCOR", {7}, CoordinateWords(quad));
+    w.Add(kModel, "RDSTRESS", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
+    std::vector<float> stress{0, 1, kSpalt, 1};
+    for (float y : {-kG, kG})
+        for (float x : {-kG, kG})
+            for (int c = 1; c <= 6; ++c) stress.push_back(c * Field(x, y));
+    w.Add(kModel, "RVSTRESS", {kCase, 1}, stress);
+    const std::string path = Write(w);
+    PZIntArray types;
+    types.AddGrow(35);
+
+    auto read = [&](PZYarroElementValues& out) {
+        auto rc = Case();
+        ASSERT_NE(Open(path), nullptr);
+        ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, out, true, nullptr));
+        ASSERT_EQ(out.Values().GetCount(), 8 * 6);
+    };
+    PZYarroElementValues current, old;
+    read(current);
+    TearDown();
+    SetUp();
+    hesko::hif::HifSetVersionText("6.7-02");
+    read(old);
+
+    std::vector<float> expected(current.Values().GetData(), current.Values().GetData() + 48);
+    const int type = 35, sets = 1, perNode = 6;
+    FIXEXTRAP(&type, &sets, &perNode, expected.data());
+    bool moved = false;
+    for (int k = 0; k < 48; ++k)
+    {
+        EXPECT_FLOAT_EQ(old.Values()[k], expected[size_t(k)]) << k;
+        moved = moved || old.Values()[k] != current.Values()[k];
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST(HiftoolExtrapolationNodes, TransitionSolidsUseTheirOwnNodes)
 {
+    // The extrapolation knows these solids only by their own nodes.
+    for (int type : {36, 37, 38})
+    {
+        EXPECT_NE(hesko::hif::HifNodeCornerMasks(type, 3, HiftoolExtrapolationNodeCount(type), 8), nullptr) << type;
+        EXPECT_EQ(hesko::hif::HifNodeCornerMasks(type, 3, 20, 8), nullptr) << type;
+    }
     EXPECT_EQ(HiftoolExtrapolationNodeCount(36), 18);
     EXPECT_EQ(HiftoolExtrapolationNodeCount(37), 15);
     EXPECT_EQ(HiftoolExtrapolationNodeCount(38), 12);
