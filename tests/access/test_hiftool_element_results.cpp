@@ -208,6 +208,30 @@ TEST_F(HiftoolElementResults, OldLibrariesPutNodalValuesInTheElementsOrder)
     EXPECT_TRUE(moved);
 }
 
+TEST_F(HiftoolElementResults, TransitionSolidReachesItsOwnNodesInItsDrawnLayout)
+{
+    const PointGrid cube{{-kG, kG}, {-kG, kG}, {-kG, kG}, {}};
+    std::vector<float> element{1, 1, 36, 0};
+    for (int n = 1; n <= 18; ++n) element.push_back(float(n));
+    w.Add(kModel, "GELMNT1", {1}, element);
+    w.Add(kModel, "RDPOINTS", {kSpalt, 1}, PointWords(7, 36, 8, cube.IJKDIM(), 0, 1, cube.Entries()));
+    w.Add(kModel, "RDIELCOR", {7}, CoordinateWords(cube));
+    w.Add(kModel, "RDSTRESS", {1}, {0, 1, 1});
+    std::vector<float> stress{0, 1, kSpalt, 1};
+    for (int p = 0; p < 8; ++p) stress.push_back(3.0f);
+    w.Add(kModel, "RVSTRESS", {kCase, 1}, stress);
+    ASSERT_NE(Open(w), nullptr);
+    PZIntArray types;
+    types.AddGrow(36);
+    auto rc = Case();
+    PZYarroElementValues nodes;
+    ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, nodes, false, nullptr));
+    ASSERT_EQ(nodes.InPlanePoints()[0], 20);
+    ASSERT_EQ(nodes.Values().GetCount(), 20 * 6);
+    for (int n = 0; n < 18; ++n) EXPECT_NEAR(nodes.Values()[n * 6], 3.0f, 1e-5) << n;
+    for (int n = 18; n < 20; ++n) EXPECT_EQ(nodes.Values()[n * 6], 3.4028235e38f) << n;
+}
+
 TEST(HiftoolExtrapolationNodes, TransitionSolidsUseTheirOwnNodes)
 {
     // The extrapolation knows these solids only by their own nodes.
