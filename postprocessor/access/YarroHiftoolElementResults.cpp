@@ -327,8 +327,11 @@ bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
         if (size > 0x7fffffffLL || !values.Resize(int(size)))
             return false;
     }
-    for (float v : out.values)
-        values.AddGrow(v);
+    if (out.values.empty())
+        return true;
+    const int first = values.GetCount();
+    values.SetCount(int(needed));
+    std::memcpy(values.GetData() + first, out.values.data(), out.values.size() * sizeof(float));
     return true;
 }
 
