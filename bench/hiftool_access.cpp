@@ -6,7 +6,7 @@
 //   elements   the element stresses at the nodes (position 2)
 // Counters: ratio (access time / plain loop), ns per record read, and the memory the phase
 // took (resident high-water growth) against the arrays it hands out plus the file the library
-// holds. Side 63 (250,047 elements) and 100 (1,000,000) show the time per item stays flat.
+// holds; and the cost of the built result-point routine alone. Side 63 (250,047 elements) and 100 (1,000,000) show the time per item stays flat.
 #include "access/ElementResultPoints.h"
 #include "access/YarroHiftoolAccess.h"
 #include "hif/HifLibrary.h"
@@ -155,21 +155,20 @@ void Phases(benchmark::State& state)
         }
         auto t2 = BenchClock::now();
         benchmark::DoNotOptimize(words);
-        if (std::getenv("PROBE_GETRPD"))
+        // The built result-point routine alone, once per element: part of the element phase
+        // the plain loop does not do.
         {
             auto p0 = BenchClock::now();
             for (int e = 1; e <= g.elements; ++e)
             {
-                int a, b2, c, d, f, h, ii, jj, kk, ll, status = 0, igp[50], ipnt[50];
+                int ref, lrot, layers, noi, noj, nok, count, transformations, status = 0, igp[50], ipnt[50];
                 float rod[150];
                 int type = 21, spalt = kSpalt, nsp = 8;
-                GETRPD(&e, &type, &spalt, &nsp, &a, &b2, &c, &d, &f, &h, &ii, &jj, igp, ipnt, rod, &status);
-                (void)kk; (void)ll;
+                GETRPD(&e, &type, &spalt, &nsp, &ref, &lrot, &layers, &noi, &noj, &nok, &count, &transformations, igp,
+                       ipnt, rod, &status);
             }
-            auto p1 = BenchClock::now();
-            state.counters["getrpd_ns"] = 1e9 * Seconds(p0, p1) / g.elements;
+            state.counters["getrpd_ns_per_element"] = 1e9 * Seconds(p0, BenchClock::now()) / g.elements;
         }
-
         // The access.
         ResetPeak();
         const long base = StatusKilobytes("VmRSS:");
