@@ -263,6 +263,20 @@ TEST_F(HiftoolGeometry, DirectionCosinesTurnTheBeamAxisAndGeneralSectionsGiveNoM
     EXPECT_FLOAT_EQ(box.manager->GetEccentricity(0, 0)->z, 0.0f);
 }
 
+// A beam whose section has no general record cannot give its beam-section values: the read
+// fails when the table is asked for, and succeeds without it.
+TEST_F(HiftoolGeometry, BeamSectionWithoutGeneralRecordFailsTheTable)
+{
+    Nodes(2);
+    Element(1, 15, {1, 2}, 1, {11, 0, 0, 21});
+    w.Add(kModel, "GPIPE", {11}, {0, 0.2f, 1.0f, 0.1f});
+    ASSERT_NE(Open(w), nullptr);
+    Elements with, without;
+    EXPECT_FALSE(Read(with, 1));
+    EXPECT_TRUE(Read(without, 1, false));
+    EXPECT_EQ(without.sectionIndices[0], 0);
+}
+
 TEST(HiftoolNodeReference, ListsOnlyForNegativeReferences)
 {
     HiftoolRecord r;
