@@ -38,6 +38,8 @@ struct LibraryState
     std::array<char, 8> iterationName{};
     int64_t iterationNext = -1;
     int selectCalls = 0;
+    // Section reads (HIFSEC) since the last reset: lets a caller's section cache be checked.
+    int sectionCalls = 0;
 };
 
 LibraryState& State()
@@ -281,6 +283,7 @@ int Combine(const HifStore& store, int32_t model, const std::array<char, 8>& nam
 void HifSetVersionText(std::string_view version) { State().version = std::string(version); }
 
 int HifSelectCallCount() { return State().selectCalls; }
+int HifSectionCallCount() { return State().sectionCalls; }
 
 void HifReset()
 {
@@ -562,6 +565,7 @@ void HIFSEC(const char* kind, int kindLength, const int* key, char* recordName, 
             int* wordCount, float* buffer, const int* capacity)
 {
     static constexpr const char* kShapes[] = {"GBARM", "GBOX", "GCHAN", "GDOBO", "GIORH", "GLSEC", "GPIPE", "GUSYI"};
+    ++State().sectionCalls;
     HifPadText(recordName, recordNameLength, "");
     if (wordCount) *wordCount = 0;
     int status = kHifOk;

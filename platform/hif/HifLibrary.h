@@ -106,5 +106,7 @@ void HifReset();
 // How often CSEL73 was called since the last HifReset: lets a caller's selection cache be
 // checked from outside.
 int HifSelectCallCount();
+// How often HIFSEC was called since the last HifReset (section caches of callers).
+int HifSectionCallCount();
 
 }  // namespace hesko::hif

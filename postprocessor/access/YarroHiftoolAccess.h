@@ -81,6 +81,58 @@ public:
     PZYarroSet* ReadSet(int modelID, int setNumber, int setKind) override;
     bool ReadMaterials(int modelID, PZIDNameArray& materials) override;
 
+    // --- nodes, coordinates, elements and beam sections (YarroHiftoolGeometry.cpp) ---
+    bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
+    bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
+    // Also fails for a node number outside 1 to the model's node count.
+    bool ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                      PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
+                      PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
+                      PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+
+    // --- available results, nodal results and surface loads (YarroHiftoolResults.cpp) ---
+    bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
+    // The words of a case's nodal record (attributes 7, 8, 9, 13) of node index + 1, or of its
+    // element record (attributes 0, 1, 4, 6) when the attribute applies to the type; true when
+    // a non-empty record was read. Combination cases read the record combined over their terms.
+    bool ProbeNodalRecord(int attribute, const PZYarroResultCase& resultCase, int nodeIndex, PZFloatArray& values);
+    bool ProbeElementRecord(int attribute, const PZYarroResultCase& resultCase, int elementIndex, int elementType,
+                            PZFloatArray& values);
+    // Adds the codes of a description record of the attribute to the list, each once (forces
+    // and resultants renumbered onto the attribute's components); false for an attribute
+    // without description records or a record that cannot be read.
+    bool ReadComponentCodes(int descriptionRef, int attribute, PZIntArray& codes);
+    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+                          PZFloatArray& values, const PZMatrix4* transformation,
+                          const PZIntArray* nodeFilter) override;
+    bool ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+                          PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale, float* values,
+                          int nodeCount) override;
+    // The "BEUSLO" record of (load case, element) of a kind (1 pressure, 2 traction); the values
+    // of the further records with the same keys and layout are added into it (not for kind 3).
+    bool ReadSurfaceLoad(int loadCase, int element, int kind, HiftoolRecord& record);
+    // Marks the surface loads a shell type's elements carry, from its first element on.
+    void MarkSurfaceLoads(PZYarroResultCase& resultCase, int firstElement, int elementType);
+
+    // --- element results (YarroHiftoolElementResults.cpp) ---
+    bool ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+                            PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
+                            PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter) override;
+    bool ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                           int elementIndex, int familyType, float scale, PZYarroCombinationValues& values,
+                           bool flag) override;
+    bool ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+                           int elementIndex, int familyType, float scale, PZYarroElementValues& results,
+                           bool flag) override;
+
+    // --- numeric services for the database manager and the scratch access ---
+    // The rotation of the Rodrigues parameters (flipped about a half-turn axis above 0) applied
+    // to the vector; false without a vector or when the parameters give no rotation.
+    static bool RotateByRotationVector(float x, float y, float z, int halfTurnAxis, float* vector);
+    // Nodal translations of a scratch case's rigid-body motion (6 or 12 values a node).
+    static bool RigidBodyMotionToNodes(int scratchCase, bool complex, int nodeCount, const float* coordinates,
+                                       float* output, int* status);
+
     // --- version (process-wide) ---
     // Reads the library version once per process (later calls return at once) and shows the
     // application's warning when it is below 8.1-01.

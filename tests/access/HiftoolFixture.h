@@ -18,20 +18,7 @@
 #include <string>
 #include <vector>
 
-// The family access with the readers of geometry and results, which other files supply,
-// answering nothing.
-class TestHiftoolAccess : public PZYarroHiftoolAccess
-{
-public:
-    bool ReadNodes(int, int, PZIntArray&, PZIntArray&) override { return false; }
-    bool ReadCoordinates(int, int, PZVectorArray&) override { return false; }
-    bool ReadElements(int, int, PZIntArray*, PZIntArray*, PZIntArray*, PZIntArray*, PZIntArray*, PZFloatArray*,
-                      PZYarroBeamSectionTable**, PZElementExpansionManager**, PZStringArray*, PZIntArray*) override
-    {
-        return false;
-    }
-    bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return false; }
-};
+using TestHiftoolAccess = PZYarroHiftoolAccess;
 
 class HiftoolFixture : public ::testing::Test
 {

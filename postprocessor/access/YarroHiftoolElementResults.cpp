@@ -1,0 +1,430 @@
+#include "access/YarroHiftoolElementResults.h"
+
+#include "access/ElementResultPoints.h"
+#include "access/FamilyElementTypes.h"
+#include "access/YarroHiftoolAccess.h"
+#include "access/YarroHiftoolResults.h"
+
+#include "core/PZOArray.h"
+#include "core/PZOGeometricArrays.h"
+#include "hif/HifLayers.h"
+#include "results/YarroCombinationValues.h"
+#include "results/YarroElementValues.h"
+#include "results/YarroResultCase.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr float kUndefined = 3.4028235e38f;
+constexpr int kMaxSurfaces = 80;
+constexpr int kMaxPairs = 40;
+constexpr int kTexSize = 64;
+
+bool IsElementAttribute(int attribute) { return attribute == 0 || attribute == 1 || attribute == 4 || attribute == 6; }
+int ComponentsPerPoint(int attribute) { return attribute == 6 ? 8 : 6; }
+
+// The extrapolation data of one point grid and element type, as GETTEX builds it.
+struct Extrapolation
+{
+    int flag = 0, pairs = 0, corners = 0, surfaces = 0;
+    float alpha[kMaxResultPoints], beta[kMaxResultPoints], gamma[kMaxResultPoints];
+    float pairReals[kMaxPairs];
+    int pairInts[kMaxPairs];
+    float tex[kTexSize];
+};
+
+// One element through the pipeline: what it hands over, whichever target takes it.
+struct ElementOutput
+{
+    std::vector<float> values;        // nc x b per value point (or per surface for averages)
+    std::vector<int> kinds;           // one per layer
+    std::vector<PZVector> points;     // natural coordinates, positions 0, 1 and 4
+    std::vector<PZVector> rotations;  // Rodrigues parameters
+    int layers = 1, surfaces = 1, pointsPerSurface = 0, halfTurnAxis = 0;
+    bool withPoints = false;
+
+    void Clear()
+    {
+        values.clear();
+        kinds.clear();
+        points.clear();
+        rotations.clear();
+    }
+};
+
+// The element pipeline with what it looks up once per call: description codes by reference
+// and extrapolation matrices by (coordinate reference, type, grid, points).
+class ElementPipeline
+{
+public:
+    ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag,
+                    bool averageAtNodes)
+        : m_access(access), m_position(position), m_attribute(attribute), m_parts(complex ? 2 : 1), m_scale(scale),
+          m_flag(flag), m_average(averageAtNodes)
+    {
+    }
+
+    bool Run(const HiftoolRecord& record, int elementIndex, int type, ElementOutput& out);
+
+private:
+    const std::vector<int>* Codes(int reference);
+    const Extrapolation* Matrix(int coordinateRef, int type, int dimension, int nodes, int noi, int noj, int nok,
+                                int points);
+
+    PZYarroHiftoolAccess& m_access;
+    int m_position, m_attribute, m_parts;
+    float m_scale;
+    bool m_flag, m_average;
+    int m_status = 0;
+    std::unordered_map<int, std::vector<int>> m_codes;
+    std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<Extrapolation>> m_matrices;
+    std::vector<float> m_work, m_nodal, m_coords;
+};
+
+const std::vector<int>* ElementPipeline::Codes(int reference)
+{
+    auto found = m_codes.find(reference);
+    if (found != m_codes.end())
+        return found->second.empty() ? nullptr : &found->second;
+    PZIntArray codes;
+    std::vector<int>& list = m_codes[reference];
+    if (m_access.ReadComponentCodes(reference, m_attribute, codes))
+        list.assign(codes.GetData(), codes.GetData() + codes.GetCount());
+    return list.empty() ? nullptr : &list;
+}
+
+const Extrapolation* ElementPipeline::Matrix(int coordinateRef, int type, int dimension, int nodes, int noi, int noj,
+                                             int nok, int points)
+{
+    // GETTEX's answer depends only on these (dimension and nodes follow from the type).
+    const auto key = std::make_tuple(coordinateRef, type, noi, noj, nok, points);
+    auto found = m_matrices.find(key);
+    if (found != m_matrices.end())
+        return found->second.get();
+    std::unique_ptr<Extrapolation> e(new (std::nothrow) Extrapolation());
+    if (!e)
+        return nullptr;
+    int status = 0;
+    if (!PZYarroHiftoolAccess::ExtrapolateToNodes(coordinateRef, type, dimension, nodes, noi, noj, nok, points, e->flag,
+                                                  e->alpha, e->beta, e->gamma, e->pairReals, e->pairInts, e->pairs,
+                                                  e->corners, e->surfaces, e->tex, status) ||
+        e->surfaces < 1 || e->pairs < 0 || e->pairs > kMaxPairs)
+        e.reset();
+    const Extrapolation* result = e.get();
+    m_matrices.emplace(key, std::move(e));
+    return result;
+}
+
+bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int type, ElementOutput& out)
+{
+    out.Clear();
+    const int b = m_parts;
+    const int nc = ComponentsPerPoint(m_attribute);
+    if (!record.Holds(5))
+        return false;
+    const std::vector<int>* codes = Codes(record.IntWord(5));
+    if (!codes)
+        return false;
+    const int k = int(codes->size());
+    const int valueWords = record.count - 5;
+    if (valueWords < k * b || valueWords % (k * b) != 0)
+        return false;
+    const int m = valueWords / (k * b);
+    if (m > kMaxResultPoints)
+        return false;
+
+    // The result-point description.
+    const int element = elementIndex + 1;
+    int coordinateRef = 0, lrot = 0, layers = 0, noi = 0, noj = 0, nok = 0, nigpno = 0, transformations = 0;
+    int igpno[kMaxResultPoints] = {}, ipnt[kMaxResultPoints] = {};
+    float rod[3 * kMaxResultPoints] = {};
+    if (!PZYarroHiftoolAccess::GetResultPointData(element, type, record.IntWord(4), m, coordinateRef, lrot, layers,
+                                                  noi, noj, nok, nigpno, transformations, igpno, ipnt, rod,
+                                                  m_status) ||
+        noi < 1 || noj < 1 || nok < 1 || noi * noj * nok > kMaxResultPoints || transformations < 0 ||
+        transformations > kMaxResultPoints)
+        return false;
+    if (layers < 1)
+        layers = 1;
+    if (layers > kHifMaxLayers)
+        return false;
+
+    const int dimension = GetElementTypeDimension(type);
+    const int drawnNodes = GetElementTypeNodeCount(type);
+    const int ownNodes = HiftoolExtrapolationNodeCount(type);
+    const Extrapolation* x = Matrix(coordinateRef, type, dimension, ownNodes, noi, noj, nok, m);
+    if (!x)
+        return false;
+    int surfaces = x->surfaces;
+    int perSurface = m / surfaces;
+    int valuePoints = m;
+
+    // Natural coordinates of the points, in grid order, one per point the grid holds.
+    m_coords.clear();
+    for (int index = 0; index < noi * noj * nok; ++index)
+        if (ipnt[index] > 0)
+        {
+            const int i = index % noi, j = (index / noi) % noj, l = index / (noi * noj);
+            m_coords.insert(m_coords.end(), {x->alpha[i], x->beta[j], x->gamma[l]});
+        }
+    if (int(m_coords.size()) < 3 * m)
+        m_coords.resize(size_t(3 * m), 0.0f);
+    for (int l = 0; l < layers; ++l)
+        out.kinds.push_back(l < x->pairs ? x->pairInts[l] : 0);
+
+    const float* values = record.words + 5;
+    bool extrapolated = false;
+    if (m_position != 0)
+    {
+        if (IsLayerPointShellType(type) && !m_flag)
+        {
+            const int inPlane = m / nok;
+            const int nv = k * b;
+            m_work.assign(size_t(nv) * kMaxSurfaces * size_t(inPlane), 0.0f);
+            std::vector<float> coordinates(size_t(3) * kMaxSurfaces * size_t(inPlane), 0.0f);
+            std::copy(m_coords.begin(), m_coords.begin() + 3 * m, coordinates.begin());
+            int newSurfaces = 0, newLayers = layers;
+            if (!PZYarroHiftoolAccess::DecomposeStrains(record.words, nok, noj, noi, k, b - 1, type, codes->data(),
+                                                        coordinateRef, element, inPlane, coordinates.data(),
+                                                        m_work.data(), newSurfaces, newLayers, kMaxSurfaces,
+                                                        m_status) ||
+                newSurfaces < 1 || newSurfaces > kMaxSurfaces)
+                return false;
+            layers = newLayers < 1 ? 1 : newLayers;
+            surfaces = newSurfaces;
+            perSurface = inPlane;
+            valuePoints = perSurface * surfaces;
+            m_coords.assign(coordinates.begin(), coordinates.begin() + 3 * valuePoints);
+            values = m_work.data();
+            out.kinds.resize(size_t(layers), 0);
+            if (2 * layers == surfaces || (surfaces == 3 && layers <= 1))
+                for (int& kind : out.kinds)
+                    kind = 2 * layers == surfaces ? 2 : 3;
+        }
+        if (m_position == 2 || m_position == 3 || (m_position == 4 && m_average))
+        {
+            const int nv = k * b;
+            m_nodal.assign(size_t(nv) * size_t(ownNodes) * size_t(surfaces), 0.0f);
+            if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->corners, x->tex, noi, noj, nok, ipnt,
+                                                   surfaces, perSurface, nv, values, m_nodal.data(), m_status))
+                return false;
+            // The drawn type's surplus places stay undefined.
+            if (drawnNodes > ownNodes)
+            {
+                std::vector<float> wide(size_t(nv) * size_t(drawnNodes) * size_t(surfaces), kUndefined);
+                for (int s = 0; s < surfaces; ++s)
+                    std::copy(m_nodal.begin() + size_t(s) * ownNodes * nv,
+                              m_nodal.begin() + size_t(s + 1) * ownNodes * nv,
+                              wide.begin() + size_t(s) * drawnNodes * nv);
+                m_nodal.swap(wide);
+            }
+            values = m_nodal.data();
+            perSurface = drawnNodes;
+            valuePoints = drawnNodes * surfaces;
+            extrapolated = true;
+        }
+    }
+    if (layers <= 1 && !out.kinds.empty())
+        out.kinds[0] = surfaces;
+
+    // Point rotations: one per transformation, or one per node once extrapolated.
+    if (extrapolated && transformations > 1)
+    {
+        std::vector<float> nodal(size_t(3) * size_t(ownNodes), 0.0f);
+        const int pointsFirstSurface = m / x->surfaces;
+        if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->corners, x->tex, noi, noj, nok, ipnt, 1,
+                                               pointsFirstSurface, 3, rod, nodal.data(), m_status))
+            return false;
+        for (int n = 0; n < drawnNodes; ++n)
+            out.rotations.emplace_back(n < ownNodes ? PZVector(nodal[3 * n], nodal[3 * n + 1], nodal[3 * n + 2])
+                                                    : PZVector(kUndefined, kUndefined, kUndefined));
+    }
+    else
+        for (int r = 0; r < transformations; ++r)
+            out.rotations.emplace_back(rod[3 * r], rod[3 * r + 1], rod[3 * r + 2]);
+    out.halfTurnAxis = lrot;
+
+    out.layers = layers;
+    out.surfaces = surfaces;
+    out.withPoints = m_position == 0 || m_position == 1 || m_position == 4;
+    if (out.withPoints && !extrapolated)
+        for (int p = 0; p < valuePoints && 3 * p + 2 < int(m_coords.size()); ++p)
+            out.points.emplace_back(m_coords[3 * p], m_coords[3 * p + 1], m_coords[3 * p + 2]);
+
+    const int block = nc * b;
+    if (m_position == 4 && m_average)
+    {
+        // One block per surface: the mean over the element's nodes.
+        out.values.assign(size_t(surfaces) * block, 0.0f);
+        for (int s = 0; s < surfaces; ++s)
+            for (int j = 0; j < k; ++j)
+            {
+                const int u = (*codes)[j] - 1;
+                if (u < 0 || u >= nc)
+                    continue;
+                for (int part = 0; part < b; ++part)
+                {
+                    double sum = 0;
+                    for (int n = 0; n < ownNodes; ++n)
+                        sum += m_scale * values[(size_t(s) * drawnNodes + n) * k * b + size_t(j) * b + part];
+                    out.values[size_t(s) * block + size_t(u) * b + part] = float(sum / ownNodes);
+                }
+            }
+        out.pointsPerSurface = 1;
+        return true;
+    }
+    out.values.assign(size_t(valuePoints) * block, 0.0f);
+    for (int p = 0; p < valuePoints; ++p)
+        for (int j = 0; j < k; ++j)
+        {
+            const int u = (*codes)[j] - 1;
+            if (u < 0 || u >= nc)
+                continue;
+            for (int part = 0; part < b; ++part)
+            {
+                const float v = values[(size_t(p) * k + j) * b + part];
+                out.values[size_t(p) * block + size_t(u) * b + part] = v >= kUndefined ? v : m_scale * v;
+            }
+        }
+    out.pointsPerSurface = perSurface;
+    return true;
+}
+
+// Appends one element's output to the block at its index.
+bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
+{
+    data.ValueOffsets()[e] = data.Values().GetCount();
+    data.PlyOffsets()[e] = data.PointsPerPly().GetCount();
+    data.Plies()[e] = out.layers;
+    data.ThroughThicknessPoints()[e] = out.surfaces;
+    data.InPlanePoints()[e] = out.pointsPerSurface;
+    data.CoordinateSystemOffsets()[e] = data.CoordinateSystems().GetCount();
+    data.SetCoordinateSystemKey(e, int(out.rotations.size()), out.halfTurnAxis);
+    if (out.withPoints && e < data.CoordinateOffsets().GetCount())
+        data.CoordinateOffsets()[e] = data.PointCoordinates().GetCount();
+    for (int kind : out.kinds)
+        if (!data.PointsPerPly().AddGrow(kind))
+            return false;
+    for (const PZVector& r : out.rotations)
+        if (!data.CoordinateSystems().AddGrow(r))
+            return false;
+    if (out.withPoints)
+        for (const PZVector& p : out.points)
+            if (!data.PointCoordinates().AddGrow(p))
+                return false;
+    PZFloatArray& values = data.Values();
+    const long long needed = (long long)values.GetCount() + (long long)out.values.size();
+    if (needed > values.GetCapacity())
+    {
+        const long long size = needed > 2LL * values.GetCapacity() ? needed : 2LL * values.GetCapacity();
+        if (size > 0x7fffffffLL || !values.Resize(int(size)))
+            return false;
+    }
+    if (out.values.empty())
+        return true;
+    const int first = values.GetCount();
+    values.SetCount(int(needed));
+    std::memcpy(values.GetData() + first, out.values.data(), out.values.size() * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+int HiftoolExtrapolationNodeCount(int familyType)
+{
+    switch (familyType)
+    {
+    case 36: return 18;
+    case 37: return 15;
+    case 38: return 12;
+    default: return GetElementTypeNodeCount(familyType);
+    }
+}
+
+bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+                                              PZYarroResultCase* resultCase, const PZIntArray& familyTypes,
+                                              float scale, PZYarroElementValues& results, bool flag,
+                                              const PZIntArray* elementFilter)
+{
+    const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
+    if (!rc || !IsElementAttribute(attribute))
+        return false;
+    int modelID = rc->GetModelId();
+    if (!SelectModel(modelID))
+        return false;
+    const int n = CountRecords("GELMNT1", &modelID, 1, m_status);
+    if (!results.Allocate(n, position == 0 || position == 1 || position == 4))
+        return false;
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, false);
+    std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
+    if (!record)
+        return false;
+    ElementOutput out;
+    const char* name = HiftoolResultRecordName(attribute);
+    for (int e = 0; e < n && e < familyTypes.GetCount(); ++e)
+    {
+        const int type = familyTypes[e];
+        if ((elementFilter && elementFilter->FindSorted(e) < 0) || !IsResultApplicable(type, -1, attribute, -1))
+            continue;
+        // A missing record or one the pipeline cannot take leaves the element without values.
+        if (!HiftoolReadCaseRecord(name, *rc, e + 1, *record, m_status) || !pipeline.Run(*record, e, type, out))
+            continue;
+        if (!Store(out, e, results))
+            return false;
+    }
+    results.Values().Resize(-1);
+    results.PointsPerPly().Resize(-1);
+    results.PointCoordinates().Resize(-1);
+    results.CoordinateSystems().Resize(-1);
+    return true;
+}
+
+bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager,
+                                             PZYarroResultCase* resultCase, int elementIndex, int familyType,
+                                             float scale, PZYarroElementValues& results, bool flag)
+{
+    const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
+    if (!rc || !IsElementAttribute(attribute) || elementIndex < 0 || elementIndex >= results.GetElementCount() ||
+        !SelectModel(rc->GetModelId()))
+        return false;
+    std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
+    ElementOutput out;
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    return record && HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) &&
+           pipeline.Run(*record, elementIndex, familyType, out) && Store(out, elementIndex, results);
+}
+
+bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager,
+                                             PZYarroResultCase* resultCase, int elementIndex, int familyType,
+                                             float scale, PZYarroCombinationValues& values, bool flag)
+{
+    const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
+    if (!rc || !IsElementAttribute(attribute) || elementIndex < 0 || !SelectModel(rc->GetModelId()))
+        return false;
+    std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
+    ElementOutput out;
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    if (!record ||
+        !HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) ||
+        !pipeline.Run(*record, elementIndex, familyType, out))
+        return false;
+    if (!values.Resize(int(out.values.size()), int(out.kinds.size()), int(out.points.size()),
+                       int(out.rotations.size())))
+        return false;
+    values.Fill(0.0f);
+    std::copy(out.values.begin(), out.values.end(), values.GetValues());
+    std::copy(out.kinds.begin(), out.kinds.end(), values.GetPointsPerPly());
+    std::copy(out.points.begin(), out.points.end(), values.GetPoints());
+    std::copy(out.rotations.begin(), out.rotations.end(), values.GetCoordinateSystems());
+    values.SetInPlanePoints(out.pointsPerSurface);
+    values.SetThroughThicknessPoints(out.surfaces);
+    values.SetCoordinateSystemKind(out.halfTurnAxis);
+    return true;
+}
