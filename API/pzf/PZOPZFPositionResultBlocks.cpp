@@ -10,7 +10,6 @@ namespace
 {
 
 constexpr int kHeaderSize = 52;
-constexpr int kStepHeaderSize = 96;
 // A step record without IDs: number, 80-character name, time, ID count.
 constexpr int kStepRecordSize = 92;
 constexpr int kUnknownArrow = 999;
@@ -487,7 +486,8 @@ bool PZFPositionResultBlock::CheckReferences()
 // =============================================================================================
 // *TROVIKPOSITIONRESULT
 
-PZFTrovikPositionResultBlock::PZFTrovikPositionResultBlock(PZFParser* parser, int id) : PZFStepBlockBase(parser, id)
+PZFTrovikPositionResultBlock::PZFTrovikPositionResultBlock(PZFParser* parser, int id)
+    : PZFStepTableBlock(parser, id, PZF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)")
 {
     m_type = PZF_TROVIKPOSITIONRESULT;
 }
@@ -505,115 +505,22 @@ bool PZFTrovikPositionResultBlock::AddStep(PZFResultStep* step)
     return true;
 }
 
-void PZFTrovikPositionResultBlock::FreeBlock()
+bool PZFTrovikPositionResultBlock::ParseOtherDirective(const PZString&, const PZString&)
 {
-    m_table.Free();
-    m_read = false;
+    // Reported as a warning too, and the failure carries the error, so that the caller learns
+    // why the file was refused.
+    const PZString text = PZString::FromFormat("Unknown directive found.\n%s", ~m_parser->GetPositionText());
+    m_parser->Warning(text);
+    return FileError(text);
 }
 
-bool PZFTrovikPositionResultBlock::ParseBlock()
+// Result ID, name, step count.
+int PZFTrovikPositionResultBlock::ReadHeaderWords()
 {
-    ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_parsed = false;
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
-}
-
-bool PZFTrovikPositionResultBlock::ParseASCII()
-{
-    if (!m_table.StartCount())
-        return Error("Error Allocation memory");
-    return ReadBlockLines([&](const PZString& line) {
-        if ((~line)[0] != '%')
-            return m_table.CountIDLine(*this, *m_parser, line);
-        const PZString word = PZFFirstWord(~line);
-        if (word == "%STEP")
-            return m_table.CountStep(*this, *m_parser);
-        if (word == "%NAME")
-            m_name = GetQuotedText(line);
-        else if (word == "%DESCRIPTION")
-        {
-            if (line.Find('#') >= 0)
-                m_descriptionID = GetReferencedID(line);
-            else
-                m_description = GetQuotedText(line);
-        }
-        else if (word != "%STEPNAME" && word != "%STEPTIME")
-        {
-            // Reported as a warning too, and the failure carries the error, so that the caller
-            // learns why the file was refused.
-            const PZString text = PZString::FromFormat("Unknown directive found.\n%s", ~m_parser->GetPositionText());
-            m_parser->Warning(text);
-            return FileError(text);
-        }
-        return true;
-    });
-}
-
-bool PZFTrovikPositionResultBlock::ParseBinary()
-{
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kStepHeaderSize))
-        return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_resultID = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     m_name.Trim();
-    const int count = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError() || !m_parser->SkipBytes(headerSize - kStepHeaderSize))
-        return FileError("Error reading the header");
-    return m_table.SetBinaryCount(*this, *m_parser, count, PeekValueBytes(dataSize), kStepRecordSize) &&
-           SkipDataAndCheckEnd(dataSize);
-}
-
-bool PZFTrovikPositionResultBlock::ReadBlock()
-{
-    if (m_read)
-        return true;
-    if (!m_parsed)
-        return Error("Block not parsed.");
-    ClearError();
-    if (!RestoreFilePosition())
-        return false;
-    const bool ascii = m_parser->IsASCII();
-    if (!m_table.Allocate(*this, ascii) || !(ascii ? ReadASCII() : ReadBinary()))
-    {
-        m_table.Free();
-        return false;
-    }
-    m_read = true;
-    return true;
-}
-
-bool PZFTrovikPositionResultBlock::ReadASCII()
-{
-    return ReadBlockLines([&](const PZString& line) {
-        if ((~line)[0] != '%')
-            return m_table.ReadIDLine(*this, *m_parser);
-        bool ok = true;
-        m_table.ReadStepLine(*this, *m_parser, PZFFirstWord(~line), line, ok);
-        return ok;
-    });
-}
-
-bool PZFTrovikPositionResultBlock::ReadBinary()
-{
-    if (!SkipHeader())
-        return FileError("Error skipping header");
-    if (!m_parser->StartReadDataBlock(m_dataSectionSize))
-        return FileError("Error reading the step data section");
-    bool ok = true;
-    for (int i = 0; i < m_table.GetNumSteps() && ok; ++i)
-        ok = m_table.ReadBinaryStep(*this, *m_parser, i);
-    m_parser->FinishReadDataBlock();
-    return ok;
+    return m_parser->ReadOneInt(nullptr);
 }
 
 bool PZFTrovikPositionResultBlock::WriteBlock()
@@ -676,13 +583,4 @@ bool PZFTrovikPositionResultBlock::WriteBinary()
     if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
         return FileError("Error writing data block to file");
     return true;
-}
-
-bool PZFTrovikPositionResultBlock::CheckReferences()
-{
-    if (!m_parsed)
-        return Error("Block not parsed.");
-    if (!m_read)
-        return true;
-    return m_table.CheckReferences(*this, *m_parser, PZF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)");
 }
