@@ -10,8 +10,6 @@ namespace
 {
 
 constexpr int kHeaderSize = 52;
-// A step record without IDs: number, 80-character name, time, ID count.
-constexpr int kStepRecordSize = 92;
 constexpr int kUnknownArrow = 999;
 
 struct ArrowType
@@ -496,13 +494,7 @@ PZFTrovikPositionResultBlock::~PZFTrovikPositionResultBlock() = default;
 
 bool PZFTrovikPositionResultBlock::AddStep(PZFResultStep* step)
 {
-    if (!step)
-        return false;
-    if (FindStepIndex(step->stepNumber) >= 0)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZF, "Step already defined");
-    if (!m_steps.InsertAt(GetStepInsertIndex(step->stepNumber), step))
-        return SetAllocationError(PZ_LOCATION);
-    return true;
+    return PZFAddResultStep(*this, m_steps, step);
 }
 
 bool PZFTrovikPositionResultBlock::ParseOtherDirective(const PZString&, const PZString&)
@@ -540,39 +532,14 @@ bool PZFTrovikPositionResultBlock::WriteASCII()
         m_parser->WriteLineF("%%NAME \"%s\"", ~m_name);
     if (!m_description.IsBlank())
         m_parser->WriteLineF("%%DESCRIPTION \"%s\"", ~m_description);
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->WriteLineF("%%STEP %d", step->stepNumber);
-        if (!step->name.IsBlank())
-            m_parser->WriteLineF("%%STEPNAME \"%s\"", ~step->name);
-        if (step->time <= 2.99e38f)
-            m_parser->WriteLineF("%%STEPTIME %g", double(step->time));
-        if (step->resultBlockIDs.GetCount() > 0)
-            WriteIDList(&step->resultBlockIDs);
-    }
+    PZFWriteResultStepsASCII(*this, *m_parser, m_steps);
     return WriteBlockEnd() || FileError("Error writing data block to file");
 }
 
 bool PZFTrovikPositionResultBlock::WriteBinary()
 {
-    long long payload = 0;
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-        payload += kStepRecordSize + 4LL * m_steps[i]->resultBlockIDs.GetCount();
-    if (payload > INT_MAX)
-        return Error("Too many steps for one block");
-    if (!m_parser->StartWriteDataBlock(int(payload)))
-        return SetAllocationError(PZ_LOCATION);
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->Write(step->stepNumber);
-        m_parser->WriteC80(step->name.Left(79));
-        m_parser->Write(step->time);
-        m_parser->Write(step->resultBlockIDs.GetCount());
-        if (step->resultBlockIDs.GetCount() > 0)
-            m_parser->Write(step->resultBlockIDs.GetData(), 4 * step->resultBlockIDs.GetCount());
-    }
+    if (!PZFWriteResultStepRecords(*this, *m_parser, m_steps, false))
+        return false;
     int dataSize = 0;
     if (!m_parser->FinishWriteDataBlock(&dataSize))
         return FileError("Error writing data block to file");

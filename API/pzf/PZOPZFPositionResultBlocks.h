@@ -118,5 +118,5 @@ private:
     bool WriteBinary();
 
     int32_t m_resultID = -1;
-    PZAEX<PZFResultStep*, PZANRC<PZFResultStep*>> m_steps;
+    PZFResultStepList m_steps;
 };
