@@ -292,6 +292,8 @@ void* PZFBlock::TakeSectionRest(int64_t bytes)
 
 PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }
 void PZFBlock::UngetParserLine() { m_parser->UngetLine(); }
+bool PZFBlock::FinishWriteSection(int* dataSize) { return m_parser->FinishWriteDataBlock(dataSize); }
+bool PZFBlock::WriteSectionAndBlockEnd() { return m_parser->WriteDataBlock() && WriteBlockEnd(); }
 
 bool PZFBlock::ParserLinesEnded()
 {

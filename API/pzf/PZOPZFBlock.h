@@ -64,6 +64,11 @@ public:
     int64_t PeekValueBytes(int dataSectionSize);
     bool WriteBlockHeader();
     bool WriteBlockEnd();
+    // Binary writing, once the data section's values went in after StartWriteDataBlock: closes
+    // the section, lets writeHeader(dataSize) write the block header, then writes the section
+    // and the block end. Any failure: "Error writing data block to file".
+    template <class WriteHeader>
+    bool WriteBinaryFrame(WriteHeader writeHeader);
     static PZString GetQuotedText(const PZString& line);
     // The integer after the first '#'; -1 when there is none.
     static int GetReferencedID(const PZString& text);
@@ -134,6 +139,9 @@ protected:
     PZString ReadParserLine();
     void UngetParserLine();
     bool ParserLinesEnded();
+    // Section access for WriteBinaryFrame.
+    bool FinishWriteSection(int* dataSize);
+    bool WriteSectionAndBlockEnd();
 
     int32_t m_id;
     bool m_parsed = false;
@@ -153,6 +161,18 @@ bool PZFBlock::AdoptSection(PZTypedArray<T>* array, int count)
     if (!data)
         return false;
     array->SetDataPtr(static_cast<T*>(data), count);
+    return true;
+}
+
+template <class WriteHeader>
+bool PZFBlock::WriteBinaryFrame(WriteHeader writeHeader)
+{
+    int dataSize = 0;
+    if (!FinishWriteSection(&dataSize))
+        return FileError("Error writing data block to file");
+    writeHeader(dataSize);
+    if (!WriteSectionAndBlockEnd())
+        return FileError("Error writing data block to file");
     return true;
 }
 

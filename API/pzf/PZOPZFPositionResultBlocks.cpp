@@ -459,17 +459,13 @@ bool PZFPositionResultBlock::WriteBinary()
         else
             m_parser->Write(m_values1D[i]);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[12] = {kHeaderSize,    dataSize, m_dimension,  m_mapToKind, m_mapToBlockID,
-                                m_idMode,       m_globalPositions ? 1 : 0,        m_globalResults ? 1 : 0,
-                                m_count,        m_color[0], m_color[1], m_color[2]};
-    m_parser->Write(header, sizeof(header));
-    m_parser->Write(m_scaling);
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[12] = {kHeaderSize,    dataSize, m_dimension,  m_mapToKind, m_mapToBlockID,
+                                    m_idMode,       m_globalPositions ? 1 : 0,        m_globalResults ? 1 : 0,
+                                    m_count,        m_color[0], m_color[1], m_color[2]};
+        m_parser->Write(header, sizeof(header));
+        m_parser->Write(m_scaling);
+    });
 }
 
 bool PZFPositionResultBlock::CheckReferences()
@@ -540,14 +536,10 @@ bool PZFTrovikPositionResultBlock::WriteBinary()
 {
     if (!PZFWriteResultStepRecords(*this, *m_parser, m_steps, false))
         return false;
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[3] = {kStepHeaderSize, dataSize, m_resultID};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    m_parser->Write(m_steps.GetCount());
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[3] = {kStepHeaderSize, dataSize, m_resultID};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        m_parser->Write(m_steps.GetCount());
+    });
 }

@@ -428,30 +428,26 @@ bool PZFResultStepBlock::WriteBinary()
 {
     if (!PZFWriteResultStepRecords(*this, *m_parser, m_steps, true))
         return false;
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[2] = {HeaderSize(), dataSize};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    m_parser->Write(m_steps.GetCount());
-    m_parser->Write(m_resultID);
-    if (m_kind == kDisplacement)
-    {
-        m_parser->Write(1);
-        m_parser->Write(m_scale);
-        m_parser->Write(m_relative ? 1 : 0);
-    }
-    else if (m_kind == kTransformation)
-        m_parser->Write(1);
-    else
-    {
-        m_parser->Write(m_sectionID);
-        m_parser->Write(1);
-    }
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[2] = {HeaderSize(), dataSize};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        m_parser->Write(m_steps.GetCount());
+        m_parser->Write(m_resultID);
+        if (m_kind == kDisplacement)
+        {
+            m_parser->Write(1);
+            m_parser->Write(m_scale);
+            m_parser->Write(m_relative ? 1 : 0);
+        }
+        else if (m_kind == kTransformation)
+            m_parser->Write(1);
+        else
+        {
+            m_parser->Write(m_sectionID);
+            m_parser->Write(1);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

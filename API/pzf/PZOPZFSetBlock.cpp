@@ -308,15 +308,11 @@ bool PZFSetBlock::WriteBinary()
         for (int k = 0; k < block->items.GetCount(); ++k)
             m_parser->Write(block->items[k] + shift);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[3] = {kHeaderSize, dataSize, m_setID};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    const int32_t rest[5] = {m_itemType, m_mapItemIDs, m_blocks.GetCount(), m_geometryID, GetTotalNumItems()};
-    m_parser->Write(rest, sizeof(rest));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[3] = {kHeaderSize, dataSize, m_setID};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        const int32_t rest[5] = {m_itemType, m_mapItemIDs, m_blocks.GetCount(), m_geometryID, GetTotalNumItems()};
+        m_parser->Write(rest, sizeof(rest));
+    });
 }

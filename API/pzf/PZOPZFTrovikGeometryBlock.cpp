@@ -461,17 +461,13 @@ bool PZFTrovikGeometryBlock::WriteBlock()
         for (int k = 0; k < step->ifsBlockIDs.GetCount(); ++k)
             m_parser->Write(step->ifsBlockIDs[k]);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[2] = {kHeaderSize, dataSize};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    const int32_t rest[3] = {m_steps.GetCount(), 1, 1};
-    m_parser->Write(rest, sizeof(rest));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[2] = {kHeaderSize, dataSize};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        const int32_t rest[3] = {m_steps.GetCount(), 1, 1};
+        m_parser->Write(rest, sizeof(rest));
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
