@@ -58,6 +58,9 @@ public:
     bool SkipHeader();
     bool SkipDataAndCheckEnd(int dataSectionSize);
     bool CheckHeaderSize(int size, int minimum);
+    // Binary parsing: the header size (checked against minimum) and the data size that open
+    // a block header.
+    bool ReadHeaderStart(int minimum, int* headerSize, int* dataSize);
     // Binary, at the start of a data section of dataSectionSize bytes: the value bytes it holds
     // (compressed files: the size word that opens the section), the input position unchanged;
     // -1 when it cannot be told. Bounds counts read from a header before anything is created.

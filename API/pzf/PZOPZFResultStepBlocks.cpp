@@ -227,12 +227,10 @@ bool PZFResultStepBlock::ParseLine(const PZString& line, PZFResultStep*& open, b
 
 bool PZFResultStepBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kOldHeaderSize))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(kOldHeaderSize, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     const int count = m_parser->ReadOneInt(nullptr);
     // The optional words after the step count, in file order; absent ones keep their defaults.

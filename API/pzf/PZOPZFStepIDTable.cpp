@@ -266,12 +266,10 @@ template <class Base>
 bool PZFStepTableBlock<Base>::ParseBinary()
 {
     PZFParser& parser = *this->m_parser;
-    const int headerSize = parser.ReadOneInt(nullptr);
-    if (parser.HasError())
-        return this->FileError("Error reading the header");
-    if (!this->CheckHeaderSize(headerSize, kStepHeaderSize))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!this->ReadHeaderStart(kStepHeaderSize, &headerSize, &dataSize))
         return false;
-    const int dataSize = parser.ReadOneInt(nullptr);
     const int count = ReadHeaderWords();
     if (parser.HasError() || !parser.SkipBytes(headerSize - kStepHeaderSize))
         return this->FileError("Error reading the header");

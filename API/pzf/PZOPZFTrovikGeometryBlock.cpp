@@ -190,12 +190,10 @@ bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& c
 
 bool PZFTrovikGeometryBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, 92))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(92, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     const int count = m_parser->ReadOneInt(nullptr);
     int consumed = 92;
