@@ -114,6 +114,17 @@ bool PZFBlock::CheckHeaderSize(int size, int minimum)
     return true;
 }
 
+bool PZFBlock::ReadHeaderStart(int minimum, int* headerSize, int* dataSize)
+{
+    *headerSize = m_parser->ReadOneInt(nullptr);
+    if (m_parser->HasError())
+        return FileError("Error reading the header");
+    if (!CheckHeaderSize(*headerSize, minimum))
+        return false;
+    *dataSize = m_parser->ReadOneInt(nullptr);
+    return true;
+}
+
 bool PZFBlock::WriteBlockHeader()
 {
     if (!m_parser)
@@ -292,6 +303,8 @@ void* PZFBlock::TakeSectionRest(int64_t bytes)
 
 PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }
 void PZFBlock::UngetParserLine() { m_parser->UngetLine(); }
+bool PZFBlock::FinishWriteSection(int* dataSize) { return m_parser->FinishWriteDataBlock(dataSize); }
+bool PZFBlock::WriteSectionAndBlockEnd() { return m_parser->WriteDataBlock() && WriteBlockEnd(); }
 
 bool PZFBlock::ParserLinesEnded()
 {

@@ -58,12 +58,20 @@ public:
     bool SkipHeader();
     bool SkipDataAndCheckEnd(int dataSectionSize);
     bool CheckHeaderSize(int size, int minimum);
+    // Binary parsing: the header size (checked against minimum) and the data size that open
+    // a block header.
+    bool ReadHeaderStart(int minimum, int* headerSize, int* dataSize);
     // Binary, at the start of a data section of dataSectionSize bytes: the value bytes it holds
     // (compressed files: the size word that opens the section), the input position unchanged;
     // -1 when it cannot be told. Bounds counts read from a header before anything is created.
     int64_t PeekValueBytes(int dataSectionSize);
     bool WriteBlockHeader();
     bool WriteBlockEnd();
+    // Binary writing, once the data section's values went in after StartWriteDataBlock: closes
+    // the section, lets writeHeader(dataSize) write the block header, then writes the section
+    // and the block end. Any failure: "Error writing data block to file".
+    template <class WriteHeader>
+    bool WriteBinaryFrame(WriteHeader writeHeader);
     static PZString GetQuotedText(const PZString& line);
     // The integer after the first '#'; -1 when there is none.
     static int GetReferencedID(const PZString& text);
@@ -134,6 +142,9 @@ protected:
     PZString ReadParserLine();
     void UngetParserLine();
     bool ParserLinesEnded();
+    // Section access for WriteBinaryFrame.
+    bool FinishWriteSection(int* dataSize);
+    bool WriteSectionAndBlockEnd();
 
     int32_t m_id;
     bool m_parsed = false;
@@ -153,6 +164,18 @@ bool PZFBlock::AdoptSection(PZTypedArray<T>* array, int count)
     if (!data)
         return false;
     array->SetDataPtr(static_cast<T*>(data), count);
+    return true;
+}
+
+template <class WriteHeader>
+bool PZFBlock::WriteBinaryFrame(WriteHeader writeHeader)
+{
+    int dataSize = 0;
+    if (!FinishWriteSection(&dataSize))
+        return FileError("Error writing data block to file");
+    writeHeader(dataSize);
+    if (!WriteSectionAndBlockEnd())
+        return FileError("Error writing data block to file");
     return true;
 }
 

@@ -549,15 +549,11 @@ bool PZFElementBlock::WriteBinary(PZubyte mapping)
         }
         m_parser->Write(chunk, used * 4);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    PZFSurfaceHeader header = m_header;
-    header.withIDs = withIDs;
-    PZFWriteSurfaceHeader(*m_parser, header, dataSize, m_groups.GetCount(), 1, mapping);
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        PZFSurfaceHeader header = m_header;
+        header.withIDs = withIDs;
+        PZFWriteSurfaceHeader(*m_parser, header, dataSize, m_groups.GetCount(), 1, mapping);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -161,15 +161,11 @@ bool PZFElementPropertiesBlock::WriteBlock()
         return SetAllocationError(PZ_LOCATION);
     for (int i = 0; i < count; ++i)
         m_parser->Write(m_propertyIDs[i]);
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[4] = {kHeaderSize, dataSize, count, m_elementBlockID};
-    m_parser->Write(header, sizeof(header));
-    m_parser->WriteC80(m_name.Left(79));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[4] = {kHeaderSize, dataSize, count, m_elementBlockID};
+        m_parser->Write(header, sizeof(header));
+        m_parser->WriteC80(m_name.Left(79));
+    });
 }
 
 bool PZFElementPropertiesBlock::CheckReferences()

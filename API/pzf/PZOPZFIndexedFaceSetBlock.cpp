@@ -375,13 +375,9 @@ bool PZFIndexedFaceSetBlock::WriteBlock()
         for (int i = m_offsets[p]; i < end; ++i)
             m_parser->Write(reference(p, i));
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    PZFWriteSurfaceHeader(*m_parser, header, dataSize, polygons, connects, mapping);
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        PZFWriteSurfaceHeader(*m_parser, header, dataSize, polygons, connects, mapping);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -172,14 +172,10 @@ bool PZFNodeBlock::WriteBlock()
             m_parser->Write(m_nodeIDs[i]);
             m_parser->Write(m_nodes[i]);
         }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[4] = {16, dataSize, withIDs ? 1 : 0, count};
-    m_parser->Write(header, sizeof(header));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[4] = {16, dataSize, withIDs ? 1 : 0, count};
+        m_parser->Write(header, sizeof(header));
+    });
 }
 
 void PZFNodeBlock::FreeBlock()

@@ -10,9 +10,6 @@ namespace
 {
 
 constexpr int kHeaderSize = 52;
-constexpr int kStepHeaderSize = 96;
-// A step record without IDs: number, 80-character name, time, ID count.
-constexpr int kStepRecordSize = 92;
 constexpr int kUnknownArrow = 999;
 
 struct ArrowType
@@ -462,17 +459,13 @@ bool PZFPositionResultBlock::WriteBinary()
         else
             m_parser->Write(m_values1D[i]);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[12] = {kHeaderSize,    dataSize, m_dimension,  m_mapToKind, m_mapToBlockID,
-                                m_idMode,       m_globalPositions ? 1 : 0,        m_globalResults ? 1 : 0,
-                                m_count,        m_color[0], m_color[1], m_color[2]};
-    m_parser->Write(header, sizeof(header));
-    m_parser->Write(m_scaling);
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[12] = {kHeaderSize,    dataSize, m_dimension,  m_mapToKind, m_mapToBlockID,
+                                    m_idMode,       m_globalPositions ? 1 : 0,        m_globalResults ? 1 : 0,
+                                    m_count,        m_color[0], m_color[1], m_color[2]};
+        m_parser->Write(header, sizeof(header));
+        m_parser->Write(m_scaling);
+    });
 }
 
 bool PZFPositionResultBlock::CheckReferences()
@@ -487,7 +480,8 @@ bool PZFPositionResultBlock::CheckReferences()
 // =============================================================================================
 // *TROVIKPOSITIONRESULT
 
-PZFTrovikPositionResultBlock::PZFTrovikPositionResultBlock(PZFParser* parser, int id) : PZFStepBlockBase(parser, id)
+PZFTrovikPositionResultBlock::PZFTrovikPositionResultBlock(PZFParser* parser, int id)
+    : PZFStepTableBlock(parser, id, PZF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)")
 {
     m_type = PZF_TROVIKPOSITIONRESULT;
 }
@@ -496,124 +490,25 @@ PZFTrovikPositionResultBlock::~PZFTrovikPositionResultBlock() = default;
 
 bool PZFTrovikPositionResultBlock::AddStep(PZFResultStep* step)
 {
-    if (!step)
-        return false;
-    if (FindStepIndex(step->stepNumber) >= 0)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZF, "Step already defined");
-    if (!m_steps.InsertAt(GetStepInsertIndex(step->stepNumber), step))
-        return SetAllocationError(PZ_LOCATION);
-    return true;
+    return PZFAddResultStep(*this, m_steps, step);
 }
 
-void PZFTrovikPositionResultBlock::FreeBlock()
+bool PZFTrovikPositionResultBlock::ParseOtherDirective(const PZString&, const PZString&)
 {
-    m_table.Free();
-    m_read = false;
+    // Reported as a warning too, and the failure carries the error, so that the caller learns
+    // why the file was refused.
+    const PZString text = PZString::FromFormat("Unknown directive found.\n%s", ~m_parser->GetPositionText());
+    m_parser->Warning(text);
+    return FileError(text);
 }
 
-bool PZFTrovikPositionResultBlock::ParseBlock()
+// Result ID, name, step count.
+int PZFTrovikPositionResultBlock::ReadHeaderWords()
 {
-    ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_parsed = false;
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
-}
-
-bool PZFTrovikPositionResultBlock::ParseASCII()
-{
-    if (!m_table.StartCount())
-        return Error("Error Allocation memory");
-    return ReadBlockLines([&](const PZString& line) {
-        if ((~line)[0] != '%')
-            return m_table.CountIDLine(*this, *m_parser, line);
-        const PZString word = PZFFirstWord(~line);
-        if (word == "%STEP")
-            return m_table.CountStep(*this, *m_parser);
-        if (word == "%NAME")
-            m_name = GetQuotedText(line);
-        else if (word == "%DESCRIPTION")
-        {
-            if (line.Find('#') >= 0)
-                m_descriptionID = GetReferencedID(line);
-            else
-                m_description = GetQuotedText(line);
-        }
-        else if (word != "%STEPNAME" && word != "%STEPTIME")
-        {
-            // Reported as a warning too, and the failure carries the error, so that the caller
-            // learns why the file was refused.
-            const PZString text = PZString::FromFormat("Unknown directive found.\n%s", ~m_parser->GetPositionText());
-            m_parser->Warning(text);
-            return FileError(text);
-        }
-        return true;
-    });
-}
-
-bool PZFTrovikPositionResultBlock::ParseBinary()
-{
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kStepHeaderSize))
-        return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_resultID = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     m_name.Trim();
-    const int count = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError() || !m_parser->SkipBytes(headerSize - kStepHeaderSize))
-        return FileError("Error reading the header");
-    return m_table.SetBinaryCount(*this, *m_parser, count, PeekValueBytes(dataSize), kStepRecordSize) &&
-           SkipDataAndCheckEnd(dataSize);
-}
-
-bool PZFTrovikPositionResultBlock::ReadBlock()
-{
-    if (m_read)
-        return true;
-    if (!m_parsed)
-        return Error("Block not parsed.");
-    ClearError();
-    if (!RestoreFilePosition())
-        return false;
-    const bool ascii = m_parser->IsASCII();
-    if (!m_table.Allocate(*this, ascii) || !(ascii ? ReadASCII() : ReadBinary()))
-    {
-        m_table.Free();
-        return false;
-    }
-    m_read = true;
-    return true;
-}
-
-bool PZFTrovikPositionResultBlock::ReadASCII()
-{
-    return ReadBlockLines([&](const PZString& line) {
-        if ((~line)[0] != '%')
-            return m_table.ReadIDLine(*this, *m_parser);
-        bool ok = true;
-        m_table.ReadStepLine(*this, *m_parser, PZFFirstWord(~line), line, ok);
-        return ok;
-    });
-}
-
-bool PZFTrovikPositionResultBlock::ReadBinary()
-{
-    if (!SkipHeader())
-        return FileError("Error skipping header");
-    if (!m_parser->StartReadDataBlock(m_dataSectionSize))
-        return FileError("Error reading the step data section");
-    bool ok = true;
-    for (int i = 0; i < m_table.GetNumSteps() && ok; ++i)
-        ok = m_table.ReadBinaryStep(*this, *m_parser, i);
-    m_parser->FinishReadDataBlock();
-    return ok;
+    return m_parser->ReadOneInt(nullptr);
 }
 
 bool PZFTrovikPositionResultBlock::WriteBlock()
@@ -633,56 +528,18 @@ bool PZFTrovikPositionResultBlock::WriteASCII()
         m_parser->WriteLineF("%%NAME \"%s\"", ~m_name);
     if (!m_description.IsBlank())
         m_parser->WriteLineF("%%DESCRIPTION \"%s\"", ~m_description);
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->WriteLineF("%%STEP %d", step->stepNumber);
-        if (!step->name.IsBlank())
-            m_parser->WriteLineF("%%STEPNAME \"%s\"", ~step->name);
-        if (step->time <= 2.99e38f)
-            m_parser->WriteLineF("%%STEPTIME %g", double(step->time));
-        if (step->resultBlockIDs.GetCount() > 0)
-            WriteIDList(&step->resultBlockIDs);
-    }
+    PZFWriteResultStepsASCII(*this, *m_parser, m_steps);
     return WriteBlockEnd() || FileError("Error writing data block to file");
 }
 
 bool PZFTrovikPositionResultBlock::WriteBinary()
 {
-    long long payload = 0;
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-        payload += kStepRecordSize + 4LL * m_steps[i]->resultBlockIDs.GetCount();
-    if (payload > INT_MAX)
-        return Error("Too many steps for one block");
-    if (!m_parser->StartWriteDataBlock(int(payload)))
-        return SetAllocationError(PZ_LOCATION);
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->Write(step->stepNumber);
-        m_parser->WriteC80(step->name.Left(79));
-        m_parser->Write(step->time);
-        m_parser->Write(step->resultBlockIDs.GetCount());
-        if (step->resultBlockIDs.GetCount() > 0)
-            m_parser->Write(step->resultBlockIDs.GetData(), 4 * step->resultBlockIDs.GetCount());
-    }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[3] = {kStepHeaderSize, dataSize, m_resultID};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    m_parser->Write(m_steps.GetCount());
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
-}
-
-bool PZFTrovikPositionResultBlock::CheckReferences()
-{
-    if (!m_parsed)
-        return Error("Block not parsed.");
-    if (!m_read)
-        return true;
-    return m_table.CheckReferences(*this, *m_parser, PZF_POSITIONRESULTS, "Position results block (*POSITIONRESULTS)");
+    if (!PZFWriteResultStepRecords(*this, *m_parser, m_steps, false))
+        return false;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[3] = {kStepHeaderSize, dataSize, m_resultID};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        m_parser->Write(m_steps.GetCount());
+    });
 }

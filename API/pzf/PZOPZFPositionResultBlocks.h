@@ -91,48 +91,32 @@ private:
     PZIntArray m_arrows;
 };
 
-class PZFTrovikPositionResultBlock : public PZFStepBlockBase
+class PZFTrovikPositionResultBlock : public PZFStepTableBlock<PZFStepBlockBase>
 {
 public:
     PZFTrovikPositionResultBlock(PZFParser* parser, int id);
     ~PZFTrovikPositionResultBlock() override;
 
-    bool CheckReferences() override;
-    bool ParseBlock() override;
-    bool ReadBlock() override;
     bool WriteBlock() override;
     int GetNumItems() override { return m_read ? m_table.GetNumSteps() : 0; }
-    void FreeBlock() override;
     int GetNumSteps() override { return m_steps.GetCount(); }
     int GetStepNumberAt(int position) override { return m_steps[position]->stepNumber; }
     void* GetStepAt(int position) override { return m_steps[position]; }
 
     // Takes the record when it succeeds; a refused record stays the caller's.
     bool AddStep(PZFResultStep* step);
-    int GetNumResultBlocks(int stateIndex) const { return m_table.GetNumResultBlocks(stateIndex); }
-    int GetResultBlockID(int stateIndex, int n) const { return m_table.GetResultBlockID(stateIndex, n); }
-    const PZFStepIDTable& GetSteps() const { return m_table; }
 
     int GetResultID() const { return m_resultID; }
     void SetResultID(int id) { m_resultID = id; }
-    const PZString& GetName() const { return m_name; }
     void SetName(const PZString& name) { m_name = name; }
-    const PZString& GetDescription() const { return m_description; }
     void SetDescription(const PZString& text) { m_description = text; }
-    int GetDescriptionBlockID() const { return m_descriptionID; }
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
+    bool ParseOtherDirective(const PZString& word, const PZString& line) override;
+    int ReadHeaderWords() override;
     bool WriteASCII();
     bool WriteBinary();
 
-    PZString m_name;
-    PZString m_description;
-    int32_t m_descriptionID = 0;
     int32_t m_resultID = -1;
-    PZFStepIDTable m_table;
-    PZAEX<PZFResultStep*, PZANRC<PZFResultStep*>> m_steps;
+    PZFResultStepList m_steps;
 };

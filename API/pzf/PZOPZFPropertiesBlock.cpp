@@ -345,14 +345,10 @@ bool PZFPropertiesBlock::WritePropertiesBlock(const PZPropertyGroupAPI& group)
         m_parser->Write(group.GetContext(i));
     for (int i = 0; i < group.GetNumProperties(); ++i)
         WriteProperty(*group.GetProperty(i));
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[5] = {kHeaderSize, dataSize, classType, group.GetNumProperties(), 4 + 4 * n};
-    m_parser->Write(header, sizeof(header));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return !m_parser->HasError();
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[5] = {kHeaderSize, dataSize, classType, group.GetNumProperties(), 4 + 4 * n};
+        m_parser->Write(header, sizeof(header));
+    }) && !m_parser->HasError();
 }
 
 bool PZFPropertiesBlock::WriteProperty(const PZPropertyValue& value)

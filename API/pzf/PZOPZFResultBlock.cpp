@@ -267,14 +267,10 @@ bool PZFResultBlock::WriteBlock()
             else
                 m_parser->Write(m_values3D[i]);
         }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[7] = {kHeaderSize, dataSize, m_dimension, m_mapToBlockID, m_mapping, withIDs ? 1 : 0, count};
-    m_parser->Write(header, sizeof(header));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[7] = {kHeaderSize, dataSize, m_dimension, m_mapToBlockID, m_mapping, withIDs ? 1 : 0, count};
+        m_parser->Write(header, sizeof(header));
+    });
 }
 
 bool PZFResultBlock::CheckReferences()

@@ -12,9 +12,7 @@
 namespace
 {
 
-// A step record as written: number, 80-character name, time, ID count, state ID.
-constexpr int kStepRecordSize = 96;
-// The shortest step record a reader meets (no state ID).
+// A step record without its state ID: number, 80-character name, time, ID count.
 constexpr int kShortStepRecordSize = 92;
 constexpr int kOldHeaderSize = 92;
 
@@ -61,15 +59,60 @@ PZFTrovikTransformationBlock::PZFTrovikTransformationBlock(PZFParser* parser, in
 {
 }
 
-bool PZFResultStepBlock::AddStep(PZFResultStep* step)
+bool PZFAddResultStep(PZFStepBlockBase& block, PZFResultStepList& steps, PZFResultStep* step)
 {
     if (!step)
         return false;
-    if (FindStepIndex(step->stepNumber) >= 0)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZF, "Step already defined");
-    if (!m_steps.InsertAt(GetStepInsertIndex(step->stepNumber), step))
-        return SetAllocationError(PZ_LOCATION);
+    if (block.FindStepIndex(step->stepNumber) >= 0)
+        return block.SetError(PZ_LOCATION, PZ_ERROR_PZF, "Step already defined");
+    if (!steps.InsertAt(block.GetStepInsertIndex(step->stepNumber), step))
+        return block.SetAllocationError(PZ_LOCATION);
     return true;
+}
+
+void PZFWriteResultStepsASCII(PZFBlock& block, PZFParser& parser, const PZFResultStepList& steps)
+{
+    for (int i = 0; i < steps.GetCount(); ++i)
+    {
+        const PZFResultStep* step = steps[i];
+        parser.WriteLineF("%%STEP %d", step->stepNumber);
+        if (!step->name.IsBlank())
+            parser.WriteLineF("%%STEPNAME \"%s\"", ~step->name);
+        if (step->time <= 2.99e38f)
+            parser.WriteLineF("%%STEPTIME %g", double(step->time));
+        if (step->resultBlockIDs.GetCount() > 0)
+            block.WriteIDList(&step->resultBlockIDs);
+    }
+}
+
+bool PZFWriteResultStepRecords(PZFBlock& block, PZFParser& parser, const PZFResultStepList& steps, bool withStateIDs)
+{
+    const int recordSize = kShortStepRecordSize + (withStateIDs ? 4 : 0);
+    long long payload = 0;
+    for (int i = 0; i < steps.GetCount(); ++i)
+        payload += recordSize + 4LL * steps[i]->resultBlockIDs.GetCount();
+    if (payload > INT_MAX)
+        return block.Error("Too many steps for one block");
+    if (!parser.StartWriteDataBlock(int(payload)))
+        return block.SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < steps.GetCount(); ++i)
+    {
+        const PZFResultStep* step = steps[i];
+        parser.Write(step->stepNumber);
+        parser.WriteC80(step->name.Left(79));
+        parser.Write(step->time);
+        parser.Write(step->resultBlockIDs.GetCount());
+        if (withStateIDs)
+            parser.Write(step->stateID);
+        if (step->resultBlockIDs.GetCount() > 0)
+            parser.Write(step->resultBlockIDs.GetData(), 4 * step->resultBlockIDs.GetCount());
+    }
+    return true;
+}
+
+bool PZFResultStepBlock::AddStep(PZFResultStep* step)
+{
+    return PZFAddResultStep(*this, m_steps, step);
 }
 
 void PZFResultStepBlock::FreeBlock()
@@ -184,12 +227,10 @@ bool PZFResultStepBlock::ParseLine(const PZString& line, PZFResultStep*& open, b
 
 bool PZFResultStepBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kOldHeaderSize))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(kOldHeaderSize, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     const int count = m_parser->ReadOneInt(nullptr);
     // The optional words after the step count, in file order; absent ones keep their defaults.
@@ -377,64 +418,34 @@ bool PZFResultStepBlock::WriteASCII()
         if (m_kind == kVector && m_deformation)
             m_parser->WriteLine("%DEFORMATION");
     }
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->WriteLineF("%%STEP %d", step->stepNumber);
-        if (!step->name.IsBlank())
-            m_parser->WriteLineF("%%STEPNAME \"%s\"", ~step->name);
-        if (step->time <= 2.99e38f)
-            m_parser->WriteLineF("%%STEPTIME %g", double(step->time));
-        if (step->resultBlockIDs.GetCount() > 0)
-            WriteIDList(&step->resultBlockIDs);
-    }
+    PZFWriteResultStepsASCII(*this, *m_parser, m_steps);
     return WriteBlockEnd() || FileError("Error writing data block to file");
 }
 
 bool PZFResultStepBlock::WriteBinary()
 {
-    long long payload = 0;
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-        payload += kStepRecordSize + 4LL * m_steps[i]->resultBlockIDs.GetCount();
-    if (payload > INT_MAX)
-        return Error("Too many steps for one block");
-    if (!m_parser->StartWriteDataBlock(int(payload)))
-        return SetAllocationError(PZ_LOCATION);
-    for (int i = 0; i < m_steps.GetCount(); ++i)
-    {
-        const PZFResultStep* step = m_steps[i];
-        m_parser->Write(step->stepNumber);
-        m_parser->WriteC80(step->name.Left(79));
-        m_parser->Write(step->time);
-        m_parser->Write(step->resultBlockIDs.GetCount());
-        m_parser->Write(step->stateID);
-        if (step->resultBlockIDs.GetCount() > 0)
-            m_parser->Write(step->resultBlockIDs.GetData(), 4 * step->resultBlockIDs.GetCount());
-    }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[2] = {HeaderSize(), dataSize};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    m_parser->Write(m_steps.GetCount());
-    m_parser->Write(m_resultID);
-    if (m_kind == kDisplacement)
-    {
-        m_parser->Write(1);
-        m_parser->Write(m_scale);
-        m_parser->Write(m_relative ? 1 : 0);
-    }
-    else if (m_kind == kTransformation)
-        m_parser->Write(1);
-    else
-    {
-        m_parser->Write(m_sectionID);
-        m_parser->Write(1);
-    }
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    if (!PZFWriteResultStepRecords(*this, *m_parser, m_steps, true))
+        return false;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[2] = {HeaderSize(), dataSize};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        m_parser->Write(m_steps.GetCount());
+        m_parser->Write(m_resultID);
+        if (m_kind == kDisplacement)
+        {
+            m_parser->Write(1);
+            m_parser->Write(m_scale);
+            m_parser->Write(m_relative ? 1 : 0);
+        }
+        else if (m_kind == kTransformation)
+            m_parser->Write(1);
+        else
+        {
+            m_parser->Write(m_sectionID);
+            m_parser->Write(1);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,19 @@ struct PZFResultStep
     PZIntArray resultBlockIDs;
 };
 
+// Step records sorted by ascending step number, owned by the list.
+using PZFResultStepList = PZAEX<PZFResultStep*, PZANRC<PZFResultStep*>>;
+
+// What the blocks holding a PZFResultStepList share.
+// Inserts the record in order; false (with the block's error) for a number already there or a
+// failed allocation, the record then staying the caller's.
+bool PZFAddResultStep(PZFStepBlockBase& block, PZFResultStepList& steps, PZFResultStep* step);
+// ASCII: per step "%STEP", "%STEPNAME" and "%STEPTIME" when set, then its ID lines.
+void PZFWriteResultStepsASCII(PZFBlock& block, PZFParser& parser, const PZFResultStepList& steps);
+// Binary: opens the data section and writes the step records {number, name, time, ID count,
+// [state ID], IDs}; false (with the block's error) when they do not fit in one section.
+bool PZFWriteResultStepRecords(PZFBlock& block, PZFParser& parser, const PZFResultStepList& steps, bool withStateIDs);
+
 // What the step block kinds share; the kind decides the directives and the binary header.
 class PZFResultStepBlock : public PZFStepBlockBase
 {
@@ -111,7 +124,7 @@ private:
     int32_t m_sectionID = -1;
     bool m_stateIDs = false;
     int32_t m_firstStepNumber = 1;   // ASCII: the number the record made first ended up with
-    PZAEX<PZFResultStep*, PZANRC<PZFResultStep*>> m_steps;
+    PZFResultStepList m_steps;
 };
 
 class PZFTrovikScalarBlock : public PZFResultStepBlock

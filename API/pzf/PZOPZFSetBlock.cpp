@@ -144,12 +144,10 @@ bool PZFSetBlock::ReadItemBlockHeader(int* blockID, int* count)
 
 bool PZFSetBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kHeaderSize))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(kHeaderSize, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_setID = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     m_name.Trim();
@@ -308,15 +306,11 @@ bool PZFSetBlock::WriteBinary()
         for (int k = 0; k < block->items.GetCount(); ++k)
             m_parser->Write(block->items[k] + shift);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[3] = {kHeaderSize, dataSize, m_setID};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    const int32_t rest[5] = {m_itemType, m_mapItemIDs, m_blocks.GetCount(), m_geometryID, GetTotalNumItems()};
-    m_parser->Write(rest, sizeof(rest));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[3] = {kHeaderSize, dataSize, m_setID};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        const int32_t rest[5] = {m_itemType, m_mapItemIDs, m_blocks.GetCount(), m_geometryID, GetTotalNumItems()};
+        m_parser->Write(rest, sizeof(rest));
+    });
 }

@@ -284,12 +284,8 @@ bool PZFTrovikStateInfoBlock::WriteBlock()
         const int32_t tail[3] = {r->referenceKind, r->group ? 1 : 0, r->parentID};
         m_parser->Write(tail, sizeof(tail));
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t header[3] = {kHeaderSize, dataSize, count};
-    m_parser->Write(header, sizeof(header));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t header[3] = {kHeaderSize, dataSize, count};
+        m_parser->Write(header, sizeof(header));
+    });
 }

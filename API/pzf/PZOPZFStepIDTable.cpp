@@ -12,6 +12,9 @@
 namespace
 {
 
+// A step record without IDs: number, 80-character name, time, ID count.
+constexpr int kStepRecordSize = 92;
+
 bool AtLine(PZFBlock& block, PZFParser& parser, const char* text)
 {
     return block.FileError(PZString::FromFormat("%s\n%s", text, ~parser.GetPositionText()));
@@ -214,3 +217,130 @@ bool PZFStepIDTable::CheckReferences(PZFBlock& block, PZFParser& parser, int typ
                                                         m_ids[s][k], m_numbers[s]));
     return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// PZFStepTableBlock
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ParseBlock()
+{
+    this->ClearError();
+    if (!this->m_parser || !this->SaveFilePosition())
+        return false;
+    this->m_read = false;
+    this->m_parsed = false;
+    if (!(this->m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
+        return false;
+    this->m_parsed = true;
+    return true;
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ParseASCII()
+{
+    if (!m_table.StartCount())
+        return this->Error("Error Allocation memory");
+    PZFParser& parser = *this->m_parser;
+    return this->ReadBlockLines([&](const PZString& line) {
+        if ((~line)[0] != '%')
+            return m_table.CountIDLine(*this, parser, line);
+        const PZString word = PZFFirstWord(~line);
+        if (word == "%STEP")
+            return m_table.CountStep(*this, parser);
+        if (word == "%NAME")
+            m_name = PZFBlock::GetQuotedText(line);
+        else if (word == "%DESCRIPTION")
+        {
+            if (line.Find('#') >= 0)
+                m_descriptionID = PZFBlock::GetReferencedID(line);
+            else
+                m_description = PZFBlock::GetQuotedText(line);
+        }
+        else if (word != "%STEPNAME" && word != "%STEPTIME")
+            return ParseOtherDirective(word, line);
+        return true;
+    });
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ParseBinary()
+{
+    PZFParser& parser = *this->m_parser;
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!this->ReadHeaderStart(kStepHeaderSize, &headerSize, &dataSize))
+        return false;
+    const int count = ReadHeaderWords();
+    if (parser.HasError() || !parser.SkipBytes(headerSize - kStepHeaderSize))
+        return this->FileError("Error reading the header");
+    return m_table.SetBinaryCount(*this, parser, count, this->PeekValueBytes(dataSize), kStepRecordSize) &&
+           this->SkipDataAndCheckEnd(dataSize);
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ReadBlock()
+{
+    if (this->m_read)
+        return true;
+    if (!this->m_parsed)
+        return this->Error("Block not parsed.");
+    this->ClearError();
+    if (!this->RestoreFilePosition())
+        return false;
+    const bool ascii = this->m_parser->IsASCII();
+    if (!m_table.Allocate(*this, ascii) || !(ascii ? ReadASCII() : ReadBinary()))
+    {
+        m_table.Free();
+        return false;
+    }
+    this->m_read = true;
+    return true;
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ReadASCII()
+{
+    PZFParser& parser = *this->m_parser;
+    return this->ReadBlockLines([&](const PZString& line) {
+        if ((~line)[0] != '%')
+            return m_table.ReadIDLine(*this, parser);
+        bool ok = true;
+        m_table.ReadStepLine(*this, parser, PZFFirstWord(~line), line, ok);
+        return ok;
+    });
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::ReadBinary()
+{
+    PZFParser& parser = *this->m_parser;
+    if (!this->SkipHeader())
+        return this->FileError("Error skipping header");
+    if (!parser.StartReadDataBlock(this->m_dataSectionSize))
+        return this->FileError("Error reading the step data section");
+    bool ok = true;
+    for (int i = 0; i < m_table.GetNumSteps() && ok; ++i)
+        ok = m_table.ReadBinaryStep(*this, parser, i);
+    parser.FinishReadDataBlock();
+    return ok;
+}
+
+template <class Base>
+void PZFStepTableBlock<Base>::FreeBlock()
+{
+    m_table.Free();
+    this->m_read = false;
+}
+
+template <class Base>
+bool PZFStepTableBlock<Base>::CheckReferences()
+{
+    if (!this->m_parsed)
+        return this->Error("Block not parsed.");
+    if (!this->m_read)
+        return true;
+    return m_table.CheckReferences(*this, *this->m_parser, m_referencedType, m_referencedWhat);
+}
+
+template class PZFStepTableBlock<PZFBlock>;
+template class PZFStepTableBlock<PZFStepBlockBase>;

@@ -6,17 +6,17 @@
 // renumbers that first step. The counting pass records the number of IDs of each step; the
 // reading pass fills exactly the counted slots. Binary: per step {number, 80-character name,
 // time, ID count, IDs}, every count checked against what the data section still holds.
+// PZFStepTableBlock is the block side both share: parsing, the two read passes, freeing and the
+// reference check; the kinds add their own directives and binary header words.
 // Cost: 100 bytes per step and 4 per ID; state look-ups are O(steps). At most 10000 steps.
 #pragma once
 
 #include "core/PZOArray.h"
 #include "core/PZOString.h"
 #include "core/PZOStringArray.h"
+#include "pzf/PZOPZFBlock.h"
 
 #include <memory>
-
-class PZFBlock;
-class PZFParser;
 
 class PZFStepIDTable
 {
@@ -70,4 +70,54 @@ private:
     PZFloatArray m_times;
     PZStringArray m_names;
     std::unique_ptr<PZIntArray[]> m_ids;
+};
+
+// A block whose steps are read into a PZFStepIDTable: "%NAME", "%DESCRIPTION" (text or #ID),
+// "%STEP", "%STEPNAME", "%STEPTIME" and ID lines in ASCII; a 96-byte binary header
+// {header size, data size, kind's words with the step count} and the step records.
+// Base is PZFBlock or PZFStepBlockBase (instantiated for both in the .cpp).
+template <class Base>
+class PZFStepTableBlock : public Base
+{
+public:
+    bool CheckReferences() override;
+    bool ParseBlock() override;
+    bool ReadBlock() override;
+    void FreeBlock() override;
+
+    int GetNumResultBlocks(int stateIndex) const { return m_table.GetNumResultBlocks(stateIndex); }
+    int GetResultBlockID(int stateIndex, int n) const { return m_table.GetResultBlockID(stateIndex, n); }
+    const PZFStepIDTable& GetSteps() const { return m_table; }
+    const PZString& GetName() const { return m_name; }
+    const PZString& GetDescription() const { return m_description; }
+    int GetDescriptionBlockID() const { return m_descriptionID; }
+
+protected:
+    static constexpr int kStepHeaderSize = 96;
+
+    // referencedType/referencedWhat: the blocks the steps list, for the reference check.
+    PZFStepTableBlock(PZFParser* parser, int id, int referencedType, const char* referencedWhat)
+        : Base(parser, id), m_referencedType(referencedType), m_referencedWhat(referencedWhat)
+    {
+    }
+
+    // An ASCII directive none of the shared ones; false (with the block's error) refuses it.
+    virtual bool ParseOtherDirective(const PZString& word, const PZString& line) = 0;
+    // The binary header words after the data size, up to and including the step count, which
+    // it answers; read errors are checked by the caller.
+    virtual int ReadHeaderWords() = 0;
+
+    PZString m_name;
+    PZString m_description;
+    int32_t m_descriptionID = 0;
+    PZFStepIDTable m_table;
+
+private:
+    bool ParseASCII();
+    bool ParseBinary();
+    bool ReadASCII();
+    bool ReadBinary();
+
+    int m_referencedType;
+    const char* m_referencedWhat;
 };

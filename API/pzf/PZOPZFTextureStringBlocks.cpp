@@ -135,17 +135,13 @@ bool PZFTextureBlock::WriteBlock()
     if (!m_parser->StartWriteDataBlock(int(bytes)))
         return SetAllocationError(PZ_LOCATION);
     m_parser->Write(m_pixels.GetData(), int(bytes));
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[2] = {kTextureHeaderSize, dataSize};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    const int32_t rest[3] = {m_width, m_height, m_category};
-    m_parser->Write(rest, sizeof(rest));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[2] = {kTextureHeaderSize, dataSize};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        const int32_t rest[3] = {m_width, m_height, m_category};
+        m_parser->Write(rest, sizeof(rest));
+    });
 }
 
 void PZFTextureBlock::FreeBlock()

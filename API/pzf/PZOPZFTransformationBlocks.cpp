@@ -96,12 +96,10 @@ bool PZFTransformationResultBlock::ParseBlock()
     }
     else
     {
-        const int headerSize = m_parser->ReadOneInt(nullptr);
-        if (m_parser->HasError())
-            return FileError("Error reading the header");
-        if (!CheckHeaderSize(headerSize, kResultHeaderSize))
+        int headerSize = 0;
+        int dataSize = 0;
+        if (!ReadHeaderStart(kResultHeaderSize, &headerSize, &dataSize))
             return false;
-        const int dataSize = m_parser->ReadOneInt(nullptr);
         m_ifsBlockID = m_parser->ReadOneInt(nullptr);
         m_elementBlockID = m_parser->ReadOneInt(nullptr);
         if (m_parser->HasError() || !m_parser->SkipBytes(headerSize - kResultHeaderSize))
@@ -302,12 +300,10 @@ bool PZFTransformationBlock::ParseASCII()
 
 bool PZFTransformationBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, kHeaderSize))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(kHeaderSize, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     m_name.Trim();
     m_withIDs = (m_parser->ReadOneInt(nullptr) & 0xff) != 0;

@@ -190,12 +190,10 @@ bool PZFTrovikGeometryBlock::ParseLine(const PZString& line, PZFGeometryStep*& c
 
 bool PZFTrovikGeometryBlock::ParseBinary()
 {
-    const int headerSize = m_parser->ReadOneInt(nullptr);
-    if (m_parser->HasError())
-        return FileError("Error reading the header");
-    if (!CheckHeaderSize(headerSize, 92))
+    int headerSize = 0;
+    int dataSize = 0;
+    if (!ReadHeaderStart(92, &headerSize, &dataSize))
         return false;
-    const int dataSize = m_parser->ReadOneInt(nullptr);
     m_name = m_parser->ReadC80AsString(nullptr);
     const int count = m_parser->ReadOneInt(nullptr);
     int consumed = 92;
@@ -461,17 +459,13 @@ bool PZFTrovikGeometryBlock::WriteBlock()
         for (int k = 0; k < step->ifsBlockIDs.GetCount(); ++k)
             m_parser->Write(step->ifsBlockIDs[k]);
     }
-    int dataSize = 0;
-    if (!m_parser->FinishWriteDataBlock(&dataSize))
-        return FileError("Error writing data block to file");
-    const int32_t start[2] = {kHeaderSize, dataSize};
-    m_parser->Write(start, sizeof(start));
-    m_parser->WriteC80(m_name.Left(79));
-    const int32_t rest[3] = {m_steps.GetCount(), 1, 1};
-    m_parser->Write(rest, sizeof(rest));
-    if (!m_parser->WriteDataBlock() || !WriteBlockEnd())
-        return FileError("Error writing data block to file");
-    return true;
+    return WriteBinaryFrame([&](int dataSize) {
+        const int32_t start[2] = {kHeaderSize, dataSize};
+        m_parser->Write(start, sizeof(start));
+        m_parser->WriteC80(m_name.Left(79));
+        const int32_t rest[3] = {m_steps.GetCount(), 1, 1};
+        m_parser->Write(rest, sizeof(rest));
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

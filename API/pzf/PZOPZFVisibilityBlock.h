@@ -10,40 +10,22 @@
 // Cost: 100 bytes per step and 4 per ID; state look-ups are O(steps). At most 10000 steps.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFStepIDTable.h"
 
-class PZFTrovikVisibilityBlock : public PZFBlock
+class PZFTrovikVisibilityBlock : public PZFStepTableBlock<PZFBlock>
 {
 public:
     PZFTrovikVisibilityBlock(PZFParser* parser, int id);
     ~PZFTrovikVisibilityBlock() override;
 
-    bool CheckReferences() override;
-    bool ParseBlock() override;
-    bool ReadBlock() override;
     bool WriteBlock() override;
-    int GetNumItems() override { return m_steps.GetNumSteps(); }
-    void FreeBlock() override;
-
-    int GetNumResultBlocks(int stateIndex) const { return m_steps.GetNumResultBlocks(stateIndex); }
-    int GetResultBlockID(int stateIndex, int n) const { return m_steps.GetResultBlockID(stateIndex, n); }
-    const PZFStepIDTable& GetSteps() const { return m_steps; }
+    int GetNumItems() override { return m_table.GetNumSteps(); }
 
     bool IsDefaultVisible() const { return m_defaultVisible; }
-    const PZString& GetName() const { return m_name; }
-    const PZString& GetDescription() const { return m_description; }
-    int GetDescriptionBlockID() const { return m_descriptionID; }
 
 private:
-    bool ParseASCII();
-    bool ParseBinary();
-    bool ReadASCII();
-    bool ReadBinary();
+    bool ParseOtherDirective(const PZString& word, const PZString& line) override;
+    int ReadHeaderWords() override;
 
-    PZString m_name;
-    PZString m_description;
-    int32_t m_descriptionID = 0;
     bool m_defaultVisible = true;
-    PZFStepIDTable m_steps;
 };
