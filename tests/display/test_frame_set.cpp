@@ -368,6 +368,8 @@ TEST_F(FrameSetFixture, ManagerNeverAnswersTheAskingFrameSetsOwnParts)
 {
     EXPECT_EQ(manager()->FindFrameSet(1), frameSet);
     EXPECT_EQ(frameSet->GetDataManager(), instance->GetDataManager());
+    EXPECT_EQ(frameSet->GetViewManager(), instance->GetDisplayManager()->GetViewManager());
+    EXPECT_EQ(PZFrameSet().GetViewManager(), nullptr);   // no owner
     EXPECT_EQ(frameSet->GetDatabase(), database);
     PZFrameGenerator* own = frameSet->GetFrameGenerator();
     EXPECT_EQ(manager()->FindPartInOtherFrameSets(own, 2, 20), nullptr);
