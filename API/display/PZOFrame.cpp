@@ -9,10 +9,27 @@
 
 PZFrame::PZFrame() { SetClassName("PZFrame"); }
 
+// Parts first, then the data state, then the displayed items kind by kind.
 PZFrame::~PZFrame()
 {
     m_parts.SetSize(0);
     PZRefCountClass::Release(m_dataState);
+    m_cutPlanes.SetSize(0);
+    m_cutSurfaces.SetSize(0);
+    m_isoSurfaces.SetSize(0);
+    m_particleTraces.SetSize(0);
+}
+
+int PZFrame::GetNumItems(int kind) const
+{
+    switch (kind)
+    {
+    case PZ_FRAME_ITEM_CUT_PLANES: return m_cutPlanes.GetCount();
+    case PZ_FRAME_ITEM_CUT_SURFACES: return m_cutSurfaces.GetCount();
+    case PZ_FRAME_ITEM_ISO_SURFACES: return m_isoSurfaces.GetCount();
+    case PZ_FRAME_ITEM_PARTICLE_TRACES: return m_particleTraces.GetCount();
+    default: return 0;
+    }
 }
 
 PZFrame* PZFrame::Clone() const
