@@ -4,6 +4,7 @@
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "core/PZOError.h"
+#include "core/PZOGeometry.h"
 #include "core/PZONumeric.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
@@ -501,4 +502,13 @@ bool PZPart::AddLODPart(PZPartLOD* level)
     if (m_lodParts.Add(level) >= 0)
         return true;
     return PZAllocError(PZString("PZPart::AddLODPart()"), __FILE_NAME__, __LINE__);
+}
+
+bool PZPart::RemoveDuplicatedNodes()
+{
+    const PZVector* nodes = m_displayNodes ? m_displayNodes->GetNodeCoordinates() : nullptr;
+    if (!m_partIFS || !nodes)
+        return true;
+    PZIntArray& connects = m_partIFS->GetConnects();
+    return PZRemoveDuplicatedNodes(connects.GetData(), connects.GetCount(), nodes, m_displayNodes->GetNumNodes());
 }

@@ -184,6 +184,10 @@ public:
     bool UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced);
     void InvalidateBoundingBoxes() { m_box.valid = m_displacedBox.valid = true; }
 
+    // Makes the face set's references to coincident display nodes point at one of them (the
+    // nodes themselves stay). True with nothing to merge; false when the work memory fails.
+    bool RemoveDuplicatedNodes();
+
     // World position of an item: 1 node (plus offset), 2 polygon centre, 4 element centre, 5
     // element node, 9 part (the offset, or the centre of the cached box); other types false.
     // Offsets above 2.99e38 count as none.

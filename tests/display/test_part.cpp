@@ -162,6 +162,24 @@ TEST(Part, NodePositionsUnscaledScaledAndAtScaleZero)
     EXPECT_FALSE(setup.part->GetNodePosition(p, 1, true));
 }
 
+TEST(Part, CoincidentNodesMergeInTheFaceSetOnly)
+{
+    PZPart bare(PZ_PART_FEM);
+    EXPECT_TRUE(bare.RemoveDuplicatedNodes());   // nothing to merge
+
+    PZPart part(PZ_PART_FEM);
+    part.SetPartIFS(MakeQuad());
+    // Node 3 repeats node 1; the face set also names a node beyond the list, which stays.
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(1, 0, 0)}));
+    part.GetPartIFS()->GetConnects()[2] = 7;
+    ASSERT_TRUE(part.RemoveDuplicatedNodes());
+    const PZIntArray& connects = part.GetPartIFS()->GetConnects();
+    const int expected[] = {0, 1, 7, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(connects[i], expected[i]) << i;
+    EXPECT_EQ(part.GetDisplayNodes()->GetNumNodes(), 4);
+}
+
 TEST(Part, NormalBytesDecodeToUnitRange)
 {
     EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(-128), -1.0f);
