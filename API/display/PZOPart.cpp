@@ -303,6 +303,12 @@ bool PZPart::GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransform
     return true;
 }
 
+bool PZPart::GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const
+{
+    PZBoundingBox box;
+    return GetBoundingBox(box, 0, false, true) && box.IsValid() && box.GetProjectedPixelArea(context, nearPlane, pixels);
+}
+
 bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
 {
     if (!m_partIFS)

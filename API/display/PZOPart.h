@@ -184,6 +184,10 @@ public:
     bool UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced);
     void InvalidateBoundingBoxes() { m_box.valid = m_displacedBox.valid = true; }
 
+    // Pixels the part covers on screen: the projected rectangle of its cached world box. The
+    // plane is the near plane of the projection (corners behind it make the answer false).
+    bool GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const;
+
     // Makes the face set's references to coincident display nodes point at one of them (the
     // nodes themselves stay). True with nothing to merge; false when the work memory fails.
     bool RemoveDuplicatedNodes();

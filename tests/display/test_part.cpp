@@ -11,6 +11,8 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "files/PZOPropertyIDs.h"
+#include "core/PZOPlane.h"
+#include "render/PZODrawContext.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,26 @@ TEST(Part, CoincidentNodesMergeInTheFaceSetOnly)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(connects[i], expected[i]) << i;
     EXPECT_EQ(part.GetDisplayNodes()->GetNumNodes(), 4);
+}
+
+TEST(Part, PixelAreaOfTheCachedBox)
+{
+    // An orthographic view of [-1, 1] onto a 100 x 100 viewport: x' = 50 (x + 1).
+    PZDrawContext context;
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(0, 0, 100, 100);
+    const PZPlane front(0, 0, 1, 5);
+    PZPart part(PZ_PART_FEM);
+    int pixels = -1;
+    EXPECT_FALSE(part.GetPixelArea(&context, front, pixels));   // no face set, no box
+    part.SetPartIFS(MakeQuad());
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(0.5f, 0, 0), PZVector(0.5f, 0.2f, 0), PZVector(0, 0.2f, 0)}));
+    part.InvalidateBoundingBoxes();
+    ASSERT_TRUE(part.UpdateBoundingBoxes(true, true, false));
+    ASSERT_TRUE(part.GetPixelArea(&context, front, pixels));
+    EXPECT_EQ(pixels, (10 + 1) * (25 + 1));
 }
 
 TEST(Part, NormalBytesDecodeToUnitRange)
