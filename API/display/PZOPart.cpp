@@ -35,6 +35,19 @@ void Hold(T*& slot, T* object)
 bool IsDefined(const PZVector* v) { return v && v->x <= 2.99e38f && v->y <= 2.99e38f && v->z <= 2.99e38f; }
 
 PZNodes* NodesOf(const PZDisplayNodes* nodes) { return PZGetNodes(nodes); }
+
+// The element exists and every node it names is one of the nodes (the element geometry
+// routines read them unchecked).
+bool ElementFitsNodes(const PZDataFEMElements* elements, int element, const PZNodes* nodes)
+{
+    if (!elements || !nodes || element < 0 || element >= elements->GetNumElements())
+        return false;
+    const int* elementNodes = elements->GetElementNodes(element);
+    for (int k = 0, n = elements->GetNumElementNodes(element); k < n; ++k)
+        if (!nodes->IsValidIndex(elementNodes[k]))
+            return false;
+    return true;
+}
 }   // namespace
 
 // --- levels of detail ---
@@ -303,6 +316,51 @@ bool PZPart::GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransform
     return true;
 }
 
+bool PZPart::GetElementCentroid(PZVector& position, int element, bool drawn) const
+{
+    position = PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!elements || element < 0 || element >= elements->GetNumElements() || (drawn && !nodes))
+        return false;
+    const int* elementNodes = elements->GetElementNodes(element);
+    const int count = elements->GetNumElementNodes(element);
+    if (count <= 0)
+        return false;
+    PZVector sum;
+    for (int k = 0; k < count; ++k)
+    {
+        PZVector p;
+        if (drawn)
+        {
+            if (!nodes->IsValidIndex(elementNodes[k]))
+                return false;
+            p = nodes->GetPosition(elementNodes[k]);
+        }
+        else if (!GetNodePosition(p, elementNodes[k], false))
+            return false;
+        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
+    }
+    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+    return true;
+}
+
+bool PZPart::PullTowardElementCenter(int element, PZVector* points, int count, float f) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes))
+        return false;
+    PZVector c;
+    elements->GetElementCenter(element, *nodes, c);
+    for (int i = 0; i < count; ++i)
+    {
+        PZVector& p = points[i];
+        p = PZVector(p.x + f * (c.x - p.x), p.y + f * (c.y - p.y), p.z + f * (c.z - p.z));
+    }
+    return true;
+}
+
 bool PZPart::GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const
 {
     PZBoundingBox box;
@@ -378,7 +436,7 @@ bool PZPart::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVec
             return false;
         break;
     case 4:   // element
-        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements())
+        if (!ElementFitsNodes(elements, item, nodes))
             return false;
         elements->GetElementCenter(item, *nodes, position);
         break;

@@ -205,6 +205,12 @@ public:
     bool GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const;
     // Mean of the polygon's nodes: as drawn, or the true positions (GetNodePosition unscaled).
     bool GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const;
+    // Mean of the element's nodes, with the same choice of positions; the undefined vector (the
+    // largest float) and false without data part elements or with an unknown node.
+    bool GetElementCentroid(PZVector& position, int element, bool drawn) const;
+    // Moves each point the fraction f of the way to the element's centre over the draw nodes;
+    // false without data part elements or draw nodes.
+    bool PullTowardElementCenter(int element, PZVector* points, int count, float f) const;
     // Node normal of the draw nodes; (0, 0, 1) without normals.
     void GetNodeNormal(int node, PZVector& normal) const;
     const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }

@@ -1,5 +1,6 @@
 // Display parts: counted components, polygon flags, draw transformation, node and item
 // positions, clones, draw styles and levels of detail.
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -277,6 +278,45 @@ TEST(Part, ItemPositions)
     EXPECT_FALSE(setup.part->GetItemLocalPosition(1, key(0), PZVector(11, 1, 0), p));
     ASSERT_TRUE(setup.part->GetTransformedNodePosition(1, p, true));
     EXPECT_FLOAT_EQ(p.x, 12.0f);
+}
+
+TEST(Part, ElementCentroidAndPullTowardTheCentre)
+{
+    // A unit cube (element 0) and an element that names a node the part does not have.
+    auto* elements = new PZDataFEMElements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int beyond[8] = {0, 1, 2, 3, 4, 5, 6, 99};
+    PZElement element;
+    element.Set(9, hex, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    element.Set(9, beyond, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+
+    PZPart part(PZ_PART_FEM);
+    PZVector c;
+    EXPECT_FALSE(part.GetElementCentroid(c, 0, true));   // no data part
+    EXPECT_GT(c.x, 2.99e38f);
+    part.SetDataPart(data);
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
+                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1)}));
+    for (bool drawn : {true, false})
+    {
+        ASSERT_TRUE(part.GetElementCentroid(c, 0, drawn)) << drawn;
+        EXPECT_FLOAT_EQ(c.x, 0.5f);
+        EXPECT_FLOAT_EQ(c.z, 0.5f);
+        EXPECT_FALSE(part.GetElementCentroid(c, 1, drawn)) << drawn;
+        EXPECT_FALSE(part.GetElementCentroid(c, 2, drawn)) << drawn;
+    }
+
+    PZVector points[2] = {PZVector(0, 0, 0), PZVector(0.5f, 0.5f, 2.5f)};
+    ASSERT_TRUE(part.PullTowardElementCenter(0, points, 2, 0.5f));
+    EXPECT_FLOAT_EQ(points[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(points[1].z, 1.5f);
+    EXPECT_FALSE(part.PullTowardElementCenter(1, points, 2, 0.5f));
+    EXPECT_FALSE(part.PullTowardElementCenter(-1, points, 2, 0.5f));
+    EXPECT_FLOAT_EQ(points[0].x, 0.25f);   // a refused pull moves nothing
 }
 
 TEST(PartLOD, LevelsAreOwnedInOrder)
