@@ -17,6 +17,7 @@
 #include "display/PZOPartResults.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -358,6 +359,96 @@ bool PZPart::PullTowardElementCenter(int element, PZVector* points, int count, f
         PZVector& p = points[i];
         p = PZVector(p.x + f * (c.x - p.x), p.y + f * (c.y - p.y), p.z + f * (c.z - p.z));
     }
+    return true;
+}
+
+namespace
+{
+bool FaceHoldsNode(const PZDataFEMElements& elements, int element, int face, int node)
+{
+    PZIntArray faceNodes;
+    if (!elements.GetElementSurface(element, face, faceNodes))
+        return false;
+    for (int k = 0; k < faceNodes.GetCount(); ++k)
+        if (faceNodes[k] == node)
+            return true;
+    return false;
+}
+}   // namespace
+
+bool PZPart::FindNearestElementFace(int element, const PZVector& point, PZubyte& face, int node) const
+{
+    face = 255;
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes) || !elements->HasNeighbourInformation())
+        return false;
+    // A neighbour hides the face unless the face set marks the neighbour hidden (flag bit 0).
+    const int flagCount = m_partIFS ? m_partIFS->GetNumElementFlags() : 0;
+    const PZubyte* flags = flagCount > 0 ? m_partIFS->GetIFS()->GetElementFlags() : nullptr;
+    double best = 1e30;
+    for (int s = 0, n = elements->GetNumElementSurfaces(element); s < n && s < 255; ++s)
+    {
+        int neighbour = -1;
+        elements->GetNeighbour(element, s, neighbour);
+        const bool outside = neighbour < 0 || (flags && neighbour < flagCount && (flags[neighbour] & 1));
+        if (!outside || (node >= 0 && !FaceHoldsNode(*elements, element, s, node)))
+            continue;
+        PZVector c;
+        elements->GetElementSurfaceCenter(element, s, *nodes, c);
+        const double dx = double(c.x) - point.x, dy = double(c.y) - point.y, dz = double(c.z) - point.z;
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance < best)
+        {
+            best = distance;
+            face = PZubyte(s);
+        }
+    }
+    return face != 255;
+}
+
+bool PZPart::GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const
+{
+    PZubyte face = 255;
+    if (!FindNearestElementFace(element, point, face))
+        return false;
+    m_dataPart->GetElements()->GetElementSurfaceCenter(element, face, *NodesOf(GetDrawNodes()), centre);
+    if (transform && m_matrix)
+    {
+        PZMatrix4 matrix;
+        std::memcpy(matrix.m, m_matrix, sizeof(matrix.m));
+        centre.TransformPoint(matrix);
+    }
+    return true;
+}
+
+bool PZPart::GetElementNodeLabelPosition(int element, int nodePosition, const PZVector& point, PZVector& position) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes) || nodePosition < 0 ||
+        nodePosition >= elements->GetNumElementNodes(element))
+        return false;
+    const int node = elements->GetElementNodes(element)[nodePosition];
+    const PZVector at = nodes->GetPosition(node);
+    PZVector target;
+    const int type = elements->GetElementType(element);
+    if (type == 0 || type == 1)   // beams have no faces: toward the element centre
+        elements->GetElementCenter(element, *nodes, target);
+    else
+    {
+        PZubyte face = 255;
+        if (!FindNearestElementFace(element, point, face, node))
+            return false;
+        elements->GetElementSurfaceCenter(element, face, *nodes, target);
+    }
+    if (!IsDefined(&target))
+    {
+        position = at;
+        return true;
+    }
+    position = PZVector(at.x + 0.25f * (target.x - at.x), at.y + 0.25f * (target.y - at.y),
+                        at.z + 0.25f * (target.z - at.z));
     return true;
 }
 

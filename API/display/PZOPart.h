@@ -211,6 +211,16 @@ public:
     // Moves each point the fraction f of the way to the element's centre over the draw nodes;
     // false without data part elements or draw nodes.
     bool PullTowardElementCenter(int element, PZVector* points, int count, float f) const;
+    // The face of the element outside what is shown (no neighbour, or a hidden one) whose centre
+    // over the draw nodes is nearest to the point, limited to faces holding the node when one is
+    // given (node >= 0, an index into the nodes); face 255 and false when none qualifies or the
+    // elements have no neighbour information.
+    bool FindNearestElementFace(int element, const PZVector& point, PZubyte& face, int node = -1) const;
+    // The centre of that face (no node limit), through the part's own matrix when asked.
+    bool GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const;
+    // Where an element node's label goes: a quarter of the way from the node to the element
+    // centre (beams) or to the centre of the nearest outside face holding the node.
+    bool GetElementNodeLabelPosition(int element, int nodePosition, const PZVector& point, PZVector& position) const;
     // Node normal of the draw nodes; (0, 0, 1) without normals.
     void GetNodeNormal(int node, PZVector& normal) const;
     const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }

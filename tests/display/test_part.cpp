@@ -319,6 +319,77 @@ TEST(Part, ElementCentroidAndPullTowardTheCentre)
     EXPECT_FLOAT_EQ(points[0].x, 0.25f);   // a refused pull moves nothing
 }
 
+TEST(Part, NearestOutsideFacesAndElementNodeLabels)
+{
+    // Two unit cubes stacked in z: element 0 (z 0..1) and element 1 (z 1..2) share a face.
+    auto* elements = new PZDataFEMElements;
+    const int lower[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int upper[8] = {4, 5, 6, 7, 8, 9, 10, 11};
+    PZElement element;
+    element.Set(9, lower, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    element.Set(9, upper, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    PZPart part(PZ_PART_FEM);
+    part.SetDataPart(data);
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
+                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1),
+                                    PZVector(0, 0, 2), PZVector(1, 0, 2), PZVector(1, 1, 2), PZVector(0, 1, 2)}));
+    PZubyte face = 0;
+    PZVector c;
+    EXPECT_FALSE(part.FindNearestElementFace(0, PZVector(0.5f, 0.5f, -10), face));   // no neighbour information
+    EXPECT_EQ(face, 255);
+    ASSERT_TRUE(elements->ComputeNeighbourInformation());
+
+    struct Case
+    {
+        PZVector point;
+        PZVector centre;
+    };
+    const Case cases[] = {
+        {PZVector(0.5f, 0.5f, -10), PZVector(0.5f, 0.5f, 0)},
+        {PZVector(0.2f, 0.5f, 0.5f), PZVector(0, 0.5f, 0.5f)},
+        // Above the element the shared face is inside: a side face is nearest of the rest.
+        {PZVector(0.5f, 0.9f, 5), PZVector(0.5f, 1, 0.5f)},
+    };
+    for (const Case& t : cases)
+    {
+        ASSERT_TRUE(part.GetNearestElementFaceCenter(0, t.point, c, false));
+        EXPECT_FLOAT_EQ(c.x, t.centre.x);
+        EXPECT_FLOAT_EQ(c.y, t.centre.y);
+        EXPECT_FLOAT_EQ(c.z, t.centre.z);
+    }
+    float m[16];
+    Translate(m, 10);
+    ASSERT_TRUE(part.SetTransformationMatrix(m));
+    ASSERT_TRUE(part.GetNearestElementFaceCenter(0, PZVector(0.5f, 0.5f, -10), c, true));
+    EXPECT_FLOAT_EQ(c.x, 10.5f);
+
+    // Limited to faces holding node 6 (1, 1, 1): the face x = 1 is nearer than y = 1.
+    PZVector label;
+    ASSERT_TRUE(part.GetElementNodeLabelPosition(0, 6, PZVector(0.5f, 0.2f, -10), label));
+    EXPECT_FLOAT_EQ(label.x, 1.0f);
+    EXPECT_FLOAT_EQ(label.y, 0.875f);
+    EXPECT_FLOAT_EQ(label.z, 0.875f);
+    EXPECT_FALSE(part.GetElementNodeLabelPosition(0, 8, PZVector(), label));
+    EXPECT_FALSE(part.GetElementNodeLabelPosition(2, 0, PZVector(), label));
+
+    // A beam's node labels move toward the beam's centre.
+    auto* beams = new PZDataFEMElements;
+    const int ends[2] = {0, 1};
+    element.Set(0, ends, 2);
+    ASSERT_TRUE(beams->AddElement(element));
+    auto* beamData = new PZDataFEMPart;
+    beamData->SetElements(beams);
+    PZPart beam(PZ_PART_FEM);
+    beam.SetDataPart(beamData);
+    beam.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(4, 0, 0)}));
+    ASSERT_TRUE(beam.GetElementNodeLabelPosition(0, 1, PZVector(), label));
+    EXPECT_FLOAT_EQ(label.x, 3.5f);
+}
+
 TEST(PartLOD, LevelsAreOwnedInOrder)
 {
     PZPart part;
