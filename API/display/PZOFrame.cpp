@@ -187,3 +187,11 @@ bool PZFrame::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int in
         return false;
     return m_parts[slot]->GetItemPositionInfo(itemType, key, info, offset, position);
 }
+
+bool PZFrame::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const
+{
+    const int slot = key.partIndex;
+    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
+        return false;
+    return m_parts[slot]->GetItemScalarValue(itemType, key, value, interpolated);
+}

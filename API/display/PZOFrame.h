@@ -82,6 +82,8 @@ public:
     virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
     virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
                                      PZVector& position) const;
+    // The fringe value of an item of the part in that slot (false for an empty or missing slot).
+    virtual bool GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const;
 
     // Box of the parts (mode 0 as displayed, 1 undeformed, 2 displaced); useCache lets the
     // frame answer from its cache (mode 0 with transformations, no mirror). False when no part

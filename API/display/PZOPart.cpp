@@ -452,6 +452,29 @@ bool PZPart::GetElementNodeLabelPosition(int element, int nodePosition, const PZ
     return true;
 }
 
+bool PZPart::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const
+{
+    value = FLT_MAX;
+    const PZDataPartScalarResult* result = PZPartScalarResult::GetDataResult(m_scalarResult);
+    if (!result)
+        return false;
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    switch (itemType)
+    {
+    case 1: value = result->GetNodeValue(key.itemIndex, &interpolated); break;
+    case 4:
+        if (elements)
+            value = result->GetElementValue(key.itemIndex, *elements, &interpolated);
+        break;
+    case 5:
+        if (elements)
+            value = result->GetElementNodeValue(key.itemIndex, key.subItem, *elements, &interpolated);
+        break;
+    default: break;
+    }
+    return value <= 2.99e38f;
+}
+
 bool PZPart::GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const
 {
     PZBoundingBox box;

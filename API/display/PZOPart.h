@@ -198,6 +198,10 @@ public:
     virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
     virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int unused, const PZVector* offset,
                                      PZVector& position) const;
+    // The fringe result's value at an item: 1 node, 4 element, 5 element node (item and
+    // sub-item); interpolated tells a value the result derived from another mapping. False
+    // without a fringe result or when the value is undefined (other types leave the largest float).
+    virtual bool GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const;
     // For a part item (9): the point brought back into the part's own space.
     virtual bool GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const;
     bool GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const;

@@ -390,6 +390,61 @@ TEST(Part, NearestOutsideFacesAndElementNodeLabels)
     EXPECT_FLOAT_EQ(label.x, 3.5f);
 }
 
+TEST(Part, ItemScalarValuesThroughTheFrame)
+{
+    PartInFrameSet setup;
+    PZPart& part = *setup.part;
+    const PZFrame& frame = *setup.frameSet->GetFrame(0);
+    auto key = [](int item, PZubyte sub = PZ_UNDEFINED_UBYTE) { return PZPartItemKey(0, -1, 0, -1, item, sub); };
+    float value = 0;
+    bool interpolated = false;
+    EXPECT_FALSE(frame.GetItemScalarValue(1, key(3), value, interpolated));   // no fringe result
+
+    auto* elements = new PZDataFEMElements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    PZElement element;
+    element.Set(9, hex, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    part.SetDataPart(data);
+    auto* nodeValues = new PZDataPartScalarResult;
+    nodeValues->SetMapping(MAP_NODE);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(nodeValues->AddResult(10.0f * i));
+    auto* fringe = new PZPartScalarResult;
+    fringe->SetDataResult(nodeValues);
+    part.SetScalarResult(fringe);
+
+    struct Case
+    {
+        int type;
+        PZPartItemKey key;
+        bool defined;
+        float value;
+        bool interpolated;
+    };
+    const Case cases[] = {
+        {1, key(3), true, 30.0f, false},
+        {4, key(0), true, 35.0f, true},   // the mean of the element's nodes
+        {5, key(0, 6), true, 60.0f, false},
+        {1, key(8), false, FLT_MAX, false},
+        {2, key(0), false, FLT_MAX, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(frame.GetItemScalarValue(c.type, c.key, value, interpolated), c.defined) << c.type;
+        if (c.defined)
+        {
+            EXPECT_FLOAT_EQ(value, c.value) << c.type;
+            EXPECT_EQ(interpolated, c.interpolated) << c.type;
+        }
+        else
+            EXPECT_GT(value, 2.99e38f) << c.type;
+    }
+    EXPECT_FALSE(frame.GetItemScalarValue(1, PZPartItemKey(0, -1, 5, -1, 3, PZ_UNDEFINED_UBYTE), value, interpolated));
+}
+
 TEST(PartLOD, LevelsAreOwnedInOrder)
 {
     PZPart part;
