@@ -78,6 +78,7 @@ PZPart::~PZPart()
     PZRefCountClass::Release(m_displacements);
     PZRefCountClass::Release(m_scalarResult);
     PZRefCountClass::Release(m_contourLines);
+    PZRefCountClass::Release(m_itemColors);
     m_vectorResults.SetSize(0);
     m_elementResults.SetSize(0);
     m_lodParts.SetSize(0);
@@ -117,6 +118,7 @@ bool PZPart::CopyMembers(const PZPart& source)
     SetDisplacements(source.m_displacements);
     SetScalarResult(source.m_scalarResult);
     SetContourLines(source.m_contourLines);
+    SetItemColors(source.m_itemColors);
     SetDataPart(source.m_dataPart);
     for (int i = 0; i < source.m_vectorResults.GetCount(); ++i)
         if (!AddVectorResult(source.m_vectorResults[i]))
@@ -174,6 +176,7 @@ void PZPart::SetDisplayNodes(PZDisplayNodes* displayNodes) { Hold(m_displayNodes
 void PZPart::SetDisplacements(PZPartDisplacements* displacements) { Hold(m_displacements, displacements); }
 void PZPart::SetScalarResult(PZPartScalarResult* result) { Hold(m_scalarResult, result); }
 void PZPart::SetContourLines(PZPartContourLines* lines) { Hold(m_contourLines, lines); }
+void PZPart::SetItemColors(PZPartItemColors* colors) { Hold(m_itemColors, colors); }
 void PZPart::SetDataPart(PZDataFEMPart* dataPart) { Hold(m_dataPart, dataPart); }
 void PZPart::SetComplementIFS(PZPartIFS* partIFS) { Hold(m_complementIFS, partIFS); }
 void PZPart::SetComplementNodes(PZDisplayNodes* nodes) { Hold(m_complementNodes, nodes); }

@@ -27,6 +27,7 @@ class PZPartContourLines;
 class PZPartDisplacements;
 class PZPartElementResult;
 class PZPartIFS;
+class PZPartItemColors;
 class PZPartScalarResult;
 class PZPartVectorResult;
 
@@ -127,6 +128,8 @@ public:
     void SetScalarResult(PZPartScalarResult* result);
     PZPartContourLines* GetContourLines() const { return m_contourLines; }
     void SetContourLines(PZPartContourLines* lines);
+    PZPartItemColors* GetItemColors() const { return m_itemColors; }
+    void SetItemColors(PZPartItemColors* colors);
     PZDataFEMPart* GetDataPart() const { return m_dataPart; }
     void SetDataPart(PZDataFEMPart* dataPart);
     // The data part's ID, -1 without one.
@@ -269,6 +272,7 @@ private:
     PZPartVectorResultIPArray m_vectorResults;
     PZPartElementResultIPArray m_elementResults;
     PZPartContourLines* m_contourLines = nullptr;
+    PZPartItemColors* m_itemColors = nullptr;
     PZDataFEMPart* m_dataPart = nullptr;
     PZFrame* m_frame = nullptr;
     bool m_highlighted = false;

@@ -89,6 +89,21 @@ TEST(Part, ComponentsKeepExactlyOneReference)
     }
     EXPECT_EQ(nodes->GetRefCount(), 1);
     nodes->Release();
+
+    // Item colours: a fresh record colours nothing and answers no indices.
+    auto* colors = new PZPartItemColors;
+    colors->AddRef();
+    {
+        PZPart part;
+        part.SetItemColors(colors);
+        part.SetItemColors(colors);
+        EXPECT_EQ(colors->GetRefCount(), 2);
+        EXPECT_EQ(part.GetItemColors()->GetMode(), 2);
+        EXPECT_EQ(PZPartItemColors::GetPolygonColorIndices(part.GetItemColors()), nullptr);
+        EXPECT_EQ(PZPartItemColors::GetElementColorIndices(nullptr), nullptr);
+    }
+    EXPECT_EQ(colors->GetRefCount(), 1);
+    colors->Release();
 }
 
 TEST(Part, NewFaceSetResetsTheFlags)
@@ -220,9 +235,12 @@ TEST(Part, CloneSharesComponentsAndDropsHighlightLevelsAndComplement)
     part.SetHighlighted(true);
     part.SetPolygonFlags(0, PZ_POLYGON_HIDDEN);
     part.AddVectorResult(new PZPartVectorResult);
+    part.SetItemColors(new PZPartItemColors);
     ASSERT_TRUE(part.AddLODPart(new PZPartLOD));
     PZPart* clone = part.Clone();
     ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetItemColors(), part.GetItemColors());
+    EXPECT_EQ(part.GetItemColors()->GetRefCount(), 2);
     EXPECT_EQ(clone->GetPartIFS(), part.GetPartIFS());
     EXPECT_EQ(part.GetPartIFS()->GetRefCount(), 2);
     EXPECT_EQ(clone->GetVectorResult(0), part.GetVectorResult(0));
