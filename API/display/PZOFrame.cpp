@@ -9,10 +9,27 @@
 
 PZFrame::PZFrame() { SetClassName("PZFrame"); }
 
+// Parts first, then the data state, then the displayed items kind by kind.
 PZFrame::~PZFrame()
 {
     m_parts.SetSize(0);
     PZRefCountClass::Release(m_dataState);
+    m_cutPlanes.SetSize(0);
+    m_cutSurfaces.SetSize(0);
+    m_isoSurfaces.SetSize(0);
+    m_particleTraces.SetSize(0);
+}
+
+int PZFrame::GetNumItems(int kind) const
+{
+    switch (kind)
+    {
+    case PZ_FRAME_ITEM_CUT_PLANES: return m_cutPlanes.GetCount();
+    case PZ_FRAME_ITEM_CUT_SURFACES: return m_cutSurfaces.GetCount();
+    case PZ_FRAME_ITEM_ISO_SURFACES: return m_isoSurfaces.GetCount();
+    case PZ_FRAME_ITEM_PARTICLE_TRACES: return m_particleTraces.GetCount();
+    default: return 0;
+    }
 }
 
 PZFrame* PZFrame::Clone() const
@@ -169,4 +186,12 @@ bool PZFrame::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int in
     if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
         return false;
     return m_parts[slot]->GetItemPositionInfo(itemType, key, info, offset, position);
+}
+
+bool PZFrame::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const
+{
+    const int slot = key.partIndex;
+    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
+        return false;
+    return m_parts[slot]->GetItemScalarValue(itemType, key, value, interpolated);
 }

@@ -2,9 +2,14 @@
 // with the frame's state ID and type, the data state it shows and a cached box of its parts.
 // So far the frame holds and finds its parts and answers its box; the per-frame passes
 // (fringe visibility, drawing preparation, displacements) are called by the frame set but do
-// their work once the part passes exist. Cost: one pointer per part slot plus the parts.
+// their work once the part passes exist. The displayed visualisation items it owns are filled by
+// their computation. Cost: one pointer per part slot and per displayed item, plus those objects.
 #pragma once
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOObject.h"
 #include "core/PZOTemplateArray.h"
@@ -25,6 +30,19 @@ enum PZFrameType
 };
 
 using PZPartNRPArray = PZAEX<PZPart*, PZANRC<PZPart*>>;
+using PZDisplayCutPlaneArray = PZAEX<PZDisplayCutPlane*, PZANRC<PZDisplayCutPlane*>>;
+using PZDisplayCutSurfaceArray = PZAEX<PZDisplayCutSurface*, PZANRC<PZDisplayCutSurface*>>;
+using PZDisplayIsoSurfaceArray = PZAEX<PZDisplayIsoSurface*, PZANRC<PZDisplayIsoSurface*>>;
+using PZDisplayParticleTraceArray = PZAEX<PZDisplayParticleTrace*, PZANRC<PZDisplayParticleTrace*>>;
+
+// The four kinds of visualisation item a frame shows, in its drawing order.
+enum PZFrameItemKind
+{
+    PZ_FRAME_ITEM_CUT_PLANES = 0,
+    PZ_FRAME_ITEM_CUT_SURFACES = 1,
+    PZ_FRAME_ITEM_ISO_SURFACES = 2,
+    PZ_FRAME_ITEM_PARTICLE_TRACES = 3,
+};
 
 class PZFrame : public PZObject
 {
@@ -64,6 +82,8 @@ public:
     virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
     virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
                                      PZVector& position) const;
+    // The fringe value of an item of the part in that slot (false for an empty or missing slot).
+    virtual bool GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const;
 
     // Box of the parts (mode 0 as displayed, 1 undeformed, 2 displaced); useCache lets the
     // frame answer from its cache (mode 0 with transformations, no mirror). False when no part
@@ -79,9 +99,14 @@ public:
     bool IsFringeVisibilityDirty() const { return m_fringeVisibilityDirty; }
     void SetPartsUpToDate(bool upToDate);
 
-    // The four visualisation item arrays (cut planes, iso surfaces, cut surfaces, particle
-    // traces) hold the frame's displayed items; their counts.
-    int GetNumItems(int kind) const { return kind >= 0 && kind < 4 ? m_itemCounts[kind] : 0; }
+    // The frame's displayed visualisation items, one per item of the frame set's managers once
+    // they are computed; the frame owns them. A clone starts without them.
+    PZDisplayCutPlaneArray& GetDisplayedCutPlanes() { return m_cutPlanes; }
+    PZDisplayCutSurfaceArray& GetDisplayedCutSurfaces() { return m_cutSurfaces; }
+    PZDisplayIsoSurfaceArray& GetDisplayedIsoSurfaces() { return m_isoSurfaces; }
+    PZDisplayParticleTraceArray& GetDisplayedParticleTraces() { return m_particleTraces; }
+    // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
+    int GetNumItems(int kind) const;
 
 private:
     PZFrameSet* m_frameSet = nullptr;
@@ -91,5 +116,8 @@ private:
     PZPartNRPArray m_parts;
     PZBoundingBox m_box;   // flag byte 1: stale
     bool m_fringeVisibilityDirty = false;
-    int m_itemCounts[4] = {};
+    PZDisplayCutPlaneArray m_cutPlanes;
+    PZDisplayCutSurfaceArray m_cutSurfaces;
+    PZDisplayIsoSurfaceArray m_isoSurfaces;
+    PZDisplayParticleTraceArray m_particleTraces;
 };

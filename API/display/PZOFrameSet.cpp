@@ -174,17 +174,25 @@ void PZFrameSet::DeleteAll()
 
 PZDatabase* PZFrameSet::GetDatabase() const { return m_generator ? m_generator->GetDatabase() : nullptr; }
 
+PZDisplayManager* PZFrameSet::GetDisplayManager() const { return m_owner ? m_owner->GetDisplayManager() : nullptr; }
+
+PZViewManager* PZFrameSet::GetViewManager() const
+{
+    const PZDisplayManager* display = GetDisplayManager();
+    return display ? display->GetViewManager() : nullptr;
+}
+
 PZDataManager* PZFrameSet::GetDataManager() const
 {
-    const PZDisplayManager* display = m_owner ? m_owner->GetDisplayManager() : nullptr;
-    const PZTrovikAPIInstance* instance = display ? display->GetInstance() : nullptr;
+    const PZDisplayManager* display = GetDisplayManager();
+    const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
     return instance ? instance->GetDataManager() : nullptr;
 }
 
 PZInfoHandler* PZFrameSet::GetInfoHandler() const
 {
-    const PZDisplayManager* display = m_owner ? m_owner->GetDisplayManager() : nullptr;
-    const PZTrovikAPIInstance* instance = display ? display->GetInstance() : nullptr;
+    const PZDisplayManager* display = GetDisplayManager();
+    const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
     return instance ? instance->GetInfoHandler() : nullptr;
 }
 

@@ -34,6 +34,8 @@ class PZParticleTraceManager;
 class PZPrimitiveManager;
 class PZSelectionManager;
 class PZDataManager;
+class PZDisplayManager;
+class PZViewManager;
 class PZDatabase;
 class PZFrame;
 class PZFrameGenerator;
@@ -110,6 +112,8 @@ public:
     PZDatabase* GetDatabase() const;
     // Through the owner chain (frame-set manager, display manager, library instance); null
     // while the frame set has no owner.
+    PZDisplayManager* GetDisplayManager() const;
+    PZViewManager* GetViewManager() const;
     PZDataManager* GetDataManager() const;
     PZInfoHandler* GetInfoHandler() const;
     void PrintInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));

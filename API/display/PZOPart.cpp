@@ -4,6 +4,7 @@
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "core/PZOError.h"
+#include "core/PZOGeometry.h"
 #include "core/PZONumeric.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
@@ -16,6 +17,7 @@
 #include "display/PZOPartResults.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -34,6 +36,19 @@ void Hold(T*& slot, T* object)
 bool IsDefined(const PZVector* v) { return v && v->x <= 2.99e38f && v->y <= 2.99e38f && v->z <= 2.99e38f; }
 
 PZNodes* NodesOf(const PZDisplayNodes* nodes) { return PZGetNodes(nodes); }
+
+// The element exists and every node it names is one of the nodes (the element geometry
+// routines read them unchecked).
+bool ElementFitsNodes(const PZDataFEMElements* elements, int element, const PZNodes* nodes)
+{
+    if (!elements || !nodes || element < 0 || element >= elements->GetNumElements())
+        return false;
+    const int* elementNodes = elements->GetElementNodes(element);
+    for (int k = 0, n = elements->GetNumElementNodes(element); k < n; ++k)
+        if (!nodes->IsValidIndex(elementNodes[k]))
+            return false;
+    return true;
+}
 }   // namespace
 
 // --- levels of detail ---
@@ -63,6 +78,7 @@ PZPart::~PZPart()
     PZRefCountClass::Release(m_displacements);
     PZRefCountClass::Release(m_scalarResult);
     PZRefCountClass::Release(m_contourLines);
+    PZRefCountClass::Release(m_itemColors);
     m_vectorResults.SetSize(0);
     m_elementResults.SetSize(0);
     m_lodParts.SetSize(0);
@@ -102,6 +118,7 @@ bool PZPart::CopyMembers(const PZPart& source)
     SetDisplacements(source.m_displacements);
     SetScalarResult(source.m_scalarResult);
     SetContourLines(source.m_contourLines);
+    SetItemColors(source.m_itemColors);
     SetDataPart(source.m_dataPart);
     for (int i = 0; i < source.m_vectorResults.GetCount(); ++i)
         if (!AddVectorResult(source.m_vectorResults[i]))
@@ -159,6 +176,7 @@ void PZPart::SetDisplayNodes(PZDisplayNodes* displayNodes) { Hold(m_displayNodes
 void PZPart::SetDisplacements(PZPartDisplacements* displacements) { Hold(m_displacements, displacements); }
 void PZPart::SetScalarResult(PZPartScalarResult* result) { Hold(m_scalarResult, result); }
 void PZPart::SetContourLines(PZPartContourLines* lines) { Hold(m_contourLines, lines); }
+void PZPart::SetItemColors(PZPartItemColors* colors) { Hold(m_itemColors, colors); }
 void PZPart::SetDataPart(PZDataFEMPart* dataPart) { Hold(m_dataPart, dataPart); }
 void PZPart::SetComplementIFS(PZPartIFS* partIFS) { Hold(m_complementIFS, partIFS); }
 void PZPart::SetComplementNodes(PZDisplayNodes* nodes) { Hold(m_complementNodes, nodes); }
@@ -302,6 +320,170 @@ bool PZPart::GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransform
     return true;
 }
 
+bool PZPart::GetElementCentroid(PZVector& position, int element, bool drawn) const
+{
+    position = PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!elements || element < 0 || element >= elements->GetNumElements() || (drawn && !nodes))
+        return false;
+    const int* elementNodes = elements->GetElementNodes(element);
+    const int count = elements->GetNumElementNodes(element);
+    if (count <= 0)
+        return false;
+    PZVector sum;
+    for (int k = 0; k < count; ++k)
+    {
+        PZVector p;
+        if (drawn)
+        {
+            if (!nodes->IsValidIndex(elementNodes[k]))
+                return false;
+            p = nodes->GetPosition(elementNodes[k]);
+        }
+        else if (!GetNodePosition(p, elementNodes[k], false))
+            return false;
+        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
+    }
+    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+    return true;
+}
+
+bool PZPart::PullTowardElementCenter(int element, PZVector* points, int count, float f) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes))
+        return false;
+    PZVector c;
+    elements->GetElementCenter(element, *nodes, c);
+    for (int i = 0; i < count; ++i)
+    {
+        PZVector& p = points[i];
+        p = PZVector(p.x + f * (c.x - p.x), p.y + f * (c.y - p.y), p.z + f * (c.z - p.z));
+    }
+    return true;
+}
+
+namespace
+{
+bool FaceHoldsNode(const PZDataFEMElements& elements, int element, int face, int node)
+{
+    PZIntArray faceNodes;
+    if (!elements.GetElementSurface(element, face, faceNodes))
+        return false;
+    for (int k = 0; k < faceNodes.GetCount(); ++k)
+        if (faceNodes[k] == node)
+            return true;
+    return false;
+}
+}   // namespace
+
+bool PZPart::FindNearestElementFace(int element, const PZVector& point, PZubyte& face, int node) const
+{
+    face = 255;
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes) || !elements->HasNeighbourInformation())
+        return false;
+    // A neighbour hides the face unless the face set marks the neighbour hidden (flag bit 0).
+    const int flagCount = m_partIFS ? m_partIFS->GetNumElementFlags() : 0;
+    const PZubyte* flags = flagCount > 0 ? m_partIFS->GetIFS()->GetElementFlags() : nullptr;
+    double best = 1e30;
+    for (int s = 0, n = elements->GetNumElementSurfaces(element); s < n && s < 255; ++s)
+    {
+        int neighbour = -1;
+        elements->GetNeighbour(element, s, neighbour);
+        const bool outside = neighbour < 0 || (flags && neighbour < flagCount && (flags[neighbour] & 1));
+        if (!outside || (node >= 0 && !FaceHoldsNode(*elements, element, s, node)))
+            continue;
+        PZVector c;
+        elements->GetElementSurfaceCenter(element, s, *nodes, c);
+        const double dx = double(c.x) - point.x, dy = double(c.y) - point.y, dz = double(c.z) - point.z;
+        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (distance < best)
+        {
+            best = distance;
+            face = PZubyte(s);
+        }
+    }
+    return face != 255;
+}
+
+bool PZPart::GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const
+{
+    PZubyte face = 255;
+    if (!FindNearestElementFace(element, point, face))
+        return false;
+    m_dataPart->GetElements()->GetElementSurfaceCenter(element, face, *NodesOf(GetDrawNodes()), centre);
+    if (transform && m_matrix)
+    {
+        PZMatrix4 matrix;
+        std::memcpy(matrix.m, m_matrix, sizeof(matrix.m));
+        centre.TransformPoint(matrix);
+    }
+    return true;
+}
+
+bool PZPart::GetElementNodeLabelPosition(int element, int nodePosition, const PZVector& point, PZVector& position) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (!ElementFitsNodes(elements, element, nodes) || nodePosition < 0 ||
+        nodePosition >= elements->GetNumElementNodes(element))
+        return false;
+    const int node = elements->GetElementNodes(element)[nodePosition];
+    const PZVector at = nodes->GetPosition(node);
+    PZVector target;
+    const int type = elements->GetElementType(element);
+    if (type == 0 || type == 1)   // beams have no faces: toward the element centre
+        elements->GetElementCenter(element, *nodes, target);
+    else
+    {
+        PZubyte face = 255;
+        if (!FindNearestElementFace(element, point, face, node))
+            return false;
+        elements->GetElementSurfaceCenter(element, face, *nodes, target);
+    }
+    if (!IsDefined(&target))
+    {
+        position = at;
+        return true;
+    }
+    position = PZVector(at.x + 0.25f * (target.x - at.x), at.y + 0.25f * (target.y - at.y),
+                        at.z + 0.25f * (target.z - at.z));
+    return true;
+}
+
+bool PZPart::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const
+{
+    value = FLT_MAX;
+    const PZDataPartScalarResult* result = PZPartScalarResult::GetDataResult(m_scalarResult);
+    if (!result)
+        return false;
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    switch (itemType)
+    {
+    case 1: value = result->GetNodeValue(key.itemIndex, &interpolated); break;
+    case 4:
+        if (elements)
+            value = result->GetElementValue(key.itemIndex, *elements, &interpolated);
+        break;
+    case 5:
+        if (elements)
+            value = result->GetElementNodeValue(key.itemIndex, key.subItem, *elements, &interpolated);
+        break;
+    default: break;
+    }
+    return value <= 2.99e38f;
+}
+
+bool PZPart::GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const
+{
+    PZBoundingBox box;
+    return GetBoundingBox(box, 0, false, true) && box.IsValid() && box.GetProjectedPixelArea(context, nearPlane, pixels);
+}
+
 bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
 {
     if (!m_partIFS)
@@ -371,7 +553,7 @@ bool PZPart::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVec
             return false;
         break;
     case 4:   // element
-        if (!elements || !nodes || item < 0 || item >= elements->GetNumElements())
+        if (!ElementFitsNodes(elements, item, nodes))
             return false;
         elements->GetElementCenter(item, *nodes, position);
         break;
@@ -501,4 +683,13 @@ bool PZPart::AddLODPart(PZPartLOD* level)
     if (m_lodParts.Add(level) >= 0)
         return true;
     return PZAllocError(PZString("PZPart::AddLODPart()"), __FILE_NAME__, __LINE__);
+}
+
+bool PZPart::RemoveDuplicatedNodes()
+{
+    const PZVector* nodes = m_displayNodes ? m_displayNodes->GetNodeCoordinates() : nullptr;
+    if (!m_partIFS || !nodes)
+        return true;
+    PZIntArray& connects = m_partIFS->GetConnects();
+    return PZRemoveDuplicatedNodes(connects.GetData(), connects.GetCount(), nodes, m_displayNodes->GetNumNodes());
 }

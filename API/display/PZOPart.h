@@ -27,6 +27,7 @@ class PZPartContourLines;
 class PZPartDisplacements;
 class PZPartElementResult;
 class PZPartIFS;
+class PZPartItemColors;
 class PZPartScalarResult;
 class PZPartVectorResult;
 
@@ -127,6 +128,8 @@ public:
     void SetScalarResult(PZPartScalarResult* result);
     PZPartContourLines* GetContourLines() const { return m_contourLines; }
     void SetContourLines(PZPartContourLines* lines);
+    PZPartItemColors* GetItemColors() const { return m_itemColors; }
+    void SetItemColors(PZPartItemColors* colors);
     PZDataFEMPart* GetDataPart() const { return m_dataPart; }
     void SetDataPart(PZDataFEMPart* dataPart);
     // The data part's ID, -1 without one.
@@ -184,12 +187,24 @@ public:
     bool UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced);
     void InvalidateBoundingBoxes() { m_box.valid = m_displacedBox.valid = true; }
 
+    // Pixels the part covers on screen: the projected rectangle of its cached world box. The
+    // plane is the near plane of the projection (corners behind it make the answer false).
+    bool GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const;
+
+    // Makes the face set's references to coincident display nodes point at one of them (the
+    // nodes themselves stay). True with nothing to merge; false when the work memory fails.
+    bool RemoveDuplicatedNodes();
+
     // World position of an item: 1 node (plus offset), 2 polygon centre, 4 element centre, 5
     // element node, 9 part (the offset, or the centre of the cached box); other types false.
     // Offsets above 2.99e38 count as none.
     virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
     virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int unused, const PZVector* offset,
                                      PZVector& position) const;
+    // The fringe result's value at an item: 1 node, 4 element, 5 element node (item and
+    // sub-item); interpolated tells a value the result derived from another mapping. False
+    // without a fringe result or when the value is undefined (other types leave the largest float).
+    virtual bool GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const;
     // For a part item (9): the point brought back into the part's own space.
     virtual bool GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const;
     bool GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const;
@@ -197,6 +212,22 @@ public:
     bool GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const;
     // Mean of the polygon's nodes: as drawn, or the true positions (GetNodePosition unscaled).
     bool GetPolygonCentroid(PZVector& position, int polygon, bool drawn) const;
+    // Mean of the element's nodes, with the same choice of positions; the undefined vector (the
+    // largest float) and false without data part elements or with an unknown node.
+    bool GetElementCentroid(PZVector& position, int element, bool drawn) const;
+    // Moves each point the fraction f of the way to the element's centre over the draw nodes;
+    // false without data part elements or draw nodes.
+    bool PullTowardElementCenter(int element, PZVector* points, int count, float f) const;
+    // The face of the element outside what is shown (no neighbour, or a hidden one) whose centre
+    // over the draw nodes is nearest to the point, limited to faces holding the node when one is
+    // given (node >= 0, an index into the nodes); face 255 and false when none qualifies or the
+    // elements have no neighbour information.
+    bool FindNearestElementFace(int element, const PZVector& point, PZubyte& face, int node = -1) const;
+    // The centre of that face (no node limit), through the part's own matrix when asked.
+    bool GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const;
+    // Where an element node's label goes: a quarter of the way from the node to the element
+    // centre (beams) or to the centre of the nearest outside face holding the node.
+    bool GetElementNodeLabelPosition(int element, int nodePosition, const PZVector& point, PZVector& position) const;
     // Node normal of the draw nodes; (0, 0, 1) without normals.
     void GetNodeNormal(int node, PZVector& normal) const;
     const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }
@@ -241,6 +272,7 @@ private:
     PZPartVectorResultIPArray m_vectorResults;
     PZPartElementResultIPArray m_elementResults;
     PZPartContourLines* m_contourLines = nullptr;
+    PZPartItemColors* m_itemColors = nullptr;
     PZDataFEMPart* m_dataPart = nullptr;
     PZFrame* m_frame = nullptr;
     bool m_highlighted = false;

@@ -185,6 +185,41 @@ private:
     PZDataPartDisplacements* m_dataDisplacements = nullptr;
 };
 
+// Colours by item in place of a fringe: a 16-bit legend colour index per polygon and per
+// element (0 no colour, 3 + i legend level i), taken from set membership (mode 0) or an
+// element user property (mode 1); mode 2 colours nothing. The indices are computed with the
+// item colour legend by the frame generator.
+class PZPartItemColors : public PZRefCountClass
+{
+public:
+    PZPartItemColors() { SetClassName("PZPartItemColors"); }
+    PZPartItemColors(const PZPartItemColors&) = delete;
+    PZPartItemColors& operator=(const PZPartItemColors&) = delete;
+
+    int GetMode() const { return m_mode; }
+    void SetMode(int mode) { m_mode = mode; }
+    int GetPropertyIndex() const { return m_propertyIndex; }
+    void SetPropertyIndex(int index) { m_propertyIndex = index; }
+    // Null while absent; null-safe on a null record.
+    static const PZushort* GetPolygonColorIndices(const PZPartItemColors* c)
+    {
+        return c && !c->m_polygonIndices.IsEmpty() ? c->m_polygonIndices.GetData() : nullptr;
+    }
+    static const PZushort* GetElementColorIndices(const PZPartItemColors* c)
+    {
+        return c && !c->m_elementIndices.IsEmpty() ? c->m_elementIndices.GetData() : nullptr;
+    }
+    int GetNumPolygonColorIndices() const { return m_polygonIndices.GetCount(); }
+    int GetNumElementColorIndices() const { return m_elementIndices.GetCount(); }
+    void FreePolygonColorIndices() { m_polygonIndices.Free(); }
+
+private:
+    int m_mode = 2;
+    int m_propertyIndex = -1;
+    PZUshortArray m_polygonIndices;
+    PZUshortArray m_elementIndices;
+};
+
 class PZPartContourLines : public PZRefCountClass
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "render/PZOViewManager.h"
 
 #include <new>
 
@@ -10,19 +11,34 @@ PZDisplayManager::PZDisplayManager(PZTrovikAPIInstance* instance) : m_instance(i
     SetClassName("PZDisplayManager");
 }
 
-PZDisplayManager::~PZDisplayManager() { delete m_frameSets; }
+// The frame sets go before the views that show them.
+PZDisplayManager::~PZDisplayManager()
+{
+    delete m_frameSets;
+    delete m_views;
+}
 
 bool PZDisplayManager::Init()
 {
     if (!m_frameSets)
         m_frameSets = new (std::nothrow) PZFrameSetManager(this);
-    return m_frameSets != nullptr;
+    if (!m_views)
+        m_views = new (std::nothrow) PZViewManager(this);
+    return m_frameSets && m_views;
 }
 
-void PZDisplayManager::SetAbortCallback(PZAbortCheck callback, void* userObject)
+void PZDisplayManager::SetFrameSetManager(PZFrameSetManager* manager)
 {
-    m_abortCheck = callback;
-    m_abortObject = userObject;
+    if (manager == m_frameSets)
+        return;
+    delete m_frameSets;
+    m_frameSets = manager;
 }
 
-bool PZDisplayManager::CheckAbort() const { return m_abortCheck ? m_abortCheck(m_abortObject) : HasPendingInput(); }
+void PZDisplayManager::SetViewManager(PZViewManager* manager)
+{
+    if (manager == m_views)
+        return;
+    delete m_views;
+    m_views = manager;
+}

@@ -368,6 +368,8 @@ TEST_F(FrameSetFixture, ManagerNeverAnswersTheAskingFrameSetsOwnParts)
 {
     EXPECT_EQ(manager()->FindFrameSet(1), frameSet);
     EXPECT_EQ(frameSet->GetDataManager(), instance->GetDataManager());
+    EXPECT_EQ(frameSet->GetViewManager(), instance->GetDisplayManager()->GetViewManager());
+    EXPECT_EQ(PZFrameSet().GetViewManager(), nullptr);   // no owner
     EXPECT_EQ(frameSet->GetDatabase(), database);
     PZFrameGenerator* own = frameSet->GetFrameGenerator();
     EXPECT_EQ(manager()->FindPartInOtherFrameSets(own, 2, 20), nullptr);
@@ -436,6 +438,49 @@ TEST_F(FrameSetFixture, AFailedRebuildKeepsTheOldRecords)
     ASSERT_TRUE(done);
     EXPECT_EQ(frameSet->GetNumPartAttributes(), 4);
     EXPECT_EQ(PartIDOf(0), 30);
+}
+
+TEST_F(FrameSetFixture, FramesOwnTheirDisplayedItems)
+{
+    PZCutPlaneManager* cutPlanes = frameSet->GetCutPlaneManager();
+    ASSERT_EQ(cutPlanes->AddItem(new PZItemSettings), 0);
+    ASSERT_EQ(cutPlanes->AddItem(new PZItemSettings), 1);
+    PZFrame* frame = frameSet->GetFrame(0);
+
+    // The displayed cut plane keeps a copy of the settings it was computed from.
+    auto* shown = new PZDisplayCutPlane(frame);
+    shown->SetSettings(*cutPlanes->GetItemSettings(1));
+    cutPlanes->GetItemSettings(1)->IncrementModificationCount();
+    EXPECT_EQ(shown->GetID(), 1);
+    EXPECT_EQ(shown->GetSettings().GetModificationCount(), 0);
+    EXPECT_EQ(shown->GetFrame(), frame);
+
+    // Its parts draw by the cut plane's record once they carry its index.
+    auto* part = new PZPart(PZ_PART_CUT_PLANE);
+    part->SetFrame(frame);
+    ASSERT_EQ(shown->AddPart(part), 0);
+    shown->SetPartAttributesIndex(1);
+    EXPECT_EQ(shown->GetPart(0)->GetPartAttributes(), cutPlanes->GetPartAttributes(1));
+    ASSERT_EQ(frame->GetDisplayedCutPlanes().Add(shown), 0);
+    ASSERT_GE(frame->GetDisplayedParticleTraces().Add(new PZDisplayParticleTrace), 0);
+    ASSERT_GE(frame->GetDisplayedIsoSurfaces().Add(new PZDisplayIsoSurface), 0);
+    ASSERT_GE(frame->GetDisplayedIsoSurfaces().Add(new PZDisplayIsoSurface), 0);
+
+    const int expected[] = {1, 0, 2, 1, 0, 0};
+    const int kinds[] = {PZ_FRAME_ITEM_CUT_PLANES, PZ_FRAME_ITEM_CUT_SURFACES, PZ_FRAME_ITEM_ISO_SURFACES,
+                         PZ_FRAME_ITEM_PARTICLE_TRACES, -1, 4};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(frame->GetNumItems(kinds[k]), expected[k]) << "kind " << kinds[k];
+
+    // A clone is computed anew: it starts without displayed items.
+    PZFrame* clone = frame->Clone();
+    ASSERT_NE(clone, nullptr);
+    for (int kind : kinds)
+        EXPECT_EQ(clone->GetNumItems(kind), 0);
+    delete clone;
+
+    shown->ClearParts();
+    EXPECT_EQ(shown->GetNumParts(), 0);
 }
 
 TEST_F(FrameSetFixture, FrameClonesShareTheirPartsComponents)

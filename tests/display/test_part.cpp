@@ -1,5 +1,6 @@
 // Display parts: counted components, polygon flags, draw transformation, node and item
 // positions, clones, draw styles and levels of detail.
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -11,6 +12,8 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "files/PZOPropertyIDs.h"
+#include "core/PZOPlane.h"
+#include "render/PZODrawContext.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,21 @@ TEST(Part, ComponentsKeepExactlyOneReference)
     }
     EXPECT_EQ(nodes->GetRefCount(), 1);
     nodes->Release();
+
+    // Item colours: a fresh record colours nothing and answers no indices.
+    auto* colors = new PZPartItemColors;
+    colors->AddRef();
+    {
+        PZPart part;
+        part.SetItemColors(colors);
+        part.SetItemColors(colors);
+        EXPECT_EQ(colors->GetRefCount(), 2);
+        EXPECT_EQ(part.GetItemColors()->GetMode(), 2);
+        EXPECT_EQ(PZPartItemColors::GetPolygonColorIndices(part.GetItemColors()), nullptr);
+        EXPECT_EQ(PZPartItemColors::GetElementColorIndices(nullptr), nullptr);
+    }
+    EXPECT_EQ(colors->GetRefCount(), 1);
+    colors->Release();
 }
 
 TEST(Part, NewFaceSetResetsTheFlags)
@@ -162,6 +180,44 @@ TEST(Part, NodePositionsUnscaledScaledAndAtScaleZero)
     EXPECT_FALSE(setup.part->GetNodePosition(p, 1, true));
 }
 
+TEST(Part, CoincidentNodesMergeInTheFaceSetOnly)
+{
+    PZPart bare(PZ_PART_FEM);
+    EXPECT_TRUE(bare.RemoveDuplicatedNodes());   // nothing to merge
+
+    PZPart part(PZ_PART_FEM);
+    part.SetPartIFS(MakeQuad());
+    // Node 3 repeats node 1; the face set also names a node beyond the list, which stays.
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(1, 0, 0)}));
+    part.GetPartIFS()->GetConnects()[2] = 7;
+    ASSERT_TRUE(part.RemoveDuplicatedNodes());
+    const PZIntArray& connects = part.GetPartIFS()->GetConnects();
+    const int expected[] = {0, 1, 7, 1};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(connects[i], expected[i]) << i;
+    EXPECT_EQ(part.GetDisplayNodes()->GetNumNodes(), 4);
+}
+
+TEST(Part, PixelAreaOfTheCachedBox)
+{
+    // An orthographic view of [-1, 1] onto a 100 x 100 viewport: x' = 50 (x + 1).
+    PZDrawContext context;
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(identity);
+    context.SetViewportCache(0, 0, 100, 100);
+    const PZPlane front(0, 0, 1, 5);
+    PZPart part(PZ_PART_FEM);
+    int pixels = -1;
+    EXPECT_FALSE(part.GetPixelArea(&context, front, pixels));   // no face set, no box
+    part.SetPartIFS(MakeQuad());
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(0.5f, 0, 0), PZVector(0.5f, 0.2f, 0), PZVector(0, 0.2f, 0)}));
+    part.InvalidateBoundingBoxes();
+    ASSERT_TRUE(part.UpdateBoundingBoxes(true, true, false));
+    ASSERT_TRUE(part.GetPixelArea(&context, front, pixels));
+    EXPECT_EQ(pixels, (10 + 1) * (25 + 1));
+}
+
 TEST(Part, NormalBytesDecodeToUnitRange)
 {
     EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(-128), -1.0f);
@@ -179,9 +235,12 @@ TEST(Part, CloneSharesComponentsAndDropsHighlightLevelsAndComplement)
     part.SetHighlighted(true);
     part.SetPolygonFlags(0, PZ_POLYGON_HIDDEN);
     part.AddVectorResult(new PZPartVectorResult);
+    part.SetItemColors(new PZPartItemColors);
     ASSERT_TRUE(part.AddLODPart(new PZPartLOD));
     PZPart* clone = part.Clone();
     ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetItemColors(), part.GetItemColors());
+    EXPECT_EQ(part.GetItemColors()->GetRefCount(), 2);
     EXPECT_EQ(clone->GetPartIFS(), part.GetPartIFS());
     EXPECT_EQ(part.GetPartIFS()->GetRefCount(), 2);
     EXPECT_EQ(clone->GetVectorResult(0), part.GetVectorResult(0));
@@ -237,6 +296,171 @@ TEST(Part, ItemPositions)
     EXPECT_FALSE(setup.part->GetItemLocalPosition(1, key(0), PZVector(11, 1, 0), p));
     ASSERT_TRUE(setup.part->GetTransformedNodePosition(1, p, true));
     EXPECT_FLOAT_EQ(p.x, 12.0f);
+}
+
+TEST(Part, ElementCentroidAndPullTowardTheCentre)
+{
+    // A unit cube (element 0) and an element that names a node the part does not have.
+    auto* elements = new PZDataFEMElements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int beyond[8] = {0, 1, 2, 3, 4, 5, 6, 99};
+    PZElement element;
+    element.Set(9, hex, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    element.Set(9, beyond, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+
+    PZPart part(PZ_PART_FEM);
+    PZVector c;
+    EXPECT_FALSE(part.GetElementCentroid(c, 0, true));   // no data part
+    EXPECT_GT(c.x, 2.99e38f);
+    part.SetDataPart(data);
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
+                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1)}));
+    for (bool drawn : {true, false})
+    {
+        ASSERT_TRUE(part.GetElementCentroid(c, 0, drawn)) << drawn;
+        EXPECT_FLOAT_EQ(c.x, 0.5f);
+        EXPECT_FLOAT_EQ(c.z, 0.5f);
+        EXPECT_FALSE(part.GetElementCentroid(c, 1, drawn)) << drawn;
+        EXPECT_FALSE(part.GetElementCentroid(c, 2, drawn)) << drawn;
+    }
+
+    PZVector points[2] = {PZVector(0, 0, 0), PZVector(0.5f, 0.5f, 2.5f)};
+    ASSERT_TRUE(part.PullTowardElementCenter(0, points, 2, 0.5f));
+    EXPECT_FLOAT_EQ(points[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(points[1].z, 1.5f);
+    EXPECT_FALSE(part.PullTowardElementCenter(1, points, 2, 0.5f));
+    EXPECT_FALSE(part.PullTowardElementCenter(-1, points, 2, 0.5f));
+    EXPECT_FLOAT_EQ(points[0].x, 0.25f);   // a refused pull moves nothing
+}
+
+TEST(Part, NearestOutsideFacesAndElementNodeLabels)
+{
+    // Two unit cubes stacked in z: element 0 (z 0..1) and element 1 (z 1..2) share a face.
+    auto* elements = new PZDataFEMElements;
+    const int lower[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int upper[8] = {4, 5, 6, 7, 8, 9, 10, 11};
+    PZElement element;
+    element.Set(9, lower, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    element.Set(9, upper, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    PZPart part(PZ_PART_FEM);
+    part.SetDataPart(data);
+    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
+                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1),
+                                    PZVector(0, 0, 2), PZVector(1, 0, 2), PZVector(1, 1, 2), PZVector(0, 1, 2)}));
+    PZubyte face = 0;
+    PZVector c;
+    EXPECT_FALSE(part.FindNearestElementFace(0, PZVector(0.5f, 0.5f, -10), face));   // no neighbour information
+    EXPECT_EQ(face, 255);
+    ASSERT_TRUE(elements->ComputeNeighbourInformation());
+
+    struct Case
+    {
+        PZVector point;
+        PZVector centre;
+    };
+    const Case cases[] = {
+        {PZVector(0.5f, 0.5f, -10), PZVector(0.5f, 0.5f, 0)},
+        {PZVector(0.2f, 0.5f, 0.5f), PZVector(0, 0.5f, 0.5f)},
+        // Above the element the shared face is inside: a side face is nearest of the rest.
+        {PZVector(0.5f, 0.9f, 5), PZVector(0.5f, 1, 0.5f)},
+    };
+    for (const Case& t : cases)
+    {
+        ASSERT_TRUE(part.GetNearestElementFaceCenter(0, t.point, c, false));
+        EXPECT_FLOAT_EQ(c.x, t.centre.x);
+        EXPECT_FLOAT_EQ(c.y, t.centre.y);
+        EXPECT_FLOAT_EQ(c.z, t.centre.z);
+    }
+    float m[16];
+    Translate(m, 10);
+    ASSERT_TRUE(part.SetTransformationMatrix(m));
+    ASSERT_TRUE(part.GetNearestElementFaceCenter(0, PZVector(0.5f, 0.5f, -10), c, true));
+    EXPECT_FLOAT_EQ(c.x, 10.5f);
+
+    // Limited to faces holding node 6 (1, 1, 1): the face x = 1 is nearer than y = 1.
+    PZVector label;
+    ASSERT_TRUE(part.GetElementNodeLabelPosition(0, 6, PZVector(0.5f, 0.2f, -10), label));
+    EXPECT_FLOAT_EQ(label.x, 1.0f);
+    EXPECT_FLOAT_EQ(label.y, 0.875f);
+    EXPECT_FLOAT_EQ(label.z, 0.875f);
+    EXPECT_FALSE(part.GetElementNodeLabelPosition(0, 8, PZVector(), label));
+    EXPECT_FALSE(part.GetElementNodeLabelPosition(2, 0, PZVector(), label));
+
+    // A beam's node labels move toward the beam's centre.
+    auto* beams = new PZDataFEMElements;
+    const int ends[2] = {0, 1};
+    element.Set(0, ends, 2);
+    ASSERT_TRUE(beams->AddElement(element));
+    auto* beamData = new PZDataFEMPart;
+    beamData->SetElements(beams);
+    PZPart beam(PZ_PART_FEM);
+    beam.SetDataPart(beamData);
+    beam.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(4, 0, 0)}));
+    ASSERT_TRUE(beam.GetElementNodeLabelPosition(0, 1, PZVector(), label));
+    EXPECT_FLOAT_EQ(label.x, 3.5f);
+}
+
+TEST(Part, ItemScalarValuesThroughTheFrame)
+{
+    PartInFrameSet setup;
+    PZPart& part = *setup.part;
+    const PZFrame& frame = *setup.frameSet->GetFrame(0);
+    auto key = [](int item, PZubyte sub = PZ_UNDEFINED_UBYTE) { return PZPartItemKey(0, -1, 0, -1, item, sub); };
+    float value = 0;
+    bool interpolated = false;
+    EXPECT_FALSE(frame.GetItemScalarValue(1, key(3), value, interpolated));   // no fringe result
+
+    auto* elements = new PZDataFEMElements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    PZElement element;
+    element.Set(9, hex, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    part.SetDataPart(data);
+    auto* nodeValues = new PZDataPartScalarResult;
+    nodeValues->SetMapping(MAP_NODE);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(nodeValues->AddResult(10.0f * i));
+    auto* fringe = new PZPartScalarResult;
+    fringe->SetDataResult(nodeValues);
+    part.SetScalarResult(fringe);
+
+    struct Case
+    {
+        int type;
+        PZPartItemKey key;
+        bool defined;
+        float value;
+        bool interpolated;
+    };
+    const Case cases[] = {
+        {1, key(3), true, 30.0f, false},
+        {4, key(0), true, 35.0f, true},   // the mean of the element's nodes
+        {5, key(0, 6), true, 60.0f, false},
+        {1, key(8), false, FLT_MAX, false},
+        {2, key(0), false, FLT_MAX, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(frame.GetItemScalarValue(c.type, c.key, value, interpolated), c.defined) << c.type;
+        if (c.defined)
+        {
+            EXPECT_FLOAT_EQ(value, c.value) << c.type;
+            EXPECT_EQ(interpolated, c.interpolated) << c.type;
+        }
+        else
+            EXPECT_GT(value, 2.99e38f) << c.type;
+    }
+    EXPECT_FALSE(frame.GetItemScalarValue(1, PZPartItemKey(0, -1, 5, -1, 3, PZ_UNDEFINED_UBYTE), value, interpolated));
 }
 
 TEST(PartLOD, LevelsAreOwnedInOrder)

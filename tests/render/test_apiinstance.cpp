@@ -1,5 +1,7 @@
 #include "files/PZOInfoHandler.h"
 #include "render/PZOAPIInstance.h"
+#include "render/PZODisplayManager.h"
+#include "render/PZOViewManager.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,50 @@ TEST(APIInstance, InitCreatesDefaultInfoHandlerAndRegistersSingleton)
     PZAPIExitTrovikAPI();
     EXPECT_EQ(PZAPIGetInstance(), nullptr);
     PZAPIExitTrovikAPI();   // nothing left to free
+}
+
+// A view manager that counts its destruction, to see the display manager's replacement rule.
+struct CountedViewManager : PZViewManager
+{
+    CountedViewManager(PZDisplayManager* owner, int* deaths) : PZViewManager(owner), deaths(deaths) {}
+    ~CountedViewManager() override { ++*deaths; }
+    int* deaths;
+};
+
+bool AbortWhenArgumentIsSeven(const PZAbortCheckRecord* record) { return record && record->argument == 7; }
+
+TEST(APIInstance, DisplayManagerHoldsAViewManagerThatAnswersTheDisplayModel)
+{
+    PZAPISetRegisterInstance(false);
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    PZAPISetRegisterInstance(true);
+    ASSERT_NE(instance, nullptr);
+    PZDisplayManager* display = instance->GetDisplayManager();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->GetAPIInstance(), instance);
+    PZViewManager* views = display->GetViewManager();
+    ASSERT_NE(views, nullptr);
+    EXPECT_STREQ(views->GetClassName(), "PZViewManager");
+    EXPECT_EQ(views->GetDisplayManager(), display);
+    EXPECT_STREQ(~views->GetNumberFormat(), "%g");
+    EXPECT_EQ(views->GetNumViews(), 0);
+
+    // Without a check nothing is pending; an installed check decides alone.
+    PZAbortCheckRecord seven(7), one(1);
+    EXPECT_FALSE(views->CheckAbort(&seven));
+    views->SetUserInputCheck(AbortWhenArgumentIsSeven);
+    EXPECT_TRUE(views->CheckAbort(&seven));
+    EXPECT_FALSE(views->CheckAbort(&one));
+
+    int deaths = 0;
+    auto* own = new CountedViewManager(display, &deaths);
+    display->SetViewManager(own);
+    EXPECT_EQ(display->GetViewManager(), own);
+    display->SetViewManager(own);   // the same manager is kept, not deleted
+    EXPECT_EQ(deaths, 0);
+    display->SetViewManager(new PZViewManager(display));
+    EXPECT_EQ(deaths, 1);
+    delete instance;
 }
 
 TEST(APIInstance, UnregisteredInstanceIsNotTheSingleton)
