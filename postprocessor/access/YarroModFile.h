@@ -214,6 +214,8 @@ private:
                           int64_t* place, int32_t* caseID);
     int ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record);
     int ReadCaseValueList(const PZYarroBlock1002Header& header, int64_t offset, PZIntArray& ids, bool* records);
+    int LoadCaseValueList(const PZYarroResultCase* resultCase, int modelID, PZYarroModIndexEntries& entries,
+                          PZIntArray& list, bool* records);
     int OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** header);
     int ReadItemValueBlock(int64_t offset, PZFloatArray& values);
     int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,

@@ -127,6 +127,19 @@ bool PZYarroModFile::MatchValueBlock(const PZYarroModIndexEntries& entries, int3
     return match;
 }
 
+// The value list of the case (block IDs, or records when *records is set) and the index entries of
+// its model; the file stays open.
+int PZYarroModFile::LoadCaseValueList(const PZYarroResultCase* rc, int modelID, PZYarroModIndexEntries& entries,
+                                      PZIntArray& list, bool* records)
+{
+    PZYarroBlock1002Header header;
+    const int64_t caseOffset = LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header);
+    if (caseOffset < 0)
+        return -8;
+    const int read = ReadCaseValueList(header, caseOffset, list, records);
+    return read == -7 ? -7 : read != 1 ? -8 : 1;
+}
+
 int PZYarroModFile::FindValueBlock(const PZYarroResultCase* rc, int position, int attribute, int modelID,
                                    int64_t* offset)
 {
@@ -135,16 +148,11 @@ int PZYarroModFile::FindValueBlock(const PZYarroResultCase* rc, int position, in
     if (OpenForRead() != 1)
         return -6;
     PZYarroModIndexEntries entries;
-    PZYarroBlock1002Header header;
-    const int64_t caseOffset = LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header);
-    int result = caseOffset < 0 ? -8 : 1;
     PZIntArray ids;
     bool records = false;
-    if (result == 1)
-    {
-        const int read = ReadCaseValueList(header, caseOffset, ids, &records);
-        result = read == -7 ? -7 : (read != 1 || records) ? -8 : 1;
-    }
+    int result = LoadCaseValueList(rc, modelID, entries, ids, &records);
+    if (result == 1 && records)
+        result = -8;
     if (result == 1)
     {
         result = -8;
@@ -164,16 +172,11 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
     if (OpenForRead() != 1)
         return -6;
     PZYarroModIndexEntries entries;
-    PZYarroBlock1002Header header;
-    const int64_t caseOffset = LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header);
-    int result = caseOffset < 0 ? -8 : 1;
     PZIntArray records;
     bool isRecords = false;
-    if (result == 1)
-    {
-        const int read = ReadCaseValueList(header, caseOffset, records, &isRecords);
-        result = read == -7 ? -7 : (read != 1 || !isRecords) ? -8 : 1;
-    }
+    int result = LoadCaseValueList(rc, modelID, entries, records, &isRecords);
+    if (result == 1 && !isRecords)
+        result = -8;
     if (result == 1)
     {
         result = -8;
