@@ -320,6 +320,31 @@ bool PZPart::GetBoundingBox(PZBoundingBox& box, int nodeChoice, bool untransform
     return true;
 }
 
+// The mean of the nodes' positions, drawn (the draw nodes as they are) or as the part places them;
+// false when a node is outside the node set.
+bool PZPart::MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const
+{
+    const PZNodes* nodes = NodesOf(GetDrawNodes());
+    if (drawn && !nodes)
+        return false;
+    PZVector sum;
+    for (int k = 0; k < count; ++k)
+    {
+        PZVector p;
+        if (drawn)
+        {
+            if (!nodes->IsValidIndex(indices[k]))
+                return false;
+            p = nodes->GetPosition(indices[k]);
+        }
+        else if (!GetNodePosition(p, indices[k], false))
+            return false;
+        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
+    }
+    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
+    return true;
+}
+
 bool PZPart::GetElementCentroid(PZVector& position, int element, bool drawn) const
 {
     position = PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
@@ -331,22 +356,7 @@ bool PZPart::GetElementCentroid(PZVector& position, int element, bool drawn) con
     const int count = elements->GetNumElementNodes(element);
     if (count <= 0)
         return false;
-    PZVector sum;
-    for (int k = 0; k < count; ++k)
-    {
-        PZVector p;
-        if (drawn)
-        {
-            if (!nodes->IsValidIndex(elementNodes[k]))
-                return false;
-            p = nodes->GetPosition(elementNodes[k]);
-        }
-        else if (!GetNodePosition(p, elementNodes[k], false))
-            return false;
-        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
-    }
-    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
-    return true;
+    return MeanOfNodes(position, elementNodes, count, drawn);
 }
 
 bool PZPart::PullTowardElementCenter(int element, PZVector* points, int count, float f) const
@@ -515,22 +525,7 @@ bool PZPart::GetPolygonCentroid(PZVector& position, int polygon, bool drawn) con
     const int count = ifs->GetNodeCount(polygon);
     if (count <= 0)
         return false;
-    PZVector sum;
-    for (int k = 0; k < count; ++k)
-    {
-        PZVector p;
-        if (drawn)
-        {
-            if (!nodes->IsValidIndex(corners[k]))
-                return false;
-            p = nodes->GetPosition(corners[k]);
-        }
-        else if (!GetNodePosition(p, corners[k], false))
-            return false;
-        sum = PZVector(sum.x + p.x, sum.y + p.y, sum.z + p.z);
-    }
-    position = PZVector(sum.x / count, sum.y / count, sum.z / count);
-    return true;
+    return MeanOfNodes(position, corners, count, drawn);
 }
 
 bool PZPart::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const

@@ -257,6 +257,8 @@ public:
     void DeleteLODParts() { m_lodParts.SetSize(0); }
 
 private:
+    bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
+
     int m_attributeIndex = -1;
     PZDisplayPartKey m_key;
     PZubyte m_partType;
