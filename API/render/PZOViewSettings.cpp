@@ -1,6 +1,7 @@
 #include "render/PZOViewSettings.h"
 
 #include "core/PZONumeric.h"
+#include "render/PZOView.h"
 
 namespace
 {
@@ -105,9 +106,11 @@ PZViewSettings::PZViewSettings()
 
 void PZViewSettings::MarkModified(bool touch)
 {
-    // The owning view's change stamp joins with the view; until then the count records it.
-    if (touch)
-        ++m_modifiedCount;
+    if (!touch)
+        return;
+    ++m_modifiedCount;
+    if (m_view)
+        m_view->Touch();
 }
 
 void PZViewSettings::SetFlag(bool& field, bool on)

@@ -2,7 +2,7 @@
 // flags and, as members, the draw settings, the render settings and the view part attributes.
 // Every setter stores its value and marks the container modified, which touches the owning view
 // so it redraws on its next update. The background, fog, information box, axis cross, logo,
-// stereo and drop shadow members join with the view. Cost: a few dozen bytes per view.
+// stereo and drop shadow members join later. Cost: a few dozen bytes per view.
 #pragma once
 
 #include "core/PZOObject.h"
