@@ -1,0 +1,83 @@
+#include "render/PZOView.h"
+
+#include "core/PZOChangeStamp.h"
+#include "display/PZOFrameSet.h"
+#include "render/PZODrawContext.h"
+#include "render/PZONavigationCube.h"
+#include "render/PZONavigationHandler.h"
+
+PZView::PZView(int viewID)
+    : m_viewID(viewID), m_changeStamp(PZNextChangeStamp())
+{
+    SetClassName("PZView");
+    m_settings.SetView(this);
+    m_drawContext = new PZDrawContext();
+    m_navigationHandler = new PZNavigationHandler(this);
+    m_navigationCube = new PZNavigationCube(this);
+}
+
+PZView::~PZView()
+{
+    m_frameSets.SetSize(0);
+    delete m_navigationCube;
+    delete m_navigationHandler;
+    delete m_drawContext;
+}
+
+void PZView::SetViewport(int x, int y, int width, int height)
+{
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = width;
+    m_viewport[3] = height;
+}
+
+void PZView::GetViewport(int viewport[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+        viewport[i] = m_viewport[i];
+}
+
+void PZView::GetViewportSize(int* width, int* height) const
+{
+    if (width)
+        *width = m_viewport[2];
+    if (height)
+        *height = m_viewport[3];
+}
+
+PZFrameSet* PZView::GetFrameSet(int index) const
+{
+    return index >= 0 && index < m_frameSets.GetCount() ? m_frameSets[index] : nullptr;
+}
+
+int PZView::AddFrameSet(PZFrameSet* frameSet)
+{
+    return frameSet ? m_frameSets.Add(frameSet) : -1;
+}
+
+bool PZView::RemoveFrameSetByID(int frameSetID) { return m_frameSets.RemoveByID(frameSetID); }
+
+PZFrame* PZView::GetFrame(int frameSetIndex, int frameIndex) const
+{
+    const PZFrameSet* frameSet = GetFrameSet(frameSetIndex);
+    if (!frameSet || frameIndex < 0 || frameIndex >= frameSet->GetNumFrames())
+        return nullptr;
+    return frameSet->GetFrame(frameIndex);
+}
+
+bool PZView::HasFrame(int frameSetIndex, int frameIndex) const
+{
+    if (frameSetIndex < -1 || frameIndex < -1)
+        return false;
+    if (frameSetIndex == -1)
+        return frameIndex == -1;
+    if (frameSetIndex >= m_frameSets.GetCount())
+        return false;
+    if (frameIndex == -1)
+        return true;
+    const PZFrameSet* frameSet = m_frameSets[frameSetIndex];
+    return frameSet && frameIndex < frameSet->GetNumFrames();
+}
+
+void PZView::Touch() { m_changeStamp = PZNextChangeStamp(); }

@@ -1,0 +1,74 @@
+// One view, in the form the display model and legend placement need before the draw pass
+// exists: its ID, title, draw context, settings, viewport, navigation handler and cube, the
+// frame sets it shows with their frame look-ups, the current position and the change stamp that
+// tells stored pictures whether they are still current. Drawing, camera, projection, picking
+// and property groups join later. Cost: the owned draw context plus one pointer per frame set.
+#pragma once
+
+#include "core/PZOObject.h"
+#include "core/PZOString.h"
+#include "display/PZOAnimation.h"
+#include "display/PZOFrameSetManager.h"
+#include "render/PZOViewSettings.h"
+
+class PZDrawContext;
+class PZFrame;
+class PZNavigationCube;
+class PZNavigationHandler;
+
+class PZView : public PZObject, public PZErrorBase
+{
+public:
+    explicit PZView(int viewID);
+    ~PZView() override;
+    PZView(const PZView&) = delete;
+    PZView& operator=(const PZView&) = delete;
+
+    int GetViewID() const { return m_viewID; }
+    void SetViewID(int id) { m_viewID = id; }
+    void SetTitle(const PZString& title) { m_title = title; }
+    // Copies the title into the given string; a program's own view may answer another title.
+    virtual void GetTitle(PZString& title) const { title = m_title; }
+
+    PZViewSettings& GetViewSettings() { return m_settings; }
+    const PZViewSettings& GetViewSettings() const { return m_settings; }
+    PZDrawContext* GetDrawContext() const { return m_drawContext; }
+    PZNavigationHandler* GetNavigationHandler() const { return m_navigationHandler; }
+    PZNavigationCube* GetNavigationCube() const { return m_navigationCube; }
+
+    // The viewport in pixels: x, y, width, height.
+    void SetViewport(int x, int y, int width, int height);
+    void GetViewport(int viewport[4]) const;
+    void GetViewportSize(int* width, int* height) const;
+
+    int GetNumFrameSets() const { return m_frameSets.GetCount(); }
+    PZFrameSet* GetFrameSet(int index) const;
+    // Index of the frame set with the ID, -1 when the view does not show it.
+    int GetFrameSetIndexByID(int frameSetID) const { return m_frameSets.FindByID(frameSetID); }
+    // Index of the added frame set, -1 when it is null or the list cannot grow.
+    int AddFrameSet(PZFrameSet* frameSet);
+    bool RemoveFrameSetByID(int frameSetID);
+    // Null when either index is out of range.
+    PZFrame* GetFrame(int frameSetIndex, int frameIndex) const;
+    // Whether the pair names a frame or an allowed "none" (-1) position.
+    bool HasFrame(int frameSetIndex, int frameIndex) const;
+
+    const PZViewPosition& GetCurrentPosition() const { return m_position; }
+    void SetCurrentPosition(const PZViewPosition& position) { m_position = position; }
+
+    // A new change stamp makes the view redraw and stored pictures of it stale.
+    virtual void Touch();
+    unsigned int GetChangeStamp() const { return m_changeStamp; }
+
+private:
+    int m_viewID;
+    PZString m_title;
+    PZViewSettings m_settings;
+    PZDrawContext* m_drawContext = nullptr;
+    PZViewPosition m_position;
+    unsigned int m_changeStamp;
+    int m_viewport[4] = {0, 0, 0, 0};
+    PZNavigationHandler* m_navigationHandler = nullptr;
+    PZNavigationCube* m_navigationCube = nullptr;
+    PZFrameSetIPNoParentArray m_frameSets;
+};

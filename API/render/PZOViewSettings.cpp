@@ -1,0 +1,141 @@
+#include "render/PZOViewSettings.h"
+
+#include "core/PZONumeric.h"
+#include "render/PZOView.h"
+
+namespace
+{
+// Sub-records without a container (free-standing) have nobody to tell.
+void Touch(PZViewSettings* owner, bool touch = true)
+{
+    if (owner)
+        owner->MarkModified(touch);
+}
+
+void SetColor(PZRGBBytes& field, PZubyte r, PZubyte g, PZubyte b)
+{
+    field.r = r;
+    field.g = g;
+    field.b = b;
+}
+}
+
+// ---- render settings
+
+void PZRenderSettings::SetDithering(bool on) { m_dithering = on; Touch(m_owner); }
+void PZRenderSettings::SetUseZBuffer(bool on) { m_useZBuffer = on; Touch(m_owner); }
+void PZRenderSettings::SetFastTransparency(bool on) { m_fastTransparency = on; Touch(m_owner); }
+void PZRenderSettings::SetPolygonOffset(bool on) { m_polygonOffset = on; Touch(m_owner); }
+void PZRenderSettings::SetByteNormals(bool on) { m_byteNormals = on; Touch(m_owner); }
+void PZRenderSettings::SetUseVertexBuffers(bool on) { m_useVertexBuffers = on; Touch(m_owner); }
+void PZRenderSettings::SetDrawLinesOneAtATime(bool on) { m_drawLinesOneAtATime = on; Touch(m_owner); }
+void PZRenderSettings::SetFinishAfterDrawing(bool on) { m_finishAfterDrawing = on; Touch(m_owner); }
+void PZRenderSettings::SetHighlightDepthLessEqual(bool on)
+{
+    m_highlightDepthLessEqual = on;
+    Touch(m_owner);
+}
+void PZRenderSettings::SetMaxVerticesPerBuffer(int count)
+{
+    m_maxVerticesPerBuffer = count;
+    Touch(m_owner);
+}
+void PZRenderSettings::SetAutoDetectRenderer(bool on) { m_autoDetectRenderer = on; Touch(m_owner); }
+
+// ---- draw settings
+
+void PZDrawSettings::SetSmoothLines(bool on) { m_smoothLines = on; Touch(m_owner); }
+void PZDrawSettings::SetSmoothPoints(bool on) { m_smoothPoints = on; Touch(m_owner); }
+
+bool PZDrawSettings::SetFactor(float& field, float factor)
+{
+    if (PZFloatEqual(field, factor))
+        return false;
+    field = factor;
+    Touch(m_owner);
+    return true;
+}
+
+bool PZDrawSettings::SetMeshFactor(float factor) { return SetFactor(m_meshFactor, factor); }
+bool PZDrawSettings::SetVecAndLabelLiftFactor(float factor)
+{
+    return SetFactor(m_vecAndLabelLiftFactor, factor);
+}
+bool PZDrawSettings::SetVisualPriorityFactor(float factor)
+{
+    return SetFactor(m_visualPriorityFactor, factor);
+}
+
+void PZDrawSettings::SetMeshColor(PZubyte r, PZubyte g, PZubyte b)
+{
+    SetColor(m_meshColor, r, g, b);
+    Touch(m_owner);
+}
+void PZDrawSettings::SetOutlineMeshColor(PZubyte r, PZubyte g, PZubyte b)
+{
+    SetColor(m_outlineMeshColor, r, g, b);
+    Touch(m_owner);
+}
+void PZDrawSettings::SetTextColor(PZubyte r, PZubyte g, PZubyte b)
+{
+    SetColor(m_textColor, r, g, b);
+    Touch(m_owner);
+}
+void PZDrawSettings::SetHiddenLineObscure(bool on) { m_hiddenLineObscure = on; Touch(m_owner); }
+
+// ---- view part attributes
+
+bool PZViewPartAttributes::SetDrawStyle(int style)
+{
+    if (style == m_drawStyle)
+        return false;
+    m_drawStyle = style;
+    Touch(m_owner);
+    return true;
+}
+
+// ---- container
+
+PZViewSettings::PZViewSettings()
+{
+    SetClassName("PZViewSettings");
+    m_drawSettings.m_owner = this;
+    m_renderSettings.m_owner = this;
+    m_viewPartAttributes.m_owner = this;
+}
+
+void PZViewSettings::MarkModified(bool touch)
+{
+    if (!touch)
+        return;
+    ++m_modifiedCount;
+    if (m_view)
+        m_view->Touch();
+}
+
+void PZViewSettings::SetFlag(bool& field, bool on)
+{
+    field = on;
+    MarkModified(true);
+}
+
+void PZViewSettings::SetShowTitle(bool on) { SetFlag(m_showTitle, on); }
+void PZViewSettings::SetShowDescription(bool on) { SetFlag(m_showDescription, on); }
+void PZViewSettings::SetShowLegend(bool on) { SetFlag(m_showLegend, on); }
+void PZViewSettings::SetShowRotationPoint(bool on) { SetFlag(m_showRotationPoint, on); }
+void PZViewSettings::SetShowStateInfo(bool on) { SetFlag(m_showStateInfo, on); }
+void PZViewSettings::SetStateInfoType(int type)
+{
+    m_stateInfoType = type;
+    MarkModified(true);
+}
+void PZViewSettings::SetShowFrameNumber(bool on) { SetFlag(m_showFrameNumber, on); }
+void PZViewSettings::SetMoveAsMode(int mode)
+{
+    m_moveAsMode = mode;
+    MarkModified(false);
+}
+void PZViewSettings::SetViewFrustumCulling(bool on) { SetFlag(m_viewFrustumCulling, on); }
+void PZViewSettings::SetDistanceCulling(bool on) { SetFlag(m_distanceCulling, on); }
+void PZViewSettings::SetPartPixelSizeCulling(bool on) { SetFlag(m_partPixelSizeCulling, on); }
+void PZViewSettings::SetUsePartLOD(bool on) { SetFlag(m_usePartLOD, on); }

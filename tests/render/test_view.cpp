@@ -1,0 +1,78 @@
+#include "display/PZOFrameSet.h"
+#include "render/PZONavigationCube.h"
+#include "render/PZONavigationHandler.h"
+#include "render/PZOView.h"
+
+#include <gtest/gtest.h>
+
+TEST(View, OwnsItsPartsAndAnswersItsTitleAndViewport)
+{
+    PZView view(3);
+    EXPECT_EQ(view.GetViewID(), 3);
+    ASSERT_NE(view.GetDrawContext(), nullptr);
+    ASSERT_NE(view.GetNavigationHandler(), nullptr);
+    ASSERT_NE(view.GetNavigationCube(), nullptr);
+    EXPECT_EQ(view.GetNavigationCube()->GetView(), &view);
+    EXPECT_EQ(view.GetViewSettings().GetView(), &view);
+
+    view.SetTitle(PZString("Case 1"));
+    PZString title;
+    view.GetTitle(title);
+    EXPECT_TRUE(title == "Case 1");
+
+    view.SetViewport(0, 0, 640, 480);
+    int w = 0, h = 0;
+    view.GetViewportSize(&w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+}
+
+// A settings change renews the stamp; the move-as mode does not.
+TEST(View, SettingsChangesRenewTheChangeStamp)
+{
+    PZView view(0);
+    unsigned stamp = view.GetChangeStamp();
+    view.GetViewSettings().GetDrawSettings().SetSmoothLines(true);
+    EXPECT_NE(view.GetChangeStamp(), stamp);
+    stamp = view.GetChangeStamp();
+    view.GetViewSettings().SetMoveAsMode(1);
+    EXPECT_EQ(view.GetChangeStamp(), stamp);
+}
+
+TEST(View, FrameSetsAndFrameLookUps)
+{
+    PZView view(0);
+    PZFrameSet* first = new PZFrameSet;
+    first->SetID(11);
+    ASSERT_TRUE(first->SetNumFrames(2));
+    PZFrameSet* second = new PZFrameSet;
+    second->SetID(12);
+    EXPECT_EQ(view.AddFrameSet(first), 0);
+    EXPECT_EQ(view.AddFrameSet(second), 1);
+    EXPECT_EQ(view.AddFrameSet(nullptr), -1);
+    EXPECT_EQ(view.GetNumFrameSets(), 2);
+    EXPECT_EQ(view.GetFrameSetIndexByID(12), 1);
+    EXPECT_EQ(view.GetFrameSetIndexByID(99), -1);
+    EXPECT_EQ(view.GetFrameSet(2), nullptr);
+    EXPECT_EQ(view.GetFrame(0, 2), nullptr);
+    EXPECT_EQ(view.GetFrame(5, 0), nullptr);
+    EXPECT_EQ(view.GetFrame(-1, 0), nullptr);
+
+    struct Case { int set, frame; bool has; };
+    const Case cases[] = {
+        {-1, -1, true}, {-1, 0, false}, {-2, -1, false}, {0, -2, false},
+        {0, -1, true},  {0, 1, true},   {0, 2, false},  {1, 0, false},
+        {1, -1, true},  {2, -1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view.HasFrame(c.set, c.frame), c.has) << c.set << ", " << c.frame;
+
+    EXPECT_TRUE(view.RemoveFrameSetByID(11));
+    EXPECT_EQ(view.GetFrameSetIndexByID(12), 0);
+
+    PZViewPosition position;
+    position.frameSetIndex = 0;
+    position.frameIndex = 1;
+    view.SetCurrentPosition(position);
+    EXPECT_EQ(view.GetCurrentPosition(), position);
+}
