@@ -1,0 +1,134 @@
+#include "access/HYHadraScratchFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct KindCase
+{
+    const char* name;
+    int kind;
+    const char* format;
+};
+
+TEST(ScratchFiles, KindAndFormatByExtension)
+{
+    const KindCase cases[] = {
+        {"/data/R12.HIU", kHYFileResults, "UNFORMATTED"},
+        {"/data/r12.hif", kHYFileResults, "FORMATTED"},
+        {"T4.Fem", kHYFileInput, "FORMATTED"},
+        {"/data/model.HIN ", kHYFileDatabase, "VENDAL"},   // trailing blank trimmed
+        {"/data/model.pzf", kHYFileUnknown, "UNKNOWN"},
+        {"/data.HIF/noextension", kHYFileUnknown, "UNKNOWN"},
+        {"", kHYFileUnknown, "UNKNOWN"},
+    };
+    for (const KindCase& c : cases)
+    {
+        PZString format;
+        EXPECT_EQ(HYHadraScratchFiles::GetInterfaceFileKind(c.name, &format), c.kind) << c.name;
+        EXPECT_STREQ(~format, c.format) << c.name;
+    }
+    EXPECT_EQ(HYHadraScratchFiles::GetInterfaceFileKind("x.hiu"), kHYFileResults);
+}
+
+TEST(ScratchFiles, FirstFileSetsSlotsAndPrefix)
+{
+    HYHadraScratchFiles results(1, 2);
+    results.DetermineFirstFileKind("/d/R12.HIU");
+    EXPECT_EQ(results.GetFirstFileKind(), kHYFileResults);
+    EXPECT_EQ(results.GetSlot(kHYSlotFirst)->unit, 19);
+    EXPECT_STREQ(~results.GetSlot(kHYSlotFirst)->format, "UNFORMATTED");
+    EXPECT_STREQ(~results.GetModelNamePrefix(), "R");
+    EXPECT_EQ(results.GetSlot(kHYSlotScratch)->unit, 1);
+    EXPECT_STREQ(~results.GetSlot(kHYSlotScratch)->format, "VENDAL");
+    EXPECT_FALSE(results.HasSecondFile());
+    EXPECT_EQ(results.GetSlot(-1), nullptr);
+    EXPECT_EQ(results.GetSlot(kHYNumScratchSlots), nullptr);
+
+    HYHadraScratchFiles database(1, 2);
+    database.DetermineFirstFileKind("/d/model.hin");
+    EXPECT_EQ(database.GetSlot(kHYSlotFirst)->unit, 2);
+
+    HYHadraScratchFiles input(1, 2);
+    input.DetermineFirstFileKind("/d/T4.FEM");
+    EXPECT_STREQ(~input.GetModelNamePrefix(), "T");
+    input.DetermineSecondFileKind("/d/waves.HIU");
+    EXPECT_TRUE(input.HasSecondFile());
+    EXPECT_STREQ(~input.GetSlot(kHYSlotWave)->format, "UNFORMATTED");
+
+    // The loads format swaps between the two sequential formats and back.
+    input.SwitchLoadsFormat();
+    EXPECT_STREQ(~input.GetSlot(kHYSlotLoads)->format, "UNFORMATTED");
+    input.SwitchLoadsFormat();
+    EXPECT_STREQ(~input.GetSlot(kHYSlotLoads)->format, "FORMATTED");
+    EXPECT_STREQ(~HYHadraScratchFiles::GetOtherSequentialFormat("VENDAL"), "VENDAL");
+}
+
+struct NameCase
+{
+    int kind;
+    const char* format;
+    int index, type;
+    const char* expected;
+};
+
+TEST(ScratchFiles, SuperelementFileNames)
+{
+    HYHadraScratchFiles files;
+    files.DetermineFirstFileKind("/data/run/R12.HIU");
+    const NameCase cases[] = {
+        {kHYFileResults, "UNFORMATTED", 3, 7, "/data/run/R7H3.HIU"},
+        {kHYFileResults, "FORMATTED", 1, 7, "/data/run/R7.HIF"},
+        {kHYFileResults, "VENDAL", 2, 5, "/data/run/R5H2.HIN"},
+        {kHYFileDatabase, "FORMATTED", 2, 5, "/data/run/R5H2.HIN"},
+        {kHYFileInput, "FORMATTED", 3, 4, "/data/run/T4.FEM"},   // no "H" for input files
+        {kHYFileLoads, "UNFORMATTED", 3, 4, "/data/run/L4.FEM"},
+        {kHYFileUnknown, "FORMATTED", 2, 9, "/data/run/G9.HIF"},
+        {kHYFileUnknown, "UNKNOWN", 2, 9, "/data/run/G9"},
+        {0, "FORMATTED", 1, 1, ""},
+        {6, "FORMATTED", 1, 1, ""},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_STREQ(~files.MakeSuperelementFileName(c.kind, c.format, c.index, c.type),
+                     c.expected)
+            << c.kind << " " << c.format;
+
+    // A first file given with Windows separators still puts the names in its folder.
+    HYHadraScratchFiles windows;
+    windows.DetermineFirstFileKind("run\\R12.HIU");
+    EXPECT_STREQ(~windows.MakeSuperelementFileName(kHYFileResults, "UNFORMATTED", 3, 7),
+                 "run/R7H3.HIU");
+}
+
+TEST(ScratchFiles, GeneratedNamesFoundWithoutCase)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("scratch_files_" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "r7h3.hiu") << "x";
+    std::ofstream(folder / "L4.FEM") << "x";
+
+    HYHadraScratchFiles files;
+    files.DetermineFirstFileKind((folder / "R12.HIU").string().c_str());
+    const PZString lower =
+        HYHadraScratchFiles::FindFileNoCase(files.MakeSuperelementFileName(3, "UNFORMATTED", 3, 7));
+    EXPECT_STREQ(~lower, (folder / "r7h3.hiu").string().c_str());
+    const PZString exact =
+        HYHadraScratchFiles::FindFileNoCase(files.MakeSuperelementFileName(2, "FORMATTED", 1, 4));
+    EXPECT_STREQ(~exact, (folder / "L4.FEM").string().c_str());
+    const PZString missing = files.MakeSuperelementFileName(3, "UNFORMATTED", 2, 8);
+    EXPECT_STREQ(~HYHadraScratchFiles::FindFileNoCase(missing), ~missing);
+    EXPECT_STREQ(~HYHadraScratchFiles::FindFileNoCase("/no/such/folder/R1.HIF"),
+                 "/no/such/folder/R1.HIF");
+    EXPECT_STREQ(~HYHadraScratchFiles::FindFileNoCase(""), "");
+
+    std::filesystem::remove_all(folder);
+}
+
+}   // namespace
