@@ -2,7 +2,9 @@
 
 #include "files/PZOPath.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -164,4 +166,64 @@ void HYHadraScratchFiles::SwitchLoadsFormat()
 {
     HYScratchFile& loads = m_slots[kHYSlotLoads];
     loads.format = GetOtherSequentialFormat(loads.format);
+}
+
+int HYHadraScratchFiles::GetFirstFileNumber() const
+{
+    // Only the file-name part counts, so a "T" in a folder name is never taken for the number.
+    const PZString name = PZGetFileName(m_slots[kHYSlotFirst].name, true).ToUpper();
+    const char* letter = std::strrchr(~name, 'T');
+    const char* dot = std::strrchr(~name, '.');
+    if (!letter || !dot || dot <= letter + 1)
+        return 0;
+    long long number = 0;
+    for (const char* digit = letter + 1; digit < dot; ++digit)
+    {
+        if (*digit < '0' || *digit > '9')
+            return 0;
+        number = number * 10 + (*digit - '0');
+        if (number > INT_MAX)
+            return 0;
+    }
+    return static_cast<int>(number);
+}
+
+namespace
+{
+void SetOffset(int structureCases, int waveCases, int model, int& offset, int& offsetModel)
+{
+    if (structureCases >= waveCases)
+        offset = structureCases - waveCases;
+    offsetModel = model;
+}
+}   // namespace
+
+void HYScratchCaseOffsets::SetResultsOffset(int structureCases, int waveCases, int model)
+{
+    SetOffset(structureCases, waveCases, model, resultsCaseOffset, resultsOffsetModel);
+}
+
+void HYScratchCaseOffsets::SetInputOffset(int structureCases, int waveCases, int model)
+{
+    SetOffset(structureCases, waveCases, model, inputCaseOffset, inputOffsetModel);
+}
+
+int HYScratchCaseOffsets::ToScratchCase(int caseNumber) const
+{
+    int scratchCase = caseNumber;
+    if (resultsCaseOffset > 0)
+        scratchCase -= resultsCaseOffset;
+    if (inputCaseOffset > 0)
+        scratchCase -= inputCaseOffset;
+    return scratchCase;
+}
+
+int HYScratchCaseOffsets::FromScratchCase(int waveCase) const
+{
+    return resultsCaseOffset > 0 ? waveCase + resultsCaseOffset : waveCase;
+}
+
+int HYScratchCaseOffsets::GetReferenceModel(int model) const
+{
+    return resultsCaseOffset >= 0 ? resultsOffsetModel : model;
 }

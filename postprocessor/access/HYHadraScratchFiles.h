@@ -67,6 +67,10 @@ public:
     // The loads file is the only one whose format is corrected when it does not fit the file.
     void SwitchLoadsFormat();
 
+    // For an input interface file: the number between the last "T" and the last "." of its file
+    // name ("T12.FEM" gives 12); 0 when there is none or it does not fit an int.
+    int GetFirstFileNumber() const;
+
     int GetFirstFileKind() const { return m_firstFileKind; }
     const PZString& GetModelNamePrefix() const { return m_modelNamePrefix; }
 
@@ -75,4 +79,25 @@ private:
     int m_firstFurtherUnit;
     int m_firstFileKind = kHYFileInput;
     PZString m_modelNamePrefix = "R";
+};
+
+// How the structure's case numbers relate to the wave cases of the scratch database: the wave
+// cases are the last ones of the structure's results, so structure case k is wave case k minus the
+// offset. An offset below 0 means none was found.
+struct HYScratchCaseOffsets
+{
+    int resultsCaseOffset = -1;
+    int resultsOffsetModel = -1;
+    int inputCaseOffset = -1;
+    int inputOffsetModel = -1;
+
+    // The offset of a structure with structureCases cases against waveCases wave cases, counted
+    // in model; nothing is set when the structure has fewer cases than the wave file.
+    void SetResultsOffset(int structureCases, int waveCases, int model);
+    void SetInputOffset(int structureCases, int waveCases, int model);
+
+    int ToScratchCase(int caseNumber) const;
+    int FromScratchCase(int waveCase) const;
+    // The model the wave cases were counted in once an offset is known, else model.
+    int GetReferenceModel(int model) const;
 };

@@ -132,3 +132,63 @@ TEST(ScratchFiles, GeneratedNamesFoundWithoutCase)
 }
 
 }   // namespace
+
+namespace {
+
+struct NumberCase
+{
+    const char* name;
+    int number;
+};
+
+TEST(ScratchFiles, InputFileNumberFromTheFileName)
+{
+    const NumberCase cases[] = {
+        {"/data/T12.FEM", 12},
+        {"/data/t4.fem", 4},
+        {"/data/T4.Test.FEM", 0},        // the last "T" lies after the last "."
+        {"/T5/model.FEM", 0},             // a folder's "T" is not the file's number
+        {"/data/TX.FEM", 0},
+        {"/data/T.FEM", 0},
+        {"/data/T99999999999.FEM", 0},    // does not fit an int
+        {"/data/T7", 0},
+    };
+    for (const NumberCase& c : cases)
+    {
+        HYHadraScratchFiles files;
+        files.DetermineFirstFileKind(c.name);
+        EXPECT_EQ(files.GetFirstFileNumber(), c.number) << c.name;
+    }
+}
+
+TEST(ScratchFiles, CaseOffsets)
+{
+    // A structure with 10 result cases and 4 wave cases: structure cases 7 to 10 are wave 1 to 4.
+    HYScratchCaseOffsets offsets;
+    EXPECT_EQ(offsets.GetReferenceModel(9999), 9999);
+    offsets.SetResultsOffset(10, 4, 3);
+    EXPECT_EQ(offsets.resultsCaseOffset, 6);
+    EXPECT_EQ(offsets.GetReferenceModel(9999), 3);
+    for (int k = 7; k <= 10; ++k)
+    {
+        EXPECT_EQ(offsets.ToScratchCase(k), k - 6);
+        EXPECT_EQ(offsets.FromScratchCase(k - 6), k);
+    }
+
+    // Fewer structure cases than wave cases: no offset, numbers pass unchanged.
+    HYScratchCaseOffsets fewer;
+    fewer.SetResultsOffset(3, 4, 2);
+    EXPECT_EQ(fewer.resultsCaseOffset, -1);
+    EXPECT_EQ(fewer.resultsOffsetModel, 2);
+    EXPECT_EQ(fewer.GetReferenceModel(9999), 9999);
+    EXPECT_EQ(fewer.ToScratchCase(3), 3);
+    EXPECT_EQ(fewer.FromScratchCase(3), 3);
+
+    // An input file's offset shifts only towards the scratch numbers.
+    HYScratchCaseOffsets input;
+    input.SetInputOffset(5, 2, 1);
+    EXPECT_EQ(input.ToScratchCase(5), 2);
+    EXPECT_EQ(input.FromScratchCase(2), 2);
+}
+
+}   // namespace
