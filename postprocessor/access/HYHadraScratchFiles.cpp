@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
@@ -226,4 +227,28 @@ int HYScratchCaseOffsets::FromScratchCase(int waveCase) const
 int HYScratchCaseOffsets::GetReferenceModel(int model) const
 {
     return resultsCaseOffset >= 0 ? resultsOffsetModel : model;
+}
+
+namespace
+{
+bool LoadTreeFrom(const HYSuperelementRef& superelement, const HYSuperelementLoader& load,
+                  int depthLeft, std::unordered_set<int>& visited)
+{
+    if (!visited.insert(superelement.index).second)
+        return false;
+    std::vector<HYSuperelementRef> children;
+    if (!load(superelement, children))
+        return false;
+    if (depthLeft > 1)
+        for (const HYSuperelementRef& child : children)
+            LoadTreeFrom(child, load, depthLeft - 1, visited);
+    return true;
+}
+}   // namespace
+
+bool HYLoadSuperelementTree(const HYSuperelementRef& root, const HYSuperelementLoader& load,
+                            int maxDepth)
+{
+    std::unordered_set<int> visited;
+    return maxDepth > 0 && LoadTreeFrom(root, load, maxDepth, visited);
 }

@@ -3,10 +3,16 @@
 // wave-results file, the loads file) with their units and formats, and the names of the files of
 // every superelement of the hierarchy. Generated names are spelt in upper case; on disk they are
 // found without case, so files written by tools that lower-case names are still read.
-// Cost: one folder listing per generated name that is not found as spelt; otherwise constant.
+// Also the case offsets between the structure's and the wave cases, and the guarded walk that loads
+// the superelement hierarchy.
+// Cost: one folder listing per generated name that is not found as spelt; the tree walk keeps one
+// set entry per superelement and recurses at most kHYMaxSuperelementDepth levels.
 #pragma once
 
 #include "core/PZOString.h"
+
+#include <functional>
+#include <vector>
 
 enum HYInterfaceFileKind : int
 {
@@ -101,3 +107,24 @@ struct HYScratchCaseOffsets
     // The model the wave cases were counted in once an offset is known, else model.
     int GetReferenceModel(int model) const;
 };
+
+// One superelement of the hierarchy as its parent's HIERARCH record names it.
+struct HYSuperelementRef
+{
+    int index = 0;   // hierarchy index (model id)
+    int type = 0;    // superelement type, the number in its file names
+    int level = 0;
+};
+
+// Loads one superelement and lists its children; false when it cannot be loaded.
+using HYSuperelementLoader =
+    std::function<bool(const HYSuperelementRef& superelement, std::vector<HYSuperelementRef>& children)>;
+
+// Deeper than any real hierarchy; a file that nests further is cut off there.
+constexpr int kHYMaxSuperelementDepth = 64;
+
+// Loads root and then, depth first, every child; a child's failure is ignored, the root's is the
+// result. The hierarchy comes from a file and may repeat or loop: a superelement met a second
+// time is not loaded again, and nothing below maxDepth levels is loaded.
+bool HYLoadSuperelementTree(const HYSuperelementRef& root, const HYSuperelementLoader& load,
+                            int maxDepth = kHYMaxSuperelementDepth);

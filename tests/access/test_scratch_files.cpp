@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -189,6 +191,62 @@ TEST(ScratchFiles, CaseOffsets)
     input.SetInputOffset(5, 2, 1);
     EXPECT_EQ(input.ToScratchCase(5), 2);
     EXPECT_EQ(input.FromScratchCase(2), 2);
+}
+
+}   // namespace
+
+namespace {
+
+// A hierarchy given as child lists; records the order superelements are loaded in.
+struct FakeHierarchy
+{
+    std::map<int, std::vector<int>> children;
+    std::set<int> failing;
+    std::vector<int> loaded;
+
+    HYSuperelementLoader Loader()
+    {
+        return [this](const HYSuperelementRef& s, std::vector<HYSuperelementRef>& list) {
+            loaded.push_back(s.index);
+            if (failing.count(s.index))
+                return false;
+            for (int child : children[s.index])
+                list.push_back({child, child * 10, s.level - 1});
+            return true;
+        };
+    }
+};
+
+TEST(ScratchFiles, SuperelementTreeWalk)
+{
+    FakeHierarchy tree;
+    tree.children = {{1, {2, 3}}, {2, {4}}, {3, {}}, {4, {}}};
+    tree.failing = {2};   // a failing child is skipped with its subtree, the walk goes on
+    EXPECT_TRUE(HYLoadSuperelementTree({1, 1, 3}, tree.Loader()));
+    EXPECT_EQ(tree.loaded, (std::vector<int>{1, 2, 3}));
+
+    FakeHierarchy failingRoot;
+    failingRoot.failing = {1};
+    EXPECT_FALSE(HYLoadSuperelementTree({1, 1, 1}, failingRoot.Loader()));
+}
+
+TEST(ScratchFiles, SuperelementTreeFromAFileThatLoops)
+{
+    // A child list naming its parent, itself and a sibling twice: each is loaded once.
+    FakeHierarchy loop;
+    loop.children = {{1, {2, 2}}, {2, {1, 2, 3}}, {3, {1}}};
+    EXPECT_TRUE(HYLoadSuperelementTree({1, 1, 3}, loop.Loader()));
+    EXPECT_EQ(loop.loaded, (std::vector<int>{1, 2, 3}));
+
+    // A chain deeper than the bound stops there.
+    FakeHierarchy chain;
+    for (int i = 1; i < 1000; ++i)
+        chain.children[i] = {i + 1};
+    EXPECT_TRUE(HYLoadSuperelementTree({1, 1, 1}, chain.Loader(), 5));
+    EXPECT_EQ(chain.loaded, (std::vector<int>{1, 2, 3, 4, 5}));
+    chain.loaded.clear();
+    EXPECT_TRUE(HYLoadSuperelementTree({1, 1, 1}, chain.Loader()));
+    EXPECT_EQ(static_cast<int>(chain.loaded.size()), kHYMaxSuperelementDepth);
 }
 
 }   // namespace
