@@ -25,7 +25,7 @@ constexpr int kOrderTRSI18[] = {0, 4, 6, 8, 9, 4, 6, 8, 1, 5, 7, 2, 10, 5, 7, 11
 constexpr int kOrderContact[] = {0, 2, 1, 3};
 constexpr int kOrderHCQS[] = {0, 2, 4, 6, 1, 3, 5, 7, 8};
 
-struct RowSpec
+struct NamedRow
 {
     int type;
     const char* name;
@@ -36,7 +36,7 @@ struct RowSpec
 };
 
 // The family's rows that carry a name; every other row up to 163 is empty or "GHEX".
-constexpr RowSpec kFamilyRows[] = {
+constexpr NamedRow kFamilyRows[] = {
     {2, "BEPS", 0, 1, 2, nullptr},          {3, "CSTA", 2, 2, 3, nullptr},
     {5, "RPBQ", 4, 2, 4, nullptr},          {6, "ILST", 3, 2, 6, nullptr},
     {8, "IQQE", 5, 2, 8, nullptr},          {9, "LQUA", 4, 2, 4, nullptr},
@@ -93,8 +93,8 @@ constexpr std::array<FamilyElementType, kFamilyElementTypeCount> BuildTable()
         table[t] = MakeRow("", 20, 0, 0, nullptr);
     for (int t = 100; t <= kFamilyElementTypeLastOwn; ++t)
         table[t] = MakeRow("GHEX", 20, 0, 0, nullptr);   // general hexahedra: no display element
-    for (const RowSpec& spec : kFamilyRows)
-        table[spec.type] = MakeRow(spec.name, spec.libraryType, spec.dimension, spec.nodeCount, spec.nodeOrder);
+    for (const NamedRow& named : kFamilyRows)
+        table[named.type] = MakeRow(named.name, named.libraryType, named.dimension, named.nodeCount, named.nodeOrder);
     for (int k = 0; k < 20; ++k)
         table[kFamilyElementTypeFirstGeneric + k] =
             MakeRow(kGenericNames[k], k, kGenericDimensions[k], kGenericNodeCounts[k], nullptr);
