@@ -25,6 +25,9 @@
 namespace
 {
 
+// Model ids come from the file; raising a second access's ids by 5000 must not overflow.
+constexpr int kLargestModelID = 2147483647 - PZYarroReader::kSecondModelOffset;
+
 // Values above this are undefined and keep their marker whatever the factor.
 constexpr float kUndefinedAbove = 2.99e38f;
 
@@ -101,8 +104,8 @@ void ScaleExpansions(PZElementExpansionManager& expansions, float f)
 
 // Reads one access's tree depth first, appending each model to the manager as it is read. The
 // child lists come from the file: a model met a second time (an ancestor, itself or a repeated
-// child) is not read again and nothing below the depth bound is read, so the walk ends and every
-// id is read once.
+// child) is not read again, nor an id below 1 or too large to raise, and nothing below the depth
+// bound is read, so the walk ends and every id is read once.
 class TreeReader
 {
 public:
@@ -156,7 +159,7 @@ private:
         for (int i = 0; i < parent.GetChildCount(); ++i)
         {
             const int id = parent.GetChild(i);
-            if (!m_visited.insert(id).second)
+            if (id < 1 || id > kLargestModelID || !m_visited.insert(id).second)
                 continue;
             PZYarroModel* child = ReadOne(id);
             if (child && (!Append(child) || !ReadChildren(*child, depth + 1)))

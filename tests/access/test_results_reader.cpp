@@ -304,6 +304,15 @@ TEST_F(ResultsReaderTest, SecondTreeFollowsWithRaisedIdsUnderTheFirstModel)
     EXPECT_EQ(manager.GetModelAt(3)->GetChild(0), 5002);
 }
 
+TEST_F(ResultsReaderTest, ChildIdsThatCannotBeRaisedAreNotRead)
+{
+    OpenPair();
+    doubles.second->models = {{1, {{2, 0, 2147483647}, 2}}, {2, {}}, {0, {}}, {2147483647, {}}};
+    ASSERT_TRUE(reader->ReadHierarchy(manager));
+    EXPECT_EQ(manager.GetModelCount(), 5);
+    EXPECT_EQ(doubles.second->reads.count(2147483647), 0u);
+}
+
 TEST_F(ResultsReaderTest, SecondTreeWithoutTopModelAddsNothing)
 {
     OpenPair();
