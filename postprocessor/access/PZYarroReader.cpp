@@ -176,7 +176,7 @@ private:
 
 } // namespace
 
-// --- scratch access creation: wired to the scratch access class at merge ---
+// --- declared for scratch access creation, built by 39a: returns the scratch access at merge ---
 PZYarroDBAccess* CreateScratchAccess()
 {
     return nullptr;
