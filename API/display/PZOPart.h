@@ -299,9 +299,9 @@ public:
     // out-of-range items are skipped, a repeated item is kept once but counted. Polygons and
     // elements get flag bit 4 while the selection manager draws highlights. Returns the count
     // taken; 0 when the record cannot be made.
-    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray* positions = nullptr);
+    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
     // False without record or for a type without list.
-    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray* positions = nullptr);
+    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
     int AddHighlight3DCoordinates(const PZVectorArray& points);
     bool RemoveHighlight3DCoordinates(const PZVectorArray& points);
     // Clears bit 4 everywhere and empties the record (which stays).

@@ -134,7 +134,7 @@ int PZPart::GetHighlightItemLimit(int itemType) const
     }
 }
 
-int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray* positions)
+int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
 {
     if (!EnsureHighlights("PZPart::AddHighlightItems"))
         return 0;
@@ -151,9 +151,9 @@ int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZInt
         if (itemType == kElementNode)
         {
             // A pair without its position cannot be told apart: skip it.
-            if (!positions || i >= positions->GetCount())
+            if (i >= positions.GetCount())
                 continue;
-            const int position = (*positions)[i];
+            const int position = positions[i];
             if (record.m_pairIndex.count(PZPartHighlights::PairKey(item, position)))
                 continue;
             if (!record.m_elementNodes.AddGrow(item))
@@ -191,7 +191,7 @@ int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZInt
     return taken;
 }
 
-bool PZPart::RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray* positions)
+bool PZPart::RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
 {
     if (!m_highlights || !m_highlights->ListOf(itemType))
         return false;
@@ -200,9 +200,9 @@ bool PZPart::RemoveHighlightItems(int itemType, const PZIntArray& items, const P
     if (itemType == kElementNode)
     {
         std::unordered_set<std::int64_t> gone;
-        for (int i = 0; i < items.GetCount() && positions && i < positions->GetCount(); ++i)
+        for (int i = 0; i < items.GetCount() && i < positions.GetCount(); ++i)
         {
-            const std::int64_t key = PZPartHighlights::PairKey(items[i], (*positions)[i]);
+            const std::int64_t key = PZPartHighlights::PairKey(items[i], positions[i]);
             if (record.m_pairIndex.erase(key))
                 gone.insert(key);
         }

@@ -84,7 +84,7 @@ TEST(PartHighlights, RepeatedItemsAreCountedButKeptOnce)
     EXPECT_EQ(Values(setup.part->GetHighlights()->GetItemList(1)), std::vector<int>{3});
 
     const PZIntArray positions = Ints({1, 1});
-    EXPECT_EQ(setup.part->AddHighlightItems(5, Ints({1, 1}), &positions), 1);
+    EXPECT_EQ(setup.part->AddHighlightItems(5, Ints({1, 1}), positions), 1);
     EXPECT_EQ(Values(setup.part->GetHighlights()->GetItemList(5)), std::vector<int>{1});
     EXPECT_EQ(Values(setup.part->GetHighlights()->GetSubItemList(5)), std::vector<int>{1});
 
@@ -170,9 +170,9 @@ TEST(PartHighlights, RemovalKeepsOrderAndCompanionsInStep)
     EXPECT_EQ(Values(edgePolygons), (std::vector<int>{0, 2}));
 
     const PZIntArray positions = Ints({0, 1, 0});
-    setup.part->AddHighlightItems(5, Ints({0, 0, 1}), &positions);
+    setup.part->AddHighlightItems(5, Ints({0, 0, 1}), positions);
     const PZIntArray gone = Ints({0});
-    setup.part->RemoveHighlightItems(5, Ints({0}), &gone);
+    setup.part->RemoveHighlightItems(5, Ints({0}), gone);
     EXPECT_EQ(Values(setup.part->GetHighlights()->GetItemList(5)), (std::vector<int>{0, 1}));
     EXPECT_EQ(Values(setup.part->GetHighlights()->GetSubItemList(5)), (std::vector<int>{1, 0}));
     // Removed items can come back.
