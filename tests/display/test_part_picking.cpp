@@ -210,3 +210,32 @@ TEST(PartPicking, ExpandedBeamIsHitWithinItsTubeRadius)
     PZPickResult result;
     EXPECT_FALSE(setup.part->Pick(Ray({3.5f, 0.4f, 10}, {0, 0, -1}), result));
 }
+
+TEST(PartPicking, ElementAtAPointOfATransformedPartWithAndWithoutTheTree)
+{
+    const std::vector<PZVector> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                           {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    PickPart setup(corners, {});
+    PZElement hex;
+    const int nodes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(hex.Set(9, nodes, 8));
+    ASSERT_TRUE(setup.elements->AddElement(hex));
+    PZDataFEMPart* data = setup.part->GetDataPart();
+    data->SetNodes(PZGetNodes(setup.part->GetDisplayNodes()));
+    data->ElementsChanged();
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    setup.record().SetTransformationMatrix(m);
+    for (bool tree : {false, true})
+    {
+        if (tree)
+        {
+            ASSERT_TRUE(data->CreateSearchTree(true));
+        }
+        int element = -1;
+        float distance = -1.0f;
+        EXPECT_TRUE(setup.part->FindElementAtPoint({5.5f, 0.5f, 0.5f}, &element, nullptr, 0.0f, &distance, tree));
+        EXPECT_EQ(element, 0);
+        EXPECT_EQ(distance, 0.0f);
+        EXPECT_FALSE(setup.part->FindElementAtPoint({0.5f, 0.5f, 0.5f}, &element, nullptr, 0.0f, nullptr, tree));
+    }
+}
