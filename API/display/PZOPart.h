@@ -340,8 +340,10 @@ private:
 
 // --- highlights, picking and mappings ---
 // What one part has highlighted: the item lists in the order they were added, with hashed
-// indexes beside them so that adding or removing a million items stays linear. Companion lists
-// run in step with their list. Owned by the part; made by the first add.
+// indexes beside them so that adding or removing a million items stays linear (about 40 bytes
+// per item with its index entry). Companion lists run in step with their list. Free 3D points
+// are compared with the float tolerance, one by one: they are few. Owned by the part; made by
+// the first add.
 class PZPartHighlights
 {
 public:
