@@ -48,23 +48,24 @@ int FindByResultID(const Array& settings, const PZIntPair& resultID)
     return -1;
 }
 
-// Appends settings the array does not hold yet; the array owns them in every case.
+// Appends settings the array does not hold yet; the array owns them in every case. 1 added,
+// 0 already held, -1 the array could not grow (both deleted).
 template <class Array, class Settings>
-bool AddOwned(Array& array, Settings* settings, PZErrorBase& owner, const PZString& location)
+int AddOwned(Array& array, Settings* settings)
 {
     if (!settings)
-        return false;
+        return 0;
     if (FindByResultID(array, settings->GetResultID()) >= 0)
     {
         delete settings;
-        return false;
+        return 0;
     }
     if (array.Add(settings) < 0)
     {
         delete settings;
-        return owner.SetAllocationError(location);
+        return -1;
     }
-    return true;
+    return 1;
 }
 
 template <class Array>
@@ -105,12 +106,14 @@ constexpr int kDisplayModeNever = 2;
 
 bool PZFrameSet::AddScalarSettings(PZScalarSettings* settings)
 {
-    return AddOwned(m_scalarSettings, settings, *this, PZ_LOCATION);
+    const int added = AddOwned(m_scalarSettings, settings);
+    return added < 0 ? SetAllocationError(PZ_LOCATION) : added > 0;
 }
 
 bool PZFrameSet::AddVectorSettings(PZVectorSettings* settings)
 {
-    return AddOwned(m_vectorSettings, settings, *this, PZ_LOCATION);
+    const int added = AddOwned(m_vectorSettings, settings);
+    return added < 0 ? SetAllocationError(PZ_LOCATION) : added > 0;
 }
 
 int PZFrameSet::FindScalarSettingsIndex(const PZIntPair& resultID) const
