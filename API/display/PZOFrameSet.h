@@ -196,8 +196,8 @@ public:
     void UpdateFringesAndContours(const PZIntPair& resultID, bool force);
     void UpdateAllContourLines();
     bool UpdateVectorScaling(const PZIntPair& resultID);
-    // The result IDs the generator and the visualisation items need, each once: what the
-    // database must keep loaded. Answer the count.
+    // Append the result IDs the generator and the visualisation items need that the list does
+    // not hold yet (what the database must keep loaded); answer the list's count.
     int GetScalarResultIDsInUse(PZIntPairArray& resultIDs) const;
     int GetVectorResultIDsInUse(PZIntPairArray& resultIDs) const;
     void CollectResultIDs(PZIntPairArray& resultIDs, bool withGenerator) const;

@@ -411,6 +411,19 @@ TEST_F(FrameSetResults, PartsLegendHasOneLevelPerRecord)
 
     frameSet->GetFrameGenerator()->SetDatabaseID(99);
     EXPECT_FALSE(frameSet->UpdatePartLegend());
+
+    // No legend to be had: an allocation error naming the operation.
+    struct NoLegends : PZFrameSet
+    {
+        PZColorLegend* CreateColorLegend() override { return nullptr; }
+    };
+    auto* starved = new NoLegends;
+    starved->GetFrameGenerator()->SetDatabaseID(1);
+    instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(starved);
+    EXPECT_FALSE(starved->UpdatePartLegend());
+    ASSERT_NE(starved->GetErrorRecord(), nullptr);
+    EXPECT_EQ(starved->GetErrorRecord()->GetCode(), 1002);
+    EXPECT_EQ(std::string(~starved->GetErrorRecord()->GetFunctionName()), "PZFrameSet::UpdatePartLegend()");
 }
 
 TEST_F(FrameSetResults, DatabaseKeepsTheResultsItsFrameSetsUse)
