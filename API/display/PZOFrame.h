@@ -108,6 +108,12 @@ public:
     // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
     int GetNumItems(int kind) const;
 
+    // --- declared for result settings, ranges and legends, built with the frame ---
+    void UpdateResultColors(const PZIntPair& resultID, bool force);
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool GetDisplacementRange(PZMinMax& range) const;
+
 private:
     PZFrameSet* m_frameSet = nullptr;
     int m_stateID = -1;

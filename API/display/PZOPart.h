@@ -265,6 +265,9 @@ public:
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
 
+    // --- declared for result settings, ranges and legends, built by 43a ---
+    void UpdateContourLines();
+
 private:
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 

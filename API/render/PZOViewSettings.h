@@ -176,6 +176,10 @@ public:
     PZViewPartAttributes& GetViewPartAttributes() { return m_viewPartAttributes; }
     const PZViewPartAttributes& GetViewPartAttributes() const { return m_viewPartAttributes; }
 
+    // --- declared for result settings, ranges and legends, built by 43a ---
+    // Height in pixels of the state information box at the bottom of the view.
+    int GetStateInfoBoxHeight() const;
+
 private:
     void SetFlag(bool& field, bool on);
 
