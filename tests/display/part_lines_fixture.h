@@ -49,9 +49,9 @@ protected:
         nodes->Release();
     }
 
-    // Elements of the given types and node lists, held by a new data part; the part's face set
-    // gets one flag byte per element (all shown).
-    PZDataFEMElements& SetElements(const std::vector<std::pair<int, std::vector<int>>>& list)
+    // Elements of the given types and node lists, held by a new data part; unless the face set
+    // is kept, the part gets a new one with one flag byte per element (all shown).
+    PZDataFEMElements& SetElements(const std::vector<std::pair<int, std::vector<int>>>& list, bool keepFaceSet = false)
     {
         int connects = 0;
         for (const auto& element : list)
@@ -69,6 +69,8 @@ protected:
         auto* data = new PZDataFEMPart;
         data->SetElements(elements);
         part->SetDataPart(data);
+        if (keepFaceSet)
+            return *elements;
         auto* ifs = new PZPartIFS;
         ifs->Allocate(0, 0, false, int(list.size()), false, false, false);
         part->SetPartIFS(ifs);

@@ -1,6 +1,7 @@
 // Mesh, outline, undeformed-model and contour painters: which edges and segments are drawn, their
 // colours, the lift and the state they leave, and the contour level letters.
 #include "drawing/PZOLabel.h"
+#include "render/PZORenderContextWin.h"
 #include "render/PZOViewSettings.h"
 
 #include "part_lines_fixture.h"
@@ -275,4 +276,50 @@ TEST_F(PartMesh, ContourLevelsGetLetters)
     Record().m_fringe.SetContourLetterLabels(false);
     part->DrawContourLines(&context, &settings);
     EXPECT_EQ(labels.GetNumLabels(), 0);
+}
+
+// On screen: full-size quads with their mesh on top, then shrunk quads with a gap between them.
+TEST_F(PartMesh, MeshOverQuadsAndShrunkGapsOnScreen)
+{
+    PZSetDrawSeam(nullptr);
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, 64, 64) || !gl.MakeCurrent())
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    context.ApplyDefaultState();
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 2, -0.5, 1.5, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const auto pixel = [](int x, int y) {
+        unsigned char rgb[3] = {};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return std::vector<int>{rgb[0], rgb[1], rgb[2]};
+    };
+    const std::vector<int> red = {255, 0, 0}, green = {0, 255, 0}, black = {0, 0, 0};
+    SetElements({{4, {0, 1, 2, 3}}, {4, {1, 4, 5, 2}}}, true);
+    Record().m_general.shrunkenIncludeAll = true;
+    Record().m_general.lighting = false;
+    Record().m_general.meshLineWidth = 3;
+    settings.GetDrawSettings().SetMeshColor(0, 255, 0);
+    const float kRed[3] = {1, 0, 0};
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Record().m_general.shrinkFactor = 0.0f;
+    ASSERT_TRUE(part->DrawShrunkenElements(&context, kRed, false, false));
+    part->DrawMeshLines(&context, &settings, false);
+    glFinish();
+    EXPECT_EQ(pixel(16, 32), red);
+    EXPECT_EQ(pixel(32, 32), green);   // the shared edge x = 1
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Record().m_general.shrinkFactor = 0.2f;
+    ASSERT_TRUE(part->DrawShrunkenElements(&context, kRed, false, false));
+    glFinish();
+    EXPECT_EQ(pixel(16, 32), red);
+    EXPECT_EQ(pixel(32, 32), black);
+    EXPECT_EQ(pixel(1, 17), black);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
