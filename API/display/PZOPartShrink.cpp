@@ -39,7 +39,7 @@ struct ShrinkWork
     {
         if (points.GetCapacity() < numNodes && !points.Alloc(numNodes))
             return false;
-        if (localNodes.GetCapacity() < numNodes && !localNodes.SetConsecutive(numNodes))
+        if (localNodes.GetCount() < numNodes && !localNodes.SetConsecutive(numNodes))
             return false;
         if (positions.GetCapacity() < numSlots && !positions.Alloc(numSlots))
             return false;
