@@ -262,3 +262,29 @@ TEST_F(PartShrink, MissingPiecesAndFaceNodeResultsOnPolygonsDrawNothing)
     EXPECT_FALSE(part->DrawShrunkenPolygons(&context, kGrey, false, false));
     EXPECT_EQ(recorder.Count(PZRecordingDrawSeam::BEGIN), 0);
 }
+
+// With a textured legend each element's colour is one fringe texture coordinate under a white
+// current colour, and the texture is switched off again at the end.
+TEST_F(PartShrink, TexturedElementColoursAndTextureSwitchedOff)
+{
+    SetNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
+    SetElements({{4, {0, 1, 2, 3}}, {4, {1, 4, 5, 2}}});
+    Record().m_fringe.drawFringeColors = true;
+    PZColorLegend& legend = SetResult(2, {0.5f, 2.5f}, 4, true);
+    ASSERT_TRUE(context.AddFrameSetDisplayLists(1));
+    ASSERT_TRUE(context.SelectFrameSetDisplayLists(1));
+    context.GetCurrentFrameSetDisplayLists()->m_imageTextures.SetNumLists(legend.GetTextureID() + 1);
+
+    ASSERT_TRUE(part->DrawShrunkenElements(&context, kGrey, false, false));
+    const std::vector<Call> coordinates = recorder.Of(PZRecordingDrawSeam::TEXCOORD);
+    ASSERT_EQ(coordinates.size(), 2u);
+    float s = 0.0f, t = 0.0f;
+    legend.GetTextureCoordinate(legend.GetColorIndex(2.5f), &s, &t);
+    EXPECT_FLOAT_EQ(coordinates[1].v[0], s);
+    EXPECT_FLOAT_EQ(coordinates[1].v[1], 0.0125f);
+    const Call* white = recorder.First(PZRecordingDrawSeam::COLOR);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->rgb[0], 255);
+    EXPECT_EQ(recorder.Last(PZRecordingDrawSeam::DISABLE)->args[0], GL_TEXTURE_2D);
+    EXPECT_EQ(recorder.Count(PZRecordingDrawSeam::COLOR4), 0);
+}
