@@ -8,16 +8,22 @@
 // BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
 // BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
+// BM_PickRay: one pick ray through the block's display part (its 60,000-quad outer surface),
+// beside a plain loop that intersects the same ray with every quad and keeps the nearest hit.
 // Counters: ratio (library / baseline of the same iterations), kept_bytes (heap the result keeps),
 // peak_extra_MB (resident high-water mark above what was resident before, less what is kept:
 // the transient work memory), per_index_bytes; for contours segments, segments_MB and
 // connect_floats_MB (the allowed work memory of one float per connect, for comparison).
+#include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
+#include "render/PZOSelection.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 
@@ -322,3 +328,74 @@ BENCHMARK(BM_NodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementNodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contours)->Arg(17)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContourLevelCost)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- pick ray through the block ---
+namespace
+{
+// The block as a display part; the grid's nodes and elements are pinned by one extra reference
+// so the part's release never frees what the shared block still uses.
+struct PickBlock
+{
+    PZPart part;
+    PickBlock()
+    {
+        Block& block = TheBlock();
+        block.grid.nodes->AddRef();
+        block.grid.elements->AddRef();
+        auto* surface = new PZPartIFS;
+        block.grid.elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
+        part.SetPartIFS(surface);
+        auto* nodes = new PZDisplayNodes;
+        nodes->SetNodes(block.grid.nodes);
+        part.SetDisplayNodes(nodes);
+        auto* data = new PZDataFEMPart;
+        data->SetElements(block.grid.elements);
+        part.SetDataPart(data);
+        part.UpdateBoundingBoxes(true, true, true);
+    }
+};
+
+// Nearest ray parameter over every quad of the surface, -1 when nothing is hit.
+float PlainNearestQuad(const PZPartIFS& surface, const PZVector* points, const PZVector& o, const PZVector& d)
+{
+    float best = -1.0f;
+    const int* connects = surface.GetConnects().GetData();
+    for (int i = 0; i < surface.GetNumPolygons(); ++i)
+    {
+        PZVector hit;
+        float t;
+        if (PZIntersectRayPolygon(points, connects + 4 * i, 4, o, d, hit, t) && (best < 0.0f || t < best))
+            best = t;
+    }
+    return best;
+}
+} // namespace
+
+void BM_PickRay(benchmark::State& state)
+{
+    static PickBlock pick;
+    const PZVector* points = TheBlock().grid.nodes->GetCoordinates().GetData();
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(37.3f, 61.7f, 250.0f);
+    ray.rayVect = PZVector(0.05f, -0.02f, -1.0f);
+    PZPickResult result;
+    float plainDepth = -1.0f;
+    double library = 0, baseline = 0;
+    Alternate(
+        state,
+        [&] {
+            pick.part.Pick(ray, result);
+            benchmark::DoNotOptimize(result.GetNumItems());
+        },
+        [&] {
+            plainDepth = PlainNearestQuad(*pick.part.GetPartIFS(), points, ray.rayPoint, ray.rayVect);
+            benchmark::DoNotOptimize(plainDepth);
+        },
+        library, baseline);
+    if (result.GetNumItems() != 1 || plainDepth < 0.0f || std::fabs(result.GetFirstItem()->m_depth - plainDepth) > 1e-3f)
+        state.SkipWithError("the pick differs from the plain loop");
+    state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
+    state.counters["baseline_ms"] = 1000.0 * baseline / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()) * pick.part.GetNumPolygons());
+}
+BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 
 #include "core/PZOArray.h"
 #include "core/PZOBoundingBox.h"
+#include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOVector.h"
 #include "display/PZOIFSGeometry.h"
@@ -17,6 +18,9 @@
 #include "core/PZOValueTypes.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 class PZDataFEMPart;
 class PZDisplayNodes;
@@ -30,6 +34,11 @@ class PZPartIFS;
 class PZPartItemColors;
 class PZPartScalarResult;
 class PZPartVectorResult;
+// --- highlights, picking and mappings ---
+class PZPartHighlights;
+class PZPickResult;
+struct PZIFSPickRay;
+struct PZRaySpecification;
 // --- shrunken elements, mesh, outline and contour lines ---
 class PZColorLegend;
 class PZDrawContext;
@@ -323,4 +332,89 @@ private:
     PZPartLODNRPArray m_lodParts;
     PZPartIFS* m_complementIFS = nullptr;
     PZDisplayNodes* m_complementNodes = nullptr;
+
+    // --- highlights, picking and mappings ---
+public:
+    // Highlight items of type 1 nodes, 2 polygons, 3 polygon edges (connect positions), 4
+    // elements, 5 element nodes (items with their positions): negative, unknown or
+    // out-of-range items are skipped, a repeated item is kept once but counted. Polygons and
+    // elements get flag bit 4 while the selection manager draws highlights. Returns the count
+    // taken; 0 when the record cannot be made.
+    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
+    // False without record or for a type without list.
+    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
+    int AddHighlight3DCoordinates(const PZVectorArray& points);
+    bool RemoveHighlight3DCoordinates(const PZVectorArray& points);
+    // Clears bit 4 everywhere and empties the record (which stays).
+    void ClearHighlights();
+    const PZPartHighlights* GetHighlights() const { return m_highlights.get(); }
+    // Hits of the ray on the shown polygons and expanded beams, in world space; the result is
+    // emptied first. False for a part that cannot be hit or was missed.
+    bool Pick(const PZRaySpecification& ray, PZPickResult& result);
+    // Lines drawn as circular beam tubes hit by the request (part space).
+    bool PickExpandedBeams(const PZIFSPickRay& request, PZPickResult& result);
+    // The element of the data part holding the point (world space); the outputs may be null.
+    bool FindElementAtPoint(const PZVector& point, int* element, int* face, float tolerance, float* distance,
+                            bool useSearchTree) const;
+    // Per display node: 1 when a shown polygon (or, edges only, an outline edge) uses it, else -1.
+    bool GetUsedNodes(PZIntArray& used, bool edgesOnly) const;
+    bool GetPolygonNodeToPartNodeMapping(PZIntArray& out, bool edgesOnly) const;
+    bool GetPartNodeToPolygonNodeMapping(PZIntArray& out, bool edgesOnly) const;
+    bool GetPolygonToElementMapping(PZIntArray& out) const;
+    bool GetPolygonToElementSurfaceMapping(PZIntArray& out) const;
+    bool GetPolygonNodeToElementNodeMapping(PZIntArray& out) const;
+
+private:
+    bool EnsureHighlights(const char* location);
+    bool IsHighlightDrawingOn() const;
+    int GetHighlightItemLimit(int itemType) const;
+    // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
+    bool MarkHighlightedPolygons(const PZIntArray& polygons, const PZIntArray& elements, bool on);
+    void RecomputeFlagSummary();
+    void CompletePickItems(PZPickResult& result, const PZMatrix4* toWorld) const;
+    // Calls back each shown polygon: index, connect offset, node count.
+    template <class Visit>
+    void ForEachShownPolygon(Visit visit) const;
+
+    std::unique_ptr<PZPartHighlights> m_highlights;
+};
+
+// --- highlights, picking and mappings ---
+// What one part has highlighted: the item lists in the order they were added, with hashed
+// indexes beside them so that adding or removing a million items stays linear (about 40 bytes
+// per item with its index entry). Companion lists run in step with their list. Free 3D points
+// are compared with the float tolerance, one by one: they are few. Owned by the part; made by
+// the first add.
+class PZPartHighlights
+{
+public:
+    bool HasHighlights() const;
+    // Item type 1..5 (null for others); for type 3 the companion is the edge-polygon list.
+    const PZIntArray* GetItemList(int itemType, const PZIntArray** companion = nullptr) const;
+    // The element-node positions for type 5, null for others.
+    const PZIntArray* GetSubItemList(int itemType) const;
+    const PZVectorArray& GetCoordinates() const;
+    void Clear();
+
+    PZPartHighlights() = default;
+    PZPartHighlights(const PZPartHighlights&) = delete;
+    PZPartHighlights& operator=(const PZPartHighlights&) = delete;
+
+private:
+    friend class PZPart;
+    static std::int64_t PairKey(int item, int position) { return (std::int64_t(item) << 32) | std::uint32_t(position); }
+    // The index of type 1..4 (null for others).
+    std::unordered_set<int>* IndexOf(int itemType);
+    PZIntArray* ListOf(int itemType);
+
+    PZIntArray m_elements;
+    PZIntArray m_polygons;
+    PZIntArray m_nodes;
+    PZIntArray m_polygonEdges;
+    PZIntArray m_edgePolygons;
+    PZIntArray m_elementNodes;
+    PZIntArray m_elementNodePositions;
+    PZVectorArray m_coordinates;
+    std::unordered_set<int> m_index[4];   // types 1..4
+    std::unordered_set<std::int64_t> m_pairIndex;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/PZOObject.h"
+#include "core/PZOVector.h"
 
 class PZClipPlaneManager : public PZObject
 {
@@ -10,4 +11,6 @@ public:
     PZClipPlaneManager() { SetClassName("PZClipPlaneManager"); }
     int GetNumClipPlanes() const { return 0; }
     void RemoveAll() {}
+    // --- declared for clip planes, built by 44 ---
+    bool GetClipRange(const PZVector& origin, const PZVector& direction, float& endLimit, float& startLimit) const;
 };
