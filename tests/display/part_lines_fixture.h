@@ -17,6 +17,7 @@
 
 #include "support/ScopedRecorder.h"
 #include "support/display_nodes.h"
+#include "part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -30,13 +31,7 @@ class PartLinesTest : public ::testing::Test
 protected:
     PartLinesTest() : frameSet(new PZFrameSet), part(new PZPart)
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
     }
     ~PartLinesTest() override { frameSet->Release(); }
 
