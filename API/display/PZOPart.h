@@ -39,6 +39,10 @@ class PZPartHighlights;
 class PZPickResult;
 struct PZIFSPickRay;
 struct PZRaySpecification;
+// --- shrunken elements, mesh, outline and contour lines ---
+class PZColorLegend;
+class PZDrawContext;
+class PZViewSettings;
 
 // Identity of a display part: geometry ID, data part ID, state ID, FEM model ID (-1: unset).
 struct PZDisplayPartKey
@@ -267,6 +271,42 @@ public:
 
     // --- declared for result settings, ranges and legends, built by 43a ---
     void UpdateContourLines();
+    // --- shrunken elements, mesh, outline and contour lines ---
+    // Every element of the data part drawn on its own, its nodes moved the shrink factor of the
+    // way to the element's centroid, with fringe colours computed per element from the result
+    // values (none with noFringes); a data part without elements draws the face set's polygons
+    // that way instead. color: three floats, the current colour when no fringe colours are
+    // drawn. Work arrays grow to the largest element type or polygon met (up to 255 nodes).
+    // False without data part or draw nodes, when the face-node starts cannot be allocated,
+    // and for polygons also without face set or for a per-face-node result.
+    bool DrawShrunkenElements(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
+    bool DrawShrunkenPolygons(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
+    // Mesh edges (edge type bit 1) or outline edges (bit 2) of the shown polygons, lifted toward
+    // the eye by the view's mesh factor: the undisplaced nodes on request, two-node polygons only
+    // when asked, lineWidth < 0 and rgb null take the part's and the view's settings. A shrunken
+    // part draws its shrunken elements' edges in the mesh colour instead. One line list, or one
+    // begin/end pair per segment while the view draws lines one at a time.
+    void DrawMeshLines(PZDrawContext* context, const PZViewSettings* settings, bool outline, bool undisplaced = false,
+                       bool twoNodePolygons = false, int lineWidth = -1, const PZubyte* rgb = nullptr);
+    // The mesh of the undisplaced part (beams included) in the frame set's undeformed colour;
+    // nothing without displacements.
+    void DrawUndeformedModel(PZDrawContext* context, const PZViewSettings* settings);
+    // The contour segments of the contour mapping, lifted like the mesh, in one colour or by
+    // value through the fringe legend, with letter labels (A for legend level 0, about five per
+    // level) queued in the draw context when the part's result attributes ask for them. A level
+    // whose letter would not be printable ASCII (above 61) gets no label.
+    void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
+
+    // --- declared for part colouring and fringe visibility, built by 43a ---
+    int GetFringesType() const;
+    int GetFringeMapping() const;
+    int GetContourMappingType() const;
+    PZColorLegend* GetFringeColorLegend() const;
+    const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors = false) const;
+
+    // --- declared for surface and fringe painters, built by 48a ---
+    void BeginLinesAndPoints(PZDrawContext* context);
+    void EndLinesAndPoints(PZDrawContext* context);
 
 private:
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;

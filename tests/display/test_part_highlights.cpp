@@ -7,6 +7,7 @@
 #include "display/PZOPart.h"
 #include "render/PZOSelection.h"
 #include "support/display_nodes.h"
+#include "part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,7 @@ struct HighlightPart
     HighlightPart(int nodes, const std::vector<std::vector<int>>& polygons, const std::vector<int>& polygonElements,
                   int elements)
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         std::vector<PZVector> points;
         for (int i = 0; i < nodes; ++i)
             points.emplace_back(float(i), float(i % 2), 0.0f);

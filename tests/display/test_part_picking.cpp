@@ -11,6 +11,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOSelection.h"
 #include "support/display_nodes.h"
+#include "part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,7 @@ struct PickPart
 
     PickPart(const std::vector<PZVector>& points, const std::vector<std::vector<int>>& polygons)
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         PZDisplayNodes* display = MakeDisplayNodes(points);
         part->SetDisplayNodes(display);
         display->Release();
