@@ -164,6 +164,10 @@ public:
     PZVectorSettings* GetVectorSettings(int index) const { return m_vectorSettings[index]; }
     int AddVectorSettings(PZVectorSettings* settings) { return m_vectorSettings.Add(settings); }
 
+    // --- declared for result settings, ranges and legends, built by 43b ---
+    PZScalarSettings* GetScalarSettings(const PZIntPair& resultID) const;
+    PZColorLegend* GetColorLegend(int legendType, const PZIntPair& resultID) const;
+
     // --- bounding boxes ---
     // mode 0 as displayed, 1 undeformed, 2 displaced. True when anything contributed.
     bool GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, bool useCache, bool withMirror) const;
