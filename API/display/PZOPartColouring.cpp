@@ -297,8 +297,10 @@ bool PZPart::UpdateFringeVisibility()
     }
     else
     {
+        // Bit 1 is recomputed below as well: a stale one (a part hidden for lack of a result
+        // that has one now) would keep the part hidden with nothing to clear it.
         for (int i = 0; i < count; ++i)
-            flags[i] &= PZubyte(~PZ_POLYGON_FILTERED);
+            flags[i] &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
         m_flagSummary |= PZ_POLYGON_HIDDEN;
     }
 
