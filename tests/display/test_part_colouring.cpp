@@ -3,6 +3,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOElementExpansion.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -11,6 +12,8 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOScalarSettings.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -308,4 +311,96 @@ TEST(PartColouring, ScalarRangeOverPolygonsAgainstTheStoredRange)
     ASSERT_TRUE(f.part->GetScalarResultRange(kFringeID, range, true, false));
     EXPECT_FLOAT_EQ(range.min, 7.0f);
     EXPECT_FLOAT_EQ(range.max, 30.0f);
+}
+
+namespace
+{
+// Beams along x: element i is the line polygon of nodes (a, b); elements 0 and 1 carry a
+// cylinder section, element 2 none. The draw context has no projection: every beam lies at or
+// beyond any pixel limit, and its view volume holds nothing.
+struct Beams
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZPart* part = new PZPart(PZ_PART_FEM);
+    PZElementExpansionManager manager{2};
+    PZDrawContext context;
+
+    explicit Beams(const std::vector<std::pair<int, int>>& lines)
+    {
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frameSet->GetFrame(0)->SetNumParts(1);
+        frameSet->GetFrame(0)->SetPart(0, part);
+        frameSet->SetNumPartAttributes(1);
+        frameSet->GetPartAttributes(0)->m_fringe.fringesType = 1;   // node average: lines may join
+        part->SetAttributeIndex(0);
+        part->SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(2, 0, 0), PZVector(3, 0, 0),
+                                         PZVector(4, 0, 0)}));
+        auto* ifs = new PZPartIFS;
+        ifs->Allocate(int(lines.size()), 2 * int(lines.size()), true, 0, false, false, false);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const int nodes[2] = {lines[i].first, lines[i].second};
+            ifs->AddGrowPolygon(nodes, 2, int(i));
+        }
+        part->SetPartIFS(ifs);
+        manager.SetNumItems(3, true);
+        PZFloatArray values;
+        for (float v : {0.0f, 0.0f, 0.4f})
+            values.AddGrow(v);
+        const int cylinder = manager.AddExpansion(PZBeamCrossSection::Create(PZ_BEAM_SECTION_CYLINDER, values));
+        manager.SetExpansionIndex(0, cylinder);
+        manager.SetExpansionIndex(1, cylinder);
+        for (int e = 0; e < 3; ++e)
+            manager.SetDirection(e, PZVector(0, 0, 1));
+    }
+    ~Beams() { frameSet->Release(); }
+
+    // The primitives drawn: mode and vertex count of each Begin/End pair.
+    std::vector<std::pair<unsigned, int>> Draw()
+    {
+        PZRecordingDrawSeam recorder;
+        PZDrawSeam* previous = PZSetDrawSeam(&recorder);
+        part->DrawExpandedElements(&context, &manager, nullptr, nullptr);
+        PZSetDrawSeam(previous);
+        std::vector<std::pair<unsigned, int>> primitives;
+        for (const auto& call : recorder.GetCalls())
+            if (call.type == PZRecordingDrawSeam::BEGIN)
+                primitives.emplace_back(call.mode, 0);
+            else if (call.type == PZRecordingDrawSeam::VERTEX && !primitives.empty())
+                ++primitives.back().second;
+        return primitives;
+    }
+};
+using Primitives = std::vector<std::pair<unsigned, int>>;
+constexpr unsigned kLines = 0x0001, kLineStrip = 0x0003;
+}   // namespace
+
+TEST(PartColouring, ExpandedBeamsAsRecordedPrimitives)
+{
+    // Far lines on: joined beams share one strip; a beam that does not start where the last
+    // ended begins its own; the beam without section is a plain line.
+    {
+        Beams beams({{0, 1}, {1, 2}, {2, 3}});
+        beams.manager.SetLevelOfDetail(true);
+        EXPECT_EQ(beams.Draw(), (Primitives{{kLineStrip, 3}, {kLines, 2}}));
+    }
+    {
+        Beams beams({{0, 1}, {2, 3}});
+        beams.manager.SetLevelOfDetail(true);
+        beams.manager.SetExpansionIndex(1, 0);
+        EXPECT_EQ(beams.Draw(), (Primitives{{kLineStrip, 2}, {kLineStrip, 2}}));
+    }
+    // Far lines off: a beam with a section is drawn as a solid only inside the view volume,
+    // which this context, without projection, does not have; the plain line is still drawn.
+    // Hidden, highlighted and invisible polygons draw nothing.
+    {
+        Beams beams({{0, 1}, {1, 2}, {2, 3}});
+        EXPECT_EQ(beams.Draw(), (Primitives{{kLines, 2}}));
+        beams.part->SetPolygonFlags(0, PZ_POLYGON_HIDDEN);
+        beams.part->SetPolygonFlags(1, PZ_POLYGON_HIGHLIGHTED);
+        beams.part->SetPolygonFlags(2, PZ_POLYGON_INVISIBLE);
+        EXPECT_TRUE(beams.Draw().empty());
+    }
 }
