@@ -294,6 +294,9 @@ public:
     // view volume); a legend switches colouring on.
     virtual void DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
                                       const PZViewSettings* settings, const PZColorLegend* legend);
+    // Texture mapping of the part in the draw context: true when the painters are to issue a
+    // generated texture coordinate per vertex.
+    bool SetupTexture(PZDrawContext* context) const;
 
 private:
     // --- colouring, fringe visibility and expanded beams ---

@@ -23,6 +23,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
+#include "render/PZOImage.h"
 #include "render/PZOPartitioner.h"
 #include "render/PZOViewSettings.h"
 
@@ -787,4 +788,66 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
                       false, perEnd ? legend : nullptr, c0, c1);
     }
     pass.Close();
+}
+
+// --- texture set-up ---
+
+namespace
+{
+// The model scale of the texture generation: the attribute's own, or one that maps the box
+// onto the unit texture (keeping the aspect: by its largest extent), tiled when repeating.
+PZVector TextureModelScale(const PZPartTextureAttributes& texture, const PZBoundingBox& box)
+{
+    PZVector scale(texture.modelScale[0], texture.modelScale[1], texture.modelScale[2]);
+    if (texture.autoModelScale)
+    {
+        const PZVector size = box.max - box.min;
+        if (texture.keepTextureAspect)
+        {
+            const float e = std::max(size.x, std::max(size.y, size.z));
+            const float inverse = e == 0.0f ? 1.0f : 1.0f / e;
+            scale = PZVector(inverse, inverse, inverse);
+        }
+        else
+        {
+            const auto invert = [](float v) { return v == 0.0f ? v : 1.0f / v; };
+            scale = PZVector(invert(size.x), invert(size.y), invert(size.z));
+        }
+    }
+    if (texture.wrapMode == GL_REPEAT)
+        scale = PZVector(scale.x * texture.tileFactor, scale.y * texture.tileFactor, scale.z * texture.tileFactor);
+    return scale;
+}
+}   // namespace
+
+bool PZPart::SetupTexture(PZDrawContext* context) const
+{
+    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    if (!context || !record || !context->ApplyPartTexture(record->m_texture, m_attributeIndex))
+        return false;
+    const PZPartTextureAttributes& texture = record->m_texture;
+    PZBoundingBox box;
+    GetBoundingBox(box, 0, true, true);
+    const PZVector scale = TextureModelScale(texture, box);
+    context->SetTextureScale(scale.x, scale.y, scale.z);
+    context->SetTextureMappingMode(texture.texturePlane);
+    context->SetTextureBox(texture.autoCoordBox ? box
+                                                : PZBoundingBox(texture.coordBoxMin[0], texture.coordBoxMin[1],
+                                                                texture.coordBoxMin[2], texture.coordBoxMax[0],
+                                                                texture.coordBoxMax[1], texture.coordBoxMax[2]));
+    float imageScale[2] = {texture.imageScale[0], texture.imageScale[1]};
+    if (texture.autoImageScale)
+    {
+        imageScale[0] = imageScale[1] = 1.0f;
+        const PZIntPair size = texture.image ? texture.image->GetSize() : PZIntPair(0, 0);
+        if (!(size.first == 0 && size.second == 0) && size.first != size.second)
+        {
+            if (size.second < size.first)
+                imageScale[0] = float(size.second) / float(size.first);
+            else
+                imageScale[1] = float(size.first) / float(size.second);
+        }
+    }
+    context->SetTextureRepeat(imageScale[0], imageScale[1]);
+    return true;
 }
