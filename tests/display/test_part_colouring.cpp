@@ -11,6 +11,8 @@
 #include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
@@ -403,4 +405,45 @@ TEST(PartColouring, ExpandedBeamsAsRecordedPrimitives)
         beams.part->SetPolygonFlags(2, PZ_POLYGON_INVISIBLE);
         EXPECT_TRUE(beams.Draw().empty());
     }
+}
+
+TEST(PartColouring, UpdatePassesFollowTheUpToDateFlags)
+{
+    Fixture f;
+    auto* legend = new PZColorLegend;
+    legend->SetLegendType(0);
+    legend->SetResultID(kFringeID);
+    legend->SetRange(PZFloatRange(0, 10), true);
+    legend->Update();
+    f.frameSet->GetColorLegendHandler()->AddLegend(legend);
+    PZDataPartScalarResult* data = f.SetResult(2, {1, 9, 5});
+
+    // Computed once, then left alone until forced or marked stale.
+    f.part->UpdateFringeColors(false);
+    const PZushort* indices = f.part->GetScalarResult()->GetColorIndices();
+    ASSERT_NE(indices, nullptr);
+    const PZushort first = indices[0];
+    data->SetResult(0, 9);
+    data->SetResult(1, 9);
+    f.part->UpdateFringeColors(false);
+    EXPECT_EQ(f.part->GetScalarResult()->GetColorIndices()[0], first);
+    f.part->SetUpToDate(false);
+    EXPECT_FALSE(f.part->GetPartIFS()->GetFlag());
+    f.part->UpdateFringeColors(false);
+    EXPECT_NE(f.part->GetScalarResult()->GetColorIndices()[0], first);
+
+    // Filtering marks the face set changed and brings its node types up to date again.
+    const int serial = f.part->GetPartIFS()->GetSerialNumber();
+    ASSERT_TRUE(f.part->UpdateFringeVisibility());
+    EXPECT_NE(f.part->GetPartIFS()->GetSerialNumber(), serial);
+    EXPECT_TRUE(f.part->GetPartIFS()->GetFlag());
+    EXPECT_NE(f.part->GetPartIFS()->GetNodeTypes(), nullptr);
+
+    // Detached, the part keeps what it computed but no data.
+    ASSERT_TRUE(f.part->DetachDataResults());
+    EXPECT_EQ(f.part->GetDataPart(), nullptr);
+    EXPECT_EQ(f.part->GetScalarResult()->GetDataResult(), nullptr);
+    EXPECT_NE(f.part->GetScalarResult()->GetColorIndices(), nullptr);
+    PZMinMax range;
+    EXPECT_FALSE(f.part->GetScalarResultRange(kFringeID, range, false, false));
 }
