@@ -328,7 +328,8 @@ BENCHMARK(BM_ContourLevelCost)->UseManualTime()->Unit(benchmark::kMillisecond);
 // element scalar on the block's 60,000-quad outer surface (some elements outside the visible
 // range), beside a plain pass that allocates, fills and frees one int per element face and one
 // per element of the block. work_kept_bytes: heap the pass keeps once its work arrays are freed
-// (0 when they are).
+// (a few bytes of the face set's own bookkeeping at most). types_ms: the node and edge type
+// refresh of the face set the pass ends with, alone; ratio_without_types leaves it out.
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -409,7 +410,7 @@ void BM_FringeVisibility(benchmark::State& state)
         },
         library, baseline);
     // The node and edge type refresh the pass ends with, alone (the same call, once more).
-    const int kTypeRuns = 5;
+    const int kTypeRuns = 20;
     const auto t0 = Clock::now();
     for (int run = 0; run < kTypeRuns; ++run)
     {
@@ -419,6 +420,8 @@ void BM_FringeVisibility(benchmark::State& state)
     state.counters["types_ms"] = Seconds(t0, Clock::now()) * 1000.0 / kTypeRuns;
     state.counters["pass_ms"] = library * 1000.0 / double(state.iterations());
     state.counters["plain_ms"] = baseline * 1000.0 / double(state.iterations());
+    state.counters["ratio_without_types"] =
+        (state.counters["pass_ms"] - state.counters["types_ms"]) / state.counters["plain_ms"];
     int filtered = 0;
     for (int i = 0; i < part->GetNumPolygons(); ++i)
         filtered += (part->GetPolygonFlags()[i] & PZ_POLYGON_FILTERED) != 0;
