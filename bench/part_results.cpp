@@ -394,34 +394,41 @@ void BM_FringeVisibility(benchmark::State& state)
         state.SkipWithError("fringe visibility failed");
     state.counters["work_kept_bytes"] = double(HeapInUse() > heapBefore ? HeapInUse() - heapBefore : 0);
 
-    double library = 0, baseline = 0;
-    Alternate(
-        state, [&] { benchmark::DoNotOptimize(part->UpdateFringeVisibility()); },
-        [&] {
-            int* faces = static_cast<int*>(std::malloc(sizeof(int) * size_t(numFaces)));
-            int* counts = static_cast<int*>(std::malloc(sizeof(int) * size_t(numElements)));
-            std::fill_n(faces, numFaces, -1);
-            std::fill_n(counts, numElements, 0);
-            benchmark::DoNotOptimize(faces);
-            benchmark::DoNotOptimize(counts);
-            benchmark::ClobberMemory();
-            std::free(faces);
-            std::free(counts);
-        },
-        library, baseline);
-    // The node and edge type refresh the pass ends with, alone (the same call, once more).
-    const int kTypeRuns = 20;
-    const auto t0 = Clock::now();
-    for (int run = 0; run < kTypeRuns; ++run)
+    const auto plain = [&] {
+        int* faces = static_cast<int*>(std::malloc(sizeof(int) * size_t(numFaces)));
+        int* counts = static_cast<int*>(std::malloc(sizeof(int) * size_t(numElements)));
+        std::fill_n(faces, numFaces, -1);
+        std::fill_n(counts, numElements, 0);
+        benchmark::DoNotOptimize(faces);
+        benchmark::DoNotOptimize(counts);
+        benchmark::ClobberMemory();
+        std::free(faces);
+        std::free(counts);
+    };
+    // Each iteration: the plain pass, the library pass and, apart, the node and edge type
+    // refresh of the face set that the library pass ends with (the same call once more).
+    double library = 0, baseline = 0, types = 0;
+    for (auto _ : state)
     {
+        const auto t0 = Clock::now();
+        plain();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(part->UpdateFringeVisibility());
+        const auto t2 = Clock::now();
         surface->SetFlag(false);
         part->PrepareForDrawing();
+        const auto t3 = Clock::now();
+        baseline += Seconds(t0, t1);
+        library += Seconds(t1, t2);
+        types += Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
     }
-    state.counters["types_ms"] = Seconds(t0, Clock::now()) * 1000.0 / kTypeRuns;
-    state.counters["pass_ms"] = library * 1000.0 / double(state.iterations());
-    state.counters["plain_ms"] = baseline * 1000.0 / double(state.iterations());
-    state.counters["ratio_without_types"] =
-        (state.counters["pass_ms"] - state.counters["types_ms"]) / state.counters["plain_ms"];
+    const double n = double(state.iterations());
+    state.counters["ratio"] = library / baseline;
+    state.counters["pass_ms"] = library * 1000.0 / n;
+    state.counters["plain_ms"] = baseline * 1000.0 / n;
+    state.counters["types_ms"] = types * 1000.0 / n;
+    state.counters["ratio_without_types"] = (library - types) / baseline;
     int filtered = 0;
     for (int i = 0; i < part->GetNumPolygons(); ++i)
         filtered += (part->GetPolygonFlags()[i] & PZ_POLYGON_FILTERED) != 0;
