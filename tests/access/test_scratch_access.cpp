@@ -155,6 +155,23 @@ TEST_F(ScratchAccess, SuperelementFilesAreFoundByNameWithoutCaseAndLoadedOnce)
     EXPECT_STREQ(~model->GetName(), "R7H3");
 }
 
+TEST_F(ScratchAccess, ResultsDatabaseIsMergedSuperelementBySuperelement)
+{
+    HifWriter db(HifContent::Results, HifFormat::Database);
+    db.Add(0, "HIERARCH", {1}, Hierarchy(1, 1, 2, 0, {2}));
+    db.Add(0, "HIERARCH", {2}, Hierarchy(5, 2, 1, 1, {}));
+    db.Add(1, "TDLOAD", {1}, {0});
+    AddMesh(db, 2, 3);
+    HYHadraScratchAccess* access = OpenScratch({Write(db, "R1.HIN")});
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->GetFiles().GetSlot(kHYSlotFirst)->unit, 2);
+    EXPECT_EQ(access->GetNumModels(), 2);
+    bool ok = false;
+    auto model = Model(2, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(model->GetNodeCount(), 3);
+}
+
 TEST_F(ScratchAccess, InputFileWithLoadsInTheOtherFormatAndARoute)
 {
     // T12.FEM: superelement 1 (level 2) over superelement 2; L12.FEM is stored unformatted.
@@ -277,6 +294,9 @@ TEST_F(ScratchAccess, OneSuperelementWithWavesGetsATopLevelAndCaseOffset)
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->GetModelId(), 9999);
     EXPECT_EQ(wave->GetCaseNumber(), 8);   // structure case 8 is wave case 2
+    sea->SetResultFlag(true);
+    ASSERT_TRUE(access->GetAvailableResults(*sea, *wave));
+    for (int component : {39, 40, 41, 42}) EXPECT_TRUE(wave->HasComponent(3, 7, component)) << component;
 }
 
 TEST_F(ScratchAccess, SeveralSuperelementsPutTheSeaSurfaceUnderModelOne)
