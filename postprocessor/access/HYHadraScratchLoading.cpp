@@ -126,7 +126,7 @@ bool HYHadraScratchAccess::LoadSuperelement(const HYSuperelementRef& superelemen
         // A superelement below the first level may have no file of its own.
         if (index == 1 || superelement.level == 1)
             return false;
-        return kind != kHYFileDatabase && ReadChildren(index, children);
+        return ReadChildren(index, children);
     }
 
     if (!SelectInterfaceFile(kHYSlotFirst) || (kind == kHYFileDatabase && !SelectModel(kTopLevel)))

@@ -155,6 +155,23 @@ TEST_F(ScratchAccess, SuperelementFilesAreFoundByNameWithoutCaseAndLoadedOnce)
     EXPECT_STREQ(~model->GetName(), "R7H3");
 }
 
+TEST_F(ScratchAccess, ASuperelementAboveTheFirstLevelNeedsNoFileOfItsOwn)
+{
+    HifWriter top(HifContent::Interface, HifFormat::Formatted);
+    top.Add(0, "HIERARCH", {1}, Hierarchy(1, 1, 3, 0, {2}));
+    top.Add(0, "HIERARCH", {2}, Hierarchy(2, 2, 2, 1, {3}));   // R2H2.HIF does not exist
+    top.Add(0, "HIERARCH", {3}, Hierarchy(3, 3, 1, 2, {}));
+    top.Add(1, "TDLOAD", {1}, {0});
+    HifWriter leaf(HifContent::Interface, HifFormat::Formatted);
+    AddMesh(leaf, 1, 4);
+    Write(leaf, "R3H3.HIF");
+    ASSERT_NE(OpenScratch({Write(top, "R1.HIF")}), nullptr);
+    bool ok = false;
+    auto model = Model(3, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(model->GetNodeCount(), 4);
+}
+
 TEST_F(ScratchAccess, ResultsDatabaseIsMergedSuperelementBySuperelement)
 {
     HifWriter db(HifContent::Results, HifFormat::Database);
