@@ -2,6 +2,7 @@
 #include "access/HiftoolFixture.h"
 
 #include "core/PZOArray.h"
+#include "core/PZOMatrix.h"
 #include "core/PZOVector.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
@@ -408,6 +409,12 @@ TEST_F(ScratchAccess, RigidBodyResultsAnswerTheAttributeAsked)
             for (int k = 2; k < 12; ++k) EXPECT_FLOAT_EQ(values[12 * n + k], 0.0f) << e.attribute;
         }
     }
+    // A model placed turned a quarter about Z gets the motion back in its own axes.
+    PZMatrix4 placement;
+    placement.SetFromAxes(PZVector(0, 1, 0), PZVector(-1, 0, 0), PZVector(0, 0, 1));
+    ASSERT_TRUE(m_access->ReadDisplacements(nullptr, rc.get(), 3.0f, values, &placement, nullptr));
+    const float turned[6] = {0, 0, -3, -6, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(values[12 + k], turned[k], 1e-5f) << k;
     EXPECT_FALSE(m_access->ReadNodalResults(13, nullptr, rc.get(), 1.0f, values, nullptr, nullptr));
     rc->SetReferenceValue(kUndefined);
     EXPECT_FALSE(m_access->ReadNodalResults(8, nullptr, rc.get(), 1.0f, values, nullptr, nullptr));
