@@ -81,6 +81,16 @@ void DeriveMotion(int attribute, const PZYarroResultCase& resultCase, PZFloatArr
     }
 }
 
+// An added model (the top level, a lone structure, the sea surface): superelement index 1.
+void SetPlacement(PZYarroModel& model, int type, int level, int parent)
+{
+    model.SetNumber(type);
+    model.SetIndex(1);
+    model.SetLevel(level);
+    model.SetTransformationNumber(0);
+    model.SetParentId(parent);
+}
+
 }  // namespace
 
 HYHadraScratchAccess::HYHadraScratchAccess() : m_files(m_resultsUnit, m_furtherUnits[0]) {}
@@ -152,19 +162,6 @@ int HYHadraScratchAccess::GetNumModels()
     m_topLevelPending = true;
     return 3;
 }
-
-namespace {
-
-void SetPlacement(PZYarroModel& model, int type, int level, int parent)
-{
-    model.SetNumber(type);
-    model.SetIndex(1);
-    model.SetLevel(level);
-    model.SetTransformationNumber(0);
-    model.SetParentId(parent);
-}
-
-}  // namespace
 
 bool HYHadraScratchAccess::ReadModel(PZYarroModel& model)
 {
