@@ -18,7 +18,9 @@
 
 #include <cfloat>
 
+class PZColorLegend;
 class PZDataFEMPart;
+class PZViewSettings;
 class PZDisplayNodes;
 class PZFrame;
 class PZFrameSet;
@@ -255,6 +257,92 @@ public:
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
+
+
+    // --- part draw pass and painters ---
+    // One part of one frame into OpenGL: transformation, effective style, per-part state, the
+    // painters or the shrunken elements, then the overlays in their fixed order. Everything it
+    // changes in the GL state (culling, stipples, polygon offset, winding, matrices, the draw
+    // context's model transformation) is undone before it returns.
+    virtual void Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating, bool drawSurfaces,
+                      int level);
+    // Exactly the listed polygons, in order, with transformation, style and colours; no overlays.
+    void DrawPolygonList(PZDrawContext* context, const PZViewSettings* settings, const PZIntArray& polygons);
+    // Every shown polygon as a plain GL_POLYGON of positions, lighting off (depth-only passes).
+    void DrawPlainPolygons(PZDrawContext* context);
+    // Dispatchers by draw style.
+    void DrawSingleColor(PZDrawContext* context, const PZViewSettings* settings, bool navigating, int level,
+                         const PZIntArray* polygons);
+    void DrawFringes(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
+                     const PZIntArray* polygons);
+    // Painters.
+    void PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
+    void PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings);
+    bool PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
+    void PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                             const PZViewSettings* settings);
+    void PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                const PZIntArray& polygons, const PZViewSettings* settings);
+    void PaintEdges(PZDrawContext* context, const PZViewSettings* settings, bool outline, int level,
+                    bool undisplaced);
+    void PaintFringeEdges(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                          bool outline);
+    void PaintPoints(PZDrawContext* context, bool referencedOnly, int level);
+    void PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly);
+    void DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings);
+    bool IsDimmed(const PZDrawContext* context) const;
+    void BeginLinesAndPoints(PZDrawContext* context);
+    void EndLinesAndPoints(PZDrawContext* context);
+    // Overlay passes, called by Draw in its fixed order; they draw nothing until the overlay
+    // drawing (numeric values, element results, vectors, normals, labels, highlights) fills them.
+    virtual void DrawNumericValues(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly,
+                                   const PZViewSettings* settings);
+    virtual void DrawElementResults(PZDrawContext* context, const PZViewSettings* settings);
+    virtual void DrawVectors(PZDrawContext* context, const PZColorLegend* legend);
+    virtual void DrawNormals(PZDrawContext* context);
+    virtual void DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings);
+    virtual void DrawNodeLabels(PZDrawContext* context, bool drawn, int labelType, const PZViewSettings* settings);
+    virtual void DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings);
+    virtual void DrawHighlights(PZDrawContext* context, const PZViewSettings* settings);
+
+    // --- declared for part colouring and fringe visibility, built by 43a ---
+    int GetFringesType() const;
+    int GetFringeMapping() const;
+    PZColorLegend* GetFringeColorLegend() const;
+    const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors) const;
+    bool SetupTexture(PZDrawContext* context);
+
+    // --- declared for shrunken elements, mesh, outline and contour lines, built by 48b ---
+    bool DrawShrunkenElements(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
+    void DrawMeshLines(PZDrawContext* context, const PZViewSettings* settings, bool outline, bool undisplaced = false,
+                       bool twoNodePolygons = false, const int* lineWidth = nullptr, const PZubyte* color = nullptr);
+    void DrawUndeformedModel(PZDrawContext* context, const PZViewSettings* settings);
+    void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
+
+private:
+    // Part draw pass helpers: the draw transformation and its undo.
+    struct TransformState
+    {
+        bool pushed = false;
+        bool flipped = false;
+        bool wasClockwise = false;
+    };
+    TransformState PushDrawTransformation(PZDrawContext* context) const;
+    void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
+    // The walk of the four filled-polygon painters (legend null: one colour, mask 13; else
+    // fringe colours, mask 15), over the list or every polygon.
+    void PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                           bool smooth, const PZIntArray* polygons, int level);
+    void PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
+                           const PZIntArray& singles, const PZIntArray& pairs);
+    // The face set and nodes a level draws from: LOD part level - 1 when the view uses levels,
+    // there is no texture and the level exists (true), else the part's own (false).
+    bool SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
+                     const PZDisplayNodes*& nodes) const;
+    // The style while navigating with a move-as mode: -1 draws nothing.
+    static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
+
+public:
 
 private:
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
