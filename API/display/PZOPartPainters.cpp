@@ -361,7 +361,8 @@ void PZPart::PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* set
     const bool texture = !legend && SetupTexture(context);
     const PZPartIFS* partIFS = nullptr;
     const PZDisplayNodes* nodes = nullptr;
-    const bool lod = !legend && !polygons && SelectLevel(settings, level, texture, partIFS, nodes);
+    // Levels of detail serve the one-colour painter of the whole part only.
+    const bool lod = SelectLevel(settings, legend || polygons ? 0 : level, texture, partIFS, nodes);
     const PZIFS* ifs = partIFS ? partIFS->GetIFS() : nullptr;
     PZIFSDrawWalk walk;
     if (!ifs || !walk.SetNodes(context, settings, nodes))

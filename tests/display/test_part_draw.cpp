@@ -1,0 +1,446 @@
+// The part draw pass and its painters: recorded primitives, state and matrix balance on the
+// drawing seam, and a few pictures drawn off-screen.
+#include "core/PZOGeometricArrays.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetAttributes.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
+#include "drawing/gl_drawing_support.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOViewSettings.h"
+#include "support/ScopedRecorder.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Calls = PZRecordingDrawSeam;
+
+// A part that logs the overlay passes it is asked for.
+class LoggingPart : public PZPart
+{
+public:
+    std::vector<std::string> log;
+    void DrawNumericValues(PZDrawContext*, const PZColorLegend*, bool, const PZViewSettings*) override
+    {
+        log.push_back("values");
+    }
+    void DrawVectors(PZDrawContext*, const PZColorLegend*) override { log.push_back("vectors"); }
+    void DrawNormals(PZDrawContext*) override { log.push_back("normals"); }
+    void DrawPartHighlight(PZDrawContext*, const PZViewSettings*) override { log.push_back("part highlight"); }
+    void DrawNodeLabels(PZDrawContext*, bool, int, const PZViewSettings*) override { log.push_back("node labels"); }
+    void DrawElementLabels(PZDrawContext*, int, const PZViewSettings*) override { log.push_back("element labels"); }
+    void DrawHighlights(PZDrawContext*, const PZViewSettings*) override { log.push_back("highlights"); }
+};
+
+// Nodes on a 4 x 3 grid (node i + 4 j at (i, j, 0)); node normals (0, 1, 0), polygon normals
+// (0, 0, 1).
+PZDisplayNodes* GridNodes(int numPolygons, float spacing = 1.0f)
+{
+    auto* nodes = new PZDisplayNodes;
+    auto* set = new PZNodes;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            set->AddNode(PZVector(i * spacing, j * spacing, 0.0f));
+    nodes->SetNodes(set);
+    EXPECT_TRUE(nodes->SetConstantNormals(PZVector(0, 0, 1), numPolygons));
+    nodes->GetNodeNormals()->SetAll(PZVector(0, 1, 0));
+    return nodes;
+}
+
+PZPartIFS* MakeFaceSet(const std::vector<std::vector<int>>& polygons)
+{
+    auto* partIFS = new PZPartIFS;
+    PZIFS& ifs = *partIFS->GetIFS();
+    int connects = 0;
+    bool uniform = true;
+    for (const auto& p : polygons)
+    {
+        connects += int(p.size());
+        uniform = uniform && p.size() == polygons[0].size() && p.size() <= 4;
+    }
+    EXPECT_TRUE(ifs.Allocate(int(polygons.size()), connects, false, 0, false, uniform, false));
+    for (const auto& p : polygons)
+        EXPECT_TRUE(ifs.AddPolygon(p.data(), int(p.size()), -1));
+    if (uniform)
+        ifs.SetUniformNodeCount(int(polygons[0].size()));
+    else
+        EXPECT_TRUE(ifs.ComputeUniformNodeCount());
+    return partIFS;
+}
+
+const std::vector<std::vector<int>> kQuads = {{0, 1, 5, 4}, {1, 2, 6, 5}, {4, 5, 9, 8}};
+const std::vector<std::vector<int>> kMixed = {{0, 1, 5}, {1, 2, 6}, {4, 5, 9, 8}, {5, 6, 10, 11, 9},
+                                               {2, 3, 7}, {3}, {6, 7}};
+
+// One part in a frame of a frame set, record index 0, with a face set and grid nodes.
+struct Scene
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    LoggingPart* part = new LoggingPart;
+    PZDrawContext context;
+    PZViewSettings settings;
+
+    explicit Scene(const std::vector<std::vector<int>>& polygons = kQuads, float spacing = 1.0f)
+    {
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frameSet->GetFrame(0)->SetNumParts(1);
+        frameSet->GetFrame(0)->SetPart(0, part);
+        frameSet->SetNumPartAttributes(1);
+        part->SetAttributeIndex(0);
+        part->SetPartIFS(MakeFaceSet(polygons));
+        part->SetDisplayNodes(GridNodes(int(polygons.size()), spacing));
+        EXPECT_TRUE(part->GetPartIFS()->UpdateTypes(part->GetDisplayNodes(), 1.0f, nullptr, 0));
+        // The stipples as a view's draw starts them.
+        context.SetPolygonStipple(99);
+        context.SetLineStipple(0);
+    }
+    ~Scene() { frameSet->Release(); }
+    PZFrameSetPartAttributes& record() { return *frameSet->GetPartAttributes(0); }
+    void Draw(bool navigating = false, bool surfaces = true) { part->Draw(&context, &settings, navigating, surfaces, 0); }
+};
+
+std::vector<unsigned> BeginModes(const ScopedRecorder& rec)
+{
+    std::vector<unsigned> modes;
+    for (const auto& c : rec.Of(Calls::BEGIN))
+        modes.push_back(c.mode);
+    return modes;
+}
+
+int CountWith(const ScopedRecorder& rec, Calls::CallType type, int arg0)
+{
+    int n = 0;
+    for (const auto& c : rec.Of(type))
+        n += c.args[0] == arg0 ? 1 : 0;
+    return n;
+}
+
+// Matrix pushes and pops balance, and the draw context holds no model transformation.
+void ExpectBalanced(const ScopedRecorder& rec, const PZDrawContext& context)
+{
+    EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), rec.Count(Calls::POP_MATRIX));
+    EXPECT_EQ(rec.Count(Calls::BEGIN), rec.Count(Calls::END));
+    EXPECT_EQ(context.GetModelTransformation(), nullptr);
+}
+}  // namespace
+
+TEST(PartDraw, MixedPolygonsBatchByKindAndPentagonStandsAlone)
+{
+    Scene scene(kMixed);
+    ScopedRecorder rec;
+    scene.Draw();
+    EXPECT_EQ(BeginModes(rec), (std::vector<unsigned>{GL_TRIANGLES, GL_QUADS, GL_POLYGON, GL_TRIANGLES, GL_POINTS,
+                                                      GL_LINES}));
+    ExpectBalanced(rec, scene.context);
+}
+
+TEST(PartDraw, UniformQuadsInOneBatchTestFlagsOnlyWhenSomeAreSet)
+{
+    Scene scene;
+    {
+        ScopedRecorder rec;
+        scene.Draw();
+        EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
+        EXPECT_EQ(rec.Count(Calls::VERTEX), 12);
+    }
+    ASSERT_TRUE(scene.part->SetPolygonFlags(1, PZ_POLYGON_HIDDEN));
+    ScopedRecorder rec;
+    scene.Draw();
+    EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 8);
+}
+
+TEST(PartDraw, FilteredPolygonLeftOutByFringePaintersOnly)
+{
+    Scene scene;
+    ASSERT_TRUE(scene.part->SetPolygonFlags(2, PZ_POLYGON_FILTERED));
+    PZColorLegend legend;
+    legend.SetTexturedFringes(false);
+    ASSERT_TRUE(legend.Update());
+    ScopedRecorder rec;
+    scene.part->PaintSurfaceList(&scene.context, PZIntArray(), &scene.settings);
+    scene.part->PaintSurfaces(&scene.context, &scene.settings, 0);
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 12);
+    rec.recorder.Clear();
+    scene.part->PaintFringeSurfaces(&scene.context, &legend, false, &scene.settings);
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 8);
+}
+
+TEST(PartDraw, EmissiveRedOfOneGivesUnlitFringes)
+{
+    for (float red : {0.0f, 1.0f, 0.999f})
+    {
+        Scene scene;
+        scene.record().m_fringe.drawFringeColors = true;
+        scene.record().m_material.emissiveFront[0] = red;
+        scene.Draw();
+        EXPECT_EQ(scene.context.IsLightingEnabled(), red != 1.0f) << red;
+    }
+}
+
+TEST(PartDraw, MoveAsModesWhileNavigating)
+{
+    struct Case
+    {
+        int moveAs;
+        bool navigating;
+        std::vector<unsigned> modes;
+        std::vector<std::string> overlays;
+    };
+    const std::vector<std::string> all = {"values", "vectors", "normals", "part highlight", "node labels",
+                                          "element labels", "highlights"};
+    const Case cases[] = {
+        {1, true, {}, {}},
+        {2, true, {GL_POINTS}, {"values"}},
+        {3, true, {GL_LINES}, {"values"}},
+        {1, false, {GL_QUADS}, all},
+        {0, true, {GL_QUADS}, all},
+    };
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        auto* legend = new PZColorLegend;
+        legend->SetLegendType(2);
+        scene.frameSet->GetColorLegendHandler()->AddLegend(legend);
+        PZFrameSetPartAttributes& r = scene.record();
+        r.m_fringe.drawNumericValues = true;
+        r.m_vector.drawVectors = true;
+        r.m_general.drawNormals = true;
+        r.m_general.highlight = true;
+        r.m_general.nodeLabelType = 1;
+        r.m_general.elementLabelType = 1;
+        r.m_general.mesh = true;
+        scene.settings.SetMoveAsMode(c.moveAs);
+        ScopedRecorder rec;
+        scene.Draw(c.navigating);
+        EXPECT_EQ(BeginModes(rec), c.modes) << c.moveAs;
+        EXPECT_EQ(scene.part->log, c.overlays) << c.moveAs;
+        ExpectBalanced(rec, scene.context);
+    }
+}
+
+TEST(PartDraw, InvisiblePartDrawsNothing)
+{
+    Scene scene;
+    scene.record().m_general.visible = false;
+    scene.record().m_general.nodeLabelType = 1;
+    ScopedRecorder rec;
+    scene.Draw();
+    EXPECT_TRUE(rec.Calls().empty());
+    EXPECT_TRUE(scene.part->log.empty());
+}
+
+TEST(PartDraw, MirroringMatrixFlipsTheWindingAndRestoresIt)
+{
+    for (float sx : {-1.0f, 1.0f})
+    {
+        Scene scene;
+        scene.context.SetFrontFaceClockwise(false);
+        float m[16] = {sx, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        ASSERT_TRUE(scene.part->SetTransformationMatrix(m));
+        ScopedRecorder rec;
+        scene.Draw();
+        std::vector<int> windings;
+        for (const auto& c : rec.Of(Calls::FRONT_FACE))
+            windings.push_back(c.args[0]);
+        EXPECT_EQ(windings, sx < 0 ? (std::vector<int>{GL_CW, GL_CCW}) : std::vector<int>{}) << sx;
+        EXPECT_EQ(rec.Count(Calls::MULT_MATRIX), 1);
+        EXPECT_FALSE(scene.context.IsFrontFaceClockwise());
+        ExpectBalanced(rec, scene.context);
+    }
+}
+
+TEST(PartDraw, PolygonOffsetOnlyWithLinesOnTopAndTheViewAllowing)
+{
+    struct Case
+    {
+        bool viewAllows, contours;
+        int style;
+        int offsets;
+    };
+    const Case cases[] = {{true, true, 0, 1}, {false, true, 0, 0}, {true, false, 0, 0}, {true, true, 1, 0}};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        scene.settings.GetRenderSettings().SetPolygonOffset(c.viewAllows);
+        scene.record().m_fringe.contourLines = c.contours;
+        scene.record().m_general.drawStyle = c.style;
+        ScopedRecorder rec;
+        scene.Draw();
+        EXPECT_EQ(CountWith(rec, Calls::ENABLE, GL_POLYGON_OFFSET_FILL), c.offsets);
+        EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_POLYGON_OFFSET_FILL), c.offsets);
+    }
+}
+
+TEST(PartDraw, StipplesCullingAndDimming)
+{
+    struct Case
+    {
+        int stipple;
+        bool culling, dimmed;
+        int stippleBits;   // set bits of the pattern issued, -1: none
+    };
+    uint8_t half[128], quarter[128];
+    PZDrawContext::GetPolygonStippleMask(8, half);
+    PZDrawContext::GetPolygonStippleMask(4, quarter);
+    auto bits = [](const uint8_t* mask) {
+        int n = 0;
+        for (int i = 0; i < 128; ++i)
+            n += __builtin_popcount(mask[i]);
+        return n;
+    };
+    const Case cases[] = {{99, false, false, -1}, {4, true, false, bits(quarter)}, {4, false, true, bits(half)},
+                          {99, false, true, bits(half)}};
+    for (const Case& c : cases)
+    {
+        Scene scene;
+        scene.record().m_general.polygonStipple = c.stipple;
+        scene.record().m_general.backfaceCulling = c.culling;
+        scene.record().m_general.lineStipple = 3;
+        if (c.dimmed)
+        {
+            scene.frameSet->GetAttributes().m_partHighlightMode = 2;
+            scene.context.SetPartsFlag(true);
+        }
+        ScopedRecorder rec;
+        scene.Draw();
+        const auto patterns = rec.Of(Calls::POLYGON_STIPPLE);
+        ASSERT_EQ(patterns.size(), c.stippleBits < 0 ? 0u : 1u);
+        if (c.stippleBits >= 0)
+            EXPECT_EQ(patterns[0].args[1], c.stippleBits);
+        EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_POLYGON_STIPPLE), c.stippleBits < 0 ? 0 : 1);
+        EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_LINE_STIPPLE), 1);
+        EXPECT_EQ(CountWith(rec, Calls::ENABLE, GL_CULL_FACE), c.culling ? 1 : 0);
+        EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_CULL_FACE), c.culling ? 1 : 0);
+    }
+}
+
+TEST(PartDraw, HiddenLineStylesAreLiftedTowardTheEye)
+{
+    for (int style : {1, 3, 4, 6})
+    {
+        Scene scene;
+        scene.record().m_general.drawStyle = style;
+        ScopedRecorder rec;
+        scene.Draw();
+        EXPECT_EQ(rec.Count(Calls::TRANSLATE), style == 4 || style == 6 ? 1 : 0) << style;
+        ExpectBalanced(rec, scene.context);
+    }
+}
+
+TEST(PartDraw, PlainPolygonsAndPolygonListsDrawExactlyWhatTheyAreGiven)
+{
+    Scene scene(kMixed);
+    ASSERT_TRUE(scene.part->SetPolygonFlags(0, PZ_POLYGON_FILTERED));
+    {
+        ScopedRecorder rec;
+        scene.part->DrawPlainPolygons(&scene.context);
+        EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(7, GL_POLYGON));   // filtered counts only with fringes
+        EXPECT_EQ(rec.Count(Calls::NORMAL3B), 0);
+        EXPECT_FALSE(scene.context.IsLightingEnabled());
+    }
+    PZIntArray list;
+    for (int p : {3, 2, 1})
+        list.AddGrow(p);
+    ScopedRecorder rec;
+    scene.part->DrawPolygonList(&scene.context, &scene.settings, list);
+    EXPECT_EQ(BeginModes(rec), (std::vector<unsigned>{GL_POLYGON, GL_QUADS, GL_TRIANGLES}));
+    EXPECT_TRUE(scene.part->log.empty());
+    ExpectBalanced(rec, scene.context);
+}
+
+// ---- pictures ----
+
+namespace
+{
+class PartPicture : public drawing_support::OffscreenDrawing
+{
+protected:
+    PartPicture() : OffscreenDrawing(64, 64) {}
+
+    std::vector<uint8_t> Pixel(int x, int y)
+    {
+        std::vector<uint8_t> rgb(3);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+    void ExpectNear(const std::vector<uint8_t>& pixel, const PZColorByte& color, int tolerance = 3)
+    {
+        EXPECT_NEAR(pixel[0], color.red, tolerance);
+        EXPECT_NEAR(pixel[1], color.green, tolerance);
+        EXPECT_NEAR(pixel[2], color.blue, tolerance);
+    }
+};
+}  // namespace
+
+TEST_F(PartPicture, UnlitPartInItsPartColour)
+{
+    PixelProjection();
+    Scene scene(kQuads, 20.0f);
+    scene.record().m_general.lighting = false;
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+        scene.record().m_material.ambientFront[k] = red[k];
+    scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
+    ExpectNear(Pixel(10, 10), PZColorByte(255, 0, 0));
+    ExpectNear(Pixel(50, 10), PZColorByte(0, 0, 0));   // outside every quad
+}
+
+TEST_F(PartPicture, FringeColoursPerPolygonTexturedAndNot)
+{
+    PixelProjection();
+    PZColorLegend legend;
+    legend.SetLegendMode(0);
+    legend.SetRange(PZFloatRange(0.0f, 10.0f), true);
+    legend.SetNumLevels(10, true);
+    ASSERT_TRUE(legend.Update());
+    PZIFS quads;
+    const int polygons[2][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}};
+    ASSERT_TRUE(quads.Allocate(2, 8, false, 0, false, true, false));
+    for (const auto& p : polygons)
+        ASSERT_TRUE(quads.AddPolygon(p, 4, -1));
+    quads.SetUniformNodeCount(4);
+    PZDisplayNodes* nodes = GridNodes(2, 20.0f);
+    nodes->AddRef();
+    const PZushort indices[2] = {legend.GetColorIndex(1.5f), legend.GetColorIndex(8.5f)};
+    PZColorByte low, high;
+    legend.GetColorOfIndex(indices[0], &low);
+    legend.GetColorOfIndex(indices[1], &high);
+    PZViewSettings settings;
+    m_draw->EnableLighting(false);
+
+    legend.SetTexturedFringes(false);
+    quads.DrawFringePolygons(m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
+    ExpectNear(Pixel(10, 10), low);
+    ExpectNear(Pixel(30, 10), high);
+
+    // The same through the legend's fringe texture, modulated by white.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    legend.SetTexturedFringes(true);
+    ASSERT_TRUE(legend.Update());
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_TRUE(legend.UploadTexture(m_draw.get()));
+    m_draw->EnableTexturing(true);
+    m_draw->EnableTextureModulate(true);
+    m_draw->SetColor(255, 255, 255);
+    quads.DrawFringePolygons(m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
+    m_draw->EnableTexturing(false);
+    glDeleteTextures(1, &texture);
+    ExpectNear(Pixel(10, 10), low, 6);
+    ExpectNear(Pixel(30, 10), high, 6);
+    nodes->Release();
+}
