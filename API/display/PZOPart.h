@@ -279,6 +279,17 @@ public:
     void PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
     void PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings);
     bool PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
+    // Cached vertex buffers of a face set of triangles or quadrilaterals, kept per part-attribute
+    // index in the draw context's record of the frame set; false when not applicable (the
+    // record's state then says why: 3 no buffer objects, 4 the part cannot use them, 5 the
+    // build failed). The fringe form needs a textured legend.
+    bool PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level);
+    bool PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
+                                        const PZViewSettings* settings);
+    // Positions and normals (and with a legend two texture coordinates) of the corners of the
+    // unflagged polygons first..last (mask 9, with a legend 11); count is the polygons written.
+    void FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords, bool smooth,
+                            int& count, const PZColorLegend* legend = nullptr) const;
     void PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
                              const PZViewSettings* settings);
     void PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
@@ -291,6 +302,13 @@ public:
     void PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly);
     void DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings);
     bool IsDimmed(const PZDrawContext* context) const;
+    // Program 10001 of the draw context, which lays a partly transparent fringe texture over the
+    // lit part colour; true when it is in use. Needs OpenGL 2.0.
+    bool BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes);
+    void EndTransparentLegendShader(PZDrawContext* context);
+    // The vertex program is attached only for this vendor family, whose fixed pipeline did not
+    // feed the fragment program the lit colour.
+    static bool WantsTransparentLegendVertexShader(const PZString& vendor);
     void BeginLinesAndPoints(PZDrawContext* context);
     void EndLinesAndPoints(PZDrawContext* context);
     // Overlay passes, called by Draw in its fixed order; they draw nothing until the overlay
@@ -339,6 +357,7 @@ private:
     // there is no texture and the level exists (true), else the part's own (false).
     bool SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
                      const PZDisplayNodes*& nodes) const;
+    bool PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend);
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
 

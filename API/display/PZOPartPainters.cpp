@@ -13,11 +13,18 @@
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
+#include "render/PZOContextObjects.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOGLExtensions.h"
+#include "render/PZORenderContextWin.h"
+#include "render/PZOShader.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <new>
 
 namespace
 {
@@ -188,6 +195,7 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
     const PZubyte alphaFront = PZubyte(material.alphaFront);
     const float alpha = general.transparent ? alphaFront / 255.0f : 1.0f;
 
+    bool shader = false;
     if (legend)
     {
         const bool textured = legend->GetTexturedFringes();
@@ -197,9 +205,11 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
             bool modulate = lighting;
             if (legend->UsesAlpha())
             {
-                // Transparent legend colours let the lit part colour show through: no shader
-                // program here, so the texture is laid over the part colour in decal mode.
+                // Transparent legend colours let the lit part colour show through; without the
+                // program the texture lies over the part colour in decal mode.
                 modulate = false;
+                if (lighting)
+                    shader = BeginTransparentLegendShader(context, *attributes);
                 context->SetColor4f(material.ambientFront[0], material.ambientFront[1], material.ambientFront[2],
                                     alpha);
             }
@@ -265,6 +275,8 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
         }
     }
     context->EnableColorMaterial(false);
+    if (shader)
+        EndTransparentLegendShader(context);
 }
 
 int PZPart::NavigationStyle(int style, const PZViewSettings* settings, bool navigating)
@@ -284,6 +296,9 @@ void PZPart::PaintSurfaces(PZDrawContext* context, const PZViewSettings* setting
 {
     if (!m_partIFS || GetNumPolygons() == 0)
         return;
+    const bool buffers = settings && settings->GetRenderSettings().GetUseVertexBuffers();
+    if (buffers && PaintSurfacesFromBuffers(context, settings, level))
+        return;
     if (PaintUniformSurfaces(context, settings, level))
         return;
     const PZFrameSetPartAttributes* attributes = GetPartAttributes();
@@ -299,6 +314,9 @@ void PZPart::PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons
 void PZPart::PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
                                  const PZViewSettings* settings)
 {
+    const bool buffers = settings && settings->GetRenderSettings().GetUseVertexBuffers();
+    if (buffers && PaintFringeSurfacesFromBuffers(context, legend, settings))
+        return;
     PaintSurfacesWith(context, settings, legend, smooth, nullptr, 0);
 }
 
@@ -404,6 +422,234 @@ void PZPart::PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk
         EndLinesAndPoints(context);
     }
     context->EnableLighting(lighting);
+}
+
+// ---- transparent-legend program ----
+
+namespace
+{
+constexpr int kTransparentLegendProgram = 10001;
+
+const char* const kTransparentLegendFragment =
+    "uniform vec3 g_partColor;\n"
+    "uniform sampler2D u_s2DFringeTexture;\n"
+    "void main()\n"
+    "{\n"
+    "    vec3 darkening = g_partColor - gl_Color.rgb;\n"
+    "    float diff = max(max(darkening.r, darkening.g), darkening.b);\n"
+    "    vec4 textureColor = texture2D(u_s2DFringeTexture, gl_TexCoord[0].st);\n"
+    "    vec3 rgb = mix(g_partColor, textureColor.rgb, textureColor.a);\n"
+    "    gl_FragColor = vec4(rgb * (1.0 - diff), gl_Color.a);\n"
+    "}\n";
+
+const char* const kTransparentLegendVertex =
+    "void main()\n"
+    "{\n"
+    "    vec3 normal, lightDir;\n"
+    "    vec4 diffuse, ambient, globalAmbient;\n"
+    "    float NdotL;\n"
+    "    normal = normalize(gl_NormalMatrix * gl_Normal);\n"
+    "    lightDir = vec3(0.0, 0.0, 1.0);\n"
+    "    NdotL = max(dot(normal, lightDir), 0.0) + max(dot(-normal, lightDir), 0.0);\n"
+    "    diffuse = gl_FrontMaterial.diffuse * vec4(1.0, 1.0, 1.0, 1.0);\n"
+    "    ambient = gl_FrontMaterial.ambient * vec4(0.0, 0.0, 0.0, 0.0);\n"
+    "    globalAmbient = vec4(0.3, 0.3, 0.3, 1.0) * gl_FrontMaterial.ambient;\n"
+    "    gl_FrontColor =  NdotL * diffuse + globalAmbient + ambient;\n"
+    "    gl_Position = ftransform();\n"
+    "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+    "}\n";
+}  // namespace
+
+bool PZPart::WantsTransparentLegendVertexShader(const PZString& vendor)
+{
+    return vendor.Find("ATI") >= 0;
+}
+
+bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes)
+{
+    PZRenderContext* renderContext = context ? context->GetRenderContext() : nullptr;
+    PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
+    if (!renderContext || !programs || !renderContext->IsVersionAtLeast(2, 0))
+        return false;
+    PZShaderProgram* program = programs->FindByID(kTransparentLegendProgram);
+    if (!program)
+    {
+        program = new (std::nothrow) PZShaderProgram(kTransparentLegendProgram, "TransparentLegendShaderProgram");
+        if (!program)
+            return false;
+        if (!programs->Add(program))
+        {
+            delete program;
+            return false;
+        }
+        program->SetFragmentShaderSource(PZShaderSource(PZShaderSource::FRAGMENT, "TransparentLegendFragmentShader",
+                                                        kTransparentLegendFragment));
+        if (WantsTransparentLegendVertexShader(renderContext->GetVendorString()))
+            program->SetVertexShaderSource(PZShaderSource(PZShaderSource::VERTEX, "TransparentLegendVertexShader",
+                                                          kTransparentLegendVertex));
+    }
+    if (!program->IsAssembled() && !program->Assemble(renderContext))
+    {
+        program->DumpInfoLogs(renderContext);
+        return false;
+    }
+    if (!program->BeginUse(renderContext))
+        return false;
+    const float* color = attributes.m_material.diffuseFront;
+    program->SetUniform("g_partColor", color[0], color[1], color[2]);
+    program->SetUniform("u_s2DFringeTexture", 0);
+    return true;
+}
+
+void PZPart::EndTransparentLegendShader(PZDrawContext* context)
+{
+    PZRenderContext* renderContext = context ? context->GetRenderContext() : nullptr;
+    PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
+    PZShaderProgram* program = programs ? programs->FindByID(kTransparentLegendProgram) : nullptr;
+    if (program && program->IsInUse(renderContext))
+        program->EndUse(renderContext);
+}
+
+// ---- vertex buffers ----
+
+bool PZPart::PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return level == 0 && PaintFromBuffers(context, settings, nullptr);
+}
+
+bool PZPart::PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
+                                            const PZViewSettings* settings)
+{
+    return legend && legend->GetTexturedFringes() && PaintFromBuffers(context, settings, legend);
+}
+
+bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend)
+{
+    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    if (!context || !frameSet || !attributes || !IsFEMPart() || !m_partIFS)
+        return false;
+    PZFrameSetCtxObj* frameSetRecord = context->FindFrameSetCtxObj(frameSet->GetID());
+    if (!frameSetRecord || !frameSetRecord->UsesBufferObjects() || m_attributeIndex < 0 ||
+        m_attributeIndex >= frameSetRecord->GetNumParts())
+        return false;
+    PZPartCtxObj* record = frameSetRecord->GetPart(m_attributeIndex);
+    if (!record || record->GetState() >= 2)
+        return false;
+    PZRenderContext* renderContext = context->GetRenderContext();
+    if (!renderContext || !PZOGLExtensions::IsVertexBufferObjectSupported(renderContext->GetExtensions()))
+    {
+        record->SetState(3);
+        return false;
+    }
+    const int code = m_partIFS->GetUniformNodeCount();
+    if ((code != 3 && code != 4) || (!legend && attributes->m_texture.enableTextureMapping))
+    {
+        record->SetState(4);
+        return false;
+    }
+    if (record->GetState() == 1)
+        return record->DrawAll(renderContext);
+
+    const int maxVertices = settings ? settings->GetRenderSettings().GetMaxVerticesPerBuffer() : 60000;
+    const int perBuffer = std::max(1, maxVertices / code);
+    const int numPolygons = GetNumPolygons();
+    const int numBuffers = (numPolygons + perBuffer - 1) / perBuffer;
+    bool ok = true;
+    for (int b = 0; b < numBuffers && ok; ++b)
+    {
+        const int first = b * perBuffer;
+        const int last = std::min(numPolygons, first + perBuffer) - 1;
+        PZVBOSet* set = b < record->GetNumVBOSets() ? record->GetVBOSet(b) : nullptr;
+        if (!set)
+        {
+            set = new (std::nothrow) PZVBOSet;
+            if (!set || !record->AddVBOSet(set))
+            {
+                delete set;
+                ok = false;
+                break;
+            }
+        }
+        float* positions = nullptr;
+        float* normals = nullptr;
+        float* texCoords = nullptr;
+        ok = set->SetLayout(renderContext, false, true, legend != nullptr) &&
+             set->SetData(renderContext, code, last - first + 1, GL_STATIC_DRAW) &&
+             set->Map(renderContext, &positions, &normals, legend ? &texCoords : nullptr);
+        int written = 0;
+        if (ok)
+            FillSurfaceBuffers(first, last, positions, normals, texCoords, attributes->m_general.smooth, written,
+                               legend);
+        ok = set->Unmap(renderContext) && ok;
+        ok = ok && set->SetDrawCount(written);
+    }
+    if (!ok)
+    {
+        record->RemoveAllVBOSets(renderContext);
+        record->SetState(5);
+        return false;
+    }
+    // Buffers left over from a larger earlier build go.
+    if (record->GetNumVBOSets() > numBuffers)
+        record->RemoveVBOSets(renderContext, numBuffers, -1);
+    record->SetState(1);
+    return record->DrawAll(renderContext);
+}
+
+void PZPart::FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords,
+                                bool smooth, int& count, const PZColorLegend* legend) const
+{
+    count = 0;
+    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
+    if (!coordinates || !m_partIFS || !positions || !normals)
+        return;
+    const PZNormals* nodeSet = nodes->GetNodeNormals();
+    const PZNormals* polygonSet = nodes->GetPolygonNormals();
+    const PZubyte* flags = FlagsOf(m_polygonFlags, GetNumPolygons());
+    // Highlighted polygons stay in the buffers; the highlight is drawn over them.
+    const PZubyte mask = legend ? 11 : 9;
+    int kind = 0;
+    const PZushort* indices = legend ? GetFringeColorIndices(nullptr, &kind, false) : nullptr;
+    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const int numNodes = coordinates->GetCount();
+    auto decode = [](const PZbyte* b, float* out) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = PZPart::DecodeNormalByte(b[k]);
+    };
+    for (int p = first; p <= last; ++p)
+    {
+        if (flags && (flags[p] & mask))
+            continue;
+        const int n = ifs.GetNodeCount(p);
+        const int offset = ifs.GetPolygonOffset(p);
+        const int* polygon = ifs.GetConnects().GetData() + offset;
+        for (int k = 0; k < n; ++k)
+        {
+            const int node = polygon[k] >= 0 && polygon[k] < numNodes ? polygon[k] : 0;
+            const PZVector& v = (*coordinates)[node];
+            positions[0] = v.x, positions[1] = v.y, positions[2] = v.z;
+            positions += 3;
+            const bool nodeNormal = smooth && nodeSet && node < nodeSet->GetNumNormals() && !nodeSet->IsUndefined(node);
+            if (nodeNormal)
+                decode(nodeSet->GetData() + 3 * node, normals);
+            else if (polygonSet && p < polygonSet->GetNumNormals())
+                decode(polygonSet->GetData() + 3 * p, normals);
+            else
+                normals[0] = normals[1] = 0, normals[2] = 1;
+            normals += 3;
+            if (texCoords)
+            {
+                int index = 0;
+                if (indices)
+                    index = kind == 1 ? indices[p] : kind == 2 ? indices[node] : kind == 3 ? indices[offset + k] : 0;
+                legend->GetTextureCoordinate(index, texCoords, texCoords + 1);
+                texCoords += 2;
+            }
+        }
+        ++count;
+    }
 }
 
 // ---- edges and points ----

@@ -11,7 +11,9 @@
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/gl_drawing_support.h"
+#include "render/PZOContextObjects.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOShader.h"
 #include "render/PZOViewSettings.h"
 #include "support/ScopedRecorder.h"
 
@@ -90,7 +92,8 @@ struct Scene
     PZDrawContext context;
     PZViewSettings settings;
 
-    explicit Scene(const std::vector<std::vector<int>>& polygons = kQuads, float spacing = 1.0f)
+    explicit Scene(const std::vector<std::vector<int>>& polygons = kQuads, float spacing = 1.0f,
+                   bool classifyEdges = true)
     {
         frameSet->AddRef();
         frameSet->SetNumFrames(1);
@@ -101,7 +104,8 @@ struct Scene
         part->SetAttributeIndex(0);
         part->SetPartIFS(MakeFaceSet(polygons));
         part->SetDisplayNodes(GridNodes(int(polygons.size()), spacing));
-        EXPECT_TRUE(part->GetPartIFS()->UpdateTypes(part->GetDisplayNodes(), 1.0f, nullptr, 0));
+        if (classifyEdges)
+            EXPECT_TRUE(part->GetPartIFS()->UpdateTypes(part->GetDisplayNodes(), 1.0f, nullptr, 0));
         // The stipples as a view's draw starts them.
         context.SetPolygonStipple(99);
         context.SetLineStipple(0);
@@ -443,4 +447,103 @@ TEST_F(PartPicture, FringeColoursPerPolygonTexturedAndNot)
     ExpectNear(Pixel(10, 10), low, 6);
     ExpectNear(Pixel(30, 10), high, 6);
     nodes->Release();
+}
+
+TEST_F(PartPicture, VertexBuffersHoldTwentyThousandTrianglesEachAndKeepHighlightedOnes)
+{
+    PixelProjection();
+    const int numTriangles = 45000;
+    std::vector<std::vector<int>> triangles(size_t(numTriangles), std::vector<int>{0, 1, 5});
+    Scene scene(triangles, 20.0f, false);
+    scene.frameSet->SetID(7);
+    ASSERT_TRUE(scene.part->SetPolygonFlags(3, PZ_POLYGON_HIGHLIGHTED));
+    ASSERT_TRUE(scene.part->SetPolygonFlags(4, PZ_POLYGON_HIDDEN));
+    auto* record = new PZFrameSetCtxObj(7);
+    ASSERT_TRUE(m_draw->AddFrameSetCtxObj(record));
+    ASSERT_TRUE(record->SetNumParts(m_gl.get(), 1));
+    record->SetUsesBufferObjects(true);
+    scene.settings.GetRenderSettings().SetUseVertexBuffers(true);
+    PZPartCtxObj* part = record->GetPart(0);
+    ASSERT_NE(part, nullptr);
+
+    scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
+    if (part->GetState() == 3)
+        GTEST_SKIP() << "no vertex buffer objects on this renderer";
+    ASSERT_EQ(part->GetState(), 1);
+    ASSERT_EQ(part->GetNumVBOSets(), 3);
+    // The hidden polygon is left out, the highlighted one kept.
+    EXPECT_EQ(part->GetVBOSet(0)->GetDrawCount(), 19999);
+    EXPECT_EQ(part->GetVBOSet(1)->GetDrawCount(), 20000);
+    EXPECT_EQ(part->GetVBOSet(2)->GetDrawCount(), 5000);
+
+    // Built once: the next draws issue no immediate-mode vertex; the immediate painters skip
+    // the highlighted polygon as well.
+    {
+        ScopedRecorder rec;
+        scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
+        EXPECT_EQ(rec.Count(Calls::VERTEX), 0);
+        scene.settings.GetRenderSettings().SetUseVertexBuffers(false);
+        scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
+        EXPECT_EQ(rec.Count(Calls::VERTEX), 3 * (numTriangles - 2));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(PartDraw, VertexBuffersStayOffByDefaultAndWithoutARecord)
+{
+    Scene scene;
+    EXPECT_FALSE(scene.settings.GetRenderSettings().GetUseVertexBuffers());
+    scene.settings.GetRenderSettings().SetUseVertexBuffers(true);
+    ScopedRecorder rec;
+    scene.Draw();
+    EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
+}
+
+TEST(PartDraw, TransparentLegendVertexProgramOnlyForOneVendorFamily)
+{
+    struct Case
+    {
+        const char* vendor;
+        bool wanted;
+    };
+    const Case cases[] = {{"ATI Technologies Inc.", true}, {"Mesa", false}, {"ati", false}, {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PZPart::WantsTransparentLegendVertexShader(c.vendor), c.wanted) << c.vendor;
+}
+
+TEST_F(PartPicture, TransparentLegendProgramCompilesAndDraws)
+{
+    if (!m_gl->IsVersionAtLeast(2, 0))
+        GTEST_SKIP() << "OpenGL below 2.0";
+    PixelProjection();
+    Scene scene(kQuads, 20.0f);
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    for (int k = 0; k < 3; ++k)
+        scene.record().m_material.diffuseFront[k] = grey[k];
+    ASSERT_TRUE(scene.part->BeginTransparentLegendShader(m_draw.get(), scene.record()));
+    PZShaderProgram* program = m_draw->GetShaderPrograms()->FindByID(10001);
+    ASSERT_NE(program, nullptr);
+    EXPECT_STREQ(~program->GetName(), "TransparentLegendShaderProgram");
+    EXPECT_TRUE(program->IsInUse(m_gl.get()));
+    EXPECT_EQ(program->GetVertexShaderSource() != nullptr,
+              PZPart::WantsTransparentLegendVertexShader(m_gl->GetVendorString()));
+    // Unlit grey through a fully transparent red texel: the part colour shows.
+    const uint8_t texel[4] = {255, 0, 0, 0};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    m_draw->EnableLighting(false);
+    m_draw->SetColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    scene.part->PaintSurfaces(m_draw.get(), &scene.settings, 0);
+    scene.part->EndTransparentLegendShader(m_draw.get());
+    glDeleteTextures(1, &texture);
+    EXPECT_FALSE(program->IsInUse(m_gl.get()));
+    ExpectNear(Pixel(10, 10), PZColorByte(128, 128, 128), 4);
+    // Built once per draw context.
+    ASSERT_TRUE(scene.part->BeginTransparentLegendShader(m_draw.get(), scene.record()));
+    EXPECT_EQ(m_draw->GetShaderPrograms()->GetCount(), 1);
+    scene.part->EndTransparentLegendShader(m_draw.get());
 }
