@@ -20,6 +20,7 @@
 
 class PZColorLegend;
 class PZDataFEMPart;
+class PZElementExpansionManager;
 class PZViewSettings;
 class PZDisplayNodes;
 class PZFrame;
@@ -329,6 +330,8 @@ public:
     PZColorLegend* GetFringeColorLegend() const;
     const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors) const;
     bool SetupTexture(PZDrawContext* context);
+    virtual void DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
+                                      const PZViewSettings* settings, const PZColorLegend* legend);
 
     // --- declared for shrunken elements, mesh, outline and contour lines, built by 48b ---
     bool DrawShrunkenElements(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
@@ -360,6 +363,8 @@ private:
     bool PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend);
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
+    // The expansion manager of the data part's elements while the record expands elements.
+    PZElementExpansionManager* GetDrawnExpansions() const;
 
 public:
 

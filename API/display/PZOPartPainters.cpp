@@ -5,8 +5,11 @@
 #include "display/PZOPart.h"
 
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOElementExpansion.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "display/PZOFrameSetPartAttributes.h"
@@ -301,6 +304,13 @@ void PZPart::PaintSurfaces(PZDrawContext* context, const PZViewSettings* setting
         return;
     if (PaintUniformSurfaces(context, settings, level))
         return;
+    // A face set of beams only: the expansion draws them all as cross-section solids.
+    if (PZElementExpansionManager* expansions = GetDrawnExpansions();
+        expansions && m_partIFS->GetUniformNodeCount() == 2)
+    {
+        DrawExpandedElements(context, expansions, settings, nullptr);
+        return;
+    }
     const PZFrameSetPartAttributes* attributes = GetPartAttributes();
     PaintSurfacesWith(context, settings, nullptr, attributes && attributes->m_general.smooth, nullptr, level);
 }
@@ -401,9 +411,39 @@ void PZPart::PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* set
     PZIntArray singles, pairs;
     const int count = polygons ? polygons->GetCount() : ifs->GetNumPolygons();
     walk.DrawBatched(*ifs, polygons ? polygons->GetData() : nullptr, 0, count, &singles, &pairs);
+    // Beams with a cross-section are drawn as solids by the expansion, not as lines.
+    PZElementExpansionManager* expansions = lod ? nullptr : GetDrawnExpansions();
+    if (expansions)
+    {
+        int kept = 0;
+        for (int i = 0; i < pairs.GetCount(); ++i)
+        {
+            const int element = ifs->GetPolygonElementIndex(pairs[i]);
+            const bool known = element >= 0 && element < expansions->GetNumItems();
+            const PZElementExpansion* expansion = known ? expansions->GetExpansion(element) : nullptr;
+            if (!expansion || expansion->GetExpansionKind() != 0)
+                pairs[kept++] = pairs[i];
+        }
+        pairs.SetCount(kept);
+    }
+    const bool lighting = context->IsLightingEnabled();
     PaintLinePolygons(context, walk, *ifs, singles, pairs);
+    if (expansions)
+    {
+        context->EnableLighting(lighting);
+        DrawExpandedElements(context, expansions, settings, legend);
+    }
     if (!legend)
         context->EnableTexturing(false);
+}
+
+PZElementExpansionManager* PZPart::GetDrawnExpansions() const
+{
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    if (!attributes || !attributes->m_general.expandElements || !elements)
+        return nullptr;
+    return elements->GetElementExpansionManager();
 }
 
 void PZPart::PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,

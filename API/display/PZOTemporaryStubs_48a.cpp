@@ -67,6 +67,10 @@ const PZushort* PZPart::GetFringeColorIndices(int* fringesType, int* colorKind, 
 }
 
 bool PZPart::SetupTexture(PZDrawContext*) { return false; }
+void PZPart::DrawExpandedElements(PZDrawContext*, PZElementExpansionManager*, const PZViewSettings*,
+                                  const PZColorLegend*)
+{
+}
 
 // --- declared for shrunken elements, mesh, outline and contour lines, built by 48b ---
 bool PZPart::DrawShrunkenElements(PZDrawContext*, const float*, bool, bool) { return false; }

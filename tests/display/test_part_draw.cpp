@@ -105,7 +105,9 @@ struct Scene
         part->SetPartIFS(MakeFaceSet(polygons));
         part->SetDisplayNodes(GridNodes(int(polygons.size()), spacing));
         if (classifyEdges)
+        {
             EXPECT_TRUE(part->GetPartIFS()->UpdateTypes(part->GetDisplayNodes(), 1.0f, nullptr, 0));
+        }
         // The stipples as a view's draw starts them.
         context.SetPolygonStipple(99);
         context.SetLineStipple(0);
@@ -323,7 +325,9 @@ TEST(PartDraw, StipplesCullingAndDimming)
         const auto patterns = rec.Of(Calls::POLYGON_STIPPLE);
         ASSERT_EQ(patterns.size(), c.stippleBits < 0 ? 0u : 1u);
         if (c.stippleBits >= 0)
+        {
             EXPECT_EQ(patterns[0].args[1], c.stippleBits);
+        }
         EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_POLYGON_STIPPLE), c.stippleBits < 0 ? 0 : 1);
         EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_LINE_STIPPLE), 1);
         EXPECT_EQ(CountWith(rec, Calls::ENABLE, GL_CULL_FACE), c.culling ? 1 : 0);
