@@ -551,3 +551,36 @@ TEST_F(PartPicture, TransparentLegendProgramCompilesAndDraws)
     EXPECT_EQ(m_draw->GetShaderPrograms()->GetCount(), 1);
     scene.part->EndTransparentLegendShader(m_draw.get());
 }
+
+TEST(PartDraw, FringesWithoutColourIndicesUseTheAllUndefinedColourLit)
+{
+    Scene scene;
+    scene.record().m_fringe.drawFringeColors = true;
+    scene.record().m_general.transparent = true;
+    scene.record().m_material.alphaFront = 51;
+    ScopedRecorder rec;
+    scene.Draw();
+    const Calls::Call* color = rec.Last(Calls::COLOR4F);
+    ASSERT_NE(color, nullptr);
+    EXPECT_NEAR(color->d[0], 150 / 255.0, 1e-6);
+    EXPECT_NEAR(color->d[3], 0.2, 1e-6);
+    EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
+    EXPECT_EQ(rec.Count(Calls::NORMAL3B), 3);   // lit: one polygon normal per quad
+    EXPECT_EQ(rec.Count(Calls::COLOR4), 0);
+}
+
+TEST(PartDraw, LinesOneAtATimeGiveOnePrimitivePerEdge)
+{
+    for (bool oneAtATime : {false, true})
+    {
+        Scene scene;
+        scene.record().m_general.drawStyle = 1;
+        scene.settings.GetRenderSettings().SetDrawLinesOneAtATime(oneAtATime);
+        ScopedRecorder rec;
+        scene.Draw();
+        const int edges = rec.Count(Calls::VERTEX) / 2;
+        ASSERT_GT(edges, 1);
+        EXPECT_EQ(rec.Count(Calls::BEGIN), oneAtATime ? edges : 1);
+        ExpectBalanced(rec, scene.context);
+    }
+}
