@@ -7,7 +7,9 @@
 #include "display/PZOFrameSetAttributes.h"
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOIFSGeometry.h"
+#include "data/PZODataResults.h"
 #include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/gl_drawing_support.h"
@@ -582,5 +584,40 @@ TEST(PartDraw, LinesOneAtATimeGiveOnePrimitivePerEdge)
         ASSERT_GT(edges, 1);
         EXPECT_EQ(rec.Count(Calls::BEGIN), oneAtATime ? edges : 1);
         ExpectBalanced(rec, scene.context);
+    }
+}
+
+TEST(PartDraw, NodeScalarFringesColourEveryCornerTexturedOrNot)
+{
+    for (bool textured : {false, true})
+    {
+        Scene scene;
+        scene.record().m_fringe.drawFringeColors = true;
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(1);
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(5, 0);
+        result->SetDataResult(data);
+        ASSERT_TRUE(result->SetNumResultColorIndices(12, true));
+        for (int i = 0; i < 12; ++i)
+            result->SetColorIndex(i, PZushort(3 + i));
+        scene.part->SetScalarResult(result);
+        auto* legend = new PZColorLegend;
+        legend->SetLegendType(0);
+        legend->SetResultID(PZIntPair(5, 0));
+        legend->SetNumLevels(10, true);
+        legend->SetTexturedFringes(textured);
+        ASSERT_TRUE(legend->Update());
+        scene.frameSet->GetColorLegendHandler()->AddLegend(legend);
+        ScopedRecorder rec;
+        scene.Draw();
+        EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
+        EXPECT_EQ(rec.Count(textured ? Calls::TEXCOORD : Calls::COLOR4), 12) << textured;
+        EXPECT_EQ(rec.Count(textured ? Calls::COLOR4 : Calls::TEXCOORD), 0) << textured;
+        // Flat shading only for textured fringes of a part without smooth shading.
+        const Calls::Call* shading = rec.Last(Calls::SHADE_MODEL);
+        ASSERT_NE(shading, nullptr);
+        EXPECT_EQ(shading->args[0], textured ? GL_FLAT : GL_SMOOTH);
+        EXPECT_EQ(CountWith(rec, Calls::DISABLE, GL_COLOR_MATERIAL), 1);
     }
 }
