@@ -638,6 +638,10 @@ void PZRecordingDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
     m_calls.push_back(MakeCall(BIND_BUFFER, {int(target), int(buffer)}));
 }
 
+// --- part draw pass ---
+void PZGLDrawSeam::CullFace(unsigned int mode) { glCullFace(mode); }
+void PZRecordingDrawSeam::CullFace(unsigned int mode) { m_calls.push_back(MakeCall(CULL_FACE, {int(mode)})); }
+
 namespace
 {
 PZGLDrawSeam g_glSeam;

@@ -125,6 +125,8 @@ public:
     virtual void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
                                    unsigned int type, const void* indices) = 0;
     virtual void BindBuffer(unsigned int target, unsigned int buffer) = 0;
+    // --- part draw pass: back-face culling ---
+    virtual void CullFace(unsigned int mode) = 0;
 
 };
 
@@ -221,6 +223,8 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- part draw pass ---
+    void CullFace(unsigned int mode) override;
 
 };
 
@@ -247,7 +251,9 @@ public:
         // vertex arrays and buffer objects: args in OpenGL's order (array; size, type, stride;
         // mode, count, type; mode, start, end, count, type; target, buffer), pixels the pointer
         ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
-        DRAW_RANGE_ELEMENTS, BIND_BUFFER
+        DRAW_RANGE_ELEMENTS, BIND_BUFFER,
+        // part draw pass: args (mode)
+        CULL_FACE
     };
     struct Call
     {
@@ -361,6 +367,8 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- part draw pass ---
+    void CullFace(unsigned int mode) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
