@@ -213,8 +213,8 @@ TEST(PartDraw, MoveAsModesWhileNavigating)
         {1, true, {}, {}},
         {2, true, {GL_POINTS}, {"values"}},
         {3, true, {GL_LINES}, {"values"}},
-        {1, false, {GL_QUADS}, all},
-        {0, true, {GL_QUADS}, all},
+        {1, false, {GL_QUADS, GL_LINES}, all},   // the surface, then its mesh
+        {0, true, {GL_QUADS, GL_LINES}, all},
     };
     for (const Case& c : cases)
     {
