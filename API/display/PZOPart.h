@@ -250,6 +250,15 @@ public:
     void GetDataPartStamps(int* stamps) const;
     void SetDataPartStamps(const int* stamps);
 
+    // --- declared for selection and picking, built by 43c ---
+    // The highlight lists of the part (item types 1 to 5; positions for element nodes), its
+    // highlighted 3D points, and clearing them all.
+    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions);
+    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions);
+    int AddHighlight3DCoordinates(const PZVectorArray& points);
+    bool RemoveHighlight3DCoordinates(const PZVectorArray& points);
+    void ClearHighlights();
+
     // Levels of detail, owned, in the data part's order; entries may be null.
     bool AddLODPart(PZPartLOD* level);
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
