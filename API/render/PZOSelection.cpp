@@ -35,6 +35,9 @@ PZubyte SubByte(const PZSelectItem& item, int type)
     }
 }
 
+// The hash index key of an item: its number for the type with its part index.
+long long IndexKey(int number, int partIndex) { return (static_cast<long long>(number) << 32) | static_cast<unsigned>(partIndex); }
+
 bool IsElementType(int type) { return type >= PZ_SELECT_ITEM_ELEMENT && type <= PZ_SELECT_ITEM_ELEMENT_FACE_NODE; }
 
 // The types whose items carry a number that the selection's hash index keys on.
@@ -313,6 +316,10 @@ bool PZPickResult::Add(PZPickItem* item)
 {
     if (!m_multiple && m_items.GetCount() > 0)
         m_items.SetSize(0);
+    // A box pick brings up to millions of hits: growing by doubling keeps the copies few and
+    // leaves no trail of freed blocks that would slow every later allocation.
+    if (m_items.GetCount() == m_items.GetCapacity())
+        m_items.SetSize(m_items.GetCount(), m_items.GetCount() < 16 ? 16 : m_items.GetCount());
     if (m_items.Add(item) >= 0)
         return true;
     delete item;
@@ -407,6 +414,81 @@ void PZRaySpecification::Dump() const
     PZTrace("  rayPoint:\t\t\t%f %f %f", rayPoint.x, rayPoint.y, rayPoint.z);
     PZTrace("  rayVect:\t\t\t%f %f %f", rayVect.x, rayVect.y, rayVect.z);
     PZTrace("  fRayRadius:\t\t%f", fRayRadius);
+}
+
+// --- key index ---
+
+void PZSelectionKeyIndex::Clear()
+{
+    m_keys.clear();
+    m_next.clear();
+    m_buckets.clear();
+    m_shift = 64;
+}
+
+size_t PZSelectionKeyIndex::Bucket(long long key) const
+{
+    // Fibonacci hashing: the top bits of the product spread neighbouring numbers.
+    return size_t((static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+bool PZSelectionKeyIndex::Rehash(size_t buckets)
+{
+    int bits = 4;
+    while ((size_t(1) << bits) < buckets)
+        ++bits;
+    try
+    {
+        m_buckets.assign(size_t(1) << bits, -1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Clear();
+        return false;
+    }
+    m_shift = 64 - bits;
+    for (size_t i = 0; i < m_keys.size(); ++i)
+    {
+        const size_t b = Bucket(m_keys[i]);
+        m_next[i] = m_buckets[b];
+        m_buckets[b] = int(i);
+    }
+    return true;
+}
+
+bool PZSelectionKeyIndex::Reserve(int count)
+{
+    try
+    {
+        m_keys.reserve(size_t(count));
+        m_next.reserve(size_t(count));
+    }
+    catch (const std::bad_alloc&)
+    {
+        Clear();
+        return false;
+    }
+    return size_t(count) <= m_buckets.size() || Rehash(size_t(count));
+}
+
+bool PZSelectionKeyIndex::Add(long long key)
+{
+    try
+    {
+        m_keys.push_back(key);
+        m_next.push_back(-1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        Clear();
+        return false;
+    }
+    if (m_keys.size() > m_buckets.size())
+        return Rehash(m_keys.size() * 2);
+    const size_t b = Bucket(key);
+    m_next.back() = m_buckets[b];
+    m_buckets[b] = int(m_keys.size() - 1);
+    return true;
 }
 
 // --- selection manager ---
@@ -549,12 +631,24 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
             Clear();
         return true;
     }
+    if (m_multiple)
+    {
+        // A box pick may bring a million items: grow the list and the index once for all.
+        const int room = m_items.GetCount() + result.GetNumItems();
+        m_items.SetSize(m_items.GetCount(), result.GetNumItems());
+        if (m_indexValid)
+            m_indexValid = m_index.Reserve(room);
+    }
     for (int i = 0; i < result.GetNumItems(); ++i)
     {
         const PZPickItem* item = result.GetItem(i);
         if (item->m_selectable && !Add(*item))
+        {
+            m_items.SetSize(m_items.GetCount(), 0);
             return false;
+        }
     }
+    m_items.SetSize(m_items.GetCount(), 0);   // back to the automatic growth step
     Touch();
     return true;
 }
@@ -571,7 +665,7 @@ void PZSelectionManager::RemoveAt(int index)
 void PZSelectionManager::DeleteItems()
 {
     m_items.SetSize(0);
-    m_index.clear();
+    m_index.Clear();
     m_indexValid = true;
 }
 
@@ -585,21 +679,23 @@ void PZSelectionManager::Clear()
 
 void PZSelectionManager::IndexItem(int position) const
 {
-    if (m_indexValid)
-        m_index.emplace(m_items[position] ? m_items[position]->GetIndex(m_itemType) : -1, position);
+    if (!m_indexValid)
+        return;
+    const PZSelectItem* item = m_items[position];
+    if (!m_index.Add(item ? IndexKey(item->GetIndex(m_itemType), item->m_part.index) : IndexKey(-1, -1)))
+        m_indexValid = false;
 }
 
-const std::unordered_multimap<int, int>& PZSelectionManager::GetIndex() const
+const PZSelectionKeyIndex* PZSelectionManager::GetIndex() const
 {
     if (!m_indexValid)
     {
-        m_index.clear();
-        m_index.reserve(size_t(m_items.GetCount()));
-        m_indexValid = true;
-        for (int i = 0; i < m_items.GetCount(); ++i)
+        m_index.Clear();
+        m_indexValid = m_index.Reserve(m_items.GetCount());
+        for (int i = 0; i < m_items.GetCount() && m_indexValid; ++i)
             IndexItem(i);
     }
-    return m_index;
+    return m_indexValid ? &m_index : nullptr;
 }
 
 int PZSelectionManager::Find(const PZSelectItem& item, int type, int start) const
@@ -610,18 +706,19 @@ int PZSelectionManager::Find(const PZSelectItem& item, int type, int start) cons
     if (start < 0)
         start = 0;
     const int number = item.GetIndex(type);
-    if (type == m_itemType && IsIndexedType(type) && number >= 0)
+    if (type == m_itemType && IsIndexedType(type) && number >= 0 && item.m_part.index >= 0)
     {
-        // Only stored items with the same number can match a pattern that gives the number.
-        int best = -1;
-        const auto range = GetIndex().equal_range(number);
-        for (auto it = range.first; it != range.second; ++it)
+        // A pattern that gives the number and the part index matches only stored items with
+        // the same two values.
+        if (const PZSelectionKeyIndex* index = GetIndex())
         {
-            const int i = it->second;
-            if (i >= start && (best < 0 || i < best) && m_items[i] && m_items[i]->IsSameItem(item, type, false))
-                best = i;
+            int best = -1;
+            index->ForEach(IndexKey(number, item.m_part.index), [&](int i) {
+                if (i >= start && (best < 0 || i < best) && m_items[i] && m_items[i]->IsSameItem(item, type, false))
+                    best = i;
+            });
+            return best;
         }
-        return best;
     }
     for (int i = start; i < m_items.GetCount(); ++i)
         if (m_items[i] && m_items[i]->IsSameItem(item, type, false))

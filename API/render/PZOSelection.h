@@ -5,8 +5,8 @@
 // frame and never draws.
 // Cost at scale: one record of about 100 bytes per item. Find compares items against a pattern
 // whose -1 entries match anything; a pattern that names its item (element, node, polygon ...)
-// is looked up in a hash index on that number, so adding n distinct items is linear in n;
-// patterns with a wildcard item number scan the selection.
+// and its part index is looked up in a hash index on the two, so adding n distinct items is
+// linear in n; patterns with either one a wildcard scan the selection.
 #pragma once
 
 #include "core/PZOSelectItemTypes.h"
@@ -19,7 +19,7 @@
 
 #include <cfloat>
 #include <climits>
-#include <unordered_map>
+#include <vector>
 
 class PZDataSet;
 class PZFrameSet;
@@ -157,6 +157,36 @@ struct PZRaySpecification
 
 using PZSelectItemNRPArray = PZAEX<PZSelectItem*, PZANRC<PZSelectItem*>>;
 
+// Positions 0, 1, 2 ... of a list by a 64-bit key, chained in flat arrays (16 bytes per position
+// and 4 per bucket, no allocation per entry). Positions are added in order.
+class PZSelectionKeyIndex
+{
+public:
+    void Clear();
+    // False when the arrays cannot grow (the index is then empty).
+    bool Add(long long key);
+    bool Reserve(int count);
+    // Calls visit(position) for every position with the key, latest first.
+    template <class Visit>
+    void ForEach(long long key, Visit visit) const
+    {
+        if (m_buckets.empty())
+            return;
+        for (int i = m_buckets[Bucket(key)]; i >= 0; i = m_next[size_t(i)])
+            if (m_keys[size_t(i)] == key)
+                visit(i);
+    }
+
+private:
+    size_t Bucket(long long key) const;
+    bool Rehash(size_t buckets);
+
+    std::vector<long long> m_keys;
+    std::vector<int> m_next;
+    std::vector<int> m_buckets;
+    int m_shift = 64;
+};
+
 class PZSelectionManager : public PZObject
 {
 public:
@@ -239,11 +269,12 @@ private:
     int ChangeDataSet(PZDataSet* set, bool add);
     // The hash index of the items' numbers for the manager's type, rebuilt when stale.
     void IndexItem(int position) const;
-    const std::unordered_multimap<int, int>& GetIndex() const;
+    // Null when the index cannot be built (Find then scans).
+    const PZSelectionKeyIndex* GetIndex() const;
 
     int m_itemType = 4;
     PZSelectItemNRPArray m_items;
     PZFrameSet* m_frameSet = nullptr;
-    mutable std::unordered_multimap<int, int> m_index;
+    mutable PZSelectionKeyIndex m_index;
     mutable bool m_indexValid = false;
 };
