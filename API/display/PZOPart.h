@@ -250,6 +250,12 @@ public:
     void GetDataPartStamps(int* stamps) const;
     void SetDataPartStamps(const int* stamps);
 
+    // --- item numbers by ID, for the selection ---
+    // The first element with that user ID in the data part's elements; -1 without IDs.
+    int GetElementIndexFromID(int id) const;
+    // The node with that ID in the draw nodes, else in the undisplaced display nodes; -1.
+    int GetNodeIndexFromID(int id) const;
+
     // --- declared for selection and picking, built by 43c ---
     // The highlight lists of the part (item types 1 to 5; positions for element nodes), its
     // highlighted 3D points, and clearing them all.

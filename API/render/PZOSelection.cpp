@@ -5,9 +5,13 @@
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOTrace.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
 #include "data/PZODataSets.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
+#include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 
 #include <cstring>
@@ -736,6 +740,130 @@ int PZSelectionManager::FindElement(const PZIndexID& part, int elementIndex, int
     pattern.m_part = part;
     pattern.m_element = PZIndexID(elementIndex, elementID);
     return Find(pattern, PZ_SELECT_ITEM_ELEMENT, start);
+}
+
+namespace
+{
+// Element (4) or node (1) numbers of a part: count, index from a user ID, user ID of an index.
+int NumberCount(const PZPart& part, int type) { return type == PZ_SELECT_ITEM_ELEMENT ? part.GetNumElements() : part.GetNumNodes(); }
+
+int IndexFromID(const PZPart& part, int type, int id)
+{
+    return type == PZ_SELECT_ITEM_ELEMENT ? part.GetElementIndexFromID(id) : part.GetNodeIndexFromID(id);
+}
+
+int IDOfIndex(const PZPart& part, int type, int index)
+{
+    const PZIntArray* ids = nullptr;
+    if (type == PZ_SELECT_ITEM_ELEMENT)
+    {
+        const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+        ids = elements ? elements->GetUserIDs() : nullptr;
+    }
+    else if (const PZNodes* nodes = PZGetNodes(part.GetDrawNodes()))
+    {
+        ids = nodes->GetIDs();
+    }
+    return ids && index < ids->GetCount() ? (*ids)[index] : -1;
+}
+
+int PositionInFrame(const PZPart& part)
+{
+    const PZFrame* frame = part.GetFrame();
+    for (int i = 0; frame && i < frame->GetNumParts(); ++i)
+        if (frame->GetPart(i) == &part)
+            return i;
+    return -1;
+}
+
+PZSelectItem NumberItem(const PZPart& part, int partIndex, int type, int index, int id)
+{
+    PZSelectItem item;
+    item.m_geometryID = part.GetGeometryID();
+    item.m_part = PZIndexID(partIndex, part.GetDataPartID());
+    (type == PZ_SELECT_ITEM_ELEMENT ? item.m_element : item.m_node) = PZIndexID(index, id);
+    return item;
+}
+} // namespace
+
+bool PZSelectionManager::SelectByNumber(int type, int index, int id, int partIndex, int partID, int geometryID,
+                                        bool multiple)
+{
+    if (m_itemType != type || !m_frameSet)
+        return false;
+    PZOArray<PZPart*, PZPart*> parts;
+    m_frameSet->CollectParts(partIndex < 0 ? -1 : partIndex, geometryID < 0 ? -1 : geometryID,
+                             partID < 0 ? -1 : partID, parts);
+    bool qualified = false;
+    for (int i = 0; i < parts.GetCount(); ++i)
+    {
+        const PZPart& part = *parts[i];
+        const int number = index >= 0 ? index : IndexFromID(part, type, id);
+        if (number < 0 || number >= NumberCount(part, type))
+            continue;
+        Add(NumberItem(part, PositionInFrame(part), type, number, index >= 0 ? -1 : id));
+        qualified = true;
+        if (!multiple)
+            break;
+    }
+    if (qualified)
+        Touch();
+    return qualified;
+}
+
+bool PZSelectionManager::SelectElement(int elementIndex, int partIndex, int partID, int geometryID, bool multiple)
+{
+    return SelectByNumber(PZ_SELECT_ITEM_ELEMENT, elementIndex, -1, partIndex, partID, geometryID, multiple);
+}
+
+bool PZSelectionManager::SelectElementByID(int elementID, int partIndex, int partID, int geometryID, bool multiple)
+{
+    return elementID >= 0 && SelectByNumber(PZ_SELECT_ITEM_ELEMENT, -1, elementID, partIndex, partID, geometryID, multiple);
+}
+
+bool PZSelectionManager::SelectNode(int nodeIndex, int partIndex, int partID, int geometryID, bool multiple)
+{
+    return SelectByNumber(PZ_SELECT_ITEM_NODE, nodeIndex, -1, partIndex, partID, geometryID, multiple);
+}
+
+bool PZSelectionManager::SelectNodeByID(int nodeID, int partIndex, int partID, int geometryID, bool multiple)
+{
+    return nodeID >= 0 && SelectByNumber(PZ_SELECT_ITEM_NODE, -1, nodeID, partIndex, partID, geometryID, multiple);
+}
+
+bool PZSelectionManager::SelectInFrame(int type, PZFrame* frame, int index, int id, int partIndex, int partID,
+                                       int geometryID)
+{
+    if (m_itemType != type || !frame)
+        return false;
+    for (int i = 0; i < frame->GetNumParts(); ++i)
+    {
+        const PZPart* part = frame->GetPart(i);
+        if (!part || (partIndex >= 0 && i != partIndex) || (partID >= 0 && part->GetDataPartID() != partID) ||
+            (geometryID >= 0 && part->GetGeometryID() != geometryID))
+            continue;
+        const int number = index >= 0 ? index : IndexFromID(*part, type, id);
+        if (number < 0 || number >= NumberCount(*part, type))
+            continue;
+        PZSelectItem item = NumberItem(*part, i, type, number, id >= 0 ? id : IDOfIndex(*part, type, number));
+        item.m_frame.index = m_frameSet ? m_frameSet->FindFrameIndex(frame->GetStateID()) : -1;
+        Add(item);
+        return true;
+    }
+    Touch();
+    return false;
+}
+
+bool PZSelectionManager::SelectElementInFrame(PZFrame* frame, int index, int id, int partIndex, int partID,
+                                              int geometryID)
+{
+    return SelectInFrame(PZ_SELECT_ITEM_ELEMENT, frame, index, id, partIndex, partID, geometryID);
+}
+
+bool PZSelectionManager::SelectNodeInFrame(PZFrame* frame, int index, int id, int partIndex, int partID,
+                                           int geometryID)
+{
+    return SelectInFrame(PZ_SELECT_ITEM_NODE, frame, index, id, partIndex, partID, geometryID);
 }
 
 int PZSelectionManager::ChangeDataSet(PZDataSet* set, bool add)

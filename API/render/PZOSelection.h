@@ -22,6 +22,7 @@
 #include <vector>
 
 class PZDataSet;
+class PZFrame;
 class PZFrameSet;
 class PZView;
 
@@ -243,6 +244,18 @@ public:
     // Find of an element pattern; -1 when the part pair is not valid.
     int FindElement(const PZIndexID& part, int elementIndex, int elementID, int geometryID, int start) const;
 
+    // Selecting by number (element forms for item type 4, node forms for 1): in every frame the
+    // parts that match part index, part ID and geometry ID (negative: any) that hold the item
+    // (by index, or by ID for the ID forms) get it selected; with multiple off only the first
+    // such part. False when no part qualified.
+    bool SelectElement(int elementIndex, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectElementByID(int elementID, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectNode(int nodeIndex, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectNodeByID(int nodeID, int partIndex, int partID, int geometryID, bool multiple);
+    // The same in one frame, for its first matching part (index, or ID when the index is negative).
+    bool SelectElementInFrame(PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
+    bool SelectNodeInFrame(PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
+
     // Each selected item as a key of the set (or out of it); 0 for a set of another type.
     int AddToDataSet(PZDataSet* set);
     int RemoveFromDataSet(PZDataSet* set);
@@ -266,6 +279,8 @@ public:
 
 private:
     void DeleteItems();
+    bool SelectByNumber(int type, int index, int id, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectInFrame(int type, PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
     int ChangeDataSet(PZDataSet* set, bool add);
     // The hash index of the items' numbers for the manager's type, rebuilt when stale.
     void IndexItem(int position) const;

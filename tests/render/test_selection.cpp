@@ -1,7 +1,10 @@
 // Picking and selection: pick results keep the nearest hits, same-item tests, labels, the
 // selection's add rules and its highlights in the parts of every frame.
 #include "algorithms/PZOCutPlane.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataSets.h"
+#include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
@@ -324,4 +327,46 @@ TEST(SelectItem, FramePartOfAVisualisationItem)
     EXPECT_EQ(item.GetFramePartIndex(model.frameSet), -1);
     item.m_frame.index = 5;
     EXPECT_EQ(item.GetFramePartIndex(model.frameSet), -1);
+}
+
+TEST(SelectionManager, SelectingElementsByNumber)
+{
+    // Every part of both frames holds three elements; part p's carry user IDs 100 p + 1, 2, 3.
+    TwoFrames model;
+    for (int p = 0; p < 3; ++p)
+    {
+        auto* elements = new PZDataFEMElements;
+        const int nodes[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        for (int e = 0; e < 3; ++e)
+        {
+            PZElement element;
+            element.Set(9, nodes, 8, 100 * p + e + 1);
+            ASSERT_TRUE(elements->AddElement(element));
+        }
+        auto* data = new PZDataFEMPart;
+        data->SetID(10 + p);
+        data->SetElements(elements);
+        data->AddRef();
+        for (int f = 0; f < 2; ++f)
+            model.Part(f, p)->SetDataPart(data);
+        data->Release();
+    }
+    PZSelectionManager* selection = model.frameSet->GetSelectionManager();
+    selection->SetMultipleSelection(true);
+
+    EXPECT_TRUE(selection->SelectElementByID(203, -1, -1, -1, true));
+    ASSERT_EQ(selection->GetNumItems(), 1);   // both frames name the same item
+    EXPECT_EQ(selection->GetItem(0)->m_element, PZIndexID(2, 203));
+    EXPECT_EQ(selection->GetItem(0)->m_part, PZIndexID(2, 12));
+
+    EXPECT_FALSE(selection->SelectElementByID(999, -1, -1, -1, true));   // no part holds it
+    EXPECT_FALSE(selection->SelectElement(3, 0, -1, -1, true));          // beyond the elements
+    EXPECT_TRUE(selection->SelectElement(1, -1, -1, -1, true));          // element 1 of every part
+    EXPECT_EQ(selection->GetNumItems(), 4);
+    EXPECT_FALSE(selection->SelectNode(0, -1, -1, -1, true));            // not a node selection
+
+    EXPECT_TRUE(selection->SelectElementInFrame(model.frameSet->GetFrame(1), -1, 102, -1, 11, -1));
+    ASSERT_EQ(selection->GetNumItems(), 5);
+    EXPECT_EQ(selection->GetItem(4)->m_element, PZIndexID(1, 102));
+    EXPECT_FALSE(selection->SelectElementInFrame(model.frameSet->GetFrame(1), 0, -1, -1, 77, -1));
 }
