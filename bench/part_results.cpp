@@ -8,16 +8,22 @@
 // BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
 // BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
+// BM_PickRay: one pick ray through the block's display part (its 60,000-quad outer surface),
+// beside a plain loop that intersects the same ray with every quad and keeps the nearest hit.
 // Counters: ratio (library / baseline of the same iterations), kept_bytes (heap the result keeps),
 // peak_extra_MB (resident high-water mark above what was resident before, less what is kept:
 // the transient work memory), per_index_bytes; for contours segments, segments_MB and
 // connect_floats_MB (the allowed work memory of one float per connect, for comparison).
+#include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
+#include "render/PZOSelection.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 
@@ -322,3 +328,190 @@ BENCHMARK(BM_NodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElementNodeColors)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Contours)->Arg(17)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContourLevelCost)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- pick ray through the block ---
+namespace
+{
+// The block as a display part; the grid's nodes and elements are pinned by one extra reference
+// so the part's release never frees what the shared block still uses.
+struct PickBlock
+{
+    PZPart part;
+    PickBlock()
+    {
+        Block& block = TheBlock();
+        block.grid.nodes->AddRef();
+        block.grid.elements->AddRef();
+        auto* surface = new PZPartIFS;
+        block.grid.elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
+        part.SetPartIFS(surface);
+        auto* nodes = new PZDisplayNodes;
+        nodes->SetNodes(block.grid.nodes);
+        part.SetDisplayNodes(nodes);
+        auto* data = new PZDataFEMPart;
+        data->SetElements(block.grid.elements);
+        part.SetDataPart(data);
+        part.UpdateBoundingBoxes(true, true, true);
+    }
+};
+
+// Nearest ray parameter over every quad of the surface, -1 when nothing is hit.
+float PlainNearestQuad(const PZPartIFS& surface, const PZVector* points, const PZVector& o, const PZVector& d)
+{
+    float best = -1.0f;
+    const int* connects = surface.GetConnects().GetData();
+    for (int i = 0; i < surface.GetNumPolygons(); ++i)
+    {
+        PZVector hit;
+        float t;
+        if (PZIntersectRayPolygon(points, connects + 4 * i, 4, o, d, hit, t) && (best < 0.0f || t < best))
+            best = t;
+    }
+    return best;
+}
+} // namespace
+
+void BM_PickRay(benchmark::State& state)
+{
+    static PickBlock pick;
+    const PZVector* points = TheBlock().grid.nodes->GetCoordinates().GetData();
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(37.3f, 61.7f, 250.0f);
+    ray.rayVect = PZVector(0.05f, -0.02f, -1.0f);
+    PZPickResult result;
+    float plainDepth = -1.0f;
+    double library = 0, baseline = 0;
+    Alternate(
+        state,
+        [&] {
+            pick.part.Pick(ray, result);
+            benchmark::DoNotOptimize(result.GetNumItems());
+        },
+        [&] {
+            plainDepth = PlainNearestQuad(*pick.part.GetPartIFS(), points, ray.rayPoint, ray.rayVect);
+            benchmark::DoNotOptimize(plainDepth);
+        },
+        library, baseline);
+    if (result.GetNumItems() != 1 || plainDepth < 0.0f || std::fabs(result.GetFirstItem()->m_depth - plainDepth) > 1e-3f)
+        state.SkipWithError("the pick differs from the plain loop");
+    state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
+    state.counters["baseline_ms"] = 1000.0 * baseline / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()) * pick.part.GetNumPolygons());
+}
+BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- fringe visibility ---
+// BM_FringeVisibility: PZPart::UpdateFringeVisibility with the filter on and fringes drawn, an
+// element scalar on the block's 60,000-quad outer surface (some elements outside the visible
+// range), beside a plain pass that allocates, fills and frees one int per element face and one
+// per element of the block. work_kept_bytes: heap the pass keeps once its work arrays are freed
+// (a few bytes of the face set's own bookkeeping at most). types_ms: the node and edge type
+// refresh of the face set the pass ends with, alone; ratio_without_types leaves it out.
+#include "data/PZODataFEMPart.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOPart.h"
+
+namespace
+{
+void BM_FringeVisibility(benchmark::State& state)
+{
+    Block& block = TheBlock();
+    PZDataFEMElements* elements = block.grid.elements;
+    // The block outlives every holder: one reference of our own keeps it.
+    elements->AddRef();
+    block.grid.nodes->AddRef();
+    const PZIntPair id(1, 0);
+    PZFrameSet* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    frameSet->GetFrame(0)->SetNumParts(1);
+    frameSet->SetNumPartAttributes(1);
+    frameSet->GetPartAttributes(0)->m_fringe.drawFringeColors = true;
+    frameSet->GetFrameGenerator()->SetFringeResultID(id);
+    auto* settings = new PZScalarSettings;
+    settings->SetResultID(id);
+    settings->SetFilter(true);
+    settings->SetVisibleRange(0.5f, 6.0f);
+    frameSet->AddScalarSettings(settings);
+
+    PZPart* part = new PZPart(PZ_PART_FEM);
+    frameSet->GetFrame(0)->SetPart(0, part);
+    part->SetAttributeIndex(0);
+    auto* dataPart = new PZDataFEMPart;
+    dataPart->SetElements(elements);
+    part->SetDataPart(dataPart);
+    auto* surface = new PZPartIFS;
+    elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
+    part->SetPartIFS(surface);
+    auto* nodes = new PZDisplayNodes;
+    nodes->SetNodes(block.grid.nodes);
+    part->SetDisplayNodes(nodes);
+    const int numElements = elements->GetNumElements();
+    auto* data = new PZDataPartScalarResult;
+    data->SetMapping(MAP_ELEMENT);
+    data->SetNumResults(numElements, false);
+    for (int e = 0; e < numElements; ++e)
+    {
+        const PZVector& p = block.grid.nodes->GetPosition(elements->GetElementNodes(e)[0]);
+        data->SetResult(e, (p.x + 2.0f * p.y + 3.0f * p.z) / 100.0f);
+    }
+    auto* result = new PZPartScalarResult;
+    result->SetResultID(id.first, id.second);
+    result->SetDataResult(data);
+    part->SetScalarResult(result);
+    const int numFaces = elements->GetNeighbours()->GetCount();
+
+    part->UpdateFringeVisibility();   // first run sizes what the face set keeps
+    const size_t heapBefore = HeapInUse();
+    if (!part->UpdateFringeVisibility())
+        state.SkipWithError("fringe visibility failed");
+    state.counters["work_kept_bytes"] = double(HeapInUse() > heapBefore ? HeapInUse() - heapBefore : 0);
+
+    const auto plain = [&] {
+        int* faces = static_cast<int*>(std::malloc(sizeof(int) * size_t(numFaces)));
+        int* counts = static_cast<int*>(std::malloc(sizeof(int) * size_t(numElements)));
+        std::fill_n(faces, numFaces, -1);
+        std::fill_n(counts, numElements, 0);
+        benchmark::DoNotOptimize(faces);
+        benchmark::DoNotOptimize(counts);
+        benchmark::ClobberMemory();
+        std::free(faces);
+        std::free(counts);
+    };
+    // Each iteration: the plain pass, the library pass and, apart, the node and edge type
+    // refresh of the face set that the library pass ends with (the same call once more).
+    double library = 0, baseline = 0, types = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        plain();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(part->UpdateFringeVisibility());
+        const auto t2 = Clock::now();
+        surface->SetFlag(false);
+        part->PrepareForDrawing();
+        const auto t3 = Clock::now();
+        baseline += Seconds(t0, t1);
+        library += Seconds(t1, t2);
+        types += Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = library / baseline;
+    state.counters["pass_ms"] = library * 1000.0 / n;
+    state.counters["plain_ms"] = baseline * 1000.0 / n;
+    state.counters["types_ms"] = types * 1000.0 / n;
+    state.counters["ratio_without_types"] = (library - types) / baseline;
+    int filtered = 0;
+    for (int i = 0; i < part->GetNumPolygons(); ++i)
+        filtered += (part->GetPolygonFlags()[i] & PZ_POLYGON_FILTERED) != 0;
+    state.counters["filtered_polygons"] = filtered;
+    frameSet->Release();
+}
+}   // namespace
+
+BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);

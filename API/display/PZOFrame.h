@@ -108,6 +108,13 @@ public:
     // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
     int GetNumItems(int kind) const;
 
+    // Fringe colours and contour lines of the parts for that result; merged result ranges of
+    // the parts, true when valid.
+    void UpdateResultColors(const PZIntPair& resultID, bool force);
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool GetDisplacementRange(PZMinMax& range) const;
+
 private:
     PZFrameSet* m_frameSet = nullptr;
     int m_stateID = -1;

@@ -47,6 +47,11 @@ public:
     bool GetSameNormalPerFace() const { return m_sameNormalPerFace; }
     void SetSameNormalPerFace(bool on) { m_sameNormalPerFace = on; }
 
+    // --- item colour source, read by the result legends ---
+    // 0 sets, 1 user property, 2 none (12005).
+    int GetItemColorSource() const { return m_itemColorSource; }
+    void SetItemColorSource(int source) { m_itemColorSource = source; }
+
     // Brings the part's levels of detail in line with its data part's: unchanged levels (same
     // node sets and face sets, by identity) keep their objects; otherwise every level is made
     // anew with its own display nodes and normals. False after an allocation failure (the
@@ -62,4 +67,5 @@ private:
     PZIntPair m_fringeResultID{-1, -1};
     PZIntPair m_contourResultID{-1, -1};
     PZIntPair m_displacementResultID{-1, -1};
+    int m_itemColorSource = 2;   // item colour source, read by the result legends
 };

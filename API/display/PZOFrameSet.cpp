@@ -594,8 +594,6 @@ void PZFrameSet::RefreshVisualizationItems(bool visiblePartsOnly)
         if (items && !(visiblePartsOnly && items == m_particleTraces))
             items->RefreshItems(visiblePartsOnly);
 }
-void PZFrameSet::UpdateContourLines() {}
-void PZFrameSet::ScaleVectors() {}
 
 // --- set attributes ---
 

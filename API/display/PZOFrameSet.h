@@ -25,6 +25,9 @@ class PZAnnotationManager;
 class PZClipPlaneManager;
 class PZColorLegend;
 class PZColorLegendHandler;
+class PZDrawContext;
+class PZIntPairArray;
+class PZView;
 class PZCutPlaneManager;
 class PZCutSurfaceManager;
 class PZIsoSurfaceManager;
@@ -159,10 +162,59 @@ public:
     // --- scalar and vector settings (owned) ---
     int GetNumScalarSettings() const { return m_scalarSettings.GetCount(); }
     PZScalarSettings* GetScalarSettings(int index) const { return m_scalarSettings[index]; }
-    int AddScalarSettings(PZScalarSettings* settings) { return m_scalarSettings.Add(settings); }
+    bool AddScalarSettings(PZScalarSettings* settings);
     int GetNumVectorSettings() const { return m_vectorSettings.GetCount(); }
     PZVectorSettings* GetVectorSettings(int index) const { return m_vectorSettings[index]; }
-    int AddVectorSettings(PZVectorSettings* settings) { return m_vectorSettings.Add(settings); }
+    bool AddVectorSettings(PZVectorSettings* settings);
+
+    // --- result settings, ranges and legends ---
+    // AddScalarSettings and AddVectorSettings own what they are given in every case: settings
+    // for a result ID already held, or that the array cannot take, are deleted (answer false).
+    // The undefined result ID (-1, -1) stands for the generator's fringe result.
+    PZScalarSettings* GetScalarSettings(const PZIntPair& resultID) const;
+    PZScalarSettings* GetScalarSettingsByIndex(int index) const { return m_scalarSettings[index]; }
+    int FindScalarSettingsIndex(const PZIntPair& resultID) const;
+    // Takes the settings out without deleting them: the caller owns them afterwards.
+    bool RemoveScalarSettings(const PZIntPair& resultID);
+    // Exact match only: (-1, -1) finds settings stored under (-1, -1).
+    PZVectorSettings* GetVectorSettings(const PZIntPair& resultID) const;
+    PZVectorSettings* GetVectorSettingsByIndex(int index) const { return m_vectorSettings[index]; }
+    int FindVectorSettingsIndex(const PZIntPair& resultID) const;
+    bool RemoveVectorSettings(const PZIntPair& resultID);
+    bool SetVectorScaleFactor(float factor, const PZIntPair& resultID);
+
+    // Ranges merged over every frame; true when the merged range is valid.
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool GetVectorResultRange(PZMinMax& range, const PZIntPair& resultID) const;
+    bool GetDisplacementRange(PZMinMax& range) const;
+    // (largest undeformed box edge / largest displacement) x fraction; FLT_MAX when unknown.
+    float GetAutoDisplacementScale(float fraction) const;
+    // max < min asks for the result's full range over all frames. The undefined ID sets every
+    // settings object's legend.
+    bool SetScalarRange(float min, float max, const PZIntPair& resultID);
+    void SetFullScalarRange(const PZIntPair& resultID);
+    void UpdateFringesAndContours(const PZIntPair& resultID, bool force);
+    void UpdateAllContourLines();
+    bool UpdateVectorScaling(const PZIntPair& resultID);
+    // Append the result IDs the generator and the visualisation items need that the list does
+    // not hold yet (what the database must keep loaded); answer the list's count.
+    int GetScalarResultIDsInUse(PZIntPairArray& resultIDs) const;
+    int GetVectorResultIDsInUse(PZIntPairArray& resultIDs) const;
+    void CollectResultIDs(PZIntPairArray& resultIDs, bool withGenerator) const;
+
+    // Legend types: 0 scalar result, 1 item colours, 2 parts.
+    PZColorLegend* GetColorLegend(int legendType, const PZIntPair& resultID) const;
+    virtual bool UpdatePartLegend();
+    // 0 scalar legends, 1 item-colour legend, 2 parts legend.
+    int GetFringeLegendKind() const;
+    // Appends (not owning) the automatically placed legends a view draws, in drawing order.
+    virtual void GetLegendsToDraw(PZOArray<PZColorLegend*>& legends) const;
+    // Position (x, y of the lower left corner) and size in viewport pixels of legend index of
+    // count; false when it would be less than 20 pixels high.
+    virtual bool GetLegendPlacement(PZDrawContext* context, int index, int count, const PZView* view,
+                                    float position[2], float size[2], bool* leftSide) const;
+    bool GetLegendRect(PZDrawContext* context, const PZView* view, int legendType, const PZIntPair& resultID,
+                       float position[2], float size[2], bool* leftSide) const;
 
     // --- bounding boxes ---
     // mode 0 as displayed, 1 undeformed, 2 displaced. True when anything contributed.

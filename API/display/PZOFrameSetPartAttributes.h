@@ -143,6 +143,10 @@ struct PZPartResultAttributes
     PZubyte contourSingleColor[3] = {255, 255, 255};
     bool contourColorFlag = false;
     PZubyte allUndefinedColor[3] = {150, 150, 150};
+    // --- shrunken elements, mesh, outline and contour lines ---
+    // Letters on the contour levels: set by the display commands, no property number of its own.
+    bool contourLetterLabels = false;
+    void SetContourLetterLabels(bool on) { contourLetterLabels = on; }
     PZFrameSetPartAttributes* owner = nullptr;
 };
 

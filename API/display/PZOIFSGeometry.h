@@ -36,9 +36,37 @@ class PZHash;
 class PZDisplayNodes;
 class PZNodes;
 class PZNormals;
+class PZPickResult;
 class PZPolygon;
+struct PZRaySpecification;
 class PZString;
 class PZVectorArray;
+
+// --- face-set picking ---
+// A pick ray as the face set tests it: the ray (origin, direction, spread radius per unit ray
+// length) copied from the ray specification, three flag bytes of which the third is the mask a
+// polygon's flag byte must not share a bit with, the sphere and tube tolerances of 1- and
+// 2-node polygons (0: those polygons are not picked) and the near and far ray parameters the
+// hits must lie between (above 2.99e38: no limit).
+struct PZIFSPickRay
+{
+    PZIFSPickRay() = default;
+    explicit PZIFSPickRay(const PZRaySpecification& ray);
+
+    PZVector rayPoint;
+    PZVector rayVect;
+    float radius = 0.0f;
+    PZubyte flags[3] = {0, 0, 0};
+    float pointTolerance = 0.0f;
+    float lineTolerance = 0.0f;
+    float nearLimit = 3.4028235e38f;
+    float farLimit = 3.4028235e38f;
+
+    PZubyte GetPolygonMask() const { return flags[2]; }
+    void SetPolygonMask(PZubyte mask) { flags[2] = mask; }
+    // Whether a hit at ray parameter t lies between the limits that are set.
+    bool IsWithinLimits(float t) const;
+};
 
 class PZIFS : public PZRefCountClass
 {
@@ -146,6 +174,13 @@ public:
     // averagePerFace and elements, polygons of one element face share one normal.
     bool ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace,
                         const PZDataFEMElements* elements, float creaseAngle) const;
+
+    // --- face-set picking ---
+    // Empties the result, then hands every hit polygon (not masked by its flag byte) to it as
+    // a pick item, keeping only the nearest depth; true when an item was added. False without
+    // connectivity or node set. Linear in the connectivity; nothing is allocated per polygon.
+    bool Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
+              PZPickResult& result) const;
 
 private:
     bool HasRoomFor(int count) const;
@@ -279,6 +314,12 @@ public:
         return m_ifs->AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
     }
     bool GetPolygonRecord(int i, PZPolygon& record) const { return m_ifs->GetPolygonRecord(i, record); }
+    // --- face-set picking ---
+    bool Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
+              PZPickResult& result) const
+    {
+        return m_ifs->Pick(ray, displayNodes, flags, result);
+    }
 
     // ---- operations that also keep the node and edge types in step ----
     bool Allocate(int numPolygons, int numConnects, bool withElementMap, int numElementFlags,

@@ -8,6 +8,7 @@
 
 #include "core/PZOArray.h"
 #include "core/PZOBoundingBox.h"
+#include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOVector.h"
 #include "display/PZOIFSGeometry.h"
@@ -17,8 +18,16 @@
 #include "core/PZOValueTypes.h"
 
 #include <cfloat>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
+class PZColorLegend;
+class PZDataFEMElements;
 class PZDataFEMPart;
+class PZDrawContext;
+class PZElementExpansionManager;
+class PZViewSettings;
 class PZDisplayNodes;
 class PZFrame;
 class PZFrameSet;
@@ -30,6 +39,15 @@ class PZPartIFS;
 class PZPartItemColors;
 class PZPartScalarResult;
 class PZPartVectorResult;
+// --- highlights, picking and mappings ---
+class PZPartHighlights;
+class PZPickResult;
+struct PZIFSPickRay;
+struct PZRaySpecification;
+// --- shrunken elements, mesh, outline and contour lines ---
+class PZColorLegend;
+class PZDrawContext;
+class PZViewSettings;
 
 // Identity of a display part: geometry ID, data part ID, state ID, FEM model ID (-1: unset).
 struct PZDisplayPartKey
@@ -256,22 +274,84 @@ public:
     // The node with that ID in the draw nodes, else in the undisplaced display nodes; -1.
     int GetNodeIndexFromID(int id) const;
 
-    // --- declared for selection and picking, built by 43c ---
-    // The highlight lists of the part (item types 1 to 5; positions for element nodes), its
-    // highlighted 3D points, and clearing them all.
-    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions);
-    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions);
-    int AddHighlight3DCoordinates(const PZVectorArray& points);
-    bool RemoveHighlight3DCoordinates(const PZVectorArray& points);
-    void ClearHighlights();
-
     // Levels of detail, owned, in the data part's order; entries may be null.
     bool AddLODPart(PZPartLOD* level);
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
 
+    // --- shrunken elements, mesh, outline and contour lines ---
+    // Every element of the data part drawn on its own, its nodes moved the shrink factor of the
+    // way to the element's centroid, with fringe colours computed per element from the result
+    // values (none with noFringes); a data part without elements draws the face set's polygons
+    // that way instead. color: three floats, the current colour when no fringe colours are
+    // drawn. Work arrays grow to the largest element type or polygon met (up to 255 nodes).
+    // False without data part or draw nodes, when the face-node starts cannot be allocated,
+    // and for polygons also without face set or for a per-face-node result.
+    bool DrawShrunkenElements(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
+    bool DrawShrunkenPolygons(PZDrawContext* context, const float* color, bool linesOnly, bool noFringes);
+    // Mesh edges (edge type bit 1) or outline edges (bit 2) of the shown polygons, lifted toward
+    // the eye by the view's mesh factor: the undisplaced nodes on request, two-node polygons only
+    // when asked, lineWidth < 0 and rgb null take the part's and the view's settings. A shrunken
+    // part draws its shrunken elements' edges in the mesh colour instead. One line list, or one
+    // begin/end pair per segment while the view draws lines one at a time.
+    void DrawMeshLines(PZDrawContext* context, const PZViewSettings* settings, bool outline, bool undisplaced = false,
+                       bool twoNodePolygons = false, int lineWidth = -1, const PZubyte* rgb = nullptr);
+    // The mesh of the undisplaced part (beams included) in the frame set's undeformed colour;
+    // nothing without displacements.
+    void DrawUndeformedModel(PZDrawContext* context, const PZViewSettings* settings);
+    // The contour segments of the contour mapping, lifted like the mesh, in one colour or by
+    // value through the fringe legend, with letter labels (A for legend level 0, about five per
+    // level) queued in the draw context when the part's result attributes ask for them. A level
+    // whose letter would not be printable ASCII (above 61) gets no label.
+    void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
+
+    // --- declared for surface and fringe painters, built by 48a ---
+    void BeginLinesAndPoints(PZDrawContext* context);
+    void EndLinesAndPoints(PZDrawContext* context);
+
+    // --- colouring, fringe visibility and expanded beams ---
+    // Fringes type of the record (0 RESULT, 1 NODE_AVERAGE, 2 ITEM_COLORS, 4 NONE); AUTO (3)
+    // answers ITEM_COLORS for a part with item colours, else RESULT.
+    int GetFringesType() const;
+    // 1 for NODE_AVERAGE, the data result's mapping for RESULT, else 99.
+    int GetFringeMapping() const;
+    // 0 NODES or 1 ELEMENT_NODES; AUTO and USE_SCALAR_RES_MAPPING follow the contour result.
+    int GetContourMappingType() const;
+    // The frame set's legend for what the part shows as fringes; null without one.
+    PZColorLegend* GetFringeColorLegend() const;
+    // The colour index array of the fringes shown, with the fringes type and the colour kind (1
+    // per polygon, 2 per node, 3 per polygon node, 0 none); either output may be null.
+    const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors = false) const;
+    void UpdateFringeColors(bool force);
+    void UpdateContourLines();
+    // Polygon bits 1 and 2 from the frame set's filter of the fringe result; false without part
+    // face set or when a work array cannot be allocated.
+    bool UpdateFringeVisibility();
+    void UpdateDisplacedGeometry(bool displaced);
+    bool PrepareForDrawing();
+    void SetUpToDate(bool upToDate);
+    bool DetachDataResults();
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bool overPolygons, bool nodeAverage) const;
+    bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool SetVectorScale(const PZIntPair& resultID, float scale);
+    bool GetDisplacementRange(PZMinMax& range) const;
+    // Index in the data part's element-node numbering of the polygon's k-th node, -1 when the
+    // polygon has no element or the node is not one of its nodes.
+    int GetPolygonNodeElementNodeIndex(int polygon, int k) const;
+    // The line polygons as beam sections (solids near, batched lines far, nothing outside the
+    // view volume); a legend switches colouring on.
+    virtual void DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
+                                      const PZViewSettings* settings, const PZColorLegend* legend);
+    // Texture mapping of the part in the draw context: true when the painters are to issue a
+    // generated texture coordinate per vertex.
+    bool SetupTexture(PZDrawContext* context) const;
+
 private:
+    // --- colouring, fringe visibility and expanded beams ---
+    bool HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping, bool fringes);
+    void MarkFaceSetChanged();
+
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 
     int m_attributeIndex = -1;
@@ -297,4 +377,89 @@ private:
     PZPartLODNRPArray m_lodParts;
     PZPartIFS* m_complementIFS = nullptr;
     PZDisplayNodes* m_complementNodes = nullptr;
+
+    // --- highlights, picking and mappings ---
+public:
+    // Highlight items of type 1 nodes, 2 polygons, 3 polygon edges (connect positions), 4
+    // elements, 5 element nodes (items with their positions): negative, unknown or
+    // out-of-range items are skipped, a repeated item is kept once but counted. Polygons and
+    // elements get flag bit 4 while the selection manager draws highlights. Returns the count
+    // taken; 0 when the record cannot be made.
+    int AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
+    // False without record or for a type without list.
+    bool RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions = PZIntArray());
+    int AddHighlight3DCoordinates(const PZVectorArray& points);
+    bool RemoveHighlight3DCoordinates(const PZVectorArray& points);
+    // Clears bit 4 everywhere and empties the record (which stays).
+    void ClearHighlights();
+    const PZPartHighlights* GetHighlights() const { return m_highlights.get(); }
+    // Hits of the ray on the shown polygons and expanded beams, in world space; the result is
+    // emptied first. False for a part that cannot be hit or was missed.
+    bool Pick(const PZRaySpecification& ray, PZPickResult& result);
+    // Lines drawn as circular beam tubes hit by the request (part space).
+    bool PickExpandedBeams(const PZIFSPickRay& request, PZPickResult& result);
+    // The element of the data part holding the point (world space); the outputs may be null.
+    bool FindElementAtPoint(const PZVector& point, int* element, int* face, float tolerance, float* distance,
+                            bool useSearchTree) const;
+    // Per display node: 1 when a shown polygon (or, edges only, an outline edge) uses it, else -1.
+    bool GetUsedNodes(PZIntArray& used, bool edgesOnly) const;
+    bool GetPolygonNodeToPartNodeMapping(PZIntArray& out, bool edgesOnly) const;
+    bool GetPartNodeToPolygonNodeMapping(PZIntArray& out, bool edgesOnly) const;
+    bool GetPolygonToElementMapping(PZIntArray& out) const;
+    bool GetPolygonToElementSurfaceMapping(PZIntArray& out) const;
+    bool GetPolygonNodeToElementNodeMapping(PZIntArray& out) const;
+
+private:
+    bool EnsureHighlights(const char* location);
+    bool IsHighlightDrawingOn() const;
+    int GetHighlightItemLimit(int itemType) const;
+    // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
+    bool MarkHighlightedPolygons(const PZIntArray& polygons, const PZIntArray& elements, bool on);
+    void RecomputeFlagSummary();
+    void CompletePickItems(PZPickResult& result, const PZMatrix4* toWorld) const;
+    // Calls back each shown polygon: index, connect offset, node count.
+    template <class Visit>
+    void ForEachShownPolygon(Visit visit) const;
+
+    std::unique_ptr<PZPartHighlights> m_highlights;
+};
+
+// --- highlights, picking and mappings ---
+// What one part has highlighted: the item lists in the order they were added, with hashed
+// indexes beside them so that adding or removing a million items stays linear (about 40 bytes
+// per item with its index entry). Companion lists run in step with their list. Free 3D points
+// are compared with the float tolerance, one by one: they are few. Owned by the part; made by
+// the first add.
+class PZPartHighlights
+{
+public:
+    bool HasHighlights() const;
+    // Item type 1..5 (null for others); for type 3 the companion is the edge-polygon list.
+    const PZIntArray* GetItemList(int itemType, const PZIntArray** companion = nullptr) const;
+    // The element-node positions for type 5, null for others.
+    const PZIntArray* GetSubItemList(int itemType) const;
+    const PZVectorArray& GetCoordinates() const;
+    void Clear();
+
+    PZPartHighlights() = default;
+    PZPartHighlights(const PZPartHighlights&) = delete;
+    PZPartHighlights& operator=(const PZPartHighlights&) = delete;
+
+private:
+    friend class PZPart;
+    static std::int64_t PairKey(int item, int position) { return (std::int64_t(item) << 32) | std::uint32_t(position); }
+    // The index of type 1..4 (null for others).
+    std::unordered_set<int>* IndexOf(int itemType);
+    PZIntArray* ListOf(int itemType);
+
+    PZIntArray m_elements;
+    PZIntArray m_polygons;
+    PZIntArray m_nodes;
+    PZIntArray m_polygonEdges;
+    PZIntArray m_edgePolygons;
+    PZIntArray m_elementNodes;
+    PZIntArray m_elementNodePositions;
+    PZVectorArray m_coordinates;
+    std::unordered_set<int> m_index[4];   // types 1..4
+    std::unordered_set<std::int64_t> m_pairIndex;
 };

@@ -51,3 +51,20 @@ bool PZYarroBeamSectionTable::Set(int element, int localNode, const BeamSectionR
     m_records[index] = record;
     return true;
 }
+
+// --- records by position, for a pass over all of them (unit conversion) ---
+bool PZYarroBeamSectionTable::GetRecordAt(int i, BeamSectionRecord& record) const
+{
+    if (i < 0 || i >= m_records.GetCount())
+        return false;
+    record = m_records[i];
+    return true;
+}
+
+bool PZYarroBeamSectionTable::SetRecordAt(int i, const BeamSectionRecord& record)
+{
+    if (i < 0 || i >= m_records.GetCount())
+        return false;
+    m_records[i] = record;
+    return true;
+}

@@ -28,6 +28,11 @@ public:
     // Overwrites that record; false under the same conditions.
     bool Set(int element, int localNode, const BeamSectionRecord& record);
 
+    // --- records by position, for a pass over all of them (unit conversion) ---
+    // Record i of the table in storage order; false (record untouched) outside the records.
+    bool GetRecordAt(int i, BeamSectionRecord& record) const;
+    bool SetRecordAt(int i, const BeamSectionRecord& record);
+
     int GetElementCount() const { return m_firstRecord.GetCount(); }
     int GetRecordCount() const { return m_records.GetCount(); }
 

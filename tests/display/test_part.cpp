@@ -14,6 +14,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "core/PZOPlane.h"
 #include "render/PZODrawContext.h"
+#include "part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,7 @@ struct PartInFrameSet
     PZPart* part;
     explicit PartInFrameSet(int type = PZ_PART_FEM) : part(new PZPart(type))
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
     }
     ~PartInFrameSet() { frameSet->Release(); }
     PZFrameSetPartAttributes& record() { return *frameSet->GetPartAttributes(0); }

@@ -358,6 +358,15 @@ TEST(SelectionManager, SelectingElementsByNumber)
     ASSERT_EQ(selection->GetNumItems(), 1);   // both frames name the same item
     EXPECT_EQ(selection->GetItem(0)->m_element, PZIndexID(2, 203));
     EXPECT_EQ(selection->GetItem(0)->m_part, PZIndexID(2, 12));
+    // Its highlight reached that part in both frames and no other part.
+    const auto highlighted = [&](int frame, int part) {
+        const PZPartHighlights* lists = model.Part(frame, part)->GetHighlights();
+        const PZIntArray* elements = lists ? lists->GetItemList(PZ_SELECT_ITEM_ELEMENT) : nullptr;
+        return elements ? elements->GetCount() : 0;
+    };
+    EXPECT_EQ(highlighted(0, 2), 1);
+    EXPECT_EQ(highlighted(1, 2), 1);
+    EXPECT_EQ(highlighted(0, 1) + highlighted(1, 1) + highlighted(0, 0), 0);
 
     EXPECT_FALSE(selection->SelectElementByID(999, -1, -1, -1, true));   // no part holds it
     EXPECT_FALSE(selection->SelectElement(3, 0, -1, -1, true));          // beyond the elements
@@ -369,4 +378,7 @@ TEST(SelectionManager, SelectingElementsByNumber)
     ASSERT_EQ(selection->GetNumItems(), 5);
     EXPECT_EQ(selection->GetItem(4)->m_element, PZIndexID(1, 102));
     EXPECT_FALSE(selection->SelectElementInFrame(model.frameSet->GetFrame(1), 0, -1, -1, 77, -1));
+
+    selection->Clear();
+    EXPECT_EQ(highlighted(0, 2) + highlighted(1, 2) + highlighted(1, 1), 0);
 }

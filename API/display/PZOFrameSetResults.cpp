@@ -1,0 +1,535 @@
+// Result settings, ranges and legends of a frame set: the scalar and vector settings lists, value
+// ranges merged over all frames, legend ranges and recolouring, vector scaling, the parts legend,
+// the legends a view draws and where each of them goes.
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
+#include "core/PZOCompositeArrays.h"
+#include "core/PZODateTime.h"
+#include "core/PZOString.h"
+#include "data/PZODatabase.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOPart.h"
+#include "drawing/PZOBitmapFont.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
+#include "drawing/PZOScalarSettings.h"
+#include "drawing/PZOVectorSettings.h"
+#include "render/PZODrawContext.h"
+#include "render/PZONavigationCube.h"
+#include "render/PZOView.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace
+{
+const PZIntPair kUndefinedResultID(-1, -1);
+
+bool IsUndefined(const PZIntPair& resultID) { return resultID == kUndefinedResultID; }
+
+// Settings of the given result ID, or of every result when it is undefined.
+bool Matches(const PZIntPair& settingsID, const PZIntPair& wanted)
+{
+    return IsUndefined(wanted) || settingsID == wanted;
+}
+
+// Finds by result ID; -1 when absent.
+template <class Array>
+int FindByResultID(const Array& settings, const PZIntPair& resultID)
+{
+    for (int i = 0; i < settings.GetCount(); ++i)
+        if (settings[i] && settings[i]->GetResultID() == resultID)
+            return i;
+    return -1;
+}
+
+// Appends settings the array does not hold yet; the array owns them in every case. 1 added,
+// 0 already held, -1 the array could not grow (both deleted).
+template <class Array, class Settings>
+int AddOwned(Array& array, Settings* settings)
+{
+    if (!settings)
+        return 0;
+    if (FindByResultID(array, settings->GetResultID()) >= 0)
+    {
+        delete settings;
+        return 0;
+    }
+    if (array.Add(settings) < 0)
+    {
+        delete settings;
+        return -1;
+    }
+    return 1;
+}
+
+template <class Array>
+bool RemoveByResultID(Array& array, const PZIntPair& resultID)
+{
+    const int i = FindByResultID(array, resultID);
+    if (i < 0)
+        return false;
+    array.RemoveAt(i, 1, false);
+    return true;
+}
+
+float LargestEdge(const PZBoundingBox& box)
+{
+    return std::max({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
+}
+
+// Legend kinds.
+constexpr int kScalarLegends = 0;
+constexpr int kItemColorLegend = 1;
+constexpr int kPartsLegend = 2;
+
+// Fringes types of the part attributes.
+enum FringesType
+{
+    FRINGES_RESULT = 0,
+    FRINGES_NODE_AVERAGE = 1,
+    FRINGES_ITEM_COLORS = 2,
+    FRINGES_AUTO = 3,
+    FRINGES_NONE = 4
+};
+
+constexpr int kDisplayModeAlways = 1;
+constexpr int kDisplayModeNever = 2;
+} // namespace
+
+// --- settings ---
+
+bool PZFrameSet::AddScalarSettings(PZScalarSettings* settings)
+{
+    const int added = AddOwned(m_scalarSettings, settings);
+    return added < 0 ? SetAllocationError(PZ_LOCATION) : added > 0;
+}
+
+bool PZFrameSet::AddVectorSettings(PZVectorSettings* settings)
+{
+    const int added = AddOwned(m_vectorSettings, settings);
+    return added < 0 ? SetAllocationError(PZ_LOCATION) : added > 0;
+}
+
+int PZFrameSet::FindScalarSettingsIndex(const PZIntPair& resultID) const
+{
+    return FindByResultID(m_scalarSettings, resultID);
+}
+
+PZScalarSettings* PZFrameSet::GetScalarSettings(const PZIntPair& resultID) const
+{
+    const PZIntPair id = IsUndefined(resultID) && m_generator ? m_generator->GetFringeResultID() : resultID;
+    const int i = FindScalarSettingsIndex(id);
+    return i >= 0 ? m_scalarSettings[i] : nullptr;
+}
+
+bool PZFrameSet::RemoveScalarSettings(const PZIntPair& resultID)
+{
+    return RemoveByResultID(m_scalarSettings, resultID);
+}
+
+int PZFrameSet::FindVectorSettingsIndex(const PZIntPair& resultID) const
+{
+    return FindByResultID(m_vectorSettings, resultID);
+}
+
+PZVectorSettings* PZFrameSet::GetVectorSettings(const PZIntPair& resultID) const
+{
+    const int i = FindVectorSettingsIndex(resultID);
+    return i >= 0 ? m_vectorSettings[i] : nullptr;
+}
+
+bool PZFrameSet::RemoveVectorSettings(const PZIntPair& resultID)
+{
+    return RemoveByResultID(m_vectorSettings, resultID);
+}
+
+bool PZFrameSet::SetVectorScaleFactor(float factor, const PZIntPair& resultID)
+{
+    PZVectorSettings* settings = GetVectorSettings(resultID);
+    if (!settings)
+        return false;
+    settings->SetVectorScaleFactor(factor);
+    return true;
+}
+
+// --- ranges ---
+
+bool PZFrameSet::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    range.Reset();
+    for (int i = 0; i < GetNumFrames(); ++i)
+    {
+        PZMinMax frameRange;
+        if (m_frames[i] && m_frames[i]->GetScalarResultRange(resultID, frameRange))
+            range.Include(frameRange);
+    }
+    return range.IsValid();
+}
+
+bool PZFrameSet::GetVectorResultRange(PZMinMax& range, const PZIntPair& resultID) const
+{
+    range.Reset();
+    for (int i = 0; i < GetNumFrames(); ++i)
+    {
+        PZMinMax frameRange;
+        if (m_frames[i] && m_frames[i]->GetVectorResultRange(resultID, frameRange))
+            range.Include(frameRange);
+    }
+    return range.IsValid();
+}
+
+bool PZFrameSet::GetDisplacementRange(PZMinMax& range) const
+{
+    range.Reset();
+    for (int i = 0; i < GetNumFrames(); ++i)
+    {
+        PZMinMax frameRange;
+        if (m_frames[i] && m_frames[i]->GetDisplacementRange(frameRange))
+            range.Include(frameRange);
+    }
+    return range.IsValid();
+}
+
+float PZFrameSet::GetAutoDisplacementScale(float fraction) const
+{
+    PZMinMax range;
+    PZBoundingBox box;
+    if (!GetDisplacementRange(range) || !GetBoundingBox(box, 1, false, true, false) || range.max == 0.0f)
+        return FLT_MAX;
+    return LargestEdge(box) / range.max * fraction;
+}
+
+bool PZFrameSet::SetScalarRange(float min, float max, const PZIntPair& resultID)
+{
+    if (GetNumScalarSettings() == 0)
+        return false;
+    for (int i = 0; i < GetNumScalarSettings(); ++i)
+    {
+        const PZScalarSettings* settings = m_scalarSettings[i];
+        if (!settings || !Matches(settings->GetResultID(), resultID))
+            continue;
+        const PZIntPair id = settings->GetResultID();
+        PZColorLegend* legend = GetColorLegend(0, id);
+        if (!legend)
+            continue;
+        PZFloatRange range(min, max);
+        if (max < min)
+        {
+            PZMinMax full;
+            if (!GetScalarResultRange(id, full))
+                return false;
+            range = PZFloatRange(full.min, full.max);
+        }
+        legend->SetRange(range, true);
+        UpdateFringesAndContours(id, false);
+    }
+    return true;
+}
+
+void PZFrameSet::SetFullScalarRange(const PZIntPair& resultID)
+{
+    PZMinMax range;
+    if (GetScalarResultRange(resultID, range))
+        SetScalarRange(range.min, range.max, resultID);
+}
+
+void PZFrameSet::UpdateFringesAndContours(const PZIntPair& resultID, bool force)
+{
+    SetFramesUpToDate(false);
+    PZStopWatch watch(true, false);
+    for (int i = 0; i < GetNumScalarSettings(); ++i)
+    {
+        const PZScalarSettings* settings = m_scalarSettings[i];
+        if (!settings || !Matches(settings->GetResultID(), resultID))
+            continue;
+        const PZIntPair id = settings->GetResultID();
+        PZColorLegend* legend = GetColorLegend(0, id);
+        // Once one legend changed, every later result is recoloured too.
+        if (legend && legend->GetFringesOutdated())
+            force = true;
+        for (int f = 0; f < GetNumFrames(); ++f)
+            if (m_frames[f])
+                m_frames[f]->UpdateResultColors(id, force);
+        if (legend)
+            legend->SetFringesOutdated(false);
+    }
+    PrintDetailInfo("Fringes and contour lines updated, time used: %s", ~watch.GetSecondsText());
+    SetFramesUpToDate(true);
+    IncrementChangeCount();
+}
+
+void PZFrameSet::UpdateAllContourLines()
+{
+    for (int f = 0; f < GetNumFrames(); ++f)
+    {
+        const PZFrame* frame = m_frames[f];
+        for (int p = 0; frame && p < frame->GetNumParts(); ++p)
+            if (PZPart* part = frame->GetPart(p))
+                part->UpdateContourLines();
+    }
+}
+
+void PZFrameSet::UpdateContourLines() { UpdateAllContourLines(); }
+
+bool PZFrameSet::UpdateVectorScaling(const PZIntPair& resultID)
+{
+    if (GetNumVectorSettings() == 0)
+        return false;
+    PZBoundingBox box;
+    if (!GetBoundingBox(box, 1, true, true, false))
+    {
+        box.min = PZVector(0.0f, 0.0f, 0.0f);
+        box.max = PZVector(1.0f, 1.0f, 1.0f);
+    }
+    for (int i = 0; i < GetNumVectorSettings(); ++i)
+    {
+        PZVectorSettings* settings = m_vectorSettings[i];
+        PZMinMax range;
+        if (settings && Matches(settings->GetResultID(), resultID) &&
+            GetVectorResultRange(range, settings->GetResultID()))
+            settings->ComputeAutomaticScaleFactor(box, range.max);
+    }
+    return true;
+}
+
+void PZFrameSet::ScaleVectors() { UpdateVectorScaling(kUndefinedResultID); }
+
+// --- result IDs in use ---
+
+void PZFrameSet::CollectResultIDs(PZIntPairArray& resultIDs, bool withGenerator) const
+{
+    resultIDs.SetCount(0);
+    if (withGenerator && m_generator)
+    {
+        resultIDs.AddUniqueGrow(m_generator->GetFringeResultID());
+        resultIDs.AddUniqueGrow(m_generator->GetContourResultID());
+    }
+    const PZItemManagerBase* managers[] = {m_isoSurfaces, m_cutPlanes, m_cutSurfaces, m_particleTraces};
+    for (const PZItemManagerBase* items : managers)
+        for (int i = 0; items && i < items->GetNumItems(); ++i)
+            if (const PZItemSettings* item = items->GetItemSettings(i))
+                resultIDs.AddUniqueGrow(item->GetScalarResultID());
+    resultIDs.RemoveNegative();
+}
+
+int PZFrameSet::GetScalarResultIDsInUse(PZIntPairArray& resultIDs) const
+{
+    PZIntPairArray own;
+    CollectResultIDs(own, true);
+    resultIDs.AddUniqueGrow(own);
+    return resultIDs.GetCount();
+}
+
+int PZFrameSet::GetVectorResultIDsInUse(PZIntPairArray& resultIDs) const
+{
+    // The vector settings stand for the vector results the generator shows: one per result.
+    PZIntPairArray own;
+    for (int i = 0; i < GetNumVectorSettings(); ++i)
+        if (m_vectorSettings[i])
+            own.AddUniqueGrow(m_vectorSettings[i]->GetResultID());
+    PZIntPairArray unusedScalars;
+    for (const PZItemManagerBase* items : ItemManagers())
+        if (items)
+            items->GetResultIDs(unusedScalars, own);
+    own.RemoveNegative();
+    resultIDs.AddUniqueGrow(own);
+    return resultIDs.GetCount();
+}
+
+// --- legends ---
+
+PZColorLegend* PZFrameSet::GetColorLegend(int legendType, const PZIntPair& resultID) const
+{
+    if (!m_legends)
+        return nullptr;
+    const bool fringe = legendType == 0 && IsUndefined(resultID) && m_generator;
+    return m_legends->FindLegend(legendType, fringe ? m_generator->GetFringeResultID() : resultID);
+}
+
+bool PZFrameSet::UpdatePartLegend()
+{
+    if (!GetDatabase() || !m_legends)
+        return false;
+    PZColorLegend* legend = m_legends->FindLegend(2, kUndefinedResultID);
+    if (!legend)
+    {
+        legend = CreateColorLegend();
+        if (!legend)
+            return SetAllocationError(PZ_LOCATION);
+        legend->SetLegendType(2);
+        legend->SetResultID(kUndefinedResultID);
+        if (m_legends->AddLegend(legend) < 0)
+        {
+            delete legend;
+            return SetAllocationError(PZ_LOCATION);
+        }
+        legend->SetDescription(PZString("Parts"));
+        InitColorLegend(legend);
+    }
+    legend->SetLegendMode(0);
+    if (!legend->SetNumLevels(GetNumPartAttributes(), true))
+        return SetAllocationError(PZ_LOCATION);
+    for (int i = 0; i < GetNumPartAttributes(); ++i)
+    {
+        const PZFrameSetPartAttributes* record = m_partAttributes[i];
+        PZColorLegendLevel* level = legend->GetLevel(i);
+        if (!record || !level)
+            continue;
+        int partID = -1, femModelID = -1;
+        record->GetIDs(&partID, &femModelID);
+        level->levelID = partID;
+        level->name = GetPartName(i);
+        if (level->name.IsEmpty())
+            level->name = PZString::FromFormat("Part %d,%d", femModelID, partID);
+        const float* rgb = record->m_material.diffuseFront;
+        auto toByte = [](float c) { return PZubyte(std::clamp(c, 0.0f, 1.0f) * 255.0f); };
+        level->SetColor(PZColorByte(toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2])), 255);
+    }
+    return true;
+}
+
+int PZFrameSet::GetFringeLegendKind() const
+{
+    const int itemColorSource = m_generator ? m_generator->GetItemColorSource() : 2;
+    const bool fringeDefined = m_generator && m_generator->GetFringeResultID().first >= 0;
+    bool scalar = false;
+    for (int i = 0; i < GetNumPartAttributes(); ++i)
+    {
+        const PZFrameSetPartAttributes* record = m_partAttributes[i];
+        if (!record)
+            continue;
+        const int type = record->m_fringe.fringesType;
+        if (type == FRINGES_ITEM_COLORS)
+            return kItemColorLegend;
+        if (!record->m_fringe.drawFringeColors)
+            continue;
+        if (type == FRINGES_AUTO)
+        {
+            if (itemColorSource != 2)
+                return kItemColorLegend;
+            scalar = scalar || fringeDefined;
+        }
+        else if (type == FRINGES_RESULT || type == FRINGES_NODE_AVERAGE)
+            scalar = true;
+    }
+    return scalar ? kScalarLegends : kPartsLegend;
+}
+
+void PZFrameSet::GetLegendsToDraw(PZOArray<PZColorLegend*>& legends) const
+{
+    const int kind = GetFringeLegendKind();
+    PZIntPairArray shown, items;
+    CollectResultIDs(shown, true);
+    CollectResultIDs(items, false);
+    bool contoursShown = false;
+    for (int i = 0; i < GetNumPartAttributes() && !contoursShown; ++i)
+        contoursShown = m_partAttributes[i] && m_partAttributes[i]->m_fringe.contourLines;
+
+    // A legend is drawn here only when it has colours, may be shown and is placed automatically.
+    auto offer = [&legends](PZColorLegend* legend, bool wanted) {
+        if (!legend || legend->IsColorTableEmpty() || legend->GetDisplayMode() == kDisplayModeNever)
+            return;
+        if ((wanted || legend->GetDisplayMode() == kDisplayModeAlways) && legend->GetAutoPlacement())
+            legends.Add(legend);
+    };
+    offer(GetColorLegend(2, kUndefinedResultID), kind == kPartsLegend);
+    offer(GetColorLegend(1, kUndefinedResultID), kind == kItemColorLegend);
+
+    shown.Sort();
+    const PZIntPair fringe = m_generator ? m_generator->GetFringeResultID() : kUndefinedResultID;
+    const PZIntPair contour = m_generator ? m_generator->GetContourResultID() : kUndefinedResultID;
+    for (int i = 0; i < shown.GetCount(); ++i)
+    {
+        const PZIntPair id = shown.Get(i);
+        const bool mapped = items.Find(id) >= 0;
+        bool wanted = true;
+        if (id == fringe)
+            wanted = kind == kScalarLegends || mapped || (id == contour && contoursShown);
+        else if (id == contour)
+            wanted = contoursShown || mapped;
+        offer(m_legends ? m_legends->FindLegend(0, id) : nullptr, wanted);
+    }
+}
+
+bool PZFrameSet::GetLegendPlacement(PZDrawContext* context, int index, int count, const PZView* view,
+                                    float position[2], float size[2], bool* leftSide) const
+{
+    if (!view)
+        return false;
+    // Two columns of rows, or one on the left.
+    const bool leftOnly = m_attributes.m_legendsLeftSideOnly;
+    const int minRows = m_attributes.m_minNumLegendRows;
+    const int rows = std::max(leftOnly ? count : (count + 1) / 2, std::max(minRows, 1));
+    bool left = true;
+    int row = index;
+    if (leftOnly)
+        left = true, row = index;
+    else if (minRows > 1)
+        left = index < rows, row = index % rows;
+    else
+        left = index % 2 == 0, row = index / 2;
+
+    const PZViewSettings& settings = view->GetViewSettings();
+    int top = 35, bottom = 80;
+    if (settings.GetShowStateInfo())
+        bottom = settings.GetStateInfoBoxHeight() + 20;
+    if (const PZNavigationCube* cube = view->GetNavigationCube(); cube && cube->IsEnabled())
+    {
+        const int anchor = cube->GetAnchor();
+        const bool cubeLeft = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::BOTTOM_LEFT;
+        const bool cubeRight = anchor == PZNavigationCube::TOP_RIGHT || anchor == PZNavigationCube::BOTTOM_RIGHT;
+        if ((left && cubeLeft) || (!left && cubeRight))
+        {
+            int offsetX = 0, offsetY = 0, sizeX = 0, sizeY = 0;
+            cube->GetAnchorOffset(&offsetX, &offsetY);
+            cube->GetViewportSize(&sizeX, &sizeY);
+            const bool atTop = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::TOP_RIGHT;
+            (atTop ? top : bottom) = offsetY + sizeY + 10;
+        }
+    }
+
+    int width = 0, height = 0;
+    view->GetViewportSize(&width, &height);
+    float available = float(height - top - bottom);
+    PZString title;
+    view->GetTitle(title);
+    if (settings.GetShowTitle() && !title.IsEmpty() && context)
+        if (PZBitmapFont* font = context->GetFont(5))
+            available -= float(font->GetTextHeight(PZString("ViewTitle")));
+
+    const float h = (available - float(rows - 1) * 25.0f) / float(rows);
+    const float w = std::clamp(h * 0.1f, 12.0f, 25.0f);
+    position[0] = left ? 15.0f : float(width) - 15.0f - w;
+    position[1] = float(bottom) + float(rows - row - 1) * (h + 25.0f);
+    size[0] = w;
+    size[1] = h;
+    if (leftSide)
+        *leftSide = left;
+    return h >= 20.0f;
+}
+
+bool PZFrameSet::GetLegendRect(PZDrawContext* context, const PZView* view, int legendType, const PZIntPair& resultID,
+                               float position[2], float size[2], bool* leftSide) const
+{
+    const PZColorLegend* legend = GetColorLegend(legendType, resultID);
+    if (!legend)
+        return false;
+    if (!legend->GetAutoPlacement())
+    {
+        legend->GetDrawPosition(&position[0], &position[1]);
+        legend->GetDrawSize(&size[0], &size[1]);
+        return true;
+    }
+    PZOArray<PZColorLegend*> legends;
+    GetLegendsToDraw(legends);
+    for (int i = 0; i < legends.GetCount(); ++i)
+        if (legends[i] == legend)
+            return GetLegendPlacement(context, i, legends.GetCount(), view, position, size, leftSide);
+    return false;
+}
