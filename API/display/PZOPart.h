@@ -268,6 +268,12 @@ public:
     void GetDataPartStamps(int* stamps) const;
     void SetDataPartStamps(const int* stamps);
 
+    // --- item numbers by ID, for the selection ---
+    // The first element with that user ID in the data part's elements; -1 without IDs.
+    int GetElementIndexFromID(int id) const;
+    // The node with that ID in the draw nodes, else in the undisplaced display nodes; -1.
+    int GetNodeIndexFromID(int id) const;
+
     // Levels of detail, owned, in the data part's order; entries may be null.
     bool AddLODPart(PZPartLOD* level);
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
