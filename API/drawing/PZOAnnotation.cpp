@@ -408,9 +408,7 @@ bool PZAnnotationDistance::Pick(const PZVector& eye, const PZFrame* frame, const
 {
     if (!StartPick(ray, item, point, distance))
         return false;
-    PZVector start, end;
-    ComputeEnds(frame, eye, start, end);
-    return PickSegment(start, end, ray, point, distance);
+    return PickSegment(m_start.ComputePosition(frame, eye), m_end.ComputePosition(frame, eye), ray, point, distance);
 }
 
 namespace {
@@ -445,10 +443,16 @@ bool PZAnnotationDistance::ApplyOwnProperty(const PZPropertyGroup& group, int in
     const PZPropertyValue& p = *group.GetProperty(index);
     for (const auto& b : kDistanceBools)
         if (p.GetID() == b.id)
-            return (this->*b.set)(p.GetBool() != 0), true;
+        {
+            (this->*b.set)(p.GetBool() != 0);
+            return true;
+        }
     for (const auto& c : kDistanceColors)
         if (p.GetID() == c.id)
-            return (this->*c.set)(p.GetColor()), true;
+        {
+            (this->*c.set)(p.GetColor());
+            return true;
+        }
     if (p.GetID() == PZ_PS_AN_DIST_PREFIX_STRING)
         SetPrefix(p.GetString());
     else if (p.GetID() == PZ_PS_AN_DIST_POSTFIX_STRING)
@@ -597,10 +601,16 @@ bool PZAnnotationAngle::ApplyOwnProperty(const PZPropertyGroup& group, int index
     const PZPropertyValue& p = *group.GetProperty(index);
     for (const auto& b : kAngleBools)
         if (p.GetID() == b.id)
-            return (this->*b.set)(p.GetBool() != 0), true;
+        {
+            (this->*b.set)(p.GetBool() != 0);
+            return true;
+        }
     for (const auto& c : kAngleColors)
         if (p.GetID() == c.id)
-            return (this->*c.set)(p.GetColor()), true;
+        {
+            (this->*c.set)(p.GetColor());
+            return true;
+        }
     switch (p.GetID())
     {
     case PZ_PI_AN_ANGLE_LINE_WIDTH: SetLineWidth(p.GetInt()); return true;

@@ -373,6 +373,30 @@ TEST_F(DrawnAnnotations, ALineIsMagentaWhateverItsLabelSays)
     EXPECT_FLOAT_EQ(labels.GetLabel(0).GetStyle().colors[0][1], 1.0f);
 }
 
+TEST_F(DrawnAnnotations, NotesAndDistancesQueueTheirLabels)
+{
+    PZLabelStyle style;
+    style.font = 3;
+    PZAnnotationNote note;
+    note.SetNoteText("here");
+    note.SetLabelStyle(style);
+    note.SetAnchor(Anchor(PZ_ANCHOR_3D_COORDINATE, PZPartItemKey(), PZVector(1, 2, 3)));
+    note.Draw(context(), &m_view, nullptr);
+    PZAnnotationDistance distance;
+    distance.SetPrefix("d=");
+    distance.SetPostfix(" mm");
+    distance.SetLabelStyle(style);
+    distance.SetStartAnchor(Anchor(PZ_ANCHOR_3D_COORDINATE, PZPartItemKey(), PZVector(0, 0, 0)));
+    distance.SetEndAnchor(Anchor(PZ_ANCHOR_3D_COORDINATE, PZPartItemKey(), PZVector(0, -2, 0)));
+    distance.Draw(context(), &m_view, nullptr);
+    const PZLabelDrawer& labels = *context()->GetLabelDrawer();
+    ASSERT_EQ(labels.GetNumLabels(), 2);
+    EXPECT_STREQ(~labels.GetLabel(0).GetText(), "here");
+    EXPECT_EQ(labels.GetLabel(0).GetPosition(), PZVector(1, 2, 3));
+    EXPECT_STREQ(~labels.GetLabel(1).GetText(), "d=2 <x: 0, y: 2, z: 0> mm");
+    EXPECT_EQ(labels.GetLabel(1).GetStyle().font, 3);
+}
+
 TEST_F(DrawnAnnotations, PicksWithinTheSizeAtDepth)
 {
     // At depth 10 the note's sphere has radius 0.09 and the segment's tube 0.1.

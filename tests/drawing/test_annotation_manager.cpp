@@ -36,6 +36,12 @@ private:
     bool m_inView;
 };
 
+class UnwrittenKind : public PZAnnotationNote
+{
+public:
+    int GetTypeID() const override { return 4; }
+};
+
 PZPropertyGroupAPI* NewGroup(int id, int type)
 {
     auto* group = new PZPropertyGroupAPI;
@@ -225,6 +231,11 @@ TEST_F(Manager, CollectsGroupsInOrderAndAppliesThemBack)
     EXPECT_EQ(back->GetCentreAnchor().GetPartItem(), PZPartItemKey(1, 2, 3, 4, 5, 6));
     EXPECT_EQ(back->GetLabelStyle().font, 57);
     other->Release();
+
+    // A kind the format has no type for cannot be written.
+    manager().AddAnnotation(new UnwrittenKind);
+    PZPropertyGroupAPI refused;
+    EXPECT_FALSE(manager().GetProperties(refused, 8));
 }
 
 TEST_F(Manager, EverySetterButAddHyperlinkGivesANewStamp)
@@ -270,7 +281,11 @@ public:
         ++draws;
         EXPECT_EQ(matrix, nullptr);
     }
-    bool IsInView(const PZVector&, const PZVector&, const PZPartitioner*, PZView*) override { return ++asked, true; }
+    bool IsInView(const PZVector&, const PZVector&, const PZPartitioner*, PZView*) override
+    {
+        ++asked;
+        return true;
+    }
     void Update(PZFrameSet*) override { ++updates; }
     int draws = 0, asked = 0, updates = 0;
 };
