@@ -18,7 +18,7 @@
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
-#include "drawing/PZOAnnotation.h"
+#include "drawing/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOPrimitive.h"
@@ -165,7 +165,7 @@ void PZFrameSet::DeleteAll()
     if (m_clipPlanes)
         m_clipPlanes->RemoveAll();
     if (m_annotations)
-        m_annotations->DeleteAll();
+        m_annotations->DeleteAnnotations(-1, -1);
     if (m_legends)
         m_legends->RemoveAll();
 }

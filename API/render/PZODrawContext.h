@@ -227,6 +227,7 @@ public:
     // --- other ---
     void Clear(const PZubyte* backgroundRGB);
     void SetClipPlane(int index, const float* plane);
+    // False before a projection is set (no view volume) or when the frustum cannot be built.
     bool SetupPartitioner(PZPartitionerPlanes* partitioner, bool useModelTransformation);
     void SetPartsFlag(bool on) { m_partsFlag = on; }
     bool GetPartsFlag() const { return m_partsFlag; }
