@@ -19,6 +19,11 @@
 #include <cfloat>
 
 class PZDataFEMPart;
+// --- declared for cut planes and iso surfaces (draw pass, picking, colouring), built by 48a, 43c, 43a ---
+class PZDrawContext;
+class PZPickResult;
+class PZViewSettings;
+struct PZRaySpecification;
 class PZDisplayNodes;
 class PZFrame;
 class PZFrameSet;
@@ -255,6 +260,18 @@ public:
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
+
+    // --- declared for part draw pass, built by 48a ---
+    virtual void Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating, bool drawSurfaces,
+                      int level);
+    // --- declared for highlights, picking and mappings, built by 43c ---
+    bool Pick(const PZRaySpecification& ray, PZPickResult& result);
+    // --- declared for part colouring and fringe visibility, built by 43a ---
+    void UpdateFringeColors(bool force);
+    void UpdateContourLines();
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bool overPolygons, bool nodeAverage) const;
+    bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool SetVectorScale(const PZIntPair& resultID, float scale);
 
 private:
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
