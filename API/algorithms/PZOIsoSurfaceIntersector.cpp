@@ -17,13 +17,6 @@ PZIsoSurfaceIntersector::PZIsoSurfaceIntersector(const PZIsoSurfaceSettings& set
     m_vectorKey = settings.GetMapVectorResultID();
 }
 
-bool PZIsoSurfaceIntersector::CheckIndices(int node, int value, int contour) const
-{
-    if (!m_fringeValues || !m_isoValues)
-        return false;
-    return PZSurfaceIntersector::CheckIndices(node, value, contour) && value < m_isoValues->GetCount();
-}
-
 void PZIsoSurfaceIntersector::ComputeEdgePoint(int node0, int node1, int value0, int value1, int contour0,
                                                int contour1, PZVector* position, float* fringe, PZVector* vector,
                                                float* contour, PZVector* direction, float* t) const

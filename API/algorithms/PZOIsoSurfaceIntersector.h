@@ -23,6 +23,7 @@ public:
     {
         return m_isoValues && value >= 0 && value < m_isoValues->GetCount() && (*m_isoValues)[value] > m_isoValue;
     }
+    bool IsAboveChecked(int, int value, int) const { return (*m_isoValues)[value] > m_isoValue; }
     int ClassifyElement(const PZDataFEMElements& elements, int element, int& mask) const override
     {
         return Classify(*this, elements, element, mask);
@@ -31,7 +32,11 @@ public:
                           PZVector* position, float* fringe, PZVector* vector, float* contour, PZVector* direction,
                           float* t) const override;
     // The base check, with fringe and iso values required and the value index inside both.
-    bool CheckIndices(int node, int value, int contour) const override;
+    bool CheckIndices(int node, int value, int contour) const override
+    {
+        return m_fringeValues && m_isoValues && CheckBaseIndices(node, value, contour) &&
+               unsigned(value) < unsigned(m_isoValues->GetCount());
+    }
 
     float GetIsoValue() const { return m_isoValue; }
     const PZIntPair& GetIsoResultKey() const { return m_isoKey; }

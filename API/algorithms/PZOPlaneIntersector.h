@@ -22,6 +22,7 @@ public:
     {
         return node >= 0 && node < GetNumNodes() && Dot((*m_nodes)[node], m_normal) > m_planeConstant;
     }
+    bool IsAboveChecked(int node, int, int) const { return Dot((*m_nodes)[node], m_normal) > m_planeConstant; }
     int ClassifyElement(const PZDataFEMElements& elements, int element, int& mask) const override
     {
         return Classify(*this, elements, element, mask);

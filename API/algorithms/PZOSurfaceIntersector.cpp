@@ -18,17 +18,6 @@ int PZSurfaceIntersector::ClassifyElement(const PZDataFEMElements& elements, int
     return Classify(*this, elements, element, mask);
 }
 
-bool PZSurfaceIntersector::CheckIndices(int node, int value, int contour) const
-{
-    if (!m_nodes || node < 0 || node >= m_nodes->GetCount())
-        return false;
-    if (m_fringeValues && (value < 0 || value >= m_fringeValues->GetCount()))
-        return false;
-    if (m_contourValues && (contour < 0 || contour >= m_contourValues->GetCount()))
-        return false;
-    return !m_vectorValues || node < m_vectorValues->GetCount();
-}
-
 bool PZSurfaceIntersector::GetBoundingBox(PZBoundingBox& box) const
 {
     if (m_box.IsValid())

@@ -54,7 +54,7 @@ public:
                                   PZVector* position, float* fringe, PZVector* vector, float* contour,
                                   PZVector* direction, float* t) const = 0;
     // Whether a corner's indices lie inside every array that is given.
-    virtual bool CheckIndices(int node, int value, int contour) const;
+    virtual bool CheckIndices(int node, int value, int contour) const { return CheckBaseIndices(node, value, contour); }
 
     // The stored box when valid, else that of the node positions; false without either.
     bool GetBoundingBox(PZBoundingBox& box) const;
@@ -87,8 +87,22 @@ public:
     static float Dot(const PZVector& a, const PZVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 protected:
+    // The base cannot skip the checks: a subclass of its own may rely on them.
+    bool IsAboveChecked(int node, int value, int contour) const { return IsAbove(node, value, contour); }
+    // Inline, so the classification of a final subclass checks each corner without a call. One
+    // unsigned comparison per index covers both ends of its range.
+    bool CheckBaseIndices(int node, int value, int contour) const
+    {
+        if (!m_nodes || unsigned(node) >= unsigned(m_nodes->GetCount()))
+            return false;
+        if (m_fringeValues && unsigned(value) >= unsigned(m_fringeValues->GetCount()))
+            return false;
+        if (m_contourValues && unsigned(contour) >= unsigned(m_contourValues->GetCount()))
+            return false;
+        return !m_vectorValues || node < m_vectorValues->GetCount();
+    }
     // The classification written once; a final subclass passes itself so that the per-corner
-    // calls are direct.
+    // calls are direct. Self::IsAboveChecked is IsAbove for indices CheckIndices accepted.
     template <class Self> static int Classify(const Self& self, const PZDataFEMElements& elements, int element, int& mask);
 
     // (1 - t) a + t b of two values of an array; FLT_MAX without the array or outside it.
@@ -142,7 +156,7 @@ int PZSurfaceIntersector::Classify(const Self& self, const PZDataFEMElements& el
         const int contour = MapIndex(self.m_contourMapping, node, element, first + i);
         if (!self.CheckIndices(node, value, contour))
             return 0;
-        above[i] = self.IsAbove(node, value, contour);
+        above[i] = self.IsAboveChecked(node, value, contour);
         balance += above[i] ? 1 : -1;
     }
     if (balance == corners || balance == -corners)
