@@ -3,6 +3,7 @@
 #include "core/PZOError.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +282,30 @@ TEST(ItemManagers, DisplayedItemsAnswerForTheirOwnResultsOnly)
     EXPECT_TRUE(iso.SetVectorScale(2.0f, PZIntPair(7, 0)));   // not its vector result
     EXPECT_FALSE(iso.SetVectorScale(2.0f, PZIntPair(3, 0)));  // no part took it
     EXPECT_EQ(iso.FindPart(PZPartKey(), 0), -1);
+}
+
+TEST(ItemManagers, AFailedAllocationAddsNothing)
+{
+    int failures = 0;
+    for (int failAt = 1; failAt < 12; ++failAt)
+    {
+        PZCutPlaneManager manager;
+        ASSERT_EQ(manager.Add(-1, false), 0);
+        int index;
+        {
+            ScopedAllocationFailure disarm;
+            FailAllocationAfter(failAt);
+            index = manager.Add(-1, false);
+        }
+        if (index < 0)
+        {
+            ++failures;
+            EXPECT_EQ(manager.GetNumCutPlanes(), 1) << failAt;
+            EXPECT_EQ(manager.GetCurrentID(), 0) << failAt;
+            continue;
+        }
+        EXPECT_EQ(manager.GetNumCutPlanes(), 2) << failAt;
+        EXPECT_NE(manager.GetPartAttributes(1), nullptr);
+    }
+    EXPECT_GT(failures, 0);
 }
