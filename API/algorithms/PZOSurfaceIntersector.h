@@ -104,6 +104,13 @@ protected:
     // The classification written once; a final subclass passes itself so that the per-corner
     // calls are direct. Self::IsAboveChecked is IsAbove for indices CheckIndices accepted.
     template <class Self> static int Classify(const Self& self, const PZDataFEMElements& elements, int element, int& mask);
+    // The corners' above flags; the balance of above over below, or kUncut when a corner fails
+    // the index check.
+    static constexpr int kUncut = 1 << 20;
+    template <int FringeMapping, class Self>
+    static int ClassifyCorners(const Self& self, const int* connects, int corners, int element, int first, bool* above);
+    template <class Self>
+    static int ClassifyInto(const Self& self, const PZDataFEMElements& elements, int element, int& mask);
 
     // (1 - t) a + t b of two values of an array; FLT_MAX without the array or outside it.
     static float Interpolate(const PZFloatArray* values, int i0, int i1, float t)
@@ -135,7 +142,36 @@ protected:
 template <class Self>
 int PZSurfaceIntersector::Classify(const Self& self, const PZDataFEMElements& elements, int element, int& mask)
 {
-    mask = 0;
+    // The mask is written only at the end: a store through the caller's reference could alias
+    // the intersector's fields and would make the compiler reload them for every corner.
+    int cutMask = 0;
+    const int count = ClassifyInto(self, elements, element, cutMask);
+    mask = cutMask;
+    return count;
+}
+
+template <int FringeMapping, class Self>
+int PZSurfaceIntersector::ClassifyCorners(const Self& self, const int* connects, int corners, int element, int first,
+                                          bool* above)
+{
+    const int contourMapping = self.m_contourMapping;
+    int balance = 0;
+    for (int i = 0; i < corners; ++i)
+    {
+        const int node = connects[i];
+        const int value = MapIndex(FringeMapping, node, element, first + i);
+        const int contour = MapIndex(contourMapping, node, element, first + i);
+        if (!self.CheckIndices(node, value, contour))
+            return kUncut;
+        above[i] = self.IsAboveChecked(node, value, contour);
+        balance += above[i] ? 1 : -1;
+    }
+    return balance;
+}
+
+template <class Self>
+int PZSurfaceIntersector::ClassifyInto(const Self& self, const PZDataFEMElements& elements, int element, int& mask)
+{
     if (element < 0 || element >= elements.GetNumElements())
         return 0;
     const PZElementType type = elements.GetElementType(element);
@@ -144,21 +180,31 @@ int PZSurfaceIntersector::Classify(const Self& self, const PZDataFEMElements& el
     const PZElementTypeInfo& info = PZGetElementTypeInfo(type);
     const int corners = info.numCornerNodes;
     const int first = elements.GetElementStarts()[element];
-    const PZIntArray& connects = elements.GetConnects();
-    if (corners > 8 || first < 0 || first > connects.GetCount() - corners)
+    const PZIntArray& connectArray = elements.GetConnects();
+    if (corners > 8 || first < 0 || first > connectArray.GetCount() - corners)
         return 0;
+    const int* connects = connectArray.GetData() + first;
     bool above[8];
-    int balance = 0;
-    for (int i = 0; i < corners; ++i)
+    // The fringe mapping is fixed for the whole surface: one loop per mapping keeps the index
+    // choice out of the corner loop.
+    int balance;
+    switch (self.m_fringeMapping)
     {
-        const int node = connects[first + i];
-        const int value = MapIndex(self.m_fringeMapping, node, element, first + i);
-        const int contour = MapIndex(self.m_contourMapping, node, element, first + i);
-        if (!self.CheckIndices(node, value, contour))
-            return 0;
-        above[i] = self.IsAboveChecked(node, value, contour);
-        balance += above[i] ? 1 : -1;
+    case PZ_INTERSECT_PER_NODE:
+        balance = ClassifyCorners<PZ_INTERSECT_PER_NODE>(self, connects, corners, element, first, above);
+        break;
+    case PZ_INTERSECT_PER_ELEMENT:
+        balance = ClassifyCorners<PZ_INTERSECT_PER_ELEMENT>(self, connects, corners, element, first, above);
+        break;
+    case PZ_INTERSECT_PER_ELEMENT_NODE:
+        balance = ClassifyCorners<PZ_INTERSECT_PER_ELEMENT_NODE>(self, connects, corners, element, first, above);
+        break;
+    default:
+        balance = ClassifyCorners<0>(self, connects, corners, element, first, above);
+        break;
     }
+    if (balance == kUncut)
+        return 0;
     if (balance == corners || balance == -corners)
         return 0;
     int count = 0;
