@@ -183,18 +183,7 @@ bool PZCutPlaneManager::ApplyPropertyGroup(int index, const PZPropertyGroup& gro
 {
     if (index < 0 || index >= GetNumCutPlanes())
         return true;
-    PZCutPlaneSettings& settings = *GetCutPlane(index);
-    PZCutPlanePartAttributes& attributes = *GetPartAttributes(index);
-    settings.SetName(PZString());
-    for (int i = 0; i < group.GetNumProperties(); ++i)
-    {
-        const PZPropertyValue* p = group.GetProperty(i);
-        for (const Applier& a : kAppliers)
-            if (p && p->GetID() == a.id)
-                a.apply(settings, attributes, *p);
-    }
-    NameIfBlank(index);
-    return true;
+    return ApplyGroupTable(index, group, kAppliers, *GetCutPlane(index), *GetPartAttributes(index));
 }
 
 bool PZCutPlaneManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& group, int frameSetID) const

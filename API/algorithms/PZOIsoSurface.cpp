@@ -93,17 +93,7 @@ bool PZIsoSurfaceManager::ApplyPropertyGroup(int index, const PZPropertyGroup& g
 {
     if (index < 0 || index >= GetNumIsoSurfaces())
         return true;
-    PZIsoSurfaceSettings& settings = *GetIsoSurface(index);
-    settings.SetName(PZString());
-    for (int i = 0; i < group.GetNumProperties(); ++i)
-    {
-        const PZPropertyValue* p = group.GetProperty(i);
-        for (const Applier& a : kAppliers)
-            if (p && p->GetID() == a.id)
-                a.apply(settings, *p);
-    }
-    NameIfBlank(index);
-    return true;
+    return ApplyGroupTable(index, group, kAppliers, *GetIsoSurface(index));
 }
 
 bool PZIsoSurfaceManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& group, int frameSetID) const

@@ -14,6 +14,7 @@
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
 #include "display/PZOFrameSetPartAttributes.h"
+#include "files/PZOProperties.h"
 
 class PZFrameSet;
 
@@ -140,6 +141,25 @@ public:
 
     // A blank name (empty or only white space) becomes the kind's default name with the ID.
     void NameIfBlank(int index);
+
+    // How every kind applies its group to the item at an index: the name is cleared (a change
+    // whenever there was one, so the frames recompute the item), each property found in the
+    // kind's table {id, apply(targets..., property)} is applied, unknown IDs are ignored, and a
+    // blank name becomes the default name. Always true.
+    template <class Table, class... Targets>
+    bool ApplyGroupTable(int index, const PZPropertyGroup& group, const Table& table, Targets&... targets)
+    {
+        m_items[index]->SetName(PZString());
+        for (int i = 0; i < group.GetNumProperties(); ++i)
+        {
+            const PZPropertyValue* p = group.GetProperty(i);
+            for (const auto& entry : table)
+                if (p && p->GetID() == entry.id)
+                    entry.apply(targets..., *p);
+        }
+        NameIfBlank(index);
+        return true;
+    }
 
 protected:
     // The kind's records: a new settings record or attribute record copied from another of the
