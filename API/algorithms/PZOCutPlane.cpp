@@ -188,12 +188,10 @@ bool PZCutPlaneManager::ApplyPropertyGroup(int index, const PZPropertyGroup& gro
 
 bool PZCutPlaneManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& group, int frameSetID) const
 {
-    if (index < 0 || index >= GetNumCutPlanes() || !group.SetClassType(PZ_CT_CUTPLANE) || group.GetNumContexts() < 2)
+    if (!StartGroup(index, group, PZ_CT_CUTPLANE, frameSetID))
         return false;
     const PZCutPlaneSettings& s = *GetCutPlane(index);
     const PZCutPlanePartAttributes& a = *GetPartAttributes(index);
-    group.SetContext(0, frameSetID);
-    group.SetContext(1, s.GetID());
     // The order is the format's: readers of older files expect it.
     return group.SetString(PZ_PS_CP_DESCRIPTION, s.GetName(), false) &&
            group.SetVector(PZ_PV_CP_POSITION, s.GetPosition(), false) &&

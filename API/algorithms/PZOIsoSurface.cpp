@@ -98,12 +98,9 @@ bool PZIsoSurfaceManager::ApplyPropertyGroup(int index, const PZPropertyGroup& g
 
 bool PZIsoSurfaceManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& group, int frameSetID) const
 {
-    if (index < 0 || index >= GetNumIsoSurfaces() || !group.SetClassType(PZ_CT_ISO_SURFACE) ||
-        group.GetNumContexts() < 2)
+    if (!StartGroup(index, group, PZ_CT_ISO_SURFACE, frameSetID))
         return false;
     const PZIsoSurfaceSettings& s = *GetIsoSurface(index);
-    group.SetContext(0, frameSetID);
-    group.SetContext(1, s.GetID());
     return group.SetString(PZ_PS_IS_DESCRIPTION, s.GetName(), false) &&
            group.SetFloat(PZ_PF_IS_ISO_SCALAR_VALUE, s.GetIsoValue(), false) &&
            group.SetResultID(PZ_PR_IS_ISO_SCALAR_RESULT_ID, s.GetIsoScalarResultID(), false) &&

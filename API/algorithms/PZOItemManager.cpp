@@ -1,6 +1,7 @@
 #include "algorithms/PZOItemManager.h"
 
 #include "core/PZOError.h"
+#include "files/PZOAPIProperties.h"
 
 #include <new>
 
@@ -233,4 +234,13 @@ void PZItemManagerBase::NameIfBlank(int index)
     PZItemSettings& settings = *m_items[index];
     if (settings.GetName().IsBlank())
         settings.SetName(PZString::FromFormat(m_nameFormat, settings.GetID()));
+}
+
+bool PZItemManagerBase::StartGroup(int index, PZPropertyGroupAPI& group, int classType, int frameSetID) const
+{
+    if (index < 0 || index >= GetNumItems() || !group.SetClassType(classType) || group.GetNumContexts() < 2)
+        return false;
+    group.SetContext(0, frameSetID);
+    group.SetContext(1, m_items[index]->GetID());
+    return true;
 }

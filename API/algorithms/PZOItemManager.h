@@ -17,6 +17,7 @@
 #include "files/PZOProperties.h"
 
 class PZFrameSet;
+class PZPropertyGroupAPI;
 
 // What every visualisation item's settings carry. Every setter stores a value that differs from
 // the stored one and then adds 1 to the modification count, the only change signal between the
@@ -146,6 +147,10 @@ public:
     // whenever there was one, so the frames recompute the item), each property found in the
     // kind's table {id, apply(targets..., property)} is applied, unknown IDs are ignored, and a
     // blank name becomes the default name. Always true.
+    // How every kind's group starts: the class type with contexts (frame set ID, item ID); false
+    // for a bad index or when the contexts cannot be allocated.
+    bool StartGroup(int index, PZPropertyGroupAPI& group, int classType, int frameSetID) const;
+
     template <class Table, class... Targets>
     bool ApplyGroupTable(int index, const PZPropertyGroup& group, const Table& table, Targets&... targets)
     {
