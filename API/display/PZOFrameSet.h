@@ -189,6 +189,12 @@ public:
     void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
     void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);
 
+    // --- declared for result settings and legends, built by 43b ---
+    void SetFullScalarRange(const PZIntPair& resultID);
+    void UpdateFringesAndContours(const PZIntPair& resultID, bool force);
+    void UpdateAllContourLines();
+    virtual bool UpdatePartLegend();
+
 protected:
     // Raises the change counters of the visualisation items (all, or only those that show
     // visible parts only), so that they are recomputed on the next update pass.

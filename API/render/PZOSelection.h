@@ -117,6 +117,8 @@ public:
     // Takes the item.
     bool AddItem(PZSelectItem* item) { return m_items.Add(item) >= 0; }
     void Clear() { m_items.SetSize(0); }
+    // --- declared for selection and picking, built by 44 ---
+    bool HighlightAll();
 
     bool m_multiple = false;
     bool m_toggle = false;
