@@ -814,3 +814,88 @@ bool PZFrameGenerator::BuildFaceSet(PZPart& part, PZDataFEMPart& data, const PZD
           ifs->GetNumPolygons());
     return true;
 }
+
+// ---- checks against the database ----
+
+bool PZFrameGenerator::VerifyLoadReferencedData()
+{
+    PZDatabase* database = GetDatabase();
+    if (!database)
+        return false;
+    ResultLists lists;
+    if (!BuildResultLists(lists, true) || !BuildResultLists(m_forced, true))
+        return AllocFailed("PZFrameGenerator::VerifyLoadReferencedData()");
+    PZDataStateRequest request;
+    request.modelIDs = &m_femModelIDs;
+    request.scalarKeys = &lists.scalars;
+    request.vectorKeys = &lists.vectors;
+    request.elementKeys = &lists.elements;
+    request.displacementIDs = &lists.displacements;
+    request.transformationIDs = &m_transformationResultIDs;
+    request.visibilityIDs = &lists.visibility;
+    request.option = GetSetMode();
+    request.setIDs = &m_visibleSetIDs;
+    for (int i = 0; i < m_stateIDs.GetCount(); ++i)
+    {
+        const int id = m_stateIDs[i];
+        if (!database->AddState(id, request, false, nullptr))
+            return SetErrorFrom(PZ_LOCATION, database, "Error reading state ID=%d from DataModel", id);
+        const int index = database->FindStateIndex(id);
+        const PZDataState* state = index >= 0 ? database->GetState(index) : nullptr;
+        if (!state)
+            return SetErrorFrom(PZ_LOCATION, database, "Couldn't find state ID=%d in DataModel.", id);
+        bool any = false;
+        for (int m = 0; m < m_femModelIDs.GetCount() && !any; ++m)
+            any = state->GetFEMModelByID(m_femModelIDs[m]) != nullptr;
+        if (!any)
+            return SetError(PZ_LOCATION, 1006,
+                            "Couldn't find any of the referenced FEM models in state ID=%d in DataModel.", id);
+    }
+    UpdateResultSettings();
+    for (int i = 0; i < m_forced.scalars.GetCount(); ++i)
+        m_frameSet->UpdateFringesAndContours(m_forced.scalars.Get(i), false);
+    return true;
+}
+
+bool PZFrameGenerator::ValidateIDs()
+{
+    const PZDatabase* database = GetDatabase();
+    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+    if (!meta)
+        return false;
+    PZIntArray states, models, scalars, displacements, transformations, vectors;
+    meta->GetStateIDs(states);
+    meta->GetFEMModelIDs(models);
+    meta->GetScalarResultIDs(scalars);
+    meta->GetDisplacementResultIDs(displacements);
+    meta->GetTransformationIDs(transformations);
+    meta->GetVectorResultIDs(vectors);
+    PZIntArray visibility;
+    for (int i = 0; i < meta->m_apVisibilityResultInfo.GetCount(); ++i)
+        if (const PZDataResultInfo* info = meta->m_apVisibilityResultInfo[i])
+            visibility.AddGrow(info->m_iID);
+    auto keepListed = [](PZIntArray& list, const PZIntArray& known) {
+        for (int i = list.GetCount() - 1; i >= 0; --i)
+            if (known.Find(list[i]) < 0)
+                list.Remove(i, 1);
+    };
+    keepListed(m_stateIDs, states);
+    keepListed(m_femModelIDs, models);
+    if (m_stateIDs.GetCount() == 0 && states.GetCount() > 0)
+        m_stateIDs.AddGrow(states[0]);
+    if (m_femModelIDs.GetCount() == 0)
+        CopyList(m_femModelIDs, models);
+    if (scalars.Find(m_fringeResultID.first) < 0)
+        m_fringeResultID = PZIntPair(-1, -1);
+    if (scalars.Find(m_contourResultID.first) < 0)
+        m_contourResultID = PZIntPair(-1, -1);
+    if (displacements.Find(m_displacementResultID) < 0)
+        m_displacementResultID = -1;
+    if (visibility.Find(m_visibilityResultID) < 0)
+        m_visibilityResultID = -1;
+    keepListed(m_transformationResultIDs, transformations);
+    for (int i = m_vectorResultIDs.GetCount() - 1; i >= 0; --i)
+        if (vectors.Find(m_vectorResultIDs.Get(i).first) < 0)
+            m_vectorResultIDs.Remove(i, 1);
+    return true;
+}
