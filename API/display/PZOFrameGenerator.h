@@ -195,6 +195,8 @@ private:
     bool SettingsChanged(PZDatabase& database, bool removeInnerSurfaces) const;
     bool EffectiveRemoveInnerSurfaces() const;
     bool IsFringeFilterOn() const;
+    // The legend description's prefix: how the run uses the scalar result.
+    const char* DescriptionPrefix(const PZIntPair& id) const;
     int NumDatabaseSets(PZDatabase& database) const;
     bool FailRun(bool readError);
     bool CheckDataPartFaceSet(const PZPart& part, const PZDataFEMPart& data);

@@ -2,6 +2,10 @@
 // colours.
 #include "display/PZOFrameGenerator.h"
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "core/PZODateTime.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOProgress.h"
@@ -317,6 +321,28 @@ bool PZFrameGenerator::UpdateResultSettings()
     return true;
 }
 
+const char* PZFrameGenerator::DescriptionPrefix(const PZIntPair& id) const
+{
+    if (id == m_fringeResultID)
+        return "Frin";
+    if (id == m_contourResultID)
+        return "Cont";
+    // The item managers tell only which of their items map a result; the finer rules (contour
+    // lines drawn on an item, the iso value's result) join when the items report them.
+    const struct
+    {
+        const PZItemManagerBase* manager;
+        const char* prefix;
+    } rules[] = {{m_frameSet->GetCutPlaneManager(), "Cut"},
+                 {m_frameSet->GetCutSurfaceManager(), "CSu"},
+                 {m_frameSet->GetIsoSurfaceManager(), "Iso"},
+                 {m_frameSet->GetParticleTraceManager(), "Particle"}};
+    for (const auto& rule : rules)
+        if (rule.manager && rule.manager->FindItemByResult(id) >= 0)
+            return rule.prefix;
+    return "";
+}
+
 bool PZFrameGenerator::UpdateScalarAndItemColorLegends()
 {
     PZDatabase* database = GetDatabase();
@@ -352,8 +378,7 @@ bool PZFrameGenerator::UpdateScalarAndItemColorLegends()
             return false;
         if (!legend->GetAutoDescription())
             continue;
-        // The item managers' own rules join when they report how they use a result.
-        const char* prefix = id == m_fringeResultID ? "Frin" : (id == m_contourResultID ? "Cont" : "");
+        const char* prefix = DescriptionPrefix(id);
         PZString text = PZString::FromFormat("%s [%i]", prefix, id.first);
         if (meta)
             for (int r = 0; r < meta->m_apScalarInfo.GetCount(); ++r)

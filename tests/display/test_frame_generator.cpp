@@ -1,5 +1,6 @@
 // The frame generator: settings, generation runs over an in-memory database of three states of
 // one geometry, part results, animation frames and item colours.
+#include "algorithms/PZOCutPlane.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -22,6 +23,11 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
+#include "pzf/PZOPZFBlockTypes.h"
+#include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
 #include "support/QuietErrorsTest.h"
@@ -339,6 +345,11 @@ TEST_F(GeneratorFixture, ThreeStatesWithInterstateFramesAndReuse)
     EXPECT_EQ(handler->Count("Reusing PartIFS from part ID: 10"), 2);
     EXPECT_EQ(handler->Count("Display model generated. Time used: "), 1);
     EXPECT_FALSE(frameSet->IsGeneratingDisplayModel());
+
+    handler->lines.clear();
+    ASSERT_TRUE(generator()->GenerateDisplayModelQuiet(nullptr));
+    EXPECT_TRUE(handler->lines.empty()) << handler->lines.front();
+    EXPECT_FALSE(generator()->IsQuiet());
 }
 
 TEST_F(GeneratorFixture, RefusedAndEmptyRunsChangeNothing)
@@ -463,6 +474,38 @@ TEST_F(GeneratorFixture, ResultsAreMadeOnceAndDroppedWithTheirLines)
     EXPECT_EQ(PartOf(0, 0)->GetNumVectorResults(), 0);
 }
 
+TEST_F(GeneratorFixture, LegendsAreDescribedByHowTheResultIsUsed)
+{
+    generator()->SetFringeResultID(PZIntPair(5, -1));
+    auto* item = new PZItemSettings;
+    item->SetScalarResultID(PZIntPair(8, -1));
+    ASSERT_GE(frameSet->GetCutPlaneManager()->AddItem(item), 0);
+    ASSERT_TRUE(Run());
+    PZColorLegendHandler* legends = frameSet->GetColorLegendHandler();
+    ASSERT_NE(legends->FindLegend(0, PZIntPair(5, -1)), nullptr);
+    EXPECT_EQ(~legends->FindLegend(0, PZIntPair(5, -1))->GetDescription(), std::string("Frin [5]"));
+    ASSERT_NE(legends->FindLegend(0, PZIntPair(8, -1)), nullptr);
+    EXPECT_EQ(~legends->FindLegend(0, PZIntPair(8, -1))->GetDescription(), std::string("Cut [8]"));
+}
+
+TEST_F(GeneratorFixture, InterstateFramesBlendTheStates)
+{
+    generator()->SetStateIDs(Ints({1, 2}));
+    generator()->SetNumInterstateFrames(3);
+    generator()->SetFringeResultID(PZIntPair(5, -1));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(frameSet->GetNumFrames(), 5);
+    // Node 0 holds 100 in state 1 and 200 in state 2.
+    for (int k = 1; k <= 3; ++k)
+    {
+        const PZPartScalarResult* result = PartOf(k, 0)->GetScalarResult();
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->GetDataResult(), nullptr);
+        EXPECT_NEAR((*result->GetDataResult()->GetValues())[0], 100.0f + 25.0f * k, 1e-3) << k;
+    }
+    EXPECT_EQ(frameSet->GetFrame(4)->GetStateID(), 2);
+}
+
 TEST_F(GeneratorFixture, VisibilityHidesPolygonsOfHiddenElementsAndSharedFaces)
 {
     generator()->SetVisibilityResultID(9);
@@ -482,6 +525,28 @@ TEST_F(GeneratorFixture, VisibilityHidesPolygonsOfHiddenElementsAndSharedFaces)
     EXPECT_GT(shown, 0);
     EXPECT_TRUE(part->GetFlagSummary() & PZ_POLYGON_INVISIBLE);
     EXPECT_EQ(handler->Count("Part   10: Visibility result updated."), 3);
+
+    // Both elements visible: only the faces between them are hidden.
+    for (auto& state : database->prepared)
+        (*PZDataPartVisibilityResult::GetVisibility(
+            state.second->GetFEMModel(0)->GetVisibilityResultByID(9)->GetPartResult(0)))[1] = 1;
+    generator()->SetStateIDs(Ints({2}));
+    ASSERT_TRUE(Run());
+    part = PartOf(0, 0);
+    ifs = part->GetPartIFS();
+    int between = 0;
+    for (int i = 0; i < ifs->GetNumPolygons(); ++i)
+    {
+        const bool bit = part->GetPolygonFlags()[i] & PZ_POLYGON_INVISIBLE;
+        const int face = ifs->GetPolygonElementFace(i);
+        int neighbour = -1;
+        const bool inner = face != 255 &&
+                           part->GetDataPart()->GetElements()->GetNeighbour(ifs->GetPolygonElementIndex(i), face, neighbour) &&
+                           neighbour >= 0;
+        EXPECT_EQ(bit, inner) << i;
+        between += inner;
+    }
+    EXPECT_EQ(between, 2);
 }
 
 TEST_F(GeneratorFixture, UserPropertyLegendAndSetColours)
@@ -629,9 +694,23 @@ TEST(FaceSetFile, AWrittenFileReadsBackAndAFailedWriteLeavesNoFile)
     {
         const std::string name = dir + (binary ? "ifs_b.pzf" : "ifs_a.pzf");
         ASSERT_TRUE(ifs.WritePZFFile(nullptr, PZString(name.c_str()), nodes, binary));
-        FILE* file = std::fopen(name.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        std::fclose(file);
+        PZTrovikAPIInstance instance(7);
+        PZFParser parser(&instance, PZString(name.c_str()));
+        parser.SetFastParse(false);
+        ASSERT_TRUE(parser.ParseFile(nullptr));
+        auto* nodeBlock = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+        auto* faceBlock = static_cast<PZFIndexedFaceSetBlock*>(parser.FindBlock(PZF_INDEXEDFACESET, 1));
+        auto* geometryBlock = static_cast<PZFTrovikGeometryBlock*>(parser.FindBlock(PZF_TROVIKGEOMETRY, 1));
+        ASSERT_TRUE(nodeBlock && faceBlock && geometryBlock);
+        ASSERT_TRUE(nodeBlock->ReadBlock());
+        ASSERT_TRUE(faceBlock->ReadBlock());
+        ASSERT_TRUE(geometryBlock->ReadBlock());
+        ASSERT_EQ(nodeBlock->GetNumItems(), 5);
+        EXPECT_NEAR(nodeBlock->GetNodes()[3].y, 9.0f, 1e-5);
+        EXPECT_EQ(faceBlock->GetNumPolygons(), 2);
+        EXPECT_EQ(faceBlock->GetNodeBlockID(), 1);
+        EXPECT_EQ(faceBlock->GetConnectivity()[5], 4);
+        EXPECT_EQ(geometryBlock->GetStepIFSBlockID(0, 0), 1);
         std::remove(name.c_str());
     }
     const std::string missing = dir + "no_such_folder/ifs.pzf";
