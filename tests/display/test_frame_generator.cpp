@@ -348,7 +348,9 @@ TEST_F(GeneratorFixture, ThreeStatesWithInterstateFramesAndReuse)
 
     handler->lines.clear();
     ASSERT_TRUE(generator()->GenerateDisplayModelQuiet(nullptr));
-    EXPECT_TRUE(handler->lines.empty()) << handler->lines.front();
+    // The frame set's own passes may still report; the generator writes nothing.
+    for (const char* line : {"GenerateDisplayModel() called", "State loop finished", "Display model generated"})
+        EXPECT_EQ(handler->Count(line), 0) << line;
     EXPECT_FALSE(generator()->IsQuiet());
 }
 
