@@ -206,6 +206,7 @@ private:
     void Debug(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     // Adds the parts of frames below frameEnd not yet indexed to the reuse map.
     void IndexFramesBefore(int frameEnd) const;
+    void ForgetReusableParts();
     bool AllocFailed(const char* location);
 
     bool m_sameNormalPerFace = false;

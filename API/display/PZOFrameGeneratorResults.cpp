@@ -233,9 +233,11 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
             if (face != 255 && elements && elements->GetNeighbour(e, face, n) && n >= 0 && n < count &&
                 (!filter || (n < numFilter && (filter[n] & m_setFilterMask) == m_setFilterValue)) && ((*flags)[n] & 1))
                 byte |= kHiddenByVisibility;
-            part.SetPolygonFlags(i, byte);
-            anyHidden = anyHidden || (byte & kHiddenByVisibility);
+            part.StorePolygonFlags(i, byte);
         }
+        // Polygons the loop left alone keep their bit: the summary looks at every byte.
+        for (int i = 0; i < part.GetPolygonFlags().GetCount() && !anyHidden; ++i)
+            anyHidden = part.GetPolygonFlags()[i] & kHiddenByVisibility;
         part.SetFlagSummaryBits(kHiddenByVisibility, anyHidden);
         Debug("Part %4d: Visibility result updated.", partID);
     }

@@ -319,8 +319,13 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     bool selectionInvalid = false;
     bool displacementsChanged = false;
     int previousIndex = -1;
-    m_reusable.clear();
-    m_indexedFrames = 0;
+    // The reuse map points at parts of this run's frames: it must not outlive the run.
+    struct ForgetParts
+    {
+        PZFrameGenerator* generator;
+        ~ForgetParts() { generator->ForgetReusableParts(); }
+    } forget{this};
+    ForgetReusableParts();
     for (int i = 0; i < m_stateIDs.GetCount(); ++i)
     {
         const int id = m_stateIDs[i];
@@ -555,6 +560,12 @@ void PZFrameGenerator::IndexFramesBefore(int frameEnd) const
             if (PZPart* part = frame->GetPart(p))
                 m_reusable.emplace(ReuseKey(part->GetPartKey().geometryID, part->GetPartKey().partID), part);
     }
+}
+
+void PZFrameGenerator::ForgetReusableParts()
+{
+    m_reusable.clear();
+    m_indexedFrames = 0;
 }
 
 PZPart* PZFrameGenerator::FindReusablePart(const PZDisplayPartKey& key, int statePosition) const

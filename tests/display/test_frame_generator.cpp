@@ -532,8 +532,10 @@ TEST_F(GeneratorFixture, VisibilityHidesPolygonsOfHiddenElementsAndSharedFaces)
     for (auto& state : database->prepared)
         (*PZDataPartVisibilityResult::GetVisibility(
             state.second->GetFEMModel(0)->GetVisibilityResultByID(9)->GetPartResult(0)))[1] = 1;
-    generator()->SetStateIDs(Ints({2}));
+    // Same settings: the face sets stay and only the bits move.
+    handler->lines.clear();
     ASSERT_TRUE(Run());
+    EXPECT_EQ(handler->Count("New IFS generated"), 0);
     part = PartOf(0, 0);
     ifs = part->GetPartIFS();
     int between = 0;
