@@ -572,6 +572,16 @@ PZPart* PZFrameGenerator::FindReusablePart(const PZDisplayPartKey& key, int stat
 {
     if (!m_partReuse || !m_frameSet)
         return nullptr;
+    if (!m_frameSet->IsGeneratingDisplayModel())
+    {
+        // Outside a run the frames may change between calls: no map is kept.
+        for (int f = 0; f < statePosition && f < m_frameSet->GetNumFrames(); ++f)
+            for (int p = 0; m_frameSet->GetFrame(f) && p < m_frameSet->GetFrame(f)->GetNumParts(); ++p)
+                if (PZPart* part = m_frameSet->GetFrame(f)->GetPart(p);
+                    part && part->GetPartKey().geometryID == key.geometryID && part->GetPartKey().partID == key.partID)
+                    return part;
+        return nullptr;
+    }
     IndexFramesBefore(statePosition);
     const auto found = m_reusable.find(ReuseKey(key.geometryID, key.partID));
     return found == m_reusable.end() ? nullptr : found->second;

@@ -521,7 +521,9 @@ TEST_F(GeneratorFixture, VisibilityHidesPolygonsOfHiddenElementsAndSharedFaces)
     {
         const bool bit = part->GetPolygonFlags()[i] & PZ_POLYGON_INVISIBLE;
         if (ifs->GetPolygonElementIndex(i) == 1)
+        {
             EXPECT_TRUE(bit) << "polygon of the hidden element " << i;
+        }
         (bit ? hidden : shown)++;
     }
     EXPECT_GT(shown, 0);
