@@ -147,6 +147,14 @@ void BM_Block(benchmark::State& st)
             setup.generator()->SetFringeResultID(PZIntPair(5, -1));
             st.ResumeTiming();
 
+            // A first large build pays the fresh pages: warm the heap once so the run and the
+            // build alone below meet the same memory.
+            {
+                auto* warm = new PZPartIFS;
+                grid.elements->CreateIFS(warm, nullptr, 0, 0, nullptr, true, false);
+                delete warm;
+                grid.elements->FreeNeighbourInformation();
+            }
             malloc_trim(0);
             ResetPeak();
             const long rssBefore = StatusKilobytes("VmRSS:");
@@ -161,9 +169,7 @@ void BM_Block(benchmark::State& st)
             setup.generator()->GenerateDisplayModel(nullptr);
             const auto t5 = Clock::now();
 
-            // The face-set build alone, with its own peak, after the runs (its allocations then
-            // find warm memory: the comparison leans against the generator). The neighbour
-            // search is kept with the elements: drop it so this build pays it as the run did.
+            // The face-set build alone, with its own peak, after the runs.
             grid.elements->FreeNeighbourInformation();
             malloc_trim(0);
             ResetPeak();
