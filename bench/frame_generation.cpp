@@ -18,10 +18,12 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
 #include "files/PZOInfoHandler.h"
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
@@ -209,6 +211,7 @@ void BM_States(benchmark::State& st)
     const int states = int(st.range(0));
     constexpr int kParts = 10000;
     double perState = 0;
+    int lastParts = 0;
     for (auto _ : st)
     {
         st.PauseTiming();
@@ -240,12 +243,15 @@ void BM_States(benchmark::State& st)
             const auto t0 = Clock::now();
             setup.generator()->GenerateDisplayModel(nullptr);
             perState = Seconds(t0, Clock::now()) / states;
+            const PZFrame* last = setup.frameSet->GetNumFrames() ? setup.frameSet->GetFrame(states - 1) : nullptr;
+            lastParts = last ? last->GetNumParts() : 0;
             st.PauseTiming();
         }
         geometry->Release();
         st.ResumeTiming();
     }
     st.counters["seconds_per_state"] = perState;
+    st.counters["parts_of_last_frame"] = lastParts;
 }
 BENCHMARK(BM_States)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
