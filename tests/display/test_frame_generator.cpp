@@ -684,6 +684,27 @@ TEST_F(GeneratorFixture, AFaceSetFromAFileOutsideItsPartFailsThatPart)
     }
 }
 
+TEST_F(GeneratorFixture, VisibleSetItemsBeyondThePartsElementsAreSkipped)
+{
+    auto* set = new PZDataSet;
+    set->SetID(4);
+    set->SetItemType(PZDataSet::kElements);
+    PZPartItemKey item;
+    item.SetPart(1, 10);
+    for (int index : {0, 2, 1000000})
+    {
+        item.itemIndex = index;
+        set->Add(item);
+    }
+    ASSERT_GE(database->GetSetManager()->AddSet(set), 0);
+    generator()->SetVisibleSetIDs(Ints({4}));
+    generator()->SetSetMode(1);
+    ASSERT_TRUE(Run()) << ~generator()->GetErrorRecord()->GetText();
+    // Only the first hexahedron is in the set: its six faces.
+    EXPECT_EQ(PartOf(0, 0)->GetNumPolygons(), 6);
+    EXPECT_EQ(PartOf(0, 1)->GetNumPolygons(), 0);
+}
+
 TEST(FaceSetFile, AWrittenFileReadsBackAndAFailedWriteLeavesNoFile)
 {
     PZIFS ifs;
