@@ -25,6 +25,7 @@ class PZDataState;
 class PZFrame;
 class PZFrameSet;
 class PZDatabase;
+struct PZDataStateRequest;
 class PZPart;
 class PZProgress;
 class PZPropertyGroupAPI;
@@ -192,13 +193,26 @@ private:
         PZIntPairArray elements;
     };
     bool BuildResultLists(ResultLists& lists, bool forced) const;
+    PZDataStateRequest MakeRequest(const ResultLists& lists) const;
     bool SettingsChanged(PZDatabase& database, bool removeInnerSurfaces) const;
     bool EffectiveRemoveInnerSurfaces() const;
     bool IsFringeFilterOn() const;
     // The legend description's prefix: how the run uses the scalar result.
     const char* DescriptionPrefix(const PZIntPair& id) const;
     int NumDatabaseSets(PZDatabase& database) const;
-    bool FailRun(bool readError);
+    // The failure path of a run: the frames kept, the error pushed; always false.
+    bool FailRun(bool readError, PZProgress* progress);
+    // One state of a run: load it, then bring its frame up to date.
+    struct RunContext;
+    enum class StateOutcome
+    {
+        Done,
+        Aborted,
+        ReadError,
+        Failed
+    };
+    StateOutcome GenerateState(RunContext& run, int position);
+    PZFrame* StateFrame(int frameIndex, int stateID, bool& isNew);
     bool CheckDataPartFaceSet(const PZPart& part, const PZDataFEMPart& data);
     bool BuildFaceSet(PZPart& part, PZDataFEMPart& data, const PZDisplayPartKey& key, bool removeInnerSurfaces,
                       float normalEdgeThreshold);

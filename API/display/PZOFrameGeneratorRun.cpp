@@ -74,6 +74,22 @@ void AddUnique(PZIntPairArray& to, const PZIntPairArray& from)
 }
 } // namespace
 
+// What the states of one run share.
+struct PZFrameGenerator::RunContext
+{
+    PZDatabase& database;
+    PZProgress* progress;
+    const PZDataStateRequest& request;
+    bool single;
+    bool changed;
+    bool removeInner;
+    bool forceLoad;
+    float share;
+    int previousIndex = -1;
+    bool selectionInvalid = false;
+    bool displacementsChanged = false;
+};
+
 // ---- information output ----
 
 void PZFrameGenerator::Info(const char* format, ...) const
@@ -208,6 +224,21 @@ bool PZFrameGenerator::BuildResultLists(ResultLists& lists, bool forced) const
 
 // ---- the run ----
 
+PZDataStateRequest PZFrameGenerator::MakeRequest(const ResultLists& lists) const
+{
+    PZDataStateRequest request;
+    request.modelIDs = &m_femModelIDs;
+    request.scalarKeys = &lists.scalars;
+    request.vectorKeys = &lists.vectors;
+    request.elementKeys = &lists.elements;
+    request.displacementIDs = &lists.displacements;
+    request.transformationIDs = &m_transformationResultIDs;
+    request.visibilityIDs = &lists.visibility;
+    request.option = GetSetMode();
+    request.setIDs = &m_visibleSetIDs;
+    return request;
+}
+
 bool PZFrameGenerator::GenerateDisplayModelQuiet(PZProgress* progress, int stateID, bool resetFrames, bool forceReload)
 {
     m_quiet = true;
@@ -216,8 +247,9 @@ bool PZFrameGenerator::GenerateDisplayModelQuiet(PZProgress* progress, int state
     return ok;
 }
 
-bool PZFrameGenerator::FailRun(bool readError)
+bool PZFrameGenerator::FailRun(bool readError, PZProgress* progress)
 {
+    PZProgress::ReportProgress(progress, 100);
     if (readError)
     {
         m_frameSet->SetNumFrames(1);
@@ -271,15 +303,15 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     if (!BuildResultLists(lists, false) || !BuildResultLists(m_forced, true))
     {
         AllocFailed("PZFrameGenerator::GenerateDisplayModel()");
-        return FailRun(false);
+        return FailRun(false, progress);
     }
     if (!m_frameSet->SetNumFrames(GetNumFramesOfRun()))
     {
         AllocFailed("PZFrameGenerator::GenerateDisplayModel()");
-        return FailRun(false);
+        return FailRun(false, progress);
     }
     if (!m_frameSet->UpdateSetAttributes())
-        return FailRun(false);
+        return FailRun(false, progress);
     // The items cover only the shown elements.
     for (PZItemManagerBase* manager : {static_cast<PZItemManagerBase*>(m_frameSet->GetCutPlaneManager()),
                                        static_cast<PZItemManagerBase*>(m_frameSet->GetIsoSurfaceManager()),
@@ -295,8 +327,7 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
         if (!database->AddStates(m_stateIDs, request, false, nullptr))
         {
             SetErrorFrom(PZ_LOCATION, database, 1100, "Error reading states for visibility.");
-            PZProgress::ReportProgress(progress, 100);
-            return FailRun(true);
+            return FailRun(true, progress);
         }
     }
 
@@ -304,21 +335,11 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     const PZIntPair loopRange = PZProgress::BeginSubRange(progress, 0, total);
     const int numStates = m_stateIDs.GetCount();
     const float share = numStates > 0 ? 100.0f / float(numStates) : 0.0f;
-    PZDataStateRequest request;
-    request.modelIDs = &m_femModelIDs;
-    request.scalarKeys = &lists.scalars;
-    request.vectorKeys = &lists.vectors;
-    request.elementKeys = &lists.elements;
-    request.displacementIDs = &lists.displacements;
-    request.transformationIDs = &m_transformationResultIDs;
-    request.visibilityIDs = &lists.visibility;
-    request.option = GetSetMode();
-    request.setIDs = &m_visibleSetIDs;
+    const PZDataStateRequest request = MakeRequest(lists);
     const bool reread = database->GetInterface() && database->GetInterface()->GetReloadOnRegeneration();
 
-    bool selectionInvalid = false;
-    bool displacementsChanged = false;
-    int previousIndex = -1;
+    RunContext run{*database, progress, request, single, changed, removeInner,
+                   forceReload || (reread && changed), share};
     // The reuse map points at parts of this run's frames: it must not outlive the run.
     struct ForgetParts
     {
@@ -328,94 +349,22 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     ForgetReusableParts();
     for (int i = 0; i < m_stateIDs.GetCount(); ++i)
     {
-        const int id = m_stateIDs[i];
-        if (single && id != stateID)
+        if (single && m_stateIDs[i] != stateID)
             continue;
-        const PZIntPair stateRange = PZProgress::BeginSubRange(progress, int(float(i) * share), int(float(i + 1) * share));
-        PZProgress::ReportProgress(progress, 10);
-        if (i > 0 && !single && PZProgress::CheckAbort(progress))
-        {
-            m_frameSet->SetNumFrames(1);
-            m_stateIDs.SetCount(1);
-            Info("Animation setup aborted.");
-            PZProgress::EndSubRange(progress, stateRange);
-            break;
-        }
-        const PZIntPair loadRange = PZProgress::BeginSubRange(progress, 10, 60);
-        const bool force = forceReload || (reread && changed);
-        if (!database->AddState(id, request, force, progress))
-        {
-            SetErrorFrom(PZ_LOCATION, database, database->GetErrorCode(), "Error reading state ID=%d from DataModel.", id);
-            PZProgress::EndSubRange(progress, loadRange);
-            PZProgress::EndSubRange(progress, stateRange);
-            PZProgress::EndSubRange(progress, loopRange);
-            PZProgress::ReportProgress(progress, 100);
-            return FailRun(true);
-        }
-        PZProgress::EndSubRange(progress, loadRange);
-        PZProgress::ReportProgress(progress, 65);
-        const PZDatabaseMetaData* meta = database->GetMetaData();
-        if (m_visibleSetIDs.GetCount() && MetaDataListsState(meta, id) && !database->AddSets(m_visibleSetIDs))
-        {
-            SetErrorFrom(PZ_LOCATION, database, 1100, "Error reading sets.");
-            PZProgress::EndSubRange(progress, stateRange);
-            PZProgress::EndSubRange(progress, loopRange);
-            PZProgress::ReportProgress(progress, 100);
-            return FailRun(true);
-        }
-        PZProgress::ReportProgress(progress, 70);
-
-        // States are usually stored in list order: try the next entry first.
-        int index = previousIndex + 1;
-        if (index < 0 || index >= database->GetNumStates() || !database->GetState(index) ||
-            database->GetState(index)->GetID() != id)
-            index = database->FindStateIndex(id);
-        previousIndex = index;
-        PZDataState* state = index >= 0 ? database->GetState(index) : nullptr;
-
-        const int frameIndex = GetStateFrameIndex(i);
-        PZFrame* frame = m_frameSet->GetFrame(frameIndex);
-        bool isNew = false;
-        if (frame && frame->GetStateID() != id)
-        {
-            frame->SetStateID(id);
-            isNew = true;
-        }
-        if (!frame)
-        {
-            frame = m_frameSet->CreateFrame();
-            if (!frame)
-            {
-                PZProgress::EndSubRange(progress, stateRange);
-                PZProgress::EndSubRange(progress, loopRange);
-                PZProgress::ReportProgress(progress, 100);
-                return FailRun(false);
-            }
-            frame->SetStateID(id);
-            m_frameSet->SetFrame(frameIndex, frame);
-            isNew = true;
-            Debug("PZFrame created. StateID: %d", id);
-        }
-        const PZIntPair updateRange = PZProgress::BeginSubRange(progress, 70, 100);
-        bool frameSelectionInvalid = false;
-        bool frameDisplacements = false;
-        const bool ok = !state || UpdateFrame(*frame, i, *state, isNew, changed, removeInner, frameSelectionInvalid,
-                                              frameDisplacements, progress);
-        selectionInvalid = selectionInvalid || frameSelectionInvalid;
-        displacementsChanged = displacementsChanged || frameDisplacements;
-        PZProgress::EndSubRange(progress, updateRange);
-        if (!ok)
-        {
-            PZProgress::EndSubRange(progress, stateRange);
-            PZProgress::EndSubRange(progress, loopRange);
-            PZProgress::ReportProgress(progress, 100);
-            return FailRun(false);
-        }
-        m_frameSet->OnFrameGenerated(frameIndex, frame);
-        if (changed || isNew)
-            frame->SetPartsUpToDate(false);
+        const PZIntPair stateRange =
+            PZProgress::BeginSubRange(progress, int(float(i) * share), int(float(i + 1) * share));
+        const StateOutcome outcome = GenerateState(run, i);
         PZProgress::EndSubRange(progress, stateRange);
+        if (outcome == StateOutcome::Aborted)
+            break;
+        if (outcome != StateOutcome::Done)
+        {
+            PZProgress::EndSubRange(progress, loopRange);
+            return FailRun(outcome == StateOutcome::ReadError, progress);
+        }
     }
+    const bool selectionInvalid = run.selectionInvalid;
+    const bool displacementsChanged = run.displacementsChanged;
     Debug("State loop finished. Time: %s", ~watch.GetSecondsText());
 
     UpdateScalarAndItemColorLegends();
@@ -440,8 +389,7 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     ok = ok && m_frameSet->UpdatePartAttributes() && UpdateResultSettings();
     if (!ok)
     {
-        PZProgress::ReportProgress(progress, 100);
-        return FailRun(false);
+        return FailRun(false, progress);
     }
 
     if (!single)
@@ -478,6 +426,90 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     Info("Display model generated. Time used: %s", ~watch.GetSecondsText());
     m_frameSet->SetGeneratingDisplayModel(false);
     return true;
+}
+
+// ---- one state of the run ----
+
+
+PZFrame* PZFrameGenerator::StateFrame(int frameIndex, int stateID, bool& isNew)
+{
+    PZFrame* frame = m_frameSet->GetFrame(frameIndex);
+    isNew = false;
+    if (frame && frame->GetStateID() != stateID)
+    {
+        frame->SetStateID(stateID);
+        isNew = true;
+    }
+    if (frame)
+        return frame;
+    frame = m_frameSet->CreateFrame();
+    if (!frame)
+        return nullptr;
+    frame->SetStateID(stateID);
+    m_frameSet->SetFrame(frameIndex, frame);
+    isNew = true;
+    Debug("PZFrame created. StateID: %d", stateID);
+    return frame;
+}
+
+PZFrameGenerator::StateOutcome PZFrameGenerator::GenerateState(RunContext& run, int position)
+{
+    PZProgress* progress = run.progress;
+    const int id = m_stateIDs[position];
+    PZProgress::ReportProgress(progress, 10);
+    if (position > 0 && !run.single && PZProgress::CheckAbort(progress))
+    {
+        // The display model keeps the first state only.
+        m_frameSet->SetNumFrames(1);
+        m_stateIDs.SetCount(1);
+        Info("Animation setup aborted.");
+        return StateOutcome::Aborted;
+    }
+    const PZIntPair loadRange = PZProgress::BeginSubRange(progress, 10, 60);
+    const bool loaded = run.database.AddState(id, run.request, run.forceLoad, progress);
+    PZProgress::EndSubRange(progress, loadRange);
+    if (!loaded)
+    {
+        SetErrorFrom(PZ_LOCATION, &run.database, run.database.GetErrorCode(),
+                     "Error reading state ID=%d from DataModel.", id);
+        return StateOutcome::ReadError;
+    }
+    PZProgress::ReportProgress(progress, 65);
+    if (m_visibleSetIDs.GetCount() && MetaDataListsState(run.database.GetMetaData(), id) &&
+        !run.database.AddSets(m_visibleSetIDs))
+    {
+        SetErrorFrom(PZ_LOCATION, &run.database, 1100, "Error reading sets.");
+        return StateOutcome::ReadError;
+    }
+    PZProgress::ReportProgress(progress, 70);
+
+    // States are usually stored in list order: try the entry after the previous one first.
+    int index = run.previousIndex + 1;
+    if (index >= run.database.GetNumStates() || !run.database.GetState(index) ||
+        run.database.GetState(index)->GetID() != id)
+        index = run.database.FindStateIndex(id);
+    run.previousIndex = index;
+    PZDataState* state = index >= 0 ? run.database.GetState(index) : nullptr;
+
+    const int frameIndex = GetStateFrameIndex(position);
+    bool isNew = false;
+    PZFrame* frame = StateFrame(frameIndex, id, isNew);
+    if (!frame)
+        return StateOutcome::Failed;
+    const PZIntPair updateRange = PZProgress::BeginSubRange(progress, 70, 100);
+    bool selectionInvalid = false;
+    bool displacementsChanged = false;
+    const bool ok = !state || UpdateFrame(*frame, position, *state, isNew, run.changed, run.removeInner,
+                                          selectionInvalid, displacementsChanged, progress);
+    PZProgress::EndSubRange(progress, updateRange);
+    run.selectionInvalid = run.selectionInvalid || selectionInvalid;
+    run.displacementsChanged = run.displacementsChanged || displacementsChanged;
+    if (!ok)
+        return StateOutcome::Failed;
+    m_frameSet->OnFrameGenerated(frameIndex, frame);
+    if (run.changed || isNew)
+        frame->SetPartsUpToDate(false);
+    return StateOutcome::Done;
 }
 
 // ---- one frame ----
@@ -846,16 +878,7 @@ bool PZFrameGenerator::VerifyLoadReferencedData()
     ResultLists lists;
     if (!BuildResultLists(lists, true) || !BuildResultLists(m_forced, true))
         return AllocFailed("PZFrameGenerator::VerifyLoadReferencedData()");
-    PZDataStateRequest request;
-    request.modelIDs = &m_femModelIDs;
-    request.scalarKeys = &lists.scalars;
-    request.vectorKeys = &lists.vectors;
-    request.elementKeys = &lists.elements;
-    request.displacementIDs = &lists.displacements;
-    request.transformationIDs = &m_transformationResultIDs;
-    request.visibilityIDs = &lists.visibility;
-    request.option = GetSetMode();
-    request.setIDs = &m_visibleSetIDs;
+    const PZDataStateRequest request = MakeRequest(lists);
     for (int i = 0; i < m_stateIDs.GetCount(); ++i)
     {
         const int id = m_stateIDs[i];
