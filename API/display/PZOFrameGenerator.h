@@ -214,6 +214,9 @@ private:
     StateOutcome GenerateState(RunContext& run, int position);
     PZFrame* StateFrame(int frameIndex, int stateID, bool& isNew);
     bool CheckDataPartFaceSet(const PZPart& part, const PZDataFEMPart& data);
+    bool UpdatePartNodes(PZPart& part, PZDataFEMPart* data, const PZPart* reused);
+    bool UpdatePartFaceSet(PZPart& part, PZDataFEMPart* data, const PZPart* reused, const PZDisplayPartKey& key,
+                           bool build, bool removeInnerSurfaces, float normalEdgeThreshold);
     bool BuildFaceSet(PZPart& part, PZDataFEMPart& data, const PZDisplayPartKey& key, bool removeInnerSurfaces,
                       float normalEdgeThreshold);
     void Info(const char* format, ...) const __attribute__((format(printf, 2, 3)));

@@ -692,70 +692,10 @@ bool PZFrameGenerator::UpdatePart(PZFrame& frame, PZDataState& state, int stateP
     PZPart* reused = FindReusablePart(key, statePosition);
     if (reused == part)
         reused = nullptr;
-    if (reused)
-    {
-        part->SetDisplayNodes(reused->GetDisplayNodes());
-        Debug("Copying nodes from part ID: %d", reused->GetPartKey().partID);
-    }
-    else if (data && data->GetNodes())
-    {
-        if (!part->GetDisplayNodes())
-        {
-            auto* nodes = new (std::nothrow) PZDisplayNodes;
-            if (!nodes)
-                return AllocFailed("PZFrameGenerator::UpdatePart()");
-            part->SetDisplayNodes(nodes);
-            Debug("Creating new nodes.");
-        }
-        data->GetNodes()->GetBoundingBox();
-        part->GetDisplayNodes()->SetNodes(data->GetNodes());
-    }
-    else
-        part->SetDisplayNodes(nullptr);
-
-    bool keepFaceSet = false;
-    if (reused)
-    {
-        if (IsFringeFilterOn() && reused->GetPartIFS())
-        {
-            auto* copy = new (std::nothrow) PZPartIFS;
-            if (!copy)
-                return AllocFailed("PZFrameGenerator::UpdatePart()");
-            if (!copy->InitFrom(reused->GetPartIFS(), true))
-            {
-                delete copy;
-                return AllocFailed("PZFrameGenerator::UpdatePart()");
-            }
-            part->SetPartIFS(copy);
-            Debug("New PartIFS, reuse IFS from part ID: %d", reused->GetPartKey().partID);
-        }
-        else
-        {
-            part->SetPartIFS(reused->GetPartIFS());
-            Debug("Reusing PartIFS from part ID: %d", reused->GetPartKey().partID);
-        }
-    }
-    else if (data && data->GetPartIFS())
-    {
-        // A face set from a file: checked once against the part's own nodes and elements.
-        if (!CheckDataPartFaceSet(*part, *data))
-            return false;
-        part->SetPartIFS(data->GetPartIFS());
-        Debug("Using Data-model IFS");
-    }
-    else if (!rebuild && !settingsChanged)
-        keepFaceSet = true;
-    else if (data && data->GetElements())
-    {
-        if (!BuildFaceSet(*part, *data, key, removeInnerSurfaces, normalEdgeThreshold))
-            return false;
-    }
-    else
-    {
-        part->SetPartIFS(nullptr);
-        Debug("Data part had no elements.");
-    }
-    (void)keepFaceSet;
+    if (!UpdatePartNodes(*part, data, reused) ||
+        !UpdatePartFaceSet(*part, data, reused, key, rebuild || settingsChanged, removeInnerSurfaces,
+                           normalEdgeThreshold))
+        return false;
 
     if ((rebuild || settingsChanged) && !reused)
     {
@@ -779,6 +719,82 @@ bool PZFrameGenerator::UpdatePart(PZFrame& frame, PZDataState& state, int stateP
     partChanged = rebuild || renormal || stamps[0] != dataStamps[0] || stamps[1] != dataStamps[1] ||
                   stamps[2] != dataStamps[2];
     part->SetDataPartStamps(dataStamps);
+    return true;
+}
+
+// The part's display nodes: shared with the reused part, or over the data part's node set.
+bool PZFrameGenerator::UpdatePartNodes(PZPart& part, PZDataFEMPart* data, const PZPart* reused)
+{
+    if (reused)
+    {
+        part.SetDisplayNodes(reused->GetDisplayNodes());
+        Debug("Copying nodes from part ID: %d", reused->GetPartKey().partID);
+    }
+    else if (data && data->GetNodes())
+    {
+        if (!part.GetDisplayNodes())
+        {
+            auto* nodes = new (std::nothrow) PZDisplayNodes;
+            if (!nodes)
+                return AllocFailed("PZFrameGenerator::UpdatePart()");
+            part.SetDisplayNodes(nodes);
+            Debug("Creating new nodes.");
+        }
+        data->GetNodes()->GetBoundingBox();
+        part.GetDisplayNodes()->SetNodes(data->GetNodes());
+    }
+    else
+        part.SetDisplayNodes(nullptr);
+    return true;
+}
+
+// The part's face set: shared with the reused part, the data part's own (checked), the current
+// one when nothing asks for a rebuild, or built from the elements.
+bool PZFrameGenerator::UpdatePartFaceSet(PZPart& part, PZDataFEMPart* data, const PZPart* reused,
+                                         const PZDisplayPartKey& key, bool build, bool removeInnerSurfaces,
+                                         float normalEdgeThreshold)
+{
+    if (reused)
+    {
+        if (IsFringeFilterOn() && reused->GetPartIFS())
+        {
+            auto* copy = new (std::nothrow) PZPartIFS;
+            if (!copy)
+                return AllocFailed("PZFrameGenerator::UpdatePart()");
+            if (!copy->InitFrom(reused->GetPartIFS(), true))
+            {
+                delete copy;
+                return AllocFailed("PZFrameGenerator::UpdatePart()");
+            }
+            part.SetPartIFS(copy);
+            Debug("New PartIFS, reuse IFS from part ID: %d", reused->GetPartKey().partID);
+        }
+        else
+        {
+            part.SetPartIFS(reused->GetPartIFS());
+            Debug("Reusing PartIFS from part ID: %d", reused->GetPartKey().partID);
+        }
+    }
+    else if (data && data->GetPartIFS())
+    {
+        // A face set from a file: checked once against the part's own nodes and elements.
+        if (!CheckDataPartFaceSet(part, *data))
+            return false;
+        part.SetPartIFS(data->GetPartIFS());
+        Debug("Using Data-model IFS");
+    }
+    else if (!build)
+        return true;   // kept as it is
+    else if (data && data->GetElements())
+    {
+        if (!BuildFaceSet(part, *data, key, removeInnerSurfaces, normalEdgeThreshold))
+            return false;
+    }
+    else
+    {
+        part.SetPartIFS(nullptr);
+        Debug("Data part had no elements.");
+    }
     return true;
 }
 
