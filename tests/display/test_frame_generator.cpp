@@ -195,6 +195,15 @@ protected:
             vectors->AddVector(PZVector(1, 0, 0));
         vector->SetPartResult(0, vectors);
         model->AddVectorResult(vector);
+        auto* displacements = new PZDataDisplacements;
+        displacements->SetID(11);
+        auto* moved = new PZDataPartDisplacements;
+        PZNodes* positions = GridNodes(2, 2, 3);
+        for (int n = 0; n < positions->GetNumNodes(); ++n)
+            positions->GetCoordinates()[n].z += 1.0f;
+        moved->SetDisplacedNodes(positions);
+        displacements->SetPart(0, moved);
+        model->AddDisplacements(displacements);
         auto* visibility = new PZDataVisibilityResult;
         visibility->SetID(9);
         auto* flags = new PZDataPartVisibilityResult;
@@ -636,10 +645,22 @@ TEST_F(GeneratorFixture, ModeShapeFramesAndEqualPartCounts)
 {
     generator()->SetStateIDs(Ints({1}));
     generator()->SetNumModeShapeFrames(4);
-    ASSERT_TRUE(Run());
+    generator()->SetModeShapeBounce(false);
+    generator()->SetDisplacementResultID(11);
+    ASSERT_TRUE(Run()) << ~generator()->GetErrorRecord()->GetText();
     ASSERT_EQ(frameSet->GetNumFrames(), 4);
+    ASSERT_NE(PartOf(0, 0)->GetDisplacements(), nullptr);
     for (int i = 1; i < 4; ++i)
+    {
         EXPECT_EQ(frameSet->GetFrame(i)->GetFrameType(), PZ_FRAME_MODE_SHAPE);
+        // Node 0 moves by cos(i pi / 4) of its displacement (0, 0, 1).
+        const PZPartDisplacements* displaced = PartOf(i, 0)->GetDisplacements();
+        ASSERT_NE(displaced, nullptr);
+        const PZNodes* nodes = PZGetNodes(displaced->GetDisplacedNodes());
+        ASSERT_NE(nodes, nullptr);
+        EXPECT_NEAR(nodes->GetCoordinates()[0].z, std::cos(i * 3.14159265 / 4), 1e-5) << i;
+        EXPECT_EQ(PartOf(i, 1)->GetDisplacements(), nullptr) << "a part without displacements stays";
+    }
 
     frameSet->GetFrame(0)->SetNumParts(3);
     frameSet->GetFrame(1)->SetNumParts(5);
