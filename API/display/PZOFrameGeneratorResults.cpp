@@ -290,7 +290,7 @@ bool PZFrameGenerator::UpdateResultSettings()
         updateLegend(id);
         if (m_frameSet->InitScalarSettings(settings))
         {
-            Info("Creating scalar settings and setting full range");
+            Debug("Creating scalar settings and setting full range");
             m_frameSet->SetFullScalarRange(id);
         }
         else
