@@ -52,7 +52,7 @@ void PZFrameSetManager::OnDisplacementResultChanged(int displacementResultID)
     {
         PZFrameSet* frameSet = m_frameSets[i];
         const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
-        if (generator && generator->GetDisplacementResultID().first == displacementResultID)
+        if (generator && generator->GetDisplacementResultID() == displacementResultID)
             frameSet->SetFramesUpToDate(false);
     }
 }

@@ -40,6 +40,7 @@ class PZPickResult;
 class PZPolygon;
 struct PZRaySpecification;
 class PZString;
+class PZTrovikAPIInstance;
 class PZVectorArray;
 
 // --- face-set picking ---
@@ -171,6 +172,13 @@ public:
     // (-1 when the arrays themselves disagree) and says what was wrong in reason.
     bool CheckIndices(int numNodes, const PZDataFEMElements* elements, int* badPolygon = nullptr,
                       PZString* reason = nullptr) const;
+
+    // --- writing a face set as a PZF file ---
+    // A node block, a face set block and a geometry block of one step (all ID 1). The file
+    // is written beside its target and renamed over it at the end: a failed write leaves
+    // whatever was there before and no partial file.
+    bool WritePZFFile(PZTrovikAPIInstance* instance, const PZString& fileName, const PZVectorArray& nodes,
+                      bool binary) const;
 
     // ---- building and editing ----
     bool Allocate(int numPolygons, int numConnects, bool withElementMap, int numElementFlags,

@@ -511,6 +511,18 @@ private:
     void ForEachShownPolygon(Visit visit) const;
 
     std::unique_ptr<PZPartHighlights> m_highlights;
+
+    // --- frame generator ---
+public:
+    // Stores the polygon's whole flag byte, so bits are cleared as well as set (the summary is
+    // left to the caller); false outside the polygons.
+    bool StorePolygonFlags(int polygon, PZubyte flags)
+    {
+        if (polygon < 0 || polygon >= m_polygonFlags.GetCount())
+            return false;
+        m_polygonFlags[polygon] = flags;
+        return true;
+    }
 };
 
 // --- highlights, picking and mappings ---

@@ -23,6 +23,8 @@
 #include "core/PZOValueTypes.h"
 
 class PZColorLegend;
+class PZDatabase;
+class PZPart;
 class PZDataFEMElements;
 class PZDataPartDisplacements;
 class PZDataPartElementResult;
@@ -212,6 +214,14 @@ public:
     int GetNumPolygonColorIndices() const { return m_polygonIndices.GetCount(); }
     int GetNumElementColorIndices() const { return m_elementIndices.GetCount(); }
     void FreePolygonColorIndices() { m_polygonIndices.Free(); }
+
+    // Fills the indices from the part's face set and FEM part with the item colour legend
+    // (level IDs are set IDs or property values). Set items come from files: one naming an
+    // element at or beyond the element count is skipped. False after an allocation failure.
+    bool ComputeItemColorIndices(const PZPart& part, const PZColorLegend& legend, const PZDatabase& database);
+    // The same for a part whose FEM part has no element set: element indices of the face set
+    // map to colours through pages of 8192 entries made where used.
+    bool ComputeItemColorIndicesIFS(const PZPart& part, const PZColorLegend& legend, const PZDatabase& database);
 
 private:
     int m_mode = 2;

@@ -1,0 +1,257 @@
+// The frame generator's run on large models.
+// BM_Block: the 100^3 hexahedron block (1,030,301 nodes, one node scalar, one state) in the data
+// model, GenerateDisplayModel with that scalar as the fringe, then again unchanged. Beside it in
+// the same iteration: the element face-set build alone (CreateIFS with inner faces removed),
+// the step every first run must take.
+// Counters: own_share (first run less the face-set build, over the face-set build), rerun_ratio
+// (unchanged rerun over first run), kept_per_node (heap the display model keeps beyond the data
+// model and its face set, per node), peak_per_node (resident high-water mark of the first run
+// above what was resident before, less what is kept and less the face-set build's own peak,
+// per node), rebuilt_face_sets (face sets the rerun built; 0 expected).
+// BM_States/n: n states of a 10,000-part model sharing one geometry; seconds per state should
+// stay flat from 10 to 20 states (parts of later states reuse the first state's face sets).
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "files/PZOInfoHandler.h"
+#include "render/PZOAPIInstance.h"
+#include "render/PZODisplayManager.h"
+#include "hex_grid.h"
+#include "process_memory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+class CountingHandler : public PZInfoHandler
+{
+public:
+    void Output(int, const PZString& text) override
+    {
+        if (std::string(~text).find("New IFS generated") != std::string::npos)
+            ++built;
+    }
+    int built = 0;
+};
+
+// States handed over from memory on their first load.
+class MemoryDatabase : public PZDatabase
+{
+public:
+    bool AddState(int stateID, const PZDataStateRequest&, bool, PZProgress*) override
+    {
+        if (FindStateIndex(stateID) >= 0)
+            return true;
+        const auto found = prepared.find(stateID);
+        return found != prepared.end() && AddStateObject(found->second) >= 0;
+    }
+    bool AddSets(const PZIntArray&) override { return true; }
+    ~MemoryDatabase() override
+    {
+        for (auto& state : prepared)
+            state.second->Release();
+    }
+    std::map<int, PZDataState*> prepared;
+};
+
+struct Setup
+{
+    PZTrovikAPIInstance* instance;
+    MemoryDatabase* database = new MemoryDatabase;
+    PZFrameSet* frameSet = new PZFrameSet;
+    CountingHandler* handler = new CountingHandler;
+
+    Setup()
+    {
+        PZAPISetRegisterInstance(false);
+        instance = new PZTrovikAPIInstance(7);
+        PZAPISetRegisterInstance(true);
+        instance->Init();
+        instance->SetInfoHandler(handler);
+        handler->SetDebugEnabled(true);
+        database->SetID(1);
+        instance->GetDataManager()->AddDatabase(database);
+        frameSet->SetID(1);
+        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
+        generator()->SetDatabaseID(1);
+        PZIntArray models;
+        models.AddGrow(0);
+        generator()->SetFEMModelIDs(models);
+    }
+    ~Setup() { delete instance; }
+    PZFrameGenerator* generator() { return frameSet->GetFrameGenerator(); }
+    void AddState(int id, PZDataFEMGeometry* geometry, PZDataScalarResult* scalar)
+    {
+        auto* model = new PZDataFEMModel;
+        model->SetID(0);
+        model->SetGeometry(geometry);
+        if (scalar)
+            model->AddScalarResult(scalar);
+        auto* state = new PZDataState;
+        state->AddRef();
+        state->SetID(id);
+        state->AddFEMModel(model);
+        database->prepared[id] = state;
+        generator()->AddStateID(id);
+    }
+};
+
+void BM_Block(benchmark::State& st)
+{
+    constexpr int kSide = 100;
+    double ownShare = 0, rerunRatio = 0, keptPerNode = 0, peakPerNode = 0;
+    int rebuilt = 0;
+    for (auto _ : st)
+    {
+        st.PauseTiming();
+        HexGrid grid(kSide);
+        const int numNodes = grid.nodes->GetNumNodes();
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        geometry->SetID(1);
+        auto* part = new PZDataFEMPart;
+        part->SetID(1);
+        part->SetNodes(grid.nodes);
+        part->SetElements(grid.elements);
+        geometry->AddPart(part);
+        auto* scalar = new PZDataScalarResult;
+        scalar->SetKey(5, -1);
+        auto* values = new PZDataPartScalarResult;
+        values->SetMapping(1);
+        values->SetNumResults(numNodes, false);
+        for (int n = 0; n < numNodes; ++n)
+            (*values->GetValues())[n] = float(n % 1000);
+        scalar->SetPartResult(0, values);
+        {
+            Setup setup;
+            setup.AddState(1, geometry, scalar);
+            setup.generator()->SetFringeResultID(PZIntPair(5, -1));
+            st.ResumeTiming();
+
+            // A first large build pays the fresh pages: warm the heap once so the run and the
+            // build alone below meet the same memory.
+            {
+                auto* warm = new PZPartIFS;
+                grid.elements->CreateIFS(warm, nullptr, 0, 0, nullptr, true, false);
+                delete warm;
+                grid.elements->FreeNeighbourInformation();
+            }
+            malloc_trim(0);
+            ResetPeak();
+            const long rssBefore = StatusKilobytes("VmRSS:");
+            const size_t heapBefore = HeapInUse();
+            const auto t2 = Clock::now();
+            setup.generator()->GenerateDisplayModel(nullptr);
+            const auto t3 = Clock::now();
+            const long runPeak = StatusKilobytes("VmHWM:") - rssBefore;
+            const double kept = double(HeapInUse() - heapBefore);
+            setup.handler->built = 0;
+            const auto t4 = Clock::now();
+            setup.generator()->GenerateDisplayModel(nullptr);
+            const auto t5 = Clock::now();
+
+            // The face-set build alone, with its own peak, after the runs.
+            grid.elements->FreeNeighbourInformation();
+            malloc_trim(0);
+            ResetPeak();
+            const long before = StatusKilobytes("VmRSS:");
+            const size_t heapBeforeAlone = HeapInUse();
+            const auto t0 = Clock::now();
+            auto* alone = new PZPartIFS;
+            grid.elements->CreateIFS(alone, nullptr, 0, 0, nullptr, true, false);
+            const auto t1 = Clock::now();
+            const long ifsPeak = StatusKilobytes("VmHWM:") - before;
+            const size_t ifsHeap = HeapInUse();
+            delete alone;
+            // What the build keeps: the face set and the neighbour lists left with the elements.
+            const size_t ifsKept = ifsHeap - heapBeforeAlone;
+
+            const double ifs = Seconds(t0, t1);
+            ownShare = (Seconds(t2, t3) - ifs) / ifs;
+            rerunRatio = Seconds(t4, t5) / Seconds(t2, t3);
+            keptPerNode = (kept - double(ifsKept)) / numNodes;
+            peakPerNode = (double(runPeak) * 1024.0 - kept - double(ifsPeak) * 1024.0) / numNodes;
+            rebuilt = setup.handler->built;
+            st.PauseTiming();
+        }
+        geometry->Release();
+        st.ResumeTiming();
+    }
+    st.counters["own_share"] = ownShare;
+    st.counters["rerun_ratio"] = rerunRatio;
+    st.counters["kept_per_node"] = keptPerNode;
+    st.counters["peak_per_node"] = peakPerNode;
+    st.counters["rebuilt_face_sets"] = rebuilt;
+}
+BENCHMARK(BM_Block)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_States(benchmark::State& st)
+{
+    const int states = int(st.range(0));
+    constexpr int kParts = 10000;
+    double perState = 0;
+    int lastParts = 0;
+    for (auto _ : st)
+    {
+        st.PauseTiming();
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        geometry->SetID(1);
+        for (int p = 0; p < kParts; ++p)
+        {
+            auto* part = new PZDataFEMPart;
+            part->SetID(p);
+            auto* nodes = new PZNodes;
+            for (int c = 0; c < 4; ++c)
+                nodes->AddNode(PZVector(float(p + (c & 1)), float(c >> 1), 0));
+            part->SetNodes(nodes);
+            auto* elements = new PZDataFEMElements;
+            PZElement quad;
+            const int corners[4] = {0, 1, 3, 2};
+            quad.Set(4, corners, 4);
+            elements->AddElement(quad);
+            part->SetElements(elements);
+            geometry->AddPart(part);
+        }
+        {
+            Setup setup;
+            setup.handler->SetDebugEnabled(false);
+            for (int s = 0; s < states; ++s)
+                setup.AddState(s + 1, geometry, nullptr);
+            st.ResumeTiming();
+            const auto t0 = Clock::now();
+            setup.generator()->GenerateDisplayModel(nullptr);
+            perState = Seconds(t0, Clock::now()) / states;
+            const PZFrame* last = setup.frameSet->GetNumFrames() ? setup.frameSet->GetFrame(states - 1) : nullptr;
+            lastParts = last ? last->GetNumParts() : 0;
+            st.PauseTiming();
+        }
+        geometry->Release();
+        st.ResumeTiming();
+    }
+    st.counters["seconds_per_state"] = perState;
+    st.counters["parts_of_last_frame"] = lastParts;
+}
+BENCHMARK(BM_States)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
