@@ -1,6 +1,10 @@
 #include "algorithms/PZOCutPlane.h"
 
 #include "core/PZONumeric.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
+#include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
@@ -230,8 +234,46 @@ void PZDisplayCutPlane::Draw(PZDrawContext* context, const PZViewSettings* setti
     const bool overlays = attributes.m_showGridLines || attributes.m_showGridVectors || attributes.m_vector.drawVectors;
     const bool offset = attributes.m_general.drawStyle == 0 && settings &&
                         settings->GetRenderSettings().GetPolygonOffset() && overlays;
-    DrawParts(context, settings, navigating, offset);
-    // The grid and its drawing come with the regular grid; there is none to draw yet.
+    float scale = DrawParts(context, settings, navigating, offset);
+    if (!m_grid || m_grid->GetNumPoints() <= 0)
+        return;
+    const PZFrameSet* frameSet = m_frame ? m_frame->GetFrameSet() : nullptr;
+    const PZIntPair& vectorID = m_cutPlane.GetMapVectorResultID();
+    const PZIntPair& scalarID = m_cutPlane.GetMapScalarResultID();
+    const PZVectorSettings* vectorSettings = frameSet && vectorID.first >= 0 ? frameSet->GetVectorSettings(vectorID) : nullptr;
+    if (vectorSettings)
+        scale *= vectorSettings->GetVectorScaleFactor();
+    const bool scalar = frameSet && scalarID.first >= 0;
+    m_grid->Draw(context, settings, attributes, vectorSettings, scalar ? frameSet->GetScalarSettings(scalarID) : nullptr,
+                 scalar ? frameSet->GetColorLegend(0, scalarID) : nullptr, scale);
+}
+
+PZDisplayCutPlane::~PZDisplayCutPlane() { delete m_grid; }
+
+void PZDisplayCutPlane::ClearParts()
+{
+    PZDisplayedPartsItem::ClearParts();
+    SetGrid(nullptr);
+}
+
+void PZDisplayCutPlane::SetGrid(PZCutPlaneGrid* grid)
+{
+    if (grid == m_grid)
+        return;
+    delete m_grid;
+    m_grid = grid;
+}
+
+bool PZDisplayCutPlane::ComputeGrid(float spacing, bool relative, float offsetI, float offsetJ, float rotation,
+                                    const PZBoundingBox& box)
+{
+    const PZCutPlaneGridLayout layout{spacing, relative, offsetI, offsetJ, rotation};
+    bool keepOld = true;
+    PZCutPlaneGrid* grid = PZComputeCutPlaneGrid(m_cutPlane.GetPosition(), m_cutPlane.GetNormal(), layout, box, GetParts(),
+                                                 GetNumParts(), this, ~m_cutPlane.GetName(), &keepOld);
+    if (grid || !keepOld)
+        SetGrid(grid);
+    return grid != nullptr;
 }
 
 int FindDisplayedCutPlane(const PZDisplayCutPlaneArray& displays, int id, int start)

@@ -2,14 +2,15 @@
 // record that says how its geometry is drawn (with the grid switches), the manager's list of
 // them (the list rules are PZItemManagerBase's) with their property group, and the cut plane as
 // one frame shows it: the display parts cut out of every part of the frame, drawn, picked and
-// coloured through the parts. The regular grid joins with its own area; until then a displayed
-// cut plane never has a grid to draw.
+// coloured through the parts, with its optional regular grid (PZOCutPlaneGrid).
 // Cost: a settings record is about a hundred bytes; every range operation walks its range once;
-// a displayed cut plane costs what its parts cost.
+// a displayed cut plane costs what its parts and its grid cost.
 #pragma once
 
+#include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZODisplayedItem.h"
 #include "algorithms/PZOItemManager.h"
+#include "core/PZOError.h"
 #include "core/PZOVector.h"
 
 class PZFrame;
@@ -117,21 +118,36 @@ private:
 };
 
 // A cut plane as one frame shows it; the frame it belongs to is given at construction.
-class PZDisplayCutPlane : public PZDisplayedPartsItem
+class PZDisplayCutPlane : public PZDisplayedPartsItem, public PZErrorBase
 {
 public:
     explicit PZDisplayCutPlane(PZFrame* frame) : m_frame(frame) { SetClassName("PZDisplayCutPlane"); }
+    ~PZDisplayCutPlane() override;
+    // The parts and the grid.
+    void ClearParts() override;
     PZFrame* GetFrame() const { return m_frame; }
     void SetSettings(const PZCutPlaneSettings& settings);
     const PZCutPlaneSettings& GetSettings() const { return m_cutPlane; }
 
     // Every part, with polygon offset fill for surface parts that grid lines or vectors lie on
     // (when the view allows it).
+    // Then the grid, with the frame set's settings and legend of the mapped results; a painter
+    // whose settings the frame set does not keep is skipped.
     void Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
               const PZCutPlanePartAttributes& attributes);
 
+    // A fresh grid over the frame's box from the held plane and the parts built so far; false
+    // (the old grid kept) when the plane misses the box or the spacing is not positive, false
+    // without a grid when it would be too large (the error says so) or memory fails.
+    bool ComputeGrid(float spacing, bool relative, float offsetI, float offsetJ, float rotation,
+                     const PZBoundingBox& box);
+    // Takes ownership; the grid held before is deleted (null allowed; the same grid does nothing).
+    void SetGrid(PZCutPlaneGrid* grid);
+    PZCutPlaneGrid* GetGrid() const { return m_grid; }
+
 private:
     PZCutPlaneSettings m_cutPlane;
+    PZCutPlaneGrid* m_grid = nullptr;
     PZFrame* m_frame;
 };
 

@@ -40,6 +40,8 @@ public:
     virtual void ClearParts();
     int GetNumParts() const { return m_parts.GetCount(); }
     PZPart* GetPart(int index) const { return m_parts[index]; }
+    // The parts in order (GetNumParts of them; null when there are none).
+    PZPart* const* GetParts() const { return m_parts.GetCount() > 0 ? m_parts.GetData() : nullptr; }
     // Takes the part; -1 when the list cannot grow (the part stays with the caller).
     int AddPart(PZPart* part);
     // Every part finds the item's part-attribute record in its manager under this index.
