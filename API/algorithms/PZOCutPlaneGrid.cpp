@@ -332,15 +332,17 @@ PZCutPlaneGrid* PZComputeCutPlaneGrid(const PZVector& position, const PZVector& 
     const PlaneFrame frame(normal, layout.rotation, position);
     double lo[2], hi[2];
     PlaneExtent(frame, normal, position, box, lo, hi);
-    const double extent[2] = {hi[0] - lo[0], hi[1] - lo[1]};
-    const double m = std::fmax(extent[0], extent[1]);
+    // Extents and spacing in single precision, as the plane coordinates are kept: a relative
+    // spacing of 0.1 over an extent of 10 is then exactly 1 and gives 11 points, not 10.
+    const float extent[2] = {float(hi[0] - lo[0]), float(hi[1] - lo[1])};
+    const float m = std::fmax(extent[0], extent[1]);
     if (!(m > 0) || !std::isfinite(m))
         return nullptr;
-    const double h = layout.relative ? layout.spacing * m : layout.spacing;
+    const float h = layout.relative ? layout.spacing * m : layout.spacing;
     if (!(h > 0))
         return nullptr;
     // Counts in floating point first: a tiny spacing must not overflow an int.
-    const double count[2] = {std::trunc(extent[0] / h) + 1, std::trunc(extent[1] / h) + 1};
+    const double count[2] = {std::trunc(double(extent[0] / h)) + 1, std::trunc(double(extent[1] / h)) + 1};
     if (keepOld)
         *keepOld = false;
     const double limit = double(PZGetCutPlaneGridPointLimit());
@@ -503,8 +505,19 @@ void PZCutPlaneGrid::DrawLabels(PZDrawContext* context, const PZViewSettings& vi
                                 const PZCutPlanePartAttributes& attributes, const PZScalarSettings& settings,
                                 const PZColorLegend* legend) const
 {
-    if (!m_scalars || GetNumPoints() <= 0 || !IsConsistent())
+    if (QueueLabels(context, view, attributes, settings, legend) <= 0)
         return;
+    context->DrawLabels();
+    context->RemoveAllLabels();
+}
+
+int PZCutPlaneGrid::QueueLabels(PZDrawContext* context, const PZViewSettings& view,
+                                const PZCutPlanePartAttributes& attributes, const PZScalarSettings& settings,
+                                const PZColorLegend* legend) const
+{
+    if (!m_scalars || GetNumPoints() <= 0 || !IsConsistent())
+        return 0;
+    int queued = 0;
     const bool filter = settings.GetFilter(), inverted = settings.GetInvertedFiltering();
     const PZFloatRange& range = settings.GetVisibleRange();
     const PZVector lift = context->GetEyeOffsetVector(view.GetDrawSettings().GetVecAndLabelLiftFactor());
@@ -523,8 +536,7 @@ void PZCutPlaneGrid::DrawLabels(PZDrawContext* context, const PZViewSettings& vi
             legend->GetColorOfIndex(legend->GetColorIndex(value), &c);
             rgb[0] = c.red, rgb[1] = c.green, rgb[2] = c.blue;
         }
-        context->DrawValueLabel(value, m_points[i] + lift, colored ? rgb : nullptr);
+        queued += context->DrawValueLabel(value, m_points[i] + lift, colored ? rgb : nullptr) ? 1 : 0;
     }
-    context->DrawLabels();
-    context->RemoveAllLabels();
+    return queued;
 }

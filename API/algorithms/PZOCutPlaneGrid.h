@@ -71,7 +71,10 @@ public:
     // The valid points' vectors with the shared drawer (made on first use).
     void DrawVectors(PZDrawContext* context, const PZCutPlanePartAttributes& attributes,
                      const PZVectorSettings& settings, const PZColorLegend* legend, float scale) const;
-    // The defined values of the valid points as labels, filtered as the scalar settings say.
+    // The defined values of the valid points as labels, filtered as the scalar settings say:
+    // queued in the draw context (QueueLabels answers how many), then drawn and cleared.
+    int QueueLabels(PZDrawContext* context, const PZViewSettings& view, const PZCutPlanePartAttributes& attributes,
+                    const PZScalarSettings& settings, const PZColorLegend* legend) const;
     void DrawLabels(PZDrawContext* context, const PZViewSettings& view, const PZCutPlanePartAttributes& attributes,
                     const PZScalarSettings& settings, const PZColorLegend* legend) const;
 
