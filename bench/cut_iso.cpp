@@ -7,13 +7,24 @@
 // BM_CutIso/0: plane through the centre, normal (1, 2, 3); /1: iso value 0.4 x the grid edge;
 // /2: a plane that misses the model. The counter new_calls counts operator new inside the
 // intersector loop (expected 0).
+// BM_CutPlaneGrid/N: the regular grid of cut /0 at relative spacing N / 1000 over the block's
+// box, computed from a display part holding that cut's polygons with the mapped scalar (the
+// fringe value) and vector (the edge direction) at their nodes; timed beside the cut's own
+// intersector loop in the same iteration. ratio = grid / cut; bytes_per_point = the grid's
+// arrays per point.
 #include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOIntersectionCaseTable.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "algorithms/PZOIsoSurfaceIntersector.h"
 #include "algorithms/PZOPlaneIntersector.h"
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataResults.h"
 #include "data/PZOElementTypes.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "hex_grid.h"
 
 #include <benchmark/benchmark.h>
@@ -173,6 +184,108 @@ void BM_CutIso(benchmark::State& state)
     state.counters["new_calls"] = double(newCalls);
 }
 
+// The cut's polygons as one display part: each element's cut polygon with its own nodes, the
+// fringe value as node scalar and the edge direction as node vector.
+PZPart* MakeCutPart(const PZSurfaceIntersector& intersector, const PZDataFEMElements& elements)
+{
+    const PZIntersectionCaseTable& table = PZIntersectionCaseTable::Get();
+    const int* connects = elements.GetConnects().GetData();
+    const int* starts = elements.GetElementStarts().GetData();
+    auto* nodes = new PZNodes;
+    auto* scalars = new PZDataPartScalarResult;
+    scalars->SetMapping(MAP_NODE);
+    auto* vectors = new PZDataPartVectorResult;
+    vectors->SetMapping(MAP_NODE);
+    auto* faces = new PZPartIFS;
+    for (int e = 0; e < elements.GetNumElements(); ++e)
+    {
+        int mask = 0;
+        const int count = intersector.ClassifyElement(elements, e, mask);
+        if (count < 3)
+            continue;
+        const PZElementTypeInfo& info = PZGetElementTypeInfo(elements.GetElementType(e));
+        int ids[16];
+        for (int k = 0; k < count && k < 16; ++k)
+        {
+            const PZElementEdgeInfo& edge = info.edges[table.GetEdge(mask, k)];
+            const int c0 = starts[e] + edge.nodes[0], c1 = starts[e] + edge.nodes[1];
+            const int n0 = connects[c0], n1 = connects[c1];
+            PZVector position, direction;
+            float fringe = 0.0f, t = 0.0f;
+            intersector.ComputeEdgePoint(n0, n1, PZSurfaceIntersector::MapIndex(intersector.GetFringeMapping(), n0, e, c0),
+                                         PZSurfaceIntersector::MapIndex(intersector.GetFringeMapping(), n1, e, c1), -1,
+                                         -1, &position, &fringe, nullptr, nullptr, &direction, &t);
+            ids[k] = nodes->AddNode(position);
+            scalars->AddResult(fringe);
+            vectors->AddVector(direction);
+        }
+        faces->GetIFS()->AddGrowPolygon(ids, count < 16 ? count : 16, -1);
+    }
+    faces->GetIFS()->ComputeUniformNodeCount();
+    auto* part = new PZPart(PZ_PART_CUT_PLANE);
+    auto* displayNodes = new PZDisplayNodes;
+    displayNodes->SetNodes(nodes);
+    part->SetDisplayNodes(displayNodes);
+    part->SetPartIFS(faces);
+    auto* scalar = new PZPartScalarResult;
+    scalar->SetDataResult(scalars);
+    part->SetScalarResult(scalar);
+    auto* vector = new PZPartVectorResult;
+    vector->SetDataResult(vectors);
+    part->AddVectorResult(vector);
+    return part;
+}
+
+void BM_CutPlaneGrid(benchmark::State& state)
+{
+    Model& model = TheModel();
+    const PZDataFEMElements& elements = *model.grid.elements;
+    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
+    const PZVector centre(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f);
+    PZCutPlaneSettings plane;
+    plane.SetNormal(PZVector(1, 2, 3));
+    plane.SetPosition(centre);
+    PZPlaneIntersector intersector(plane, &model.distance, PZ_INTERSECT_PER_NODE, nullptr, nullptr, 99, &xyz, nullptr);
+    PZPart* part = MakeCutPart(intersector, elements);
+    const PZBoundingBox box(0, 0, 0, kSide, kSide, kSide);
+    PZCutPlaneGridLayout layout;
+    layout.spacing = float(state.range(0)) / 1000.0f;
+
+    float sink = 0.0f;
+    double gridMs = 0.0, cutMs = 0.0;
+    double points = 0.0, valid = 0.0, bytes = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        PZCutPlaneGrid* grid = PZComputeCutPlaneGrid(plane.GetPosition(), plane.GetNormal(), layout, box, &part, 1);
+        gridMs += Milliseconds(start);
+        start = std::chrono::steady_clock::now();
+        IntersectAll(intersector, elements, sink);
+        cutMs += Milliseconds(start);
+        if (grid)
+        {
+            points = grid->GetNumPoints();
+            valid = 0;
+            for (int i = 0; i < grid->GetNumPoints(); ++i)
+                valid += grid->IsPointValid(i);
+            bytes = double(grid->GetPoints().GetCapacity()) * sizeof(PZVector) + grid->GetValid().GetCapacity() +
+                    (grid->GetScalars() ? grid->GetScalars()->GetCapacity() * sizeof(float) : 0) +
+                    (grid->GetVectors() ? grid->GetVectors()->GetCapacity() * sizeof(PZVector) : 0);
+        }
+        delete grid;
+        benchmark::DoNotOptimize(sink);
+    }
+    delete part;
+    const double runs = double(state.iterations());
+    state.counters["grid_ms"] = gridMs / runs;
+    state.counters["cut_ms"] = cutMs / runs;
+    state.counters["ratio"] = gridMs / cutMs;
+    state.counters["points"] = points;
+    state.counters["valid"] = valid;
+    state.counters["bytes_per_point"] = points > 0 ? bytes / points : 0.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_CutPlaneGrid)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CutIso)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -59,11 +59,12 @@ bool PZCutPlaneGrid::Create(int numI, int numJ, bool withScalars, bool withVecto
     const int n = numI * numJ;
     PZVector undefined;
     undefined.SetUndefined();
-    bool ok = m_points.Alloc(n, -1, true) && m_valid.Alloc(n, -1, true);
+    // Every array is filled right away: large ones come in huge pages.
+    bool ok = m_points.AllocLarge(n) && m_valid.AllocLarge(n);
     if (ok && withScalars)
-        ok = (m_scalars = new (std::nothrow) PZFloatArray) && m_scalars->Alloc(n, -1, true);
+        ok = (m_scalars = new (std::nothrow) PZFloatArray) && m_scalars->AllocLarge(n);
     if (ok && withVectors)
-        ok = (m_vectors = new (std::nothrow) PZVectorArray) && m_vectors->Alloc(n, -1, true);
+        ok = (m_vectors = new (std::nothrow) PZVectorArray) && m_vectors->AllocLarge(n);
     if (!ok)
     {
         Free();
@@ -376,13 +377,24 @@ PZCutPlaneGrid* PZComputeCutPlaneGrid(const PZVector& position, const PZVector& 
         place.scale[a] = count[a] > 1 && extent[a] > 0 ? (count[a] - 1) / extent[a] : 0.0;
     const int numI = grid->GetNumI(), numJ = grid->GetNumJ();
     if (place.scale[0] > 0 && place.scale[1] > 0)
+    {
+        // The way back from the plane is affine: point (i, j) = first + i stepI + j stepJ.
+        const double u0 = double(layout.offsetI) / place.scale[0] + lo[0];
+        const double v0 = double(layout.offsetJ) / place.scale[1] + lo[1];
+        const PZVectorD first = frame.FromPlane(u0, v0);
+        const PZVectorD stepI = frame.FromPlane(u0 + 1 / place.scale[0], v0) - first;
+        const PZVectorD stepJ = frame.FromPlane(u0, v0 + 1 / place.scale[1]) - first;
+        PZVector* points = grid->GetPoints().GetData();
         for (int j = 0; j < numJ; ++j)
+        {
+            const PZVectorD row = first + stepJ * double(j);
             for (int i = 0; i < numI; ++i)
             {
-                const PZVectorD p = frame.FromPlane((i + double(layout.offsetI)) / place.scale[0] + lo[0],
-                                                    (j + double(layout.offsetJ)) / place.scale[1] + lo[1]);
-                grid->GetPoints()[j * numI + i] = PZVector(p);
+                const PZVectorD p = row + stepI * double(i);
+                points[j * numI + i].Set(float(p.x), float(p.y), float(p.z));
             }
+        }
+    }
     PZVectorArray gridPositions;
     for (int k = 0; k < numParts; ++k)
         if (parts[k])
