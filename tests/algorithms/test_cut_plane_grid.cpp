@@ -250,6 +250,20 @@ TEST(CutPlaneGrid, PartTransformationUsedOnlyWhileSwitchedOn)
     }
 }
 
+TEST(CutPlaneGrid, HugeOffsetsFromAFileGiveNoValidPoint)
+{
+    PZPart* part = MakePart({Square(5, 1.0f)});
+    for (float offset : {3e38f, -3e38f, 1e20f})
+    {
+        PZCutPlaneGrid* grid =
+            PZComputeCutPlaneGrid({0, 0, 5}, {0, 0, 1}, {0.1f, true, offset, offset, 1e30f}, kCube, &part, 1);
+        ASSERT_NE(grid, nullptr) << offset;
+        EXPECT_EQ(CountValid(*grid), 0) << offset;
+        delete grid;
+    }
+    delete part;
+}
+
 TEST(CutPlaneGrid, FlatModelGivesNoNaNAndItsOneRowStaysInvalid)
 {
     // A model flat in z cut across by x = 5: the plane meets the box along a line.
@@ -403,6 +417,27 @@ TEST(CutPlaneGridPainters, VectorDrawerMadeOnceAndSharedByEveryGrid)
     EXPECT_EQ(rec.Count(Calls::VERTEX), 0);
     delete first;
     delete second;
+}
+
+TEST(CutPlaneGridPainters, DisplayedCutPlaneDrawsItsGridWithoutVectorSettings)
+{
+    // No frame set keeps vector settings for this cut plane: its grid draws lines, no vectors.
+    PZDisplayCutPlane display(nullptr);
+    PZCutPlaneSettings settings;
+    settings.SetMapVectorResultID(PZIntPair(3, 0));
+    display.SetSettings(settings);
+    PZCutPlaneGrid* grid = HandMadeGrid({1, 1, 1, 1, 1, 1});
+    display.SetGrid(grid);
+    display.SetGrid(grid);   // the same grid again changes nothing
+    ASSERT_EQ(display.GetGrid(), grid);
+    PZDrawContext context;
+    PZViewSettings view;
+    PZCutPlanePartAttributes attributes;
+    attributes.m_showGridLines = true;
+    ScopedRecorder rec;
+    display.Draw(&context, &view, false, attributes);
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 14);   // 7 segments, no arrows
+    EXPECT_EQ(context.FindContextObject(PZCutPlaneGrid::kVectorDrawerID, PZVectorDrawer::kTypeCode), nullptr);
 }
 
 TEST(CutPlaneGridPainters, GridWhoseArraysDisagreeWithItsSizeDrawsNothing)
