@@ -54,7 +54,8 @@ void PZCutPlaneGrid::Free()
 bool PZCutPlaneGrid::Create(int numI, int numJ, bool withScalars, bool withVectors)
 {
     Free();
-    if (numI < 0 || numJ < 0 || int64_t(numI) * numJ > INT_MAX)
+    // The same cap as for computed grids: sizes a data interface reads from a file go through here.
+    if (numI < 0 || numJ < 0 || int64_t(numI) * numJ > INT_MAX || int64_t(numI) * numJ > PZGetCutPlaneGridPointLimit())
         return false;
     const int n = numI * numJ;
     PZVector undefined;

@@ -41,7 +41,7 @@ public:
     PZCutPlaneGrid& operator=(const PZCutPlaneGrid&) = delete;
 
     // numI x numJ points, all undefined and invalid; the optional arrays all undefined. False
-    // (grid emptied) for a negative size, a size above the int range or a failed allocation.
+    // (grid emptied) for a negative size, a size above the point limit or a failed allocation.
     bool Create(int numI, int numJ, bool withScalars, bool withVectors);
 
     int GetNumI() const { return m_numI; }

@@ -302,6 +302,11 @@ TEST_F(CutPlaneGridErrors, HugeGridRefusedWithTheCutPlanesName)
         EXPECT_NE(Message(display).find("Cut plane \"Deck cut\""), std::string::npos) << Message(display);
         display.ClearError();
     }
+    // A size handed in (as a data interface reads it from a file) meets the same limit.
+    PZCutPlaneGrid handedIn;
+    EXPECT_FALSE(handedIn.Create(30000, 30000, true, true));
+    EXPECT_FALSE(handedIn.Create(-1, 5, false, false));
+    EXPECT_EQ(handedIn.GetNumPoints(), 0);
     const int64_t limit = PZGetCutPlaneGridPointLimit();
     PZSetCutPlaneGridPointLimit(120);
     EXPECT_FALSE(display.ComputeGrid(0.1f, true, 0.5f, 0.5f, 0.0f, kCube));   // 121 points
