@@ -125,7 +125,13 @@ public:
     virtual void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
                                    unsigned int type, const void* indices) = 0;
     virtual void BindBuffer(unsigned int target, unsigned int buffer) = 0;
-
+    // --- view settings: fog, hints, stereo draw buffers ---
+    virtual void Fogi(unsigned int name, int value) = 0;
+    virtual void Fogf(unsigned int name, float value) = 0;
+    virtual void Fogfv(unsigned int name, const float* values) = 0;
+    virtual void Hint(unsigned int target, unsigned int mode) = 0;
+    virtual void DrawBuffer(unsigned int mode) = 0;
+    virtual void Flush() = 0;
 };
 
 // Forwards every call to OpenGL.
@@ -221,6 +227,13 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- view settings: fog, hints, stereo draw buffers ---
+    void Fogi(unsigned int name, int value) override;
+    void Fogf(unsigned int name, float value) override;
+    void Fogfv(unsigned int name, const float* values) override;
+    void Hint(unsigned int target, unsigned int mode) override;
+    void DrawBuffer(unsigned int mode) override;
+    void Flush() override;
 
 };
 
@@ -247,7 +260,9 @@ public:
         // vertex arrays and buffer objects: args in OpenGL's order (array; size, type, stride;
         // mode, count, type; mode, start, end, count, type; target, buffer), pixels the pointer
         ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
-        DRAW_RANGE_ELEMENTS, BIND_BUFFER
+        DRAW_RANGE_ELEMENTS, BIND_BUFFER,
+        // view settings: fog, hints, stereo draw buffers
+        FOG, HINT, DRAW_BUFFER, FLUSH
     };
     struct Call
     {
@@ -361,6 +376,13 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- view settings: fog, hints, stereo draw buffers: args (name or target, value), f the floats ---
+    void Fogi(unsigned int name, int value) override;
+    void Fogf(unsigned int name, float value) override;
+    void Fogfv(unsigned int name, const float* values) override;
+    void Hint(unsigned int target, unsigned int mode) override;
+    void DrawBuffer(unsigned int mode) override;
+    void Flush() override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
