@@ -399,3 +399,119 @@ void BM_PickRay(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * pick.part.GetNumPolygons());
 }
 BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- fringe visibility ---
+// BM_FringeVisibility: PZPart::UpdateFringeVisibility with the filter on and fringes drawn, an
+// element scalar on the block's 60,000-quad outer surface (some elements outside the visible
+// range), beside a plain pass that allocates, fills and frees one int per element face and one
+// per element of the block. work_kept_bytes: heap the pass keeps once its work arrays are freed
+// (a few bytes of the face set's own bookkeeping at most). types_ms: the node and edge type
+// refresh of the face set the pass ends with, alone; ratio_without_types leaves it out.
+#include "data/PZODataFEMPart.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOPart.h"
+
+namespace
+{
+void BM_FringeVisibility(benchmark::State& state)
+{
+    Block& block = TheBlock();
+    PZDataFEMElements* elements = block.grid.elements;
+    // The block outlives every holder: one reference of our own keeps it.
+    elements->AddRef();
+    block.grid.nodes->AddRef();
+    const PZIntPair id(1, 0);
+    PZFrameSet* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    frameSet->GetFrame(0)->SetNumParts(1);
+    frameSet->SetNumPartAttributes(1);
+    frameSet->GetPartAttributes(0)->m_fringe.drawFringeColors = true;
+    frameSet->GetFrameGenerator()->SetFringeResultID(id);
+    auto* settings = new PZScalarSettings;
+    settings->SetResultID(id);
+    settings->SetFilter(true);
+    settings->SetVisibleRange(0.5f, 6.0f);
+    frameSet->AddScalarSettings(settings);
+
+    PZPart* part = new PZPart(PZ_PART_FEM);
+    frameSet->GetFrame(0)->SetPart(0, part);
+    part->SetAttributeIndex(0);
+    auto* dataPart = new PZDataFEMPart;
+    dataPart->SetElements(elements);
+    part->SetDataPart(dataPart);
+    auto* surface = new PZPartIFS;
+    elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
+    part->SetPartIFS(surface);
+    auto* nodes = new PZDisplayNodes;
+    nodes->SetNodes(block.grid.nodes);
+    part->SetDisplayNodes(nodes);
+    const int numElements = elements->GetNumElements();
+    auto* data = new PZDataPartScalarResult;
+    data->SetMapping(MAP_ELEMENT);
+    data->SetNumResults(numElements, false);
+    for (int e = 0; e < numElements; ++e)
+    {
+        const PZVector& p = block.grid.nodes->GetPosition(elements->GetElementNodes(e)[0]);
+        data->SetResult(e, (p.x + 2.0f * p.y + 3.0f * p.z) / 100.0f);
+    }
+    auto* result = new PZPartScalarResult;
+    result->SetResultID(id.first, id.second);
+    result->SetDataResult(data);
+    part->SetScalarResult(result);
+    const int numFaces = elements->GetNeighbours()->GetCount();
+
+    part->UpdateFringeVisibility();   // first run sizes what the face set keeps
+    const size_t heapBefore = HeapInUse();
+    if (!part->UpdateFringeVisibility())
+        state.SkipWithError("fringe visibility failed");
+    state.counters["work_kept_bytes"] = double(HeapInUse() > heapBefore ? HeapInUse() - heapBefore : 0);
+
+    const auto plain = [&] {
+        int* faces = static_cast<int*>(std::malloc(sizeof(int) * size_t(numFaces)));
+        int* counts = static_cast<int*>(std::malloc(sizeof(int) * size_t(numElements)));
+        std::fill_n(faces, numFaces, -1);
+        std::fill_n(counts, numElements, 0);
+        benchmark::DoNotOptimize(faces);
+        benchmark::DoNotOptimize(counts);
+        benchmark::ClobberMemory();
+        std::free(faces);
+        std::free(counts);
+    };
+    // Each iteration: the plain pass, the library pass and, apart, the node and edge type
+    // refresh of the face set that the library pass ends with (the same call once more).
+    double library = 0, baseline = 0, types = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        plain();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(part->UpdateFringeVisibility());
+        const auto t2 = Clock::now();
+        surface->SetFlag(false);
+        part->PrepareForDrawing();
+        const auto t3 = Clock::now();
+        baseline += Seconds(t0, t1);
+        library += Seconds(t1, t2);
+        types += Seconds(t2, t3);
+        state.SetIterationTime(Seconds(t1, t2));
+    }
+    const double n = double(state.iterations());
+    state.counters["ratio"] = library / baseline;
+    state.counters["pass_ms"] = library * 1000.0 / n;
+    state.counters["plain_ms"] = baseline * 1000.0 / n;
+    state.counters["types_ms"] = types * 1000.0 / n;
+    state.counters["ratio_without_types"] = (library - types) / baseline;
+    int filtered = 0;
+    for (int i = 0; i < part->GetNumPolygons(); ++i)
+        filtered += (part->GetPolygonFlags()[i] & PZ_POLYGON_FILTERED) != 0;
+    state.counters["filtered_polygons"] = filtered;
+    frameSet->Release();
+}
+}   // namespace
+
+BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);

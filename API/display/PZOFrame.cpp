@@ -3,7 +3,12 @@
 #include "core/PZOError.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataState.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "drawing/PZOScalarSettings.h"
 
 #include <new>
 
@@ -142,6 +147,9 @@ void PZFrame::InvalidateBoundingBox() { m_box.valid = true; }
 
 bool PZFrame::UpdateFringeVisibility()
 {
+    for (int i = 0; i < GetNumParts(); ++i)
+        if (m_parts[i])
+            m_parts[i]->UpdateFringeVisibility();
     m_fringeVisibilityDirty = false;
     return true;
 }
@@ -166,9 +174,90 @@ bool PZFrame::UpdateDisplacements(bool)
 
 void PZFrame::SetPartsUpToDate(bool upToDate)
 {
-    // Parts carry no up-to-date state of their own yet; a stale frame recomputes its box.
+    for (int i = 0; i < GetNumParts(); ++i)
+        if (m_parts[i])
+            m_parts[i]->SetUpToDate(upToDate);
     if (!upToDate)
         m_box.valid = true;
+}
+
+// Fringe colours and contour lines of the parts follow the generator's fringe and contour
+// results; a part is recomputed only when its face set changed since (serial number), its
+// result is another, or on force. The visualisation items join when their display parts do.
+void PZFrame::UpdateResultColors(const PZIntPair& resultID, bool force)
+{
+    const PZFrameGenerator* generator = m_frameSet ? m_frameSet->GetFrameGenerator() : nullptr;
+    if (!generator)
+        return;
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        PZPart* part = m_parts[i];
+        const PZPartIFS* surface = part ? part->GetPartIFS() : nullptr;
+        if (!surface)
+            continue;
+        const int serial = surface->GetSerialNumber();
+        PZPartScalarResult* scalar = part->GetScalarResult();
+        if (scalar && resultID == generator->GetFringeResultID())
+        {
+            if (force || scalar->GetResultID() != resultID || scalar->GetIFSSerialNumber() != serial)
+                part->UpdateFringeColors(force);
+            scalar->SetIFSSerialNumber(serial);
+        }
+        PZPartContourLines* contours = part->GetContourLines();
+        if (contours && resultID == generator->GetContourResultID())
+        {
+            if (force || contours->GetIFSSerialNumber() != serial)
+                part->UpdateContourLines();
+            if (PZPartContourLines* kept = part->GetContourLines())
+                kept->SetIFSSerialNumber(serial);
+        }
+    }
+}
+
+// Merged over the parts that show the result (only the visible ones when its settings ask for
+// visible items); the data-state and item stages join with the frame's draw loop.
+bool PZFrame::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    range.Reset();
+    const PZScalarSettings* settings = m_frameSet ? m_frameSet->GetScalarSettings(resultID) : nullptr;
+    const bool visibleOnly = settings && settings->GetComputeMinMaxVisItems();
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* part = m_parts[i];
+        if (!part || !part->GetScalarResult())
+            continue;
+        const PZFrameSetPartAttributes* record = part->GetPartAttributes();
+        if (visibleOnly && record && !record->m_general.visible)
+            continue;
+        PZMinMax partRange;
+        if (part->GetScalarResultRange(resultID, partRange, false, false))
+            range.Include(partRange);
+    }
+    return range.IsValid();
+}
+
+bool PZFrame::GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    range.Reset();
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        PZMinMax partRange;
+        if (m_parts[i] && m_parts[i]->GetVectorResultRange(resultID, partRange))
+            range.Include(partRange);
+    }
+    return range.IsValid();
+}
+
+bool PZFrame::GetDisplacementRange(PZMinMax& range) const
+{
+    range.Reset();
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        PZMinMax partRange;
+        if (m_parts[i] && m_parts[i]->GetDisplacementRange(partRange))
+            range.Include(partRange);
+    }
+    return range.IsValid();
 }
 
 bool PZFrame::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const

@@ -108,7 +108,8 @@ public:
     // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
     int GetNumItems(int kind) const;
 
-    // --- declared for result settings, ranges and legends, built with the frame ---
+    // Fringe colours and contour lines of the parts for that result; merged result ranges of
+    // the parts, true when valid.
     void UpdateResultColors(const PZIntPair& resultID, bool force);
     bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const;
     bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;

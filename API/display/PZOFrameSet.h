@@ -216,9 +216,6 @@ public:
     bool GetLegendRect(PZDrawContext* context, const PZView* view, int legendType, const PZIntPair& resultID,
                        float position[2], float size[2], bool* leftSide) const;
 
-    // --- declared for result settings, ranges and legends, built by 43b ---
-    PZColorLegend* GetColorLegend(int legendType, const PZIntPair& resultID) const;
-
     // --- bounding boxes ---
     // mode 0 as displayed, 1 undeformed, 2 displaced. True when anything contributed.
     bool GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, bool useCache, bool withMirror) const;

@@ -22,7 +22,12 @@
 #include <memory>
 #include <unordered_set>
 
+class PZColorLegend;
+class PZDataFEMElements;
 class PZDataFEMPart;
+class PZDrawContext;
+class PZElementExpansionManager;
+class PZViewSettings;
 class PZDisplayNodes;
 class PZFrame;
 class PZFrameSet;
@@ -269,8 +274,6 @@ public:
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
 
-    // --- declared for result settings, ranges and legends, built by 43a ---
-    void UpdateContourLines();
     // --- shrunken elements, mesh, outline and contour lines ---
     // Every element of the data part drawn on its own, its nodes moved the shrink factor of the
     // way to the element's centroid, with fringe colours computed per element from the result
@@ -297,18 +300,52 @@ public:
     // whose letter would not be printable ASCII (above 61) gets no label.
     void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
 
-    // --- declared for part colouring and fringe visibility, built by 43a ---
-    int GetFringesType() const;
-    int GetFringeMapping() const;
-    int GetContourMappingType() const;
-    PZColorLegend* GetFringeColorLegend() const;
-    const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors = false) const;
-
     // --- declared for surface and fringe painters, built by 48a ---
     void BeginLinesAndPoints(PZDrawContext* context);
     void EndLinesAndPoints(PZDrawContext* context);
 
+    // --- colouring, fringe visibility and expanded beams ---
+    // Fringes type of the record (0 RESULT, 1 NODE_AVERAGE, 2 ITEM_COLORS, 4 NONE); AUTO (3)
+    // answers ITEM_COLORS for a part with item colours, else RESULT.
+    int GetFringesType() const;
+    // 1 for NODE_AVERAGE, the data result's mapping for RESULT, else 99.
+    int GetFringeMapping() const;
+    // 0 NODES or 1 ELEMENT_NODES; AUTO and USE_SCALAR_RES_MAPPING follow the contour result.
+    int GetContourMappingType() const;
+    // The frame set's legend for what the part shows as fringes; null without one.
+    PZColorLegend* GetFringeColorLegend() const;
+    // The colour index array of the fringes shown, with the fringes type and the colour kind (1
+    // per polygon, 2 per node, 3 per polygon node, 0 none); either output may be null.
+    const PZushort* GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors = false) const;
+    void UpdateFringeColors(bool force);
+    void UpdateContourLines();
+    // Polygon bits 1 and 2 from the frame set's filter of the fringe result; false without part
+    // face set or when a work array cannot be allocated.
+    bool UpdateFringeVisibility();
+    void UpdateDisplacedGeometry(bool displaced);
+    bool PrepareForDrawing();
+    void SetUpToDate(bool upToDate);
+    bool DetachDataResults();
+    bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bool overPolygons, bool nodeAverage) const;
+    bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
+    bool SetVectorScale(const PZIntPair& resultID, float scale);
+    bool GetDisplacementRange(PZMinMax& range) const;
+    // Index in the data part's element-node numbering of the polygon's k-th node, -1 when the
+    // polygon has no element or the node is not one of its nodes.
+    int GetPolygonNodeElementNodeIndex(int polygon, int k) const;
+    // The line polygons as beam sections (solids near, batched lines far, nothing outside the
+    // view volume); a legend switches colouring on.
+    virtual void DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
+                                      const PZViewSettings* settings, const PZColorLegend* legend);
+    // Texture mapping of the part in the draw context: true when the painters are to issue a
+    // generated texture coordinate per vertex.
+    bool SetupTexture(PZDrawContext* context) const;
+
 private:
+    // --- colouring, fringe visibility and expanded beams ---
+    bool HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping, bool fringes);
+    void MarkFaceSetChanged();
+
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 
     int m_attributeIndex = -1;

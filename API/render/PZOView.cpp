@@ -81,3 +81,7 @@ bool PZView::HasFrame(int frameSetIndex, int frameIndex) const
 }
 
 void PZView::Touch() { m_changeStamp = PZNextChangeStamp(); }
+
+// --- least members the display model reads ---
+
+PZBitmapFont* PZView::GetTitleFont() const { return m_drawContext ? m_drawContext->GetFont(5) : nullptr; }

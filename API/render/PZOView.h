@@ -11,6 +11,7 @@
 #include "display/PZOFrameSetManager.h"
 #include "render/PZOViewSettings.h"
 
+class PZBitmapFont;
 class PZDrawContext;
 class PZFrame;
 class PZNavigationCube;
@@ -60,6 +61,14 @@ public:
     virtual void Touch();
     unsigned int GetChangeStamp() const { return m_changeStamp; }
 
+    // --- least members the display model reads ---
+    // The draw context's title font (font 5); null while it has none.
+    PZBitmapFont* GetTitleFont() const;
+    // Whether what the view shows needs two-sided lighting (faces seen from behind); off until
+    // the view's lighting says otherwise.
+    bool NeedsTwoSidedLighting() const { return m_twoSidedLightingNeeded; }
+    void SetTwoSidedLightingNeeded(bool on) { m_twoSidedLightingNeeded = on; }
+
 private:
     int m_viewID;
     PZString m_title;
@@ -71,4 +80,6 @@ private:
     PZNavigationHandler* m_navigationHandler = nullptr;
     PZNavigationCube* m_navigationCube = nullptr;
     PZFrameSetIPNoParentArray m_frameSets;
+    // --- least members the display model reads ---
+    bool m_twoSidedLightingNeeded = false;
 };

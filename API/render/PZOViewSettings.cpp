@@ -139,3 +139,7 @@ void PZViewSettings::SetViewFrustumCulling(bool on) { SetFlag(m_viewFrustumCulli
 void PZViewSettings::SetDistanceCulling(bool on) { SetFlag(m_distanceCulling, on); }
 void PZViewSettings::SetPartPixelSizeCulling(bool on) { SetFlag(m_partPixelSizeCulling, on); }
 void PZViewSettings::SetUsePartLOD(bool on) { SetFlag(m_usePartLOD, on); }
+
+// ---- least members the display model reads
+
+void PZViewSettings::SetUseFrameCache(bool on) { SetFlag(m_useFrameCache, on); }

@@ -176,9 +176,14 @@ public:
     PZViewPartAttributes& GetViewPartAttributes() { return m_viewPartAttributes; }
     const PZViewPartAttributes& GetViewPartAttributes() const { return m_viewPartAttributes; }
 
-    // --- declared for result settings, ranges and legends, built by 43a ---
-    // Height in pixels of the state information box at the bottom of the view.
-    int GetStateInfoBoxHeight() const;
+    // --- least members the display model reads ---
+    // Height in pixels of the state information box as last laid out (0 until then). A value
+    // the box computes, so storing it does not redraw the view.
+    int GetStateInfoBoxHeight() const { return m_stateInfoBoxHeight; }
+    void SetStateInfoBoxHeight(int height) { m_stateInfoBoxHeight = height < 0 ? 0 : height; }
+    // Keep the current frame recorded while neither it nor the frame set changes; off by default.
+    bool GetUseFrameCache() const { return m_useFrameCache; }
+    void SetUseFrameCache(bool on);
 
 private:
     void SetFlag(bool& field, bool on);
@@ -200,4 +205,7 @@ private:
     PZRenderSettings m_renderSettings;
     PZViewPartAttributes m_viewPartAttributes;
     unsigned m_modifiedCount = 0;
+    // --- least members the display model reads ---
+    int m_stateInfoBoxHeight = 0;
+    bool m_useFrameCache = false;
 };

@@ -120,13 +120,6 @@ bool GetLayout(const HiftoolRecord& record, SurfaceLoadLayout& layout)
 }
 
 // The counted records' first keys: GNRC73 with two zero keys writes them back.
-int CountWithFirstKeys(const char* name, int keys[2], int& status)
-{
-    keys[0] = keys[1] = 0;
-    int count = 0, keyCount = 2;
-    GNRC73(name, int(std::strlen(name)), &count, keys, &keyCount, &status);
-    return status == 0 ? count : 0;
-}
 
 // A 3 x 3 matrix (column by column) of a "BNTRCOS" reference; the identity below 1.
 bool ReadNodeAxes(int reference, float matrix[9], int& status)
@@ -219,6 +212,14 @@ const char* HiftoolDescriptionRecordName(int attribute)
 {
     const AttributeRecords* r = Records(attribute);
     return r ? r->description : "";
+}
+
+int HiftoolCountWithFirstKeys(const char* name, int keys[2], int& status)
+{
+    keys[0] = keys[1] = 0;
+    int count = 0, keyCount = 2;
+    GNRC73(name, int(std::strlen(name)), &count, keys, &keyCount, &status);
+    return status == 0 ? count : 0;
 }
 
 bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase, int number, HiftoolRecord& record,
@@ -562,7 +563,7 @@ bool PZYarroHiftoolAccess::GetAvailableResults(PZYarroModel& model, PZYarroResul
     }
 
     int keys[2];
-    if (CountWithFirstKeys("RVNODREA", keys, m_status) > 0 && ProbeNodalRecord(kReactions, rc, keys[1] - 1, probe))
+    if (HiftoolCountWithFirstKeys("RVNODREA", keys, m_status) > 0 && ProbeNodalRecord(kReactions, rc, keys[1] - 1, probe))
         for (int component = 79; component <= 84; ++component)
             rc.SetAvailable(kNodes, kReactions, component, true);
     return true;
@@ -573,7 +574,7 @@ void PZYarroHiftoolAccess::MarkSurfaceLoads(PZYarroResultCase& rc, int firstElem
     const PZYarroLoadCombination* combination = rc.GetLoadCombination();
     const int loadCase = combination && combination->GetCount() > 0 ? combination->GetCaseId(0) : rc.GetID();
     int keys[2];
-    if (CountWithFirstKeys("BEUSLO", keys, m_status) <= 0 || keys[0] < 1 || keys[0] < loadCase || keys[1] < 1)
+    if (HiftoolCountWithFirstKeys("BEUSLO", keys, m_status) <= 0 || keys[0] < 1 || keys[0] < loadCase || keys[1] < 1)
         return;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     if (!record)

@@ -37,5 +37,8 @@ const char* HiftoolDescriptionRecordName(int attribute);
 // it has them (complex flag from the case), else with the keys (reference number, number).
 bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase, int number,
                            HiftoolRecord& record, int& status);
+// Records of a name in the selected model counted with keys (0, 0): the keys of the first
+// record come back in keys; 0 when the status is not 0.
+int HiftoolCountWithFirstKeys(const char* name, int keys[2], int& status);
 // Codes of a description record renumbered for the attribute, each once, appended.
 bool HiftoolDescriptionCodes(const HiftoolRecord& record, int attribute, PZIntArray& codes);
