@@ -1,5 +1,6 @@
 #include "render/PZOViewBackground.h"
 
+#include "drawing/PZOAxes.h"
 #include "drawing/PZOLightConfig.h"
 #include "drawing/PZOOpenGLLighting.h"
 #include "files/PZOAPIProperties.h"
@@ -10,6 +11,7 @@
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,16 +108,9 @@ void PZBackground::SetAllColors(const PZColorByte& c)
     SetTopAndBottomColor(c);
 }
 
-namespace
-{
-// The colour properties 2002..2007 in table order, with their fields.
-constexpr PZColorByte PZBackground::*kBackgroundColors[] = {nullptr};
-}
-
 bool PZBackground::ApplyPropertyGroup(const PZPropertyGroup& group)
 {
     PZColorByte* colors[6] = {&m_emptyView, &m_center, &m_topLeft, &m_topRight, &m_bottomLeft, &m_bottomRight};
-    (void)kBackgroundColors;
     for (int i = 0; i < group.GetNumProperties(); ++i)
     {
         const PZPropertyValue* value = group.GetProperty(i);
@@ -463,86 +458,22 @@ void PZAxisCross::GetDrawnColors(const float modelView[16], PZColorByte colors[3
 
 namespace
 {
-// An arrow along direction d from p, drawn with lines: shaft and a two-stroke head whose size
-// grows with arrowSize; the label sits a little beyond the tip.
-void DrawLineArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float length, float arrowSize,
-                   const PZColorByte& color, const PZString& label, const PZColorByte& textColor)
+void LineArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float length, float arrowSize,
+               const PZColorByte& color, const PZString& label, const PZColorByte& textColor, int ticks = 0)
 {
-    PZDrawSeam* gl = PZGetDrawSeam();
-    const PZVector tip = p + d * length;
-    PZVector side = std::fabs(d.z) < 0.9f ? d.Cross(PZVector(0, 0, 1)) : d.Cross(PZVector(1, 0, 0));
-    side.Normalize();
-    const float head = 0.1f * length * arrowSize;
-    gl->Color3ub(color.red, color.green, color.blue);
-    gl->Begin(GL_LINES);
-    gl->Vertex3f(p.x, p.y, p.z), gl->Vertex3f(tip.x, tip.y, tip.z);
-    for (float s : {1.0f, -1.0f})
-    {
-        const PZVector q = tip - d * head + side * (0.5f * head * s);
-        gl->Vertex3f(tip.x, tip.y, tip.z), gl->Vertex3f(q.x, q.y, q.z);
-    }
-    gl->End();
-    if (!label.IsEmpty())
-    {
-        dc.SetColor(textColor.red, textColor.green, textColor.blue);
-        dc.DrawText(tip + d * (0.1f * length), label.c_str());
-    }
+    PZDrawLineAxis(&dc, p, d, length, arrowSize, color, textColor, ~label, false, ticks);
 }
 
-// A solid arrow: a cylinder shaft and a cone head around direction d, with normals for lighting;
-// closeBase caps the shaft's start.
-void Draw3DArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float length, float shaft,
-                 float headRadius, float headLength, bool closeBase, const PZColorByte& color,
-                 const PZString& label, const PZColorByte& textColor)
+// Cylinder and cone; the x arrow closes its base with the origin sphere's place left empty.
+void SolidArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float length, float shaft,
+                float headRadius, float headLength, const PZColorByte& color, const PZString& label,
+                const PZColorByte& textColor)
 {
-    constexpr int kSides = 16;
-    PZDrawSeam* gl = PZGetDrawSeam();
-    PZVector u = std::fabs(d.z) < 0.9f ? d.Cross(PZVector(0, 0, 1)) : d.Cross(PZVector(1, 0, 0));
-    u.Normalize();
-    PZVector v = d.Cross(u);
-    const float rs = shaft * length, rh = headRadius * length, lh = headLength * length;
-    const PZVector neck = p + d * (length - lh), tip = p + d * length;
-    auto ring = [&](int k) {
-        const float a = float(k) * 6.2831853f / kSides;
-        return u * std::cos(a) + v * std::sin(a);
-    };
-    gl->Color3ub(color.red, color.green, color.blue);
-    gl->Begin(GL_QUAD_STRIP);
-    for (int k = 0; k <= kSides; ++k)
-    {
-        const PZVector n = ring(k);
-        const PZVector a = p + n * rs, b = neck + n * rs;
-        gl->Normal3f(n.x, n.y, n.z);
-        gl->Vertex3f(a.x, a.y, a.z), gl->Vertex3f(b.x, b.y, b.z);
-    }
-    gl->End();
-    gl->Begin(GL_TRIANGLES);
-    for (int k = 0; k < kSides; ++k)
-    {
-        const PZVector n0 = ring(k), n1 = ring(k + 1);
-        const PZVector a = neck + n0 * rh, b = neck + n1 * rh;
-        const PZVector na = n0 * lh + d * rh, nb = n1 * lh + d * rh;
-        gl->Normal3f(na.x, na.y, na.z), gl->Vertex3f(a.x, a.y, a.z);
-        gl->Normal3f(nb.x, nb.y, nb.z), gl->Vertex3f(b.x, b.y, b.z);
-        gl->Normal3f(d.x, d.y, d.z), gl->Vertex3f(tip.x, tip.y, tip.z);
-        // the cone's base ring faces backwards
-        gl->Normal3f(-d.x, -d.y, -d.z);
-        gl->Vertex3f(neck.x, neck.y, neck.z), gl->Vertex3f(b.x, b.y, b.z), gl->Vertex3f(a.x, a.y, a.z);
-        if (closeBase)
-        {
-            const PZVector c = p + n0 * rs, e = p + n1 * rs;
-            gl->Vertex3f(p.x, p.y, p.z), gl->Vertex3f(e.x, e.y, e.z), gl->Vertex3f(c.x, c.y, c.z);
-        }
-    }
-    gl->End();
-    if (!label.IsEmpty())
-    {
-        const bool lit = dc.IsLightingEnabled();
-        dc.EnableLighting(false);
-        dc.SetColor(textColor.red, textColor.green, textColor.blue);
-        dc.DrawText(tip + d * (0.1f * length), label.c_str());
-        dc.EnableLighting(lit);
-    }
+    PZSolidAxisShape shape;
+    shape.shaftRadiusFactor = shaft;
+    shape.headRadiusFactor = headRadius;
+    shape.headLengthFraction = headLength;
+    PZDrawSolidAxis(&dc, p, d, length, color, textColor, ~label, false, 0, shape);
 }
 }  // namespace
 
@@ -579,7 +510,8 @@ void PZAxisCross::DrawFixed(PZDrawContext& dc, const PZColorByte& textColor) con
         gl->MatrixMode(GL_MODELVIEW);
         gl->LoadIdentity();
         gl->Begin(GL_QUADS);
-        gl->Vertex3f(-1, -1, 0.99f), gl->Vertex3f(1, -1, 0.99f), gl->Vertex3f(1, 1, 0.99f), gl->Vertex3f(-1, 1, 0.99f);
+        gl->Vertex3f(-1, -1, -0.99f), gl->Vertex3f(1, -1, -0.99f), gl->Vertex3f(1, 1, -0.99f);
+        gl->Vertex3f(-1, 1, -0.99f);
         gl->End();
         dc.EnableColorWrite(true);
         dc.SetDepthFunc(GL_LESS);
@@ -618,7 +550,7 @@ void PZAxisCross::DrawFixed(PZDrawContext& dc, const PZColorByte& textColor) con
     if (!m_fixed3D)
     {
         dc.SetDepthFunc(GL_ALWAYS);
-        DrawLineArrow(dc, o, ez, 0.6f, m_arrowSize, colors[2], m_names[2], textColor);
+        LineArrow(dc, o, ez, 0.6f, m_arrowSize, colors[2], m_names[2], textColor);
     }
     gl->Begin(GL_TRIANGLES);
     gl->Color3ub(colors[0].red, colors[0].green, colors[0].blue);
@@ -630,18 +562,17 @@ void PZAxisCross::DrawFixed(PZDrawContext& dc, const PZColorByte& textColor) con
     for (int i = 0; i < 2; ++i)
     {
         if (m_fixed3D)
-            Draw3DArrow(dc, o, dirs[i], 0.6f, m_fixedShaft, m_fixedHeadRadius, m_fixedHeadLength, i == 0, colors[i],
-                        m_names[i], textColor);
+            SolidArrow(dc, o, dirs[i], 0.6f, m_fixedShaft, m_fixedHeadRadius, m_fixedHeadLength, colors[i], m_names[i],
+                       textColor);
         else
-            DrawLineArrow(dc, o, dirs[i], 0.6f, m_arrowSize, colors[i], m_names[i], textColor);
+            LineArrow(dc, o, dirs[i], 0.6f, m_arrowSize, colors[i], m_names[i], textColor);
     }
     if (m_fixed3D)
-        Draw3DArrow(dc, o, ez, 0.6f, m_fixedShaft, m_fixedHeadRadius, m_fixedHeadLength, false, colors[2], m_names[2],
-                    textColor);
+        SolidArrow(dc, o, ez, 0.6f, m_fixedShaft, m_fixedHeadRadius, m_fixedHeadLength, colors[2], m_names[2], textColor);
     else
     {
         dc.SetDepthFunc(GL_LESS);
-        DrawLineArrow(dc, o, ez, 0.6f, m_arrowSize, colors[2], m_names[2], textColor);
+        LineArrow(dc, o, ez, 0.6f, m_arrowSize, colors[2], m_names[2], textColor);
     }
 
     dc.SetLineWidth(1);
@@ -665,8 +596,8 @@ void PZAxisCross::DrawOrigin(PZDrawContext& dc, const PZColorByte& textColor) co
         {
             PZVector d = m_axes[i];
             d.Normalize();
-            Draw3DArrow(dc, m_origin, d, length, m_originShaft, m_originHeadRadius, m_originHeadLength, i == 0,
-                        m_colors[i], m_names[i], textColor);
+            SolidArrow(dc, m_origin, d, length, m_originShaft, m_originHeadRadius, m_originHeadLength, m_colors[i],
+                       m_names[i], textColor);
         }
         return;
     }
@@ -678,7 +609,7 @@ void PZAxisCross::DrawOrigin(PZDrawContext& dc, const PZColorByte& textColor) co
         gl->MatrixMode(GL_MODELVIEW);
         gl->PushMatrix();
         gl->Translatef(m_origin.x, m_origin.y, m_origin.z);
-        gl->Sphere(PZQuadricStyle{GLU_OUTSIDE_VALUE, GLU_SMOOTH_VALUE, GLU_FILL_VALUE}, length * 0.075, 8, 8);
+        gl->Sphere(PZQuadricStyle{GLU_OUTSIDE, GLU_SMOOTH, GLU_FILL}, length * 0.075, 8, 8);
         gl->PopMatrix();
         dc.EnableLighting(false);
         dc.EnableColorMaterial(false);
@@ -687,14 +618,6 @@ void PZAxisCross::DrawOrigin(PZDrawContext& dc, const PZColorByte& textColor) co
     {
         PZVector d = m_axes[i];
         d.Normalize();
-        DrawLineArrow(dc, m_origin, d, length, m_arrowSize, m_colors[i], m_names[i], textColor);
-        // Tick marks at even fractions of the axis, labelled with their distance.
-        const int ticks = std::max(0, m_originTicks);
-        for (int t = 1; t <= ticks; ++t)
-        {
-            const float at = length * float(t) / float(ticks + 1);
-            dc.SetColor(textColor.red, textColor.green, textColor.blue);
-            dc.DrawText(m_origin + d * at, PZString::Format("%g", double(at)).c_str());
-        }
+        LineArrow(dc, m_origin, d, length, m_arrowSize, m_colors[i], m_names[i], textColor, std::max(0, m_originTicks));
     }
 }
