@@ -3,6 +3,7 @@
 #include "core/PZONumeric.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+#include "render/PZOStereo.h"
 #include "render/PZOView.h"
 
 #include <cctype>
@@ -112,6 +113,8 @@ PZViewSettings::PZViewSettings()
     m_fog.m_owner = this;
     m_axisCross.m_owner = this;
     m_logo.m_owner = this;
+    m_stereo = new PZStereo;
+    m_stereo->m_owner = this;
 }
 
 void PZViewSettings::MarkModified(bool touch)
@@ -155,6 +158,11 @@ void PZViewSettings::SetUsePartLOD(bool on) { SetFlag(m_usePartLOD, on); }
 void PZViewSettings::SetUseFrameCache(bool on) { SetFlag(m_useFrameCache, on); }
 
 // ---- background, fog, logo, axis cross, stereo, drop shadow, information box
+
+PZViewSettings::~PZViewSettings()
+{
+    delete m_stereo;
+}
 
 void PZViewSettings::SetContrastTextColor()
 {

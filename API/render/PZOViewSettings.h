@@ -11,6 +11,7 @@
 
 class PZDrawContext;
 class PZRenderContext;
+class PZStereo;
 class PZView;
 class PZViewSettings;
 
@@ -211,6 +212,10 @@ public:
     const PZViewLogo& GetLogo() const { return m_logo; }
     PZAxisCross& GetAxisCross() { return m_axisCross; }
     const PZAxisCross& GetAxisCross() const { return m_axisCross; }
+    // Owned, made by the constructor.
+    PZStereo& GetStereo() { return *m_stereo; }
+    const PZStereo& GetStereo() const { return *m_stereo; }
+    ~PZViewSettings() override;
 
 private:
     void SetFlag(bool& field, bool on);
@@ -240,4 +245,5 @@ private:
     PZFog m_fog;
     PZAxisCross m_axisCross;
     PZViewLogo m_logo;
+    PZStereo* m_stereo = nullptr;
 };
