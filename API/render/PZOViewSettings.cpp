@@ -115,6 +115,7 @@ PZViewSettings::PZViewSettings()
     m_logo.m_owner = this;
     m_stereo = new PZStereo;
     m_stereo->m_owner = this;
+    m_infoBox.m_owner = this;
 }
 
 void PZViewSettings::MarkModified(bool touch)

@@ -7,6 +7,7 @@
 
 #include "core/PZOObject.h"
 #include "core/PZOValueTypes.h"
+#include "render/PZOInfoBox.h"
 #include "render/PZOViewBackground.h"
 
 class PZDrawContext;
@@ -212,6 +213,8 @@ public:
     const PZViewLogo& GetLogo() const { return m_logo; }
     PZAxisCross& GetAxisCross() { return m_axisCross; }
     const PZAxisCross& GetAxisCross() const { return m_axisCross; }
+    PZInfoBox& GetInfoBox() { return m_infoBox; }
+    const PZInfoBox& GetInfoBox() const { return m_infoBox; }
     // Owned, made by the constructor.
     PZStereo& GetStereo() { return *m_stereo; }
     const PZStereo& GetStereo() const { return *m_stereo; }
@@ -246,4 +249,5 @@ private:
     PZAxisCross m_axisCross;
     PZViewLogo m_logo;
     PZStereo* m_stereo = nullptr;
+    PZInfoBox m_infoBox;
 };
