@@ -294,6 +294,9 @@ public:
     // The mesh of the undisplaced part (beams included) in the frame set's undeformed colour;
     // nothing without displacements.
     void DrawUndeformedModel(PZDrawContext* context, const PZViewSettings* settings);
+    // --- declared for the drop shadow, built by 48a ---
+    // Every visible polygon as a plain polygon of its node positions (depth-only passes, shadow).
+    void DrawPlainPolygons(PZDrawContext* context);
     // The contour segments of the contour mapping, lifted like the mesh, in one colour or by
     // value through the fringe legend, with letter labels (A for legend level 0, about five per
     // level) queued in the draw context when the part's result attributes ask for them. A level

@@ -3,6 +3,7 @@
 #include "core/PZONumeric.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+#include "render/PZODropShadow.h"
 #include "render/PZOStereo.h"
 #include "render/PZOView.h"
 
@@ -116,6 +117,8 @@ PZViewSettings::PZViewSettings()
     m_stereo = new PZStereo;
     m_stereo->m_owner = this;
     m_infoBox.m_owner = this;
+    m_dropShadow = new PZDropShadow;
+    m_dropShadow->m_owner = this;
 }
 
 void PZViewSettings::MarkModified(bool touch)
@@ -163,6 +166,7 @@ void PZViewSettings::SetUseFrameCache(bool on) { SetFlag(m_useFrameCache, on); }
 PZViewSettings::~PZViewSettings()
 {
     delete m_stereo;
+    delete m_dropShadow;
 }
 
 void PZViewSettings::SetContrastTextColor()

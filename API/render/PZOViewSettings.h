@@ -12,6 +12,7 @@
 
 class PZDrawContext;
 class PZRenderContext;
+class PZDropShadow;
 class PZStereo;
 class PZView;
 class PZViewSettings;
@@ -218,6 +219,8 @@ public:
     // Owned, made by the constructor.
     PZStereo& GetStereo() { return *m_stereo; }
     const PZStereo& GetStereo() const { return *m_stereo; }
+    PZDropShadow& GetDropShadow() { return *m_dropShadow; }
+    const PZDropShadow& GetDropShadow() const { return *m_dropShadow; }
     ~PZViewSettings() override;
 
 private:
@@ -250,4 +253,5 @@ private:
     PZViewLogo m_logo;
     PZStereo* m_stereo = nullptr;
     PZInfoBox m_infoBox;
+    PZDropShadow* m_dropShadow = nullptr;
 };
