@@ -36,11 +36,18 @@ struct PZDropShadowView
     PZVector eye{0, 0, 1};
     PZVector reference{0, 0, 0};
     PZVector up{0, 1, 0};
-    PZMatrix4 modelView;
+    PZMatrix4 modelView = Identity();
     int viewportWidth = 1;
     int viewportHeight = 1;
     bool orthographic = false;
     std::vector<PZFrame*> frames;
+
+    static PZMatrix4 Identity()
+    {
+        PZMatrix4 m;
+        m.SetIdentity();
+        return m;
+    }
 };
 
 // The shadow camera: where it looks from and to, and its orthographic near, far and half height.
