@@ -5,6 +5,7 @@
 #include "render/PZOFlipbook.h"
 #include "render/PZOShader.h"
 #include "render/PZOViewSettings.h"
+#include "support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -265,6 +266,27 @@ TEST_F(DropShadowGL, BlurShaderLinksAndDisabledShadowReleases)
     shadow.SetEnabled(false);
     EXPECT_FALSE(shadow.RenderShadowTexture(*m_draw, CubeView()));
     EXPECT_EQ(context->GetTexture(), nullptr);
+}
+
+// The blurred shadow on its quad, seen from above: a soft grey square on a white floor colour.
+TEST_F(DropShadowGL, ShadowQuadSeenFromAbove)
+{
+    PZDropShadow shadow;
+    shadow.SetEnabled(true);
+    shadow.SetPlaneMode(0);
+    int size = 0;
+    RenderSquare(shadow, size);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float rect[4] = {-4.5f, -3, 4.5f, 3};
+    ASSERT_TRUE(m_draw->SetProjection(-10, 10, false, rect, 1));
+    glTranslatef(-1, -1, 0);
+    m_draw->UpdateModelViewMatrix();
+    shadow.DrawShadow(*m_draw);
+    EXPECT_TRUE(reference_image::MatchesReference("drop_shadow_square", 300, 200));
+    const reference_image::Picture picture = reference_image::ReadBackRGB(300, 200);
+    const uint8_t* centre = &picture.rgb[(100 * 300 + 150) * 3];
+    EXPECT_EQ(centre[0], 64);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
 #include "render/PZOViewSettings.h"
+#include "render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,17 @@ TEST(ViewSettings, ContrastTextColourAndOwnedMembers)
     s.GetAxisCross().SetAnchor(PZAxisCross::CENTER);
     s.GetLogo().SetShow(false);
     EXPECT_EQ(s.GetModifiedCount(), before + 3);
+}
+
+// No row of the table matches the software renderer the tests run on.
+TEST(ViewSettings, DetectRendererOnThisMachineChangesNothing)
+{
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, 8, 8) || !gl.MakeCurrent())
+        GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+    PZViewSettings s;
+    ASSERT_TRUE(s.GetRenderSettings().DetectRenderer(&gl));
+    EXPECT_TRUE(s.GetRenderSettings().GetByteNormals());
+    EXPECT_FALSE(s.GetRenderSettings().GetFinishAfterDrawing());
+    PZReleaseCurrentRenderContext();
 }
