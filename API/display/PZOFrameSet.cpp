@@ -18,7 +18,7 @@
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
-#include "drawing/PZOAnnotation.h"
+#include "drawing/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOPrimitive.h"
@@ -165,7 +165,7 @@ void PZFrameSet::DeleteAll()
     if (m_clipPlanes)
         m_clipPlanes->RemoveAll();
     if (m_annotations)
-        m_annotations->DeleteAll();
+        m_annotations->DeleteAnnotations(-1, -1);
     if (m_legends)
         m_legends->RemoveAll();
 }
@@ -802,4 +802,36 @@ void PZFrameSet::SetAfterFrameCallback(PZFrameCallback callback, int value1, int
 {
     m_afterFrame = callback;
     m_afterValues[0] = value1, m_afterValues[1] = value2;
+}
+
+// --- parts by key, for the selection ---
+
+int PZFrameSet::CollectParts(int partIndex, int geometryID, int partID, PZOArray<PZPart*, PZPart*>& parts) const
+{
+    parts.SetSize(0);
+    for (int f = 0; f < m_frames.GetCount(); ++f)
+    {
+        const PZFrame* frame = m_frames[f];
+        if (!frame)
+            continue;
+        const auto collect = [&](PZPart* part) {
+            if (part && (geometryID == -1 || part->GetGeometryID() == geometryID))
+                parts.Add(part);
+        };
+        if (partIndex >= 0)
+        {
+            if (partIndex < frame->GetNumParts())
+                collect(frame->GetPart(partIndex));
+        }
+        else if (partID < 0)
+        {
+            for (int i = 0; i < frame->GetNumParts(); ++i)
+                collect(frame->GetPart(i));
+        }
+        else
+        {
+            collect(frame->FindPart(partID));
+        }
+    }
+    return parts.GetCount();
 }

@@ -241,6 +241,12 @@ public:
     void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
     void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);
 
+    // --- parts by key, for the selection ---
+    // Empties parts, then appends from every frame the part at the index (when not negative),
+    // or every part (negative index and part ID), or the part made from the data part with that
+    // ID; each only when it exists and the geometry ID is -1 or its own. The count.
+    int CollectParts(int partIndex, int geometryID, int partID, PZOArray<PZPart*, PZPart*>& parts) const;
+
 protected:
     // Raises the change counters of the visualisation items (all, or only those that show
     // visible parts only), so that they are recomputed on the next update pass.

@@ -311,10 +311,10 @@ void PZFrameSet::CollectResultIDs(PZIntPairArray& resultIDs, bool withGenerator)
         resultIDs.AddUniqueGrow(m_generator->GetContourResultID());
     }
     const PZItemManagerBase* managers[] = {m_isoSurfaces, m_cutPlanes, m_cutSurfaces, m_particleTraces};
+    PZIntPairArray itemIDs;
     for (const PZItemManagerBase* items : managers)
-        for (int i = 0; items && i < items->GetNumItems(); ++i)
-            if (const PZItemSettings* item = items->GetItemSettings(i))
-                resultIDs.AddUniqueGrow(item->GetScalarResultID());
+        if (items && items->CollectScalarResultIDs(itemIDs) > 0)
+            resultIDs.AddUniqueGrow(itemIDs);
     resultIDs.RemoveNegative();
 }
 
@@ -333,10 +333,10 @@ int PZFrameSet::GetVectorResultIDsInUse(PZIntPairArray& resultIDs) const
     for (int i = 0; i < GetNumVectorSettings(); ++i)
         if (m_vectorSettings[i])
             own.AddUniqueGrow(m_vectorSettings[i]->GetResultID());
-    PZIntPairArray unusedScalars;
+    PZIntPairArray itemIDs;
     for (const PZItemManagerBase* items : ItemManagers())
-        if (items)
-            items->GetResultIDs(unusedScalars, own);
+        if (items && items->CollectVectorResultIDs(itemIDs) > 0)
+            own.AddUniqueGrow(itemIDs);
     own.RemoveNegative();
     resultIDs.AddUniqueGrow(own);
     return resultIDs.GetCount();

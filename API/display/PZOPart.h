@@ -268,6 +268,12 @@ public:
     void GetDataPartStamps(int* stamps) const;
     void SetDataPartStamps(const int* stamps);
 
+    // --- item numbers by ID, for the selection ---
+    // The first element with that user ID in the data part's elements; -1 without IDs.
+    int GetElementIndexFromID(int id) const;
+    // The node with that ID in the draw nodes, else in the undisplaced display nodes; -1.
+    int GetNodeIndexFromID(int id) const;
+
     // Levels of detail, owned, in the data part's order; entries may be null.
     bool AddLODPart(PZPartLOD* level);
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
@@ -294,18 +300,11 @@ public:
     // The mesh of the undisplaced part (beams included) in the frame set's undeformed colour;
     // nothing without displacements.
     void DrawUndeformedModel(PZDrawContext* context, const PZViewSettings* settings);
-    // --- declared for the drop shadow, built by 48a ---
-    // Every visible polygon as a plain polygon of its node positions (depth-only passes, shadow).
-    void DrawPlainPolygons(PZDrawContext* context);
     // The contour segments of the contour mapping, lifted like the mesh, in one colour or by
     // value through the fringe legend, with letter labels (A for legend level 0, about five per
     // level) queued in the draw context when the part's result attributes ask for them. A level
     // whose letter would not be printable ASCII (above 61) gets no label.
     void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
-
-    // --- declared for surface and fringe painters, built by 48a ---
-    void BeginLinesAndPoints(PZDrawContext* context);
-    void EndLinesAndPoints(PZDrawContext* context);
 
     // --- colouring, fringe visibility and expanded beams ---
     // Fringes type of the record (0 RESULT, 1 NODE_AVERAGE, 2 ITEM_COLORS, 4 NONE); AUTO (3)
@@ -343,6 +342,99 @@ public:
     // Texture mapping of the part in the draw context: true when the painters are to issue a
     // generated texture coordinate per vertex.
     bool SetupTexture(PZDrawContext* context) const;
+
+
+    // --- part draw pass and painters ---
+    // One part of one frame into OpenGL: transformation, effective style, per-part state, the
+    // painters or the shrunken elements, then the overlays in their fixed order. Everything it
+    // changes in the GL state (culling, stipples, polygon offset, winding, matrices, the draw
+    // context's model transformation) is undone before it returns.
+    virtual void Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating, bool drawSurfaces,
+                      int level);
+    // Exactly the listed polygons, in order, with transformation, style and colours; no overlays.
+    void DrawPolygonList(PZDrawContext* context, const PZViewSettings* settings, const PZIntArray& polygons);
+    // Every shown polygon as a plain GL_POLYGON of positions, lighting off (depth-only passes).
+    void DrawPlainPolygons(PZDrawContext* context);
+    // Dispatchers by draw style.
+    void DrawSingleColor(PZDrawContext* context, const PZViewSettings* settings, bool navigating, int level,
+                         const PZIntArray* polygons);
+    void DrawFringes(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
+                     const PZIntArray* polygons);
+    // Painters.
+    void PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
+    void PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings);
+    bool PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level);
+    // Cached vertex buffers of a face set of triangles or quadrilaterals, kept per part-attribute
+    // index in the draw context's record of the frame set; false when not applicable (the
+    // record's state then says why: 3 no buffer objects, 4 the part cannot use them, 5 the
+    // build failed). The fringe form needs a textured legend.
+    bool PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level);
+    bool PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
+                                        const PZViewSettings* settings);
+    // Positions and normals (and with a legend two texture coordinates) of the corners of the
+    // unflagged polygons first..last (mask 9, with a legend 11); count is the polygons written.
+    void FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords, bool smooth,
+                            int& count, const PZColorLegend* legend = nullptr) const;
+    void PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                             const PZViewSettings* settings);
+    void PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                const PZIntArray& polygons, const PZViewSettings* settings);
+    void PaintEdges(PZDrawContext* context, const PZViewSettings* settings, bool outline, int level,
+                    bool undisplaced);
+    void PaintFringeEdges(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                          bool outline);
+    void PaintPoints(PZDrawContext* context, bool referencedOnly, int level);
+    void PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly);
+    void DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings);
+    bool IsDimmed(const PZDrawContext* context) const;
+    // Program 10001 of the draw context, which lays a partly transparent fringe texture over the
+    // lit part colour; true when it is in use. Needs OpenGL 2.0.
+    bool BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes);
+    void EndTransparentLegendShader(PZDrawContext* context);
+    // The vertex program is attached only for this vendor family, whose fixed pipeline did not
+    // feed the fragment program the lit colour.
+    static bool WantsTransparentLegendVertexShader(const PZString& vendor);
+    void BeginLinesAndPoints(PZDrawContext* context);
+    void EndLinesAndPoints(PZDrawContext* context);
+    // Overlay passes, called by Draw in its fixed order; they draw nothing until the overlay
+    // drawing (numeric values, element results, vectors, normals, labels, highlights) fills them.
+    virtual void DrawNumericValues(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly,
+                                   const PZViewSettings* settings);
+    virtual void DrawElementResults(PZDrawContext* context, const PZViewSettings* settings);
+    virtual void DrawVectors(PZDrawContext* context, const PZColorLegend* legend);
+    virtual void DrawNormals(PZDrawContext* context);
+    virtual void DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings);
+    virtual void DrawNodeLabels(PZDrawContext* context, bool drawn, int labelType, const PZViewSettings* settings);
+    virtual void DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings);
+    virtual void DrawHighlights(PZDrawContext* context, const PZViewSettings* settings);
+
+private:
+    // Part draw pass helpers: the draw transformation and its undo.
+    struct TransformState
+    {
+        bool pushed = false;
+        bool flipped = false;
+        bool wasClockwise = false;
+    };
+    TransformState PushDrawTransformation(PZDrawContext* context) const;
+    void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
+    // The walk of the four filled-polygon painters (legend null: one colour, mask 13; else
+    // fringe colours, mask 15), over the list or every polygon.
+    void PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                           bool smooth, const PZIntArray* polygons, int level);
+    void PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
+                           const PZIntArray& singles, const PZIntArray& pairs);
+    // The face set and nodes a level draws from: LOD part level - 1 when the view uses levels,
+    // there is no texture and the level exists (true), else the part's own (false).
+    bool SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
+                     const PZDisplayNodes*& nodes) const;
+    bool PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend);
+    // The style while navigating with a move-as mode: -1 draws nothing.
+    static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
+    // The expansion manager of the data part's elements while the record expands elements.
+    PZElementExpansionManager* GetDrawnExpansions() const;
+
+public:
 
 private:
     // --- colouring, fringe visibility and expanded beams ---

@@ -1122,9 +1122,11 @@ void PZDrawContext::SetClipPlane(int index, const float* plane)
 
 bool PZDrawContext::SetupPartitioner(PZPartitionerPlanes* partitioner, bool useModelTransformation)
 {
-    if (!partitioner)
+    // Before a projection is set there is no view volume to hand over.
+    if (!partitioner || !(m_near < PZ_UNDEFINED_FLOAT_LIMIT && m_far < PZ_UNDEFINED_FLOAT_LIMIT))
         return false;
-    partitioner->SetFrustum(m_frustum[0], m_frustum[1], m_frustum[2], m_frustum[3], m_near, m_far, m_modelView);
+    if (!partitioner->SetFrustum(m_frustum[0], m_frustum[1], m_frustum[2], m_frustum[3], m_near, m_far, m_modelView))
+        return false;
     if (m_hasModelTransformation && useModelTransformation)
     {
         PZMatrix4 inverse;

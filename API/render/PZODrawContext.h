@@ -76,6 +76,9 @@ public:
     bool IsTwoSidedLightingEnabled() const { return m_switches[TWO_SIDED] == 1; }
     bool IsDepthTestEnabled() const { return m_switches[DEPTH_TEST] == 1; }
     bool IsDepthWriteEnabled() const { return m_switches[DEPTH_WRITE] == 1; }
+    // --- face-set drawing and part painters: the cached texturing switch and winding ---
+    bool IsTexturingEnabled() const { return m_switches[TEXTURE_2D] == 1; }
+    bool IsFrontFaceClockwise() const { return m_switches[FRONT_FACE_CW] == 1; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);
@@ -224,6 +227,7 @@ public:
     // --- other ---
     void Clear(const PZubyte* backgroundRGB);
     void SetClipPlane(int index, const float* plane);
+    // False before a projection is set (no view volume) or when the frustum cannot be built.
     bool SetupPartitioner(PZPartitionerPlanes* partitioner, bool useModelTransformation);
     void SetPartsFlag(bool on) { m_partsFlag = on; }
     bool GetPartsFlag() const { return m_partsFlag; }

@@ -667,6 +667,9 @@ void PZRecordingDrawSeam::Hint(unsigned int target, unsigned int mode)
 }
 void PZRecordingDrawSeam::DrawBuffer(unsigned int mode) { m_calls.push_back(MakeCall(DRAW_BUFFER, {int(mode)})); }
 void PZRecordingDrawSeam::Flush() { Push(FLUSH); }
+// --- part draw pass ---
+void PZGLDrawSeam::CullFace(unsigned int mode) { glCullFace(mode); }
+void PZRecordingDrawSeam::CullFace(unsigned int mode) { m_calls.push_back(MakeCall(CULL_FACE, {int(mode)})); }
 
 namespace
 {

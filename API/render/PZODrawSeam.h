@@ -132,6 +132,9 @@ public:
     virtual void Hint(unsigned int target, unsigned int mode) = 0;
     virtual void DrawBuffer(unsigned int mode) = 0;
     virtual void Flush() = 0;
+    // --- part draw pass: back-face culling ---
+    virtual void CullFace(unsigned int mode) = 0;
+
 };
 
 // Forwards every call to OpenGL.
@@ -234,6 +237,8 @@ public:
     void Hint(unsigned int target, unsigned int mode) override;
     void DrawBuffer(unsigned int mode) override;
     void Flush() override;
+    // --- part draw pass ---
+    void CullFace(unsigned int mode) override;
 
 };
 
@@ -262,7 +267,9 @@ public:
         ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
         DRAW_RANGE_ELEMENTS, BIND_BUFFER,
         // view settings: fog, hints, stereo draw buffers
-        FOG, HINT, DRAW_BUFFER, FLUSH
+        FOG, HINT, DRAW_BUFFER, FLUSH,
+        // part draw pass: args (mode)
+        CULL_FACE
     };
     struct Call
     {
@@ -383,6 +390,8 @@ public:
     void Hint(unsigned int target, unsigned int mode) override;
     void DrawBuffer(unsigned int mode) override;
     void Flush() override;
+    // --- part draw pass ---
+    void CullFace(unsigned int mode) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers

@@ -1,10 +1,15 @@
 // Picking and selection records: an item of the display model (PZSelectItem), the same with
 // the depth a pick ray hit it at (PZPickItem), the items of one pick (PZPickResult), the pick
 // ray (PZRaySpecification) and the selected items of one frame set with their highlight
-// settings (PZSelectionManager). So far the records hold their fields and the containers add,
-// keep the nearest and clear; item queries, labels and the selection operations join them with
-// picking. Cost: one small record per item.
+// settings (PZSelectionManager), which enters its items as highlights into the parts of every
+// frame and never draws.
+// Cost at scale: one record of about 100 bytes per item. Find compares items against a pattern
+// whose -1 entries match anything; a pattern that names its item (element, node, polygon ...)
+// and its part index is looked up in a hash index on the two, so adding n distinct items is
+// linear in n; patterns with either one a wildcard scan the selection.
 #pragma once
+
+#include "core/PZOSelectItemTypes.h"
 
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
@@ -14,9 +19,16 @@
 
 #include <cfloat>
 #include <climits>
+#include <vector>
 
+class PZDataSet;
+class PZFrame;
 class PZFrameSet;
 class PZView;
+
+// The label of a node or element: the ID when it is not negative, else "part:#item" with the
+// part index + 1 and the item index + 1.
+PZString PZFormatItemLabel(int id, int index, int partIndex);
 
 class PZSelectItem : public PZObject
 {
@@ -24,6 +36,43 @@ public:
     PZSelectItem() { SetClassName("PZSelectItem"); }
     PZSelectItem(const PZSelectItem&) = default;
     PZSelectItem& operator=(const PZSelectItem&) = default;
+    void Dump() override;
+    // Copies every field of other; the class name stays this record's own.
+    void AssignItem(const PZSelectItem& other);
+
+    // Every field equal, the coordinate within the float tolerance.
+    bool operator==(const PZSelectItem& other) const;
+    bool operator!=(const PZSelectItem& other) const { return !(*this == other); }
+
+    // Index, sub-index and ID of the item of a type (node, polygon, element, element node ...;
+    // -1 for a type without that field); the setters are false for such a type.
+    int GetIndex(int type) const;
+    int GetSubIndex(int type) const;
+    int GetID(int type) const;
+    bool SetIndex(int value, int type);
+    bool SetID(int value, int type);
+    // Whether the record names an item of the type.
+    bool HasItem(int type) const;
+    // Exact: the identifying fields equal. Otherwise other is a pattern whose -1 (255) entries
+    // match anything; the FEM model ID is not compared then. Frame fields never are.
+    bool IsSameItem(const PZSelectItem& other, int type, bool exact) const;
+
+    // (geometry ID, part ID).
+    PZIndexID GetDataPartKey() const;
+    // Part (geometry ID, part ID) and the item's index for the type; returns that index.
+    int FillPartItemKey(PZPartItemKey& key, int type) const;
+    // Geometry ID, part ID, FEM model ID, item and sub-item; false (item -1) without an item
+    // unless the type is a part.
+    bool GetPartItemKey(PZPartItemKey& key, int type) const;
+    // The extent point of the item in the part of its frame.
+    bool QueryItem(PZFrameSet* frameSet, PZPartItemKey& key, int type, PZVector& point) const;
+    // The index in its frame of the part the item lies on (for parts of cut planes, iso and cut
+    // surfaces the frame part they were made from); -1 when any step fails.
+    int GetFramePartIndex(PZFrameSet* frameSet) const;
+    PZString FormatItem(int type) const;
+    // The type's name, a blank and FormatItem.
+    PZString GetItemText(int type) const;
+
 
     PZubyte m_partType = 0;
     PZIndexID m_partTypeItem;
@@ -46,6 +95,7 @@ class PZPickItem : public PZSelectItem
 {
 public:
     PZPickItem() { SetClassName("PickItem"); }
+    explicit PZPickItem(const PZSelectItem& item) : PZSelectItem(item) { SetClassName("PickItem"); }
     PZPickItem(const PZPickItem&) = default;
     PZPickItem& operator=(const PZPickItem&) = default;
 
@@ -72,8 +122,19 @@ public:
     // Keeps the nearest hits: a nearer item clears the result, a farther one is dropped (and
     // deleted), an equal depth joins.
     void AddIfNearer(PZPickItem* item);
+    // Copies of the other's items in order (only the first while this result is single).
+    bool AddAll(const PZPickResult& other);
+    // Keeps the nearer of the two results; equal depths join.
+    bool MergeNearest(const PZPickResult& other);
     void Clear() { m_items.SetSize(0); }
+    // Each stamps every item and returns the item count.
     int SetFrameIndex(int frameIndex);
+    int SetFrameID(int frameID);
+    int SetPart(const PZIndexID& part);
+    int SetGeometryID(int geometryID);
+    int SetFEMModelID(int femModelID);
+    int SetPartTypeItem(const PZIndexID& item);
+    int SetPartItemVersion(int version);
     bool IsMultiple() const { return m_multiple; }
     void SetMultiple(bool multiple) { m_multiple = multiple; }
 
@@ -92,31 +153,119 @@ struct PZRaySpecification
     int pickMode = 2;
 
     void Reset() { *this = PZRaySpecification(); }
+    void Dump() const;
 };
 
 using PZSelectItemNRPArray = PZAEX<PZSelectItem*, PZANRC<PZSelectItem*>>;
+
+// Positions 0, 1, 2 ... of a list by a 64-bit key, chained in flat arrays (16 bytes per position
+// and 4 per bucket, no allocation per entry). Positions are added in order.
+class PZSelectionKeyIndex
+{
+public:
+    void Clear();
+    // False when the arrays cannot grow (the index is then empty).
+    bool Add(long long key);
+    bool Reserve(int count);
+    // Calls visit(position) for every position with the key, latest first.
+    template <class Visit>
+    void ForEach(long long key, Visit visit) const
+    {
+        if (m_buckets.empty())
+            return;
+        for (int i = m_buckets[Bucket(key)]; i >= 0; i = m_next[size_t(i)])
+            if (m_keys[size_t(i)] == key)
+                visit(i);
+    }
+
+private:
+    size_t Bucket(long long key) const;
+    bool Rehash(size_t buckets);
+
+    std::vector<long long> m_keys;
+    std::vector<int> m_next;
+    std::vector<int> m_buckets;
+    int m_shift = 64;
+};
 
 class PZSelectionManager : public PZObject
 {
 public:
     PZSelectionManager() { SetClassName("PZSelectionManager"); }
-    ~PZSelectionManager() override = default;
+    // Clears the items, with their highlights.
+    ~PZSelectionManager() override;
     PZSelectionManager(const PZSelectionManager&) = delete;
     PZSelectionManager& operator=(const PZSelectionManager&) = delete;
+    void Dump() override;
 
-    void SetFrameSet(PZFrameSet* frameSet) { m_frameSet = frameSet; }
+    void SetFrameSet(PZFrameSet* frameSet);
     PZFrameSet* GetFrameSet() const { return m_frameSet; }
-    bool SetItemType(int type)
-    {
-        m_itemType = type;
-        return true;
-    }
+    // A different type empties the selection.
+    bool SetItemType(int type);
     int GetItemType() const { return m_itemType; }
     int GetNumItems() const { return m_items.GetCount(); }
+    // The index must lie in [0, count).
     const PZSelectItem* GetItem(int index) const { return m_items[index]; }
-    // Takes the item.
-    bool AddItem(PZSelectItem* item) { return m_items.Add(item) >= 0; }
-    void Clear() { m_items.SetSize(0); }
+    // Takes the item as it is (no type check, no highlight).
+    bool AddItem(PZSelectItem* item);
+
+    // Switching multiple off keeps only the last item.
+    void SetMultipleSelection(bool on);
+    bool IsMultipleSelection() const { return m_multiple; }
+    void SetToggle(bool on) { m_toggle = on; }
+    bool IsToggle() const { return m_toggle; }
+    // On enters every item as a highlight, off removes all highlights.
+    void SetHighlight(bool on);
+    bool IsHighlight() const { return m_highlight; }
+    // The parts draw their highlight items (and flag highlighted polygons) while on.
+    void SetPickFlag(bool on);
+    bool GetPickFlag() const { return m_drawHighlight; }
+    void SetMode(int labelMode);
+    int GetMode() const { return m_labelMode; }
+    void SetLabelOption(int option);
+    int GetLabelOption() const { return m_labelOption; }
+    void SetHighlightColor(const PZubyte* rgb);
+    const PZubyte* GetHighlightColor() const { return m_highlightColor; }
+    void SetHighlightLineWidth(int width);
+    int GetHighlightLineWidth() const { return m_highlightLineWidth; }
+    void SetLabelText(const PZString& text);
+    const PZString& GetLabelText() const { return m_labelText; }
+
+    // Adds a copy of an item of the manager's type; an item already selected is removed while
+    // toggle is on, else replaced. Without multiple the selection holds one item.
+    bool Add(const PZSelectItem& item);
+    // Every selectable item in order; an empty result clears a single selection.
+    bool AddPickResult(const PZPickResult& result);
+    void RemoveAt(int index);
+    // Removes every item with its highlight.
+    void Clear();
+    // The first index from start whose item matches the pattern item for the type; -1.
+    int Find(const PZSelectItem& item, int type, int start) const;
+    // Find of an element pattern; -1 when the part pair is not valid.
+    int FindElement(const PZIndexID& part, int elementIndex, int elementID, int geometryID, int start) const;
+
+    // Selecting by number (element forms for item type 4, node forms for 1): in every frame the
+    // parts that match part index, part ID and geometry ID (negative: any) that hold the item
+    // (by index, or by ID for the ID forms) get it selected; with multiple off only the first
+    // such part. False when no part qualified.
+    bool SelectElement(int elementIndex, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectElementByID(int elementID, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectNode(int nodeIndex, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectNodeByID(int nodeID, int partIndex, int partID, int geometryID, bool multiple);
+    // The same in one frame, for its first matching part (index, or ID when the index is negative).
+    bool SelectElementInFrame(PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
+    bool SelectNodeInFrame(PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
+
+    // Each selected item as a key of the set (or out of it); 0 for a set of another type.
+    int AddToDataSet(PZDataSet* set);
+    int RemoveFromDataSet(PZDataSet* set);
+
+    // Enters (on) or removes the item's highlight in the matching parts of every frame.
+    bool HighlightItem(int index, bool on);
+    bool HighlightAll();
+    bool RemoveAllHighlights();
+    // A new change stamp for the frame set, when there is one.
+    void Touch();
 
     bool m_multiple = false;
     bool m_toggle = false;
@@ -129,7 +278,18 @@ public:
     PZString m_labelText;
 
 private:
+    void DeleteItems();
+    bool SelectByNumber(int type, int index, int id, int partIndex, int partID, int geometryID, bool multiple);
+    bool SelectInFrame(int type, PZFrame* frame, int index, int id, int partIndex, int partID, int geometryID);
+    int ChangeDataSet(PZDataSet* set, bool add);
+    // The hash index of the items' numbers for the manager's type, rebuilt when stale.
+    void IndexItem(int position) const;
+    // Null when the index cannot be built (Find then scans).
+    const PZSelectionKeyIndex* GetIndex() const;
+
     int m_itemType = 4;
     PZSelectItemNRPArray m_items;
     PZFrameSet* m_frameSet = nullptr;
+    mutable PZSelectionKeyIndex m_index;
+    mutable bool m_indexValid = false;
 };

@@ -1,6 +1,7 @@
 #include "access/PZYarroReader.h"
 
 #include "access/ApplicationServices.h"
+#include "access/HYHadraScratchAccess.h"
 #include "access/HYPZFAccess.h"
 #include "access/UnitConversion.h"
 #include "access/YarroDBAccess.h"
@@ -176,10 +177,10 @@ private:
 
 } // namespace
 
-// --- declared for scratch access creation, built by 39a: returns the scratch access at merge ---
+// The scratch database access, for kind 1 and the second file of kind 3.
 PZYarroDBAccess* CreateScratchAccess()
 {
-    return nullptr;
+    return new (std::nothrow) HYHadraScratchAccess;
 }
 
 PZYarroDBAccess* CreateReaderAccess(int kind, int place)

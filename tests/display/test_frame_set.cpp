@@ -267,26 +267,25 @@ TEST_F(FrameSetFixture, TransformationAndVisibilityReports)
 TEST_F(FrameSetFixture, PartAttributeChangesRefreshTheItemsTheyTouch)
 {
     PZCutPlaneManager* cutPlanes = frameSet->GetCutPlaneManager();
-    auto* all = new PZItemSettings;
-    auto* visibleOnly = new PZItemSettings;
+    ASSERT_EQ(cutPlanes->Add(-1, false), 0);
+    ASSERT_EQ(cutPlanes->Add(-1, false), 1);
+    PZItemSettings* all = cutPlanes->GetItemSettings(0);
+    PZItemSettings* visibleOnly = cutPlanes->GetItemSettings(1);
     visibleOnly->SetVisiblePartsOnly(true);
-    visibleOnly->SetName(PZString(" \t"));
-    ASSERT_EQ(cutPlanes->AddItem(all), 0);
-    ASSERT_EQ(cutPlanes->AddItem(visibleOnly), 1);
     EXPECT_EQ(visibleOnly->GetID(), 1);
-    EXPECT_STREQ(~visibleOnly->GetName(), "Cutplane 1");
-    auto* trace = new PZItemSettings;
-    ASSERT_EQ(frameSet->GetParticleTraceManager()->AddItem(trace), 0);
-    EXPECT_STREQ(~trace->GetName(), "Particle Trace 0");
+    ASSERT_EQ(frameSet->GetParticleTraceManager()->Add(-1, false), 0);
+    PZItemSettings* trace = frameSet->GetParticleTraceManager()->GetItemSettings(0);
+    const int counts[3] = {all->GetModificationCount(), visibleOnly->GetModificationCount(),
+                           trace->GetModificationCount()};
 
     frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, false, 0, 0);
-    EXPECT_EQ(all->GetModificationCount(), 0);
-    EXPECT_EQ(visibleOnly->GetModificationCount(), 1);
-    EXPECT_EQ(trace->GetModificationCount(), 0);
+    EXPECT_EQ(all->GetModificationCount(), counts[0]);
+    EXPECT_EQ(visibleOnly->GetModificationCount(), counts[1] + 1);
+    EXPECT_EQ(trace->GetModificationCount(), counts[2]);
     frameSet->SetPartAttributesBool(PZ_PB_PA_TRANSFORMATIONS, false, 0, 0);
-    EXPECT_EQ(all->GetModificationCount(), 1);
-    EXPECT_EQ(visibleOnly->GetModificationCount(), 2);
-    EXPECT_EQ(trace->GetModificationCount(), 1);
+    EXPECT_EQ(all->GetModificationCount(), counts[0] + 1);
+    EXPECT_EQ(visibleOnly->GetModificationCount(), counts[1] + 2);
+    EXPECT_EQ(trace->GetModificationCount(), counts[2] + 1);
 
     // A cut plane's part draws by the cut plane's record.
     PZPart* part = new PZPart(PZ_PART_CUT_PLANE);
@@ -443,16 +442,17 @@ TEST_F(FrameSetFixture, AFailedRebuildKeepsTheOldRecords)
 TEST_F(FrameSetFixture, FramesOwnTheirDisplayedItems)
 {
     PZCutPlaneManager* cutPlanes = frameSet->GetCutPlaneManager();
-    ASSERT_EQ(cutPlanes->AddItem(new PZItemSettings), 0);
-    ASSERT_EQ(cutPlanes->AddItem(new PZItemSettings), 1);
+    ASSERT_EQ(cutPlanes->Add(-1, false), 0);
+    ASSERT_EQ(cutPlanes->Add(-1, false), 1);
     PZFrame* frame = frameSet->GetFrame(0);
 
     // The displayed cut plane keeps a copy of the settings it was computed from.
     auto* shown = new PZDisplayCutPlane(frame);
-    shown->SetSettings(*cutPlanes->GetItemSettings(1));
+    shown->SetSettings(*cutPlanes->GetCutPlane(1));
+    const int count = cutPlanes->GetCutPlane(1)->GetModificationCount();
     cutPlanes->GetItemSettings(1)->IncrementModificationCount();
     EXPECT_EQ(shown->GetID(), 1);
-    EXPECT_EQ(shown->GetSettings().GetModificationCount(), 0);
+    EXPECT_EQ(shown->GetSettings().GetModificationCount(), count);
     EXPECT_EQ(shown->GetFrame(), frame);
 
     // Its parts draw by the cut plane's record once they carry its index.

@@ -268,9 +268,9 @@ TEST_F(FrameSetResults, FringeLegendKind)
 
 TEST_F(FrameSetResults, LegendsToDraw)
 {
-    PZItemSettings* plane = new PZItemSettings;
-    plane->SetScalarResultID(kMapped);
-    ASSERT_GE(frameSet->GetCutPlaneManager()->AddItem(plane), 0);
+    const int plane = frameSet->GetCutPlaneManager()->Add(-1, false);
+    ASSERT_GE(plane, 0);
+    frameSet->GetCutPlaneManager()->GetItemSettings(plane)->SetMapScalarResultID(kMapped);
     PZColorLegend* parts = AddLegend(2, kUndefined);
     PZColorLegend* items = AddLegend(1, kUndefined);
     PZColorLegend* mapped = AddLegend(0, kMapped);
@@ -301,7 +301,7 @@ TEST_F(FrameSetResults, LegendsToDraw)
     // The item-mapped fringe result shows although the parts show no fringes.
     SetRecords({{4, false}});
     fringe->SetDisplayMode(0);
-    frameSet->GetCutPlaneManager()->GetItemSettings(0)->SetScalarResultID(kFringe);
+    frameSet->GetCutPlaneManager()->GetItemSettings(0)->SetMapScalarResultID(kFringe);
     EXPECT_EQ(LegendsToDraw(), (List{parts, items, fringe}));
 }
 
@@ -428,14 +428,15 @@ TEST_F(FrameSetResults, PartsLegendHasOneLevelPerRecord)
 
 TEST_F(FrameSetResults, DatabaseKeepsTheResultsItsFrameSetsUse)
 {
-    PZItemSettings* iso = new PZItemSettings;
-    iso->SetScalarResultID(kMapped);
-    iso->SetVectorResultID(PZIntPair(8, 0));
-    ASSERT_GE(frameSet->GetIsoSurfaceManager()->AddItem(iso), 0);
+    const int isoIndex = frameSet->GetIsoSurfaceManager()->Add(-1, false);
+    ASSERT_GE(isoIndex, 0);
+    PZItemSettings* iso = frameSet->GetIsoSurfaceManager()->GetItemSettings(isoIndex);
+    iso->SetMapScalarResultID(kMapped);
+    iso->SetMapVectorResultID(PZIntPair(8, 0));
     ASSERT_TRUE(frameSet->AddVectorSettings(Vector(PZIntPair(7, 0))));
-    PZItemSettings* repeat = new PZItemSettings;
-    repeat->SetScalarResultID(kFringe);
-    ASSERT_GE(frameSet->GetCutPlaneManager()->AddItem(repeat), 0);
+    const int repeat = frameSet->GetCutPlaneManager()->Add(-1, false);
+    ASSERT_GE(repeat, 0);
+    frameSet->GetCutPlaneManager()->GetItemSettings(repeat)->SetMapScalarResultID(kFringe);
     // Another database's frame set adds nothing.
     AddFrameSet(2)->GetFrameGenerator()->SetFringeResultID(PZIntPair(50, 0));
 

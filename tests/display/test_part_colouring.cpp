@@ -16,6 +16,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
+#include "render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 
@@ -318,17 +319,31 @@ TEST(PartColouring, ScalarRangeOverPolygonsAgainstTheStoredRange)
 namespace
 {
 // Beams along x: element i is the line polygon of nodes (a, b); elements 0 and 1 carry a
-// cylinder section, element 2 none. The draw context has no projection: every beam lies at or
-// beyond any pixel limit, and its view volume holds nothing.
+// cylinder section, element 2 none. The draw context's view volume lies far off the beams and
+// is so wide that a section's width is well below a pixel: every beam lies beyond the far-line
+// limit, and no solid is inside the view volume.
 struct Beams
 {
     PZFrameSet* frameSet = new PZFrameSet;
     PZPart* part = new PZPart(PZ_PART_FEM);
     PZElementExpansionManager manager{2};
+    PZRenderContextWin gl;
     PZDrawContext context;
+    bool projected = false;   // false without an off-screen OpenGL context
 
     explicit Beams(const std::vector<std::pair<int, int>>& lines)
     {
+        const float farOff[4] = {1.0e5f, 1.0e5f, 1.0e7f, 1.0e7f};
+        if (gl.CreatePBuffer(nullptr, nullptr, 8, 8))
+        {
+            gl.SetAutoDelete(false);
+            context.SetRenderContext(&gl);
+            projected = context.MakeCurrent() && context.SetViewport(0, 0, 100, 100, 1) &&
+                        context.SetProjection(1.0f, 100.0f, false, farOff, 1);
+            // The eye 50 units in front of the beams, so none is at the eye itself.
+            const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -50, 1};
+            context.SetModelViewMatrix(lookAt);
+        }
         frameSet->AddRef();
         frameSet->SetNumFrames(1);
         frameSet->SetFrame(0, frameSet->CreateFrame());
@@ -381,6 +396,18 @@ constexpr unsigned kLines = 0x0001, kLineStrip = 0x0003;
 
 TEST(PartColouring, ExpandedBeamsAsRecordedPrimitives)
 {
+    // Without a projection there is no view volume to clip against: nothing is drawn.
+    {
+        Beams beams({{0, 1}, {1, 2}, {2, 3}});
+        PZDrawContext bare;
+        PZRecordingDrawSeam recorder;
+        PZDrawSeam* previous = PZSetDrawSeam(&recorder);
+        beams.part->DrawExpandedElements(&bare, &beams.manager, nullptr, nullptr);
+        PZSetDrawSeam(previous);
+        EXPECT_TRUE(recorder.GetCalls().empty());
+        if (!beams.projected)
+            GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+    }
     // Far lines on: joined beams share one strip; a beam that does not start where the last
     // ended begins its own; the beam without section is a plain line.
     {

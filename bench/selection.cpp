@@ -1,0 +1,138 @@
+// A box selection: a pick result of n distinct selectable elements (four parts) added to a
+// multiple selection through AddPickResult, for n = 250,000 and 1,000,000, beside std::sort of
+// the same n item keys. Linear growth shows as a time per item that stays flat between the two
+// sizes. The resident memory the filled selection adds is reported per item, measured in one
+// untimed first fill. The timed fills reuse the memory of the one before (freed memory is not
+// handed back to the system): on some virtual machines the first touch of fresh pages costs
+// more than the selection itself, which would measure the machine rather than the selection.
+#include "render/PZOSelection.h"
+
+#include "process_memory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace
+{
+PZSelectItem ElementItem(int item, int n)
+{
+    const int perPart = n / 4;
+    PZSelectItem e;
+    e.m_geometryID = 1;
+    e.m_part = PZIndexID(item / perPart, 1 + item / perPart);
+    e.m_element = PZIndexID(item % perPart, 1000000 + item);
+    return e;
+}
+
+// The picked elements in shuffled order, as a box pick delivers them in no particular order.
+std::vector<int> ShuffledItems(int n)
+{
+    std::vector<int> items(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        items[size_t(i)] = i;
+    std::shuffle(items.begin(), items.end(), std::mt19937(11));
+    return items;
+}
+
+void BM_AddPickResult(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PZPickResult picks;
+    for (int item : ShuffledItems(n))
+    {
+        auto* pick = new PZPickItem;
+        pick->AssignItem(ElementItem(item, n));
+        picks.Add(pick);
+    }
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    long added = 0;
+    {
+        ResetPeak();
+        const long before = StatusKilobytes("VmRSS:");
+        PZSelectionManager first;
+        first.SetMultipleSelection(true);
+        first.AddPickResult(picks);
+        added = StatusKilobytes("VmRSS:") - before;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto* selection = new PZSelectionManager;
+        selection->SetMultipleSelection(true);
+        state.ResumeTiming();
+
+        selection->AddPickResult(picks);
+
+        state.PauseTiming();
+        benchmark::DoNotOptimize(selection->GetNumItems());
+        delete selection;
+        state.ResumeTiming();
+    }
+    state.counters["items"] = n;
+    state.counters["bytes_per_item"] = double(added) * 1024.0 / n;
+    state.counters["ns_per_item"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AddPickResult)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The floor the owning list of copies sets: one allocated copy per item, nothing looked up.
+void BM_CopyItemsOnly(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<PZSelectItem> items;
+    items.reserve(size_t(n));
+    for (int item : ShuffledItems(n))
+        items.push_back(ElementItem(item, n));
+    for (auto _ : state)
+    {
+        std::vector<PZSelectItem*> copies;
+        copies.reserve(size_t(n));
+        for (const PZSelectItem& item : items)
+        {
+            auto* copy = new PZSelectItem;
+            copy->AssignItem(item);
+            copies.push_back(copy);
+        }
+        state.PauseTiming();
+        for (PZSelectItem* copy : copies)
+            delete copy;
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_item"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CopyItemsOnly)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_StdSortItemKeys(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<PZPartItemKey> keys;
+    keys.reserve(size_t(n));
+    for (int item : ShuffledItems(n))
+    {
+        PZPartItemKey key;
+        ElementItem(item, n).FillPartItemKey(key, 4);
+        keys.push_back(key);
+    }
+    const auto less = [](const PZPartItemKey& a, const PZPartItemKey& b) {
+        return a.partIndex != b.partIndex ? a.partIndex < b.partIndex
+               : a.partID != b.partID     ? a.partID < b.partID
+                                          : a.itemIndex < b.itemIndex;
+    };
+    for (auto _ : state)
+    {
+        std::vector<PZPartItemKey> work(keys);
+        std::sort(work.begin(), work.end(), less);
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.counters["ns_per_item"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StdSortItemKeys)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+} // namespace
