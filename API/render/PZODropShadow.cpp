@@ -1,9 +1,11 @@
 #include "render/PZODropShadow.h"
 
 #include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
+#include "render/PZOMirrorHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOShader.h"
 #include "render/PZOView.h"
@@ -528,11 +530,39 @@ void PZDropShadow::DrawModelForShadow(PZDrawContext& drawContext, const PZDropSh
 
 void PZDropShadow::DrawFrameForShadow(PZDrawContext& drawContext, const PZFrame& frame) const
 {
-    // Mirror copies join once the mirror handler gives their matrices; the plain pass is all a
-    // frame set without mirroring draws.
-    for (int i = 0; i < frame.GetNumParts(); ++i)
-        if (PZPart* part = frame.GetPart(i))
-            part->DrawPlainPolygons(&drawContext);
+    auto drawParts = [&]() {
+        for (int i = 0; i < frame.GetNumParts(); ++i)
+            if (PZPart* part = frame.GetPart(i))
+                part->DrawPlainPolygons(&drawContext);
+    };
+    // One copy under a matrix; reflections turn the winding, so the front face turns too.
+    // clockwise is the winding in force around the copy.
+    auto drawUnder = [&](const PZMatrix4& matrix, bool flip, bool clockwise, auto&& draw) {
+        glPushMatrix();
+        glMultMatrixf(matrix.m);
+        drawContext.UpdateModelViewMatrix();
+        drawContext.SetFrontFaceClockwise(clockwise != flip);
+        draw(clockwise != flip);
+        drawContext.SetFrontFaceClockwise(clockwise);
+        glPopMatrix();
+        drawContext.UpdateModelViewMatrix();
+    };
+    const PZFrameSet* frameSet = frame.GetFrameSet();
+    const PZMirrorHandler* mirror = frameSet ? frameSet->GetMirrorHandler() : nullptr;
+    const bool mirrored = mirror && mirror->IsEnabled();
+    auto drawCopies = [&](bool clockwise) {
+        drawParts();
+        for (int pass = 0; mirrored && pass < mirror->GetNumPasses(); ++pass)
+        {
+            PZMatrix4 matrix;
+            mirror->GetPassMatrix(pass, &matrix);
+            drawUnder(matrix, mirror->IsPassMirrored(pass), clockwise, [&](bool) { drawParts(); });
+        }
+    };
+    drawCopies(false);
+    PZMatrix4 master;
+    if (mirrored && mirror->GetMasterMirrorMatrix(&master))
+        drawUnder(master, true, false, drawCopies);
 }
 
 // ---- drawing the shadow

@@ -1,8 +1,10 @@
 // The settings that decide how a view looks apart from camera and projection: the view's own
 // flags and, as members, the draw settings, the render settings and the view part attributes.
 // Every setter stores its value and marks the container modified, which touches the owning view
-// so it redraws on its next update. The background, fog, information box, axis cross, logo,
-// stereo and drop shadow members join later. Cost: a few dozen bytes per view.
+// so it redraws on its next update. The background, fog, information box, axis cross and logo
+// are embedded; the stereo settings and the drop shadow are owned. The render settings also
+// carry the table of driver work-arounds chosen by vendor and renderer strings.
+// Cost: about a kilobyte per view (the information box's texts grow with its lines).
 #pragma once
 
 #include "core/PZOObject.h"

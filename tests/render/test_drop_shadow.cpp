@@ -1,7 +1,12 @@
 // The drop shadow: settings, its tables, the shadow plane, the generated blur shader, and the
 // shadow texture rendered on an off-screen context by both methods.
 #include "drawing/gl_drawing_support.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
 #include "render/PZODropShadow.h"
+#include "render/PZOMirrorHandler.h"
+#include "support/ScopedRecorder.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOShader.h"
 #include "render/PZOViewSettings.h"
@@ -266,6 +271,34 @@ TEST_F(DropShadowGL, BlurShaderLinksAndDisabledShadowReleases)
     shadow.SetEnabled(false);
     EXPECT_FALSE(shadow.RenderShadowTexture(*m_draw, CubeView()));
     EXPECT_EQ(context->GetTexture(), nullptr);
+}
+
+// Mirror copies of the frame are drawn into the shadow too: a reflected copy turns the winding,
+// and the master reflection turns it for the plain copy and back for the reflected one.
+TEST_F(DropShadowGL, MirrorCopiesTurnTheWinding)
+{
+    auto* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    PZMirrorHandler* mirror = frameSet->GetMirrorHandler();
+    mirror->SetEnabled(true);
+    mirror->SetReflectiveSymmetry(true);
+    mirror->SetPlane(1, PZPlane(1, 0, 0, 0));
+    mirror->SetPlane(2, PZPlane(1, 0, 0, -1));   // parallel: pass 0 is the reflection alone
+    ASSERT_TRUE(mirror->SetNumPasses(1));
+    ASSERT_TRUE(mirror->SetMasterPlane(PZPlane(0, 1, 0, 0)));
+    ASSERT_TRUE(mirror->IsPassMirrored(0));
+
+    PZDropShadow shadow;
+    ScopedRecorder recorder;
+    shadow.DrawFrameForShadow(*m_draw, *frameSet->GetFrame(0));
+    std::vector<int> windings;
+    for (const auto& call : recorder.Of(PZRecordingDrawSeam::FRONT_FACE))
+        windings.push_back(call.args[0]);
+    // pass 0: CW then back; master: CW, inside it pass 0 back to CCW, then CW, then CCW.
+    EXPECT_EQ(windings, (std::vector<int>{GL_CW, GL_CCW, GL_CW, GL_CCW, GL_CW, GL_CCW}));
+    frameSet->Release();
 }
 
 // The blurred shadow on its quad, seen from above: a soft grey square on a white floor colour.
