@@ -246,6 +246,17 @@ TEST_F(InfoBoxLayout, DrawsTheBoxInTheCorner)
     box.SetCustomText("Header\nbody");
     box.Draw(*m_draw);
     EXPECT_TRUE(reference_image::MatchesReference("info_box_user_mode", 320, 240));
+
+    // Normal mode, header row and title in the header colour, then the custom string.
+    glClear(GL_COLOR_BUFFER_BIT);
+    PZView view(1);
+    view.SetTitle("Top view");
+    box.SetUserMode(false);
+    box.SetShowCustom1(true);
+    box.SetCustomString1("Load case 3");
+    box.Update(&view, nullptr, 0);
+    box.Draw(*m_draw);
+    EXPECT_TRUE(reference_image::MatchesReference("info_box_normal_mode", 320, 240));
 }
 
 }  // namespace
