@@ -3,6 +3,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
+#include "render/PZOClipPlanes.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOMirrorHandler.h"
@@ -154,6 +155,18 @@ void PZDropShadowContext::ReleaseAll(PZRenderContext* context)
     delete m_parameters, m_parameters = nullptr;
     m_readBack.clear();
     m_readBack.shrink_to_fit();
+}
+
+void PZDropShadowContext::RemoveClipPlane(int which, PZClipPlaneManager& planes, PZDrawContext& drawContext)
+{
+    const int id = GetClipPlaneID(which);
+    if (PZClipPlane* plane = planes.GetClipPlaneByID(id))
+    {
+        plane->SetEnabled(true);
+        planes.SetupClipPlane(&drawContext, id, false);
+        planes.RemoveClipPlane(id);
+    }
+    SetClipPlaneID(which, -1);
 }
 
 // ---- settings
@@ -388,7 +401,14 @@ bool PZDropShadow::RenderShadowTexture(PZDrawContext& drawContext, const PZDropS
     bool targetStarted = false;
     const bool ok = BeginShadowRender(drawContext, *context, view, targetStarted);
     if (ok)
+    {
+        const bool clip = m_clipShadowModel && view.clipPlanes;
+        if (clip)
+            UpdateClipPlane(1, drawContext, true, *view.clipPlanes);
         DrawModelForShadow(drawContext, view);
+        if (clip)
+            UpdateClipPlane(1, drawContext, false, *view.clipPlanes);
+    }
     if (targetStarted)
         EndShadowRender(drawContext, *context);
     return ok;
@@ -566,6 +586,44 @@ void PZDropShadow::DrawFrameForShadow(PZDrawContext& drawContext, const PZFrame&
 }
 
 // ---- drawing the shadow
+
+bool PZDropShadow::UpdateClipPlane(int which, PZDrawContext& drawContext, bool set, PZClipPlaneManager& planes)
+{
+    PZDropShadowContext* context = FindContext(drawContext, PZDropShadowContext::kID);
+    if (!context)
+        return false;
+    if (!set)
+    {
+        if (which == 1)
+            context->RemoveClipPlane(1, planes, drawContext);
+        else if (PZClipPlane* plane = planes.GetClipPlaneByID(context->GetClipPlaneID(0)))
+            plane->SetEnabled(true);
+        return true;
+    }
+    if (!IsShadowQuadValid())
+        return false;
+    PZClipPlane* plane = planes.GetClipPlaneByID(context->GetClipPlaneID(which));
+    if (!plane)
+    {
+        const int index = planes.AddClipPlane(-1);
+        if (index < 0)
+            return false;
+        plane = planes.GetClipPlane(index);
+        context->SetClipPlaneID(which, plane->GetID());
+    }
+    // The quad's corners run counter-clockwise seen from the model's side, which stays.
+    PZPlane equation;
+    equation.SetFromPoints(m_quad[0], m_quad[1], m_quad[2]);
+    plane->SetPlane(equation);
+    plane->SetEnabled(true);
+    if (which == 1)
+    {
+        // Clips only the shadow pass: switched on in OpenGL now, inactive for the view's drawing.
+        planes.SetupClipPlane(&drawContext, plane->GetID(), true);
+        plane->SetEnabled(false);
+    }
+    return true;
+}
 
 bool PZDropShadow::ShaderBlurOn(PZDrawContext& drawContext) const
 {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class PZDrawContext;
+class PZClipPlaneManager;
 class PZFlipbookAnimTexture;
 class PZFrame;
 class PZFrameBufferObject;
@@ -41,6 +42,8 @@ struct PZDropShadowView
     int viewportHeight = 1;
     bool orthographic = false;
     std::vector<PZFrame*> frames;
+    // Where the shadow's own clip planes go (the current frame set's planes); none: no clipping.
+    PZClipPlaneManager* clipPlanes = nullptr;
 
     static PZMatrix4 Identity()
     {
@@ -79,6 +82,11 @@ public:
     int GetKernelWidth() const { return m_kernelWidth; }
     void SetKernelWidth(int width) { m_kernelWidth = width; }
     int GetMaxKernelWidth() const { return m_maxKernelWidth; }
+    // The IDs of the model plane (0) and the shadow-model plane (1) in the clip planes; -1 none.
+    int GetClipPlaneID(int which) const { return m_clipPlaneIDs[which == 1 ? 1 : 0]; }
+    void SetClipPlaneID(int which, int id) { m_clipPlaneIDs[which == 1 ? 1 : 0] = id; }
+    // Switches the plane off in OpenGL, removes it and forgets its ID.
+    void RemoveClipPlane(int which, PZClipPlaneManager& planes, PZDrawContext& drawContext);
 
 private:
     PZViewSettings* m_owner;
@@ -89,6 +97,7 @@ private:
     std::vector<PZubyte> m_readBack;
     int m_kernelWidth = 0;
     int m_maxKernelWidth = 25;
+    int m_clipPlaneIDs[2] = {-1, -1};
 };
 
 class PZDropShadow : public PZObject
@@ -172,6 +181,10 @@ public:
     void DrawModelForShadow(PZDrawContext& drawContext, const PZDropShadowView& view) const;
     void DrawFrameForShadow(PZDrawContext& drawContext, const PZFrame& frame) const;
     void DrawShadow(PZDrawContext& drawContext);
+    // The plane through the shadow quad in the clip planes: which 1 clips the model while its
+    // shadow is rendered (set adds it, clear removes it); which 0 keeps the model above the
+    // shadow in the view. False without a valid quad or a context object.
+    bool UpdateClipPlane(int which, PZDrawContext& drawContext, bool set, PZClipPlaneManager& planes);
     void DrawTextureOverlay(PZDrawContext& drawContext);
     void OnSceneDrawn(PZDrawContext&) {}
 

@@ -4,6 +4,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
+#include "render/PZOClipPlanes.h"
 #include "render/PZODropShadow.h"
 #include "render/PZOMirrorHandler.h"
 #include "support/ScopedRecorder.h"
@@ -271,6 +272,32 @@ TEST_F(DropShadowGL, BlurShaderLinksAndDisabledShadowReleases)
     shadow.SetEnabled(false);
     EXPECT_FALSE(shadow.RenderShadowTexture(*m_draw, CubeView()));
     EXPECT_EQ(context->GetTexture(), nullptr);
+}
+
+// The shadow's clip planes keep the side of the quad where the model is.
+TEST_F(DropShadowGL, ClipPlanesThroughTheShadowQuad)
+{
+    PZDropShadow shadow;
+    shadow.SetEnabled(true);
+    shadow.SetPlaneMode(0);
+    shadow.SetFixedDistance(5.0f);
+    int size = 0;
+    RenderSquare(shadow, size);   // leaves the quad at z = -5
+    PZClipPlaneManager planes;
+    ASSERT_TRUE(shadow.UpdateClipPlane(1, *m_draw, true, planes));
+    ASSERT_EQ(planes.GetNumClipPlanes(), 1);
+    const PZClipPlane* plane = planes.GetClipPlane(0);
+    EXPECT_FALSE(plane->IsEnabled());   // clips the shadow pass only
+    const PZPlane& p = plane->GetPlane();
+    EXPECT_GT(p.a * 1 + p.b * 1 + p.c * 1 + p.d, 0.0f);   // the model's side is kept
+    EXPECT_NEAR(p.c * -5 + p.d, 0.0f, 1e-4);
+    ASSERT_TRUE(shadow.UpdateClipPlane(1, *m_draw, false, planes));
+    EXPECT_EQ(planes.GetNumClipPlanes(), 0);
+
+    ASSERT_TRUE(shadow.UpdateClipPlane(0, *m_draw, true, planes));
+    ASSERT_TRUE(shadow.UpdateClipPlane(0, *m_draw, true, planes));   // updated, not added again
+    ASSERT_EQ(planes.GetNumClipPlanes(), 1);
+    EXPECT_TRUE(planes.GetClipPlane(0)->IsEnabled());
 }
 
 // Mirror copies of the frame are drawn into the shadow too: a reflected copy turns the winding,
