@@ -237,15 +237,22 @@ TEST_F(InfoBoxLayout, WrappingCases)
     EXPECT_EQ(PZInfoBox::CountWrappedLines("{{WRAP 3}}", Font(), 50), 1);
 }
 
-TEST_F(InfoBoxLayout, DrawsTheBoxInTheCorner)
+class InfoBoxPicture : public drawing_support::OffscreenDrawing
+{
+protected:
+    InfoBoxPicture() : OffscreenDrawing(240, 100) {}
+};
+
+TEST_F(InfoBoxPicture, DrawsTheBoxInTheCorner)
 {
     PZInfoBox box;
+    box.SetWidth(110);
     box.SetClock(FixedClock);
     box.SetTransparent(false);
     box.SetUserMode(true);
     box.SetCustomText("Header\nbody");
     box.Draw(*m_draw);
-    EXPECT_TRUE(reference_image::MatchesReference("info_box_user_mode", 320, 240));
+    EXPECT_TRUE(reference_image::MatchesReference("info_box_user_mode", 240, 100));
 
     // Normal mode, header row and title in the header colour, then the custom string.
     glClear(GL_COLOR_BUFFER_BIT);
@@ -256,7 +263,7 @@ TEST_F(InfoBoxLayout, DrawsTheBoxInTheCorner)
     box.SetCustomString1("Load case 3");
     box.Update(&view, nullptr, 0);
     box.Draw(*m_draw);
-    EXPECT_TRUE(reference_image::MatchesReference("info_box_normal_mode", 320, 240));
+    EXPECT_TRUE(reference_image::MatchesReference("info_box_normal_mode", 240, 100));
 }
 
 }  // namespace
