@@ -190,7 +190,7 @@ TEST(DropShadow, GeneratedMeanFilterLines)
 class DropShadowGL : public drawing_support::OffscreenDrawing
 {
 protected:
-    DropShadowGL() : OffscreenDrawing(300, 200) {}
+    explicit DropShadowGL(int width = 300, int height = 200) : OffscreenDrawing(width, height) {}
 
     // Renders a square covering the middle of the shadow camera's picture, answers the texture.
     std::vector<PZubyte> RenderSquare(PZDropShadow& shadow, int& size)
@@ -328,8 +328,14 @@ TEST_F(DropShadowGL, MirrorCopiesTurnTheWinding)
     frameSet->Release();
 }
 
+class SmallDropShadowGL : public DropShadowGL
+{
+protected:
+    SmallDropShadowGL() : DropShadowGL(120, 80) {}
+};
+
 // The blurred shadow on its quad, seen from above: a soft grey square on a white floor colour.
-TEST_F(DropShadowGL, ShadowQuadSeenFromAbove)
+TEST_F(SmallDropShadowGL, ShadowQuadSeenFromAbove)
 {
     PZDropShadow shadow;
     shadow.SetEnabled(true);
@@ -343,9 +349,9 @@ TEST_F(DropShadowGL, ShadowQuadSeenFromAbove)
     glTranslatef(-1, -1, 0);
     m_draw->UpdateModelViewMatrix();
     shadow.DrawShadow(*m_draw);
-    EXPECT_TRUE(reference_image::MatchesReference("drop_shadow_square", 300, 200));
-    const reference_image::Picture picture = reference_image::ReadBackRGB(300, 200);
-    const uint8_t* centre = &picture.rgb[(100 * 300 + 150) * 3];
+    EXPECT_TRUE(reference_image::MatchesReference("drop_shadow_square", 120, 80));
+    const reference_image::Picture picture = reference_image::ReadBackRGB(120, 80);
+    const uint8_t* centre = &picture.rgb[(40 * 120 + 60) * 3];
     EXPECT_EQ(centre[0], 64);
 }
 
