@@ -543,8 +543,12 @@ void PZInfoBox::Update(const PZView* view, PZFrameSet* frameSet, int frameIndex)
         results.push_back({"Frin:", generator->GetFringeResultID(), scalars, 0});
     if (generator->GetContourResultID().first >= 0)
         results.push_back({"Cont:", generator->GetContourResultID(), scalars, 0});
-    if (generator->GetDisplacementResultID().first >= 0)
-        results.push_back({"Disp:", generator->GetDisplacementResultID(), meta ? &meta->m_apDisplacementInfo : nullptr, 2});
+    const PZIntPairArray& vectors = generator->GetVectorResultIDs();
+    for (int i = 0; i < vectors.GetCount(); ++i)
+        results.push_back({"Vec:", vectors.Get(i), meta ? &meta->m_apVectorInfo : nullptr, 1});
+    if (generator->GetDisplacementResultID() >= 0)
+        results.push_back({"Disp:", PZIntPair(generator->GetDisplacementResultID(), -1),
+                           meta ? &meta->m_apDisplacementInfo : nullptr, 2});
     for (const ResultLine& r : results)
     {
         m_resultLabels.AddGrow(r.label);
