@@ -1959,21 +1959,37 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
             ++hashed;
         });
     });
-    int longest = 0;
     for (int b = 0; b < buckets; ++b)
-    {
-        longest = std::max(longest, ends[b + 1]);
         ends[b + 1] += ends[b];
+    // Entries are placed in groups of neighbouring buckets (a few hundred to a few thousand
+    // entries each) in one pass that writes memory in runs; each group is then turned into its
+    // edges, spread over its buckets and classified within a few small buffers that stay in cache.
+    int shift = 0;
+    while ((buckets >> shift) > 1024)
+        ++shift;
+    const int groups = ((buckets - 1) >> shift) + 1;
+    const auto groupEnd = [&](int q) { return ends[std::min((q + 1) << shift, buckets)]; };
+    int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups)));
+    int largestGroup = 1;
+    for (int q = 0; groupCursors && q < groups; ++q)
+    {
+        groupCursors[q] = ends[q << shift];
+        largestGroup = std::max(largestGroup, groupEnd(q) - ends[q << shift]);
     }
     PolygonOfEntry polygonOf(std::max(width, 1));
     int* table = uniform && width > 0 ? nullptr : static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(m)));
     int* chains = static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(std::max(hashed, 1LL))));
-    auto* edges = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(std::max(longest, 1))));
-    if (!chains || !edges || (!table && !(uniform && width > 0)))
+    auto* met = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
+    auto* sorted = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
+    int* bucketOfMet = static_cast<int*>(PZMalloc(sizeof(int) * size_t(largestGroup)));
+    if (!groupCursors || !chains || !met || !sorted || !bucketOfMet || (!table && !(uniform && width > 0)))
     {
+        PZFree(groupCursors);
         PZFree(table);
         PZFree(chains);
-        PZFree(edges);
+        PZFree(met);
+        PZFree(sorted);
+        PZFree(bucketOfMet);
         PZFree(ends);
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
@@ -1982,11 +1998,12 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     forEachPolygon([&](int p, int start, int w) {
         if (table)
             std::fill_n(table + start, w, p);
-        forEachEdge(p, start, w,
-                    [&](const BucketedEdge& e) { chains[ends[EdgeBucket(e, bucketOf)]++] = e.position; });
+        forEachEdge(p, start, w, [&](const BucketedEdge& e) {
+            chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e.position;
+        });
     });
+    PZFree(groupCursors);
     timer.PrintLap("Init", true);
-    // Each cursor now stands at its bucket's end, which is the next bucket's start.
     const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
     const PZIntArray* map = m_ifs->GetPolygonElementMap();
     const PolygonSources sources{map ? map->GetData() : nullptr, m_ifs->GetElementFaces()};
@@ -1996,29 +2013,40 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         const int w = polygonOf.Uniform() ? width : m_ifs->GetNodeCount(p);
         const int from = connects[position];
         const int to = connects[position + 1 < start + w ? position + 1 : start];
-        return ToChainEdge(BucketedEdge{position, p, std::min(from, to), std::max(from, to)});
+        return BucketedEdge{position, p, std::min(from, to), std::max(from, to)};
     };
     const PZubyte lone = polygonNormals ? 3 : 1;
     // Entries sit anywhere in the connectivity: their nodes are fetched well before they are read.
     constexpr int kAhead = 32;
-    const int lastEntry = int(hashed) - 1;
-    for (int b = 0, start = 0; b < buckets; start = ends[b++])
+    for (int q = 0; q < groups; ++q)
     {
-        const int length = ends[b] - start;
-        for (int e = start; e < ends[b]; ++e)
-            __builtin_prefetch(connects + chains[std::min(e + kAhead, std::max(lastEntry, 0))]);
-        if (length == 1)
+        const int first = ends[q << shift];
+        const int count = groupEnd(q) - first;
+        const int* positions = chains + first;
+        for (int e = 0; e < count; ++e)
         {
-            types[chains[start]] |= lone;
-            continue;
+            __builtin_prefetch(connects + positions[std::min(e + kAhead, count - 1)]);
+            const BucketedEdge edge = edgeAt(positions[e]);
+            met[e] = ToChainEdge(edge);
+            bucketOfMet[e] = EdgeBucket(edge, bucketOf);
         }
-        for (int e = 0; e < length; ++e)
-            edges[e] = edgeAt(chains[start + e]);
-        if (length > 0)
-            ClassifyChain(edges, length, types, polygonNormals, threshold, sources);
+        // Each bucket's start becomes its cursor and ends at the next bucket's start.
+        for (int e = 0; e < count; ++e)
+            sorted[ends[bucketOfMet[e]]++ - first] = met[e];
+        const int lastBucket = std::min((q + 1) << shift, buckets);
+        for (int b = q << shift, start = first; b < lastBucket; start = ends[b++])
+        {
+            const int length = ends[b] - start;
+            if (length == 1)
+                types[sorted[start - first].position] |= lone;
+            else if (length > 1)
+                ClassifyChain(sorted + (start - first), length, types, polygonNormals, threshold, sources);
+        }
     }
     timer.PrintLap("Hashing", true);
-    PZFree(edges);
+    PZFree(bucketOfMet);
+    PZFree(sorted);
+    PZFree(met);
     PZFree(chains);
     PZFree(table);
     PZFree(ends);
