@@ -105,11 +105,21 @@ bool GoesAround(const PZVector* points, const int* order, int n, const PZVector&
     return positive == 0 || negative == 0;
 }
 
-// A five-node pyramid's section in angle order: the points after the first sorted by their
-// angle from the second as seen from the first. That order crosses itself when the second point
-// lies opposite the first; the points are then ordered around their centre within the section
-// plane, starting at the first, so the polygon stays simple whatever the case table lists.
-void OrderPyramidSection(const PZVector* points, int* order, int n)
+PZBoundingBox BoxOf(PZNodes& nodes)
+{
+    // A box marked out of date may never have been computed (a displaced copy of the nodes):
+    // its extent would make the merge tolerance overflow and join unrelated points.
+    PZBoundingBox box;
+    if (!nodes.GetBoundingBox(&box))
+        box.Reset();
+    return box;
+}
+} // namespace
+
+// ================================================================================================
+// Pyramid sections
+
+void PZOrderPyramidSection(const PZVector* points, int* order, int n)
 {
     if (n < 3 || n > kMaxSectionPoints)
         return;
@@ -146,17 +156,6 @@ void OrderPyramidSection(const PZVector* points, int* order, int n)
     }
     sortAfterFirst();
 }
-
-PZBoundingBox BoxOf(PZNodes& nodes)
-{
-    // A box marked out of date may never have been computed (a displaced copy of the nodes):
-    // its extent would make the merge tolerance overflow and join unrelated points.
-    PZBoundingBox box;
-    if (!nodes.GetBoundingBox(&box))
-        box.Reset();
-    return box;
-}
-} // namespace
 
 // ================================================================================================
 // Output arrays and batches
@@ -535,7 +534,7 @@ int PZDataFEMPart::IntersectElement(const PZSurfaceIntersector& intersector, int
     }
     int* polygon = batch.connects.GetData() + firstConnect;
     if (type == kPyramid5)
-        OrderPyramidSection(batch.points.GetData(), polygon, n);
+        PZOrderPyramidSection(batch.points.GetData(), polygon, n);
     if (intersector.OrientsPolygons() && n >= 3)
     {
         PZVector normal;

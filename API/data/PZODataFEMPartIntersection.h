@@ -18,6 +18,13 @@
 
 class PZHash;
 
+// A five-node pyramid's section (order: n point indices into points) in angle order: the points
+// after the first sorted by their angle from the second as seen from the first. That order
+// crosses itself when the second point lies opposite the first; the points are then ordered
+// around their centre within the section plane, starting at the first, so the polygon stays
+// simple whatever order the case table lists the pyramid's edges in.
+void PZOrderPyramidSection(const PZVector* points, int* order, int n);
+
 // Which elements a surface may cut: with flags, those whose flag byte AND mask equals the
 // expected value; an element beyond the flag bytes compares as flag 0.
 struct PZElementFilter
