@@ -190,6 +190,23 @@ void PZIntersectionBatch::Clear()
             array->SetCount(0);
 }
 
+namespace
+{
+template <class T>
+bool Room(T& array, int more)
+{
+    const int needed = array.GetCount() + more;
+    return array.GetCapacity() >= needed || array.Resize(std::max(needed, 2 * array.GetCapacity()));
+}
+} // namespace
+
+bool PZIntersectionBatch::MakeRoom(int morePoints)
+{
+    return Room(points, morePoints) && Room(connects, morePoints) && Room(nearest, morePoints) &&
+           (!scalar || Room(*scalar, morePoints)) && (!vector || Room(*vector, morePoints)) &&
+           (!contour || Room(*contour, morePoints));
+}
+
 bool PZIntersectionBatch::MergeInto(PZHash& hash, float squaredTolerance, PZIntersectionArrays& out,
                                     int scalarMapping) const
 {
@@ -495,8 +512,17 @@ int PZDataFEMPart::IntersectElement(const PZSurfaceIntersector& intersector, int
     const int* connects = m_elements->GetConnects().GetData();
     const int fringeMapping = intersector.GetFringeMapping();
     const int contourMapping = intersector.GetContourMapping();
+    // Room for the whole polygon first: the points are then written in place, one count each.
+    if (!batch.MakeRoom(kMaxSectionPoints))
+        return -1;
     const int firstPoint = batch.points.GetCount();
     const int firstConnect = batch.connects.GetCount();
+    PZVector* points = batch.points.GetData() + firstPoint;
+    int* polygon = batch.connects.GetData() + firstConnect;
+    int* nearest = batch.nearest.GetData() + firstPoint;
+    float* scalars = batch.scalar ? batch.scalar->GetData() + firstPoint : nullptr;
+    PZVector* vectors = batch.vector ? batch.vector->GetData() + firstPoint : nullptr;
+    float* contours = batch.contour ? batch.contour->GetData() + firstPoint : nullptr;
     PZVector directions(0.0f, 0.0f, 0.0f);
     int n = 0;
     for (; n < numCutEdges && n < kMaxSectionPoints; ++n)
@@ -506,33 +532,27 @@ int PZDataFEMPart::IntersectElement(const PZSurfaceIntersector& intersector, int
             break;
         const int a = info.edges[edge].nodes[0], b = info.edges[edge].nodes[1];
         const int nodeA = connects[start + a], nodeB = connects[start + b];
-        PZVector point, vector, direction;
-        float scalar = 0.0f, contour = 0.0f, t = 0.0f;
-        intersector.ComputeEdgePoint(
-            nodeA, nodeB, PZSurfaceIntersector::MapIndex(fringeMapping, nodeA, element, start + a),
-            PZSurfaceIntersector::MapIndex(fringeMapping, nodeB, element, start + b),
-            PZSurfaceIntersector::MapIndex(contourMapping, nodeA, element, start + a),
-            PZSurfaceIntersector::MapIndex(contourMapping, nodeB, element, start + b), &point,
-            batch.scalar ? &scalar : nullptr, batch.vector ? &vector : nullptr, batch.contour ? &contour : nullptr,
-            &direction, &t);
+        PZVector direction;
+        float t = 0.0f;
+        intersector.ComputeEdgePoint(nodeA, nodeB, PZSurfaceIntersector::MapIndex(fringeMapping, nodeA, element, start + a),
+                                     PZSurfaceIntersector::MapIndex(fringeMapping, nodeB, element, start + b),
+                                     PZSurfaceIntersector::MapIndex(contourMapping, nodeA, element, start + a),
+                                     PZSurfaceIntersector::MapIndex(contourMapping, nodeB, element, start + b),
+                                     points + n, scalars ? scalars + n : nullptr, vectors ? vectors + n : nullptr,
+                                     contours ? contours + n : nullptr, &direction, &t);
         directions += direction;
-        if (!batch.connects.AddGrow(batch.points.GetCount()) || !batch.points.AddGrow(point) ||
-            !batch.nearest.AddGrow(t >= 0.5f ? nodeB : nodeA) || (batch.scalar && !batch.scalar->AddGrow(scalar)) ||
-            (batch.contour && !batch.contour->AddGrow(contour)) || (batch.vector && !batch.vector->AddGrow(vector)))
-            return -1;
+        polygon[n] = firstPoint + n;
+        nearest[n] = t >= 0.5f ? nodeB : nodeA;
     }
+    // A row that does not list the cut edges (never for a valid mask) leaves nothing behind.
     if (n < 2)
-    {
-        // A row that does not list the cut edges (never for a valid mask): nothing of it stays.
-        for (PZArray* array : {static_cast<PZArray*>(&batch.points), static_cast<PZArray*>(&batch.nearest),
-                               static_cast<PZArray*>(batch.scalar), static_cast<PZArray*>(batch.vector),
-                               static_cast<PZArray*>(batch.contour)})
-            if (array)
-                array->SetCount(firstPoint);
-        batch.connects.SetCount(firstConnect);
         return 0;
-    }
-    int* polygon = batch.connects.GetData() + firstConnect;
+    for (PZArray* array : {static_cast<PZArray*>(&batch.points), static_cast<PZArray*>(&batch.nearest),
+                           static_cast<PZArray*>(batch.scalar), static_cast<PZArray*>(batch.vector),
+                           static_cast<PZArray*>(batch.contour)})
+        if (array)
+            array->SetCount(firstPoint + n);
+    batch.connects.SetCount(firstConnect + n);
     if (type == kPyramid5)
         PZOrderPyramidSection(batch.points.GetData(), polygon, n);
     if (intersector.OrientsPolygons() && n >= 3)

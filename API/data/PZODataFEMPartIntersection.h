@@ -79,6 +79,8 @@ public:
     bool Reserve(int polygons, int points);
     // Counts to 0, storage kept for the next batch.
     void Clear();
+    // Room for more points in every per-point array (contents kept); false when one cannot grow.
+    bool MakeRoom(int morePoints);
     // Appends the batch to out, each point merged with an earlier output point in the bucket of
     // its nearest node when within the squared tolerance; false when an append fails.
     bool MergeInto(PZHash& hash, float squaredTolerance, PZIntersectionArrays& out, int scalarMapping) const;
