@@ -32,13 +32,28 @@ constexpr int kMaxSectionPoints = 12;
 constexpr float kMergeFactor = 9.9999997e-06f;
 constexpr float kDefaultCreaseAngle = 3.4028235e38f;
 
+// A new object, or null when memory runs out: some constructors allocate their parts with a
+// throwing new, and the library reports failures instead of throwing them.
+template <class T, class... Args>
+T* NewOrNull(Args... args)
+{
+    try
+    {
+        return new T(args...);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 // One counted reference to a new object for as long as the surface is being built; whatever is
 // handed to the display part meanwhile takes its own reference and outlives this one.
 template <class T>
 class Held
 {
 public:
-    Held() : m_object(new (std::nothrow) T) { PZRefCountClass::AddRef(m_object); }
+    Held() : m_object(NewOrNull<T>()) { PZRefCountClass::AddRef(m_object); }
     ~Held() { PZRefCountClass::Release(m_object); }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
@@ -68,7 +83,7 @@ template <class T>
 bool CreateArray(T*& array, bool wanted)
 {
     if (wanted && !array)
-        array = new (std::nothrow) T;
+        array = NewOrNull<T>();
     return !wanted || array;
 }
 
@@ -273,7 +288,7 @@ PZPart* PZDataFEMPart::ComputeCutPlaneSurface(const PZCutPlaneSettings& settings
     if (flags)
         filter = {flags->GetData(), flags->GetCount(), PZubyte(settings.GetFilterMask()),
                   PZubyte(settings.GetFilterValue())};
-    std::unique_ptr<PZPart> part(new (std::nothrow) PZPart(PZ_PART_CUT_PLANE));
+    std::unique_ptr<PZPart> part(NewOrNull<PZPart>(int(PZ_PART_CUT_PLANE)));
     if (!part)
         return PZAllocError(kSurfaceFunction, __FILE_NAME__, __LINE__), nullptr;
     return ComputeIntersectionSurface(*part, intersector, filter) ? part.release() : nullptr;
@@ -293,7 +308,7 @@ PZPart* PZDataFEMPart::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, i
     if (flags)
         filter = {flags->GetData(), flags->GetCount(), PZubyte(settings.GetFilterMask()),
                   PZubyte(settings.GetFilterValue())};
-    std::unique_ptr<PZPart> part(new (std::nothrow) PZPart(PZ_PART_ISO_SURFACE));
+    std::unique_ptr<PZPart> part(NewOrNull<PZPart>(int(PZ_PART_ISO_SURFACE)));
     if (!part)
         return PZAllocError(kSurfaceFunction, __FILE_NAME__, __LINE__), nullptr;
     return ComputeIntersectionSurface(*part, intersector, filter) ? part.release() : nullptr;

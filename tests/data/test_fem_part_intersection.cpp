@@ -12,6 +12,7 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "support/QuietErrorsTest.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,69 @@ TEST_F(FEMPartIntersection, APlaneThroughNodesMergesPointsAndDropsCollapsedPolyg
         }
     for (int j = 0; j < byElement->GetNumPolygons(); ++j)
         EXPECT_GT(Dot(NormalOf(*byElement, j), PZVector(1, 1, -1)), 0.0f) << j;
+}
+
+// Elements from a damaged file: a node index beyond the node set, or values too short for the
+// element, leave that element uncut; the rest of the part is cut as usual.
+TEST_F(FEMPartIntersection, ElementsWithIndicesOutsideTheirArraysStayUncut)
+{
+    PartBuilder builder;
+    builder.AddHex(PZVector(0, 0, 0));
+    builder.AddHex(PZVector(2, 0, 0));
+    PartPtr part = builder.Take();
+    part->GetElements()->GetConnects()[3] = 99;   // the first element's fourth corner
+    const PZCutPlaneSettings plane = Plane(PZVector(0, 0, 0.5f), PZVector(0, 0, 1));
+    std::unique_ptr<PZPart> surface(part->ComputeCutPlaneSurface(plane, MAP_NODE, part->GetNodes(), nullptr, nullptr,
+                                                                 nullptr, MAP_NODE, nullptr));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetNumPolygons(), 1);
+    EXPECT_EQ(surface->GetPartIFS()->GetPolygonElementIndex(0), 1);
+
+    PZFloatArray tooShort;   // element-node values for the first element only
+    for (int k = 0; k < 8; ++k)
+        tooShort.AddGrow(1.0f);
+    part->GetElements()->GetConnects()[3] = 3;
+    PZUbyteArray shortFlags;   // one flag for two elements: the second compares as 0
+    shortFlags.AddGrow(0);
+    std::unique_ptr<PZPart> valued(part->ComputeCutPlaneSurface(plane, MAP_ELEMENT_NODE, part->GetNodes(),
+                                                                &shortFlags, &tooShort, nullptr, MAP_NODE, nullptr));
+    ASSERT_NE(valued, nullptr);
+    ASSERT_EQ(valued->GetNumPolygons(), 1);
+    EXPECT_EQ(valued->GetPartIFS()->GetPolygonElementIndex(0), 0);
+}
+
+// Memory running out anywhere on the way gives null after a report, never a half-made part.
+TEST_F(FEMPartIntersection, AFailedAllocationAnywhereGivesNullAfterAReport)
+{
+    PartPtr part = Grid(2);
+    PZFloatArray values;
+    for (int i = 0; i < part->GetNumNodes(); ++i)
+        values.AddGrow(float(i));
+    const PZCutPlaneSettings plane = Plane(PZVector(1.1f, 1.2f, 1.3f), PZVector(1, 2, 3));
+    PZIsoSurfaceSettings iso;
+    iso.SetIsoValue(13.5f);
+    for (const bool cutPlane : {true, false})
+    {
+        bool succeeded = false;
+        for (int n = 1; n < 400 && !succeeded; ++n)
+        {
+            ScopedAllocationFailure disarm;
+            PZClearAllocationFailed();
+            FailAllocationAfter(n);
+            std::unique_ptr<PZPart> surface(
+                cutPlane ? part->ComputeCutPlaneSurface(plane, MAP_NODE, part->GetNodes(), nullptr, &values, nullptr,
+                                                        MAP_NODE, &values)
+                         : part->ComputeIsoSurface(iso, MAP_NODE, part->GetNodes(), &values, nullptr, nullptr, nullptr,
+                                                   MAP_NODE, &values));
+            DisarmAllocationFailure();
+            succeeded = surface != nullptr;
+            if (!succeeded)
+            {
+                EXPECT_TRUE(PZAllocationFailed(true)) << "allocation " << n;
+            }
+        }
+        EXPECT_TRUE(succeeded) << cutPlane;
+    }
 }
 
 // Every grid edge the plane crosses gives exactly one point, shared by the elements around it,
