@@ -10,7 +10,7 @@
 // BM_CutIsoSurface: the whole surfaces of the FEM part (ComputeCutPlaneSurface /0 with the
 // distance as fringe and a node vector, ComputeIsoSurface /1 at the same level as BM_CutIso/1,
 // merging, face set, normals and results), timed beside the intersectors-alone loop of the same
-// cut in the same iteration: ratio = surface / intersectors alone. peak_bytes_per_node: the
+// cut in the same iteration, both in thread processor time: ratio = surface / intersectors alone. peak_bytes_per_node: the
 // resident high-water mark of one surface computation beyond the loaded model, per node.
 // BM_PartTreeResample: the part's element search tree built (tree_ms) and ResampleResults of the
 // cut plane's nodes through it (resample_ms), beside the plain loop of BM_CutIso (ratio each).
@@ -36,6 +36,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+
+#include <time.h>
 
 namespace {
 
@@ -195,6 +197,15 @@ void BM_CutIso(benchmark::State& state)
     state.counters["new_calls"] = double(newCalls);
 }
 
+// This thread's processor time in milliseconds (user and system, page faults included): the
+// surfaces are timed by it so that other work on a shared machine does not count.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+
 PZCutPlaneSettings CentrePlane()
 {
     PZCutPlaneSettings plane;
@@ -253,13 +264,13 @@ void BM_CutIsoSurface(benchmark::State& state)
     double surfaceMs = 0.0, aloneMs = 0.0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadMilliseconds();
         std::unique_ptr<PZPart> surface = Surface(model, plane);
-        surfaceMs += Milliseconds(start);
+        surfaceMs += ThreadMilliseconds() - start;
         benchmark::DoNotOptimize(surface.get());
-        start = std::chrono::steady_clock::now();
+        start = ThreadMilliseconds();
         const long vertices = IntersectAll(intersector, *model.grid.elements, sink);
-        aloneMs += Milliseconds(start);
+        aloneMs += ThreadMilliseconds() - start;
         benchmark::DoNotOptimize(vertices);
     }
     const double runs = double(state.iterations());
@@ -293,15 +304,15 @@ void BM_PartTreeResample(benchmark::State& state)
     bool ok = true;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadMilliseconds();
         ok = ok && model.part->CreateSearchTree(true);
-        treeMs += Milliseconds(start);
-        start = std::chrono::steady_clock::now();
+        treeMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
         ok = ok && model.part->ResampleResults(*surface, nullptr, &scalar, nullptr, &vectors);
-        resampleMs += Milliseconds(start);
-        start = std::chrono::steady_clock::now();
+        resampleMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
         const long above = CountCornersAbove(*model.grid.elements, xyz, model.distance, true, normal, level);
-        plainMs += Milliseconds(start);
+        plainMs += ThreadMilliseconds() - start;
         benchmark::DoNotOptimize(above);
     }
     model.part->DeleteSearchTree();
