@@ -7,14 +7,26 @@
 // BM_CutIso/0: plane through the centre, normal (1, 2, 3); /1: iso value 0.4 x the grid edge;
 // /2: a plane that misses the model. The counter new_calls counts operator new inside the
 // intersector loop (expected 0).
+// BM_CutIsoSurface: the whole surfaces of the FEM part (ComputeCutPlaneSurface /0 with the
+// distance as fringe and a node vector, ComputeIsoSurface /1 at the same level as BM_CutIso/1,
+// merging, face set, normals and results), timed beside the intersectors-alone loop of the same
+// cut in the same iteration, both in thread processor time: ratio = surface / intersectors alone. peak_bytes_per_node: the
+// resident high-water mark of one surface computation beyond the loaded model, per node.
+// BM_PartTreeResample: the part's element search tree built (tree_ms) and ResampleResults of the
+// cut plane's nodes through it (resample_ms), beside the plain loop of BM_CutIso (ratio each).
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIntersectionCaseTable.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "algorithms/PZOIsoSurfaceIntersector.h"
 #include "algorithms/PZOPlaneIntersector.h"
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
 #include "data/PZOElementTypes.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "hex_grid.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +34,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+
+#include <time.h>
 
 namespace {
 
@@ -52,13 +67,22 @@ struct Model
 {
     HexGrid grid{kSide};
     PZFloatArray distance;
+    PZVectorArray vectors;   // from the centre to each node
+    PZDataFEMPart* part = new PZDataFEMPart;
     Model()
     {
         const PZVectorArray& xyz = grid.nodes->GetCoordinates();
         distance.Alloc(xyz.GetCount(), -1, true);
+        vectors.Alloc(xyz.GetCount(), -1, true);
         const PZVector centre(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f);
         for (int i = 0; i < xyz.GetCount(); ++i)
-            distance[i] = (xyz[i] - centre).GetLength();
+        {
+            vectors[i] = xyz[i] - centre;
+            distance[i] = vectors[i].GetLength();
+        }
+        part->AddRef();
+        part->SetNodes(grid.nodes);
+        part->SetElements(grid.elements);
     }
 };
 
@@ -173,6 +197,138 @@ void BM_CutIso(benchmark::State& state)
     state.counters["new_calls"] = double(newCalls);
 }
 
+// This thread's processor time in milliseconds (user and system, page faults included): the
+// surfaces are timed by it so that other work on a shared machine does not count.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+
+PZCutPlaneSettings CentrePlane()
+{
+    PZCutPlaneSettings plane;
+    plane.SetNormal(PZVector(1, 2, 3));
+    plane.SetPosition(PZVector(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f));
+    return plane;
+}
+
+PZIsoSurfaceSettings IsoLevel()
+{
+    PZIsoSurfaceSettings iso;
+    iso.SetIsoValue(0.4f * kSide);
+    return iso;
+}
+
+std::unique_ptr<PZPart> Surface(Model& model, bool plane)
+{
+    if (plane)
+        return std::unique_ptr<PZPart>(model.part->ComputeCutPlaneSurface(CentrePlane(), MAP_NODE, model.grid.nodes,
+                                                                          nullptr, &model.distance, &model.vectors,
+                                                                          MAP_NODE, nullptr));
+    return std::unique_ptr<PZPart>(model.part->ComputeIsoSurface(IsoLevel(), MAP_NODE, model.grid.nodes,
+                                                                 &model.distance, nullptr, nullptr, &model.vectors,
+                                                                 MAP_NODE, nullptr));
+}
+
+void BM_CutIsoSurface(benchmark::State& state)
+{
+    Model& model = TheModel();
+    const bool plane = state.range(0) == 0;
+    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
+    PZPlaneIntersector planeIntersector(CentrePlane(), &model.distance, PZ_INTERSECT_PER_NODE, nullptr, nullptr, 99,
+                                        &xyz, nullptr);
+    PZIsoSurfaceIntersector isoIntersector(IsoLevel(), &model.distance, &model.distance, PZ_INTERSECT_PER_NODE,
+                                           nullptr, nullptr, 99, &xyz, nullptr);
+    const PZSurfaceIntersector& intersector =
+        plane ? static_cast<const PZSurfaceIntersector&>(planeIntersector) : isoIntersector;
+
+    // One untimed run for the memory: the high-water mark beyond what the loaded model holds.
+    const bool peakKnown = ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    long polygons = 0, points = 0;
+    {
+        std::unique_ptr<PZPart> surface = Surface(model, plane);
+        if (!surface)
+        {
+            state.SkipWithError("no surface");
+            return;
+        }
+        polygons = surface->GetNumPolygons();
+        points = surface->GetNumNodes();
+    }
+    const long peak = StatusKilobytes("VmHWM:");
+
+    float sink = 0.0f;
+    double surfaceMs = 0.0, aloneMs = 0.0;
+    for (auto _ : state)
+    {
+        double start = ThreadMilliseconds();
+        std::unique_ptr<PZPart> surface = Surface(model, plane);
+        surfaceMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(surface.get());
+        start = ThreadMilliseconds();
+        const long vertices = IntersectAll(intersector, *model.grid.elements, sink);
+        aloneMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(vertices);
+    }
+    const double runs = double(state.iterations());
+    state.counters["surface_ms"] = surfaceMs / runs;
+    state.counters["alone_ms"] = aloneMs / runs;
+    state.counters["ratio"] = surfaceMs / aloneMs;
+    state.counters["polygons"] = double(polygons);
+    state.counters["points"] = double(points);
+    if (peakKnown && before > 0 && peak > 0)
+        state.counters["peak_bytes_per_node"] = 1024.0 * double(peak - before) / double(xyz.GetCount());
+}
+
+void BM_PartTreeResample(benchmark::State& state)
+{
+    Model& model = TheModel();
+    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
+    std::unique_ptr<PZPart> surface = Surface(model, true);
+    if (!surface)
+    {
+        state.SkipWithError("no surface");
+        return;
+    }
+    PZDataPartScalarResult scalar;
+    scalar.SetMapping(MAP_NODE);
+    scalar.CopyValues(model.distance);
+    PZDataPartVectorResult vectors;
+    vectors.CopyVectors(model.vectors);
+    const PZVector normal(1, 2, 3);
+    const float level = normal.Dot(PZVector(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f));
+    double treeMs = 0.0, resampleMs = 0.0, plainMs = 0.0;
+    bool ok = true;
+    for (auto _ : state)
+    {
+        double start = ThreadMilliseconds();
+        ok = ok && model.part->CreateSearchTree(true);
+        treeMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
+        ok = ok && model.part->ResampleResults(*surface, nullptr, &scalar, nullptr, &vectors);
+        resampleMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
+        const long above = CountCornersAbove(*model.grid.elements, xyz, model.distance, true, normal, level);
+        plainMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(above);
+    }
+    model.part->DeleteSearchTree();
+    if (!ok)
+        state.SkipWithError("tree or resampling failed");
+    const double runs = double(state.iterations());
+    state.counters["tree_ms"] = treeMs / runs;
+    state.counters["resample_ms"] = resampleMs / runs;
+    state.counters["baseline_ms"] = plainMs / runs;
+    state.counters["tree_ratio"] = treeMs / plainMs;
+    state.counters["resample_ratio"] = resampleMs / plainMs;
+    state.counters["resampled_points"] = double(surface->GetNumNodes());
+}
+
 } // namespace
 
+BENCHMARK(BM_CutIsoSurface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartTreeResample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CutIso)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
