@@ -1,0 +1,3 @@
+#include "display/PZOPart.h"
+void PZPart::DrawVectors(PZDrawContext*, const PZColorLegend*) {}
+void PZPart::DrawNormals(PZDrawContext*) {}
