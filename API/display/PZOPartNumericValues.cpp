@@ -336,4 +336,192 @@ void PZPart::DrawElementNodeValues(PZDrawContext* context, const PZColorLegend*,
         emit(c.item, c.sub, c.point);
 }
 
-void PZPart::DrawElementResults(PZDrawContext*, const PZViewSettings*) {}
+
+// ---------------------------------------------------------------- element results
+
+namespace
+{
+// Walks the qualifying points of an element result's scalar (1D) or vector (3D) lists: the
+// result at index i belongs to element i when the data is indexed by element (skipped while
+// that element is hidden); results with local positions need that element. visit(i, element, j,
+// position) per point; keep(j, stored position) says whether the point list and position filter
+// let it through. countIndex(i) is called for every index that is not hidden.
+struct ElementResultWalk
+{
+    const PZDataPartElementResult& data;
+    const PZDataFEMElements& elements;
+    const PZNodes& nodes;
+    const PZubyte* elementFlags;
+    int numElementFlags;
+    const PZPartResultPointAttributes* points;
+    float shrink;
+
+    bool Hidden(int i) const { return data.m_flag && elementFlags && i < numElementFlags && (elementFlags[i] & 1); }
+    bool Keep(int j, const PZVector& stored, bool rangeFilter) const
+    {
+        if (points && points->IsResultPointHidden(j))
+            return false;
+        if (!rangeFilter)
+            return true;
+        const float c[3] = {stored.x, stored.y, stored.z};
+        for (int a = 0; a < 3; ++a)
+            if (c[a] < data.m_ranges[a].min || c[a] > data.m_ranges[a].max)
+                return false;
+        return true;
+    }
+    // The element of result i, -1 without one; false when the result is to be skipped.
+    bool ElementOf(int i, bool local, int& element) const
+    {
+        element = data.m_flag && i < elements.GetNumElements() ? i : -1;
+        return !(local && element < 0);
+    }
+    PZVector Place(int element, bool local, const PZVector& stored) const
+    {
+        if (!local)
+            return stored;
+        PZVector out;
+        elements.GetShrunkPosition(element, stored, nodes, shrink, out);
+        return out;
+    }
+};
+}  // namespace
+
+void PZPart::DrawElementResults(PZDrawContext* context, const PZViewSettings* settings)
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    if (!context || !elements || !nodes || nodes->GetNumNodes() == 0 || !attributes)
+        return;
+    const float shrink = attributes->m_general.shrunkenElements ? attributes->m_general.shrinkFactor : 0.0f;
+    int max = 0, sortMax = 0;
+    const bool labels = GetLabelShare(2, max, sortMax) && attributes->m_fringe.drawNumericValues;
+    context->EnableLighting(false);
+    context->EnableColorMaterial(false);
+    context->SetLineWidth(attributes->m_general.lineWidth);
+    context->SetPointSize(attributes->m_general.pointSize);
+    const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
+    for (int r = 0; r < GetNumElementResults(); ++r)
+    {
+        const PZPartElementResult* result = GetElementResult(r);
+        const PZDataPartElementResult* data = result ? result->GetDataResult() : nullptr;
+        if (!data || (data->m_flag && GetNumPolygons() == 0))
+            continue;
+        // The budget limits the labels only: a result without labels in view, or a part whose
+        // share is 0, still draws its vectors.
+        if (labels && data->GetTotalNum1DValues() > 0)
+            DrawElementResultLabels(context, *result, max, sortMax, shrink, lift);
+        if (attributes->m_vector.drawVectors && data->GetTotalNum3DValues() > 0)
+            DrawElementResultVectors(context, *result, shrink, lift);
+    }
+}
+
+bool PZPart::DrawElementResultLabels(PZDrawContext* context, const PZPartElementResult& result, int max, int sortMax,
+                                     float shrink, const PZVector& lift)
+{
+    const PZDataPartElementResult& data = *result.GetDataResult();
+    const PZDataFEMElements& elements = *m_dataPart->GetElements();
+    const PZIFS* ifs = m_partIFS ? m_partIFS->GetIFS() : nullptr;
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const ElementResultWalk walk{data, elements, *PZGetNodes(GetDrawNodes()),
+                                 ifs ? ifs->GetElementFlags() : nullptr, ifs ? ifs->GetNumElementFlags() : 0,
+                                 attributes ? &attributes->m_resultPoints : nullptr, shrink};
+    // visit(i, j, value, position) for each qualifying point of result i.
+    auto pointsOf = [&](int i, auto visit) {
+        const PZDataElementResult1D* one = data.Get1DResult(i);
+        const bool local = one && one->GetFlag();
+        int element = -1;
+        if (!one || one->GetNumValues() == 0 || !walk.ElementOf(i, local, element))
+            return;
+        for (int j = 0; j < one->GetNumValues(); ++j)
+        {
+            const float v = one->GetValue(j);
+            if (Defined(v) && walk.Keep(j, one->GetPosition(j), one->m_rangeFilter))
+                visit(i, j, v, walk.Place(element, local, one->GetPosition(j)));
+        }
+    };
+    PZLabelBudget budget(max, sortMax);
+    budget.Begin(context, *this);
+    const int n = data.GetNum1DResults();
+    for (int i = 0; i < n; ++i)
+        if (!walk.Hidden(i))
+            pointsOf(i, [&](int, int j, float, const PZVector& p) { budget.Offer(i, j, p); });
+    if (budget.NeedsThinning())
+    {
+        for (int i = 0; i < n; ++i)
+            if (!walk.Hidden(i) && budget.Take())
+                pointsOf(i, [&](int, int, float v, const PZVector& p) { context->DrawValueLabel(v, p + lift); });
+        return true;
+    }
+    for (const PZLabelBudget::Candidate& c : budget.Select())
+        context->DrawValueLabel(data.Get1DResult(c.item)->GetValue(c.sub), c.point + lift);
+    return budget.GetNumCandidates() > 0;
+}
+
+void PZPart::DrawElementResultVectors(PZDrawContext* context, const PZPartElementResult& result, float shrink,
+                                      const PZVector& lift)
+{
+    const PZFrameSet* frameSet = GetFrameSet();
+    const PZVectorSettings* vectorSettings = frameSet ? frameSet->GetVectorSettings(result.GetResultID()) : nullptr;
+    if (!vectorSettings)
+        return;
+    const PZDataPartElementResult& data = *result.GetDataResult();
+    const PZDataFEMElements& elements = *m_dataPart->GetElements();
+    const PZIFS* ifs = m_partIFS ? m_partIFS->GetIFS() : nullptr;
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const bool heads = attributes && attributes->m_vector.drawArrowHeads;
+    const ElementResultWalk walk{data, elements, *PZGetNodes(GetDrawNodes()),
+                                 ifs ? ifs->GetElementFlags() : nullptr, ifs ? ifs->GetNumElementFlags() : 0,
+                                 attributes ? &attributes->m_resultPoints : nullptr, shrink};
+    const float f = result.GetScale();
+    const float size = vectorSettings->GetArrowSize();
+    PZubyte rgb[3];
+    data.GetColor(rgb);
+    context->SetColor(rgb[0], rgb[1], rgb[2]);
+    PZDrawSeam* seam = PZGetDrawSeam();
+    seam->PushMatrix();
+    seam->Translatef(lift.x, lift.y, lift.z);
+    for (int i = 0; i < data.GetNum3DResults(); ++i)
+    {
+        const PZDataElementResult3D* three = data.Get3DResult(i);
+        const bool local = three && three->GetFlag();
+        int element = -1;
+        if (walk.Hidden(i) || !three || three->GetNumValues() == 0 || !walk.ElementOf(i, local, element))
+            continue;
+        for (int j = 0; j < three->GetNumValues(); ++j)
+        {
+            PZVector v = three->GetValue(j);
+            if (!Defined(v.x) || !Defined(v.y) || !Defined(v.z) || !walk.Keep(j, three->GetPosition(j), three->m_rangeFilter))
+                continue;
+            const PZVector p = walk.Place(element, local, three->GetPosition(j));
+            if (three->GetSecondFlag() && element >= 0)
+            {
+                // A vector in natural coordinates: its direction through the element's mapping
+                // at the point, its length kept.
+                const float length = v.GetLength();
+                if (length > 0.0f)
+                {
+                    PZVector a, b;
+                    const PZVector natural = three->GetPosition(j);
+                    elements.GetPositionAt(element, natural, walk.nodes, a);
+                    elements.GetPositionAt(element, natural + v * (0.01f / length), walk.nodes, b);
+                    const PZVector d = b - a;
+                    const float dl = d.GetLength();
+                    v = dl > 0.0f ? d * (length / dl) : v;
+                }
+            }
+            const int t = three->GetStyle(j);
+            const bool centred = t == 101 || t == 102 || t == 104 || t == 105;
+            const int style = centred || t == 1 || t == 2 || t == 4 ? t : 1;
+            const PZVector s = centred ? p - v * (f / 2) : p;
+            const PZVector e = centred ? p + v * (f / 2) : p + v * f;
+            PZDrawLine(s, e);
+            if (!heads)
+                continue;
+            if (centred)
+                PZDrawArrow(e, s, size, style);
+            PZDrawArrow(s, e, size, style);
+        }
+    }
+    seam->PopMatrix();
+}
