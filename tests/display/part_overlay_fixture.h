@@ -77,6 +77,7 @@ protected:
         auto* ifs = new PZPartIFS;
         AddAll(*ifs->GetIFS(), polygons, elements, faces);
         part->SetPartIFS(ifs);
+        ASSERT_TRUE(part->GetDisplayNodes()->SetConstantNormals(PZVector(0, 0, 1), int(polygons.size())));
         ASSERT_TRUE(ifs->UpdateTypes(part->GetDisplayNodes(), 1.0f, nullptr, 0));
     }
     std::vector<QueuedLabel> Labels() const
