@@ -6,6 +6,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOElementExpansion.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "display/PZOFrameSetPartAttributes.h"
@@ -161,13 +162,36 @@ void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& e
     if (!context || !elements || !nodes)
         return;
     const PZVector* xyz = nodes->GetCoordinates().GetData();
+    const PZElementExpansionManager* manager = GetDrawnExpansions();
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const float scale = attributes ? attributes->m_general.eccentricityScale : 1.0f;
     for (int i = 0; i < elementList.GetCount(); ++i)
     {
         const int e = elementList[i];
         PZVector centre;   // the centroid answers false for an element naming an unknown node
         if (e < 0 || e >= elements->GetNumElements() || !GetElementCentroid(centre, e, true))
             continue;
-        PZDrawElement(context, xyz, elements->GetElementNodes(e), elements->GetElementType(e), true, true,
+        const PZElementExpansion* expansion = manager ? manager->GetExpansion(e) : nullptr;
+        const int type = elements->GetElementType(e);
+        if (expansion && expansion->GetExpansionKind() == 0 && (type == 0 || type == 1))
+        {
+            const auto* section = static_cast<const PZBeamCrossSection*>(expansion);
+            // A beam shown as its cross-section is highlighted as that solid.
+            const int* n = elements->GetElementNodes(e);
+            auto eccentricity = [&](int k) {
+                const PZVector* v = manager->GetEccentricity(e, k);
+                return v ? *v : PZVector(0, 0, 0);
+            };
+            const PZVector& direction = *manager->GetDirection(e);
+            if (type == 0)
+                section->Draw(direction, xyz[n[0]], xyz[n[1]], eccentricity(0), eccentricity(1), scale, false, nullptr,
+                              0, 0);
+            else
+                section->DrawQuadratic(direction, xyz[n[0]], xyz[n[1]], xyz[n[2]], eccentricity(0), eccentricity(1),
+                                       eccentricity(2), scale, false, nullptr, 0, 0, 0);
+            continue;
+        }
+        PZDrawElement(context, xyz, elements->GetElementNodes(e), PZElementType(type), true, true,
                       PZ_COLOR_PER_ELEMENT, nullptr, nullptr);
     }
 }

@@ -108,3 +108,27 @@ TEST_F(HighlightDraw, FreeCoordinateLabelledWithItsPosition)
     part->DrawHighlights(&context, nullptr);
     EXPECT_EQ(Texts(), std::vector<std::string>{"P <1.5 0 2>"});
 }
+
+TEST_F(HighlightDraw, ElementsInTheHighlightColourWithIDLabelsTowardTheEye)
+{
+    PZIntArray elements;
+    elements.AddGrow(1);
+    ASSERT_EQ(part->AddHighlightItems(4, elements), 1);
+    // Without neighbour information no outside face is known: no label position, no label.
+    part->DrawHighlightLabels(&context, 4, 1, 0, PZString(""), elements, nullptr, nullptr);
+    EXPECT_TRUE(Labels().empty());
+    ASSERT_TRUE(part->GetDataPart()->GetElements()->ComputeNeighbourInformation());
+    const PZubyte rgb[3] = {10, 20, 30};
+    Selection().SetHighlightColor(rgb);
+    Selection().SetMode(1);
+    part->DrawHighlights(&context, nullptr);
+    // Element 1's quad: nodes 1, 2, 5, 4 in the highlight colour.
+    const std::vector<PZVector> v = Vertices();
+    ASSERT_GE(v.size(), 4u);
+    for (const auto& c : VertexColors())
+        EXPECT_EQ(c, (std::vector<int>{10, 20, 30}));
+    const std::vector<QueuedLabel> labels = Labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].text, "1:#2");
+    ExpectBalanced();
+}
