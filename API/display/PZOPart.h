@@ -396,8 +396,8 @@ public:
     static bool WantsTransparentLegendVertexShader(const PZString& vendor);
     void BeginLinesAndPoints(PZDrawContext* context);
     void EndLinesAndPoints(PZDrawContext* context);
-    // Overlay passes, called by Draw in its fixed order; they draw nothing until the overlay
-    // drawing (numeric values, element results, vectors, normals, labels, highlights) fills them.
+    // Overlay passes, called by Draw in its fixed order: numeric values, element results,
+    // vectors, normals, the part highlight, node and element labels, highlighted items.
     virtual void DrawNumericValues(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly,
                                    const PZViewSettings* settings);
     virtual void DrawElementResults(PZDrawContext* context, const PZViewSettings* settings);

@@ -81,7 +81,7 @@ void PZPart::DrawNumericValues(PZDrawContext* context, const PZColorLegend* lege
     const PZFrameSet* frameSet = GetFrameSet();
     if (const PZScalarSettings* scalar = frameSet ? frameSet->GetScalarSettings(m_scalarResult->GetResultID()) : nullptr)
     {
-        filter.active = scalar->GetFilter();
+        filter.active = scalar->GetFilter() || scalar->GetNumericValueFilter();
         filter.inverted = scalar->GetInvertedFiltering();
         filter.min = scalar->GetVisibleRange().min;
         filter.max = scalar->GetVisibleRange().max;

@@ -62,6 +62,11 @@ TEST_F(NumericValues, PerNodeValuesFilteredAndInverted)
         part->DrawNumericValues(&context, nullptr, true, nullptr);
         EXPECT_EQ(SortedTexts(), c.expected);
     }
+    frameSet->GetScalarSettings(0)->SetFilter(false);
+    frameSet->GetScalarSettings(0)->SetNumericValueFilter(true);
+    context.RemoveAllLabels();
+    part->DrawNumericValues(&context, nullptr, true, nullptr);
+    EXPECT_EQ(SortedTexts(), (std::vector<std::string>{"0", "1", "5"}));
 }
 
 TEST_F(NumericValues, FringeColouredLabelsTakeTheItemColour)
