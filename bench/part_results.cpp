@@ -521,10 +521,11 @@ BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
 // block (1,030,301 nodes, referenced-only off) with the default limits (233, 1000), beside a
 // plain loop that projects every node to the window with the view's matrices. View 0 sees the
 // whole block (the candidates pass the sort limit at once and the rest is counting and
-// thinning); view 1 sees a corner (every node goes through the frustum test, a few hundred are
-// candidates and are sorted by distance). work_KB: the candidate memory of one call.
+// thinning); view 1 looks at a corner from close by (the block's depth still puts more than the
+// sort limit in view). work_KB: the candidate memory of one call.
 // BM_ElementLabels/view: element labels over the 1000 x 1000 quad shell (1,000,000 polygons of
-// as many elements), beside projecting every polygon centre; views as above.
+// as many elements), beside projecting every polygon centre; in view 1 only a corner is seen, so
+// every polygon's face centre goes through the frustum test and the few in view are labelled.
 // BM_NodeVectors: a node vector on every node of the block, skip-by 0, drawn as lines with heads
 // onto a seam that records nothing but the state calls; vector_ms per pass.
 #include "data/PZOElementTypes.h"
