@@ -26,7 +26,9 @@ namespace {
 
 const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
-bool IsFinite(const PZVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Finite and not the library's undefined value (above 2.99e38).
+bool IsUsable(float value) { return std::isfinite(value) && std::fabs(value) <= 2.99e38f; }
+bool IsFinite(const PZVector& v) { return IsUsable(v.x) && IsUsable(v.y) && IsUsable(v.z); }
 
 // Defined: below the library's undefined threshold and finite.
 bool IsDefinedPositive(float value) { return std::isfinite(value) && value <= 2.99e38f && value > 0.0f; }
@@ -769,7 +771,9 @@ bool PZMassParticle::Step(PZParticleTraceContext& context, bool backward, const 
                                  GetInterpolationNorm(), &in.position, &mu, nullptr);
     const PZVector force = ComputeGravityForce(rho) + ComputeDragForce(in, u, rho, mu);
     PZVector v = in.velocity + force * (m_timeStep / m_mass);
-    if (!IsFinite(v))
+    // Undefined or huge fluid values give no usable motion: the particle is lost rather than
+    // recorded at a meaningless position.
+    if (!IsFinite(u) || !IsUsable(rho) || !IsUsable(mu) || !IsFinite(v))
     {
         out.status = PZ_PARTICLE_LOST;
         return true;
@@ -809,7 +813,7 @@ bool PZMassParticle::Step(PZParticleTraceContext& context, bool backward, const 
         tau = (q - in.position).GetLength() / speed;
         out.velocity = in.velocity + force * (tau / m_mass);
     }
-    if (!IsFinite(q) || !IsFinite(out.velocity) || !std::isfinite(in.time + tau))
+    if (!IsFinite(q) || !IsFinite(out.velocity) || !IsUsable(in.time + tau))
     {
         out.status = PZ_PARTICLE_LOST;
         return true;
