@@ -19,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
@@ -100,6 +102,9 @@ Model& TheModel()
     return model;
 }
 
+// How the traces ended: 0 budget used, 1 outer face, 3 stopped, 4 lost, 5 Step failed.
+long long g_endings[6];
+
 struct Visit
 {
     int element;
@@ -130,16 +135,26 @@ int TraceOne(const PZParticleTraceMethod& method, PZParticleTraceContext& contex
         return i >= 0;
     };
     record(p);
-    int steps = 0;
+    int steps = 0, ending = 0;
     while (trace.GetNumPoints() < kMaxPoints)
     {
         if (visits && p.elementIndex >= 0)
             visits->push_back({p.elementIndex, p.position});
         ++steps;
-        if (!method.Step(context, false, p, out) || out.position == p.position || !record(out) || out.status != 0)
+        if (!method.Step(context, false, p, out))
+        {
+            ending = 5;
             break;
+        }
+        if (out.position == p.position || !record(out) || out.status != 0)
+        {
+            ending = out.position == p.position ? 3 : out.status;
+            break;
+        }
         p = out;
     }
+    if (!visits)
+        ++g_endings[ending];
     trace.Compact();
     return steps;
 }
@@ -154,6 +169,7 @@ void RunMethod(benchmark::State& state, const PZParticleTraceMethod& method, boo
         t = std::make_unique<PZDisplayParticleTrace>();
     long long steps = 0;
     double tracesMs = 0;
+    std::fill(std::begin(g_endings), std::end(g_endings), 0);
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -191,6 +207,11 @@ void RunMethod(benchmark::State& state, const PZParticleTraceMethod& method, boo
     state.counters["baseline_ns_per_step"] = baselineNs;
     state.counters["ratio"] = nsPerStep / baselineNs;
     state.counters["points"] = double(points);
+    const double runsTraces = runs * kTraces;
+    state.counters["ended_budget"] = double(g_endings[0]) / runsTraces;
+    state.counters["ended_outer_face"] = double(g_endings[1]) / runsTraces;
+    state.counters["ended_stopped"] = double(g_endings[3]) / runsTraces;
+    state.counters["ended_lost"] = double(g_endings[4]) / runsTraces;
 
     if (measureMemory)
     {

@@ -352,6 +352,41 @@ void PZBasicParticle::CrossFace(const PZParticleTraceContext& context, PZParticl
     point.status = neighbour < 0 ? PZ_PARTICLE_AT_BOUNDARY : PZ_PARTICLE_INSIDE;
 }
 
+namespace {
+
+// The elements around a node (b < 0) or an edge, in index order. With neighbour information they
+// are reached from the point's element across the faces that hold the node or edge, which finds
+// every element of a conforming mesh around it without scanning the part; without it the part's
+// elements are searched. False when the list cannot grow.
+bool CollectCandidates(PZParticleTraceContext& context, int start, int a, int b)
+{
+    PZIntArray& list = context.candidates;
+    list.SetCount(0);
+    const PZDataFEMElements& elements = *context.elements;
+    if (!elements.HasNeighbourInformation())
+        return b < 0 ? elements.FindElementsWithNode(a, list) : elements.FindElementsWithEdge(a, b, list);
+    if (!list.AddGrow(start))
+        return false;
+    int corners[8];
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const int e = list[i];
+        const int faces = elements.GetNumElementSurfaces(e);
+        for (int s = 0; s < faces; ++s)
+        {
+            int neighbour = -1;
+            const int n = PZBasicParticle::GetFaceNodes(context, e, s, corners);
+            if (FaceHasCorners(corners, n, a, b) && elements.GetNeighbour(e, s, neighbour) && neighbour >= 0 &&
+                list.Find(neighbour) < 0 && !list.AddGrow(neighbour))
+                return false;
+        }
+    }
+    list.Sort();
+    return true;
+}
+
+} // namespace
+
 void PZBasicParticle::FindStartElement(PZParticleTraceContext& context, const PZParticleTracePoint& point,
                                        const PZVector& d, int& element, int& face)
 {
@@ -390,10 +425,7 @@ void PZBasicParticle::FindStartElement(PZParticleTraceContext& context, const PZ
         return;
     }
     // A node or edge point: the element whose box centre lies furthest along d.
-    context.candidates.SetCount(0);
-    const bool found = nodeB < 0 ? context.elements->FindElementsWithNode(nodeA, context.candidates)
-                                 : context.elements->FindElementsWithEdge(nodeA, nodeB, context.candidates);
-    if (!found || context.candidates.GetCount() == 0)
+    if (!CollectCandidates(context, point.elementIndex, nodeA, nodeB) || context.candidates.GetCount() == 0)
         return;
     int chosen = -1;
     double best = -FLT_MAX;
