@@ -186,6 +186,7 @@ TEST(ParticleMethods, ElementStepTakesAboutTwentyStepsPerElementEndingOnTheExitF
     PZElementStepParticle steps;
     const TraceRun run = Trace(steps, mesh, PZVector(0.01f, 0.5f, 0.5f));
     ASSERT_TRUE(run.ok);
+    ASSERT_GT(run.points.size(), 1u);
     EXPECT_EQ(run.status, PZ_PARTICLE_AT_BOUNDARY);
     int inFirst = 0;
     for (const PZParticleTracePoint& p : run.points)
@@ -197,6 +198,25 @@ TEST(ParticleMethods, ElementStepTakesAboutTwentyStepsPerElementEndingOnTheExitF
         reachedFace = reachedFace || std::fabs(p.position.x - 1.0f) < 1e-5f;
     EXPECT_TRUE(reachedFace);
     EXPECT_NEAR(run.points.back().position.x, 2.0f, 1e-5f);
+
+    // Steps per element of 0 or below (from a file) give no step: the particle is lost.
+    for (int bad : {0, -3})
+    {
+        steps.SetNumStepsPerElement(bad);
+        const TraceRun lost = Trace(steps, mesh, PZVector(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(lost.status, 3) << bad;   // lost where it stands: the loop sees no movement
+    }
+}
+
+TEST(ParticleMethods, PrepareContextNeedsAPartWithNodesElementsAndFrame)
+{
+    PZBasicParticle basic;
+    PZParticleTraceContext context;
+    PZParticleTracePoint p;
+    EXPECT_FALSE(basic.PrepareContext(nullptr, p, context));
+    PZPart empty;
+    EXPECT_FALSE(basic.PrepareContext(&empty, p, context));
+    EXPECT_FALSE(context.IsValid());
 }
 
 TEST(ParticleMethods, TetrahedraAreCrossedToTheOuterFace)

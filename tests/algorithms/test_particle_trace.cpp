@@ -373,3 +373,37 @@ TEST(DisplayParticleTrace, DrawingRestoresTheStateItChanges)
     EXPECT_EQ(lastDepth, GL_LESS);
     EXPECT_EQ(lastSmooth, 0);
 }
+
+TEST(DisplayParticleTrace, TimesOutOfOrderOrNaNDrawNoUndefinedPoint)
+{
+    PZVectorArray points;
+    PZFloatArray times;
+    const float values[] = {0.0f, 3.0f, NAN, 1.0f, 1.0f, 2.0f};
+    for (int i = 0; i < 6; ++i)
+    {
+        points.AddGrow(PZVector(float(i), 0, 0));
+        times.AddGrow(values[i]);
+    }
+    PZDisplayParticleTrace trace;
+    ASSERT_TRUE(trace.Set(points, &times, nullptr, nullptr));
+    PZParticleTraceAttributes a = PlainAttributes();
+    a.showTail = true;
+    for (int style : {1, 2})
+        for (float t : {-1.0f, 0.5f, 1.0f, 2.5f, 10.0f, float(NAN)})
+        {
+            a.drawStyle = style;
+            a.emitFactor = style == 2 ? 2 : 0;
+            PZParticleTraceDrawInfo info;
+            info.displayTime = t;
+            info.timeRangeMax = 3.0f;
+            Recording r;
+            trace.Draw(&r.context, a, info);
+            for (const auto& call : r.seam.GetCalls())
+            {
+                if (call.type == PZRecordingDrawSeam::VERTEX)
+                {
+                    EXPECT_TRUE(std::isfinite(call.v[0])) << style << " " << t;
+                }
+            }
+        }
+}
