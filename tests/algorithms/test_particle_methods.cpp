@@ -133,6 +133,10 @@ TraceRun Trace(const PZParticleTraceMethod& method, Mesh& mesh, const PZVector& 
     p.velocity = PZVector(0, 0, 0);
     p.SetLocation(0, element, face);
     p.SetTime(0.0f, 0);
+    // The entry point of the part with its sampled values, then the steps.
+    p.mapScalar = method.GetMapScalar(mesh.context, p);
+    p.mapVector = method.GetMapVector(mesh.context, p);
+    p.orientation = method.GetOrientationVector(mesh.context, p);
     run.points.push_back(p);
     for (int i = 0; i < budget; ++i)
     {
