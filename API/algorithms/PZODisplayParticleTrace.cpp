@@ -458,13 +458,20 @@ struct PZDisplayParticleTrace::Painter
         context->SetPointSize(a.pointSize);
         const float* times = trace.m_times->GetData();
         int search = 0;
+        // Samples before the trace's first time find no point: start at the first that can
+        // (the sample numbering stays that of the whole range), and stop past its last time, so
+        // a huge step count costs no more than the trace spans.
+        const PZMinMax& range = trace.m_timeRange;
+        int first = 0;
+        if (range.IsValid() && dt > 0.0f && range.min > info.timeRangeMin)
+            first = int(std::min(double(steps - 1), std::floor(double(range.min - info.timeRangeMin) / dt)));
         seam->Begin(GL_POINTS);
-        for (int j = 0; j < steps; ++j)
+        for (int j = first; j < steps; ++j)
         {
             if (j != steps - 1 && ((j - o) % k) != 0)
                 continue;
             const float t = info.timeRangeMin + float(j) * dt;
-            if (t > info.displayTime)
+            if (t > info.displayTime || (range.IsValid() && t > range.max && j != steps - 1))
                 break;
             if (search > last)
                 continue;
