@@ -1,6 +1,12 @@
 #include "algorithms/PZOParticleMethods.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "display/PZOFrame.h"
+#include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 
 #include <gtest/gtest.h>
@@ -371,4 +377,61 @@ TEST(ParticleMethods, InterpolationNormsAndPropertyGroups)
     EXPECT_EQ(norm2.GetMapScalar(mesh.context, p), 3.0f);
     mesh.context.mapScalars = nullptr;
     EXPECT_EQ(norm1.GetMapScalar(mesh.context, p), 0.0f);
+}
+
+TEST(ParticleMethods, PrepareContextFindsTheFrameResultsOfThePart)
+{
+    Mesh mesh = HexRow(2);
+    auto* dataPart = new PZDataFEMPart;
+    dataPart->SetID(7);
+    dataPart->SetNodes(mesh.nodes);
+    dataPart->SetElements(mesh.elements);
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->SetID(1);
+    geometry->AddPart(dataPart);
+    auto* model = new PZDataFEMModel;
+    model->SetID(3);
+    model->SetGeometry(geometry);
+    auto* vectors = new PZDataVectorResult;
+    vectors->SetKey(5, -1);
+    auto* partVectors = new PZDataPartVectorResult;
+    partVectors->SetNumVectors(mesh.nodes->GetNumNodes(), false);
+    for (int i = 0; i < mesh.nodes->GetNumNodes(); ++i)
+        partVectors->SetVector(i, PZVector(1, 0, 0));
+    vectors->SetPartResult(0, partVectors);
+    model->AddVectorResult(vectors);
+    auto* state = new PZDataState;
+    state->AddRef();
+    state->AddFEMModel(model);
+    PZFrame frame;
+    frame.SetDataState(state);
+    auto* displayNodes = new PZDisplayNodes;
+    displayNodes->SetNodes(mesh.nodes);
+    PZPart part;
+    part.SetPartKey({1, 7, -1, 3});
+    part.SetDataPart(dataPart);
+    part.SetDisplayNodes(displayNodes);
+    part.SetFrame(&frame);
+
+    PZParticleTracePoint p;
+    p.traceVectorID = PZIntPair(5, -1);
+    p.mapScalarID = PZIntPair(9, -1);   // missing map results are no failure
+    PZBasicParticle basic;
+    PZParticleTraceContext context;
+    ASSERT_TRUE(basic.PrepareContext(&part, p, context));
+    EXPECT_TRUE(context.IsValid());
+    EXPECT_EQ(context.numNodes, mesh.nodes->GetNumNodes());
+    EXPECT_EQ(context.mapScalars, nullptr);
+    EXPECT_EQ(context.traceVectors[3].x, 1.0f);
+
+    // A massed particle also needs both fluid results; another trace vector ID fails.
+    PZMassParticle massed;
+    massed.SetFluidDensityResultID(PZIntPair(1, -1));
+    massed.SetFluidViscosityResultID(PZIntPair(2, -1));
+    EXPECT_FALSE(massed.PrepareContext(&part, p, context));
+    p.traceVectorID = PZIntPair(6, -1);
+    EXPECT_FALSE(basic.PrepareContext(&part, p, context));
+    part.SetFrame(nullptr);
+    frame.SetDataState(nullptr);
+    state->Release();
 }
