@@ -1,5 +1,6 @@
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
@@ -406,4 +407,30 @@ TEST(DisplayParticleTrace, TimesOutOfOrderOrNaNDrawNoUndefinedPoint)
                 }
             }
         }
+}
+
+TEST(DisplayParticleTrace, VectorsAlongTheTraceSkipUndefinedAndTinyOnes)
+{
+    PZDisplayParticleTrace trace;
+    ASSERT_TRUE(trace.Configure(true, false, true, false, 4));
+    const PZVector vectors[] = {{0, 1, 0}, {FLT_MAX, FLT_MAX, FLT_MAX}, {0, 1e-6f, 0}, {0, 2, 0}};
+    for (int i = 0; i < 4; ++i)
+    {
+        trace.AddPoint(PZVector(float(i), 0, 0));
+        trace.SetPointTime(i, float(i));
+        trace.SetPointMapVector(i, vectors[i]);
+    }
+    PZVectorSettings settings;
+    settings.SetShowVectors(true);
+    PZParticleTraceAttributes a = PlainAttributes();
+    a.vectors = true;
+    a.vectorArrowHeads = false;
+    PZParticleTraceDrawInfo info;
+    info.displayTime = 10.0f;
+    info.vectorSettings = &settings;
+    Recording r;
+    r.context.SetSceneSize(1.0f);
+    trace.Draw(&r.context, a, info);
+    // Each drawn vector is one line from its point: points 0 and 3 only.
+    EXPECT_EQ(r.Vertices(GL_LINES), (std::vector<float>{0, 0, 3, 3}));
 }
