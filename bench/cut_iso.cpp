@@ -7,11 +7,17 @@
 // BM_CutIso/0: plane through the centre, normal (1, 2, 3); /1: iso value 0.4 x the grid edge;
 // /2: a plane that misses the model. The counter new_calls counts operator new inside the
 // intersector loop (expected 0).
-// BM_CutPlaneGrid/N: the regular grid of cut /0 at relative spacing N / 1000 over the block's
-// box, computed from a display part holding that cut's polygons with the mapped scalar (the
-// fringe value) and vector (the edge direction) at their nodes; timed beside the cut's own
-// intersector loop in the same iteration. ratio = grid / cut; bytes_per_point = the grid's
-// arrays per point.
+// BM_CutIsoSurface: the whole surfaces of the FEM part (ComputeCutPlaneSurface /0 with the
+// distance as fringe and a node vector, ComputeIsoSurface /1 at the same level as BM_CutIso/1,
+// merging, face set, normals and results), timed beside the intersectors-alone loop of the same
+// cut in the same iteration, both in thread processor time: ratio = surface / intersectors alone. peak_bytes_per_node: the
+// resident high-water mark of one surface computation beyond the loaded model, per node.
+// BM_PartTreeResample: the part's element search tree built (tree_ms) and ResampleResults of the
+// cut plane's nodes through it (resample_ms), beside the plain loop of BM_CutIso (ratio each).
+// BM_CutPlaneGrid/N: the regular grid of the surface of BM_CutIsoSurface/0 (scalar and vector
+// mapped) at relative spacing N / 1000 over the block's box, timed in thread processor time
+// beside that surface's own computation in the same iteration: ratio = grid / surface;
+// bytes_per_point = the grid's arrays per point.
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOIntersectionCaseTable.h"
@@ -19,13 +25,13 @@
 #include "algorithms/PZOIsoSurfaceIntersector.h"
 #include "algorithms/PZOPlaneIntersector.h"
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOElementTypes.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "hex_grid.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +39,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+
+#include <time.h>
 
 namespace {
 
@@ -63,13 +72,22 @@ struct Model
 {
     HexGrid grid{kSide};
     PZFloatArray distance;
+    PZVectorArray vectors;   // from the centre to each node
+    PZDataFEMPart* part = new PZDataFEMPart;
     Model()
     {
         const PZVectorArray& xyz = grid.nodes->GetCoordinates();
         distance.Alloc(xyz.GetCount(), -1, true);
+        vectors.Alloc(xyz.GetCount(), -1, true);
         const PZVector centre(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f);
         for (int i = 0; i < xyz.GetCount(); ++i)
-            distance[i] = (xyz[i] - centre).GetLength();
+        {
+            vectors[i] = xyz[i] - centre;
+            distance[i] = vectors[i].GetLength();
+        }
+        part->AddRef();
+        part->SetNodes(grid.nodes);
+        part->SetElements(grid.elements);
     }
 };
 
@@ -184,102 +202,178 @@ void BM_CutIso(benchmark::State& state)
     state.counters["new_calls"] = double(newCalls);
 }
 
-// The cut's polygons as one display part: each element's cut polygon with its own nodes, the
-// fringe value as node scalar and the edge direction as node vector.
-PZPart* MakeCutPart(const PZSurfaceIntersector& intersector, const PZDataFEMElements& elements)
+// This thread's processor time in milliseconds (user and system, page faults included): the
+// surfaces are timed by it so that other work on a shared machine does not count.
+double ThreadMilliseconds()
 {
-    const PZIntersectionCaseTable& table = PZIntersectionCaseTable::Get();
-    const int* connects = elements.GetConnects().GetData();
-    const int* starts = elements.GetElementStarts().GetData();
-    auto* nodes = new PZNodes;
-    auto* scalars = new PZDataPartScalarResult;
-    scalars->SetMapping(MAP_NODE);
-    auto* vectors = new PZDataPartVectorResult;
-    vectors->SetMapping(MAP_NODE);
-    auto* faces = new PZPartIFS;
-    for (int e = 0; e < elements.GetNumElements(); ++e)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+}
+
+PZCutPlaneSettings CentrePlane()
+{
+    PZCutPlaneSettings plane;
+    plane.SetNormal(PZVector(1, 2, 3));
+    plane.SetPosition(PZVector(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f));
+    return plane;
+}
+
+PZIsoSurfaceSettings IsoLevel()
+{
+    PZIsoSurfaceSettings iso;
+    iso.SetIsoValue(0.4f * kSide);
+    return iso;
+}
+
+std::unique_ptr<PZPart> Surface(Model& model, bool plane)
+{
+    if (plane)
+        return std::unique_ptr<PZPart>(model.part->ComputeCutPlaneSurface(CentrePlane(), MAP_NODE, model.grid.nodes,
+                                                                          nullptr, &model.distance, &model.vectors,
+                                                                          MAP_NODE, nullptr));
+    return std::unique_ptr<PZPart>(model.part->ComputeIsoSurface(IsoLevel(), MAP_NODE, model.grid.nodes,
+                                                                 &model.distance, nullptr, nullptr, &model.vectors,
+                                                                 MAP_NODE, nullptr));
+}
+
+void BM_CutIsoSurface(benchmark::State& state)
+{
+    Model& model = TheModel();
+    const bool plane = state.range(0) == 0;
+    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
+    PZPlaneIntersector planeIntersector(CentrePlane(), &model.distance, PZ_INTERSECT_PER_NODE, nullptr, nullptr, 99,
+                                        &xyz, nullptr);
+    PZIsoSurfaceIntersector isoIntersector(IsoLevel(), &model.distance, &model.distance, PZ_INTERSECT_PER_NODE,
+                                           nullptr, nullptr, 99, &xyz, nullptr);
+    const PZSurfaceIntersector& intersector =
+        plane ? static_cast<const PZSurfaceIntersector&>(planeIntersector) : isoIntersector;
+
+    // One untimed run for the memory: the high-water mark beyond what the loaded model holds.
+    const bool peakKnown = ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    long polygons = 0, points = 0;
     {
-        int mask = 0;
-        const int count = intersector.ClassifyElement(elements, e, mask);
-        if (count < 3)
-            continue;
-        const PZElementTypeInfo& info = PZGetElementTypeInfo(elements.GetElementType(e));
-        int ids[16];
-        for (int k = 0; k < count && k < 16; ++k)
+        std::unique_ptr<PZPart> surface = Surface(model, plane);
+        if (!surface)
         {
-            const PZElementEdgeInfo& edge = info.edges[table.GetEdge(mask, k)];
-            const int c0 = starts[e] + edge.nodes[0], c1 = starts[e] + edge.nodes[1];
-            const int n0 = connects[c0], n1 = connects[c1];
-            PZVector position, direction;
-            float fringe = 0.0f, t = 0.0f;
-            intersector.ComputeEdgePoint(n0, n1, PZSurfaceIntersector::MapIndex(intersector.GetFringeMapping(), n0, e, c0),
-                                         PZSurfaceIntersector::MapIndex(intersector.GetFringeMapping(), n1, e, c1), -1,
-                                         -1, &position, &fringe, nullptr, nullptr, &direction, &t);
-            ids[k] = nodes->AddNode(position);
-            scalars->AddResult(fringe);
-            vectors->AddVector(direction);
+            state.SkipWithError("no surface");
+            return;
         }
-        faces->GetIFS()->AddGrowPolygon(ids, count < 16 ? count : 16, -1);
+        polygons = surface->GetNumPolygons();
+        points = surface->GetNumNodes();
     }
-    faces->GetIFS()->ComputeUniformNodeCount();
-    auto* part = new PZPart(PZ_PART_CUT_PLANE);
-    auto* displayNodes = new PZDisplayNodes;
-    displayNodes->SetNodes(nodes);
-    part->SetDisplayNodes(displayNodes);
-    part->SetPartIFS(faces);
-    auto* scalar = new PZPartScalarResult;
-    scalar->SetDataResult(scalars);
-    part->SetScalarResult(scalar);
-    auto* vector = new PZPartVectorResult;
-    vector->SetDataResult(vectors);
-    part->AddVectorResult(vector);
-    return part;
+    const long peak = StatusKilobytes("VmHWM:");
+
+    float sink = 0.0f;
+    double surfaceMs = 0.0, aloneMs = 0.0;
+    for (auto _ : state)
+    {
+        double start = ThreadMilliseconds();
+        std::unique_ptr<PZPart> surface = Surface(model, plane);
+        surfaceMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(surface.get());
+        start = ThreadMilliseconds();
+        const long vertices = IntersectAll(intersector, *model.grid.elements, sink);
+        aloneMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(vertices);
+    }
+    const double runs = double(state.iterations());
+    state.counters["surface_ms"] = surfaceMs / runs;
+    state.counters["alone_ms"] = aloneMs / runs;
+    state.counters["ratio"] = surfaceMs / aloneMs;
+    state.counters["polygons"] = double(polygons);
+    state.counters["points"] = double(points);
+    if (peakKnown && before > 0 && peak > 0)
+        state.counters["peak_bytes_per_node"] = 1024.0 * double(peak - before) / double(xyz.GetCount());
+}
+
+void BM_PartTreeResample(benchmark::State& state)
+{
+    Model& model = TheModel();
+    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
+    std::unique_ptr<PZPart> surface = Surface(model, true);
+    if (!surface)
+    {
+        state.SkipWithError("no surface");
+        return;
+    }
+    PZDataPartScalarResult scalar;
+    scalar.SetMapping(MAP_NODE);
+    scalar.CopyValues(model.distance);
+    PZDataPartVectorResult vectors;
+    vectors.CopyVectors(model.vectors);
+    const PZVector normal(1, 2, 3);
+    const float level = normal.Dot(PZVector(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f));
+    double treeMs = 0.0, resampleMs = 0.0, plainMs = 0.0;
+    bool ok = true;
+    for (auto _ : state)
+    {
+        double start = ThreadMilliseconds();
+        ok = ok && model.part->CreateSearchTree(true);
+        treeMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
+        ok = ok && model.part->ResampleResults(*surface, nullptr, &scalar, nullptr, &vectors);
+        resampleMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
+        const long above = CountCornersAbove(*model.grid.elements, xyz, model.distance, true, normal, level);
+        plainMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(above);
+    }
+    model.part->DeleteSearchTree();
+    if (!ok)
+        state.SkipWithError("tree or resampling failed");
+    const double runs = double(state.iterations());
+    state.counters["tree_ms"] = treeMs / runs;
+    state.counters["resample_ms"] = resampleMs / runs;
+    state.counters["baseline_ms"] = plainMs / runs;
+    state.counters["tree_ratio"] = treeMs / plainMs;
+    state.counters["resample_ratio"] = resampleMs / plainMs;
+    state.counters["resampled_points"] = double(surface->GetNumNodes());
 }
 
 void BM_CutPlaneGrid(benchmark::State& state)
 {
     Model& model = TheModel();
-    const PZDataFEMElements& elements = *model.grid.elements;
-    const PZVectorArray& xyz = model.grid.nodes->GetCoordinates();
-    const PZVector centre(kSide / 2.0f, kSide / 2.0f, kSide / 2.0f);
-    PZCutPlaneSettings plane;
-    plane.SetNormal(PZVector(1, 2, 3));
-    plane.SetPosition(centre);
-    PZPlaneIntersector intersector(plane, &model.distance, PZ_INTERSECT_PER_NODE, nullptr, nullptr, 99, &xyz, nullptr);
-    PZPart* part = MakeCutPart(intersector, elements);
+    std::unique_ptr<PZPart> cut = Surface(model, true);
+    if (!cut)
+    {
+        state.SkipWithError("no surface");
+        return;
+    }
+    const PZCutPlaneSettings plane = CentrePlane();
     const PZBoundingBox box(0, 0, 0, kSide, kSide, kSide);
     PZCutPlaneGridLayout layout;
     layout.spacing = float(state.range(0)) / 1000.0f;
-
-    float sink = 0.0f;
-    double gridMs = 0.0, cutMs = 0.0;
-    double points = 0.0, valid = 0.0, bytes = 0.0;
+    PZPart* parts[1] = {cut.get()};
+    double gridMs = 0.0, surfaceMs = 0.0, points = 0.0, valid = 0.0, bytes = 0.0;
     for (auto _ : state)
     {
-        auto start = std::chrono::steady_clock::now();
-        PZCutPlaneGrid* grid = PZComputeCutPlaneGrid(plane.GetPosition(), plane.GetNormal(), layout, box, &part, 1);
-        gridMs += Milliseconds(start);
-        start = std::chrono::steady_clock::now();
-        IntersectAll(intersector, elements, sink);
-        cutMs += Milliseconds(start);
-        if (grid)
+        double start = ThreadMilliseconds();
+        std::unique_ptr<PZCutPlaneGrid> grid(
+            PZComputeCutPlaneGrid(plane.GetPosition(), plane.GetNormal(), layout, box, parts, 1));
+        gridMs += ThreadMilliseconds() - start;
+        start = ThreadMilliseconds();
+        std::unique_ptr<PZPart> surface = Surface(model, true);
+        surfaceMs += ThreadMilliseconds() - start;
+        benchmark::DoNotOptimize(surface.get());
+        if (!grid)
         {
-            points = grid->GetNumPoints();
-            valid = 0;
-            for (int i = 0; i < grid->GetNumPoints(); ++i)
-                valid += grid->IsPointValid(i);
-            bytes = double(grid->GetPoints().GetCapacity()) * sizeof(PZVector) + grid->GetValid().GetCapacity() +
-                    (grid->GetScalars() ? grid->GetScalars()->GetCapacity() * sizeof(float) : 0) +
-                    (grid->GetVectors() ? grid->GetVectors()->GetCapacity() * sizeof(PZVector) : 0);
+            state.SkipWithError("no grid");
+            return;
         }
-        delete grid;
-        benchmark::DoNotOptimize(sink);
+        points = grid->GetNumPoints();
+        valid = 0;
+        for (int i = 0; i < grid->GetNumPoints(); ++i)
+            valid += grid->IsPointValid(i) ? 1 : 0;
+        bytes = double(grid->GetPoints().GetCapacity()) * sizeof(PZVector) + grid->GetValid().GetCapacity() +
+                (grid->GetScalars() ? double(grid->GetScalars()->GetCapacity()) * sizeof(float) : 0.0) +
+                (grid->GetVectors() ? double(grid->GetVectors()->GetCapacity()) * sizeof(PZVector) : 0.0);
     }
-    delete part;
     const double runs = double(state.iterations());
     state.counters["grid_ms"] = gridMs / runs;
-    state.counters["cut_ms"] = cutMs / runs;
-    state.counters["ratio"] = gridMs / cutMs;
+    state.counters["surface_ms"] = surfaceMs / runs;
+    state.counters["ratio"] = gridMs / surfaceMs;
     state.counters["points"] = points;
     state.counters["valid"] = valid;
     state.counters["bytes_per_point"] = points > 0 ? bytes / points : 0.0;
@@ -288,4 +382,6 @@ void BM_CutPlaneGrid(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_CutPlaneGrid)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CutIsoSurface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartTreeResample)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CutIso)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);

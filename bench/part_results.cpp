@@ -515,3 +515,272 @@ void BM_FringeVisibility(benchmark::State& state)
 }   // namespace
 
 BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- numeric values, labels and vectors ---
+// BM_NodeValueLabels/view: per-node numeric values over every node of the 100^3 hexahedron
+// block (1,030,301 nodes, referenced-only off) with the default limits (233, 1000), beside a
+// plain loop that projects every node to the window with the view's matrices. View 0 sees the
+// whole block (the candidates pass the sort limit at once and the rest is counting and
+// thinning); view 1 looks at a corner from close by (the block's depth still puts more than the
+// sort limit in view). work_KB: the candidate memory of one call.
+// BM_ElementLabels/view: element labels over the 1000 x 1000 quad shell (1,000,000 polygons of
+// as many elements), beside projecting every polygon centre; in view 1 only a corner is seen, so
+// every polygon's face centre goes through the frustum test and the few in view are labelled.
+// BM_NodeVectors: a node vector on every node of the block, skip-by 0, drawn as lines with heads
+// onto a seam that records nothing but the state calls; vector_ms per pass.
+#include "data/PZOElementTypes.h"
+#include "drawing/PZOLabel.h"
+#include "drawing/PZOVectorSettings.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+#include "render/PZORenderContextWin.h"
+
+namespace
+{
+// Always current, drawing nowhere: the draw context keeps the projection it is given.
+class BenchRenderContext : public PZRenderContext
+{
+public:
+    bool IsValid() const override { return true; }
+    void Destroy() override {}
+    bool MakeCurrent() override { return true; }
+    void ReleaseCurrent() override {}
+    bool IsCurrent() const override { return true; }
+    void SwapBuffers(bool) override {}
+    const PZWindowHandle* GetWindow() const override { return nullptr; }
+    PZGLDevice* GetDeviceContext() const override { return nullptr; }
+    bool IsUsable() const override { return true; }
+};
+
+// Keeps the state calls only: the primitives of a million vectors are dropped.
+class CountingSeam : public PZRecordingDrawSeam
+{
+public:
+    void Begin(unsigned int) override { ++primitives; }
+    void End() override {}
+    void Vertex3f(float, float, float) override {}
+    void Color3ub(uint8_t, uint8_t, uint8_t) override {}
+    void Color4ub(uint8_t, uint8_t, uint8_t, uint8_t) override {}
+    long long primitives = 0;
+};
+
+// A perspective view from `eye` looking down -z, half-width `half` at the near plane (1).
+struct BenchView
+{
+    BenchRenderContext gl;
+    PZDrawContext context;
+    CountingSeam seam;
+    PZDrawSeam* previous;
+    BenchView(const PZVector& eye, float half) : previous(PZSetDrawSeam(&seam))
+    {
+        const float rect[4] = {-half, -half, half, half};
+        context.SetRenderContext(&gl);
+        context.SetViewport(0, 0, 1000, 1000, 1);
+        context.SetProjection(1.0f, 10000.0f, true, rect, 1);
+        const double n = 1.0, f = 10000.0;
+        const double projection[16] = {n / half, 0, 0, 0, 0, n / half, 0, 0, 0, 0, -(f + n) / (f - n), -1,
+                                       0, 0, -2 * f * n / (f - n), 0};
+        context.SetProjectionMatrix(projection);
+        const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -eye.x, -eye.y, -eye.z, 1};
+        context.SetModelViewMatrix(lookAt);
+    }
+    ~BenchView()
+    {
+        context.SetRenderContext(nullptr);
+        PZSetDrawSeam(previous);
+    }
+    // The plain baseline: every point to the window, summed so nothing is left out.
+    double Project(const PZVector* points, int count) const
+    {
+        double sum = 0.0, window[3];
+        for (int i = 0; i < count; ++i)
+            if (context.ProjectToWindowExact(points[i], window))
+                sum += window[0] + window[1];
+        return sum;
+    }
+};
+
+// The block as a display part in a one-frame frame set, with a node scalar and a node vector.
+struct LabelBlock
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZPart* part = new PZPart;
+    LabelBlock()
+    {
+        Block& block = TheBlock();
+        block.grid.nodes->AddRef();
+        block.grid.elements->AddRef();
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frameSet->GetFrame(0)->SetNumParts(1);
+        frameSet->GetFrame(0)->SetPart(0, part);
+        frameSet->SetNumPartAttributes(1);
+        part->SetAttributeIndex(0);
+        auto* surface = new PZPartIFS;
+        block.grid.elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
+        part->SetPartIFS(surface);
+        auto* nodes = new PZDisplayNodes;
+        nodes->SetNodes(block.grid.nodes);
+        part->SetDisplayNodes(nodes);
+        surface->ComputeNodeTypes(nodes);
+        auto* dataPart = new PZDataFEMPart;
+        dataPart->SetElements(block.grid.elements);
+        part->SetDataPart(dataPart);
+        const int n = block.grid.nodes->GetNumNodes();
+        auto* values = new PZDataPartScalarResult;
+        values->SetMapping(MAP_NODE);
+        values->SetNumResults(n, false);
+        auto* vectors = new PZDataPartVectorResult;
+        vectors->SetMapping(MAP_NODE);
+        vectors->SetNumVectors(n, false);
+        for (int i = 0; i < n; ++i)
+        {
+            values->SetResult(i, float(i % 97));
+            vectors->SetVector(i, PZVector(0.5f, 0.25f, float(i % 7) * 0.1f));
+        }
+        auto* scalar = new PZPartScalarResult;
+        scalar->SetResultID(1, 0);
+        scalar->SetDataResult(values);
+        part->SetScalarResult(scalar);
+        auto* vector = new PZPartVectorResult;
+        vector->SetResultID(2, 0);
+        vector->SetDataResult(vectors);
+        part->AddVectorResult(vector);
+        auto* settings = new PZVectorSettings;
+        settings->SetResultID(PZIntPair(2, 0));
+        settings->SetAutomaticScale(false);
+        settings->SetShowOnlyRefNodes(false);
+        frameSet->AddVectorSettings(settings);
+    }
+};
+
+LabelBlock& TheLabelBlock()
+{
+    static LabelBlock block;
+    return block;
+}
+
+// The 1000 x 1000 shell as quads of as many elements, each polygon face 0 of its element.
+struct ElementShell
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZPart* part = new PZPart;
+    ElementShell()
+    {
+        Shell& shell = TheShell();
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frameSet->GetFrame(0)->SetNumParts(1);
+        frameSet->GetFrame(0)->SetPart(0, part);
+        frameSet->SetNumPartAttributes(1);
+        part->SetAttributeIndex(0);
+        const int count = Shell::kQuads * Shell::kQuads;
+        auto* elements = new PZDataFEMElements;
+        elements->Allocate(count, 4 * count, false, false, false, 0, true);
+        elements->SetCommonElementType(4);
+        auto* ifs = new PZPartIFS;
+        ifs->GetIFS()->Allocate(count, 4 * count, true, 0, true, true, false);
+        const PZubyte local[4] = {0, 1, 2, 3};
+        const int* connects = shell.ifs.GetConnects().GetData();
+        for (int e = 0; e < count; ++e)
+        {
+            std::memcpy(elements->GetConnects().GetData() + 4 * e, connects + 4 * e, 4 * sizeof(int));
+            elements->SetElementNodeStart(e, 4 * e);
+            ifs->GetIFS()->AddElementFacePolygon(connects + 4 * e, local, 4, e, 0);
+        }
+        ifs->GetIFS()->SetUniformNodeCount(4);
+        part->SetPartIFS(ifs);
+        auto* nodes = new PZDisplayNodes;
+        auto* set = new PZNodes;
+        set->CopyCoordinates(shell.nodes);
+        nodes->SetNodes(set);
+        part->SetDisplayNodes(nodes);
+        auto* dataPart = new PZDataFEMPart;
+        dataPart->SetElements(elements);
+        part->SetDataPart(dataPart);
+    }
+};
+
+// View 0 sees everything; view 1 a corner of the model only.
+PZVector EyeFor(int view, float size) { return view == 0 ? PZVector(size / 2, size / 2, 3 * size) : PZVector(2, 2, 20); }
+
+void BM_NodeValueLabels(benchmark::State& state)
+{
+    LabelBlock& block = TheLabelBlock();
+    BenchView view(EyeFor(int(state.range(0)), float(kSide)), 0.5f);
+    const PZVector* points = TheBlock().grid.nodes->GetCoordinates().GetData();
+    const int n = TheBlock().grid.nodes->GetNumNodes();
+    double library = 0, baseline = 0, sum = 0;
+    int labels = 0;
+    Alternate(
+        state,
+        [&] {
+            view.context.RemoveAllLabels();
+            block.part->DrawNumericValues(&view.context, nullptr, false, nullptr);
+            labels = view.context.GetLabelDrawer()->GetNumLabels();
+        },
+        [&] { sum += view.Project(points, n); }, library, baseline);
+    benchmark::DoNotOptimize(sum);
+    state.counters["labels"] = labels;
+    state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
+    state.counters["baseline_ms"] = 1000.0 * baseline / double(state.iterations());
+    state.counters["work_KB"] = 1001 * 20 / 1024.0;
+}
+BENCHMARK(BM_NodeValueLabels)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ElementLabels(benchmark::State& state)
+{
+    static ElementShell shell;
+    BenchView view(EyeFor(int(state.range(0)), float(Shell::kQuads)), 0.5f);
+    const PZVector* points = TheShell().nodes.GetData();
+    const int* connects = TheShell().ifs.GetConnects().GetData();
+    const int count = Shell::kQuads * Shell::kQuads;
+    double library = 0, baseline = 0, sum = 0;
+    int labels = 0;
+    Alternate(
+        state,
+        [&] {
+            view.context.RemoveAllLabels();
+            shell.part->DrawElementLabels(&view.context, 1, nullptr);
+            labels = view.context.GetLabelDrawer()->GetNumLabels();
+        },
+        [&] {
+            double window[3];
+            for (int p = 0; p < count; ++p)
+            {
+                const int* q = connects + 4 * p;
+                const PZVector centre = (points[q[0]] + points[q[1]] + points[q[2]] + points[q[3]]) * 0.25f;
+                if (view.context.ProjectToWindowExact(centre, window))
+                    sum += window[0];
+            }
+        },
+        library, baseline);
+    benchmark::DoNotOptimize(sum);
+    state.counters["labels"] = labels;
+    state.counters["library_ms"] = 1000.0 * library / double(state.iterations());
+    state.counters["baseline_ms"] = 1000.0 * baseline / double(state.iterations());
+}
+BENCHMARK(BM_ElementLabels)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NodeVectors(benchmark::State& state)
+{
+    LabelBlock& block = TheLabelBlock();
+    block.frameSet->GetPartAttributes(0)->m_vector.drawVectors = true;
+    BenchView view(EyeFor(0, float(kSide)), 0.5f);
+    double total = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        block.part->DrawVectors(&view.context, nullptr);
+        const auto t1 = Clock::now();
+        total += Seconds(t0, t1);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    state.counters["vector_ms"] = 1000.0 * total / double(state.iterations());
+    state.counters["primitives_per_pass"] = double(view.seam.primitives) / double(state.iterations());
+    state.SetItemsProcessed(int64_t(state.iterations()) * block.part->GetNumNodes());
+}
+BENCHMARK(BM_NodeVectors)->UseManualTime()->Unit(benchmark::kMillisecond);
+}   // namespace

@@ -134,7 +134,7 @@ public:
     int FindByMapVectorResult(const PZIntPair& id) const;
     // Clear the array, add every defined ID uniquely; return the count.
     virtual int CollectScalarResultIDs(PZIntPairArray& ids) const;
-    int CollectVectorResultIDs(PZIntPairArray& ids) const;
+    virtual int CollectVectorResultIDs(PZIntPairArray& ids) const;
 
     // Raises every item's modification count (only the visible-parts-only items when asked).
     void RefreshItems(bool visiblePartsOnly);

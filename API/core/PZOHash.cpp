@@ -5,6 +5,8 @@
 #include "core/PZOSort.h"
 #include "core/PZOTrace.h"
 
+#include <cstring>
+
 PZHash::~PZHash()
 {
     Clear();
@@ -44,12 +46,16 @@ bool PZHash::Init(int expectedCount, int bucketCount)
         Clear();
         return false;
     }
-    m_buckets = static_cast<Node**>(PZCalloc(size_t(bucketCount), sizeof(Node*)));
+    // A table of one bucket per node of a large model is written all over: in large pages it
+    // faults in a few times instead of once per 4 KB.
+    const size_t tableBytes = size_t(bucketCount) * sizeof(Node*);
+    m_buckets = static_cast<Node**>(PZMallocLarge(tableBytes));
     if (!m_buckets)
     {
         Clear();
         return PZAllocError("PZHash::Init()", __FILE_NAME__, __LINE__);
     }
+    std::memset(static_cast<void*>(m_buckets), 0, tableBytes);
     if (expectedCount > 0)
     {
         const int blocks = (expectedCount - 1) / m_blockSize + 1;

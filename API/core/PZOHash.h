@@ -33,6 +33,15 @@ public:
     int Add(int bucket, int value);
     // Empties out and appends the bucket's values, most recently added first.
     bool GetBucket(int bucket, PZIntArray* out) const;
+    // The first of the bucket's values, most recently added first, that match accepts; -1 when
+    // none does. Nothing is copied: a merge tests each chain entry in place.
+    template <class F> int FindInBucket(int bucket, F match) const
+    {
+        for (const Node* node = m_buckets ? m_buckets[bucket] : nullptr; node; node = node->next)
+            if (match(node->value))
+                return node->value;
+        return -1;
+    }
     // Chain-length statistics: histogram[L] = buckets holding L values; traced when print is set.
     // Returns the total number of values.
     int Dump(PZIntArray* histogram, bool print) const;

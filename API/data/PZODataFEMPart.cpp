@@ -26,6 +26,8 @@
 namespace
 {
 const PZElementTypeInfo& Info(PZElementType type) { return PZGetElementTypeInfo(type); }
+float SampleScalar(const PZDataPartScalarResult& result, const PZDataFEMElements& elements, const PZNodes& nodes,
+                   int e, const PZVector& point, int power);
 
 template <class T>
 void Replace(T*& slot, T* object)
@@ -783,30 +785,20 @@ bool PZDataFEMPart::ResampleScalarAtPoints(const PZVectorArray& points, const PZ
     PZIntArray found;
     if (!LocatePoints(points, found))
         return false;
-    if (out.GetCount() < points.GetCount() && !out.Resize(points.GetCount(), -1, true))
-        return PZ_ALLOC_ERROR(), false;
-    const PZFloatArray& values = *result.GetValues();
+    // Entries the output gains start undefined: a point in no element leaves its entry as it was.
+    const int had = out.GetCount();
+    if (had < points.GetCount())
+    {
+        if (!out.Resize(points.GetCount(), -1, true))
+            return PZ_ALLOC_ERROR(), false;
+        for (int k = had; k < out.GetCount(); ++k)
+            out[k] = PZ_UNDEFINED_FLOAT;
+    }
     for (int k = 0; k < points.GetCount() && k < found.GetCount(); ++k)
     {
         const int e = found[k];
-        if (e < 0 || e >= m_elements->GetNumElements())
-            continue;
-        float value = PZ_UNDEFINED_FLOAT;
-        if (result.GetMapping() == MAP_NODE)
-        {
-            const int count = std::min(m_elements->GetNumElementNodes(e), 16);
-            const int* nodes = m_elements->GetElementNodes(e);
-            bool usable = true;
-            for (int j = 0; j < count; ++j)
-                usable = usable && nodes[j] >= 0 && nodes[j] < values.GetCount() && nodes[j] < m_nodes->GetNumNodes();
-            if (usable)
-                PZInverseDistanceInterpolate(m_nodes->GetCoordinates().GetData(), nodes, count, values.GetData(),
-                                             nullptr, 2, &points[k], &value, nullptr);
-        }
-        else if (result.GetMapping() == MAP_ELEMENT)
-            value = result.GetResult(e);
-        // Element-node values have no single value at a point: undefined, as other mappings.
-        out[k] = value;
+        if (e >= 0 && e < m_elements->GetNumElements())
+            out[k] = SampleScalar(result, *m_elements, *m_nodes, e, points[k], 2);
     }
     return true;
 }
@@ -1307,23 +1299,48 @@ PZDataPartScalarResult* EnsureScalarHolder(Holder* holder, int n, Holder*& made)
     return SizedScalar(data, n);
 }
 
-float SampleScalar(const PZDataPartScalarResult& result, const PZDataFEMElements& elements, const PZNodes& nodes,
-                   int e, const PZVector& point)
+// Inverse-distance weighting at a point over an element's first (at most 16) nodes: the node
+// values, or (valuesStart >= 0) the element's own entries from that position, one per node.
+float WeightedAtPoint(const PZFloatArray& values, const PZDataFEMElements& elements, const PZNodes& nodes, int e,
+                      int valuesStart, const PZVector& point, int power)
 {
-    if (result.GetMapping() == MAP_ELEMENT)
-        return result.GetResult(e);
-    if (result.GetMapping() != MAP_NODE)
-        return PZ_UNDEFINED_FLOAT;   // element-node values have no single value at a point
-    const PZFloatArray& values = *result.GetValues();
     const int count = std::min(elements.GetNumElementNodes(e), 16);
     const int* corners = elements.GetElementNodes(e);
+    if (valuesStart >= 0 && valuesStart > values.GetCount() - count)
+        return PZ_UNDEFINED_FLOAT;
+    PZVector where[16];
+    float own[16];
+    int local[16];
     for (int j = 0; j < count; ++j)
-        if (corners[j] < 0 || corners[j] >= values.GetCount() || corners[j] >= nodes.GetNumNodes())
+    {
+        if (corners[j] < 0 || corners[j] >= nodes.GetNumNodes() || (valuesStart < 0 && corners[j] >= values.GetCount()))
             return PZ_UNDEFINED_FLOAT;
+        where[j] = nodes.GetCoordinates()[corners[j]];
+        own[j] = valuesStart >= 0 ? values[valuesStart + j] : values[corners[j]];
+        local[j] = j;
+    }
     float value = PZ_UNDEFINED_FLOAT;
-    PZInverseDistanceInterpolate(nodes.GetCoordinates().GetData(), corners, count, values.GetData(), nullptr, 1,
-                                 &point, &value, nullptr);
+    PZInverseDistanceInterpolate(where, local, count, own, nullptr, power, &point, &value, nullptr);
     return value;
+}
+
+// A scalar part result at a point of element e: node values and element-node values weighted by
+// inverse distance over the element's nodes, element values as they are, other mappings undefined.
+float SampleScalar(const PZDataPartScalarResult& result, const PZDataFEMElements& elements, const PZNodes& nodes,
+                   int e, const PZVector& point, int power)
+{
+    const PZFloatArray& values = *result.GetValues();
+    switch (result.GetMapping())
+    {
+    case MAP_ELEMENT:
+        return result.GetResult(e);
+    case MAP_NODE:
+        return WeightedAtPoint(values, elements, nodes, e, -1, point, power);
+    case MAP_ELEMENT_NODE:
+        return WeightedAtPoint(values, elements, nodes, e, elements.GetElementStarts()[e], point, power);
+    default:
+        return PZ_UNDEFINED_FLOAT;
+    }
 }
 } // namespace
 
@@ -1361,8 +1378,10 @@ bool PZDataFEMPart::ResampleResults(PZPart& part, const PZMatrix4* matrix, const
         if (!holder)
         {
             holder = new (std::nothrow) PZPartVectorResult;
-            if (!holder || !part.AddVectorResult(holder))
+            if (!holder)
                 return PZ_ALLOC_ERROR();
+            if (!part.AddVectorResult(holder))
+                return delete holder, PZ_ALLOC_ERROR();
         }
         vectorOut = holder->GetDataResult();
         if (!vectorOut)
@@ -1397,9 +1416,9 @@ bool PZDataFEMPart::ResampleResults(PZPart& part, const PZMatrix4* matrix, const
         if (e < 0 || e >= m_elements->GetNumElements())
             continue;
         if (scalarOut)
-            scalarOut->SetResult(k, SampleScalar(*scalar, *m_elements, *sampled, e, points[k]));
+            scalarOut->SetResult(k, SampleScalar(*scalar, *m_elements, *sampled, e, points[k], 1));
         if (contourOut)
-            contourOut->SetResult(k, SampleScalar(*contour, *m_elements, *sampled, e, points[k]));
+            contourOut->SetResult(k, SampleScalar(*contour, *m_elements, *sampled, e, points[k], 1));
         if (vectorOut)
         {
             PZVector value(PZ_UNDEFINED_FLOAT, PZ_UNDEFINED_FLOAT, PZ_UNDEFINED_FLOAT);

@@ -147,6 +147,10 @@ struct PZPartResultAttributes
     // Letters on the contour levels: set by the display commands, no property number of its own.
     bool contourLetterLabels = false;
     void SetContourLetterLabels(bool on) { contourLetterLabels = on; }
+    // --- numeric values and element results ---
+    // One label at the face centre when a face's element-node values are all equal: set by the
+    // display commands, no property number of its own.
+    bool mergeEqualElementNodeValues = false;
     PZFrameSetPartAttributes* owner = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -1656,8 +1657,7 @@ int NormalProduct(const PZNormals& normals, int p, int q)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// One connectivity entry in its bucket's slice: its position, its polygon and its node pair.
-// Element and face are looked up by polygon when needed, which keeps the entry at 16 bytes.
+// One connectivity entry as it is met: its position, its polygon and its node pair.
 struct BucketedEdge
 {
     int position;
@@ -1666,11 +1666,23 @@ struct BucketedEdge
     int larger;
 };
 
-bool SamePair(const BucketedEdge& a, const BucketedEdge& b) { return a.smaller == b.smaller && a.larger == b.larger; }
-bool PairBefore(const BucketedEdge& a, const BucketedEdge& b)
+// An entry of a chain being classified: its node pair as one key that orders pairs as the
+// pair (smaller, larger) orders, so the chain sorts by single comparisons.
+struct ChainEdge
 {
-    return a.smaller != b.smaller ? a.smaller < b.smaller : a.larger < b.larger;
+    uint64_t pair;
+    int position;
+    int polygon;
+};
+
+ChainEdge ToChainEdge(const BucketedEdge& e)
+{
+    // Flipping the sign bit makes unsigned order agree with the order of the node indices.
+    const uint64_t smaller = uint32_t(e.smaller) ^ 0x80000000u, larger = uint32_t(e.larger) ^ 0x80000000u;
+    return ChainEdge{smaller << 32 | larger, e.position, e.polygon};
 }
+
+bool SamePair(const ChainEdge& a, const ChainEdge& b) { return a.pair == b.pair; }
 
 int EdgeBucket(const BucketedEdge& e, const PZBucketDivisor& buckets)
 {
@@ -1692,7 +1704,7 @@ struct PolygonSources
 };
 
 // Mesh and feature lines of one bucket's chain (entries newest first).
-void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNormals* normals, int threshold,
+void ClassifyChain(ChainEdge* chain, int length, PZubyte* types, const PZNormals* normals, int threshold,
                    const PolygonSources& sources)
 {
     const PZubyte a = normals ? 3 : 1;
@@ -1703,7 +1715,7 @@ void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNorm
     }
     if (length == 2)
     {
-        const BucketedEdge &e1 = chain[0], &e2 = chain[1];
+        const ChainEdge &e1 = chain[0], &e2 = chain[1];
         if (!SamePair(e1, e2))
         {
             types[e1.position] |= a;
@@ -1719,17 +1731,24 @@ void ClassifyChain(BucketedEdge* chain, int length, PZubyte* types, const PZNorm
         }
         return;
     }
+    // Selection sort: which entry of a pair heads its group, and so carries the pair's type,
+    // follows from the swaps this sort makes.
     for (int p = 0; p < length; ++p)
     {
         int smallest = p;
+        uint64_t least = chain[p].pair;
+        // Without branches: whether an entry is less is as good as random.
         for (int q = p + 1; q < length; ++q)
-            if (PairBefore(chain[q], chain[smallest]))
-                smallest = q;
+        {
+            const bool less = chain[q].pair < least;
+            least = less ? chain[q].pair : least;
+            smallest = less ? q : smallest;
+        }
         std::swap(chain[p], chain[smallest]);
     }
     for (int start = 0; start < length;)
     {
-        const BucketedEdge& head = chain[start];
+        const ChainEdge& head = chain[start];
         int end = start + 1;
         while (end < length && SamePair(chain[end], head))
             ++end;
@@ -1829,11 +1848,49 @@ void PZPartIFS::SpreadToConnectivity(const PZubyte* flags, PZubyte flagMask)
     }
 }
 
+namespace
+{
+// Where the polygon of a connectivity entry is found: by division when every visible polygon
+// lies at its index times one node count (the usual all-quad or all-triangle surface), else
+// from a table of the visible entries' polygons filled in the same pass.
+class PolygonOfEntry
+{
+public:
+    explicit PolygonOfEntry(int width) : m_width(width) {}
+    void UseTable(int* table) { m_table = table; }
+    bool Uniform() const { return !m_table; }
+    int operator()(int position) const
+    {
+        if (m_table)
+            return m_table[position];
+        switch (m_width)
+        {
+        case 4:
+            return position >> 2;
+        case 2:
+            return position >> 1;
+        case 3:
+            // Exact for every non-negative 32-bit position.
+            return int((uint64_t(unsigned(position)) * UINT64_C(0xAAAAAAAB)) >> 33);
+        default:
+            return position / m_width;
+        }
+    }
+
+private:
+    int m_width;
+    int* m_table = nullptr;
+};
+} // namespace
+
 // The chains are those of a hash table of g / 2 buckets whose chains list their entries newest
-// first, laid out as one array sorted by bucket: a counting pass sizes every bucket, a second
-// pass walks the entries backwards and places them, so each bucket's slice is its chain in order.
-// Both passes and the classification read and write memory in long runs where chained nodes
-// would jump, and the entries are small: fresh memory is what the classification pays most for.
+// first, laid out as one array of connectivity positions sorted by bucket: a counting pass sizes
+// every bucket, a second pass walks the entries backwards and places them, so each bucket's slice
+// is its chain in order. A chain is turned back into its edges (polygon and node pair) only when
+// it is classified, with the nodes fetched ahead. Memory that is new to the process is what costs
+// most here: four bytes per entry and two per bucket, where whole edge records took four times
+// as much, and a face set the size of a large model's outer surface stays below the size that
+// is mapped afresh on every call.
 // Types are written at connectivity positions directly; hidden polygons' entries stay 0.
 bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureAngle, const PZubyte* flags,
                                  PZubyte flagMask)
@@ -1863,8 +1920,8 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     m_edgeTypes->Zero();
     PZubyte* types = m_edgeTypes->GetData();
     const int* connects = m_ifs->GetConnects().GetData();
-    // Every visible edge that joins a bucket, newest first (polygons and their nodes backwards).
-    const auto forEachEdge = [&](auto&& visit) {
+    // Every visible polygon that is not a line, newest first; lines get their type here.
+    const auto forEachPolygon = [&](auto&& visit) {
         for (int p = n - 1; p >= 0; --p)
         {
             if (Hidden(flags, flagMask, p))
@@ -1872,77 +1929,126 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
             const int start = m_ifs->GetPolygonOffset(p);
             const int w = m_ifs->GetNodeCount(p);
             if (w == 2)
-            {
                 types[start] = 3;
-                continue;
-            }
-            for (int k = w - 1; k >= 0; --k)
-            {
-                const int from = connects[start + k], to = connects[k + 1 < w ? start + k + 1 : start];
-                if (from != to)
-                    visit(BucketedEdge{start + k, p, std::min(from, to), std::max(from, to)});
-            }
+            else
+                visit(p, start, w);
+        }
+    };
+    // The edges of one polygon that join a bucket (collapsed edges join none), newest first.
+    const auto forEachEdge = [&](int p, int start, int w, auto&& visit) {
+        for (int k = w - 1; k >= 0; --k)
+        {
+            const int from = connects[start + k], to = connects[k + 1 < w ? start + k + 1 : start];
+            if (from != to)
+                visit(BucketedEdge{start + k, p, std::min(from, to), std::max(from, to)});
         }
     };
 
-    // Counting: how many entries each bucket receives (lines and collapsed edges join none).
+    // Counting: how many entries each bucket receives; and whether the polygons' layout lets an
+    // entry's polygon follow from its position alone.
     const PZBucketDivisor bucketOf(buckets);
     long long hashed = 0;
-    forEachEdge([&](const BucketedEdge& e) {
-        ++ends[EdgeBucket(e, bucketOf) + 1];
-        ++hashed;
+    int width = 0;
+    bool uniform = true;
+    forEachPolygon([&](int p, int start, int w) {
+        if (width == 0)
+            width = w;
+        uniform = uniform && w == width && (long long)p * width == start;
+        forEachEdge(p, start, w, [&](const BucketedEdge& e) {
+            ++ends[EdgeBucket(e, bucketOf) + 1];
+            ++hashed;
+        });
     });
     for (int b = 0; b < buckets; ++b)
         ends[b + 1] += ends[b];
-    // Entries are placed in two steps that both write memory in runs: first into groups of
-    // neighbouring buckets (a few thousand entries each), then within each group into the
-    // buckets, through a scratch copy of the group that stays in cache.
+    // Entries are placed in groups of neighbouring buckets (a few hundred to a few thousand
+    // entries each) in one pass that writes memory in runs; each group is then turned into its
+    // edges, spread over its buckets and classified within a few small buffers that stay in cache.
     int shift = 0;
     while ((buckets >> shift) > 1024)
         ++shift;
     const int groups = ((buckets - 1) >> shift) + 1;
+    const auto groupEnd = [&](int q) { return ends[std::min((q + 1) << shift, buckets)]; };
     int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups)));
-    BucketedEdge* chains =
-        static_cast<BucketedEdge*>(PZMallocLarge(sizeof(BucketedEdge) * size_t(std::max(hashed, 1LL))));
-    int largestGroup = 0;
+    int largestGroup = 1;
     for (int q = 0; groupCursors && q < groups; ++q)
     {
         groupCursors[q] = ends[q << shift];
-        const int last = std::min((q + 1) << shift, buckets);
-        largestGroup = std::max(largestGroup, ends[last] - ends[q << shift]);
+        largestGroup = std::max(largestGroup, groupEnd(q) - ends[q << shift]);
     }
-    BucketedEdge* scratch =
-        static_cast<BucketedEdge*>(PZMalloc(sizeof(BucketedEdge) * size_t(std::max(largestGroup, 1))));
-    if (!groupCursors || !chains || !scratch)
+    PolygonOfEntry polygonOf(std::max(width, 1));
+    int* table = uniform && width > 0 ? nullptr : static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(m)));
+    int* chains = static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(std::max(hashed, 1LL))));
+    auto* met = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
+    auto* sorted = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
+    int* bucketOfMet = static_cast<int*>(PZMalloc(sizeof(int) * size_t(largestGroup)));
+    if (!groupCursors || !chains || !met || !sorted || !bucketOfMet || (!table && !(uniform && width > 0)))
     {
         PZFree(groupCursors);
+        PZFree(table);
         PZFree(chains);
-        PZFree(scratch);
+        PZFree(met);
+        PZFree(sorted);
+        PZFree(bucketOfMet);
         PZFree(ends);
         DeleteArray(m_edgeTypes);
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
-    forEachEdge([&](const BucketedEdge& e) { chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e; });
-    for (int q = 0; q < groups; ++q)
-    {
-        const int first = ends[q << shift];
-        const int count = groupCursors[q] - first;
-        std::memcpy(static_cast<void*>(scratch), chains + first, sizeof(BucketedEdge) * size_t(count));
-        for (int e = 0; e < count; ++e)
-            chains[ends[EdgeBucket(scratch[e], bucketOf)]++] = scratch[e];
-    }
-    PZFree(scratch);
+    polygonOf.UseTable(table);
+    forEachPolygon([&](int p, int start, int w) {
+        if (table)
+            std::fill_n(table + start, w, p);
+        forEachEdge(p, start, w, [&](const BucketedEdge& e) {
+            chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e.position;
+        });
+    });
     PZFree(groupCursors);
     timer.PrintLap("Init", true);
-    // Each cursor now stands at its bucket's end, which is the next bucket's start.
     const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
     const PZIntArray* map = m_ifs->GetPolygonElementMap();
     const PolygonSources sources{map ? map->GetData() : nullptr, m_ifs->GetElementFaces()};
-    for (int b = 0, start = 0; b < buckets; start = ends[b++])
-        if (ends[b] > start)
-            ClassifyChain(chains + start, ends[b] - start, types, polygonNormals, threshold, sources);
+    const auto edgeAt = [&](int position) {
+        const int p = polygonOf(position);
+        const int start = polygonOf.Uniform() ? p * width : m_ifs->GetPolygonOffset(p);
+        const int w = polygonOf.Uniform() ? width : m_ifs->GetNodeCount(p);
+        const int from = connects[position];
+        const int to = connects[position + 1 < start + w ? position + 1 : start];
+        return BucketedEdge{position, p, std::min(from, to), std::max(from, to)};
+    };
+    const PZubyte lone = polygonNormals ? 3 : 1;
+    // Entries sit anywhere in the connectivity: their nodes are fetched well before they are read.
+    constexpr int kAhead = 32;
+    for (int q = 0; q < groups; ++q)
+    {
+        const int first = ends[q << shift];
+        const int count = groupEnd(q) - first;
+        const int* positions = chains + first;
+        for (int e = 0; e < count; ++e)
+        {
+            __builtin_prefetch(connects + positions[std::min(e + kAhead, count - 1)]);
+            const BucketedEdge edge = edgeAt(positions[e]);
+            met[e] = ToChainEdge(edge);
+            bucketOfMet[e] = EdgeBucket(edge, bucketOf);
+        }
+        // Each bucket's start becomes its cursor and ends at the next bucket's start.
+        for (int e = 0; e < count; ++e)
+            sorted[ends[bucketOfMet[e]]++ - first] = met[e];
+        const int lastBucket = std::min((q + 1) << shift, buckets);
+        for (int b = q << shift, start = first; b < lastBucket; start = ends[b++])
+        {
+            const int length = ends[b] - start;
+            if (length == 1)
+                types[sorted[start - first].position] |= lone;
+            else if (length > 1)
+                ClassifyChain(sorted + (start - first), length, types, polygonNormals, threshold, sources);
+        }
+    }
     timer.PrintLap("Hashing", true);
+    PZFree(bucketOfMet);
+    PZFree(sorted);
+    PZFree(met);
     PZFree(chains);
+    PZFree(table);
     PZFree(ends);
     timer.PrintLap("MarkEdges", true);
     timer.PrintMilliseconds("Done");

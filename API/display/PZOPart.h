@@ -396,8 +396,8 @@ public:
     static bool WantsTransparentLegendVertexShader(const PZString& vendor);
     void BeginLinesAndPoints(PZDrawContext* context);
     void EndLinesAndPoints(PZDrawContext* context);
-    // Overlay passes, called by Draw in its fixed order; they draw nothing until the overlay
-    // drawing (numeric values, element results, vectors, normals, labels, highlights) fills them.
+    // Overlay passes, called by Draw in its fixed order: numeric values, element results,
+    // vectors, normals, the part highlight, node and element labels, highlighted items.
     virtual void DrawNumericValues(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly,
                                    const PZViewSettings* settings);
     virtual void DrawElementResults(PZDrawContext* context, const PZViewSettings* settings);
@@ -523,6 +523,44 @@ public:
         m_polygonFlags[polygon] = flags;
         return true;
     }
+
+    // --- vectors, normals, labels, numeric values, element results and highlights ---
+public:
+    // The share of the frame set's label limits this part may use: counts 0 nodes, 1 connects,
+    // 2 elements (the part's share of the frame's total), 3 parts (divided by the frame's part
+    // count). False when the share is below 1 (nothing to label).
+    bool GetLabelShare(int countKind, int& max, int& sortMax) const;
+    // Label texts of node and element label types (1 index, 2 ID, 3 coordinate, 4..6 user
+    // property); "N/A" where a type has nothing to show.
+    void FormatNodeLabel(int node, int labelType, PZString& text) const;
+    void FormatElementLabel(int element, int face, int labelType, PZString& text) const;
+    // User IDs of the draw nodes and the data part's elements; -1 without an ID array.
+    int GetNodeUserID(int node) const;
+    int GetElementUserID(int element) const;
+    void DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings);
+    void DrawHighlightedElements(PZDrawContext* context, const PZIntArray& elements);
+    void DrawHighlightedNodes(PZDrawContext* context, const PZIntArray& nodes, bool spheres);
+    void DrawHighlightedPolygonEdges(PZDrawContext* context, const PZIntArray& edges, const PZIntArray& polygons);
+    void DrawHighlightLabels(PZDrawContext* context, int itemType, int labelMode, int userProperty,
+                             const PZString& prefix, const PZIntArray& items, const PZIntArray* subItems,
+                             const PZViewSettings* settings);
+    void DrawHighlightCoordinateLabels(PZDrawContext* context, const PZString& prefix, const PZVectorArray& points,
+                                       const PZViewSettings* settings);
+    // Appends "\nScl: ..." for the item's fringe value; false when the part has no value there.
+    bool AppendScalarValueText(int itemType, const PZPartItemKey& key, const PZString& format, PZString& text) const;
+
+private:
+    struct NumericFilter;
+    void DrawElementNodeValues(PZDrawContext* context, const PZColorLegend* legend, const PZViewSettings* settings,
+                               const NumericFilter& filter);
+    void DrawElementValues(PZDrawContext* context, const PZColorLegend* legend, const PZViewSettings* settings,
+                           const NumericFilter& filter);
+    void DrawNodeValues(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly,
+                        const PZViewSettings* settings, const NumericFilter& filter);
+    bool DrawElementResultLabels(PZDrawContext* context, const PZPartElementResult& result, int max, int sortMax,
+                                 float shrink, const PZVector& lift);
+    void DrawElementResultVectors(PZDrawContext* context, const PZPartElementResult& result, float shrink,
+                                  const PZVector& lift);
 };
 
 // --- highlights, picking and mappings ---

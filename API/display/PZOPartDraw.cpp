@@ -229,13 +229,3 @@ void PZPart::DrawPlainPolygons(PZDrawContext* context)
     }
     PopDrawTransformation(context, transform);
 }
-
-// ---- overlay passes: nothing is drawn until the overlay drawing fills them ----
-void PZPart::DrawNumericValues(PZDrawContext*, const PZColorLegend*, bool, const PZViewSettings*) {}
-void PZPart::DrawElementResults(PZDrawContext*, const PZViewSettings*) {}
-void PZPart::DrawVectors(PZDrawContext*, const PZColorLegend*) {}
-void PZPart::DrawNormals(PZDrawContext*) {}
-void PZPart::DrawPartHighlight(PZDrawContext*, const PZViewSettings*) {}
-void PZPart::DrawNodeLabels(PZDrawContext*, bool, int, const PZViewSettings*) {}
-void PZPart::DrawElementLabels(PZDrawContext*, int, const PZViewSettings*) {}
-void PZPart::DrawHighlights(PZDrawContext*, const PZViewSettings*) {}

@@ -56,4 +56,13 @@ private:
     bool m_showMinMax = false;
     bool m_computeMinMaxVisItems = false;
     int m_numContourLevels = 17;
+
+    // --- numeric values and element results ---
+public:
+    // Filtering of the numeric value labels alone: no property number, set by display commands.
+    bool GetNumericValueFilter() const { return m_numericValueFilter; }
+    void SetNumericValueFilter(bool on) { m_numericValueFilter = on; }
+
+private:
+    bool m_numericValueFilter = false;
 };

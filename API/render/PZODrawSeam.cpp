@@ -193,6 +193,14 @@ void PZGLDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
         bind(target, buffer);
 }
 
+// --- view settings: fog, hints, stereo draw buffers ---
+void PZGLDrawSeam::Fogi(unsigned int name, int value) { glFogi(name, value); }
+void PZGLDrawSeam::Fogf(unsigned int name, float value) { glFogf(name, value); }
+void PZGLDrawSeam::Fogfv(unsigned int name, const float* values) { glFogfv(name, values); }
+void PZGLDrawSeam::Hint(unsigned int target, unsigned int mode) { glHint(target, mode); }
+void PZGLDrawSeam::DrawBuffer(unsigned int mode) { glDrawBuffer(mode); }
+void PZGLDrawSeam::Flush() { glFlush(); }
+
 PZRecordingDrawSeam::Call& PZRecordingDrawSeam::Push(CallType type)
 {
     Call call;
@@ -638,6 +646,27 @@ void PZRecordingDrawSeam::BindBuffer(unsigned int target, unsigned int buffer)
     m_calls.push_back(MakeCall(BIND_BUFFER, {int(target), int(buffer)}));
 }
 
+// --- view settings: fog, hints, stereo draw buffers ---
+void PZRecordingDrawSeam::Fogi(unsigned int name, int value) { m_calls.push_back(MakeCall(FOG, {int(name), value})); }
+void PZRecordingDrawSeam::Fogf(unsigned int name, float value)
+{
+    Call& call = Push(FOG);
+    call.args[0] = int(name);
+    call.f[0] = value;
+}
+void PZRecordingDrawSeam::Fogfv(unsigned int name, const float* values)
+{
+    Call& call = Push(FOG);
+    call.args[0] = int(name);
+    for (int i = 0; i < 4; ++i)
+        call.f[i] = values[i];
+}
+void PZRecordingDrawSeam::Hint(unsigned int target, unsigned int mode)
+{
+    m_calls.push_back(MakeCall(HINT, {int(target), int(mode)}));
+}
+void PZRecordingDrawSeam::DrawBuffer(unsigned int mode) { m_calls.push_back(MakeCall(DRAW_BUFFER, {int(mode)})); }
+void PZRecordingDrawSeam::Flush() { Push(FLUSH); }
 // --- part draw pass ---
 void PZGLDrawSeam::CullFace(unsigned int mode) { glCullFace(mode); }
 void PZRecordingDrawSeam::CullFace(unsigned int mode) { m_calls.push_back(MakeCall(CULL_FACE, {int(mode)})); }

@@ -125,6 +125,13 @@ public:
     virtual void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count,
                                    unsigned int type, const void* indices) = 0;
     virtual void BindBuffer(unsigned int target, unsigned int buffer) = 0;
+    // --- view settings: fog, hints, stereo draw buffers ---
+    virtual void Fogi(unsigned int name, int value) = 0;
+    virtual void Fogf(unsigned int name, float value) = 0;
+    virtual void Fogfv(unsigned int name, const float* values) = 0;
+    virtual void Hint(unsigned int target, unsigned int mode) = 0;
+    virtual void DrawBuffer(unsigned int mode) = 0;
+    virtual void Flush() = 0;
     // --- part draw pass: back-face culling ---
     virtual void CullFace(unsigned int mode) = 0;
 
@@ -223,6 +230,13 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- view settings: fog, hints, stereo draw buffers ---
+    void Fogi(unsigned int name, int value) override;
+    void Fogf(unsigned int name, float value) override;
+    void Fogfv(unsigned int name, const float* values) override;
+    void Hint(unsigned int target, unsigned int mode) override;
+    void DrawBuffer(unsigned int mode) override;
+    void Flush() override;
     // --- part draw pass ---
     void CullFace(unsigned int mode) override;
 
@@ -252,6 +266,8 @@ public:
         // mode, count, type; mode, start, end, count, type; target, buffer), pixels the pointer
         ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
         DRAW_RANGE_ELEMENTS, BIND_BUFFER,
+        // view settings: fog, hints, stereo draw buffers
+        FOG, HINT, DRAW_BUFFER, FLUSH,
         // part draw pass: args (mode)
         CULL_FACE
     };
@@ -367,6 +383,13 @@ public:
     void DrawRangeElements(unsigned int mode, unsigned int start, unsigned int end, int count, unsigned int type,
                            const void* indices) override;
     void BindBuffer(unsigned int target, unsigned int buffer) override;
+    // --- view settings: fog, hints, stereo draw buffers: args (name or target, value), f the floats ---
+    void Fogi(unsigned int name, int value) override;
+    void Fogf(unsigned int name, float value) override;
+    void Fogfv(unsigned int name, const float* values) override;
+    void Hint(unsigned int target, unsigned int mode) override;
+    void DrawBuffer(unsigned int mode) override;
+    void Flush() override;
     // --- part draw pass ---
     void CullFace(unsigned int mode) override;
 

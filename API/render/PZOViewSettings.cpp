@@ -1,7 +1,14 @@
 #include "render/PZOViewSettings.h"
 
 #include "core/PZONumeric.h"
+#include "render/PZODrawContext.h"
+#include "render/PZORenderContextWin.h"
+#include "render/PZODropShadow.h"
+#include "render/PZOStereo.h"
 #include "render/PZOView.h"
+
+#include <cctype>
+#include <string>
 
 namespace
 {
@@ -102,6 +109,16 @@ PZViewSettings::PZViewSettings()
     m_drawSettings.m_owner = this;
     m_renderSettings.m_owner = this;
     m_viewPartAttributes.m_owner = this;
+    // --- background, fog, logo, axis cross, stereo, drop shadow, information box ---
+    m_background.m_owner = this;
+    m_fog.m_owner = this;
+    m_axisCross.m_owner = this;
+    m_logo.m_owner = this;
+    m_stereo = new PZStereo;
+    m_stereo->m_owner = this;
+    m_infoBox.m_owner = this;
+    m_dropShadow = new PZDropShadow;
+    m_dropShadow->m_owner = this;
 }
 
 void PZViewSettings::MarkModified(bool touch)
@@ -143,3 +160,86 @@ void PZViewSettings::SetUsePartLOD(bool on) { SetFlag(m_usePartLOD, on); }
 // ---- least members the display model reads
 
 void PZViewSettings::SetUseFrameCache(bool on) { SetFlag(m_useFrameCache, on); }
+
+// ---- background, fog, logo, axis cross, stereo, drop shadow, information box
+
+PZViewSettings::~PZViewSettings()
+{
+    delete m_stereo;
+    delete m_dropShadow;
+}
+
+void PZViewSettings::SetContrastTextColor()
+{
+    PZColor centre;
+    centre.SetFromBytes(m_background.GetCenterColor());
+    const PZubyte level = centre.GetLuminance() > 0.5f ? 0 : 255;
+    m_drawSettings.SetTextColor(level, level, level);
+}
+
+// ---- dithering and depth test, renderer work-arounds
+
+void PZRenderSettings::Apply(PZDrawContext& drawContext) const
+{
+    drawContext.EnableDither(m_dithering);
+    drawContext.EnableDepthTest(m_useZBuffer);
+}
+
+namespace
+{
+bool ContainsNoCase(const char* text, const char* part)
+{
+    if (!text || !part)
+        return false;
+    std::string a(text), b(part);
+    auto lower = [](std::string& t) {
+        for (char& c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    };
+    lower(a), lower(b);
+    return a.find(b) != std::string::npos;
+}
+
+// Known driver faults: vendor and renderer substrings (any case; null = any renderer), the
+// second renderer part that must also be there, and the work-around.
+struct RendererRule
+{
+    const char* vendor;
+    const char* renderer;
+    const char* rendererAlso;
+    bool byteNormalsOff;   // else finish after drawing on
+};
+constexpr RendererRule kRendererRules[] = {
+    {"3dlabs", nullptr, nullptr, true},
+    {"nvidia", "geforce", "go", false},
+    {"ATI Technologies", "Fire GL", nullptr, true},
+    {"s3 incorporated", nullptr, nullptr, true},
+    {"Intergraph Corporation", "wcgdrv", nullptr, true},
+};
+}  // namespace
+
+void PZRenderSettings::ApplyRendererWorkarounds(const char* vendor, const char* renderer)
+{
+    for (const RendererRule& rule : kRendererRules)
+    {
+        if (!ContainsNoCase(vendor, rule.vendor))
+            continue;
+        if (rule.renderer && !ContainsNoCase(renderer, rule.renderer))
+            continue;
+        if (rule.rendererAlso && !ContainsNoCase(renderer, rule.rendererAlso))
+            continue;
+        // Driver facts, not user choices: the view does not redraw for them.
+        if (rule.byteNormalsOff)
+            m_byteNormals = false;
+        else
+            m_finishAfterDrawing = true;
+    }
+}
+
+bool PZRenderSettings::DetectRenderer(PZRenderContext* renderContext)
+{
+    if (!renderContext || !renderContext->IsCurrent())
+        return false;
+    ApplyRendererWorkarounds(~renderContext->GetVendorString(), ~renderContext->GetRendererString());
+    return true;
+}

@@ -1,13 +1,21 @@
 // The settings that decide how a view looks apart from camera and projection: the view's own
 // flags and, as members, the draw settings, the render settings and the view part attributes.
 // Every setter stores its value and marks the container modified, which touches the owning view
-// so it redraws on its next update. The background, fog, information box, axis cross, logo,
-// stereo and drop shadow members join later. Cost: a few dozen bytes per view.
+// so it redraws on its next update. The background, fog, information box, axis cross and logo
+// are embedded; the stereo settings and the drop shadow are owned. The render settings also
+// carry the table of driver work-arounds chosen by vendor and renderer strings.
+// Cost: about a kilobyte per view (the information box's texts grow with its lines).
 #pragma once
 
 #include "core/PZOObject.h"
 #include "core/PZOValueTypes.h"
+#include "render/PZOInfoBox.h"
+#include "render/PZOViewBackground.h"
 
+class PZDrawContext;
+class PZRenderContext;
+class PZDropShadow;
+class PZStereo;
 class PZView;
 class PZViewSettings;
 
@@ -52,6 +60,16 @@ public:
     void SetMaxVerticesPerBuffer(int count);
     bool GetAutoDetectRenderer() const { return m_autoDetectRenderer; }
     void SetAutoDetectRenderer(bool on);
+
+    // --- dithering and depth test, renderer work-arounds ---
+    // Switches dithering and the depth test of the draw context to these settings.
+    void Apply(PZDrawContext& drawContext) const;
+    // Reads the vendor and renderer strings of the current context and applies the table of
+    // known driver faults; false (nothing changed) when the context is missing or not current.
+    bool DetectRenderer(PZRenderContext* renderContext);
+    // The table itself: byte normals off or finish-after-drawing on, without marking the view
+    // modified. Matching is by substring, ignoring case.
+    void ApplyRendererWorkarounds(const char* vendor, const char* renderer);
 
     PZViewSettings* m_owner = nullptr;
 
@@ -185,6 +203,28 @@ public:
     bool GetUseFrameCache() const { return m_useFrameCache; }
     void SetUseFrameCache(bool on);
 
+    // --- background, fog, logo, axis cross, stereo, drop shadow, information box ---
+    void SetOwnerView(PZView* view) { SetView(view); }
+    PZView* GetOwnerView() const { return m_view; }
+    // Text colour black or white, whichever contrasts with the background's centre colour.
+    void SetContrastTextColor();
+    PZBackground& GetBackground() { return m_background; }
+    const PZBackground& GetBackground() const { return m_background; }
+    PZFog& GetFog() { return m_fog; }
+    const PZFog& GetFog() const { return m_fog; }
+    PZViewLogo& GetLogo() { return m_logo; }
+    const PZViewLogo& GetLogo() const { return m_logo; }
+    PZAxisCross& GetAxisCross() { return m_axisCross; }
+    const PZAxisCross& GetAxisCross() const { return m_axisCross; }
+    PZInfoBox& GetInfoBox() { return m_infoBox; }
+    const PZInfoBox& GetInfoBox() const { return m_infoBox; }
+    // Owned, made by the constructor.
+    PZStereo& GetStereo() { return *m_stereo; }
+    const PZStereo& GetStereo() const { return *m_stereo; }
+    PZDropShadow& GetDropShadow() { return *m_dropShadow; }
+    const PZDropShadow& GetDropShadow() const { return *m_dropShadow; }
+    ~PZViewSettings() override;
+
 private:
     void SetFlag(bool& field, bool on);
 
@@ -208,4 +248,12 @@ private:
     // --- least members the display model reads ---
     int m_stateInfoBoxHeight = 0;
     bool m_useFrameCache = false;
+    // --- background, fog, logo, axis cross, stereo, drop shadow, information box ---
+    PZBackground m_background;
+    PZFog m_fog;
+    PZAxisCross m_axisCross;
+    PZViewLogo m_logo;
+    PZStereo* m_stereo = nullptr;
+    PZInfoBox m_infoBox;
+    PZDropShadow* m_dropShadow = nullptr;
 };

@@ -117,10 +117,12 @@ public:
     bool Read()
     {
         m_access.GetNumModels();
-        m_visited.insert(1);
         PZYarroModel* top = ReadOne(1);
         if (!top)
             return true;
+        // The access may answer the first read with a model of its own (an added top level
+        // above model 1): what counts as met is the id the model was read as.
+        m_visited.insert(top->GetID());
         const UnitConversion* conversion = GetUnitConversion();
         if (!conversion)
         {

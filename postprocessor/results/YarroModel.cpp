@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 PZYarroModel::PZYarroModel() : m_namePrefix("R")
@@ -53,8 +54,11 @@ void PZYarroModel::ShiftIds(int offset)
     m_id += offset;
     if (m_parentId > 0)
         m_parentId += offset;
+    // A child id from a file that cannot be raised without overflowing stays as it is; the
+    // reader's tree walk never reads such a child.
     for (int i = 0; i < GetChildCount(); ++i)
-        (*m_childIds)[i] += offset;
+        if ((*m_childIds)[i] <= std::numeric_limits<int>::max() - offset)
+            (*m_childIds)[i] += offset;
 }
 
 void PZYarroModel::SetTransformation(const float* values)

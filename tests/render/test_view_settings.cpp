@@ -1,6 +1,7 @@
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
 #include "render/PZOViewSettings.h"
+#include "render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,68 @@ TEST(NavigationCube, ViewportRectPerAnchor)
     empty.SetViewportSize(0, 50);
     int pos[2], size[2];
     EXPECT_FALSE(empty.GetViewportRect(800, 600, pos, size));
+}
+
+// --- renderer work-arounds and the contrast text colour ---
+TEST(ViewSettings, RendererWorkaroundTable)
+{
+    struct Case
+    {
+        const char* vendor;
+        const char* renderer;
+        bool byteNormals;
+        bool finish;
+    };
+    const Case cases[] = {
+        {"3Dlabs Inc.", "anything", false, false},
+        {"NVIDIA Corporation", "GeForce Go 7400/PCI/SSE2", true, true},
+        {"NVIDIA Corporation", "GeForce 8800 GTX/PCI/SSE2", true, false},
+        {"ATI Technologies Inc.", "Fire GL T2", false, false},
+        {"ATI Technologies Inc.", "FireGL V3100", true, false},
+        {"S3 Incorporated", "ProSavage", false, false},
+        {"Intergraph Corporation", "wcgdrv 1.0", false, false},
+        {"Intergraph Corporation", "other", true, false},
+        {"Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        PZViewSettings s;
+        s.GetRenderSettings().ApplyRendererWorkarounds(c.vendor, c.renderer);
+        EXPECT_EQ(s.GetRenderSettings().GetByteNormals(), c.byteNormals) << c.vendor << " / " << c.renderer;
+        EXPECT_EQ(s.GetRenderSettings().GetFinishAfterDrawing(), c.finish) << c.vendor << " / " << c.renderer;
+        EXPECT_EQ(s.GetModifiedCount(), 0u);
+    }
+    PZRenderSettings free;
+    EXPECT_FALSE(free.DetectRenderer(nullptr));
+}
+
+TEST(ViewSettings, ContrastTextColourAndOwnedMembers)
+{
+    PZViewSettings s;
+    s.GetBackground().SetType(PZBackground::TOP_TO_BOTTOM, true);
+    s.GetBackground().SetCenterColor(PZColorByte(230, 230, 230));
+    s.SetContrastTextColor();
+    EXPECT_EQ(s.GetDrawSettings().GetTextColor(), (PZRGBBytes{0, 0, 0}));
+    s.GetBackground().SetCenterColor(PZColorByte(20, 20, 90));
+    s.SetContrastTextColor();
+    EXPECT_EQ(s.GetDrawSettings().GetTextColor(), (PZRGBBytes{255, 255, 255}));
+
+    const unsigned before = s.GetModifiedCount();
+    s.GetFog().SetEnabled(true);
+    s.GetAxisCross().SetAnchor(PZAxisCross::CENTER);
+    s.GetLogo().SetShow(false);
+    EXPECT_EQ(s.GetModifiedCount(), before + 3);
+}
+
+// No row of the table matches the software renderer the tests run on.
+TEST(ViewSettings, DetectRendererOnThisMachineChangesNothing)
+{
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, 8, 8) || !gl.MakeCurrent())
+        GTEST_SKIP() << "no off-screen OpenGL context on this machine";
+    PZViewSettings s;
+    ASSERT_TRUE(s.GetRenderSettings().DetectRenderer(&gl));
+    EXPECT_TRUE(s.GetRenderSettings().GetByteNormals());
+    EXPECT_FALSE(s.GetRenderSettings().GetFinishAfterDrawing());
+    PZReleaseCurrentRenderContext();
 }

@@ -1,0 +1,634 @@
+#include "algorithms/PZODisplayParticleTrace.h"
+
+#include "core/PZOError.h"
+#include "core/PZONumeric.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZODrawUtils.h"
+#include "drawing/PZOVectorSettings.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+constexpr int kMaxReserve = 65536;
+constexpr float kUndefined = FLT_MAX;
+const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
+
+bool IsDefined(const PZVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.x <= 2.99e38f && v.y <= 2.99e38f &&
+           v.z <= 2.99e38f;
+}
+
+template <class Array> void DeleteArray(Array*& array)
+{
+    delete array;
+    array = nullptr;
+}
+
+} // namespace
+
+PZDisplayParticleTrace::PZDisplayParticleTrace()
+{
+    SetClassName("PZDisplayParticleTrace");
+    m_timeRange.Reset();
+}
+
+PZDisplayParticleTrace::~PZDisplayParticleTrace() { DeleteData(); }
+
+void PZDisplayParticleTrace::Compact()
+{
+    m_points.Resize(-1);
+    for (PZFloatArray* a : {m_times, m_mapScalars})
+        if (a)
+            a->Resize(-1);
+    for (PZVectorArray* a : {m_mapVectors, m_orientations})
+        if (a)
+            a->Resize(-1);
+    if (m_colorIndices)
+        m_colorIndices->Resize(-1);
+}
+
+void PZDisplayParticleTrace::Clear()
+{
+    m_points.SetCount(0);
+    for (PZFloatArray* a : {m_times, m_mapScalars})
+        if (a)
+            a->SetCount(0);
+    for (PZVectorArray* a : {m_mapVectors, m_orientations})
+        if (a)
+            a->SetCount(0);
+    m_timeRange.Reset();
+}
+
+void PZDisplayParticleTrace::DeleteData()
+{
+    Clear();
+    DeleteArray(m_times);
+    DeleteArray(m_mapScalars);
+    DeleteArray(m_mapVectors);
+    DeleteArray(m_orientations);
+    DeleteArray(m_colorIndices);
+    m_pointLimit = INT_MAX;
+}
+
+bool PZDisplayParticleTrace::MakeArray(PZFloatArray*& array, const char* function)
+{
+    if (!array)
+        array = new (std::nothrow) PZFloatArray;
+    return array || PZAllocError(PZString(function), __FILE_NAME__, __LINE__);
+}
+
+bool PZDisplayParticleTrace::MakeArray(PZVectorArray*& array, const char* function)
+{
+    if (!array)
+        array = new (std::nothrow) PZVectorArray;
+    return array || PZAllocError(PZString(function), __FILE_NAME__, __LINE__);
+}
+
+bool PZDisplayParticleTrace::Configure(bool withTimes, bool withMapScalars, bool withMapVectors,
+                                       bool withOrientations, int capacity)
+{
+    static const char* kFunction = "PZDisplayParticleTrace::Configure()";
+    DeleteData();
+    if ((withTimes && !MakeArray(m_times, kFunction)) || (withMapScalars && !MakeArray(m_mapScalars, kFunction)) ||
+        (withMapVectors && !MakeArray(m_mapVectors, kFunction)) ||
+        (withOrientations && !MakeArray(m_orientations, kFunction)))
+        return false;
+    m_pointLimit = capacity < 0 ? 0 : (capacity == 0 ? INT_MAX : capacity);
+    if (capacity <= 0)
+        return true;
+    // A file may name a maximum of up to 2^31 - 1: reserve a bounded start and grow with the
+    // points.
+    const int reserve = std::min(capacity, kMaxReserve);
+    bool ok = m_points.Resize(reserve);
+    for (PZFloatArray* a : {m_times, m_mapScalars})
+        ok = ok && (!a || a->Resize(reserve));
+    for (PZVectorArray* a : {m_mapVectors, m_orientations})
+        ok = ok && (!a || a->Resize(reserve));
+    return ok || PZAllocError(PZString(kFunction), __FILE_NAME__, __LINE__);
+}
+
+int PZDisplayParticleTrace::AddPoint(const PZVector& position)
+{
+    const int index = m_points.GetCount();
+    if (index >= m_pointLimit)
+        return -1;
+    bool ok = m_points.AddGrow(position);
+    for (PZFloatArray* a : {m_times, m_mapScalars})
+        ok = ok && (!a || a->AddGrow(kUndefined));
+    for (PZVectorArray* a : {m_mapVectors, m_orientations})
+        ok = ok && (!a || a->AddGrow(kUndefinedVector));
+    if (ok)
+        return index;
+    // Undo whatever this call appended: every array back to the old count.
+    m_points.SetCount(std::min(m_points.GetCount(), index));
+    for (PZFloatArray* a : {m_times, m_mapScalars})
+        if (a)
+            a->SetCount(std::min(a->GetCount(), index));
+    for (PZVectorArray* a : {m_mapVectors, m_orientations})
+        if (a)
+            a->SetCount(std::min(a->GetCount(), index));
+    return -1;
+}
+
+void PZDisplayParticleTrace::SetPointTime(int index, float time)
+{
+    if (!m_times || index < 0 || index >= m_times->GetCount())
+        return;
+    (*m_times)[index] = time;
+    if (!m_timeRange.IsValid() || (index != m_timeRange.minIndex && index != m_timeRange.maxIndex))
+        m_timeRange.Include(time, index);
+    else
+        UpdateTimeRange();
+}
+
+void PZDisplayParticleTrace::SetPointMapScalar(int index, float value)
+{
+    if (m_mapScalars && index >= 0 && index < m_mapScalars->GetCount())
+        (*m_mapScalars)[index] = value;
+}
+
+void PZDisplayParticleTrace::SetPointMapVector(int index, const PZVector& vector)
+{
+    if (m_mapVectors && index >= 0 && index < m_mapVectors->GetCount())
+        (*m_mapVectors)[index] = vector;
+}
+
+void PZDisplayParticleTrace::SetPointOrientation(int index, const PZVector& vector)
+{
+    if (m_orientations && index >= 0 && index < m_orientations->GetCount())
+        (*m_orientations)[index] = vector;
+}
+
+bool PZDisplayParticleTrace::SetTimeArray(const PZFloatArray& times)
+{
+    static const char* kFunction = "PZDisplayParticleTrace::SetTimeArray()";
+    if (!MakeArray(m_times, kFunction))
+        return false;
+    *m_times = times;
+    return m_times->GetCount() == times.GetCount() || PZAllocError(PZString(kFunction), __FILE_NAME__, __LINE__);
+}
+
+bool PZDisplayParticleTrace::SetMapScalarArray(const PZFloatArray& values)
+{
+    static const char* kFunction = "PZDisplayParticleTrace::SetMapScalarArray()";
+    if (!MakeArray(m_mapScalars, kFunction))
+        return false;
+    *m_mapScalars = values;
+    return m_mapScalars->GetCount() == values.GetCount() || PZAllocError(PZString(kFunction), __FILE_NAME__, __LINE__);
+}
+
+bool PZDisplayParticleTrace::SetMapVectorArray(const PZVectorArray& vectors)
+{
+    static const char* kFunction = "PZDisplayParticleTrace::SetMapVectorArray()";
+    if (!MakeArray(m_mapVectors, kFunction))
+        return false;
+    *m_mapVectors = vectors;
+    return m_mapVectors->GetCount() == vectors.GetCount() || PZAllocError(PZString(kFunction), __FILE_NAME__, __LINE__);
+}
+
+bool PZDisplayParticleTrace::Set(const PZVectorArray& points, const PZFloatArray* times,
+                                 const PZFloatArray* mapScalars, const PZVectorArray* mapVectors)
+{
+    static const char* kFunction = "PZDisplayParticleTrace::Set()";
+    const int n = points.GetCount();
+    // Times of another length would leave points without a time (or read past them): refused
+    // like the map arrays.
+    if ((times && times->GetCount() != n) || (mapScalars && mapScalars->GetCount() != n) ||
+        (mapVectors && mapVectors->GetCount() != n))
+        return false;
+    auto fail = [&] { return PZAllocError(PZString(kFunction), __FILE_NAME__, __LINE__); };
+    m_points = points;
+    if (m_points.GetCount() != n)
+        return fail();
+    m_pointLimit = INT_MAX;
+    DeleteArray(m_orientations);
+    if (times)
+    {
+        if (!MakeArray(m_times, kFunction))
+            return false;
+        *m_times = *times;
+        if (m_times->GetCount() != n)
+            return fail();
+    }
+    else
+        DeleteArray(m_times);
+    DeleteArray(m_colorIndices);
+    if (mapScalars)
+    {
+        if (!MakeArray(m_mapScalars, kFunction))
+            return false;
+        *m_mapScalars = *mapScalars;
+        if (m_mapScalars->GetCount() != n)
+            return fail();
+    }
+    else
+        DeleteArray(m_mapScalars);
+    if (mapVectors)
+    {
+        if (!MakeArray(m_mapVectors, kFunction))
+            return false;
+        *m_mapVectors = *mapVectors;
+        if (m_mapVectors->GetCount() != n)
+            return fail();
+    }
+    else
+        DeleteArray(m_mapVectors);
+    UpdateTimeRange();
+    return true;
+}
+
+bool PZDisplayParticleTrace::UpdateTimeRange()
+{
+    m_timeRange.Reset();
+    if (m_times)
+        for (int i = 0; i < m_times->GetCount(); ++i)
+            if (std::isfinite((*m_times)[i]))
+                m_timeRange.Include((*m_times)[i], i);
+    return m_timeRange.IsValid();
+}
+
+bool PZDisplayParticleTrace::UpdateFringeColorIndices(const PZColorLegend* legend)
+{
+    if (!m_mapScalars)
+    {
+        DeleteArray(m_colorIndices);
+        return true;
+    }
+    if (!m_colorIndices)
+        m_colorIndices = new (std::nothrow) PZUshortArray;
+    const int n = m_mapScalars->GetCount();
+    if (!m_colorIndices || (n > 0 && !m_colorIndices->Alloc(n, -1, true)))
+        return false;
+    m_colorIndices->SetCount(n);
+    if (legend && n > 0)
+        legend->ComputeColorIndices(m_mapScalars->GetData(), n, nullptr, n, m_colorIndices->GetData());
+    else
+        for (int i = 0; i < n; ++i)
+            (*m_colorIndices)[i] = 0;
+    return true;
+}
+
+void PZDisplayParticleTrace::CopySettings(const PZParticleTraceSettings& settings, bool deep)
+{
+    m_traceSettings.Copy(settings, deep);
+    PZDisplayedItem::SetSettings(settings);
+}
+
+float PZDisplayParticleTrace::GetLastTime() const
+{
+    return m_times && m_times->GetCount() > 0 ? (*m_times)[m_times->GetCount() - 1] : 0.0f;
+}
+
+int PZDisplayParticleTrace::GetPointIndexAtTime(float t) const
+{
+    if (!m_times || m_times->GetCount() == 0 || std::isnan(t))
+        return -1;
+    const float* times = m_times->GetData();
+    const int n = m_times->GetCount();
+    // Binary search; bounded whatever order a file gave the times in.
+    int lo = 0, hi = n;
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (times[mid] == t)
+            return mid;
+        if (times[mid] < t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo > 0 && lo < n ? lo - 1 : -1;
+}
+
+bool PZDisplayParticleTrace::GetMapScalarRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    range.Reset();
+    if (resultID != m_traceSettings.GetMapScalarResultID() || !m_mapScalars)
+        return false;
+    for (int i = 0; i < m_mapScalars->GetCount(); ++i)
+        if (std::isfinite((*m_mapScalars)[i]) && (*m_mapScalars)[i] <= 2.99e38f)
+            range.Include((*m_mapScalars)[i], i);
+    return range.IsValid();
+}
+
+bool PZDisplayParticleTrace::GetMapVectorLengthRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    range.Reset();
+    if (resultID != m_traceSettings.GetMapVectorResultID() || !m_mapVectors)
+        return false;
+    for (int i = 0; i < m_mapVectors->GetCount(); ++i)
+        if (IsDefined((*m_mapVectors)[i]))
+            range.Include((*m_mapVectors)[i].GetLength(), i);
+    return range.IsValid();
+}
+
+bool PZDisplayParticleTrace::IsBeforeFirstTime(float t) const
+{
+    return m_timeRange.IsValid() && t < m_timeRange.min && !PZFloatEqual(t, m_timeRange.min);
+}
+
+// --- drawing ---
+
+// The painters of one Draw call: the trace, its attributes (3D forms as their fallback), the
+// pass's values and the draw context.
+struct PZDisplayParticleTrace::Painter
+{
+    const PZDisplayParticleTrace& trace;
+    PZParticleTraceAttributes a;
+    const PZParticleTraceDrawInfo& info;
+    PZDrawContext* context;
+    PZDrawSeam* seam = PZGetDrawSeam();
+
+    const PZVectorArray& Points() const { return trace.m_points; }
+    // Per-vertex colour of point i when colouring by the legend.
+    void VertexColor(int i) const
+    {
+        PZColorByte c(0, 0, 0);
+        const int index = trace.m_colorIndices && i < trace.m_colorIndices->GetCount() ? (*trace.m_colorIndices)[i] : 0;
+        info.legend->GetColorOfIndex(index, &c);
+        seam->Color4ub(c.red, c.green, c.blue, 255);
+    }
+    // Without colour indices the legend's undefined colour stands for every point.
+    bool PrepareColoring(bool colored) const
+    {
+        context->EnableTexturing(false);
+        if (colored && !trace.m_colorIndices)
+        {
+            const PZColorByte& c = info.legend->GetUndefinedColor();
+            context->SetColor(c.red, c.green, c.blue);
+            return false;
+        }
+        return colored;
+    }
+    void Primitive(unsigned int mode, int from, int to, bool colored) const
+    {
+        if (from > to)
+            return;
+        const bool perVertex = PrepareColoring(colored);
+        seam->Begin(mode);
+        for (int i = from; i <= to; ++i)
+        {
+            const PZVector& p = Points()[i];
+            if (!IsDefined(p))
+                continue;
+            if (perVertex)
+                VertexColor(i);
+            seam->Vertex3f(p.x, p.y, p.z);
+        }
+        seam->End();
+    }
+    void DrawLineStrip(int from, int to, bool colored) const
+    {
+        if (to > from)
+            Primitive(GL_LINE_STRIP, from, to, colored);
+    }
+    void DrawPoints(int from, int to, bool colored) const { Primitive(GL_POINTS, from, to, colored); }
+
+    void DrawVectors(int from, int to) const
+    {
+        const PZVectorSettings* vs = info.vectorSettings;
+        const PZVectorArray* vectors = trace.m_mapVectors;
+        if (!vs || !vs->GetShowVectors() || !vectors)
+            return;
+        context->EnableLighting(false);
+        context->EnableTexturing(false);
+        const float f = vs->GetAutomaticScale() ? vs->GetAutomaticScaleFactor() : a.vectorScaleFactor;
+        const float scene = context->GetSceneSize();
+        const PZFloatRange visible = vs->GetVisibleRange(), clamp = vs->GetClampRange();
+        for (int i = from; i <= to && i < vectors->GetCount(); ++i)
+        {
+            const PZVector& v = (*vectors)[i];
+            if (!IsDefined(v) || !IsDefined(Points()[i]))
+                continue;
+            PZVector w = v * f;
+            const float length2 = w.GetLengthSquared();
+            if (length2 < 0.00005f * scene * scene)
+                continue;
+            if (vs->GetFilter() && (length2 < visible.min * f * visible.min * f || length2 > visible.max * f * visible.max * f))
+                continue;
+            if (vs->GetClamp())
+            {
+                const float length = std::sqrt(length2);
+                const float target = length < clamp.min * f ? clamp.min * f : (length > clamp.max * f ? clamp.max * f : length);
+                w *= target / length;
+            }
+            PZColorByte c = vs->GetVectorColor();
+            if (a.colorVectorsByScalar && info.legend)
+                info.legend->GetColorOfIndex(
+                    trace.m_colorIndices && i < trace.m_colorIndices->GetCount() ? (*trace.m_colorIndices)[i] : 0, &c);
+            context->SetColor(c.red, c.green, c.blue);
+            const PZVector& p = Points()[i];
+            context->DrawLine(p, p + w);
+            if (a.vectorArrowHeads)
+                PZDrawArrow(p, p + w, vs->GetArrowSize(), 1);
+        }
+    }
+
+    void DrawEmittedPoints(int b) const
+    {
+        const int n = trace.GetNumPoints();
+        // Emitted points sample the trace by time: a trace without times shows none.
+        if (n < 2 || !a.showTrace || !trace.m_times)
+            return;
+        // One animation step would make the sample spacing divide by zero: 100 samples then.
+        const int steps = info.numAnimationSteps > 1 ? info.numAnimationSteps : 100;
+        const float dt = (info.timeRangeMax - info.timeRangeMin) / float(steps - 1);
+        const int k = std::max(1, a.emitFactor);
+        int o = info.currentAnimationStep;
+        int last = n - 1;
+        if (a.incremental && (info.completedCycles == 0 || k <= 1))
+        {
+            if (b != -1)
+                last = b;
+        }
+        else
+            o = int((int64_t(info.completedCycles) * steps + info.currentAnimationStep) % k);
+        const bool colored = a.fringes && info.legend;
+        if (!colored)
+            context->SetColor(a.color.red, a.color.green, a.color.blue);
+        const bool perVertex = PrepareColoring(colored);
+        context->SetPointSize(a.pointSize);
+        const float* times = trace.m_times->GetData();
+        int search = 0;
+        // Samples before the trace's first time find no point: start at the first that can
+        // (the sample numbering stays that of the whole range), and stop past its last time, so
+        // a huge step count costs no more than the trace spans.
+        const PZMinMax& range = trace.m_timeRange;
+        int first = 0;
+        if (range.IsValid() && dt > 0.0f && range.min > info.timeRangeMin)
+            first = int(std::min(double(steps - 1), std::floor(double(range.min - info.timeRangeMin) / dt)));
+        seam->Begin(GL_POINTS);
+        for (int j = first; j < steps; ++j)
+        {
+            if (j != steps - 1 && ((j - o) % k) != 0)
+                continue;
+            const float t = info.timeRangeMin + float(j) * dt;
+            if (t > info.displayTime || (range.IsValid() && t > range.max && j != steps - 1))
+                break;
+            if (search > last)
+                continue;
+            int found = -1;
+            for (int i = search; i <= last && found < 0; ++i)
+            {
+                const int next = std::min(i + 1, n - 1);
+                if (times[i] <= t && t <= times[next])
+                    found = i;
+            }
+            if (found < 0)
+                continue;
+            const int next = std::min(found + 1, n - 1);
+            const float span = std::fabs(times[next] - times[found]);
+            // Equal times (the last point, or repeated times in a file) give weight 0, not 0 / 0.
+            const float w = span > 0.0f ? std::fabs(t - times[found]) / span : 0.0f;
+            const PZVector p = Points()[found] + (Points()[next] - Points()[found]) * w;
+            if (IsDefined(p))
+            {
+                if (perVertex)
+                    VertexColor(found);
+                seam->Vertex3f(p.x, p.y, p.z);
+            }
+            search = found;
+        }
+        seam->End();
+    }
+
+    void DrawTrace(int b) const
+    {
+        if (a.drawStyle == 2 && a.emitFactor > 0)
+        {
+            DrawEmittedPoints(b);
+            return;
+        }
+        const int last = a.incremental && b != -1 ? b : trace.GetNumPoints() - 1;
+        const bool colored = a.fringes && info.legend;
+        if (!colored)
+            context->SetColor(a.color.red, a.color.green, a.color.blue);
+        if (a.drawStyle == 1 || a.drawStyle == 3)
+        {
+            context->SetLineWidth(a.lineWidth);
+            DrawLineStrip(0, last, colored);
+        }
+        else if (a.drawStyle == 2 || a.drawStyle == 4)
+        {
+            context->SetPointSize(a.pointSize);
+            DrawPoints(0, last, colored);
+        }
+        context->EnableTexturing(false);
+        if (a.vectors && trace.m_mapVectors)
+        {
+            context->SetLineWidth(1);
+            DrawVectors(0, last);
+        }
+    }
+
+    void DrawTail(float x, int b) const
+    {
+        const float s = x - a.tailTimeSpan;
+        if (s > trace.m_timeRange.max)
+            return;
+        const int n = trace.GetNumPoints();
+        int i = trace.GetPointIndexAtTime(s);
+        if (i < 0)
+            i = 0;
+        while (i < n - 1 && (*trace.m_times)[i] < s)
+            ++i;
+        if (b == -1)
+            b = n - 1;
+        if (b < i)
+            return;
+        const bool colored = a.tailFringes && info.legend;
+        if (!colored)
+            context->SetColor(a.tailColor.red, a.tailColor.green, a.tailColor.blue);
+        context->SetDepthFunc(GL_LEQUAL);
+        if (a.tailDrawStyle == 1)
+        {
+            context->SetLineWidth(a.tailLineWidth);
+            DrawLineStrip(i, b, colored);
+        }
+        else if (a.tailDrawStyle == 2)
+        {
+            context->SetPointSize(a.tailPointSize);
+            DrawPoints(i, b, colored);
+        }
+        context->EnableTexturing(false);
+        if (a.tailVectors && !a.vectors && trace.m_mapVectors)
+        {
+            context->SetLineWidth(1);
+            DrawVectors(i, b);
+        }
+        context->SetDepthFunc(GL_LESS);
+    }
+
+    void Marker(const PZVector& p, int size, PZubyte r, PZubyte g, PZubyte bl) const
+    {
+        if (!IsDefined(p))
+            return;
+        context->SetPointSize(size);
+        context->SetColor(r, g, bl);
+        context->DrawPoint(p);
+    }
+};
+
+void PZDisplayParticleTrace::Draw(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
+                                  const PZParticleTraceDrawInfo& info) const
+{
+    if (!context)
+        return;
+    // The 3D forms come with the tessellated geometry and the shader programs; until then every
+    // trace is drawn as its line or point form.
+    Painter painter{*this, attributes, info, context};
+    painter.a.draw3DPrimitives = false;
+    const bool lighting = context->IsLightingEnabled();
+    const bool texturing = context->IsTexturingEnabled();
+    if (attributes.showStartPosition && info.currentFrame)
+        painter.Marker(m_traceSettings.GetStartPosition(), 2, 255, 255, 255);
+    const int n = GetNumPoints();
+    if (n > 0)
+    {
+        const float x = info.displayTime;
+        const int b = GetPointIndexAtTime(x);
+        if (b != -1)
+            painter.Marker(m_points[b], 3, 255, 255, 255);
+        else if (info.currentFrame)
+            painter.Marker(m_points[x < m_timeRange.min && m_timeRange.IsValid() ? 0 : n - 1], 3, 255, 128, 255);
+        context->EnableLineSmoothing(attributes.smoothLines);
+        const bool emitting = attributes.emitFactor > 1 && (attributes.drawStyle == 2 || attributes.drawStyle == 4);
+        const bool hidden = attributes.incremental && m_times && IsBeforeFirstTime(x) && !emitting;
+        if (!hidden)
+        {
+            context->EnableLighting(false);
+            if (attributes.showTrace)
+                painter.DrawTrace(b);
+            if (attributes.showTail && m_times && !(m_timeRange.IsValid() && x < m_timeRange.min))
+                painter.DrawTail(x, b);
+        }
+        context->EnableLineSmoothing(false);
+        context->EnableTexturing(false);
+    }
+    // What this drawing changed goes back: lighting, texturing, sizes and the depth function.
+    context->SetPointSize(1);
+    context->SetLineWidth(1);
+    context->SetDepthFunc(GL_LESS);
+    context->EnableTexturing(texturing);
+    context->EnableLighting(lighting);
+}
+
+// --- the frame's list ---
+
+bool SyncDisplayedTraces(PZDisplayParticleTraceArray& displays, const PZParticleTraceManager& manager)
+{
+    return PZSynchronizeDisplayedItems(displays, manager, [] { return new (std::nothrow) PZDisplayParticleTrace; });
+}
+
+int FindDisplayedTrace(const PZDisplayParticleTraceArray& displays, int traceID, int start)
+{
+    return PZFindDisplayedItem(displays, traceID, start);
+}

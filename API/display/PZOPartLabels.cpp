@@ -1,0 +1,331 @@
+// Node and element labels of a part, their texts, and the label budget every label-writing
+// overlay shares.
+#include "display/PZOPart.h"
+#include "display/PZOPartLabelBudget.h"
+
+#include "core/PZOString.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetAttributes.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOViewSettings.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- label budget
+
+void PZLabelBudget::Begin(PZDrawContext* context, const PZPart& part)
+{
+    m_hasFrustum = context && context->SetupPartitioner(&m_frustum, true);
+    m_eye = context ? context->GetEyePosition() : PZVector(0, 0, 0);
+    PZMatrix4 inverse;
+    if (part.GetInverseDrawTransformationMatrix(inverse))
+        m_eye.TransformPoint(inverse);
+}
+
+void PZLabelBudget::AddCandidate(int item, int sub, const PZVector& point)
+{
+    ++m_numCandidates;
+    if (m_overflow)
+        return;
+    if (m_numCandidates > m_sortMax)
+    {
+        // From here on the labels are thinned over all items: the candidates are not needed.
+        m_overflow = true;
+        std::vector<Candidate>().swap(m_candidates);
+        return;
+    }
+    m_candidates.push_back(Candidate{item, sub, point});
+}
+
+const std::vector<PZLabelBudget::Candidate>& PZLabelBudget::Select()
+{
+    if (m_overflow)
+    {
+        m_candidates.clear();
+        return m_candidates;
+    }
+    if (int(m_candidates.size()) <= m_max)
+        return m_candidates;
+    std::vector<std::pair<float, int>> order;
+    order.reserve(m_candidates.size());
+    for (int i = 0; i < int(m_candidates.size()); ++i)
+    {
+        const PZVector d = m_candidates[size_t(i)].point - m_eye;
+        order.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
+    }
+    std::partial_sort(order.begin(), order.begin() + m_max, order.end());
+    std::vector<Candidate> nearest;
+    nearest.reserve(size_t(m_max));
+    for (int i = 0; i < m_max; ++i)
+        nearest.push_back(m_candidates[size_t(order[size_t(i)].second)]);
+    m_candidates.swap(nearest);
+    return m_candidates;
+}
+
+namespace
+{
+// The frame's total of the count kind over its parts.
+long long FrameTotal(const PZFrame& frame, int countKind)
+{
+    long long total = 0;
+    for (int i = 0; i < frame.GetNumParts(); ++i)
+        if (const PZPart* part = frame.GetPart(i))
+            total += countKind == 0 ? part->GetNumNodes() : countKind == 1 ? part->GetNumConnects() : part->GetNumElements();
+    return total;
+}
+
+int ScaleShare(int limit, long long own, long long total)
+{
+    if (total <= 0)
+        return limit;
+    // The product is taken in single precision before the division, truncated toward zero.
+    const float product = float(own) * float(limit);
+    return int(product / float(total));
+}
+
+float LiftFactor(const PZViewSettings* settings)
+{
+    return settings ? settings->GetDrawSettings().GetVecAndLabelLiftFactor() : 1.0f;
+}
+}  // namespace
+
+bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
+{
+    const PZFrameSet* frameSet = GetFrameSet();
+    max = frameSet ? frameSet->GetAttributes().m_maxNumLabelsToDraw : 233;
+    sortMax = frameSet ? frameSet->GetAttributes().m_maxNumLabelsToSort : 1000;
+    if (const PZFrame* frame = GetFrame())
+    {
+        if (countKind == 3)
+        {
+            const int parts = std::max(1, frame->GetNumParts());
+            max /= parts;
+            sortMax /= parts;
+        }
+        else
+        {
+            const long long own = countKind == 0 ? GetNumNodes() : countKind == 1 ? GetNumConnects() : GetNumElements();
+            const long long total = FrameTotal(*frame, countKind);
+            max = ScaleShare(max, own, total);
+            sortMax = ScaleShare(sortMax, own, total);
+        }
+    }
+    return max >= 1;
+}
+
+// ---------------------------------------------------------------- texts
+
+int PZPart::GetNodeUserID(int node) const
+{
+    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZIntArray* ids = nodes ? nodes->GetIDs() : nullptr;
+    return ids && node >= 0 && node < ids->GetCount() ? (*ids)[node] : -1;
+}
+
+int PZPart::GetElementUserID(int element) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+    return ids && element >= 0 && element < ids->GetCount() ? (*ids)[element] : -1;
+}
+
+void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
+{
+    switch (labelType)
+    {
+    case 1:
+        text.Format("%d", node);
+        return;
+    case 2:
+        if (const int id = GetNodeUserID(node); id >= 0)
+            text.Format("%d", id);
+        else
+            text.Format("%d:#%d", m_attributeIndex + 1, node + 1);
+        return;
+    case 3:
+    {
+        const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+        if (nodes && nodes->IsValidIndex(node))
+        {
+            const PZVector& p = nodes->GetPosition(node);
+            text.Format("%g %g %g", double(p.x), double(p.y), double(p.z));
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    text = "N/A";
+}
+
+void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& text) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const bool known = elements && element >= 0 && element < elements->GetNumElements();
+    switch (labelType)
+    {
+    case 1:
+        text.Format("%d", element);
+        return;
+    case 2:
+        if (const int id = GetElementUserID(element); id >= 0)
+            text.Format("%d", id);
+        else
+            text.Format("%d:#%d", m_attributeIndex + 1, element + 1);
+        return;
+    case 3:
+    {
+        const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+        if (known && nodes)
+        {
+            PZVector p;
+            elements->GetElementSurfaceCenter(element, face, *nodes, p);
+            text.Format("%g %g %g", double(p.x), double(p.y), double(p.z));
+            return;
+        }
+        break;
+    }
+    case 4:
+    case 5:
+    case 6:
+    {
+        // A data part without that property array shows "N/A", like the other unsupported cases.
+        const int k = labelType - 4;
+        const int* values = known && k < elements->GetNumUserProperties() ? elements->GetUserPropertyData(k) : nullptr;
+        if (values)
+        {
+            text.Format("%d", values[element]);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    text = "N/A";
+}
+
+// ---------------------------------------------------------------- node and element labels
+
+void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int labelType, const PZViewSettings* settings)
+{
+    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    if (!context || labelType == 0 || !nodes || nodes->GetNumNodes() == 0 || !m_partIFS)
+        return;
+    const PZubyte* types = m_partIFS->GetNodeTypes();
+    if (referencedOnly && !types)
+        return;
+    int max = 0, sortMax = 0;
+    if (!GetLabelShare(0, max, sortMax))
+        return;
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const bool shrunk = attributes && attributes->m_general.shrunkenElements;
+    const float shrink = attributes ? attributes->m_general.shrinkFactor : 0.0f;
+    context->EnableLighting(false);
+    const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
+    PZLabelBudget budget(max, sortMax);
+    budget.Begin(context, *this);
+
+    const int numNodes = nodes->GetNumNodes();
+    const PZIFS& ifs = *m_partIFS->GetIFS();
+    PZString text;
+    // item: node; sub: polygon for shrunken labels, else -1.
+    auto emit = [&](int node, int polygon) {
+        PZVector point = nodes->GetPosition(node);
+        if (polygon >= 0)
+            PullTowardElementCenter(ifs.GetPolygonElementIndex(polygon), &point, 1, shrink);
+        FormatNodeLabel(node, labelType, text);
+        context->DrawLabel(text, point + lift);
+    };
+    // Walks every item in order: visit(node, polygon).
+    auto walk = [&](auto visit) {
+        if (!shrunk)
+        {
+            for (int i = 0; i < numNodes; ++i)
+                if (!referencedOnly || (types[i] & 1))
+                    visit(i, -1);
+            return;
+        }
+        for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+        {
+            const int* polygon = ifs.GetPolygon(p);
+            for (int k = 0; k < ifs.GetNodeCount(p); ++k)
+                if (polygon[k] >= 0 && polygon[k] < numNodes)
+                    visit(polygon[k], p);
+        }
+    };
+    walk([&](int node, int polygon) { budget.Offer(node, polygon, nodes->GetPosition(node)); });
+    if (budget.NeedsThinning())
+        walk([&](int node, int polygon) {
+            if (budget.Take())
+                emit(node, polygon);
+        });
+    else
+        for (const PZLabelBudget::Candidate& c : budget.Select())
+            emit(c.item, c.sub);
+}
+
+void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings)
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    if (!context || labelType == 0 || !m_partIFS || !elements || !nodes || GetNumPolygons() == 0)
+        return;
+    int max = 0, sortMax = 0;
+    if (!GetLabelShare(2, max, sortMax))
+        return;
+    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const bool shrunk = attributes && attributes->m_general.shrunkenElements;
+    const float shrinkFactor = attributes ? attributes->m_general.shrinkFactor : 0.0f;
+    const float* shrink = shrunk ? &shrinkFactor : nullptr;
+    context->EnableLighting(false);
+    const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
+    PZLabelBudget budget(max, sortMax);
+    budget.Begin(context, *this);
+
+    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const int numPolygons = ifs.GetNumPolygons();
+    const int numElements = elements->GetNumElements();
+    PZString text;
+    auto labelPoint = [&](int polygon, int element, PZVector& point) {
+        elements->GetElementSurfaceCenter(element, ifs.GetPolygonElementFace(polygon), *nodes, point, shrink);
+    };
+    auto emit = [&](int polygon, const PZVector& point) {
+        const int element = ifs.GetPolygonElementIndex(polygon);
+        FormatElementLabel(element, ifs.GetPolygonElementFace(polygon), labelType, text);
+        context->DrawLabel(text, point + lift);
+    };
+    budget.CountOnly(numPolygons);
+    PZVector point;
+    for (int p = 0; p < numPolygons && !budget.NeedsThinning(); ++p)
+    {
+        const int element = ifs.GetPolygonElementIndex(p);
+        if (element < 0 || element >= numElements)
+            continue;
+        labelPoint(p, element, point);
+        if (budget.IsInView(point))
+            budget.AddCandidate(p, -1, point);
+    }
+    if (budget.NeedsThinning())
+    {
+        // Every step-th polygon by index, in view or not.
+        const long long step = budget.GetStep();
+        for (long long p = 0; p < numPolygons; p += step)
+        {
+            const int element = ifs.GetPolygonElementIndex(int(p));
+            if (element < 0 || element >= numElements)
+                continue;
+            labelPoint(int(p), element, point);
+            emit(int(p), point);
+        }
+        return;
+    }
+    for (const PZLabelBudget::Candidate& c : budget.Select())
+        emit(c.item, c.point);
+}
