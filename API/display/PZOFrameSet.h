@@ -238,6 +238,11 @@ public:
     bool UpdateFringeVisibility();
     void SetFramesUpToDate(bool upToDate);
 
+    // --- draw passes ---
+    // The particle traces of the frame being drawn: pass 0 before the parts (all but comets),
+    // pass 1 after them (comets); false only on abort.
+    virtual bool DrawParticleTraces(PZDrawContext* context, const struct PZFrameDrawInfo& info, int pass);
+
     void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
     void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);
 

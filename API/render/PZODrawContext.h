@@ -79,6 +79,8 @@ public:
     // --- face-set drawing and part painters: the cached texturing switch and winding ---
     bool IsTexturingEnabled() const { return m_switches[TEXTURE_2D] == 1; }
     bool IsFrontFaceClockwise() const { return m_switches[FRONT_FACE_CW] == 1; }
+    // --- frame draw: the depth passes restore the polygon-offset switch they found ---
+    bool IsPolygonOffsetEnabled() const { return m_switches[POLYGON_OFFSET] == 1; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);
