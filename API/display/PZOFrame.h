@@ -25,6 +25,7 @@ class PZViewManager;
 class PZViewSettings;
 struct PZAbortCheckRecord;
 struct PZRaySpecification;
+struct PZSortedPolygonEntry;
 struct PZViewPosition;
 class PZDataState;
 class PZFrame;
@@ -165,8 +166,18 @@ public:
     bool DrawCutPlanes(PZDrawContext* context, const PZFrameDrawInfo& info);
     bool DrawCutSurfaces(PZDrawContext* context, const PZFrameDrawInfo& info);
     bool DrawIsoSurfaces(PZDrawContext* context, const PZFrameDrawInfo& info);
-    // The transparent parts' polygons back to front; false on abort.
+    // The transparent parts' polygons back to front, after a pre-pass that draws the parts'
+    // decorations; false only on abort (nothing to draw, or no memory, is not an abort).
     virtual bool SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDrawInfo& info, const PZIntArray& parts);
+    // Table entries of every polygon of the listed visible parts (count of them, room given by
+    // the caller) and their back-to-front order (ascending distance; drawn from the end).
+    bool ComputeSortedPolyDrawOrder(PZDrawContext* context, const PZIntArray& parts, int count,
+                                    PZSortedPolygonEntry* table, PZIntArray& order);
+    // The ordered polygons in runs per part; the abort check every 5000 polygons when info is
+    // given. False only when the work list cannot be allocated.
+    bool DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* settings,
+                            const PZSortedPolygonEntry* table, const PZIntArray& order,
+                            const PZFrameDrawInfo* info, bool& aborted);
     // Fringe minimum and maximum labels of the parts.
     virtual void DrawMinMaxLabels(PZDrawContext* context, const PZFrameDrawInfo& info);
     // Every mirror copy picks by the ray's pick mode (0 to 6, others pick nothing); hit items carry the frame's state ID.

@@ -515,17 +515,6 @@ bool PZFrame::Draw(PZDrawContext* context, PZView* view, const PZViewPosition* p
     return !aborted;
 }
 
-bool PZFrame::SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDrawInfo& info, const PZIntArray& parts)
-{
-    // Without the sorted pass the transparent parts draw blended in list order.
-    context->EnableBlending(true);
-    context->EnableDepthWrite(false);
-    const bool ok = DrawList(context, info, m_parts, parts, nullptr);
-    context->EnableBlending(false);
-    context->EnableDepthWrite(true);
-    return ok;
-}
-
 void PZFrame::DrawMinMaxLabels(PZDrawContext*, const PZFrameDrawInfo&) {}
 
 bool PZFrame::PickParts(const PZRaySpecification& ray, int filter, PZPickResult& result)
