@@ -1,0 +1,368 @@
+// The frame draw: grouping, culling and level choice, the order of the depth passes, mirror
+// copies, aborts and the state balance, the sorted transparency order, and the frame pick.
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetAttributes.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOSortedTransparency.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOMirrorHandler.h"
+#include "render/PZOSelection.h"
+#include "render/PZOView.h"
+#include "render/PZOViewManager.h"
+#include "render/PZOViewSettings.h"
+#include "support/ScopedRecorder.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Calls = PZRecordingDrawSeam;
+constexpr unsigned kDrawMarker = 1000;   // Begin mode a tagged part's full draw leaves
+
+// A part whose full draw leaves one marker primitive (mode 1000 + its index) on the seam and
+// its plain (depth-only) polygons are the real ones.
+class TaggedPart : public PZPart
+{
+public:
+    void Draw(PZDrawContext*, const PZViewSettings*, bool, bool drawSurfaces, int) override
+    {
+        PZGetDrawSeam()->Begin(kDrawMarker + GetAttributeIndex() + (drawSurfaces ? 0 : 100));
+        PZGetDrawSeam()->End();
+    }
+};
+
+// n unit quads in a row along x from x0, at height z.
+void GiveQuads(PZPart& part, int n, float x0, float z)
+{
+    auto* nodes = new PZDisplayNodes;
+    auto* set = new PZNodes;
+    for (int i = 0; i <= n; ++i)
+    {
+        set->AddNode(PZVector(x0 + i, 0.0f, z));
+        set->AddNode(PZVector(x0 + i, 1.0f, z));
+    }
+    nodes->SetNodes(set);
+    EXPECT_TRUE(nodes->SetConstantNormals(PZVector(0, 0, 1), n));
+    auto* partIFS = new PZPartIFS;
+    PZIFS& ifs = *partIFS->GetIFS();
+    EXPECT_TRUE(ifs.Allocate(n, 4 * n, false, 0, false, true, false));
+    for (int i = 0; i < n; ++i)
+    {
+        const int quad[4] = {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1};
+        EXPECT_TRUE(ifs.AddPolygon(quad, 4, -1));
+    }
+    ifs.SetUniformNodeCount(4);
+    part.SetPartIFS(partIFS);
+    part.SetDisplayNodes(nodes);
+    part.UpdateBoundingBoxes(true, true, true);
+}
+
+// A frame set with one frame of n parts; part i has i + 1 quads at height i unless told.
+struct Scene
+{
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZDrawContext context;
+    PZView view{1};
+    std::vector<TaggedPart*> parts;
+
+    explicit Scene(int n)
+    {
+        frameSet->AddRef();
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        frame().SetNumParts(n);
+        frameSet->SetNumPartAttributes(n);
+        for (int i = 0; i < n; ++i)
+        {
+            auto* part = new TaggedPart;
+            part->SetAttributeIndex(i);
+            frame().SetPart(i, part);
+            GiveQuads(*part, i + 1, 0.0f, float(i));
+            parts.push_back(part);
+        }
+        context.SetViewportCache(0, 0, 100, 100);
+    }
+    ~Scene() { frameSet->Release(); }
+    PZFrame& frame() { return *frameSet->GetFrame(0); }
+    PZPartGeneralAttributes& general(int i) { return frameSet->GetPartAttributes(i)->m_general; }
+    PZViewSettings& settings() { return view.GetViewSettings(); }
+    void SetEye(const PZVector& eye)
+    {
+        double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -eye.x, -eye.y, -eye.z, 1};
+        context.SetModelViewMatrix(m);
+    }
+};
+
+// The parts' full draws (index, or index + 100 for a draw without filled polygons), "[" and
+// "]" around depth-only passes and "p" for each depth polygon, in drawing order.
+std::string Events(const ScopedRecorder& rec)
+{
+    std::string out;
+    for (const auto& call : rec.Calls())
+    {
+        if (call.type == Calls::BEGIN && call.mode >= kDrawMarker)
+            out += std::to_string(call.mode - kDrawMarker) + " ";
+        else if (call.type == Calls::BEGIN && call.mode == GL_POLYGON)
+            out += "p";
+        else if (call.type == Calls::COLOR_MASK)
+            out += call.args[0] ? "] " : "[";
+    }
+    return out;
+}
+
+void ExpectBalanced(const ScopedRecorder& rec, const PZDrawContext& context)
+{
+    EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), rec.Count(Calls::POP_MATRIX));
+    EXPECT_EQ(rec.Count(Calls::BEGIN), rec.Count(Calls::END));
+    EXPECT_FALSE(context.IsFrontFaceClockwise());
+    EXPECT_TRUE(context.IsDepthWriteEnabled() || rec.Count(Calls::DEPTH_MASK) == 0);
+    EXPECT_EQ(context.GetModelTransformation(), nullptr);
+}
+
+bool g_abortAnswer = false;
+int g_abortChecks = 0;
+bool AbortCheck(const PZAbortCheckRecord*)
+{
+    ++g_abortChecks;
+    return g_abortAnswer;
+}
+} // namespace
+
+TEST(FrameDraw, GroupingByStyleTransparencyVisibilityAndLevel)
+{
+    Scene scene(8);
+    scene.general(0).drawStyle = 4;
+    scene.general(1).drawStyle = 5;
+    scene.general(2).drawStyle = 6;
+    scene.general(3).transparent = true;   // transparent surface: sorted
+    scene.general(4).transparent = true;   // shrunken transparent surface: normal
+    scene.general(4).shrunkenElements = true;
+    scene.general(5).visible = false;
+    scene.general(6).drawStyle = 1;
+    PZFrameDrawLists lists;
+    ASSERT_TRUE(lists.Reset(8));
+    lists.levels[7] = -1;
+    scene.frame().GroupPartsForDrawing(&scene.settings(), lists);
+    const std::vector<int> normal(lists.normal.GetData(), lists.normal.GetData() + lists.normal.GetCount());
+    EXPECT_EQ(normal, (std::vector<int>{-1, -1, -1, -1, 4, -1, 6, -1}));
+    ASSERT_EQ(lists.hiddenLine.GetCount(), 1);
+    EXPECT_EQ(lists.hiddenLine[0], 0);
+    ASSERT_EQ(lists.hidden.GetCount(), 1);
+    EXPECT_EQ(lists.hidden[0], 1);
+    ASSERT_EQ(lists.none.GetCount(), 1);
+    EXPECT_EQ(lists.none[0], 2);
+    ASSERT_EQ(lists.transparent.GetCount(), 1);
+    EXPECT_EQ(lists.transparent[0], 3);
+
+    // A view override of 4 sends every visible FEM part to the hidden-line list.
+    ASSERT_TRUE(scene.settings().GetViewPartAttributes().SetDrawStyle(4));
+    ASSERT_TRUE(lists.Reset(8));
+    scene.frame().GroupPartsForDrawing(&scene.settings(), lists);
+    EXPECT_EQ(lists.hiddenLine.GetCount(), 7);
+}
+
+TEST(FrameDraw, DepthPassesBeforeTheirListsWithHiddenLineObscureOffOrAllFirstWhenOn)
+{
+    // Part 0 hidden (1 quad), 1 hidden lines (2 quads), 2 none (3 quads), 3 surface.
+    struct Case
+    {
+        bool obscure;
+        const char* events;
+    };
+    for (const Case& c : {Case{false, "[p] 3 [pp] 1 [ppp] 2 "}, Case{true, "[p] [pp] [ppp] 3 1 2 "}})
+    {
+        Scene scene(4);
+        scene.general(0).drawStyle = 5;
+        scene.general(1).drawStyle = 4;
+        scene.general(2).drawStyle = 6;
+        scene.settings().GetDrawSettings().SetHiddenLineObscure(c.obscure);
+        ScopedRecorder rec;
+        EXPECT_TRUE(scene.frame().Draw(&scene.context, &scene.view, nullptr, 0));
+        EXPECT_EQ(Events(rec), c.events) << "obscure " << c.obscure;
+        ExpectBalanced(rec, scene.context);
+    }
+}
+
+TEST(FrameDraw, LevelOfDetailByEyeDistanceAgainstSwitchDistances)
+{
+    Scene scene(1);
+    for (float distance : {10.0f, 50.0f})
+    {
+        auto* lod = new PZPartLOD;
+        lod->SetPartIFS(scene.parts[0]->GetPartIFS());
+        lod->SetSwitchDistance(distance);
+        ASSERT_TRUE(scene.parts[0]->AddLODPart(lod));
+    }
+    // The part's box is [0,1] x [0,1] x [0,0]; the eye on the z axis above it.
+    for (auto [eyeZ, level] : {std::pair{5.0f, 0}, std::pair{30.0f, 1}, std::pair{60.0f, 2}})
+    {
+        scene.SetEye(PZVector(0.5f, 0.5f, eyeZ));
+        PZIntArray levels;
+        ASSERT_TRUE(levels.AddGrow(0));
+        EXPECT_TRUE(scene.frame().SelectLevelOfDetail(&scene.context, &scene.settings(), levels));
+        EXPECT_EQ(levels[0], level) << "distance " << eyeZ;
+    }
+}
+
+TEST(FrameDraw, DistanceCullingAndAZeroPixelMinimumThatNeverCulls)
+{
+    Scene scene(3);
+    scene.frameSet->GetAttributes().m_minNumPixelsPartCull = 0;
+    scene.settings().SetDistanceCulling(true);
+    scene.SetEye(PZVector(0.5f, 0.5f, 20.0f));
+    scene.general(0).maxVisibleDistance = 10.0f;   // part 0 at z 0: 20 away, too far
+    scene.general(1).minVisibleDistance = 10.0f;   // part 1 at z 1: 19 away, far enough
+    // Part 2 has neither distance: with a zero pixel minimum it is not even considered.
+    PZIntArray levels;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(levels.AddGrow(0));
+    EXPECT_TRUE(scene.frame().CullPartsBySizeAndDistance(&scene.context, &scene.settings(), levels));
+    EXPECT_EQ(levels[0], -1);
+    EXPECT_EQ(levels[1], 0);
+    EXPECT_EQ(levels[2], 0);
+}
+
+TEST(FrameDraw, TwoMirrorPlanesDrawThePartsThreeTimesAndRestoreTheState)
+{
+    Scene scene(1);
+    PZMirrorHandler& mirror = *scene.frameSet->GetMirrorHandler();
+    ASSERT_TRUE(mirror.SetSinglePlane(PZPlane(1, 0, 0, 0)));
+    mirror.SetReflectiveSymmetry(true);
+    ASSERT_TRUE(mirror.SetNumPasses(2));
+    ASSERT_EQ(mirror.GetNumCopies(), 3);
+    ScopedRecorder rec;
+    EXPECT_TRUE(scene.frame().Draw(&scene.context, &scene.view, nullptr, 0));
+    EXPECT_EQ(Events(rec), "0 0 0 ");
+    EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), 2);   // one per extra copy
+    ExpectBalanced(rec, scene.context);
+}
+
+TEST(FrameDraw, AbortAfterThePrePassDrawsNoTransparentPolygonAndRestoresTheState)
+{
+    Scene scene(2);
+    scene.general(0).transparent = true;
+    scene.general(1).transparent = true;
+    scene.view.GetViewSettings().GetRenderSettings().SetFastTransparency(false);
+    PZViewManager manager(nullptr);
+    manager.SetUserInputCheck(AbortCheck);
+    // Without an owner chain the frame set has no view manager; call the sorted pass directly.
+    PZAbortCheckRecord record(1);
+    PZFrameDrawInfo info;
+    info.viewManager = &manager;
+    info.settings = &scene.settings();
+    info.abortAllowed = true;
+    info.abortCheck = &record;
+    PZIntArray transparent;
+    ASSERT_TRUE(transparent.AddGrow(0) && transparent.AddGrow(1));
+    g_abortAnswer = true;
+    {
+        ScopedRecorder rec;
+        EXPECT_FALSE(scene.frame().SortAndDrawSortedPolygons(&scene.context, info, transparent));
+        EXPECT_EQ(Events(rec), "100 101 ");   // the pre-pass only
+        EXPECT_EQ(rec.Count(Calls::DEPTH_MASK), 0);
+    }
+    g_abortAnswer = false;
+    {
+        ScopedRecorder rec;
+        EXPECT_TRUE(scene.frame().SortAndDrawSortedPolygons(&scene.context, info, transparent));
+        EXPECT_TRUE(scene.context.IsDepthWriteEnabled());
+    }
+}
+
+TEST(SortedTransparency, OrderOfRunsAndTies)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> distances;
+        std::vector<int> parts;
+        std::vector<int> order;   // ascending: drawn from the end
+    };
+    const Case cases[] = {
+        {"one part", {3, 1, 2}, {0, 0, 0}, {1, 2, 0}},
+        {"interleaved", {1, 3, 2, 4}, {0, 0, 1, 1}, {0, 2, 1, 3}},
+        // Equal distances: the smaller part index first, so the larger one is drawn first.
+        {"tie", {5, 5.000001f}, {1, 0}, {1, 0}},
+        {"all ties", {1, 1, 1, 1, 1}, {2, 1, 2, 0, 1}, {3, 1, 4, 0, 2}},
+        // Near-ties chain 0.000006 apart: the run is anchored at its first entry, so the third
+        // entry starts a new run and stays after the second.
+        {"anchored runs", {1.0f, 1.000006f, 1.000012f}, {2, 1, 0}, {1, 0, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<PZSortedPolygonEntry> table;
+        for (size_t i = 0; i < c.parts.size(); ++i)
+            table.push_back({c.parts[i], int(i)});
+        PZIntArray order;
+        ASSERT_TRUE(PZOrderPolygonsByDistance(c.distances.data(), table.data(), int(table.size()), order));
+        EXPECT_EQ(std::vector<int>(order.GetData(), order.GetData() + order.GetCount()), c.order) << c.name;
+    }
+}
+
+TEST(SortedTransparency, DistancesFromTheEyeOfThePartsPolygons)
+{
+    // Part 0 at z 0 and part 1 at z 1, seen from z 10: part 0 is farther and drawn first.
+    Scene scene(2);
+    GiveQuads(*scene.parts[0], 1, 0.0f, 0.0f);
+    GiveQuads(*scene.parts[1], 1, 0.0f, 1.0f);
+    scene.general(0).transparent = scene.general(1).transparent = true;
+    scene.SetEye(PZVector(0.5f, 0.5f, 10.0f));
+    PZIntArray transparent;
+    ASSERT_TRUE(transparent.AddGrow(0) && transparent.AddGrow(1));
+    std::vector<PZSortedPolygonEntry> table(2);
+    PZIntArray order;
+    ASSERT_TRUE(scene.frame().ComputeSortedPolyDrawOrder(&scene.context, transparent, 2, table.data(), order));
+    ASSERT_EQ(order.GetCount(), 2);
+    EXPECT_EQ(table[order[1]].part, 0);   // farthest (z 0) drawn first
+    EXPECT_EQ(table[order[0]].part, 1);
+
+    // A zero-size viewport sorts nothing.
+    scene.context.SetViewportCache(0, 0, 0, 0);
+    EXPECT_FALSE(scene.frame().ComputeSortedPolyDrawOrder(&scene.context, transparent, 2, table.data(), order));
+}
+
+TEST(FramePick, ModesChooseWhichPartsPickAndModeSevenPicksNothing)
+{
+    // Part 0 a surface at z 0, part 1 an outline at z 1; the ray comes down from z 10 at x 0.5.
+    Scene scene(2);
+    scene.general(1).drawStyle = 3;
+    scene.frame().SetStateID(42);
+    struct Case
+    {
+        int mode;
+        bool hit;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, true},
+                          Case{5, true}, Case{6, false}, Case{7, false}})
+    {
+        PZRaySpecification ray;
+        ray.rayPoint = PZVector(0.5f, 0.5f, 10.0f);
+        ray.rayVect = PZVector(0.0f, 0.0f, -1.0f);
+        ray.pickMode = c.mode;
+        PZPickResult result;
+        EXPECT_EQ(scene.frame().Pick(ray, result), c.hit) << "mode " << c.mode;
+        if (c.hit)
+        {
+            ASSERT_GT(result.GetNumItems(), 0);
+            EXPECT_EQ(result.GetItem(0)->m_frame.id, 42);
+        }
+    }
+    // Mode 5 reaches the outline part only when no other part is hit.
+    scene.general(0).visible = false;
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(0.5f, 0.5f, 10.0f);
+    ray.rayVect = PZVector(0.0f, 0.0f, -1.0f);
+    ray.pickMode = 5;
+    PZPickResult result;
+    EXPECT_TRUE(scene.frame().Pick(ray, result));
+    ray.pickMode = 3;
+    EXPECT_FALSE(scene.frame().Pick(ray, result));
+}
