@@ -130,6 +130,8 @@ public:
     // contributed.
     virtual bool GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, bool useCache, bool withMirror);
     void InvalidateBoundingBox();
+    // When forced or stale: recomputes the cached box; it stays stale when no part gives one.
+    void UpdateBoundingBox(bool force);
 
     // Per-frame passes the frame set drives.
     virtual bool UpdateFringeVisibility();

@@ -366,3 +366,114 @@ TEST(FramePick, ModesChooseWhichPartsPickAndModeSevenPicksNothing)
     ray.pickMode = 3;
     EXPECT_FALSE(scene.frame().Pick(ray, result));
 }
+
+namespace
+{
+std::vector<std::string> g_callbackLog;
+bool g_callbackAnswer = true;
+bool LogCallback(const PZFrameSetCallbackInfo* info, int value1, int)
+{
+    g_callbackLog.push_back((value1 == 1 ? "before " : "after ") + std::to_string(info->frameIndex) +
+                            (info->abortAllowed ? " abort" : ""));
+    return g_callbackAnswer;
+}
+} // namespace
+
+TEST(FrameSetDraw, UpdateBeforeDrawWithoutAFrameStillRefreshesTheCachedBoxes)
+{
+    Scene scene(2);
+    scene.frame().InvalidateBoundingBox();
+    scene.frameSet->UpdateCachedBoundingBoxes(true);
+    scene.frame().InvalidateBoundingBox();
+    PZViewPosition none;   // frame index -1
+    EXPECT_FALSE(scene.frameSet->UpdateCutPlanes(&none, false));
+    scene.frameSet->UpdateBeforeDraw(&none);
+    EXPECT_FALSE(scene.frameSet->IsCurrentBoxStale());
+    PZBoundingBox box;
+    ASSERT_TRUE(scene.frame().GetBoundingBox(box, 0, false, true, false));
+    EXPECT_FLOAT_EQ(box.max.z, 1.0f);
+}
+
+TEST(FrameSetDraw, CallbacksStopTheDrawOnlyWhenAbortIsAllowed)
+{
+    Scene scene(1);
+    scene.frameSet->SetBeforeFrameCallback(LogCallback, 1, 0);
+    scene.frameSet->SetAfterFrameCallback(LogCallback, 2, 0);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    g_callbackAnswer = false;
+    for (bool abortAllowed : {true, false})
+    {
+        g_callbackLog.clear();
+        ScopedRecorder rec;
+        EXPECT_EQ(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, abortAllowed), !abortAllowed);
+        EXPECT_EQ(Events(rec), abortAllowed ? "" : "0 ");
+        const std::vector<std::string> expected =
+            abortAllowed ? std::vector<std::string>{"before 0 abort"} : std::vector<std::string>{"before 0", "after 0"};
+        EXPECT_EQ(g_callbackLog, expected);
+        EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), rec.Count(Calls::POP_MATRIX));
+    }
+    g_callbackAnswer = true;
+}
+
+TEST(FrameSetDraw, HighlightMarkAndFrameCache)
+{
+    Scene scene(2);
+    scene.frameSet->SetID(7);
+    ASSERT_TRUE(scene.context.AddFrameSetDisplayLists(7));
+    PZFrameSetDisplayLists& lists = *scene.context.FindFrameSetDisplayLists(7);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    ScopedRecorder rec;
+    scene.parts[1]->SetHighlighted(true);
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_TRUE(scene.context.IsHighlightMarked());
+    EXPECT_TRUE(lists.IsFrameCacheEmpty());   // the view does not ask for the cache by default
+
+    scene.parts[1]->SetHighlighted(false);
+    scene.view.GetViewSettings().SetUseFrameCache(true);
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_FALSE(scene.context.IsHighlightMarked());
+    EXPECT_EQ(lists.m_cachedFrameIndex, 0);
+    EXPECT_EQ(lists.m_cachedChangeCount, scene.frameSet->GetChangeCount());
+    // No frame: the cache is not used and is emptied.
+    PZViewPosition none;
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &none, true, false));
+    EXPECT_TRUE(lists.IsFrameCacheEmpty());
+}
+
+TEST(FrameSetDraw, AMaterialChangeRebuildsOnlyItsList)
+{
+    Scene scene(3);
+    ScopedRecorder rec;
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::NEW_LIST), 3);
+    ++scene.frameSet->GetPartAttributes(1)->m_material.changeCount;
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    ASSERT_EQ(rec.Count(Calls::NEW_LIST), 4);
+    const unsigned list1 = scene.context.FindFrameSetDisplayLists(scene.frameSet->GetID())->m_materialLists.GetName(1);
+    EXPECT_EQ(unsigned(rec.Last(Calls::NEW_LIST)->args[0]), list1);
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, true));
+    EXPECT_EQ(rec.Count(Calls::NEW_LIST), 7);
+}
+
+TEST(FrameSetDraw, PartsInAllFramesAndPickingOneFrame)
+{
+    Scene scene(2);
+    scene.frameSet->SetNumFrames(2);
+    scene.frameSet->SetFrame(1, scene.frame().Clone());
+    PZOArray<PZPart*, PZPart*> parts;
+    EXPECT_EQ(scene.frameSet->GetPartsInAllFrames(-1, -1, -1, parts), 4);
+    EXPECT_EQ(scene.frameSet->GetPartsInAllFrames(1, -1, -1, parts), 2);
+    EXPECT_EQ(scene.frameSet->GetPartsInAllFrames(2, -1, -1, parts), 0);
+
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(0.5f, 0.5f, 10.0f);
+    ray.rayVect = PZVector(0.0f, 0.0f, -1.0f);
+    ray.pickMode = 0;
+    PZPickResult result;
+    EXPECT_TRUE(scene.frameSet->PickFrame(ray, 1, result));
+    EXPECT_EQ(result.GetItem(0)->m_frame.index, 1);
+    EXPECT_FALSE(scene.frameSet->PickFrame(ray, 2, result));
+    EXPECT_EQ(result.GetNumItems(), 0);
+}
