@@ -12,6 +12,7 @@
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOObject.h"
+#include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
@@ -180,8 +181,12 @@ public:
     bool DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* settings,
                             const PZSortedPolygonEntry* table, const PZIntArray& order,
                             const PZFrameDrawInfo* info, bool& aborted);
-    // Fringe minimum and maximum labels of the parts.
-    virtual void DrawMinMaxLabels(PZDrawContext* context, const PZFrameDrawInfo& info);
+    // Labels at the places where the fringe result takes its minimum and maximum, at most three
+    // of each kind per part, when the result's scalar settings ask for them.
+    virtual void DrawMinMaxLabels(PZDrawContext* context);
+    // One "Min: value" (blue) or "Max: value" (red) label at a position in the part's space.
+    void DrawMinMaxLabel(PZDrawContext* context, const PZString& numberFormat, bool maximum, float value,
+                         const PZVector& position);
     // Every mirror copy picks by the ray's pick mode (0 to 6, others pick nothing); hit items carry the frame's state ID.
     bool Pick(const PZRaySpecification& ray, PZPickResult& result);
     // Parts of that draw style (7: any) pick; outline parts only for filter 3.

@@ -4,6 +4,7 @@
 #include "display/PZOFrame.h"
 
 #include "core/PZOMatrix.h"
+#include "core/PZONumeric.h"
 #include "core/PZOPlane.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
@@ -28,19 +29,6 @@
 namespace
 {
 bool IsDefinedDistance(float value) { return value <= 2.99e38f; }
-
-// The library's float comparison: equal, both tiny, or a ratio within 1 +- 1e-5.
-bool RoughlyEqual(float a, float b)
-{
-    if (a == b)
-        return true;
-    if (std::fabs(a) < 1e-30f && std::fabs(b) < 1e-30f)
-        return false;
-    if (b == 0.0f)
-        return false;
-    const float ratio = a / b;
-    return ratio >= 0.99999f && ratio <= 1.00001f;
-}
 
 // Passes and copies of one frame under the mirror handler: copies 1 + planes while mirroring,
 // a second pass when the handler gives a whole-model reflection.
@@ -220,8 +208,8 @@ bool PZFrame::CullPartsBySizeAndDistance(PZDrawContext* context, const PZViewSet
         if (distanceCulling && (hasMin || hasMax) && hasBox)
         {
             const float d = box.GetDistance(eye);
-            if ((hasMin && d < minDistance && !RoughlyEqual(d, minDistance)) ||
-                (hasMax && d > maxDistance && !RoughlyEqual(d, maxDistance)))
+            if ((hasMin && d < minDistance && !PZFloatEqual(d, minDistance)) ||
+                (hasMax && d > maxDistance && !PZFloatEqual(d, maxDistance)))
             {
                 levels[i] = -1;
                 continue;
@@ -430,7 +418,7 @@ struct CopyDrawer
             return false;
         }
         if (firstCopy)
-            frame.DrawMinMaxLabels(context, info);
+            frame.DrawMinMaxLabels(context);
         context->DrawLabels();
         context->RemoveAllLabels();
         SetClipPlanes(frameSet, context, false);
@@ -514,8 +502,6 @@ bool PZFrame::Draw(PZDrawContext* context, PZView* view, const PZViewPosition* p
     context->UpdateModelViewMatrix();
     return !aborted;
 }
-
-void PZFrame::DrawMinMaxLabels(PZDrawContext*, const PZFrameDrawInfo&) {}
 
 bool PZFrame::PickParts(const PZRaySpecification& ray, int filter, PZPickResult& result)
 {
