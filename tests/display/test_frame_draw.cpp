@@ -1,6 +1,17 @@
 // The frame draw: grouping, culling and level choice, the order of the depth passes, mirror
 // copies, aborts and the state balance, the sorted transparency order, and the frame pick.
+#include "data/PZODataManager.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODatabase.h"
 #include "data/PZOGeometryRecords.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOPartResults.h"
+#include "drawing/PZOLabel.h"
+#include "drawing/PZOScalarSettings.h"
+#include "render/PZOAPIInstance.h"
+#include "render/PZODisplayManager.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
@@ -476,4 +487,142 @@ TEST(FrameSetDraw, PartsInAllFramesAndPickingOneFrame)
     EXPECT_EQ(result.GetItem(0)->m_frame.index, 1);
     EXPECT_FALSE(scene.frameSet->PickFrame(ray, 2, result));
     EXPECT_EQ(result.GetNumItems(), 0);
+}
+
+namespace
+{
+const PZIntPair kFringe(3, 0);
+
+// A frame set of database 1 in a library instance of its own whose fringe result (3, 0) has the
+// given value mapping in the metadata and min/max labels switched on.
+class MinMaxLabels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PZAPISetRegisterInstance(false);
+        instance = new PZTrovikAPIInstance(7);
+        PZAPISetRegisterInstance(true);
+        ASSERT_TRUE(instance->Init());
+        auto* database = new PZDatabase;
+        database->SetID(1);
+        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        info = new PZDataResultInfo;
+        info->m_iID = kFringe.first;
+        database->GetMetaData()->m_apScalarInfo.Add(info);
+        frameSet = new PZFrameSet;
+        frameSet->SetID(1);
+        frameSet->GetFrameGenerator()->SetDatabaseID(1);
+        frameSet->GetFrameGenerator()->SetFringeResultID(kFringe);
+        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
+        settings = new PZScalarSettings;
+        settings->SetResultID(kFringe);
+        settings->SetShowMinMax(true);
+        ASSERT_TRUE(frameSet->AddScalarSettings(settings));
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        context.SetViewportCache(0, 0, 100, 100);
+    }
+    void TearDown() override { delete instance; }
+
+    // A part of n quads whose fringe data result holds the values under the mapping.
+    PZPart* AddPart(int n, int mapping, const std::vector<float>& values)
+    {
+        info->m_resultMapping = mapping;
+        PZFrame& frame = *frameSet->GetFrame(0);
+        const int index = frame.GetNumParts();
+        frame.SetNumParts(index + 1);
+        frameSet->SetNumPartAttributes(index + 1);
+        PZPart* part = frameSet->CreatePart();
+        part->SetAttributeIndex(index);
+        frame.SetPart(index, part);
+        GiveQuads(*part, n, float(2 * n * index), 0.0f);
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(mapping);
+        for (float v : values)
+            EXPECT_TRUE(data->AddResult(v));
+        data->ComputeRanges();
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(kFringe.first, kFringe.second);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+        return part;
+    }
+
+    std::vector<std::string> Labels()
+    {
+        context.RemoveAllLabels();
+        frameSet->GetFrame(0)->DrawMinMaxLabels(&context);
+        std::vector<std::string> out;
+        const PZLabelDrawer& drawer = *context.GetLabelDrawer();
+        for (int i = 0; i < drawer.GetNumLabels(); ++i)
+            out.push_back(~drawer.GetLabel(i).GetText());
+        return out;
+    }
+
+    PZTrovikAPIInstance* instance = nullptr;
+    PZDataResultInfo* info = nullptr;
+    PZFrameSet* frameSet = nullptr;
+    PZScalarSettings* settings = nullptr;
+    PZDrawContext context;
+};
+using Texts = std::vector<std::string>;
+} // namespace
+
+TEST_F(MinMaxLabels, RelativeToleranceAndTheSwitches)
+{
+    // Per polygon: 1.000005 counts as the minimum 1, 1.00002 does not.
+    AddPart(5, 6, {1.0f, 5.0f, 1.000005f, 1.00002f, 5.0f});
+    EXPECT_EQ(Labels(), (Texts{"Min: 1", "Max: 5", "Min: 1.00001", "Max: 5"}));
+    settings->SetShowMinMax(false);
+    EXPECT_TRUE(Labels().empty());
+    settings->SetShowMinMax(true);
+    info->m_iID = 99;   // no metadata record for the result
+    EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(MinMaxLabels, AConstantResultGivesThreeOfEachKindPerPart)
+{
+    // Per node: every polygon corner is a candidate; two parts get three of each.
+    AddPart(2, 1, std::vector<float>(6, 2.0f));
+    AddPart(2, 1, std::vector<float>(6, 2.0f));
+    const Texts labels = Labels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Min: 2"), 6);
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Max: 2"), 6);
+}
+
+TEST_F(MinMaxLabels, IndicesOutsideTheValuesGiveNoCandidate)
+{
+    // Three polygons but two polygon values, and polygon-node values for one polygon only.
+    AddPart(3, 6, {4.0f, 7.0f});
+    EXPECT_EQ(Labels(), (Texts{"Min: 4", "Max: 7"}));
+    frameSet->GetFrame(0)->SetNumParts(0);
+    AddPart(3, 7, {4.0f, 5.0f, 6.0f, 7.0f});
+    EXPECT_EQ(Labels(), (Texts{"Min: 4", "Max: 7"}));
+}
+
+TEST_F(MinMaxLabels, PolygonPassAgainstDataItemPass)
+{
+    AddPart(1, 1, {1.0f, 2.0f, 3.0f, 4.0f});
+    AddPart(1, 1, {0.0f, 2.0f, 3.0f, 9.0f});
+    frameSet->GetPartAttributes(1)->m_general.visible = false;
+    // Polygons: the invisible part is skipped, but its values still widen the frame's range.
+    EXPECT_TRUE(Labels().empty());
+    settings->SetComputeMinMaxVisItems(true);
+    EXPECT_EQ(Labels(), (Texts{"Min: 1", "Max: 4"}));
+    // Data items: every part is labelled against the union of the stored ranges.
+    settings->SetMinMaxLabelsOnPolygons(false);
+    EXPECT_EQ(Labels(), (Texts{"Min: 0", "Max: 9"}));
+}
+
+TEST_F(MinMaxLabels, ATransformedPartIsLabelledThroughItsMatrixAndTheStateIsRestored)
+{
+    PZPart* part = AddPart(1, 6, {3.0f});
+    const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+    ASSERT_TRUE(part->SetTransformationMatrix(shift));
+    ScopedRecorder rec;
+    EXPECT_EQ(Labels(), (Texts{"Min: 3", "Max: 3"}));
+    EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), 1);
+    EXPECT_EQ(rec.Count(Calls::POP_MATRIX), 1);
+    EXPECT_EQ(context.GetModelTransformation(), nullptr);
 }
