@@ -241,9 +241,25 @@ TEST(FrameDraw, DistanceCullingAndAZeroPixelMinimumThatNeverCulls)
     EXPECT_EQ(levels[2], 0);
 }
 
-TEST(FrameDraw, TwoMirrorPlanesDrawThePartsThreeTimesAndRestoreTheState)
+// A frame that counts its min/max label passes.
+class CountingFrame : public PZFrame
 {
-    Scene scene(1);
+public:
+    int labelPasses = 0;
+    void DrawMinMaxLabels(PZDrawContext*) override { ++labelPasses; }
+};
+
+TEST(FrameDraw, TwoMirrorPlanesDrawThePartsThreeTimesAndTheLabelsOnce)
+{
+    Scene scene(0);
+    auto* frame = new CountingFrame;
+    scene.frameSet->SetFrame(0, frame);
+    frame->SetNumParts(1);
+    auto* part = new TaggedPart;
+    part->SetAttributeIndex(0);
+    frame->SetPart(0, part);
+    scene.frameSet->SetNumPartAttributes(1);
+    GiveQuads(*part, 1, 0.0f, 0.0f);
     PZMirrorHandler& mirror = *scene.frameSet->GetMirrorHandler();
     ASSERT_TRUE(mirror.SetSinglePlane(PZPlane(1, 0, 0, 0)));
     mirror.SetReflectiveSymmetry(true);
@@ -253,6 +269,7 @@ TEST(FrameDraw, TwoMirrorPlanesDrawThePartsThreeTimesAndRestoreTheState)
     EXPECT_TRUE(scene.frame().Draw(&scene.context, &scene.view, nullptr, 0));
     EXPECT_EQ(Events(rec), "0 0 0 ");
     EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), 2);   // one per extra copy
+    EXPECT_EQ(frame->labelPasses, 1);
     ExpectBalanced(rec, scene.context);
 }
 
