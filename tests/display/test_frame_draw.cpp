@@ -643,3 +643,25 @@ TEST_F(MinMaxLabels, ATransformedPartIsLabelledThroughItsMatrixAndTheStateIsRest
     EXPECT_EQ(rec.Count(Calls::POP_MATRIX), 1);
     EXPECT_EQ(context.GetModelTransformation(), nullptr);
 }
+
+TEST_F(MinMaxLabels, AnAbortInTheMirroredDrawLeavesTheMatricesAndClipPlanesBalanced)
+{
+    // Through the frame set's owner chain the frame reaches the view manager's abort check.
+    AddPart(2, 6, {1.0f, 2.0f});
+    PZMirrorHandler& mirror = *frameSet->GetMirrorHandler();
+    ASSERT_TRUE(mirror.SetSinglePlane(PZPlane(1, 0, 0, 0)));
+    mirror.SetReflectiveSymmetry(true);
+    ASSERT_TRUE(mirror.SetNumPasses(2));
+    instance->GetDisplayManager()->GetViewManager()->SetUserInputCheck(AbortCheck);
+    PZView view(1);
+    g_abortAnswer = true;
+    for (int abortArgument : {1, 0})
+    {
+        g_abortChecks = 0;
+        ScopedRecorder rec;
+        EXPECT_EQ(frameSet->GetFrame(0)->Draw(&context, &view, nullptr, abortArgument), abortArgument == 0);
+        EXPECT_EQ(g_abortChecks > 0, abortArgument != 0);
+        ExpectBalanced(rec, context);
+    }
+    g_abortAnswer = false;
+}
