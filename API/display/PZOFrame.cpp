@@ -145,6 +145,15 @@ bool PZFrame::GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, boo
 
 void PZFrame::InvalidateBoundingBox() { m_box.valid = true; }
 
+void PZFrame::UpdateBoundingBox(bool force)
+{
+    if (!force && !m_box.valid)
+        return;
+    m_box.valid = true;
+    PZBoundingBox box;
+    GetBoundingBox(box, 0, false, false, false);
+}
+
 bool PZFrame::UpdateFringeVisibility()
 {
     for (int i = 0; i < GetNumParts(); ++i)

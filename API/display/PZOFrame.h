@@ -12,12 +12,22 @@
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOObject.h"
+#include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
 
+class PZDrawContext;
 class PZFrameSet;
 class PZPart;
+class PZPickResult;
+class PZView;
+class PZViewManager;
+class PZViewSettings;
+struct PZAbortCheckRecord;
+struct PZRaySpecification;
+struct PZSortedPolygonEntry;
+struct PZViewPosition;
 class PZDataState;
 class PZFrame;
 
@@ -42,6 +52,37 @@ enum PZFrameItemKind
     PZ_FRAME_ITEM_CUT_SURFACES = 1,
     PZ_FRAME_ITEM_ISO_SURFACES = 2,
     PZ_FRAME_ITEM_PARTICLE_TRACES = 3,
+};
+
+// What one frame draw hands to everything it calls (items, parts, the particle passes).
+struct PZFrameDrawInfo
+{
+    const PZViewPosition* position = nullptr;
+    PZViewManager* viewManager = nullptr;
+    PZView* view = nullptr;
+    const PZViewSettings* settings = nullptr;
+    bool navigating = false;
+    bool abortAllowed = false;
+    const PZAbortCheckRecord* abortCheck = nullptr;
+
+    // True when aborting is allowed and the view manager's check asks to stop.
+    bool ShouldAbort() const;
+};
+
+// Per-draw decisions: the level of every part (-1 culled, 0 full, k > 0 level-of-detail variant
+// k) and the part indices of each draw group; the normal list holds every index, -1 where the
+// part is drawn elsewhere or not at all.
+struct PZFrameDrawLists
+{
+    PZIntArray levels;
+    PZIntArray normal;
+    PZIntArray hiddenLine;
+    PZIntArray none;
+    PZIntArray transparent;
+    PZIntArray hidden;
+
+    // Levels all 0 for n parts, the group lists empty.
+    bool Reset(int numParts);
 };
 
 class PZFrame : public PZObject
@@ -90,6 +131,8 @@ public:
     // contributed.
     virtual bool GetBoundingBox(PZBoundingBox& box, int mode, bool noTransform, bool useCache, bool withMirror);
     void InvalidateBoundingBox();
+    // When forced or stale: recomputes the cached box; it stays stale when no part gives one.
+    void UpdateBoundingBox(bool force);
 
     // Per-frame passes the frame set drives.
     virtual bool UpdateFringeVisibility();
@@ -107,6 +150,48 @@ public:
     PZDisplayParticleTraceArray& GetDisplayedParticleTraces() { return m_particleTraces; }
     // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
     int GetNumItems(int kind) const;
+
+    // --- drawing and picking ---
+    // Every mirror copy of the frame: culling, level choice, grouping, items, parts, the
+    // transparent parts back to front, the min/max labels once per pass and the bounding box.
+    // False when aborted (abortArgument non-zero allows it); the GL matrix stack, front face and
+    // clip planes are restored either way.
+    virtual bool Draw(PZDrawContext* context, PZView* view, const PZViewPosition* position, int abortArgument);
+    virtual bool DrawParts(PZDrawContext* context, const PZFrameDrawInfo& info, PZFrameDrawLists& lists);
+    virtual bool CullPartsAgainstFrustum(PZDrawContext* context, PZIntArray& levels);
+    virtual bool CullPartsBySizeAndDistance(PZDrawContext* context, const PZViewSettings* settings, PZIntArray& levels);
+    virtual bool SelectLevelOfDetail(PZDrawContext* context, const PZViewSettings* settings, PZIntArray& levels);
+    // Fills the group lists from the levels and the parts' (or the view's) draw styles.
+    void GroupPartsForDrawing(const PZViewSettings* settings, PZFrameDrawLists& lists) const;
+    // The listed parts into the depth buffer only (colour writes off).
+    void DrawPartsDepthOnly(PZDrawContext* context, const PZIntArray& list, bool polygonOffset);
+    // The visualisation items; false only on abort.
+    bool DrawCutPlanes(PZDrawContext* context, const PZFrameDrawInfo& info);
+    bool DrawCutSurfaces(PZDrawContext* context, const PZFrameDrawInfo& info);
+    bool DrawIsoSurfaces(PZDrawContext* context, const PZFrameDrawInfo& info);
+    // The transparent parts' polygons back to front, after a pre-pass that draws the parts'
+    // decorations; false only on abort (nothing to draw, or no memory, is not an abort).
+    virtual bool SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDrawInfo& info, const PZIntArray& parts);
+    // Table entries of every polygon of the listed visible parts (count of them, room given by
+    // the caller) and their back-to-front order (ascending distance; drawn from the end).
+    bool ComputeSortedPolyDrawOrder(PZDrawContext* context, const PZIntArray& parts, int count,
+                                    PZSortedPolygonEntry* table, PZIntArray& order);
+    // The ordered polygons in runs per part; the abort check every 5000 polygons when info is
+    // given. False only when the work list cannot be allocated.
+    bool DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* settings,
+                            const PZSortedPolygonEntry* table, const PZIntArray& order,
+                            const PZFrameDrawInfo* info, bool& aborted);
+    // Labels at the places where the fringe result takes its minimum and maximum, at most three
+    // of each kind per part, when the result's scalar settings ask for them.
+    virtual void DrawMinMaxLabels(PZDrawContext* context);
+    // One "Min: value" (blue) or "Max: value" (red) label at a position in the part's space.
+    void DrawMinMaxLabel(PZDrawContext* context, const PZString& numberFormat, bool maximum, float value,
+                         const PZVector& position);
+    // Every mirror copy picks by the ray's pick mode (0 to 6, others pick nothing); hit items carry the frame's state ID.
+    bool Pick(const PZRaySpecification& ray, PZPickResult& result);
+    // Parts of that draw style (7: any) pick; outline parts only for filter 3.
+    bool PickParts(const PZRaySpecification& ray, int filter, PZPickResult& result);
+    bool PickVisualizationItems(const PZRaySpecification& ray, PZPickResult& result);
 
     // Fringe colours and contour lines of the parts for that result; merged result ranges of
     // the parts, true when valid.

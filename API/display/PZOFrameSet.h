@@ -25,6 +25,10 @@ class PZAnnotationManager;
 class PZClipPlaneManager;
 class PZColorLegend;
 class PZColorLegendHandler;
+class PZPickResult;
+struct PZColorByte;
+struct PZRaySpecification;
+struct PZViewPosition;
 class PZDrawContext;
 class PZIntPairArray;
 class PZView;
@@ -57,8 +61,19 @@ using PZFrameSetSetAttributesNRPArray = PZAEX<PZFrameSetSetAttributes*, PZANRC<P
 using PZScalarSettingsNRPArray = PZAEX<PZScalarSettings*, PZANRC<PZScalarSettings*>>;
 using PZVectorSettingsNRPArray = PZAEX<PZVectorSettings*, PZANRC<PZVectorSettings*>>;
 
-// Called after the frame is drawn before and after its own frame additions.
-using PZFrameCallback = void (*)(class PZFrameSet* frameSet, int frameIndex, int userValue1, int userValue2);
+// Handed to the before-frame and after-frame callbacks.
+struct PZFrameSetCallbackInfo
+{
+    PZDrawContext* context = nullptr;
+    PZView* view = nullptr;
+    class PZFrameSet* frameSet = nullptr;
+    int frameIndex = 0;
+    bool abortAllowed = false;
+};
+
+// Called before and after the frame is drawn with the two values given at registration; false
+// stops the draw when aborting is allowed.
+using PZFrameCallback = bool (*)(const PZFrameSetCallbackInfo* info, int userValue1, int userValue2);
 
 class PZFrameSet : public PZRefCountClass, public PZErrorBase
 {
@@ -237,6 +252,41 @@ public:
     bool UpdateDisplacements(bool keepUndeformedBox);
     bool UpdateFringeVisibility();
     void SetFramesUpToDate(bool upToDate);
+
+    // --- draw and update passes ---
+    // Legends, items, fringe visibility, primitives and boxes brought up to date for the
+    // position's frame (null position: every frame).
+    virtual void UpdateBeforeDraw(const PZViewPosition* position);
+    virtual void UpdateVisualizationItems(const PZViewPosition* position);
+    // The item passes; true when anything changed. The position's frame alone, or every frame.
+    bool UpdateCutPlanes(const PZViewPosition* position, bool force);
+    bool UpdateCutSurfaces(const PZViewPosition* position, bool force);
+    bool UpdateIsoSurfaces(const PZViewPosition* position, bool force);
+    bool UpdateParticleTraces(const PZViewPosition* position, bool force);
+    void UpdateFilteredFringeVisibility(const PZViewPosition* position);
+    // Hooks, callbacks, the position's frame, annotations, labels and legends. False only when
+    // aborting is allowed and a hook, callback or the frame draw stopped.
+    virtual bool Draw(PZDrawContext* context, PZView* view, const PZViewPosition* position, bool noLegends,
+                      bool abortAllowed);
+    bool DrawFrameHooks(bool before, PZDrawContext* context, PZView* view, int frameIndex, bool abortAllowed);
+    // At its automatic place (not drawn when there is none) or at its own position.
+    void DrawLegend(PZDrawContext* context, PZColorLegend* legend, int index, int count, const PZColorByte& textColor,
+                    const PZScalarSettings* settings, PZView* view);
+    // The frame set's display-list record in the draw context; false when it cannot be made.
+    bool PrepareFrameSetDisplayLists(PZDrawContext* context);
+    // Material lists rebuilt per record whose material changed (all when forced).
+    bool UpdateDisplayLists(PZDrawContext* context, bool force);
+    virtual bool PickFrame(const PZRaySpecification& ray, int frameIndex, PZPickResult& result);
+    // With select, the selection manager selects the picked item.
+    virtual bool Pick(const PZRaySpecification& ray, int frameIndex, PZPickResult* result, bool select);
+    // The parts of every frame at the part index, or matching the key; the count.
+    int GetPartsInAllFrames(int partIndex, int geometryID, int partID, PZOArray<PZPart*, PZPart*>& parts) const;
+    // Drawn before and after the frame by the hooks; true to go on.
+    virtual bool DrawBeforeFrame(PZDrawContext*, PZView*, int) { return true; }
+    virtual bool DrawAfterFrame(PZDrawContext*, PZView*, int) { return true; }
+    // The particle traces of the frame being drawn: pass 0 before the parts (all but comets),
+    // pass 1 after them (comets); false only on abort.
+    virtual bool DrawParticleTraces(PZDrawContext* context, const struct PZFrameDrawInfo& info, int pass);
 
     void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
     void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);

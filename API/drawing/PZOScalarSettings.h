@@ -37,6 +37,9 @@ public:
     bool SetFilterPartsNoResult(bool on);
     bool SetVisibleRange(float min, float max);   // unchanged when both ends are equal by PZFloatEqual
     bool SetShowMinMax(bool on);
+    // --- min/max labels: on the polygons as drawn (default) or on the data items ---
+    bool GetMinMaxLabelsOnPolygons() const { return m_minMaxLabelsOnPolygons; }
+    void SetMinMaxLabelsOnPolygons(bool on) { m_minMaxLabelsOnPolygons = on; }
     bool SetComputeMinMaxVisItems(bool on);
     bool SetNumContourLevels(int n);
     void SetLegendRangeFilter(bool on) { m_legendRangeFilter = on; }
@@ -54,6 +57,7 @@ private:
     bool m_filterPartsNoResult = false;
     PZFloatRange m_visibleRange = PZFloatRange(0.0f, 0.0f);
     bool m_showMinMax = false;
+    bool m_minMaxLabelsOnPolygons = true;   // min/max labels
     bool m_computeMinMaxVisItems = false;
     int m_numContourLevels = 17;
 

@@ -155,4 +155,6 @@ void PZFrameSetDisplayLists::DeleteAll()
     m_compiledLists.DeleteAll();
     m_imageTextures.DeleteAll();
     m_partTextures.DeleteAll();
+    m_materialLists.DeleteAll();
+    m_cachedChangeCount = m_cachedFrameIndex = -1;
 }

@@ -61,6 +61,12 @@ public:
     PZDisplayListArray m_compiledLists;          // display lists, one per drawable item
     PZDisplayListArray m_imageTextures{false};   // one per image of the image manager
     PZDisplayListArray m_partTextures{false};    // textures of part texture attributes
+    // --- frame set draw: material lists and the frame cache ---
+    PZDisplayListArray m_materialLists;          // one per part-attribute record
+    // The frame recorded for the frame set's change count and frame index; -1, -1 when empty.
+    int m_cachedChangeCount = -1;
+    int m_cachedFrameIndex = -1;
+    bool IsFrameCacheEmpty() const { return m_cachedChangeCount == -1 && m_cachedFrameIndex == -1; }
 
 private:
     int m_frameSetID;

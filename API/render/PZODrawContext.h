@@ -79,8 +79,11 @@ public:
     // --- face-set drawing and part painters: the cached texturing switch and winding ---
     bool IsTexturingEnabled() const { return m_switches[TEXTURE_2D] == 1; }
     bool IsFrontFaceClockwise() const { return m_switches[FRONT_FACE_CW] == 1; }
-    // --- part vectors: the cached polygon offset switch ---
+    // --- the polygon-offset switch as cached (vectors and depth passes restore it) ---
     bool IsPolygonOffsetEnabled() const { return m_switches[POLYGON_OFFSET] == 1; }
+    // The frame set being drawn has highlighted parts (set by its draw before the parts draw).
+    bool IsHighlightMarked() const { return m_highlightMark; }
+    void SetHighlightMark(bool on) { m_highlightMark = on; }
     void EnableTwoSidedLighting(bool on);
     void EnableColorMaterial(bool on);
     void EnableDither(bool on);
@@ -314,6 +317,7 @@ private:
     bool m_boundFromDisplayLists = true;
     PZRenderContext* m_renderContext = nullptr;
     PZLabelDrawer* m_labelDrawer;
+    bool m_highlightMark = false;   // frame set draw: highlighted parts present
     PZBitmapFont* m_fonts[kNumFonts];
     int m_currentFont = 0;
     PZShaderProgramINPArray* m_shaderPrograms;

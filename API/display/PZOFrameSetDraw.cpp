@@ -1,0 +1,341 @@
+// The frame set's draw and update passes: the update before a draw, hooks and callbacks, the
+// current frame with its frame cache, annotations, labels and legends, the per-context material
+// lists, the particle-trace passes of a frame draw, picking and the part look-up across frames.
+#include "display/PZOFrameSet.h"
+
+#include "algorithms/PZOParticleTrace.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOPart.h"
+#include "drawing/PZOAnnotationManager.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
+#include "drawing/PZOPrimitive.h"
+#include "drawing/PZOScalarSettings.h"
+#include "render/PZODisplayLists.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+#include "render/PZOSelection.h"
+#include "render/PZOView.h"
+#include "render/PZOViewManager.h"
+#include "render/PZOViewSettings.h"
+
+#include <GL/gl.h>
+
+namespace
+{
+// The position's frame index when it names one of the frame set's frames, else -1.
+int PositionFrame(const PZFrameSet& frameSet, const PZViewPosition* position)
+{
+    if (!position || position->frameIndex < 0 || position->frameIndex >= frameSet.GetNumFrames())
+        return -1;
+    return position->frameIndex;
+}
+} // namespace
+
+// --- update passes ---
+
+void PZFrameSet::UpdateBeforeDraw(const PZViewPosition* position)
+{
+    if (m_legends && m_legends->UpdateLegends())
+        Touch();
+    UpdateVisualizationItems(position);
+    UpdateFilteredFringeVisibility(position);
+    if (m_primitives)
+        m_primitives->Update(this);
+    const int frameIndex = PositionFrame(*this, position);
+    if (frameIndex >= 0 && m_frames[frameIndex])
+        m_frames[frameIndex]->UpdateBoundingBox(false);
+    UpdateCachedBoundingBoxes(false);
+    if (m_fringeUpdatePending && m_generator)
+    {
+        const PZIntPair fringe = m_generator->GetFringeResultID();
+        PZColorLegend* legend = GetColorLegend(0, fringe);
+        const PZScalarSettings* settings = GetScalarSettings(fringe);
+        PZMinMax range;
+        if (legend && settings && settings->GetComputeMinMaxVisItems() && settings->GetAutoFullRange() &&
+            GetScalarResultRange(fringe, range))
+        {
+            legend->SetRange(range, true);
+            UpdateFringesAndContours(fringe, false);
+        }
+    }
+    m_fringeUpdatePending = false;
+}
+
+void PZFrameSet::UpdateVisualizationItems(const PZViewPosition* position)
+{
+    // Each pass runs whatever the others answered.
+    bool changed = UpdateCutPlanes(position, false);
+    changed = UpdateCutSurfaces(position, false) || changed;
+    changed = UpdateIsoSurfaces(position, false) || changed;
+    changed = UpdateParticleTraces(position, false) || changed;
+    if (changed)
+        Touch();
+}
+
+namespace
+{
+// The frames an item pass visits: the position's frame alone, or all without a position.
+template <class Visit>
+bool VisitItemFrames(const PZFrameSet& frameSet, const PZViewPosition* position, Visit visit)
+{
+    if (frameSet.GetNumFrames() == 0)
+        return false;
+    if (position)
+    {
+        const int index = PositionFrame(frameSet, position);
+        return index >= 0 && frameSet.GetFrame(index) && visit(*frameSet.GetFrame(index));
+    }
+    bool changed = false;
+    for (int i = 0; i < frameSet.GetNumFrames(); ++i)
+        if (frameSet.GetFrame(i))
+            changed = visit(*frameSet.GetFrame(i)) || changed;
+    return changed;
+}
+} // namespace
+
+// The frames compute their displayed items once the item computations are in place; until then
+// the passes visit the frames and report no change.
+bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool)
+{
+    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+}
+
+bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool)
+{
+    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+}
+
+bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool)
+{
+    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+}
+
+bool PZFrameSet::UpdateParticleTraces(const PZViewPosition*, bool)
+{
+    return false;
+}
+
+void PZFrameSet::UpdateFilteredFringeVisibility(const PZViewPosition* position)
+{
+    if (!IsFringeFilterOn())
+        return;
+    if (position)
+    {
+        const int index = PositionFrame(*this, position);
+        if (index >= 0 && m_frames[index])
+            m_frames[index]->UpdateFringeVisibility();
+        return;
+    }
+    for (int i = 0; i < GetNumFrames(); ++i)
+        if (m_frames[i])
+            m_frames[i]->UpdateFringeVisibility();
+}
+
+// --- drawing ---
+
+bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* view, int frameIndex, bool abortAllowed)
+{
+    PZFrameSetCallbackInfo info;
+    info.context = context;
+    info.view = view;
+    info.frameSet = this;
+    info.frameIndex = frameIndex;
+    info.abortAllowed = abortAllowed;
+    PZDrawSeam* seam = PZGetDrawSeam();
+    seam->PushMatrix();
+    context->ResetStateCache(true);
+    context->SetColor(255, 255, 255);
+    bool ok = before ? DrawBeforeFrame(context, view, frameIndex) : DrawAfterFrame(context, view, frameIndex);
+    const PZFrameCallback callback = before ? m_beforeFrame : m_afterFrame;
+    const int* values = before ? m_beforeValues : m_afterValues;
+    if (ok && callback)
+        ok = callback(&info, values[0], values[1]);
+    seam->PopMatrix();
+    context->EnableTwoSidedLighting(view && view->NeedsTwoSidedLighting());
+    return ok;
+}
+
+void PZFrameSet::DrawLegend(PZDrawContext* context, PZColorLegend* legend, int index, int count,
+                            const PZColorByte& textColor, const PZScalarSettings* settings, PZView* view)
+{
+    if (!legend)
+        return;
+    if (!legend->GetAutoPlacement())
+    {
+        legend->Draw(context, settings, textColor);
+        return;
+    }
+    float position[2], size[2];
+    bool leftSide = false;
+    if (GetLegendPlacement(context, index, count, view, position, size, &leftSide))
+        legend->DrawAt(context, position[0], position[1], size[0], size[1], settings, textColor, leftSide);
+}
+
+namespace
+{
+bool AnyPartHighlighted(const PZFrameSet& frameSet, const PZFrame* frame)
+{
+    for (int i = 0; i < frameSet.GetNumPartAttributes(); ++i)
+        if (frameSet.GetPartAttributes(i) && frameSet.GetPartAttributes(i)->m_general.highlight)
+            return true;
+    if (!frame)
+        return false;
+    for (int i = 0; i < frame->GetNumParts() && i < frameSet.GetNumPartAttributes(); ++i)
+        if (frame->GetPart(i) && frame->GetPart(i)->IsHighlighted())
+            return true;
+    return false;
+}
+
+// Views run no animation of their own yet; a running one would keep the cache empty.
+bool IsViewAnimating(const PZView*) { return false; }
+
+const PZScalarSettings* LegendSettings(const PZFrameSet& frameSet, const PZColorLegend* legend)
+{
+    return legend->GetLegendType() == 0 ? frameSet.GetScalarSettings(legend->GetResultID()) : nullptr;
+}
+} // namespace
+
+bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition* position, bool noLegends,
+                      bool abortAllowed)
+{
+    if (!context)
+        return false;
+    const int frameIndex = PositionFrame(*this, position);
+    PZFrame* frame = frameIndex >= 0 ? m_frames[frameIndex] : nullptr;
+    context->SetHighlightMark(AnyPartHighlighted(*this, frame));
+    context->RemoveAllLabels();
+
+    if (!DrawFrameHooks(true, context, view, frameIndex, abortAllowed) && abortAllowed)
+        return false;
+    if (m_primitives)
+        m_primitives->Draw(context, view, this);
+
+    // The frame cache holds while neither the change counter nor the frame moves.
+    PZFrameSetDisplayLists* lists = context->FindFrameSetDisplayLists(m_id);
+    const bool useCache = lists && frame && view && view->GetViewSettings().GetUseFrameCache() &&
+                          (GetNumFrames() == 1 || !IsViewAnimating(view));
+    if (lists && useCache &&
+        (lists->m_cachedChangeCount != m_changeCount || lists->m_cachedFrameIndex != frameIndex))
+        lists->m_cachedChangeCount = lists->m_cachedFrameIndex = -1;
+    if (lists && !useCache && !lists->IsFrameCacheEmpty())
+        lists->m_cachedChangeCount = lists->m_cachedFrameIndex = -1;
+
+    if (frame && !frame->Draw(context, view, position, abortAllowed ? 1 : 0) && abortAllowed)
+        return false;
+    if (lists && useCache)
+    {
+        lists->m_cachedChangeCount = m_changeCount;
+        lists->m_cachedFrameIndex = frameIndex;
+    }
+    if (!DrawFrameHooks(false, context, view, frameIndex, abortAllowed) && abortAllowed)
+        return false;
+    if (frame && m_annotations)
+        m_annotations->Draw(context, view, frame);
+    context->DrawLabels();
+    context->RemoveAllLabels();
+
+    if (noLegends || !view || !view->GetViewSettings().GetShowLegend())
+        return true;
+    const PZRGBBytes& text = view->GetViewSettings().GetDrawSettings().GetTextColor();
+    const PZColorByte textColor(text.r, text.g, text.b);
+    context->Begin2DDrawing();
+    PZOArray<PZColorLegend*> legends;
+    GetLegendsToDraw(legends);
+    for (int i = 0; i < legends.GetCount(); ++i)
+        DrawLegend(context, legends[i], i, legends.GetCount(), textColor, LegendSettings(*this, legends[i]), view);
+    for (int i = 0; m_legends && i < m_legends->GetNumLegends(); ++i)
+    {
+        PZColorLegend* legend = m_legends->GetLegend(i);
+        if (legend && legend->GetColorTable() && !legend->GetAutoPlacement())
+            DrawLegend(context, legend, i, 1, textColor, LegendSettings(*this, legend), view);
+    }
+    context->End2DDrawing();
+    return true;
+}
+
+bool PZFrameSet::DrawParticleTraces(PZDrawContext*, const PZFrameDrawInfo& info, int)
+{
+    if (!m_particleTraces || m_particleTraces->GetNumTraces() == 0)
+        return true;
+    // Each trace is drawn in its frames once displayed traces can draw; the abort check stays.
+    for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)
+        if (info.ShouldAbort())
+            return false;
+    return true;
+}
+
+// --- display lists ---
+
+bool PZFrameSet::PrepareFrameSetDisplayLists(PZDrawContext* context)
+{
+    if (!context)
+        return false;
+    if (!context->FindFrameSetDisplayLists(m_id) && !context->AddFrameSetDisplayLists(m_id))
+        return false;
+    PZFrameSetDisplayLists* lists = context->FindFrameSetDisplayLists(m_id);
+    const int numParts = GetNumFrames() > 0 && m_frames[0] ? m_frames[0]->GetNumParts() : 0;
+    return lists && lists->m_compiledLists.SetNumLists(numParts);
+}
+
+bool PZFrameSet::UpdateDisplayLists(PZDrawContext* context, bool force)
+{
+    if (!context || (!context->FindFrameSetDisplayLists(m_id) && !context->AddFrameSetDisplayLists(m_id)))
+        return false;
+    PZDisplayListArray& materials = context->FindFrameSetDisplayLists(m_id)->m_materialLists;
+    bool all = force;
+    if (materials.GetNumLists() != GetNumPartAttributes())
+    {
+        materials.DeleteAll();
+        if (!materials.SetNumLists(GetNumPartAttributes()) || !materials.GenerateAll())
+            return false;
+        all = true;
+    }
+    PZDrawSeam* seam = PZGetDrawSeam();
+    for (int i = 0; i < GetNumPartAttributes(); ++i)
+    {
+        const PZFrameSetPartAttributes* record = m_partAttributes[i];
+        if (!record || (!all && materials.GetVersion(i) == record->m_material.changeCount))
+            continue;
+        seam->NewList(materials.GetName(i), GL_COMPILE);
+        record->m_material.Apply(context);
+        seam->EndList();
+        materials.SetVersion(i, record->m_material.changeCount);
+    }
+    return true;
+}
+
+// --- picking and parts ---
+
+bool PZFrameSet::PickFrame(const PZRaySpecification& ray, int frameIndex, PZPickResult& result)
+{
+    result.Clear();
+    PZFrame* frame = frameIndex >= 0 && frameIndex < GetNumFrames() ? m_frames[frameIndex] : nullptr;
+    if (!frame)
+        return false;
+    const bool hit = frame->Pick(ray, result);
+    result.SetFrameIndex(frameIndex);
+    return hit;
+}
+
+bool PZFrameSet::Pick(const PZRaySpecification& ray, int frameIndex, PZPickResult* result, bool select)
+{
+    PZPickResult local;
+    PZPickResult& out = result ? *result : local;
+    const bool hit = PickFrame(ray, frameIndex, out);
+    if (select && m_selection)
+        m_selection->AddPickResult(out);
+    return hit;
+}
+
+int PZFrameSet::GetPartsInAllFrames(int partIndex, int geometryID, int partID, PZOArray<PZPart*, PZPart*>& parts) const
+{
+    if (partIndex >= GetNumPartAttributes())
+    {
+        parts.SetSize(0);
+        return 0;
+    }
+    return CollectParts(partIndex, geometryID, partID, parts);
+}

@@ -1,0 +1,259 @@
+// The frame's pass that labels the fringe result's minimum and maximum places.
+#include "display/PZOFringeMinMaxLabels.h"
+
+#include "core/PZOMatrix.h"
+#include "core/PZONumeric.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODatabase.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "drawing/PZODrawRuler.h"
+#include "drawing/PZOScalarSettings.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+#include "render/PZOViewManager.h"
+
+#include <cfloat>
+
+void PZMinMaxLabelCounter::Offer(float value, const PZVector& position)
+{
+    if (PZFloatEqual(value, m_range.min) && m_minimums < PZ_MAX_MIN_MAX_LABELS_PER_PART)
+    {
+        ++m_minimums;
+        m_emit(false, value, position);
+    }
+    if (PZFloatEqual(value, m_range.max) && m_maximums < PZ_MAX_MIN_MAX_LABELS_PER_PART)
+    {
+        ++m_maximums;
+        m_emit(true, value, position);
+    }
+}
+
+namespace
+{
+// The value at index i, or none when i lies outside the array.
+bool ValueAt(const PZFloatArray& values, long long i, float& value)
+{
+    if (i < 0 || i >= values.GetCount())
+        return false;
+    value = values[int(i)];
+    return true;
+}
+
+// The value mapping of the result in the database's metadata; -1 without a record.
+int ResultMapping(const PZFrameSet& frameSet, int resultID)
+{
+    const PZDatabase* database = frameSet.GetDatabase();
+    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+    if (!meta)
+        return -1;
+    for (int r = 0; r < meta->m_apScalarInfo.GetCount(); ++r)
+        if (const PZDataResultInfo* info = meta->m_apScalarInfo[r]; info && info->m_iID == resultID)
+            return info->m_resultMapping;
+    return -1;
+}
+
+PZDataPartScalarResult* DataResultOf(const PZPart& part)
+{
+    return PZPartScalarResult::GetDataResult(part.GetScalarResult());
+}
+
+// Pushes the part's draw transformation for the labels queued while it lives.
+class PartTransformation
+{
+public:
+    PartTransformation(PZDrawContext* context, const PZPart& part) : m_context(context)
+    {
+        PZMatrix4 matrix;
+        m_pushed = part.GetDrawTransformationMatrix(matrix);
+        if (m_pushed)
+        {
+            PZGetDrawSeam()->PushMatrix();
+            PZGetDrawSeam()->MultMatrixf(matrix.m);
+            context->SetModelTransformation(&matrix);
+        }
+        else
+            context->SetModelTransformation(nullptr);
+    }
+    ~PartTransformation()
+    {
+        if (m_pushed)
+            PZGetDrawSeam()->PopMatrix();
+        m_context->SetModelTransformation(nullptr);
+    }
+    PartTransformation(const PartTransformation&) = delete;
+    PartTransformation& operator=(const PartTransformation&) = delete;
+
+private:
+    PZDrawContext* m_context;
+    bool m_pushed = false;
+};
+
+// Candidates of the polygon pass for one part: by polygon for mappings 6, 2 and 4, else by
+// polygon node.
+void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int mapping, const PZNodes& nodes,
+                            PZMinMaxLabelCounter& counter)
+{
+    const PZPartIFS* partIFS = part.GetPartIFS();
+    if (!partIFS)
+        return;
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const PZubyte* faces = partIFS->GetElementFaces();
+    const int numNodes = nodes.GetNumNodes();
+    for (int p = 0; p < partIFS->GetNumPolygons(); ++p)
+    {
+        const int e = partIFS->GetPolygonElementIndex(p);
+        const bool hasElement = e >= 0 && elements && e < elements->GetNumElements();
+        float value = FLT_MAX;
+        PZVector position;
+        switch (mapping)
+        {
+        case 6:
+        case 2:
+            if ((mapping == 6 || hasElement) && ValueAt(values, mapping == 6 ? p : e, value) &&
+                part.GetPolygonCentroid(position, p, true))
+                counter.Offer(value, position);
+            continue;
+        case 4:
+        {
+            // Without the face numbering there is no face to place the label on.
+            const int f = faces ? faces[p] : -1;
+            if (hasElement && f >= 0 && f < 255 && elements->HasNeighbourInformation() &&
+                ValueAt(values, (long long)elements->GetNeighbourStartIndex(e) + f, value))
+            {
+                elements->GetElementSurfaceCenter(e, f, nodes, position);
+                counter.Offer(value, position);
+            }
+            continue;
+        }
+        default:
+            break;
+        }
+        const int* corners = partIFS->GetPolygon(p);
+        const int count = partIFS->GetIFS()->GetNodeCount(p);
+        for (int k = 0; k < count; ++k)
+        {
+            const int n = corners[k];
+            if (n < 0 || n >= numNodes)
+                continue;
+            value = FLT_MAX;
+            bool known = true;
+            if (mapping == 1)
+                known = ValueAt(values, n, value);
+            else if (mapping == 3 && elements)
+            {
+                const int i = part.GetPolygonNodeElementNodeIndex(p, k);
+                known = i < 0 || ValueAt(values, i, value);
+            }
+            else if (mapping == 7)
+                known = ValueAt(values, (long long)partIFS->GetPolygonOffset(p) + k, value);
+            // Mappings without a value here take part with the largest float.
+            if (known)
+                counter.Offer(value, nodes.GetPosition(n));
+        }
+    }
+}
+
+// Candidates of the data-item pass: nodes (1) or polygons with elements (2).
+void OfferDataItemCandidates(const PZPart& part, const PZDataPartScalarResult& result, int mapping,
+                             const PZNodes& nodes, PZMinMaxLabelCounter& counter)
+{
+    if (mapping == 1)
+    {
+        for (int n = 0; n < part.GetNumNodes() && n < nodes.GetNumNodes(); ++n)
+            counter.Offer(result.GetNodeValue(n, nullptr), nodes.GetPosition(n));
+    }
+    else if (mapping == 2 && part.GetPartIFS())
+    {
+        const PZFloatArray* values = result.GetValueArray(2);
+        for (int p = 0; p < part.GetNumPolygons(); ++p)
+        {
+            const int e = part.GetPartIFS()->GetPolygonElementIndex(p);
+            float value = FLT_MAX;
+            PZVector position;
+            if (e >= 0 && values && ValueAt(*values, e, value) && part.GetPolygonCentroid(position, p, true))
+                counter.Offer(value, position);
+        }
+    }
+}
+} // namespace
+
+void PZFrame::DrawMinMaxLabel(PZDrawContext* context, const PZString& numberFormat, bool maximum, float value,
+                              const PZVector& position)
+{
+    static const PZubyte kMinColor[3] = {0, 0, 255};
+    static const PZubyte kMaxColor[3] = {255, 0, 0};
+    // The format comes from settings: one that does not take a double is "%g".
+    PZString number;
+    number.Format(~PZCheckedValueFormat(numberFormat), double(value));
+    const PZString text = PZString::FromFormat("%s: %s", maximum ? "Max" : "Min", ~number);
+    context->DrawLabel(text, position, maximum ? kMaxColor : kMinColor);
+}
+
+void PZFrame::DrawMinMaxLabels(PZDrawContext* context)
+{
+    const PZFrameGenerator* generator = m_frameSet ? m_frameSet->GetFrameGenerator() : nullptr;
+    if (!context || !generator)
+        return;
+    const PZIntPair resultID = generator->GetFringeResultID();
+    const PZScalarSettings* settings = m_frameSet->GetScalarSettings(resultID);
+    if (!settings || !settings->GetShowMinMax())
+        return;
+    const int mapping = ResultMapping(*m_frameSet, resultID.first);
+    if (mapping < 0)
+        return;
+    const PZViewManager* viewManager = m_frameSet->GetViewManager();
+    const PZString format = viewManager ? viewManager->GetNumberFormat() : PZString("%g");
+    const bool onPolygons = settings->GetMinMaxLabelsOnPolygons();
+
+    PZMinMax range;
+    range.Reset();
+    if (onPolygons)
+    {
+        if (!GetScalarResultRange(resultID, range))
+            return;
+    }
+    else
+    {
+        for (int i = 0; i < GetNumParts(); ++i)
+            if (const PZDataPartScalarResult* result = m_parts[i] ? DataResultOf(*m_parts[i]) : nullptr)
+                range.Include(result->GetRange(mapping));
+    }
+    PZMinMaxLabelCounter counter(range, [&](bool maximum, float value, const PZVector& position) {
+        DrawMinMaxLabel(context, format, maximum, value, position);
+    });
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* part = m_parts[i];
+        const PZDataPartScalarResult* result = part ? DataResultOf(*part) : nullptr;
+        const PZDisplayNodes* drawNodes = part ? part->GetDrawNodes() : nullptr;
+        const PZNodes* nodes = drawNodes ? drawNodes->GetNodes() : nullptr;
+        if (!result || !nodes)
+            continue;
+        if (onPolygons)
+        {
+            const PZFrameSetPartAttributes* record = part->GetPartAttributes();
+            const PZFloatArray* values = result->GetValueArray(mapping);
+            if (!record || !record->m_general.visible || !values)
+                continue;
+            PartTransformation transformation(context, *part);
+            counter.StartPart();
+            OfferPolygonCandidates(*part, *values, mapping, *nodes, counter);
+        }
+        else
+        {
+            PartTransformation transformation(context, *part);
+            counter.StartPart();
+            OfferDataItemCandidates(*part, *result, mapping, *nodes, counter);
+        }
+    }
+}
