@@ -852,8 +852,8 @@ bool PZPart::IsDimmed(const PZDrawContext* context) const
         return false;
     const int mode = frameSet->GetAttributes().m_partHighlightMode;
     const bool highlighted = IsHighlighted() || (attributes && attributes->m_general.highlight);
-    // The frame set's draw says through the parts flag that one of its parts is highlighted.
-    return (mode == 2 || mode == 3) && !highlighted && context->GetPartsFlag();
+    // The frame set's draw marks the draw context when one of its parts is highlighted.
+    return (mode == 2 || mode == 3) && !highlighted && context->IsHighlightMarked();
 }
 
 void PZPart::BeginLinesAndPoints(PZDrawContext* context)

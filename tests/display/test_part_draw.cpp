@@ -320,7 +320,7 @@ TEST(PartDraw, StipplesCullingAndDimming)
         if (c.dimmed)
         {
             scene.frameSet->GetAttributes().m_partHighlightMode = 2;
-            scene.context.SetPartsFlag(true);
+            scene.context.SetHighlightMark(true);
         }
         ScopedRecorder rec;
         scene.Draw();
