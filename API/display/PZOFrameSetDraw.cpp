@@ -3,7 +3,9 @@
 // lists, the particle-trace passes of a frame draw, picking and the part look-up across frames.
 #include "display/PZOFrameSet.h"
 
+#include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSetPartAttributes.h"
@@ -22,6 +24,7 @@
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>
+#include <cfloat>
 
 namespace
 {
@@ -256,14 +259,66 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
     return true;
 }
 
-bool PZFrameSet::DrawParticleTraces(PZDrawContext*, const PZFrameDrawInfo& info, int)
+namespace
+{
+// The union of the time ranges of a frame's displayed traces; 0..0 without any.
+void FrameTraceTimeRange(PZFrame& frame, float& low, float& high)
+{
+    PZMinMax range;
+    range.Reset();
+    PZDisplayParticleTraceArray& traces = frame.GetDisplayedParticleTraces();
+    for (int i = 0; i < traces.GetCount(); ++i)
+        if (traces[i] && traces[i]->GetTimeRange().IsValid())
+            range.Include(traces[i]->GetTimeRange());
+    low = range.IsValid() ? range.min : 0.0f;
+    high = range.IsValid() ? range.max : 0.0f;
+}
+} // namespace
+
+// Pass 0 draws the traces before the parts, pass 1 the comets after them (any other pass all);
+// a transient trace is drawn in every frame, any other only in the current one. The view's
+// animation steps and cycles join when the view carries its animation control.
+bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInfo& info, int pass)
 {
     if (!m_particleTraces || m_particleTraces->GetNumTraces() == 0)
         return true;
-    // Each trace is drawn in its frames once displayed traces can draw; the abort check stays.
+    const int current = info.position ? info.position->frameIndex : -1;
+    PZFrame* currentFrame = current >= 0 && current < GetNumFrames() ? GetFrame(current) : nullptr;
+    PZParticleTraceDrawInfo traceInfo;
+    traceInfo.displayTime = info.position ? info.position->particleTime : FLT_MAX;
+    traceInfo.cylinderShader = m_particleTraces->GetCylinderShader();
+    if (currentFrame)
+        FrameTraceTimeRange(*currentFrame, traceInfo.timeRangeMin, traceInfo.timeRangeMax);
+    const bool moving = info.navigating && info.settings && info.settings->GetMoveAsMode() != 0;
     for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)
-        if (info.ShouldAbort())
-            return false;
+    {
+        const PZParticleTraceSettings* settings = m_particleTraces->GetSettings(i);
+        const PZParticleTraceAttributes* attributes = m_particleTraces->GetAttributes(i);
+        if (!settings || !attributes)
+            continue;
+        const bool comet = attributes->drawStyle == 4;
+        if ((pass == 0 && comet) || (pass == 1 && !comet))
+            continue;
+        const bool transient = settings->IsTransient();
+        for (int f = transient ? 0 : current; f >= 0 && f < GetNumFrames() && (transient || f == current); ++f)
+        {
+            if (info.ShouldAbort())
+                return false;
+            PZFrame* frame = GetFrame(f);
+            PZDisplayParticleTraceArray* displayed = frame ? &frame->GetDisplayedParticleTraces() : nullptr;
+            if (!displayed || i >= displayed->GetCount() || !(*displayed)[i])
+                continue;
+            PZParticleTraceAttributes drawn = *attributes;
+            if (moving)
+                drawn.drawStyle = 2;
+            traceInfo.currentFrame = f == current;
+            const PZIntPair& scalarID = settings->GetMapScalarResultID();
+            const PZIntPair& vectorID = settings->GetMapVectorResultID();
+            traceInfo.legend = scalarID.first >= 0 ? GetColorLegend(0, scalarID) : nullptr;
+            traceInfo.vectorSettings = vectorID.first >= 0 ? GetVectorSettings(vectorID) : nullptr;
+            (*displayed)[i]->Draw(context, drawn, traceInfo);
+        }
+    }
     return true;
 }
 
