@@ -7,6 +7,9 @@
 #include "display/PZOFrameSet.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOFlipbook.h"
+#include "render/PZORenderContextWin.h"
 #include "render/PZOView.h"
 
 #include "support/QuietErrorsTest.h"
@@ -383,4 +386,41 @@ TEST_F(AnimationTest, PropertyGroupsFromAFileAreChecked)
         EXPECT_EQ(Message(target), c.message);
         EXPECT_EQ(target.GetNumAnimationFrames(), c.frameCount == 2 ? 2 : 0);
     }
+}
+
+TEST_F(AnimationTest, FlipbookFollowsTheStepsAndTheViewport)
+{
+    auto* context = new PZRenderContextWin;
+    if (!context->CreatePBuffer(nullptr, nullptr, 16, 16))
+    {
+        delete context;
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    }
+    PZDrawContext& draw = *view.GetDrawContext();
+    draw.SetRenderContext(context);
+    PZFlipbookAnimation& flipbook = *draw.GetFlipbookAnimation();
+    EXPECT_TRUE(control.SetNumAnimationFrames(3)) << "flipbook off: nothing to size";
+    EXPECT_EQ(flipbook.GetNumFrames(), 0);
+    if (!flipbook.Enable(context, true))
+    {
+        delete draw.SetRenderContext(nullptr);
+        GTEST_SKIP() << "no framebuffer objects";
+    }
+    view.SetViewport(0, 0, 8, 6);
+    EXPECT_TRUE(control.InvalidateFlipbook());
+    int width = 0, height = 0;
+    flipbook.GetSize(width, height);
+    EXPECT_EQ(flipbook.GetNumFrames(), 3);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 6);
+
+    EXPECT_TRUE(control.SetNumAnimationFrames(4));
+    EXPECT_EQ(flipbook.GetNumFrames(), 4);
+    EXPECT_TRUE(flipbook.IsEnabled());
+
+    // A viewport no texture can hold: the flipbook cannot follow and says so.
+    view.SetViewport(0, 0, 1 << 20, 1 << 20);
+    EXPECT_FALSE(control.InvalidateFlipbook());
+    EXPECT_EQ(Message(control), "Error allocating flipbook animation frames");
+    delete draw.SetRenderContext(nullptr);
 }
