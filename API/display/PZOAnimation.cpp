@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -90,7 +91,13 @@ bool PZAnimationFrame::ApplyPropertyGroup(const PZPropertyGroup& group, int& fra
         else if (value->HasID(PZ_PI_AF_FRAME_INDEX))
             m_frameIndex = value->GetInt();
         else if (value->HasID(PZ_PI_AF_NUM_PARTICLE_STEPS))
-            m_particleSteps = value->GetInt();
+        {
+            // A count from a file: the flipbook allocates a picture per step.
+            const int steps = value->GetInt();
+            if (steps < 0 || steps > PZGetMaxAnimationFrames())
+                return false;
+            m_particleSteps = steps;
+        }
         else if (value->HasID(PZ_PI_AF_FRAME_SET_ID))
             frameSetID = value->GetInt();
     }
@@ -242,10 +249,11 @@ int PZAnimationControl::GetNumAnimationSteps() const
 {
     if (!m_particleAnimation)
         return GetNumAnimationFrames();
-    int steps = 0;
+    // Summed wide and saturated: many frames of many steps must not overflow.
+    int64_t steps = 0;
     for (const PZAnimationFrame& frame : m_frames)
         steps += frame.GetEffectiveParticleSteps();
-    return steps;
+    return int(std::clamp<int64_t>(steps, 0, INT32_MAX));
 }
 
 int PZAnimationControl::GetCurrentAnimationStep() const
@@ -613,6 +621,8 @@ bool PZAnimationControl::UpdateFlipbookAnimation(bool invalidateAll, bool checkS
     if (!flipbook || !flipbook->IsEnabled())
         return true;
     const int steps = GetNumAnimationSteps();
+    if (steps > PZGetMaxAnimationFrames())
+        return SetError(PZ_LOCATION, 1002, "Error setting the number of flipbook animation frames");
     int width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
     m_view->GetViewportSize(&width, &height);
     flipbook->GetSize(pictureWidth, pictureHeight);

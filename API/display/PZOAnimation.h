@@ -24,7 +24,8 @@ uint32_t PZGetMilliseconds();
 using PZMillisecondClock = uint32_t (*)();
 void PZSetMillisecondClock(PZMillisecondClock clock);
 
-// The largest animation frame count a settings file may ask for (1,000,000 at start).
+// The largest animation frame count, particle step count of a frame and flipbook picture count
+// that settings files may lead to (1,000,000 at start).
 int PZGetMaxAnimationFrames();
 void PZSetMaxAnimationFrames(int count);
 
@@ -62,7 +63,8 @@ public:
     // The steps this frame takes in a particle animation: 0 counts as 1.
     int GetEffectiveParticleSteps() const { return m_particleSteps == 0 ? 1 : m_particleSteps; }
 
-    // frameSetID receives the frame-set ID the group names (-1 when none).
+    // frameSetID receives the frame-set ID the group names (-1 when none). A particle step
+    // count below 0 or above the library limit fails the group.
     bool ApplyPropertyGroup(const PZPropertyGroup& group, int& frameSetID);
     bool GetPropertyGroup(PZPropertyGroupAPI& group, int viewID, int index, int frameSetID) const;
 

@@ -371,6 +371,7 @@ TEST_F(AnimationTest, PropertyGroupsFromAFileAreChecked)
         {1000001, 0, "Error applying Animation Control settings"},
         {2, 2, "Error applying Animation Frame settings"},
         {2, -1, "Error applying Animation Frame settings"},
+        {2, 0, "Error applying Animation Frame settings"},   // with a negative particle step count
     };
     for (const Case& c : cases)
     {
@@ -381,6 +382,8 @@ TEST_F(AnimationTest, PropertyGroupsFromAFileAreChecked)
         PZPropertyGroupAPI* frame = collection.AddCreateGroup(-1, PZ_CT_ANIMATION_FRAME);
         ASSERT_TRUE(frame->SetClassType(PZ_CT_ANIMATION_FRAME));
         frame->SetContext(1, c.frameIndex);
+        if (c.frameCount == 2 && c.frameIndex == 0)
+            frame->SetInt(PZ_PI_AF_NUM_PARTICLE_STEPS, -5);
         PZAnimationControl target;
         EXPECT_FALSE(target.ApplyAllPropertyGroups(collection)) << c.frameCount << " " << c.frameIndex;
         EXPECT_EQ(Message(target), c.message);
@@ -422,5 +425,17 @@ TEST_F(AnimationTest, FlipbookFollowsTheStepsAndTheViewport)
     view.SetViewport(0, 0, 1 << 20, 1 << 20);
     EXPECT_FALSE(control.InvalidateFlipbook());
     EXPECT_EQ(Message(control), "Error allocating flipbook animation frames");
+    control.GetErrorCode(true);
+    // More steps than the library allows pictures for are refused before anything is made.
+    view.SetViewport(0, 0, 8, 6);
+    ASSERT_TRUE(flipbook.Enable(context, true));   // the failed sizing released it
+    ASSERT_TRUE(control.InvalidateFlipbook());
+    control.GetAnimationFrame(0).SetNumParticleSteps(INT32_MAX);
+    control.GetAnimationFrame(1).SetNumParticleSteps(INT32_MAX);
+    control.SetParticleAnimation(true);
+    EXPECT_EQ(control.GetNumAnimationSteps(), INT32_MAX);
+    EXPECT_FALSE(control.InvalidateFlipbook());
+    EXPECT_EQ(Message(control), "Error setting the number of flipbook animation frames");
+    EXPECT_EQ(flipbook.GetNumFrames(), 4);
     delete draw.SetRenderContext(nullptr);
 }
