@@ -16,6 +16,7 @@ class PZDrawContext;
 class PZFrame;
 class PZNavigationCube;
 class PZNavigationHandler;
+class PZViewManager;
 
 class PZView : public PZObject, public PZErrorBase
 {
@@ -69,6 +70,10 @@ public:
     bool NeedsTwoSidedLighting() const { return m_twoSidedLightingNeeded; }
     void SetTwoSidedLightingNeeded(bool on) { m_twoSidedLightingNeeded = on; }
 
+    // --- animation: the view manager that runs the animation timer (not owned, may be null) ---
+    PZViewManager* GetViewManager() const { return m_viewManager; }
+    void SetViewManager(PZViewManager* manager) { m_viewManager = manager; }
+
 private:
     int m_viewID;
     PZString m_title;
@@ -82,4 +87,6 @@ private:
     PZFrameSetIPNoParentArray m_frameSets;
     // --- least members the display model reads ---
     bool m_twoSidedLightingNeeded = false;
+    // --- animation ---
+    PZViewManager* m_viewManager = nullptr;
 };
