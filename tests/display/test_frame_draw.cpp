@@ -1,5 +1,7 @@
 // The frame draw: grouping, culling and level choice, the order of the depth passes, mirror
 // copies, aborts and the state balance, the sorted transparency order, and the frame pick.
+#include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
@@ -12,6 +14,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
+#include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
@@ -664,4 +667,62 @@ TEST_F(MinMaxLabels, AnAbortInTheMirroredDrawLeavesTheMatricesAndClipPlanesBalan
         ExpectBalanced(rec, context);
     }
     g_abortAnswer = false;
+}
+
+TEST(FrameSetDraw, ParticleTracesInTheirPassesAndFrames)
+{
+    // Trace 0 is a comet (drawn after the parts, in the current frame only); trace 1 is
+    // transient (drawn before the parts, in every frame that has it displayed).
+    Scene scene(0);
+    PZFrameSet& frameSet = *scene.frameSet;
+    frameSet.SetNumFrames(2);
+    frameSet.SetFrame(1, frameSet.CreateFrame());
+    PZParticleTraceManager& traces = *frameSet.GetParticleTraceManager();
+    ASSERT_EQ(traces.Add(-1, false), 0);
+    ASSERT_EQ(traces.Add(-1, false), 1);
+    traces.GetAttributes(0)->drawStyle = 4;
+    traces.GetSettings(1)->SetTransient(true);
+    for (int t = 0; t < 2; ++t)
+    {
+        traces.GetAttributes(t)->fringes = false;
+        traces.GetAttributes(t)->vectors = false;
+        traces.GetAttributes(t)->showStartPosition = false;
+    }
+    for (int f = 0; f < 2; ++f)
+        for (int t = 0; t < 2; ++t)
+        {
+            auto* trace = new PZDisplayParticleTrace;
+            ASSERT_TRUE(trace->Configure(true, false, false, false, 3));
+            for (int i = 0; i < 3; ++i)
+            {
+                ASSERT_EQ(trace->AddPoint(PZVector(float(i), float(f), float(t))), i);
+                trace->SetPointTime(i, float(i));
+            }
+            frameSet.GetFrame(f)->GetDisplayedParticleTraces().Add(trace);
+        }
+    PZViewPosition position;
+    position.frameSetIndex = 0;
+    position.frameIndex = 0;
+    position.particleTime = 10.0f;
+    PZFrameDrawInfo info;
+    info.position = &position;
+    const auto draws = [&](int pass) {
+        ScopedRecorder rec;
+        EXPECT_TRUE(frameSet.DrawParticleTraces(&scene.context, info, pass));
+        return std::make_pair(rec.Count(Calls::BEGIN), rec.Count(Calls::END));
+    };
+    const auto before = draws(0);
+    const auto after = draws(1);
+    const auto all = draws(2);
+    EXPECT_EQ(before.first, before.second);
+    EXPECT_GT(before.first, 0);
+    EXPECT_GT(after.first, 0);
+    // Every pass but 0 and 1 draws both kinds: the transient trace twice, the comet once.
+    EXPECT_EQ(all.first, before.first + after.first);
+    // The transient trace is drawn in both frames whichever is current.
+    position.frameIndex = 1;
+    EXPECT_EQ(draws(0).first, before.first);
+    EXPECT_EQ(draws(1).first, after.first);   // the comet of frame 1 now
+    position.frameIndex = -1;
+    EXPECT_EQ(draws(1).first, 0);
 }
