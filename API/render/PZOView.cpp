@@ -106,6 +106,8 @@ bool PZView::ComputeBoundingBox(PZBoundingBox& box, int, int, bool) const
 
 bool PZView::Pick(int, int, int, bool, int) { return false; }
 
+bool PZView::ResetViewpoint(bool) { return false; }
+
 void PZView::GetFrustumWindow(float rect[4]) const
 {
     for (int i = 0; i < 4; ++i)

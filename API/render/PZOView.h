@@ -82,6 +82,8 @@ public:
     // The scene box of the shown frame sets; false when there is none (the least form has none).
     virtual bool ComputeBoundingBox(PZBoundingBox& box, int frameSetOption, int frameOption,
                                     bool withModelTransform) const;
+    // Back to the view's initial camera; the least form has none to go back to (false).
+    virtual bool ResetViewpoint(bool redraw);
     // Picks at window (x, y); the least form picks nothing.
     virtual bool Pick(int x, int y, int pickFlags, bool notify, int pickMode);
     bool IsPerspective() const { return m_perspective; }
