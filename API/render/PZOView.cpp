@@ -6,6 +6,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
+#include "render/PZOViewTextManager.h"
 
 #include <cmath>
 
@@ -17,11 +18,13 @@ PZView::PZView(int viewID)
     m_drawContext = new PZDrawContext();
     m_navigationHandler = new PZNavigationHandler(this);
     m_navigationCube = new PZNavigationCube(this);
+    m_textManager = new PZViewTextManager();
 }
 
 PZView::~PZView()
 {
     m_frameSets.SetSize(0);
+    delete m_textManager;
     delete m_navigationCube;
     delete m_navigationHandler;
     delete m_drawContext;

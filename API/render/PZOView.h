@@ -17,6 +17,7 @@ class PZDrawContext;
 class PZFrame;
 class PZNavigationCube;
 class PZNavigationHandler;
+class PZViewTextManager;
 
 class PZView : public PZObject, public PZErrorBase
 {
@@ -71,6 +72,7 @@ public:
     void SetTwoSidedLightingNeeded(bool on) { m_twoSidedLightingNeeded = on; }
 
     // --- least camera members the navigation reads (until the view's drawing and projection join) ---
+    PZViewTextManager* GetViewTextManager() const { return m_textManager; }
     using PaintCallback = void (*)(PZView* view, void* data);
     // The window's paint handler; headless views have none.
     void SetPaintCallback(PaintCallback callback, void* data) { m_paintCallback = callback, m_paintData = data; }
@@ -114,6 +116,7 @@ private:
     // --- least members the display model reads ---
     bool m_twoSidedLightingNeeded = false;
     // --- least camera members the navigation reads ---
+    PZViewTextManager* m_textManager = nullptr;
     PaintCallback m_paintCallback = nullptr;
     void* m_paintData = nullptr;
     int m_drawCount = 0;
