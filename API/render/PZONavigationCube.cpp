@@ -3,11 +3,16 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZODateTime.h"
 #include "core/PZOMatrix.h"
+#include "drawing/PZOPolygonFont.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
 #include "render/PZOImage.h"
 #include "render/PZONavigationHandler.h"
 #include "render/PZOView.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -639,4 +644,200 @@ bool PZNavigationCube::GetPropertyGroup(PZPropertyGroup& group, int context) con
     for (int i = 0; i < 3; ++i)
         group.SetString(PZ_PS_NC_X_AXIS_LABEL + i, m_axisLabels[i]);
     return true;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace
+{
+// Face index in drawing order (-Y, +Y, +Z, -Z, -X, +X) to face number 1-6 and axis.
+const int kFaceNumbers[6] = {4, 3, 5, 6, 2, 1};
+
+PZVector FaceNormal(int face)
+{
+    const PZVector normals[6] = {PZ_VECTOR_X, PZ_VECTOR_NEG_X, PZ_VECTOR_Y, PZ_VECTOR_NEG_Y, PZ_VECTOR_Z, PZ_VECTOR_NEG_Z};
+    return normals[face - 1];
+}
+
+const PZColorByte kGrey(128, 128, 128);
+
+void Quad2D(PZDrawSeam* gl, const PZVector& a, const PZVector& b, const PZVector& c, const PZVector& d)
+{
+    gl->Vertex3f(a.x, a.y, 0), gl->Vertex3f(b.x, b.y, 0), gl->Vertex3f(c.x, c.y, 0), gl->Vertex3f(d.x, d.y, 0);
+}
+
+void Arrow2D(PZDrawSeam* gl, float ax, float ay, float bx, float by)
+{
+    const PZVector a(ax, ay, 0), b(bx, by, 0), m = (a + b) * 0.5f;
+    const PZVector p = PZVector(-(by - ay), bx - ax, 0).GetNormalized();
+    gl->Begin(GL_QUADS);
+    gl->Normal3f(0, 0, 1);
+    Quad2D(gl, a - p * 0.042f, m - p * 0.042f, m + p * 0.042f, a + p * 0.042f);
+    Quad2D(gl, m - p * 0.12f, b, b, m + p * 0.12f);
+    gl->End();
+}
+
+PZPolygonFont& CaptionFont()
+{
+    static PZPolygonFont font;
+    if (!font.IsBuilt())
+        font.Build();
+    return font;
+}
+} // namespace
+
+void PZNavigationCube::Draw(PZDrawContext& dc)
+{
+    int position[2], size[2];
+    if (!m_enabled || !GetViewportRect(position, size))
+        return;
+    PZDrawSeam* gl = PZGetDrawSeam();
+    gl->PushMatrix();
+    dc.PushViewport(position[0], position[1], size[0], size[1]);
+
+    // Push the depth of the cube's square to the far plane so the scene never hides the cube.
+    dc.EnableLighting(false);
+    dc.BeginNormalized2DDrawing();
+    gl->ColorMask(false, false, false, false);
+    gl->DepthFunc(GL_ALWAYS);
+    gl->Begin(GL_QUADS);
+    gl->Vertex3f(-1, -1, -0.99f), gl->Vertex3f(1, -1, -0.99f), gl->Vertex3f(1, 1, -0.99f), gl->Vertex3f(-1, 1, -0.99f);
+    gl->End();
+    gl->ColorMask(true, true, true, true);
+    gl->DepthFunc(GL_LESS);
+    dc.End2DDrawing();
+
+    const float d = 0.1f * std::tan(0.34906586f);
+    const float rect[4] = {-d * float(size[0]) / float(size[1]), -d, d * float(size[0]) / float(size[1]), d};
+    dc.BeginProjectionDrawing(0.1f, 5.0f, true, rect);
+    PZMatrix4 rotation = dc.GetModelViewMatrix();
+    rotation.m[12] = rotation.m[13] = rotation.m[14] = 0.0f;
+    gl->MatrixMode(GL_MODELVIEW);
+    gl->LoadIdentity();
+    gl->Translatef(0.0f, 0.0f, -2.0f);
+    gl->MultMatrixf(rotation.m);
+    dc.EnableDepthTest(true);
+    for (int i = 0; i < 6; ++i)
+        DrawFace(dc, kFaceNumbers[i], rotation);
+    if (m_showAxisCross)
+        DrawAxisCross(dc);
+    dc.End2DDrawing();
+
+    DrawButtons(dc);
+    dc.PopViewport();
+    gl->MatrixMode(GL_MODELVIEW);
+    gl->PopMatrix();
+}
+
+void PZNavigationCube::DrawFace(PZDrawContext& dc, int face, const PZMatrix4& rotation)
+{
+    PZDrawSeam* gl = PZGetDrawSeam();
+    const PZVector n = FaceNormal(face);
+    PZVector up = m_captionUp;
+    if (PZVectorsParallel(up, n))
+        up = PZFloatEqual(n, m_captionUp.GetNormalized()) ? -m_captionUpAlternative : m_captionUpAlternative;
+    up.Normalize();
+    const PZVector right = up.Cross(n).GetNormalized();
+    // Cells on the face, bottom left first as seen with up upwards.
+    const PZVector origin = n * kHalfEdge - right * kHalfEdge - up * kHalfEdge;
+    const float steps[4] = {0.0f, kBorder, 1.0f - kBorder, 1.0f};
+    // A headlight's share: faces turned away from the viewer are darker.
+    PZVector eyeNormal = n;
+    eyeNormal.TransformDirection(rotation);
+    const float shade = 0.45f + 0.55f * std::max(0.0f, eyeNormal.z);
+    const PZColorByte base = m_faceColors[(face - 1) / 2];
+    gl->Begin(GL_QUADS);
+    gl->Normal3f(n.x, n.y, n.z);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const float edge = 2.0f * kHalfEdge;
+            const PZVector a = origin + right * (edge * steps[column]) + up * (edge * steps[row]);
+            const PZVector b = origin + right * (edge * steps[column + 1]) + up * (edge * steps[row]);
+            const PZVector c = origin + right * (edge * steps[column + 1]) + up * (edge * steps[row + 1]);
+            const PZVector e = origin + right * (edge * steps[column]) + up * (edge * steps[row + 1]);
+            const PZVector middle = (a + c) * 0.5f;
+            const int region = RegionOfDirection(PZVector(Sign(middle.x), Sign(middle.y), Sign(middle.z)));
+            const PZColorByte colour = region == m_highlighted ? kGrey : base;
+            dc.SetColor(PZubyte(colour.red * shade), PZubyte(colour.green * shade), PZubyte(colour.blue * shade));
+            gl->Vertex3f(a.x, a.y, a.z), gl->Vertex3f(b.x, b.y, b.z), gl->Vertex3f(c.x, c.y, c.z), gl->Vertex3f(e.x, e.y, e.z);
+        }
+    gl->End();
+    if (m_faceImages[face - 1])
+        return;
+    // The caption in black, centred on the face just in front of it.
+    PZPolygonFont& font = CaptionFont();
+    const PZVector extent = font.GetTextExtent(m_faceNames[face - 1], m_fontSize);
+    const PZVector at = n * (kHalfEdge + 0.005f) - right * (extent.x / 2.0f) - up * (extent.y / 2.0f);
+    dc.SetColor(0, 0, 0);
+    font.DrawOriented(&dc, at, right, up, m_faceNames[face - 1], m_fontSize, 0.0f);
+}
+
+void PZNavigationCube::DrawAxisCross(PZDrawContext& dc)
+{
+    PZDrawSeam* gl = PZGetDrawSeam();
+    const PZVector start(-kHalfEdge, -kHalfEdge, -kHalfEdge);
+    const PZVector axes[3] = {PZ_VECTOR_X, PZ_VECTOR_Y, PZ_VECTOR_Z};
+    dc.SetLineWidth(2);
+    gl->Begin(GL_LINES);
+    for (int i = 0; i < 3; ++i)
+    {
+        const PZVector end = start + axes[i] * 0.8f;
+        dc.SetColor(m_axisColors[i].red, m_axisColors[i].green, m_axisColors[i].blue);
+        gl->Vertex3f(start.x, start.y, start.z), gl->Vertex3f(end.x, end.y, end.z);
+    }
+    gl->End();
+    dc.SetLineWidth(1);
+    if (!m_showAxisLabels)
+        return;
+    dc.SetColor(kGrey.red, kGrey.green, kGrey.blue);
+    for (int i = 0; i < 3; ++i)
+        CaptionFont().DrawAt(&dc, start + axes[i] * 0.85f, m_axisLabels[i], m_fontSize * 0.8f, 0.0f);
+}
+
+void PZNavigationCube::DrawButtons(PZDrawContext& dc)
+{
+    PZDrawSeam* gl = PZGetDrawSeam();
+    PZColorByte normal = kGrey, highlight(255, 255, 255);
+    // Button colours that stand out from the background behind the cube.
+    const PZBackground& background = m_view->GetViewSettings().GetBackground();
+    const PZColorByte behind = m_anchor <= TOP_RIGHT ? background.GetTopLeftColor() : background.GetBottomLeftColor();
+    auto luminance = [](const PZColorByte& c) { return (0.2125f * c.red + 0.7154f * c.green + 0.0721f * c.blue) / 255.0f; };
+    const float b = luminance(behind), g = luminance(kGrey);
+    if (b > 0.5f)
+    {
+        highlight = PZColorByte(0, 0, 0);
+        if (std::fabs(b - g) < std::fabs(1.0f - b))
+            normal = PZColorByte(255, 255, 255);
+    }
+    else if (std::fabs(b - g) < std::fabs(b))
+        normal = PZColorByte(0, 0, 0);
+    auto colourFor = [&](int region) {
+        const PZColorByte& c = region == m_highlighted ? highlight : normal;
+        dc.SetColor(c.red, c.green, c.blue);
+    };
+    dc.EnableLighting(false);
+    dc.EnableDepthTest(false);
+    dc.BeginNormalized2DDrawing();
+    if (GetAlignedDirection() && !m_animating)
+    {
+        const float arrows[6][5] = {{27, -0.7f, 0, -0.9f, 0},        {28, 0.7f, 0, 0.9f, 0},
+                                    {29, 0, 0.7f, 0, 0.9f},          {30, 0, -0.7f, 0, -0.9f},
+                                    {32, 0.75f, 0.65f, 0.87f, 0.49f}, {33, 0.71f, 0.7f, 0.59f, 0.86f}};
+        for (const auto& a : arrows)
+        {
+            colourFor(int(a[0]));
+            Arrow2D(gl, a[1], a[2], a[3], a[4]);
+        }
+    }
+    colourFor(HOME);
+    gl->Begin(GL_TRIANGLES);
+    gl->Vertex3f(-0.97f, 0.86f, 0), gl->Vertex3f(-0.68f, 0.86f, 0), gl->Vertex3f(-0.825f, 1.0f, 0);
+    gl->End();
+    gl->Begin(GL_QUADS);
+    Quad2D(gl, PZVector(-0.9f, 0.76f, 0), PZVector(-0.75f, 0.76f, 0), PZVector(-0.75f, 0.86f, 0), PZVector(-0.9f, 0.86f, 0));
+    Quad2D(gl, PZVector(-0.77f, 0.86f, 0), PZVector(-0.75f, 0.86f, 0), PZVector(-0.75f, 1.0f, 0), PZVector(-0.77f, 1.0f, 0));
+    gl->End();
+    dc.End2DDrawing();
+    dc.EnableDepthTest(true);
 }

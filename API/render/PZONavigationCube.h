@@ -12,9 +12,11 @@
 
 #include <functional>
 
+class PZDrawContext;
 class PZPropertyGroup;
 class PZRGBImage;
 class PZView;
+struct PZMatrix4;
 struct PZViewpoint;
 
 class PZNavigationCube : public PZObject
@@ -85,6 +87,9 @@ public:
     bool IsAnimating() const { return m_animating; }
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
+    // Draws the cube into its corner of the view when enabled; the scene pass calls it last.
+    void Draw(PZDrawContext& drawContext);
+
     // Region under the window pixel (x, y), y downwards from the top; 0 for none.
     int HitTest(int x, int y) const;
     void UpdateHighlight(int x, int y);
@@ -103,6 +108,9 @@ public:
     bool GetPropertyGroup(PZPropertyGroup& group, int context) const;
 
 private:
+    void DrawFace(PZDrawContext& drawContext, int face, const PZMatrix4& rotation);
+    void DrawAxisCross(PZDrawContext& drawContext);
+    void DrawButtons(PZDrawContext& drawContext);
     int HitButton(int x, int y) const;
     int HitCube(int x, int y) const;
     void StartPhase() { m_phaseStart = m_clock(); }

@@ -6,6 +6,8 @@
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
 #include "render/PZOView.h"
+#include "drawing/gl_drawing_support.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +205,31 @@ TEST(NavigationCube, PropertyGroupRoundTripKeepsImagesOnNone)
     cube.ApplyPropertyGroup(withImage);
     EXPECT_EQ(cube.GetFaceImage(3), image);
     image->Release();
+}
+
+class NavigationCubeDrawing : public drawing_support::OffscreenDrawing
+{
+protected:
+    NavigationCubeDrawing() : OffscreenDrawing(120, 120) {}
+};
+
+// The cube seen from the front right above, +Z up, filling its own 120 x 120 view.
+TEST_F(NavigationCubeDrawing, MatchesTheReferencePicture)
+{
+    PZView view(1);
+    view.SetViewport(0, 0, 120, 120);
+    PZNavigationCube& cube = *view.GetNavigationCube();
+    cube.SetEnabled(true);
+    cube.SetAnchor(PZNavigationCube::BOTTOM_LEFT);
+    cube.SetAnchorOffset(0, 0);
+    cube.SetViewportSize(120, 120);
+    PZMatrix4 camera;
+    ASSERT_TRUE(PZLookAt(PZVector(3, -4, 2.5f), PZ_VECTOR_ZERO, PZ_VECTOR_Z, camera));
+    double m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = camera.m[i];
+    m_draw->SetModelViewMatrix(m);
+    view.GetNavigationHandler()->SetNavigationMatrix(camera);
+    cube.Draw(*m_draw);
+    EXPECT_TRUE(reference_image::MatchesReference("navigation_cube", 120, 120));
 }
