@@ -26,6 +26,15 @@ namespace {
 
 const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
+// A fresh method of the same kind with every setting copied; null when memory ran out.
+template <class Method> PZParticleTraceMethod* CloneOf(const Method& self)
+{
+    auto* copy = new (std::nothrow) Method;
+    if (copy)
+        copy->CopyMembers(self);
+    return copy;
+}
+
 // Finite and not the library's undefined value (above 2.99e38).
 bool IsUsable(float value) { return std::isfinite(value) && std::fabs(value) <= 2.99e38f; }
 bool IsFinite(const PZVector& v) { return IsUsable(v.x) && IsUsable(v.y) && IsUsable(v.z); }
@@ -195,13 +204,7 @@ PZParticleTraceMethod* PZCreateParticleTraceMethod(int type)
 
 // --- basic particle: parameters ---
 
-PZParticleTraceMethod* PZBasicParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZBasicParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZBasicParticle::Clone() const { return CloneOf(*this); }
 
 void PZBasicParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
@@ -560,13 +563,7 @@ PZVector PZBasicParticle::GetMapVector(const PZParticleTraceContext& context, co
 
 // --- element-step particle ---
 
-PZParticleTraceMethod* PZElementStepParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZElementStepParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZElementStepParticle::Clone() const { return CloneOf(*this); }
 
 void PZElementStepParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
@@ -668,13 +665,7 @@ bool PZMassParticle::PrepareContext(PZPart* part, const PZParticleTracePoint& po
     return context.fluidDensity && context.fluidViscosity;
 }
 
-PZParticleTraceMethod* PZMassParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZMassParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZMassParticle::Clone() const { return CloneOf(*this); }
 
 void PZMassParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
