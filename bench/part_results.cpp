@@ -25,6 +25,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOSelection.h"
 #include "hex_grid.h"
+#include "../tests/display/part_in_frame_set.h"
 #include "process_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -610,13 +611,7 @@ struct LabelBlock
         Block& block = TheBlock();
         block.grid.nodes->AddRef();
         block.grid.elements->AddRef();
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         auto* surface = new PZPartIFS;
         block.grid.elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
         part->SetPartIFS(surface);
@@ -669,13 +664,7 @@ struct ElementShell
     ElementShell()
     {
         Shell& shell = TheShell();
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         const int count = Shell::kQuads * Shell::kQuads;
         auto* elements = new PZDataFEMElements;
         elements->Allocate(count, 4 * count, false, false, false, 0, true);
