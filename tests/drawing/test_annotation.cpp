@@ -20,6 +20,7 @@
 #include "render/PZOSelection.h"
 #include "render/PZOView.h"
 #include "render/PZOViewManager.h"
+#include "display/part_in_frame_set.h"
 #include "support/display_nodes.h"
 #include "support/own_instance.h"
 
@@ -65,15 +66,9 @@ class AnnotatedPart : public ::testing::Test
 protected:
     void SetUp() override
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frame()->SetStateID(kState);
-        frame()->SetNumParts(1);
         part = new PZPart(PZ_PART_FEM);
-        frame()->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
+        frame()->SetStateID(kState);
 
         auto* elements = new PZDataFEMElements;
         const int lower[8] = {0, 1, 2, 3, 4, 5, 6, 7};
