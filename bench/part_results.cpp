@@ -535,24 +535,10 @@ BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "../tests/support/always_current_context.h"
 
 namespace
 {
-// Always current, drawing nowhere: the draw context keeps the projection it is given.
-class BenchRenderContext : public PZRenderContext
-{
-public:
-    bool IsValid() const override { return true; }
-    void Destroy() override {}
-    bool MakeCurrent() override { return true; }
-    void ReleaseCurrent() override {}
-    bool IsCurrent() const override { return true; }
-    void SwapBuffers(bool) override {}
-    const PZWindowHandle* GetWindow() const override { return nullptr; }
-    PZGLDevice* GetDeviceContext() const override { return nullptr; }
-    bool IsUsable() const override { return true; }
-};
-
 // Keeps the state calls only: the primitives of a million vectors are dropped.
 class CountingSeam : public PZRecordingDrawSeam
 {
@@ -568,7 +554,7 @@ public:
 // A perspective view from `eye` looking down -z, half-width `half` at the near plane (1).
 struct BenchView
 {
-    BenchRenderContext gl;
+    AlwaysCurrentContext gl;
     PZDrawContext context;
     CountingSeam seam;
     PZDrawSeam* previous;
