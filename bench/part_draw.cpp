@@ -18,6 +18,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOViewSettings.h"
+#include "../tests/display/part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -130,14 +131,8 @@ struct Scene
         auto* displayNodes = new PZDisplayNodes;
         displayNodes->SetNodes(nodes);
         displayNodes->SetConstantNormals(PZVector(0, 0, 1), n * n);
-        frameSet->AddRef();
         frameSet->SetID(1);
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, shell);
-        frameSet->SetNumPartAttributes(1);
-        shell->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, shell);
         shell->SetPartIFS(partIFS);
         shell->SetDisplayNodes(displayNodes);
         auto* record = new PZFrameSetCtxObj(1);

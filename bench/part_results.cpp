@@ -25,6 +25,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOSelection.h"
 #include "hex_grid.h"
+#include "../tests/display/part_in_frame_set.h"
 #include "process_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -534,24 +535,10 @@ BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "../tests/support/always_current_context.h"
 
 namespace
 {
-// Always current, drawing nowhere: the draw context keeps the projection it is given.
-class BenchRenderContext : public PZRenderContext
-{
-public:
-    bool IsValid() const override { return true; }
-    void Destroy() override {}
-    bool MakeCurrent() override { return true; }
-    void ReleaseCurrent() override {}
-    bool IsCurrent() const override { return true; }
-    void SwapBuffers(bool) override {}
-    const PZWindowHandle* GetWindow() const override { return nullptr; }
-    PZGLDevice* GetDeviceContext() const override { return nullptr; }
-    bool IsUsable() const override { return true; }
-};
-
 // Keeps the state calls only: the primitives of a million vectors are dropped.
 class CountingSeam : public PZRecordingDrawSeam
 {
@@ -567,7 +554,7 @@ public:
 // A perspective view from `eye` looking down -z, half-width `half` at the near plane (1).
 struct BenchView
 {
-    BenchRenderContext gl;
+    AlwaysCurrentContext gl;
     PZDrawContext context;
     CountingSeam seam;
     PZDrawSeam* previous;
@@ -610,13 +597,7 @@ struct LabelBlock
         Block& block = TheBlock();
         block.grid.nodes->AddRef();
         block.grid.elements->AddRef();
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         auto* surface = new PZPartIFS;
         block.grid.elements->CreateIFS(surface, nullptr, 0, 0, nullptr, true, false);
         part->SetPartIFS(surface);
@@ -669,13 +650,7 @@ struct ElementShell
     ElementShell()
     {
         Shell& shell = TheShell();
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         const int count = Shell::kQuads * Shell::kQuads;
         auto* elements = new PZDataFEMElements;
         elements->Allocate(count, 4 * count, false, false, false, 0, true);

@@ -26,6 +26,15 @@ namespace {
 
 const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
+// A fresh method of the same kind with every setting copied; null when memory ran out.
+template <class Method> PZParticleTraceMethod* CloneOf(const Method& self)
+{
+    auto* copy = new (std::nothrow) Method;
+    if (copy)
+        copy->CopyMembers(self);
+    return copy;
+}
+
 // Finite and not the library's undefined value (above 2.99e38).
 bool IsUsable(float value) { return std::isfinite(value) && std::fabs(value) <= 2.99e38f; }
 bool IsFinite(const PZVector& v) { return IsUsable(v.x) && IsUsable(v.y) && IsUsable(v.z); }
@@ -195,13 +204,7 @@ PZParticleTraceMethod* PZCreateParticleTraceMethod(int type)
 
 // --- basic particle: parameters ---
 
-PZParticleTraceMethod* PZBasicParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZBasicParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZBasicParticle::Clone() const { return CloneOf(*this); }
 
 void PZBasicParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
@@ -385,6 +388,19 @@ bool CollectCandidates(PZParticleTraceContext& context, int start, int a, int b)
     return true;
 }
 
+// The element and face a step starts from: the point's own, or for a point on a face the ones
+// across it along d. False when there are none: the particle is lost.
+bool StartOfStep(PZParticleTraceContext& context, const PZParticleTracePoint& in, const PZVector& d, int& element,
+                 int& face)
+{
+    element = in.elementIndex;
+    face = in.faceIndex;
+    if (face < 0)
+        return true;
+    PZBasicParticle::FindStartElement(context, in, d, element, face);
+    return element >= 0 && face >= 0;
+}
+
 } // namespace
 
 void PZBasicParticle::FindStartElement(PZParticleTraceContext& context, const PZParticleTracePoint& point,
@@ -477,13 +493,9 @@ void PZBasicParticle::Advance(PZParticleTraceContext& context, const PZVector& d
                               PZParticleTracePoint& out) const
 {
     out.status = PZ_PARTICLE_LOST;
-    int element = in.elementIndex, face = in.faceIndex;
-    if (face >= 0)
-    {
-        FindStartElement(context, in, d, element, face);
-        if (element < 0 || face < 0)
-            return;
-    }
+    int element = -1, face = -1;
+    if (!StartOfStep(context, in, d, element, face))
+        return;
     PZVector position = in.position;
     FindExitPoint(context, element, d, position, face);
     if (face < 0)
@@ -560,13 +572,7 @@ PZVector PZBasicParticle::GetMapVector(const PZParticleTraceContext& context, co
 
 // --- element-step particle ---
 
-PZParticleTraceMethod* PZElementStepParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZElementStepParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZElementStepParticle::Clone() const { return CloneOf(*this); }
 
 void PZElementStepParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
@@ -596,13 +602,9 @@ void PZElementStepParticle::Advance(PZParticleTraceContext& context, const PZVec
                                     PZParticleTracePoint& out) const
 {
     out.status = PZ_PARTICLE_LOST;
-    int element = in.elementIndex, face = in.faceIndex;
-    if (face >= 0)
-    {
-        FindStartElement(context, in, d, element, face);
-        if (element < 0 || face < 0)
-            return;
-    }
+    int element = -1, face = -1;
+    if (!StartOfStep(context, in, d, element, face))
+        return;
     int nodes[PZ_PARTICLE_MAX_NODES];
     const int count = GetElementNodes(context, element, nodes);
     // Zero or negative steps from a file give no step length: the particle is lost.
@@ -668,13 +670,7 @@ bool PZMassParticle::PrepareContext(PZPart* part, const PZParticleTracePoint& po
     return context.fluidDensity && context.fluidViscosity;
 }
 
-PZParticleTraceMethod* PZMassParticle::Clone() const
-{
-    auto* copy = new (std::nothrow) PZMassParticle;
-    if (copy)
-        copy->CopyMembers(*this);
-    return copy;
-}
+PZParticleTraceMethod* PZMassParticle::Clone() const { return CloneOf(*this); }
 
 void PZMassParticle::CopyMembers(const PZParticleTraceMethod& other)
 {
@@ -818,15 +814,11 @@ bool PZMassParticle::Step(PZParticleTraceContext& context, bool backward, const 
     }
     const float speed = v.GetLength();
     const PZVector d = v * (1.0f / speed);
-    int element = in.elementIndex, face = in.faceIndex;
-    if (face >= 0)
+    int element = -1, face = -1;
+    if (!StartOfStep(context, in, d, element, face))
     {
-        FindStartElement(context, in, d, element, face);
-        if (element < 0 || face < 0)
-        {
-            out.status = PZ_PARTICLE_LOST;
-            return true;
-        }
+        out.status = PZ_PARTICLE_LOST;
+        return true;
     }
     float tau = m_timeStep;
     PZVector q = in.position + tau * v;

@@ -53,6 +53,20 @@ bool RemoveAll(PZIntPairArray& list, const PZIntPair& id)
         }
     return removed;
 }
+
+// Adds id unless the list holds it already; false only when memory ran out.
+template <class List, class Id> bool AddOnce(List& list, const Id& id, bool* added)
+{
+    if (added)
+        *added = false;
+    if (list.Find(id) >= 0)
+        return true;
+    if (!list.AddGrow(id))
+        return false;
+    if (added)
+        *added = true;
+    return true;
+}
 } // namespace
 
 PZFrameGenerator::PZFrameGenerator()
@@ -129,36 +143,28 @@ bool PZFrameGenerator::HasSameFEMModelIDs(const PZFrameGenerator& other) const
 // ---- ID lists ----
 
 #define PZ_INT_LIST_OPS(Name, member)                                                                  \
-    bool PZFrameGenerator::Set##Name##s(const PZIntArray& ids)                                          \
+    bool PZFrameGenerator::Set##Name##s(const PZIntArray& ids)                                         \
     {                                                                                                  \
         return CopyInts(member, ids) || AllocFailed("PZFrameGenerator::Set" #Name "s()");              \
     }                                                                                                  \
-    bool PZFrameGenerator::Set##Name(int id)                                                            \
+    bool PZFrameGenerator::Set##Name(int id)                                                           \
     {                                                                                                  \
         member.SetCount(0);                                                                            \
         return id < 0 || member.AddGrow(id) || AllocFailed("PZFrameGenerator::Set" #Name "()");        \
     }                                                                                                  \
-    bool PZFrameGenerator::Add##Name(int id, bool* added)                                               \
+    bool PZFrameGenerator::Add##Name(int id, bool* added)                                              \
     {                                                                                                  \
-        if (added)                                                                                     \
-            *added = false;                                                                            \
-        if (member.Find(id) >= 0)                                                                      \
-            return true;                                                                               \
-        if (!member.AddGrow(id))                                                                       \
-            return AllocFailed("PZFrameGenerator::Add" #Name "()");                                    \
-        if (added)                                                                                     \
-            *added = true;                                                                             \
-        return true;                                                                                   \
+        return AddOnce(member, id, added) || AllocFailed("PZFrameGenerator::Add" #Name "()");          \
     }                                                                                                  \
     bool PZFrameGenerator::Remove##Name(int id) { return RemoveAll(member, id); }
 
 #define PZ_PAIR_LIST_OPS(Name, member)                                                                 \
-    bool PZFrameGenerator::Get##Name##s(PZIntPairArray& out) const { return CopyPairs(out, member); }   \
-    bool PZFrameGenerator::Set##Name##s(const PZIntPairArray& ids)                                      \
+    bool PZFrameGenerator::Get##Name##s(PZIntPairArray& out) const { return CopyPairs(out, member); }  \
+    bool PZFrameGenerator::Set##Name##s(const PZIntPairArray& ids)                                     \
     {                                                                                                  \
         return CopyPairs(member, ids) || AllocFailed("PZFrameGenerator::Set" #Name "s()");             \
     }                                                                                                  \
-    bool PZFrameGenerator::Set##Name(const PZIntPair& id)                                               \
+    bool PZFrameGenerator::Set##Name(const PZIntPair& id)                                              \
     {                                                                                                  \
         member.SetCount(0);                                                                            \
         if (id.first < 0)                                                                              \
@@ -168,17 +174,9 @@ bool PZFrameGenerator::HasSameFEMModelIDs(const PZFrameGenerator& other) const
         member.Set(0, id);                                                                             \
         return true;                                                                                   \
     }                                                                                                  \
-    bool PZFrameGenerator::Add##Name(const PZIntPair& id, bool* added)                                  \
+    bool PZFrameGenerator::Add##Name(const PZIntPair& id, bool* added)                                 \
     {                                                                                                  \
-        if (added)                                                                                     \
-            *added = false;                                                                            \
-        if (member.Find(id) >= 0)                                                                      \
-            return true;                                                                               \
-        if (!member.AddGrow(id))                                                                       \
-            return AllocFailed("PZFrameGenerator::Add" #Name "()");                                    \
-        if (added)                                                                                     \
-            *added = true;                                                                             \
-        return true;                                                                                   \
+        return AddOnce(member, id, added) || AllocFailed("PZFrameGenerator::Add" #Name "()");          \
     }                                                                                                  \
     bool PZFrameGenerator::Remove##Name(const PZIntPair& id) { return RemoveAll(member, id); }
 

@@ -72,6 +72,17 @@ void AddUnique(PZIntPairArray& to, const PZIntPairArray& from)
     for (int i = 0; i < from.GetCount(); ++i)
         to.AddUniqueGrow(from.Get(i));
 }
+
+// Formats one line and hands it to the handler's information or debug output.
+void SendLine(PZInfoHandler& handler, bool debug, const char* format, va_list args)
+{
+    PZString text;
+    text.FormatV(format, args);
+    if (debug)
+        handler.InfoD(text);
+    else
+        handler.Info(text);
+}
 } // namespace
 
 // What the states of one run share.
@@ -99,10 +110,8 @@ void PZFrameGenerator::Info(const char* format, ...) const
         return;
     va_list args;
     va_start(args, format);
-    PZString text;
-    text.FormatV(format, args);
+    SendLine(*handler, false, format, args);
     va_end(args);
-    handler->Info(text);
 }
 
 void PZFrameGenerator::Debug(const char* format, ...) const
@@ -113,10 +122,8 @@ void PZFrameGenerator::Debug(const char* format, ...) const
         return;
     va_list args;
     va_start(args, format);
-    PZString text;
-    text.FormatV(format, args);
+    SendLine(*handler, true, format, args);
     va_end(args);
-    handler->InfoD(text);
 }
 
 // ---- frame counting ----

@@ -100,6 +100,21 @@ enum FringesType
 
 constexpr int kDisplayModeAlways = 1;
 constexpr int kDisplayModeNever = 2;
+
+// The union of the ranges frameRange(frame, range) reports over every frame; invalid when none has one.
+template <typename FrameRange> bool UnionOverFrames(const PZFrameSet& set, PZMinMax& range, FrameRange frameRange)
+{
+    range.Reset();
+    for (int i = 0; i < set.GetNumFrames(); ++i)
+    {
+        PZMinMax one;
+        const PZFrame* frame = set.GetFrame(i);
+        if (frame && frameRange(*frame, one))
+            range.Include(one);
+    }
+    return range.IsValid();
+}
+
 } // namespace
 
 // --- settings ---
@@ -162,38 +177,19 @@ bool PZFrameSet::SetVectorScaleFactor(float factor, const PZIntPair& resultID)
 
 bool PZFrameSet::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const
 {
-    range.Reset();
-    for (int i = 0; i < GetNumFrames(); ++i)
-    {
-        PZMinMax frameRange;
-        if (m_frames[i] && m_frames[i]->GetScalarResultRange(resultID, frameRange))
-            range.Include(frameRange);
-    }
-    return range.IsValid();
+    return UnionOverFrames(*this, range,
+                           [&](const PZFrame& f, PZMinMax& r) { return f.GetScalarResultRange(resultID, r); });
 }
 
 bool PZFrameSet::GetVectorResultRange(PZMinMax& range, const PZIntPair& resultID) const
 {
-    range.Reset();
-    for (int i = 0; i < GetNumFrames(); ++i)
-    {
-        PZMinMax frameRange;
-        if (m_frames[i] && m_frames[i]->GetVectorResultRange(resultID, frameRange))
-            range.Include(frameRange);
-    }
-    return range.IsValid();
+    return UnionOverFrames(*this, range,
+                           [&](const PZFrame& f, PZMinMax& r) { return f.GetVectorResultRange(resultID, r); });
 }
 
 bool PZFrameSet::GetDisplacementRange(PZMinMax& range) const
 {
-    range.Reset();
-    for (int i = 0; i < GetNumFrames(); ++i)
-    {
-        PZMinMax frameRange;
-        if (m_frames[i] && m_frames[i]->GetDisplacementRange(frameRange))
-            range.Include(frameRange);
-    }
-    return range.IsValid();
+    return UnionOverFrames(*this, range, [](const PZFrame& f, PZMinMax& r) { return f.GetDisplacementRange(r); });
 }
 
 float PZFrameSet::GetAutoDisplacementScale(float fraction) const

@@ -701,6 +701,12 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
                   smoothLines};
     const PZVector& eye = context->GetEyePosition();
     const float eccentricityScale = record ? record->m_general.eccentricityScale : 1.0f;
+    // A line end, in its node's colour when the colours go per end.
+    auto end = [&](PZushort colour, const PZVector& position) {
+        if (perEnd)
+            pass.Colour(colour);
+        pass.Vertex(position);
+    };
     const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
     const int numNodes = nodes->GetNumNodes();
     int previousElement = -1;
@@ -730,12 +736,8 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
             pass.Close();
             context->SetLineWidth(record ? record->m_general.polygonLineWidth : 1);
             pass.seam.Begin(GL_LINES);
-            if (perEnd)
-                pass.Colour(c0);
-            pass.Vertex(p0);
-            if (perEnd)
-                pass.Colour(c1);
-            pass.Vertex(p1);
+            end(c0, p0);
+            end(c1, p1);
             pass.seam.End();
             continue;
         }
@@ -764,14 +766,8 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
             if (perPolygon)
                 pass.Colour(indices[i]);
             if (!continues)
-            {
-                if (perEnd)
-                    pass.Colour(c0);
-                pass.Vertex(p0);
-            }
-            if (perEnd)
-                pass.Colour(c1);
-            pass.Vertex(p1);
+                end(c0, p0);
+            end(c1, p1);
             pass.lastNode = polygon[1];
             continue;
         }

@@ -108,6 +108,25 @@ void SendLegendIndex(const PZColorLegend* legend, int index, PZubyte alpha)
     PZGetDrawSeam()->TexCoord2f(s, t);
 }
 
+// One GL_POINTS batch of a part's nodes, leaving out nodes no polygon uses when referencedOnly.
+// keep(node) runs before each vertex: it sets the node's colour, or returns false to leave it out.
+template <typename Keep>
+void SendNodePoints(const PZVectorArray& coordinates, const PZubyte* types, bool referencedOnly, Keep keep)
+{
+    PZDrawSeam* seam = PZGetDrawSeam();
+    seam->Begin(GL_POINTS);
+    for (int i = 0; i < coordinates.GetCount(); ++i)
+    {
+        if (referencedOnly && types && (types[i] & 1) == 0)
+            continue;
+        if (!keep(i))
+            continue;
+        const PZVector& v = coordinates[i];
+        seam->Vertex3f(v.x, v.y, v.z);
+    }
+    seam->End();
+}
+
 bool OneAtATime(const PZViewSettings* settings)
 {
     return settings && settings->GetRenderSettings().GetDrawLinesOneAtATime();
@@ -757,16 +776,7 @@ void PZPart::PaintPoints(PZDrawContext* context, bool referencedOnly, int level)
     const PZubyte* types = partIFS ? partIFS->GetNodeTypes() : nullptr;
     context->SetPointSize(attributes->m_general.pointSize);
     BeginLinesAndPoints(context);
-    PZDrawSeam* seam = PZGetDrawSeam();
-    seam->Begin(GL_POINTS);
-    for (int i = 0; i < coordinates->GetCount(); ++i)
-    {
-        if (referencedOnly && types && (types[i] & 1) == 0)
-            continue;
-        const PZVector& v = (*coordinates)[i];
-        seam->Vertex3f(v.x, v.y, v.z);
-    }
-    seam->End();
+    SendNodePoints(*coordinates, types, referencedOnly, [](int) { return true; });
     EndLinesAndPoints(context);
 }
 
@@ -802,25 +812,18 @@ void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* lege
 
     context->SetPointSize(attributes->m_general.pointSize);
     BeginLinesAndPoints(context);
-    PZDrawSeam* seam = PZGetDrawSeam();
-    seam->Begin(GL_POINTS);
-    for (int i = 0; i < coordinates->GetCount(); ++i)
-    {
-        if (referencedOnly && types && (types[i] & 1) == 0)
-            continue;
+    SendNodePoints(*coordinates, types, referencedOnly, [&](int i) {
         if (filter)
         {
             if (i >= values->GetCount())
-                continue;
+                return false;
             const bool inside = filter->GetVisibleRange().Contains((*values)[i]);
             if (inside == filter->GetInvertedFiltering())
-                continue;
+                return false;
         }
         SendLegendIndex(legend, i < numIndices ? indices[i] : 0, 255);
-        const PZVector& v = (*coordinates)[i];
-        seam->Vertex3f(v.x, v.y, v.z);
-    }
-    seam->End();
+        return true;
+    });
     EndLinesAndPoints(context);
 }
 

@@ -179,14 +179,8 @@ bool HYHadraScratchAccess::ReadModel(PZYarroModel& model)
     if ((m_singleModel && id == 1) || seaSurface)
     {
         SetPlacement(model, seaSurface ? kSeaSurfaceModel : 1, 1, m_singleModel ? kTopLevelModel : 1);
-        if (!SelectModel(id))
+        if (!ReadModelSize(model, id))
             return false;
-        const int nodes = CountRecords("GNODE", &id, 1, m_status);
-        const int elements = CountRecords("GELMNT1", &id, 1, m_status);
-        if (nodes < 1 || elements < 1)
-            return false;
-        model.SetNodeCount(nodes);
-        model.SetElementCount(elements);
         if (seaSurface)
         {
             model.SetStoredName("Sea surface");

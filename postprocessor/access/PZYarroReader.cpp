@@ -177,6 +177,17 @@ private:
     float m_lengthFactor = 1.0f;
 };
 
+// Runs read(model) on each model the list holds (ReadResultCases wants first-level ones only).
+template <typename Read> void ForEachModel(PZYarroDatabaseManager& models, bool firstLevelOnly, Read read)
+{
+    for (int m = 0; m < models.GetModelCount(); ++m)
+    {
+        PZYarroModel* model = models.GetModelAt(m);
+        if (model && (!firstLevelOnly || model->IsFirstLevel()))
+            read(*model);
+    }
+}
+
 } // namespace
 
 // The scratch database access, for kind 1 and the second file of kind 3.
@@ -269,19 +280,15 @@ bool PZYarroReader::ReadResultCases(PZYarroDatabaseManager& models)
 {
     if (!m_first)
         return false;
-    for (int m = 0; m < models.GetModelCount(); ++m)
-    {
-        PZYarroModel* model = models.GetModelAt(m);
-        if (!model || !model->IsFirstLevel())
-            continue;
-        const int count = m_first->GetNumResultCases(model->GetID());
+    ForEachModel(models, true, [&](PZYarroModel& model) {
+        const int count = m_first->GetNumResultCases(model.GetID());
         for (int c = 1; c <= count; ++c)
         {
-            PZYarroResultCase* resultCase = m_first->ReadResultCase(model->GetID(), c);
-            if (resultCase && !model->AddResultCase(resultCase))
+            PZYarroResultCase* resultCase = m_first->ReadResultCase(model.GetID(), c);
+            if (resultCase && !model.AddResultCase(resultCase))
                 delete resultCase;
         }
-    }
+    });
     return true;
 }
 
@@ -289,21 +296,17 @@ bool PZYarroReader::ReadSets(PZYarroDatabaseManager& models)
 {
     if (!m_first)
         return false;
-    for (int m = 0; m < models.GetModelCount(); ++m)
-    {
-        PZYarroModel* model = models.GetModelAt(m);
-        if (!model)
-            continue;
-        const int count = m_first->GetNumSets(model->GetID());
+    ForEachModel(models, false, [&](PZYarroModel& model) {
+        const int count = m_first->GetNumSets(model.GetID());
         for (int s = 1; s <= count; ++s)
         {
-            if (PZYarroSet* set = m_first->ReadSet(model->GetID(), s, 2); set && !model->AddElementSet(set))
+            if (PZYarroSet* set = m_first->ReadSet(model.GetID(), s, 2); set && !model.AddElementSet(set))
                 delete set;
-            if (PZYarroSet* set = m_first->ReadSet(model->GetID(), s, 1); set && !model->AddNodeSet(set))
+            if (PZYarroSet* set = m_first->ReadSet(model.GetID(), s, 1); set && !model.AddNodeSet(set))
                 delete set;
         }
-        model->RegisterElementSets();
-    }
+        model.RegisterElementSets();
+    });
     return true;
 }
 
@@ -311,15 +314,11 @@ bool PZYarroReader::ReadMaterials(PZYarroDatabaseManager& models)
 {
     if (!m_first)
         return false;
-    for (int m = 0; m < models.GetModelCount(); ++m)
-    {
-        PZYarroModel* model = models.GetModelAt(m);
-        if (!model)
-            continue;
+    ForEachModel(models, false, [&](PZYarroModel& model) {
         PZIDNameArray materials;
-        if (m_first->ReadMaterials(model->GetID(), materials))
-            model->GetMaterials() = materials;
-    }
+        if (m_first->ReadMaterials(model.GetID(), materials))
+            model.GetMaterials() = materials;
+    });
     return true;
 }
 

@@ -182,6 +182,9 @@ public:
     // forgets the selection, so the next call asks the library again.
     bool SelectModel(int modelID);
     int GetSelectedModel() const { return m_selectedModel; }
+    // Selects a model and sets its node and element counts from the file; false when it holds
+    // no node or no element.
+    bool ReadModelSize(PZYarroModel& model, int modelID);
 
     // --- record readers (the selected model of the current file) ---
     // Records of the name matching the keys; 0 when the status is not 0.

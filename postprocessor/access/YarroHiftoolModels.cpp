@@ -109,10 +109,15 @@ bool PZYarroHiftoolAccess::ReadModel(PZYarroModel& model)
 
     if (model.GetLevel() != 1)
         return true;
-    if (!SelectModel(id))
+    return ReadModelSize(model, id);
+}
+
+bool PZYarroHiftoolAccess::ReadModelSize(PZYarroModel& model, int modelID)
+{
+    if (!SelectModel(modelID))
         return false;
-    const int nodes = CountRecords("GNODE", &id, 1, m_status);
-    const int elements = CountRecords("GELMNT1", &id, 1, m_status);
+    const int nodes = CountRecords("GNODE", &modelID, 1, m_status);
+    const int elements = CountRecords("GELMNT1", &modelID, 1, m_status);
     if (nodes < 1 || elements < 1)
         return false;
     model.SetNodeCount(nodes);

@@ -8,6 +8,7 @@
 #include "display/PZOFrameSetAttributes.h"
 #include "drawing/PZOLabel.h"
 #include "render/PZORenderContextWin.h"
+#include "support/always_current_context.h"
 
 #include <string>
 #include <utility>
@@ -17,22 +18,6 @@ struct QueuedLabel
     std::string text;
     PZVector at;
     int rgb[3];
-};
-
-// A render context that is always current and draws nowhere: the draw context then keeps the
-// projection it is given (its calls land on the recording seam).
-class AlwaysCurrentContext : public PZRenderContext
-{
-public:
-    bool IsValid() const override { return true; }
-    void Destroy() override {}
-    bool MakeCurrent() override { return true; }
-    void ReleaseCurrent() override {}
-    bool IsCurrent() const override { return true; }
-    void SwapBuffers(bool) override {}
-    const PZWindowHandle* GetWindow() const override { return nullptr; }
-    PZGLDevice* GetDeviceContext() const override { return nullptr; }
-    bool IsUsable() const override { return true; }
 };
 
 class PartOverlayTest : public PartLinesTest

@@ -31,6 +31,7 @@
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
 #include "support/QuietErrorsTest.h"
+#include "support/own_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -140,16 +141,13 @@ class GeneratorFixture : public QuietErrorsTest
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
         handler = new RecordingInfoHandler;
         instance->SetInfoHandler(handler);
         handler->SetDebugEnabled(true);
         database = new MemoryDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
 
         geometry = new PZDataFEMGeometry;
         geometry->AddRef();

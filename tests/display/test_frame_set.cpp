@@ -22,6 +22,7 @@
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
 #include "support/alloc_failure.h"
+#include "support/own_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,10 @@ class FrameSetFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
         database = new PZDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
         for (int id : {10, 20, 30})
         {
             PZDataFEMPart* part = new PZDataFEMPart;

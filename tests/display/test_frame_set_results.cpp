@@ -23,6 +23,7 @@
 #include "render/PZONavigationCube.h"
 #include "render/PZOView.h"
 #include "support/alloc_failure.h"
+#include "support/own_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,10 @@ class FrameSetResults : public testing::Test
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
         database = new PZDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
         frameSet = AddFrameSet(1);
         frameSet->GetFrameGenerator()->SetFringeResultID(kFringe);
         frameSet->GetFrameGenerator()->SetContourResultID(kContour);

@@ -15,21 +15,12 @@
 #include "core/PZOPlane.h"
 #include "render/PZODrawContext.h"
 #include "part_in_frame_set.h"
+#include "support/display_nodes.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-PZDisplayNodes* MakeNodes(std::initializer_list<PZVector> points)
-{
-    auto* nodes = new PZDisplayNodes;
-    auto* coordinates = new PZNodes;
-    for (const PZVector& p : points)
-        coordinates->AddNode(p);
-    nodes->SetNodes(coordinates);
-    return nodes;
-}
-
 PZPartIFS* MakeQuad()
 {
     auto* ifs = new PZPartIFS;
@@ -70,7 +61,7 @@ struct PartInFrameSet
 
 TEST(Part, ComponentsKeepExactlyOneReference)
 {
-    PZDisplayNodes* nodes = MakeNodes({PZVector(0, 0, 0)});
+    PZDisplayNodes* nodes = NewDisplayNodes({PZVector(0, 0, 0)});
     nodes->AddRef();
     {
         PZPart part;
@@ -150,9 +141,9 @@ TEST(Part, DrawTransformationTruthTable)
 TEST(Part, NodePositionsUnscaledScaledAndAtScaleZero)
 {
     PartInFrameSet setup;
-    setup.part->SetDisplayNodes(MakeNodes({PZVector(1, 1, 1)}));
+    setup.part->SetDisplayNodes(NewDisplayNodes({PZVector(1, 1, 1)}));
     auto* displacements = new PZPartDisplacements;
-    displacements->SetDisplacedNodes(MakeNodes({PZVector(5, 1, 1)}));
+    displacements->SetDisplacedNodes(NewDisplayNodes({PZVector(5, 1, 1)}));
     auto* data = new PZDataPartDisplacements;
     displacements->SetDataDisplacements(data);
     setup.part->SetDisplacements(displacements);
@@ -183,7 +174,7 @@ TEST(Part, CoincidentNodesMergeInTheFaceSetOnly)
     PZPart part(PZ_PART_FEM);
     part.SetPartIFS(MakeQuad());
     // Node 3 repeats node 1; the face set also names a node beyond the list, which stays.
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(1, 0, 0)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(1, 0, 0)}));
     part.GetPartIFS()->GetConnects()[2] = 7;
     ASSERT_TRUE(part.RemoveDuplicatedNodes());
     const PZIntArray& connects = part.GetPartIFS()->GetConnects();
@@ -206,7 +197,8 @@ TEST(Part, PixelAreaOfTheCachedBox)
     int pixels = -1;
     EXPECT_FALSE(part.GetPixelArea(&context, front, pixels));   // no face set, no box
     part.SetPartIFS(MakeQuad());
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(0.5f, 0, 0), PZVector(0.5f, 0.2f, 0), PZVector(0, 0.2f, 0)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(0.5f, 0, 0), PZVector(0.5f, 0.2f, 0),
+                                          PZVector(0, 0.2f, 0)}));
     part.InvalidateBoundingBoxes();
     ASSERT_TRUE(part.UpdateBoundingBoxes(true, true, false));
     ASSERT_TRUE(part.GetPixelArea(&context, front, pixels));
@@ -225,7 +217,7 @@ TEST(Part, CloneSharesComponentsAndDropsHighlightLevelsAndComplement)
     PartInFrameSet setup;
     PZPart& part = *setup.part;
     part.SetPartIFS(MakeQuad());
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0)}));
     part.SetComplementIFS(MakeQuad());
     part.SetHighlighted(true);
     part.SetPolygonFlags(0, PZ_POLYGON_HIDDEN);
@@ -264,7 +256,8 @@ TEST(Part, ItemPositions)
 {
     PartInFrameSet setup;
     setup.part->SetPartIFS(MakeQuad());
-    setup.part->SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(2, 0, 0), PZVector(2, 2, 0), PZVector(0, 2, 0)}));
+    setup.part->SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(2, 0, 0), PZVector(2, 2, 0),
+                                                 PZVector(0, 2, 0)}));
     setup.part->UpdateBoundingBoxes(true, true, false);
     float m[16];
     Translate(m, 10);
@@ -312,8 +305,9 @@ TEST(Part, ElementCentroidAndPullTowardTheCentre)
     EXPECT_FALSE(part.GetElementCentroid(c, 0, true));   // no data part
     EXPECT_GT(c.x, 2.99e38f);
     part.SetDataPart(data);
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
-                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0),
+                                          PZVector(0, 1, 0), PZVector(0, 0, 1), PZVector(1, 0, 1),
+                                          PZVector(1, 1, 1), PZVector(0, 1, 1)}));
     for (bool drawn : {true, false})
     {
         ASSERT_TRUE(part.GetElementCentroid(c, 0, drawn)) << drawn;
@@ -347,9 +341,10 @@ TEST(Part, NearestOutsideFacesAndElementNodeLabels)
     data->SetElements(elements);
     PZPart part(PZ_PART_FEM);
     part.SetDataPart(data);
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0),
-                                    PZVector(0, 0, 1), PZVector(1, 0, 1), PZVector(1, 1, 1), PZVector(0, 1, 1),
-                                    PZVector(0, 0, 2), PZVector(1, 0, 2), PZVector(1, 1, 2), PZVector(0, 1, 2)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0),
+                                          PZVector(0, 1, 0), PZVector(0, 0, 1), PZVector(1, 0, 1),
+                                          PZVector(1, 1, 1), PZVector(0, 1, 1), PZVector(0, 0, 2),
+                                          PZVector(1, 0, 2), PZVector(1, 1, 2), PZVector(0, 1, 2)}));
     PZubyte face = 0;
     PZVector c;
     EXPECT_FALSE(part.FindNearestElementFace(0, PZVector(0.5f, 0.5f, -10), face));   // no neighbour information
@@ -398,7 +393,7 @@ TEST(Part, NearestOutsideFacesAndElementNodeLabels)
     beamData->SetElements(beams);
     PZPart beam(PZ_PART_FEM);
     beam.SetDataPart(beamData);
-    beam.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(4, 0, 0)}));
+    beam.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(4, 0, 0)}));
     ASSERT_TRUE(beam.GetElementNodeLabelPosition(0, 1, PZVector(), label));
     EXPECT_FLOAT_EQ(label.x, 3.5f);
 }

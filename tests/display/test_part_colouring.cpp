@@ -17,6 +17,8 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
+#include "support/display_nodes.h"
+#include "part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +28,6 @@
 namespace
 {
 const PZIntPair kFringeID(3, 0);
-
-PZDisplayNodes* MakeNodes(const std::vector<PZVector>& points)
-{
-    auto* nodes = new PZDisplayNodes;
-    auto* coordinates = new PZNodes;
-    for (const PZVector& p : points)
-        coordinates->AddNode(p);
-    nodes->SetNodes(coordinates);
-    return nodes;
-}
 
 // Two unit hexahedra stacked in z (element 0 below, 1 above, sharing a face) and a beam
 // (element 2) on nodes 12 and 13; node 14 belongs to no element. Every face of both solids is
@@ -49,14 +41,8 @@ struct Fixture
 
     Fixture()
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
+        PutPartInOneFrame(*frameSet, part);
         frameSet->GetFrameGenerator()->SetFringeResultID(kFringeID);
-        part->SetAttributeIndex(0);
         settings->SetResultID(kFringeID);
         settings->SetFilter(true);
         settings->SetVisibleRange(0, 10);
@@ -82,7 +68,7 @@ struct Fixture
         points.push_back(PZVector(3, 0, 0));
         points.push_back(PZVector(4, 0, 0));
         points.push_back(PZVector(9, 9, 9));
-        part->SetDisplayNodes(MakeNodes(points));
+        part->SetDisplayNodes(NewDisplayNodes(points));
         auto* ifs = new PZPartIFS;
         elements->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false);
         part->SetPartIFS(ifs);
@@ -273,9 +259,9 @@ TEST(PartColouring, DisplacementRangeAtScaleTen)
     PZPart part;
     PZMinMax range;
     EXPECT_FALSE(part.GetDisplacementRange(range));
-    part.SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0)}));
+    part.SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 0, 0)}));
     auto* displacements = new PZPartDisplacements;
-    displacements->SetDisplacedNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 10, 0)}));
+    displacements->SetDisplacedNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 10, 0)}));
     auto* data = new PZDataPartDisplacements;
     data->SetScaleFactor(10);
     displacements->SetDataDisplacements(data);
@@ -344,16 +330,10 @@ struct Beams
             const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -50, 1};
             context.SetModelViewMatrix(lookAt);
         }
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
+        PutPartInOneFrame(*frameSet, part);
         frameSet->GetPartAttributes(0)->m_fringe.fringesType = 1;   // node average: lines may join
-        part->SetAttributeIndex(0);
-        part->SetDisplayNodes(MakeNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(2, 0, 0), PZVector(3, 0, 0),
-                                         PZVector(4, 0, 0)}));
+        part->SetDisplayNodes(NewDisplayNodes({PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(2, 0, 0),
+                                               PZVector(3, 0, 0), PZVector(4, 0, 0)}));
         auto* ifs = new PZPartIFS;
         ifs->Allocate(int(lines.size()), 2 * int(lines.size()), true, 0, false, false, false);
         for (size_t i = 0; i < lines.size(); ++i)

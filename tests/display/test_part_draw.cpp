@@ -18,6 +18,7 @@
 #include "render/PZOShader.h"
 #include "render/PZOViewSettings.h"
 #include "support/ScopedRecorder.h"
+#include "part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -97,13 +98,7 @@ struct Scene
     explicit Scene(const std::vector<std::vector<int>>& polygons = kQuads, float spacing = 1.0f,
                    bool classifyEdges = true)
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frameSet->GetFrame(0)->SetNumParts(1);
-        frameSet->GetFrame(0)->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
         part->SetPartIFS(MakeFaceSet(polygons));
         part->SetDisplayNodes(GridNodes(int(polygons.size()), spacing));
         if (classifyEdges)

@@ -20,6 +20,9 @@
 #include "render/PZOSelection.h"
 #include "render/PZOView.h"
 #include "render/PZOViewManager.h"
+#include "display/part_in_frame_set.h"
+#include "support/display_nodes.h"
+#include "support/own_instance.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -63,15 +66,9 @@ class AnnotatedPart : public ::testing::Test
 protected:
     void SetUp() override
     {
-        frameSet->AddRef();
-        frameSet->SetNumFrames(1);
-        frameSet->SetFrame(0, frameSet->CreateFrame());
-        frame()->SetStateID(kState);
-        frame()->SetNumParts(1);
         part = new PZPart(PZ_PART_FEM);
-        frame()->SetPart(0, part);
-        frameSet->SetNumPartAttributes(1);
-        part->SetAttributeIndex(0);
+        PutPartInOneFrame(*frameSet, part);
+        frame()->SetStateID(kState);
 
         auto* elements = new PZDataFEMElements;
         const int lower[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -93,9 +90,9 @@ protected:
                 points.push_back(PZVector(corner.x, corner.y, float(z)));
                 displaced.push_back(PZVector(corner.x, corner.y, z == 2 ? 12.0f : float(z)));
             }
-        part->SetDisplayNodes(MakeNodes(points));
+        part->SetDisplayNodes(NewDisplayNodes(points));
         auto* displacements = new PZPartDisplacements;
-        displacements->SetDisplacedNodes(MakeNodes(displaced));
+        displacements->SetDisplacedNodes(NewDisplayNodes(displaced));
         auto* scale = new PZDataPartDisplacements;
         scale->SetScaleFactor(10);
         displacements->SetDataDisplacements(scale);
@@ -127,15 +124,6 @@ protected:
     }
     void TearDown() override { frameSet->Release(); }
 
-    static PZDisplayNodes* MakeNodes(const std::vector<PZVector>& points)
-    {
-        auto* nodes = new PZDisplayNodes;
-        auto* coordinates = new PZNodes;
-        for (const PZVector& p : points)
-            coordinates->AddNode(p);
-        nodes->SetNodes(coordinates);
-        return nodes;
-    }
     PZFrame* frame() const { return frameSet->GetFrame(0); }
 
     PZFrameSet* frameSet = new PZFrameSet;
@@ -277,10 +265,8 @@ TEST_F(AnnotatedPart, DistanceEndsOfAModelTakeTheItemPositionWithoutTheEye)
 
 TEST(AnnotationNumberFormat, FormatsOfTheViewManagerAreCheckedFirst)
 {
-    PZAPISetRegisterInstance(false);
-    auto* instance = new PZTrovikAPIInstance(7);
-    PZAPISetRegisterInstance(true);
-    ASSERT_TRUE(instance->Init());
+    PZTrovikAPIInstance* instance = MakeOwnInstance();
+    ASSERT_NE(instance, nullptr);
     auto* frameSet = new PZFrameSet;
     frameSet->SetID(1);
     instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);

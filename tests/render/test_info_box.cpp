@@ -17,6 +17,7 @@
 #include "render/PZOInfoBox.h"
 #include "render/PZOView.h"
 #include "render/PZOViewSettings.h"
+#include "support/own_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -95,19 +96,16 @@ class InfoBoxTexts : public testing::Test
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
         instance->SetApplicationName("Tool");
         auto* database = new PZDatabase;
-        database->SetID(1);
         database->SetName("run.db");
         auto* info = new PZDataFEMModelInfo;
         info->m_iID = 1;
         info->m_sName = "Hull";
         database->GetMetaData()->m_apFEMModelInfo.Add(info);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
         frameSet->GetFrameGenerator()->SetDatabaseID(1);

@@ -8,14 +8,21 @@
 
 #include <vector>
 
-inline PZDisplayNodes* MakeDisplayNodes(const std::vector<PZVector>& points)
+// Not yet referenced: for handing straight to a part, which takes its own reference.
+inline PZDisplayNodes* NewDisplayNodes(const std::vector<PZVector>& points)
 {
     PZDisplayNodes* display = new PZDisplayNodes();
-    display->AddRef();
     PZNodes* nodes = new PZNodes();
     for (const PZVector& p : points)
         nodes->AddNode(p);
     display->SetNodes(nodes);
+    return display;
+}
+
+inline PZDisplayNodes* MakeDisplayNodes(const std::vector<PZVector>& points)
+{
+    PZDisplayNodes* display = NewDisplayNodes(points);
+    display->AddRef();
     return display;
 }
 
