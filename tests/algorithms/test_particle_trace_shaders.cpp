@@ -1,0 +1,150 @@
+// The particle trace shader programs: variants, the arrow texture, and every variant built on
+// the software rasteriser.
+#include "algorithms/PZOParticleTrace.h"
+#include "algorithms/PZOParticleTraceShaders.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOGLExtensions.h"
+#include "render/PZORenderContextWin.h"
+#include "render/PZOShader.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ParticleShaderVariants, AttributesPickTheProgramAndItsDefines)
+{
+    PZParticleTraceAttributes all;
+    all.showHalo = true;
+    all.fringes = true;
+    all.radiusMapping = true;
+    PZParticleTraceAttributes fringesOnly;
+    fringesOnly.fringes = true;
+    PZParticleTraceAttributes haloOnly;
+    haloOnly.showHalo = true;
+    haloOnly.fringes = false;
+    const struct
+    {
+        PZParticleShaderKind kind;
+        PZParticleTraceAttributes attributes;
+        bool legend;
+        int id;
+        const char* name;
+        std::vector<std::string> vertexDefines, fragmentDefines;
+    } cases[] = {
+        {PZ_PARTICLE_SHADER_CYLINDERS, all, true, 10027, "CylinderShaderProgram (mod 7)",
+         {"HALO", "FRINGESCALARS", "RADIUS_MAPPING"}, {"HALO", "FRINGESCALARS"}},
+        // Radius mapping and fringes need a legend.
+        {PZ_PARTICLE_SHADER_CYLINDERS, [] { auto a = PZParticleTraceAttributes(); a.radiusMapping = true; return a; }(),
+         false, 10020, "CylinderShaderProgram (mod 0)", {}, {}},
+        {PZ_PARTICLE_SHADER_SPHERES, haloOnly, true, 10011, "SphereShaderProgram (mod 1)", {"HALO"}, {"HALO"}},
+        {PZ_PARTICLE_SHADER_COMETS, fringesOnly, true, 10032, "CometShaderProgram (mod 2)", {"FRINGESCALARS"},
+         {"FRINGESCALARS"}},
+    };
+    for (const auto& c : cases)
+    {
+        const PZParticleShaderVariant v = PZGetParticleShaderVariant(c.kind, c.attributes, c.legend);
+        EXPECT_EQ(v.programID, c.id);
+        EXPECT_STREQ(~v.name, c.name);
+        std::unique_ptr<PZShaderProgram> program(PZCreateParticleShaderProgram(v));
+        ASSERT_TRUE(program);
+        EXPECT_EQ(program->GetID(), c.id);
+        for (const char* define : {"HALO", "FRINGESCALARS", "RADIUS_MAPPING"})
+        {
+            auto has = [&](const std::vector<std::string>& list) {
+                return std::find(list.begin(), list.end(), define) != list.end();
+            };
+            EXPECT_EQ(program->GetVertexShaderSource()->IsDefined(define), has(c.vertexDefines)) << c.id << define;
+            EXPECT_EQ(program->GetFragmentShaderSource()->IsDefined(define), has(c.fragmentDefines)) << c.id << define;
+        }
+    }
+    EXPECT_STREQ(~PZMakeParticleShaderVariant(PZ_PARTICLE_SHADER_COMETS, 1).vertexName,
+                 "CometsShaderProgramVertexSource (mod 1)");
+    // The sources carry their defines commented out.
+    EXPECT_EQ(std::string(PZGetParticleShaderSource(PZ_PARTICLE_SHADER_CYLINDERS, false)).rfind("// #define HALO", 0), 0u);
+}
+
+TEST(ParticleShaderVariants, ArrowTextureIsASoftEdgedTriangle)
+{
+    uint8_t t[64 * 64];
+    PZMakeArrowTexture(t);
+    auto at = [&](int row, int column) { return int(t[row * 64 + column]); };
+    EXPECT_EQ(at(52, 31), 255);
+    EXPECT_EQ(at(52, 30), 160);
+    for (int column = 11; column <= 51; ++column)
+        EXPECT_EQ(at(11, column), 255);
+    for (int row : {0, 5, 58, 63})
+        for (int column = 0; column < 64; ++column)
+            EXPECT_EQ(at(row, column), 0) << row << "," << column;
+}
+
+// An off-screen context with a draw context around it.
+class ParticleShaders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = new PZRenderContextWin;
+        if (!m_context->CreatePBuffer(nullptr, nullptr, 16, 16))
+        {
+            delete m_context;
+            m_context = nullptr;
+            GTEST_SKIP() << "no off-screen OpenGL context";
+        }
+        m_draw.SetRenderContext(m_context);
+        ASSERT_TRUE(m_draw.MakeCurrent());
+    }
+    void TearDown() override
+    {
+        if (m_context)
+            delete m_draw.ReleaseRenderContext();
+    }
+    PZRenderContextWin* m_context = nullptr;
+    PZDrawContext m_draw;
+};
+
+TEST_F(ParticleShaders, EveryVariantBuildsAndEndShaderProgramsEndsThem)
+{
+    const struct
+    {
+        PZParticleShaderKind kind;
+        int variants;
+    } kinds[] = {{PZ_PARTICLE_SHADER_SPHERES, 4}, {PZ_PARTICLE_SHADER_CYLINDERS, 8}, {PZ_PARTICLE_SHADER_COMETS, 4}};
+    PZShaderProgramINPArray* list = m_draw.GetShaderPrograms();
+    for (const auto& k : kinds)
+        for (int v = 0; v < k.variants; ++v)
+        {
+            PZShaderProgram* program = PZCreateParticleShaderProgram(PZMakeParticleShaderVariant(k.kind, v));
+            ASSERT_TRUE(program);
+            ASSERT_TRUE(list->Add(program));
+            EXPECT_TRUE(program->Assemble(m_context)) << ~program->GetName() << ": " << ~program->GetErrorMessage();
+        }
+    EXPECT_EQ(list->GetCount(), 16);
+    // One in use and an arrow texture bound on unit 1: both end.
+    PZShaderProgram* cylinder = list->FindByID(10023);
+    ASSERT_TRUE(cylinder->BeginUse(m_context));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    PZOGLExtensions* e = m_context->GetExtensions();
+    e->glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    e->glActiveTexture(GL_TEXTURE0);
+    PZParticleTraceManager::EndShaderPrograms(&m_draw);
+    EXPECT_FALSE(cylinder->IsInUse(m_context));
+    GLint bound = -1, active = -1;
+    e->glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    e->glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glDeleteTextures(1, &texture);
+}
+
+}  // namespace
