@@ -364,6 +364,63 @@ void PZMakeArrowTexture(uint8_t texels[kPZArrowTextureSize * kPZArrowTextureSize
     }
 }
 
+void PZParticleTraceTextureContext::ReleaseResources(PZRenderContext*)
+{
+    if (m_texture)
+        glDeleteTextures(1, &m_texture);
+    m_texture = 0;
+}
+
+bool PZParticleTraceTextureContext::BindTexture(PZRenderContext* context)
+{
+    PZOGLExtensions* e = PZShaderGetExtensions(context, nullptr);
+    if (!e)
+        return false;
+    e->glActiveTexture(GL_TEXTURE1);
+    if (!m_texture)
+    {
+        uint8_t texels[kPZArrowTextureSize * kPZArrowTextureSize];
+        PZMakeArrowTexture(texels);
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8, kPZArrowTextureSize, kPZArrowTextureSize, 0, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, texels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    else
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+    e->glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+bool PZBindParticleArrowTexture(PZDrawContext* context)
+{
+    if (!context)
+        return false;
+    auto* object = static_cast<PZParticleTraceTextureContext*>(
+        context->FindContextObject(PZParticleTraceTextureContext::kID, PZParticleTraceTextureContext::kType));
+    if (!object)
+    {
+        object = new (std::nothrow)
+            PZParticleTraceTextureContext(PZParticleTraceTextureContext::kID, "Particle Trace Texture Object");
+        if (!object)
+            return PZ_ALLOC_ERROR();
+        if (!context->AddContextObject(object))
+        {
+            delete object;
+            return false;
+        }
+    }
+    return object->BindTexture(context->GetRenderContext());
+}
+
 void PZEndParticleShaderPrograms(PZDrawContext* context)
 {
     PZRenderContext* rc = context ? context->GetRenderContext() : nullptr;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/PZOString.h"
+#include "render/PZOContextObjects.h"
 
 #include <cstdint>
 
@@ -55,6 +56,28 @@ const char* PZGetParticleShaderSource(PZParticleShaderKind kind, bool fragment);
 // The arrow texture: 64 x 64 luminance bytes, row by row from row 0.
 constexpr int kPZArrowTextureSize = 64;
 void PZMakeArrowTexture(uint8_t texels[kPZArrowTextureSize * kPZArrowTextureSize]);
+
+// The arrow texture of a draw context, held among its context objects.
+class PZParticleTraceTextureContext : public PZContextObject
+{
+public:
+    static constexpr int kID = 1234;
+    static constexpr int kType = 102;
+    PZParticleTraceTextureContext(int id, const PZString& name) : PZContextObject(id, name) {}
+    // Deletes the texture when it exists.
+    void ReleaseResources(PZRenderContext* context) override;
+    int GetType() const override { return kType; }
+    // Binds the arrow texture (made on first use) on texture unit 1 and makes unit 0 active
+    // again. False without multitexturing on the context.
+    bool BindTexture(PZRenderContext* context);
+    unsigned int GetTextureName() const { return m_texture; }
+
+private:
+    unsigned int m_texture = 0;
+};
+// Binds the draw context's arrow texture on unit 1, adding its context object (ID 1234,
+// "Particle Trace Texture Object") on first use.
+bool PZBindParticleArrowTexture(PZDrawContext* context);
 
 // Ends the use of every particle program in use on the draw context's render context and
 // unbinds texture unit 1; nothing without shader support.

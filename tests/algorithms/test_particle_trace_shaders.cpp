@@ -147,4 +147,29 @@ TEST_F(ParticleShaders, EveryVariantBuildsAndEndShaderProgramsEndsThem)
     glDeleteTextures(1, &texture);
 }
 
+TEST_F(ParticleShaders, ArrowTextureIsMadeOnceOnUnitOne)
+{
+    ASSERT_TRUE(PZBindParticleArrowTexture(&m_draw));
+    ASSERT_TRUE(PZBindParticleArrowTexture(&m_draw));
+    auto* object = static_cast<PZParticleTraceTextureContext*>(m_draw.FindContextObject(1234, 102));
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(~object->GetName(), "Particle Trace Texture Object");
+    EXPECT_EQ(m_draw.GetNumContextObjects(), 1);
+    // Unit 0 is active again; unit 1 holds the luminance arrow.
+    PZOGLExtensions* e = m_context->GetExtensions();
+    GLint active = -1, bound = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    e->glActiveTexture(GL_TEXTURE1);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), object->GetTextureName());
+    uint8_t texels[64 * 64] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels);
+    e->glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(texels[52 * 64 + 31], 255);
+    EXPECT_EQ(texels[52 * 64 + 30], 160);
+    EXPECT_EQ(texels[0], 0);
+}
+
 }  // namespace
