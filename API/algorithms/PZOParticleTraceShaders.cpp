@@ -2,6 +2,7 @@
 
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZOError.h"
+#include "drawing/PZOColorLegend.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOGLExtensions.h"
 #include "render/PZORenderContextWin.h"
@@ -421,25 +422,135 @@ bool PZBindParticleArrowTexture(PZDrawContext* context)
     return object->BindTexture(context->GetRenderContext());
 }
 
+namespace
+{
+void UnbindUnit1(PZOGLExtensions* e)
+{
+    e->glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    e->glActiveTexture(GL_TEXTURE0);
+}
+
+// Ends every particle program in use on the render context but the one kept.
+void EndOtherPrograms(PZShaderProgramINPArray* programs, PZRenderContext* rc, const PZShaderProgram* keep)
+{
+    for (PZParticleShaderKind kind : {PZ_PARTICLE_SHADER_SPHERES, PZ_PARTICLE_SHADER_CYLINDERS, PZ_PARTICLE_SHADER_COMETS})
+    {
+        const KindInfo& info = Info(kind);
+        for (int v = 0; v < info.variants; ++v)
+            if (PZShaderProgram* p = programs->FindByID(info.baseID + v); p && p != keep && p->IsInUse(rc))
+                p->EndUse(rc);
+    }
+}
+
+// The listed program of the variant, made and assembled when needed; null when it cannot be.
+PZShaderProgram* ReadyProgram(PZShaderProgramINPArray* programs, PZRenderContext* rc, const PZParticleShaderVariant& v)
+{
+    PZShaderProgram* program = programs->FindByID(v.programID);
+    if (!program)
+    {
+        program = PZCreateParticleShaderProgram(v);
+        if (!program)
+            return nullptr;
+        if (!programs->Add(program))
+        {
+            delete program;
+            PZ_ALLOC_ERROR();
+            return nullptr;
+        }
+    }
+    if (program->IsAssembled())
+        return program;
+    if (!program->GetVertexShaderSource() && !program->GetFragmentShaderSource())
+        return nullptr;
+    if (program->IsInUse(rc))
+        program->EndUse(rc);
+    return program->Assemble(rc) ? program : nullptr;
+}
+
+void SetUniforms(PZShaderProgram* p, const PZParticleShaderVariant& v, const PZParticleTraceAttributes& a,
+                 const PZColorLegend* legend, float radius)
+{
+    const float s = a.smoothFactor;
+    if (v.HasFringes())
+        p->SetUniform("u_s2DFringeTexture", 0);
+    switch (v.kind)
+    {
+    case PZ_PARTICLE_SHADER_CYLINDERS:
+        p->SetUniform("u_s2ArrowTexture", 1);
+        // A repeat of 0 (a file can hold it) would make the fragment program take a modulus by 0.
+        p->SetUniform("u_fArrowRepeat", float(std::max(a.arrowRepeatFactor, 1)));
+        p->SetUniform("u_fCylinderRadius", radius);
+        if (v.HasHalo())
+        {
+            p->SetUniform("u_fHaloSize", a.haloSize);
+            p->SetUniform("u_f3Smoothness", 1.0f - s, 1.0f + s, s);
+        }
+        if (v.HasRadiusMapping() && legend)
+        {
+            const PZFloatRange& range = legend->GetRange();
+            p->SetUniform("u_f3ScalarMinMax", range.min, range.max, range.max - range.min);
+        }
+        break;
+    case PZ_PARTICLE_SHADER_SPHERES:
+        if (v.HasHalo())
+            p->SetUniform("u_fHaloSize", a.haloSize);
+        p->SetUniform("u_f3Smoothness", 1.0f - s, 1.0f + s, s);
+        p->SetUniform("u_fSphereRadius", radius);
+        break;
+    case PZ_PARTICLE_SHADER_COMETS:
+        p->SetUniform("u_fRadius", radius);
+        break;
+    }
+}
+}  // namespace
+
+bool PZUseParticleShaderProgram(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
+                                const PZColorLegend* legend, int* programID)
+{
+    static const struct
+    {
+        int style;
+        PZParticleShaderKind kind;
+    } styles[] = {{1, PZ_PARTICLE_SHADER_CYLINDERS}, {2, PZ_PARTICLE_SHADER_SPHERES}, {4, PZ_PARTICLE_SHADER_COMETS}};
+    PZRenderContext* rc = context ? context->GetRenderContext() : nullptr;
+    PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
+    if (!rc || !programs || !attributes.draw3DPrimitives || !PZIsGLSLSupported(rc))
+        return false;
+    const auto* style = std::find_if(std::begin(styles), std::end(styles),
+                                     [&](const auto& s) { return s.style == attributes.drawStyle; });
+    if (style == std::end(styles))
+        return false;
+    const PZParticleShaderVariant v = PZGetParticleShaderVariant(style->kind, attributes, legend != nullptr);
+    PZShaderProgram* program = ReadyProgram(programs, rc, v);
+    if (!program)
+        return false;
+    if (!program->IsInUse(rc))
+    {
+        EndOtherPrograms(programs, rc, program);
+        if (!program->BeginUse(rc))
+            return false;
+    }
+    const float radius = attributes.relativeFeatureSize
+                             ? attributes.featureSize * context->GetSceneSize() * 0.006f
+                             : attributes.featureSize;
+    SetUniforms(program, v, attributes, legend, radius);
+    if (attributes.directionTexture)
+        PZBindParticleArrowTexture(context);
+    else if (PZOGLExtensions* e = PZShaderGetExtensions(rc, nullptr))
+        UnbindUnit1(e);
+    if (programID)
+        *programID = v.programID;
+    return true;
+}
+
 void PZEndParticleShaderPrograms(PZDrawContext* context)
 {
     PZRenderContext* rc = context ? context->GetRenderContext() : nullptr;
     PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
     if (!rc || !programs || !PZIsGLSLSupported(rc))
         return;
-    PZOGLExtensions* e = PZShaderGetExtensions(rc, nullptr);
-    auto unbindUnit1 = [e] {
-        e->glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        e->glActiveTexture(GL_TEXTURE0);
-    };
-    for (PZParticleShaderKind kind : {PZ_PARTICLE_SHADER_SPHERES, PZ_PARTICLE_SHADER_CYLINDERS, PZ_PARTICLE_SHADER_COMETS})
-    {
-        const KindInfo& info = Info(kind);
-        for (int v = 0; v < info.variants; ++v)
-            if (PZShaderProgram* p = programs->FindByID(info.baseID + v); p && p->IsInUse(rc))
-                p->EndUse(rc);
-        if (kind != PZ_PARTICLE_SHADER_SPHERES && e)
-            unbindUnit1();
-    }
+    EndOtherPrograms(programs, rc, nullptr);
+    if (PZOGLExtensions* e = PZShaderGetExtensions(rc, nullptr))
+        UnbindUnit1(e);
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class PZColorLegend;
 class PZDrawContext;
 class PZShaderProgram;
 struct PZParticleTraceAttributes;
@@ -78,6 +79,14 @@ private:
 // Binds the draw context's arrow texture on unit 1, adding its context object (ID 1234,
 // "Particle Trace Texture Object") on first use.
 bool PZBindParticleArrowTexture(PZDrawContext* context);
+
+// Selects the program for the style (1 cylinders, 2 spheres, 4 comets, each with 3D
+// primitives), builds it into the draw context's list when needed, takes it into use (ending
+// any other particle program) and sets its uniforms and the arrow texture. False for another
+// style, without shader support, or when the program cannot be assembled (the caller then
+// draws without shaders); the program stays listed and is assembled again next time.
+bool PZUseParticleShaderProgram(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
+                                const PZColorLegend* legend, int* programID);
 
 // Ends the use of every particle program in use on the draw context's render context and
 // unbinds texture unit 1; nothing without shader support.

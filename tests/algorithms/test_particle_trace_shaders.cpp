@@ -173,3 +173,47 @@ TEST_F(ParticleShaders, ArrowTextureIsMadeOnceOnUnitOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleShaders, UseTakesOneProgramIntoUseAndABrokenOneFails)
+{
+    PZParticleTraceAttributes a;
+    a.draw3DPrimitives = true;
+    a.drawStyle = 1;
+    a.showHalo = true;
+    a.directionTexture = true;
+    a.arrowRepeatFactor = 0;
+    int id = 0;
+    ASSERT_TRUE(PZUseParticleShaderProgram(&m_draw, a, nullptr, &id));
+    EXPECT_EQ(id, 10021);
+    PZShaderProgram* cylinder = m_draw.GetShaderPrograms()->FindByID(10021);
+    ASSERT_TRUE(cylinder && cylinder->IsInUse(m_context));
+    EXPECT_NE(m_draw.FindContextObject(1234, 102), nullptr);
+    // Spheres take over: the cylinder program ends.
+    a.drawStyle = 2;
+    ASSERT_TRUE(PZUseParticleShaderProgram(&m_draw, a, nullptr, &id));
+    EXPECT_EQ(id, 10011);
+    EXPECT_FALSE(cylinder->IsInUse(m_context));
+    // Styles without a program.
+    a.drawStyle = 3;
+    EXPECT_FALSE(PZUseParticleShaderProgram(&m_draw, a, nullptr, &id));
+    a.drawStyle = 1;
+    a.draw3DPrimitives = false;
+    EXPECT_FALSE(PZUseParticleShaderProgram(&m_draw, a, nullptr, &id));
+
+    // A listed comet program whose source does not compile: false, and it stays listed.
+    auto* broken = new PZShaderProgram(10030, "CometShaderProgram (mod 0)");
+    broken->SetVertexShaderSource(new PZShaderSource(PZShaderSource::VERTEX, "broken", "void main() { nonsense; }"));
+    ASSERT_TRUE(m_draw.GetShaderPrograms()->Add(broken));
+    a.draw3DPrimitives = true;
+    a.drawStyle = 4;
+    a.showHalo = false;
+    a.fringes = false;
+    EXPECT_FALSE(PZUseParticleShaderProgram(&m_draw, a, nullptr, &id));
+    EXPECT_EQ(m_draw.GetShaderPrograms()->FindByID(10030), broken);
+    PZParticleTraceManager::EndShaderPrograms(&m_draw);
+    EXPECT_FALSE(m_draw.GetShaderPrograms()->FindByID(10011)->IsInUse(m_context));
+}
+
+}  // namespace
