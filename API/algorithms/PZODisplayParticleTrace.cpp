@@ -1,6 +1,7 @@
 #include "algorithms/PZODisplayParticleTrace.h"
 
 #include "algorithms/PZOParticleTraceGeometry.h"
+#include "algorithms/PZOParticleTraceShaders.h"
 
 #include "core/PZOError.h"
 #include "core/PZONumeric.h"
@@ -516,8 +517,42 @@ struct PZDisplayParticleTrace::Painter
         seam->End();
     }
 
+    // Spheres drawn by the sphere program; false when it cannot be used (the caller draws
+    // points). A trace without times, or an emit factor above 0, shows every point.
+    bool DrawShaderSpheres(int last) const
+    {
+        if (!PZUseParticleShaderProgram(context, a, a.fringes ? info.legend : nullptr, nullptr))
+            return false;
+        const bool colored = a.fringes && info.legend && trace.m_colorIndices;
+        if (colored)
+            context->UseTexture(true, info.legend->GetTextureID());
+        else
+            context->SetColor(a.color.red, a.color.green, a.color.blue);
+        const PZDisplayParticleTrace& t = trace;
+        PZDrawParticleSpheres(
+            context, last + 1, [&t](int i) { return t.m_points[i]; },
+            [&](int i) {
+                if (!colored)
+                    return;
+                float s = 0, tc = 0;
+                info.legend->GetTextureCoordinate(i < t.m_colorIndices->GetCount() ? (*t.m_colorIndices)[i] : 0, &s, &tc);
+                seam->TexCoord2f(s, tc);
+            });
+        if (colored)
+            context->UseTexture(false, 0);
+        // The tail, vectors and later traces are drawn without shaders.
+        PZEndParticleShaderPrograms(context);
+        return true;
+    }
+
     void DrawTrace(int b) const
     {
+        if (a.drawStyle == 2 && a.draw3DPrimitives && trace.GetNumPoints() >= 2)
+        {
+            const int last = a.incremental && b != -1 ? b : trace.GetNumPoints() - 1;
+            if (DrawShaderSpheres(last))
+                return;
+        }
         if (a.drawStyle == 2 && a.emitFactor > 0)
         {
             DrawEmittedPoints(b);

@@ -12,6 +12,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -553,4 +554,31 @@ void PZEndParticleShaderPrograms(PZDrawContext* context)
     EndOtherPrograms(programs, rc, nullptr);
     if (PZOGLExtensions* e = PZShaderGetExtensions(rc, nullptr))
         UnbindUnit1(e);
+}
+
+void PZDrawParticleSpheres(PZDrawContext* context, int count, const std::function<PZVector(int)>& position,
+                           const std::function<void(int)>& color)
+{
+    PZOGLExtensions* e = context ? PZShaderGetExtensions(context->GetRenderContext(), nullptr) : nullptr;
+    if (!e)
+        return;
+    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < count; ++i)
+    {
+        const PZVector p = position(i);
+        if (p.IsUndefined() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            continue;
+        if (color)
+            color(i);
+        for (const auto& c : corners)
+        {
+            e->glMultiTexCoord2f(GL_TEXTURE1, c[0], c[1]);
+            glVertex3f(p.x, p.y, p.z);
+        }
+    }
+    glEnd();
+    glDisable(GL_BLEND);
 }

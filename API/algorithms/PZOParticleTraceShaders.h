@@ -13,9 +13,11 @@
 #pragma once
 
 #include "core/PZOString.h"
+#include "core/PZOVector.h"
 #include "render/PZOContextObjects.h"
 
 #include <cstdint>
+#include <functional>
 
 class PZColorLegend;
 class PZDrawContext;
@@ -87,6 +89,12 @@ bool PZBindParticleArrowTexture(PZDrawContext* context);
 // draws without shaders); the program stays listed and is assembled again next time.
 bool PZUseParticleShaderProgram(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
                                 const PZColorLegend* legend, int* programID);
+
+// Sphere billboards for the sphere program in use: one quad per position, its four vertices at
+// the position with the corner codes on texture unit 1; color(i) (may be empty) sets the
+// colour or fringe coordinate of position i first. Blending is on while they are drawn.
+void PZDrawParticleSpheres(PZDrawContext* context, int count, const std::function<PZVector(int)>& position,
+                           const std::function<void(int)>& color);
 
 // Ends the use of every particle program in use on the draw context's render context and
 // unbinds texture unit 1; nothing without shader support.

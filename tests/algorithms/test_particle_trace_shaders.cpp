@@ -217,3 +217,41 @@ TEST_F(ParticleShaders, UseTakesOneProgramIntoUseAndABrokenOneFails)
 }
 
 }  // namespace
+
+namespace {
+
+// A red sphere of radius 1.5 at the origin seen from z = 3 through a 90 degree frustum.
+TEST_F(ParticleShaders, SphereIsLitAtItsCentreAndAbsentOutside)
+{
+    glViewport(0, 0, 16, 16);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -3);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PZParticleTraceAttributes a;
+    a.draw3DPrimitives = true;
+    a.drawStyle = 2;
+    a.fringes = false;
+    a.relativeFeatureSize = false;
+    a.featureSize = 1.5f;
+    ASSERT_TRUE(PZUseParticleShaderProgram(&m_draw, a, nullptr, nullptr));
+    glColor3ub(255, 0, 0);
+    PZDrawParticleSpheres(&m_draw, 1, [](int) { return PZVector(0, 0, 0); }, {});
+    PZParticleTraceManager::EndShaderPrograms(&m_draw);
+    // The billboard spans about 8 pixels around the centre of the 16 x 16 image: lit red near
+    // the centre, the background in the corner.
+    uint8_t centre[4] = {}, corner[4] = {};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 120);
+    EXPECT_LT(centre[2], 120);
+    EXPECT_EQ(corner[0], 0);
+}
+
+}  // namespace
