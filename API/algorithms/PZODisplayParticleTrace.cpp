@@ -1,5 +1,8 @@
 #include "algorithms/PZODisplayParticleTrace.h"
 
+#include "algorithms/PZOParticleTraceGeometry.h"
+#include "algorithms/PZOParticleTraceShaders.h"
+
 #include "core/PZOError.h"
 #include "core/PZONumeric.h"
 #include "drawing/PZOColorLegend.h"
@@ -40,7 +43,11 @@ PZDisplayParticleTrace::PZDisplayParticleTrace()
     m_timeRange.Reset();
 }
 
-PZDisplayParticleTrace::~PZDisplayParticleTrace() { DeleteData(); }
+PZDisplayParticleTrace::~PZDisplayParticleTrace()
+{
+    DeleteData();
+    delete m_geometry;
+}
 
 void PZDisplayParticleTrace::Compact()
 {
@@ -65,6 +72,9 @@ void PZDisplayParticleTrace::Clear()
         if (a)
             a->SetCount(0);
     m_timeRange.Reset();
+    // The tube described the points that are gone.
+    delete m_geometry;
+    m_geometry = nullptr;
 }
 
 void PZDisplayParticleTrace::DeleteData()
@@ -348,6 +358,13 @@ struct PZDisplayParticleTrace::Painter
     PZDrawSeam* seam = PZGetDrawSeam();
 
     const PZVectorArray& Points() const { return trace.m_points; }
+    // Cylinders and ribbons come from the geometry built for this style; without one (none
+    // asked, or a radius that built nothing) the trace draws as lines.
+    bool Tessellated() const
+    {
+        return a.draw3DPrimitives && trace.m_geometry && trace.m_geometry->GetStyle() == a.drawStyle &&
+               trace.m_geometry->GetRingStarts().GetCount() == trace.GetNumPoints();
+    }
     // Per-vertex colour of point i when colouring by the legend.
     void VertexColor(int i) const
     {
@@ -500,8 +517,42 @@ struct PZDisplayParticleTrace::Painter
         seam->End();
     }
 
+    // Spheres drawn by the sphere program; false when it cannot be used (the caller draws
+    // points). A trace without times, or an emit factor above 0, shows every point.
+    bool DrawShaderSpheres(int last) const
+    {
+        if (!PZUseParticleShaderProgram(context, a, a.fringes ? info.legend : nullptr, nullptr))
+            return false;
+        const bool colored = a.fringes && info.legend && trace.m_colorIndices;
+        if (colored)
+            context->UseTexture(true, info.legend->GetTextureID());
+        else
+            context->SetColor(a.color.red, a.color.green, a.color.blue);
+        const PZDisplayParticleTrace& t = trace;
+        PZDrawParticleSpheres(
+            context, last + 1, [&t](int i) { return t.m_points[i]; },
+            [&](int i) {
+                if (!colored)
+                    return;
+                float s = 0, tc = 0;
+                info.legend->GetTextureCoordinate(i < t.m_colorIndices->GetCount() ? (*t.m_colorIndices)[i] : 0, &s, &tc);
+                seam->TexCoord2f(s, tc);
+            });
+        if (colored)
+            context->UseTexture(false, 0);
+        // The tail, vectors and later traces are drawn without shaders.
+        PZEndParticleShaderPrograms(context);
+        return true;
+    }
+
     void DrawTrace(int b) const
     {
+        if (a.drawStyle == 2 && a.draw3DPrimitives && trace.GetNumPoints() >= 2)
+        {
+            const int last = a.incremental && b != -1 ? b : trace.GetNumPoints() - 1;
+            if (DrawShaderSpheres(last))
+                return;
+        }
         if (a.drawStyle == 2 && a.emitFactor > 0)
         {
             DrawEmittedPoints(b);
@@ -511,7 +562,9 @@ struct PZDisplayParticleTrace::Painter
         const bool colored = a.fringes && info.legend;
         if (!colored)
             context->SetColor(a.color.red, a.color.green, a.color.blue);
-        if (a.drawStyle == 1 || a.drawStyle == 3)
+        if ((a.drawStyle == 1 || a.drawStyle == 3) && Tessellated())
+            trace.m_geometry->DrawRange(context, 0, last, a.color, colored, info.legend);
+        else if (a.drawStyle == 1 || a.drawStyle == 3)
         {
             context->SetLineWidth(a.lineWidth);
             DrawLineStrip(0, last, colored);
@@ -582,10 +635,9 @@ void PZDisplayParticleTrace::Draw(PZDrawContext* context, const PZParticleTraceA
 {
     if (!context)
         return;
-    // The 3D forms come with the tessellated geometry and the shader programs; until then every
-    // trace is drawn as its line or point form.
+    // Cylinders and ribbons draw from the tessellated geometry; spheres and comets as their point
+    // or line form.
     Painter painter{*this, attributes, info, context};
-    painter.a.draw3DPrimitives = false;
     const bool lighting = context->IsLightingEnabled();
     const bool texturing = context->IsTexturingEnabled();
     if (attributes.showStartPosition && info.currentFrame)
@@ -619,6 +671,49 @@ void PZDisplayParticleTrace::Draw(PZDrawContext* context, const PZParticleTraceA
     context->SetDepthFunc(GL_LESS);
     context->EnableTexturing(texturing);
     context->EnableLighting(lighting);
+}
+
+// --- tessellated geometry ---
+
+namespace
+{
+bool WantsGeometry(const PZParticleTraceAttributes& a) { return a.drawStyle != 2 && a.draw3DPrimitives; }
+}  // namespace
+
+float PZDisplayParticleTrace::GetRadius(const PZParticleTraceAttributes& attributes, float modelSize)
+{
+    return attributes.relativeFeatureSize ? attributes.featureSize * modelSize * 0.006f : attributes.featureSize;
+}
+
+bool PZDisplayParticleTrace::ComputeTessellatedGeometry(const PZParticleTraceAttributes& attributes, float modelSize,
+                                                        const PZColorLegend* legend, const PZVector* startOrientation)
+{
+    if (WantsGeometry(attributes))
+    {
+        if (!m_geometry && !(m_geometry = new (std::nothrow) PZDisplayParticleTraceGeometry))
+            return PZAllocError(PZString("PZDisplayParticleTrace::ComputeTessellatedGeometry()"), __FILE_NAME__,
+                                __LINE__);
+        if (m_geometry->Create(attributes, GetRadius(attributes, modelSize), m_points, m_orientations, legend,
+                               m_colorIndices, startOrientation))
+            return true;
+    }
+    delete m_geometry;
+    m_geometry = nullptr;
+    return true;
+}
+
+bool PZDisplayParticleTrace::NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const
+{
+    if (!m_geometry)
+        return WantsGeometry(attributes);
+    return !WantsGeometry(attributes) || attributes.drawStyle != m_geometry->GetStyle() ||
+           !PZFloatEqual(GetRadius(attributes, modelSize), m_geometry->GetRadius());
+}
+
+void PZDisplayParticleTrace::GetGeometryMemory(int& quadCount, int64_t& byteCount) const
+{
+    quadCount = m_geometry ? m_geometry->GetNumQuads() : 0;
+    byteCount = m_geometry ? m_geometry->GetMemorySize() : 0;
 }
 
 // --- the frame's list ---

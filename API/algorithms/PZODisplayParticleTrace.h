@@ -3,8 +3,9 @@
 // computed with; filled point by point by the frame's trace computation or at once (Set) from a
 // pre-computed trace of a data file. It draws itself as lines or points with an optional tail,
 // vectors along the trace, the start and current-position markers and emitted points.
-// The 3D forms (cylinders, spheres, ribbons, comets) are drawn as their line or point fallback
-// until the tessellated geometry and the shader programs are in place.
+// Cylinders and ribbons (draw styles 1 and 3 with 3D primitives) are drawn from the tessellated
+// geometry the trace owns once ComputeTessellatedGeometry built it, else as lines; spheres and
+// comets are drawn as their point or line form.
 //
 // Configure reserves at most 65,536 points whatever maximum the settings name (a file may name
 // up to 2^31 - 1) and the arrays grow as points come; the maximum still bounds the points, and a
@@ -20,6 +21,7 @@
 #include "core/PZOValueTypes.h"
 
 class PZColorLegend;
+class PZDisplayParticleTraceGeometry;
 class PZDrawContext;
 class PZVectorSettings;
 
@@ -101,6 +103,20 @@ public:
     bool GetMapScalarRange(const PZIntPair& resultID, PZMinMax& range) const;
     bool GetMapVectorLengthRange(const PZIntPair& resultID, PZMinMax& range) const;
 
+    // --- tessellated geometry ---
+    // The radius of the 3D forms: feature size x model size x 0.006 when the feature size is
+    // relative, else the feature size.
+    static float GetRadius(const PZParticleTraceAttributes& attributes, float modelSize);
+    // Builds the cylinders or ribbons the attributes ask for, or deletes the geometry when they
+    // ask for none or it cannot be built (the trace then draws as lines). False only when the
+    // geometry object cannot be allocated (reported).
+    bool ComputeTessellatedGeometry(const PZParticleTraceAttributes& attributes, float modelSize,
+                                    const PZColorLegend* legend, const PZVector* startOrientation);
+    bool NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const;
+    // Quad count and bytes of the geometry; 0 and 0 without.
+    void GetGeometryMemory(int& quadCount, int64_t& byteCount) const;
+    const PZDisplayParticleTraceGeometry* GetGeometry() const { return m_geometry; }
+
     // Draws the trace through the draw context; the OpenGL state it changes is restored.
     void Draw(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
               const PZParticleTraceDrawInfo& info) const;
@@ -121,6 +137,7 @@ private:
     PZUshortArray* m_colorIndices = nullptr;
     PZMinMax m_timeRange;
     int m_pointLimit = INT_MAX;
+    PZDisplayParticleTraceGeometry* m_geometry = nullptr;
 };
 
 using PZDisplayParticleTraceArray = PZAEX<PZDisplayParticleTrace*, PZANRC<PZDisplayParticleTrace*>>;

@@ -11,6 +11,7 @@
 #include "algorithms/PZODisplayedItem.h"
 #include "algorithms/PZOItemManager.h"
 #include "algorithms/PZOParticleMethods.h"
+#include "algorithms/PZOParticleTraceShaders.h"
 #include "core/PZOColor.h"
 
 #include <cfloat>
@@ -174,6 +175,9 @@ public:
     PZParticleTraceManager();
 
     virtual PZParticleTraceMethod* CreateMethod(int type) const { return PZCreateParticleTraceMethod(type); }
+    // After a drawing pass: ends every particle shader program in use on the draw context and
+    // unbinds texture unit 1.
+    static void EndShaderPrograms(PZDrawContext* context) { PZEndParticleShaderPrograms(context); }
 
     int GetNumTraces() const { return GetNumItems(); }
     int FindTraceIndex(int id) const { return FindIndex(id); }

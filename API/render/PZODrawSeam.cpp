@@ -685,3 +685,13 @@ PZDrawSeam* PZSetDrawSeam(PZDrawSeam* seam)
     g_seam = seam ? seam : &g_glSeam;
     return previous;
 }
+
+// --- particle trace tubes: texture-coordinate array ---
+void PZGLDrawSeam::TexCoordPointer(int size, unsigned int type, int stride, const void* pointer)
+{
+    glTexCoordPointer(size, type, stride, pointer);
+}
+void PZRecordingDrawSeam::TexCoordPointer(int size, unsigned int type, int stride, const void* pointer)
+{
+    m_calls.push_back(PointerCall(TEX_COORD_POINTER, {size, int(type), stride}, pointer));
+}

@@ -134,6 +134,8 @@ public:
     virtual void Flush() = 0;
     // --- part draw pass: back-face culling ---
     virtual void CullFace(unsigned int mode) = 0;
+    // --- particle trace tubes: texture-coordinate array ---
+    virtual void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) = 0;
 
 };
 
@@ -239,6 +241,8 @@ public:
     void Flush() override;
     // --- part draw pass ---
     void CullFace(unsigned int mode) override;
+    // --- particle trace tubes: texture-coordinate array ---
+    void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
 
 };
 
@@ -269,7 +273,9 @@ public:
         // view settings: fog, hints, stereo draw buffers
         FOG, HINT, DRAW_BUFFER, FLUSH,
         // part draw pass: args (mode)
-        CULL_FACE
+        CULL_FACE,
+        // particle trace tubes: args (size, type, stride), pixels the pointer
+        TEX_COORD_POINTER
     };
     struct Call
     {
@@ -392,6 +398,8 @@ public:
     void Flush() override;
     // --- part draw pass ---
     void CullFace(unsigned int mode) override;
+    // --- particle trace tubes: texture-coordinate array ---
+    void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
