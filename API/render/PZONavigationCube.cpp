@@ -1,5 +1,7 @@
 #include "render/PZONavigationCube.h"
 
+#include "render/PZOView.h"
+
 #include <algorithm>
 
 PZNavigationCube::PZNavigationCube(PZView* view) : m_view(view)
@@ -64,4 +66,16 @@ bool PZNavigationCube::GetViewportRect(int viewWidth, int viewHeight, int positi
     size[0] = sx;
     size[1] = sy;
     return true;
+}
+
+bool PZNavigationCube::IsInViewport(int x, int y) const
+{
+    if (!m_view)
+        return false;
+    int w = 0, h = 0, position[2], size[2];
+    m_view->GetViewportSize(&w, &h);
+    if (!GetViewportRect(w, h, position, size))
+        return false;
+    const int yUp = h - y - 1;
+    return x >= position[0] && x < position[0] + size[0] && yUp >= position[1] && yUp < position[1] + size[1];
 }

@@ -32,6 +32,9 @@ public:
     // The cube's rectangle in a viewport of the given size (window coordinates, origin bottom
     // left, y up). False when the cube has no size, is hidden, or does not fit the viewport.
     bool GetViewportRect(int viewWidth, int viewHeight, int position[2], int size[2]) const;
+    // Whether the window pixel (x, y), y downwards from the top, lies in the cube's rectangle
+    // inside the owning view's viewport.
+    bool IsInViewport(int x, int y) const;
 
 private:
     PZView* m_view;

@@ -1,10 +1,13 @@
 #include "render/PZOView.h"
 
+#include "core/PZOBoundingBox.h"
 #include "core/PZOChangeStamp.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZODrawContext.h"
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
+
+#include <cmath>
 
 PZView::PZView(int viewID)
     : m_viewID(viewID), m_changeStamp(PZNextChangeStamp())
@@ -85,3 +88,43 @@ void PZView::Touch() { m_changeStamp = PZNextChangeStamp(); }
 // --- least members the display model reads ---
 
 PZBitmapFont* PZView::GetTitleFont() const { return m_drawContext ? m_drawContext->GetFont(5) : nullptr; }
+
+// --- least camera members the navigation reads ---
+
+void PZView::Redraw(bool now)
+{
+    Touch();
+    if (now && m_paintCallback)
+        m_paintCallback(this, m_paintData);
+}
+
+bool PZView::ComputeBoundingBox(PZBoundingBox& box, int, int, bool) const
+{
+    box.Reset();
+    return false;
+}
+
+bool PZView::Pick(int, int, int, bool, int) { return false; }
+
+void PZView::GetFrustumWindow(float rect[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+        rect[i] = m_frustum[i];
+}
+
+void PZView::SetFrustumWindow(const float rect[4])
+{
+    for (int i = 0; i < 4; ++i)
+        m_frustum[i] = rect[i];
+}
+
+void PZView::GetFieldOfView(float* horizontal, float* vertical) const
+{
+    constexpr double kVertical = 40.0;
+    const double aspect = m_viewport[3] > 0 ? double(m_viewport[2]) / m_viewport[3] : 0.0;
+    const double halfTan = std::tan(kVertical * M_PI / 360.0);
+    if (vertical)
+        *vertical = float(kVertical);
+    if (horizontal)
+        *horizontal = m_frustum[0] < 0.0f && aspect > 0.0 ? float(2.0 * std::atan(halfTan * aspect) * 180.0 / M_PI) : 0.0f;
+}

@@ -12,6 +12,7 @@
 #include "render/PZOViewSettings.h"
 
 class PZBitmapFont;
+class PZBoundingBox;
 class PZDrawContext;
 class PZFrame;
 class PZNavigationCube;
@@ -73,6 +74,33 @@ public:
     // --- animation: the view manager that runs the animation timer (not owned, may be null) ---
     PZViewManager* GetViewManager() const { return m_viewManager; }
     void SetViewManager(PZViewManager* manager) { m_viewManager = manager; }
+    // --- least camera members the navigation reads (until the view's drawing and projection join) ---
+    using PaintCallback = void (*)(PZView* view, void* data);
+    // The window's paint handler; headless views have none.
+    void SetPaintCallback(PaintCallback callback, void* data) { m_paintCallback = callback, m_paintData = data; }
+    // Pictures drawn so far; the draw pass counts them.
+    int GetDrawCount() const { return m_drawCount; }
+    void NoteDrawn() { ++m_drawCount; }
+    // Marks the picture out of date; with now the paint callback draws it at once.
+    void Redraw(bool now);
+    // The scene box of the shown frame sets; false when there is none (the least form has none).
+    virtual bool ComputeBoundingBox(PZBoundingBox& box, int frameSetOption, int frameOption,
+                                    bool withModelTransform) const;
+    // Picks at window (x, y); the least form picks nothing.
+    virtual bool Pick(int x, int y, int pickFlags, bool notify, int pickMode);
+    bool IsPerspective() const { return m_perspective; }
+    void SetPerspective(bool on) { m_perspective = on; }
+    // left, bottom, right, top of the frustum at the near plane.
+    void GetFrustumWindow(float rect[4]) const;
+    void SetFrustumWindow(const float rect[4]);
+    float GetNearDistance() const { return m_nearDistance; }
+    void SetNearDistance(float distance) { m_nearDistance = distance; }
+    // Full opening angles in degrees: vertical 40; horizontal from the aspect ratio when the
+    // frustum is centred (left edge negative), else 0.
+    void GetFieldOfView(float* horizontal, float* vertical) const;
+    // --- declared for animation control, built by 56 ---
+    // Steps the view's animation when its frame delay has elapsed.
+    bool StepAnimationIfDue();
 
 private:
     int m_viewID;
@@ -89,4 +117,11 @@ private:
     bool m_twoSidedLightingNeeded = false;
     // --- animation ---
     PZViewManager* m_viewManager = nullptr;
+    // --- least camera members the navigation reads ---
+    PaintCallback m_paintCallback = nullptr;
+    void* m_paintData = nullptr;
+    int m_drawCount = 0;
+    bool m_perspective = true;
+    float m_frustum[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+    float m_nearDistance = 1.0f;
 };
