@@ -17,6 +17,7 @@ PZView::PZView(int viewID)
     m_drawContext = new PZDrawContext();
     m_navigationHandler = new PZNavigationHandler(this);
     m_navigationCube = new PZNavigationCube(this);
+    SetDefaultFrustum();
 }
 
 PZView::~PZView()
@@ -25,14 +26,6 @@ PZView::~PZView()
     delete m_navigationCube;
     delete m_navigationHandler;
     delete m_drawContext;
-}
-
-void PZView::SetViewport(int x, int y, int width, int height)
-{
-    m_viewport[0] = x;
-    m_viewport[1] = y;
-    m_viewport[2] = width;
-    m_viewport[3] = height;
 }
 
 void PZView::GetViewport(int viewport[4]) const
@@ -96,35 +89,4 @@ void PZView::Redraw(bool now)
     Touch();
     if (now && m_paintCallback)
         m_paintCallback(this, m_paintData);
-}
-
-bool PZView::ComputeBoundingBox(PZBoundingBox& box, int, int, bool) const
-{
-    box.Reset();
-    return false;
-}
-
-bool PZView::Pick(int, int, int, bool, int) { return false; }
-
-void PZView::GetFrustumWindow(float rect[4]) const
-{
-    for (int i = 0; i < 4; ++i)
-        rect[i] = m_frustum[i];
-}
-
-void PZView::SetFrustumWindow(const float rect[4])
-{
-    for (int i = 0; i < 4; ++i)
-        m_frustum[i] = rect[i];
-}
-
-void PZView::GetFieldOfView(float* horizontal, float* vertical) const
-{
-    constexpr double kVertical = 40.0;
-    const double aspect = m_viewport[3] > 0 ? double(m_viewport[2]) / m_viewport[3] : 0.0;
-    const double halfTan = std::tan(kVertical * M_PI / 360.0);
-    if (vertical)
-        *vertical = float(kVertical);
-    if (horizontal)
-        *horizontal = m_frustum[0] < 0.0f && aspect > 0.0 ? float(2.0 * std::atan(halfTan * aspect) * 180.0 / M_PI) : 0.0f;
 }

@@ -7,6 +7,7 @@
 
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
+#include "core/PZOVector.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrameSetManager.h"
 #include "render/PZOViewSettings.h"
@@ -18,6 +19,11 @@ class PZFrame;
 class PZNavigationCube;
 class PZNavigationHandler;
 class PZViewManager;
+class PZPartitionerPlanes;
+class PZPickResult;
+struct PZMatrix4;
+struct PZPickNotification;
+struct PZRaySpecification;
 
 class PZView : public PZObject, public PZErrorBase
 {
@@ -83,21 +89,80 @@ public:
     void NoteDrawn() { ++m_drawCount; }
     // Marks the picture out of date; with now the paint callback draws it at once.
     void Redraw(bool now);
-    // The scene box of the shown frame sets; false when there is none (the least form has none).
-    virtual bool ComputeBoundingBox(PZBoundingBox& box, int frameSetOption, int frameOption,
-                                    bool withModelTransform) const;
-    // Picks at window (x, y); the least form picks nothing.
-    virtual bool Pick(int x, int y, int pickFlags, bool notify, int pickMode);
+    // --- camera, projection and picking (PZOViewCamera.cpp) ---
+    // Viewport changes reach the draw context, the plots and the flipbook; a new size keeps the
+    // vertical extent of the frustum.
+    void GetViewportOrigin(int* x, int* y) const;
+    // width / height, 1 for a zero height.
+    float GetAspectRatio() const;
+
+    void SetPerspective(bool perspective, bool redraw = false);
     bool IsPerspective() const { return m_perspective; }
-    void SetPerspective(bool on) { m_perspective = on; }
-    // left, bottom, right, top of the frustum at the near plane.
-    void GetFrustumWindow(float rect[4]) const;
+    // False (nothing changed) unless 0 < near < far and the frustum is not empty.
+    bool SetClipAndFrustum(float nearValue, float farValue, const float frustum[4]);
+    // Vertical angle in degrees, symmetric frustum from the aspect ratio.
+    bool SetFieldOfView(float nearValue, float farValue, float angle);
+    bool SetFieldOfViewAngle(float angle);
+    // left, bottom, right, top at the near distance for zoom factor 1.
+    void GetFrustum(float frustum[4]) const;
+    // Vertical angle in degrees; the horizontal one when asked (0 for an off-centre frustum).
+    float GetFieldOfView(float* horizontal = nullptr) const;
+    // A value above 2.99e38 keeps that distance; perspective keeps the field of view.
+    bool SetClipPlanes(float nearValue, float farValue);
+    void GetClipPlanes(float* nearValue, float* farValue) const;
+    bool HasDefaultClipPlanes() const;
+    void SetAutoClip(bool on) { m_autoClip = on; }
+    bool IsAutoClip() const { return m_autoClip; }
+    // Clip distances that hold the frame set's box in front of the eye.
+    virtual bool ComputeClipPlanes(PZFrameSet* frameSet);
+
+    // Loads viewport and projection into the draw context when they changed (or when forced).
+    virtual void SetupProjection(PZDrawContext* context, bool force);
+    virtual void ApplyViewMatrix(PZDrawContext* context);
+
+    // Camera onto the scene's box, zoom 1; then the frustum fitted.
+    virtual void ResetViewpoint(bool redraw);
+    void FitFrustumToScene(bool redraw, bool resetClip);
+    // Pixel rectangle x0, y0, x1, y1 with rows from the top.
+    bool ZoomToRectangle(const int rect[4]);
+    // The point is in model coordinates; a scaled view moves it into the scaled scene.
+    void SetRotationPoint(const PZVector& point);
+
+    // Union of the boxes of all frame sets and superimposed frame sets (mode as for a frame
+    // set's box); false when none gave a box.
+    virtual bool ComputeBoundingBox(PZBoundingBox& box, int flags, bool inModelScale, int moreFlags) const;
+
+    void SetModelScale(const PZVector& scale);
+    void SetModelScale(float x, float y, float z) { SetModelScale(PZVector(x, y, z)); }
+    const PZVector& GetModelScale() const { return m_modelScale; }
+    bool HasModelScale() const;
+    // Scaling about the centre of the unscaled scene box; the identity when not scaled.
+    void GetModelScaleMatrix(PZMatrix4& matrix) const;
+
+    // Rows from the top. Without own projection the draw context's cached matrices are used
+    // (false while they are stale); with it the camera's, and OpenGL is left as it was.
+    bool ComputeRay(int x, int y, PZRaySpecification& ray, bool ownProjection);
+    bool Pick(int x, int y, PZPickResult* result, int pickFlags, bool notify, int pickMode);
+    bool PickWithRay(const PZRaySpecification& ray, PZPickResult* result, int pickFlags, bool notify, int pickMode);
+    bool PickAlongLine(const PZVector& point, const PZVector& direction, PZPickResult* result, int pickFlags,
+                       bool notify, int pickMode);
+    // Kinds 0-3 half-spaces, 4 rectangle, 5 line segment; planes keep the inside (or outside).
+    bool BuildSelectionVolume(int x0, int y0, int x1, int y1, int kind, bool inside, PZPartitionerPlanes& planes);
+
+    // The current frame set and frame (null when the position names none).
+    PZFrameSet* GetCurrentFrameSet() const;
+    PZFrame* GetCurrentFrame() const;
+
+    // Forms the navigation handler reads.
+    void GetFrustumWindow(float rect[4]) const { GetFrustum(rect); }
     void SetFrustumWindow(const float rect[4]);
-    float GetNearDistance() const { return m_nearDistance; }
-    void SetNearDistance(float distance) { m_nearDistance = distance; }
-    // Full opening angles in degrees: vertical 40; horizontal from the aspect ratio when the
-    // frustum is centred (left edge negative), else 0.
+    float GetNearDistance() const { return m_near; }
     void GetFieldOfView(float* horizontal, float* vertical) const;
+    bool Pick(int x, int y, int pickFlags, bool notify, int pickMode)
+    {
+        return Pick(x, y, nullptr, pickFlags, notify, pickMode);
+    }
+
     // --- declared for animation control, built by 56 ---
     // Steps the view's animation when its frame delay has elapsed.
     bool StepAnimationIfDue();
@@ -121,7 +186,14 @@ private:
     PaintCallback m_paintCallback = nullptr;
     void* m_paintData = nullptr;
     int m_drawCount = 0;
+    // --- camera, projection and picking ---
+    void NotifyPick(PZPickNotification& notification) const;
+    void SetDefaultFrustum();
     bool m_perspective = true;
-    float m_frustum[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-    float m_nearDistance = 1.0f;
+    float m_near = 0.01f;
+    float m_far = 8.0f;
+    float m_frustum[4];
+    bool m_autoClip = false;
+    float m_maxClipRatio = 10000.0f;
+    PZVector m_modelScale{1.0f, 1.0f, 1.0f};
 };
