@@ -363,8 +363,8 @@ bool PZView::ZoomToRectangle(const int rect[4])
     {
         // Turning the eye space (applied after the camera) moves the rectangle's centre onto
         // the viewing axis.
-        camera.RotateTransposed(0.0f, 1.0f, 0.0f, -std::atan(dx * (frustumW / zoom) / m_near));
-        camera.RotateTransposed(1.0f, 0.0f, 0.0f, std::atan(dy * (frustumH / zoom) / m_near));
+        camera.Rotate(0.0f, 1.0f, 0.0f, -std::atan(dx * (frustumW / zoom) / m_near));
+        camera.Rotate(1.0f, 0.0f, 0.0f, std::atan(dy * (frustumH / zoom) / m_near));
     }
     else
     {

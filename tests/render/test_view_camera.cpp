@@ -287,3 +287,30 @@ TEST(ViewCamera, SelectionVolumesKeepAndDropKnownPoints)
     EXPECT_FALSE(view.BuildSelectionVolume(20, 20, 120, 20, 4, true, planes));
     EXPECT_FALSE(view.BuildSelectionVolume(20, 20, 30, 20, 6, true, planes));
 }
+
+// After zooming to a pixel rectangle its centre lies in the middle of the view, and the zoom
+// grows by the rectangle's smaller share of the view.
+TEST(ViewCamera, ZoomToRectangleCentresTheRectangle)
+{
+    for (bool perspective : {true, false})
+    {
+        Scene scene;
+        PZView& view = scene.view;
+        view.SetPerspective(perspective, false);
+        auto hitAtZ1 = [&view](int x, int y) {
+            PZRaySpecification ray;
+            EXPECT_TRUE(view.ComputeRay(x, y, ray, true));
+            const float t = (1.0f - ray.rayPoint.z) / ray.rayVect.z;
+            return ray.rayPoint + ray.rayVect * t;
+        };
+        const PZVector target = hitAtZ1(30, 60);
+        const int rect[4] = {20, 50, 40, 70};
+        ASSERT_TRUE(view.ZoomToRectangle(rect)) << perspective;
+        EXPECT_FLOAT_EQ(view.GetNavigationHandler()->GetZoomFactor(), 5.0f);
+        const PZVector centre = hitAtZ1(50, 50);
+        EXPECT_NEAR(centre.x, target.x, 0.01f) << perspective;
+        EXPECT_NEAR(centre.y, target.y, 0.01f) << perspective;
+        const int flat[4] = {20, 50, 40, 50};
+        EXPECT_FALSE(view.ZoomToRectangle(flat));
+    }
+}
