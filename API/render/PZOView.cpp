@@ -49,10 +49,22 @@ PZFrameSet* PZView::GetFrameSet(int index) const
 
 int PZView::AddFrameSet(PZFrameSet* frameSet)
 {
-    return frameSet ? m_frameSets.Add(frameSet) : -1;
+    const int index = frameSet ? m_frameSets.Add(frameSet) : -1;
+    if (index >= 0)
+        ValidateCurrentPosition();
+    return index;
 }
 
-bool PZView::RemoveFrameSetByID(int frameSetID) { return m_frameSets.RemoveByID(frameSetID); }
+bool PZView::RemoveFrameSetByID(int frameSetID)
+{
+    const int index = m_frameSets.FindByID(frameSetID);
+    if (index < 0 || !m_frameSets.RemoveByID(frameSetID))
+        return false;
+    // Only a removal at or before the current set can leave the position dangling.
+    if (index <= m_position.frameSetIndex)
+        ValidateCurrentPosition();
+    return true;
+}
 
 PZFrame* PZView::GetFrame(int frameSetIndex, int frameIndex) const
 {
@@ -83,10 +95,3 @@ void PZView::Touch() { m_changeStamp = PZNextChangeStamp(); }
 PZBitmapFont* PZView::GetTitleFont() const { return m_drawContext ? m_drawContext->GetFont(5) : nullptr; }
 
 // --- least camera members the navigation reads ---
-
-void PZView::Redraw(bool now)
-{
-    Touch();
-    if (now && m_paintCallback)
-        m_paintCallback(this, m_paintData);
-}

@@ -10,6 +10,7 @@
 #include "core/PZOVector.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrameSetManager.h"
+#include "drawing/PZOPlot.h"
 #include "render/PZOViewSettings.h"
 
 class PZBitmapFont;
@@ -163,6 +164,35 @@ public:
         return Pick(x, y, nullptr, pickFlags, notify, pickMode);
     }
 
+    // --- lists and position (PZOViewLists.cpp) ---
+    // Plots drawn over the view; each added plot gets the view's viewport.
+    int GetNumPlots() const { return m_plots.GetCount(); }
+    PZPlot* GetPlot(int index) const { return m_plots[index]; }
+    int FindPlotIndex(int plotID) const;
+    PZPlot* GetPlotByID(int plotID) const;
+    // Index of the added plot, -1 when it is null or the list cannot grow.
+    int AddPlot(PZPlot* plot);
+    bool RemovePlot(PZPlot* plot);
+    bool RemovePlotAt(int index);
+    bool RemovePlotByID(int plotID);
+    PZPlotIPArray& GetPlotArray() { return m_plots; }
+
+    // Frame sets drawn together with the current one.
+    int GetNumSuperimposedFrameSets() const { return m_superimposed.GetCount(); }
+    PZFrameSet* GetSuperimposedFrameSet(int index) const { return m_superimposed[index]; }
+    int FindSuperimposedFrameSetIndex(int frameSetID) const { return m_superimposed.FindByID(frameSetID); }
+    bool AddSuperimposedFrameSet(PZFrameSet* frameSet);
+    bool RemoveSuperimposedFrameSetByID(int frameSetID) { return m_superimposed.RemoveByID(frameSetID); }
+    void RemoveAllSuperimposedFrameSets() { m_superimposed.SetSize(0); }
+
+    // Clamps the position onto a shown frame set and frame; (-1, -1) without frame sets.
+    virtual void ValidateCurrentPosition();
+    // Whether (frame set, frame) may be the position: -1 means none.
+    bool IsValidPosition(int frameSetIndex, int frameIndex) const { return HasFrame(frameSetIndex, frameIndex); }
+
+    void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
+    bool IsRedrawEnabled() const { return m_redrawEnabled; }
+
     // --- declared for animation control, built by 56 ---
     // Steps the view's animation when its frame delay has elapsed.
     bool StepAnimationIfDue();
@@ -186,6 +216,10 @@ private:
     PaintCallback m_paintCallback = nullptr;
     void* m_paintData = nullptr;
     int m_drawCount = 0;
+    // --- lists and position ---
+    PZPlotIPArray m_plots;
+    PZFrameSetIPNoParentArray m_superimposed;
+    bool m_redrawEnabled = true;
     // --- camera, projection and picking ---
     void NotifyPick(PZPickNotification& notification) const;
     void SetDefaultFrustum();

@@ -94,6 +94,9 @@ void PZView::SetViewport(int x, int y, int width, int height)
         m_frustum[0] = -right, m_frustum[1] = -top, m_frustum[2] = right;
         m_drawContext->InvalidateProjectionCache(true);
     }
+    for (int i = 0; i < m_plots.GetCount(); ++i)
+        if (m_plots[i])
+            m_plots[i]->SetViewport(x, y, width, height);
 }
 
 void PZView::GetViewportOrigin(int* x, int* y) const
@@ -392,9 +395,10 @@ void PZView::SetRotationPoint(const PZVector& point)
 bool PZView::ComputeBoundingBox(PZBoundingBox& box, int flags, bool inModelScale, int /*moreFlags*/) const
 {
     bool found = false;
-    for (int i = 0; i < m_frameSets.GetCount(); ++i)
+    const int count = m_frameSets.GetCount();
+    for (int i = 0; i < count + m_superimposed.GetCount(); ++i)
     {
-        const PZFrameSet* frameSet = m_frameSets[i];
+        const PZFrameSet* frameSet = i < count ? m_frameSets[i] : m_superimposed[i - count];
         PZBoundingBox one;
         one.Reset();
         if (!frameSet || !frameSet->GetBoundingBox(one, flags, false, true, true) || !one.IsValid())
