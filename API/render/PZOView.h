@@ -184,6 +184,11 @@ public:
     bool AddSuperimposedFrameSet(PZFrameSet* frameSet);
     bool RemoveSuperimposedFrameSetByID(int frameSetID) { return m_superimposed.RemoveByID(frameSetID); }
     void RemoveAllSuperimposedFrameSets() { m_superimposed.SetSize(0); }
+    // Lets each superimposed frame set update for the position, its frame index clamped to its
+    // own last frame (a shorter set does not lower the index for the sets after it).
+    virtual bool SetSuperimposedPosition(const PZViewPosition& position);
+    // The frame index a superimposed frame set shows at the position; -1 when it has no frames.
+    static int GetSuperimposedFrameIndex(const PZFrameSet* frameSet, int frameIndex);
 
     // Clamps the position onto a shown frame set and frame; (-1, -1) without frame sets.
     virtual void ValidateCurrentPosition();

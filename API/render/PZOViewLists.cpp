@@ -81,3 +81,25 @@ void PZView::Redraw(bool now)
     if (now && m_paintCallback)
         m_paintCallback(this, m_paintData);
 }
+
+int PZView::GetSuperimposedFrameIndex(const PZFrameSet* frameSet, int frameIndex)
+{
+    const int frames = frameSet ? frameSet->GetNumFrames() : 0;
+    return frameIndex < frames ? frameIndex : frames - 1;
+}
+
+bool PZView::SetSuperimposedPosition(const PZViewPosition& position)
+{
+    for (int i = 0; i < m_superimposed.GetCount(); ++i)
+    {
+        PZFrameSet* frameSet = m_superimposed[i];
+        if (!frameSet)
+            continue;
+        // Each set is clamped from the view's own index: sets of 5 and 10 frames at index 7
+        // show frames 4 and 7.
+        PZViewPosition own = position;
+        own.frameIndex = GetSuperimposedFrameIndex(frameSet, position.frameIndex);
+        frameSet->UpdateBeforeDraw(&own);
+    }
+    return true;
+}

@@ -136,3 +136,25 @@ TEST(View, PlotsFollowTheViewportAndAHeadlessRedrawOnlyTouches)
     view.Redraw(true);   // no window, no callback: nothing to paint
     EXPECT_NE(view.GetChangeStamp(), stamp);
 }
+
+// Superimposed sets of 5 and 10 frames at frame 7 show frames 4 and 7: one set's clamp is not
+// passed on to the next.
+TEST(View, SuperimposedFrameSetsClampTheirOwnFrameIndex)
+{
+    PZView view(0);
+    int frames[2] = {5, 10};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* set = new PZFrameSet;
+        set->SetID(20 + i);
+        ASSERT_TRUE(set->SetNumFrames(frames[i]));
+        EXPECT_TRUE(view.AddSuperimposedFrameSet(set));
+    }
+    EXPECT_FALSE(view.AddSuperimposedFrameSet(nullptr));
+    EXPECT_EQ(PZView::GetSuperimposedFrameIndex(view.GetSuperimposedFrameSet(0), 7), 4);
+    EXPECT_EQ(PZView::GetSuperimposedFrameIndex(view.GetSuperimposedFrameSet(1), 7), 7);
+    EXPECT_TRUE(view.SetSuperimposedPosition(PZViewPosition(0, 7)));
+    EXPECT_EQ(view.FindSuperimposedFrameSetIndex(21), 1);
+    EXPECT_TRUE(view.RemoveSuperimposedFrameSetByID(20));
+    EXPECT_EQ(view.GetNumSuperimposedFrameSets(), 1);
+}
