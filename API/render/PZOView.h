@@ -198,6 +198,20 @@ public:
     void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
     bool IsRedrawEnabled() const { return m_redrawEnabled; }
 
+    // --- draw pass (PZOViewDraw.cpp) ---
+    // One picture into the render context; false on re-entry or when the scene failed.
+    bool Draw(bool noSwap, bool interruptible);
+    // The scene in drawing order; the time spent in the frame sets in ms.
+    virtual bool DrawScene(PZDrawContext* context, bool interruptible, int* frameSetTime);
+    virtual bool DrawSuperimposedFrameSets(PZDrawContext* context, const PZViewPosition& position,
+                                           bool interruptible);
+    void SetSuspended(bool on) { m_suspended = on; }
+    bool IsSuspended() const { return m_suspended; }
+    bool IsDrawComplete() const { return m_drawComplete; }
+    // Frame-set time when asked, else the whole pass, in ms of the monotonic clock.
+    int GetLastDrawTime(bool frameSetsOnly) const { return frameSetsOnly ? m_lastFrameSetTime : m_lastDrawDuration; }
+    int GetLastDrawStart() const { return m_lastDrawStart; }
+
     // --- declared for animation control, built by 56 ---
     // Steps the view's animation when its frame delay has elapsed.
     bool StepAnimationIfDue();
@@ -221,6 +235,13 @@ private:
     PaintCallback m_paintCallback = nullptr;
     void* m_paintData = nullptr;
     int m_drawCount = 0;
+    // --- draw pass ---
+    bool m_suspended = false;
+    bool m_drawComplete = false;
+    int m_drawDepth = 0;
+    int m_lastDrawStart = 0;
+    int m_lastDrawDuration = 0;
+    int m_lastFrameSetTime = 0;
     // --- lists and position ---
     PZPlotIPArray m_plots;
     PZFrameSetIPNoParentArray m_superimposed;
