@@ -1,8 +1,9 @@
-// One view, in the form the display model and legend placement need before the draw pass
-// exists: its ID, title, draw context, settings, viewport, navigation handler and cube, the
-// frame sets it shows with their frame look-ups, the current position and the change stamp that
-// tells stored pictures whether they are still current. Drawing, camera, projection, picking
-// and property groups join later. Cost: the owned draw context plus one pointer per frame set.
+// One view: a picture of its frame sets, superimposed frame sets and embedded plots in one
+// render context, with its draw context, settings, viewport, projection, model scale, navigation
+// handler and cube, and the current position. It turns pixels into pick rays and selection
+// volumes and draws itself in one pass. Cost: the owned draw context, one pointer per frame set
+// and plot; a pass costs what its frame sets draw, a bounding box over all frame sets per
+// pass, and a ray or volume a few matrix inversions.
 #pragma once
 
 #include "core/PZOObject.h"
