@@ -6,6 +6,7 @@
 // pass, and a ray or volume a few matrix inversions.
 #pragma once
 
+#include "core/PZOColor.h"
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 #include "core/PZOVector.h"
@@ -206,6 +207,14 @@ public:
     virtual bool DrawScene(PZDrawContext* context, bool interruptible, int* frameSetTime);
     virtual bool DrawSuperimposedFrameSets(PZDrawContext* context, const PZViewPosition& position,
                                            bool interruptible);
+    // Four lines half a line width inside the viewport edges.
+    void DrawBorder(PZDrawContext* context);
+    void SetShowBorder(bool on) { m_showBorder = on; }
+    bool IsShowBorder() const { return m_showBorder; }
+    void SetBorderColor(const PZColorByte& color) { m_borderColor = color; }
+    const PZColorByte& GetBorderColor() const { return m_borderColor; }
+    void SetBorderWidth(int width) { m_borderWidth = width; }
+    int GetBorderWidth() const { return m_borderWidth; }
     void SetSuspended(bool on) { m_suspended = on; }
     bool IsSuspended() const { return m_suspended; }
     bool IsDrawComplete() const { return m_drawComplete; }
@@ -243,6 +252,9 @@ private:
     int m_lastDrawStart = 0;
     int m_lastDrawDuration = 0;
     int m_lastFrameSetTime = 0;
+    bool m_showBorder = false;
+    PZColorByte m_borderColor{0, 255, 0};
+    int m_borderWidth = 2;
     // --- lists and position ---
     PZPlotIPArray m_plots;
     PZFrameSetIPNoParentArray m_superimposed;

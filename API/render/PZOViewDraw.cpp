@@ -148,7 +148,28 @@ bool PZView::DrawScene(PZDrawContext* context, bool interruptible, int* frameSet
         }
     if (plotDrawn)
         SetupProjection(context, true);
+    if (m_showBorder)
+        DrawBorder(context);
     return true;
+}
+
+void PZView::DrawBorder(PZDrawContext* context)
+{
+    if (!context->Begin2DDrawing())
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glLineWidth(float(m_borderWidth));
+    glColor3ub(m_borderColor.red, m_borderColor.green, m_borderColor.blue);
+    const float half = float(m_borderWidth / 2), w = float(m_viewport[2]), h = float(m_viewport[3]);
+    glBegin(GL_LINES);
+    glVertex2f(0.0f, half), glVertex2f(w, half);
+    glVertex2f(w - half, 0.0f), glVertex2f(w - half, h);
+    glVertex2f(w, h - half), glVertex2f(0.0f, h - half);
+    glVertex2f(half, h), glVertex2f(half, 0.0f);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+    context->End2DDrawing();
 }
 
 bool PZView::DrawSuperimposedFrameSets(PZDrawContext* context, const PZViewPosition& position, bool interruptible)
