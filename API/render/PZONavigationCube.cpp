@@ -440,8 +440,7 @@ bool PZNavigationCube::ClickAt(int x, int y)
     if (region == HOME)
     {
         const float zoom = nav->GetZoomFactor();
-        if (!m_view->ResetViewpoint(false))
-            return false;
+        m_view->ResetViewpoint(false);
         const PZViewpoint home = nav->GetViewpoint();
         const float homeZoom = nav->GetZoomFactor();
         nav->SetViewpoint(v);

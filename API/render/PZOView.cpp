@@ -19,6 +19,7 @@ PZView::PZView(int viewID)
     m_navigationHandler = new PZNavigationHandler(this);
     m_navigationCube = new PZNavigationCube(this);
     m_textManager = new PZViewTextManager();
+    SetDefaultFrustum();
 }
 
 PZView::~PZView()
@@ -28,14 +29,6 @@ PZView::~PZView()
     delete m_navigationCube;
     delete m_navigationHandler;
     delete m_drawContext;
-}
-
-void PZView::SetViewport(int x, int y, int width, int height)
-{
-    m_viewport[0] = x;
-    m_viewport[1] = y;
-    m_viewport[2] = width;
-    m_viewport[3] = height;
 }
 
 void PZView::GetViewport(int viewport[4]) const
@@ -59,10 +52,22 @@ PZFrameSet* PZView::GetFrameSet(int index) const
 
 int PZView::AddFrameSet(PZFrameSet* frameSet)
 {
-    return frameSet ? m_frameSets.Add(frameSet) : -1;
+    const int index = frameSet ? m_frameSets.Add(frameSet) : -1;
+    if (index >= 0)
+        ValidateCurrentPosition();
+    return index;
 }
 
-bool PZView::RemoveFrameSetByID(int frameSetID) { return m_frameSets.RemoveByID(frameSetID); }
+bool PZView::RemoveFrameSetByID(int frameSetID)
+{
+    const int index = m_frameSets.FindByID(frameSetID);
+    if (index < 0 || !m_frameSets.RemoveByID(frameSetID))
+        return false;
+    // Only a removal at or before the current set can leave the position dangling.
+    if (index <= m_position.frameSetIndex)
+        ValidateCurrentPosition();
+    return true;
+}
 
 PZFrame* PZView::GetFrame(int frameSetIndex, int frameIndex) const
 {
@@ -93,45 +98,5 @@ void PZView::Touch() { m_changeStamp = PZNextChangeStamp(); }
 PZBitmapFont* PZView::GetTitleFont() const { return m_drawContext ? m_drawContext->GetFont(5) : nullptr; }
 
 // --- least camera members the navigation reads ---
-
-void PZView::Redraw(bool now)
-{
-    Touch();
-    if (now && m_paintCallback)
-        m_paintCallback(this, m_paintData);
-}
-
-bool PZView::ComputeBoundingBox(PZBoundingBox& box, int, int, bool) const
-{
-    box.Reset();
-    return false;
-}
-
-bool PZView::Pick(int, int, int, bool, int) { return false; }
-
-bool PZView::ResetViewpoint(bool) { return false; }
-
-void PZView::GetFrustumWindow(float rect[4]) const
-{
-    for (int i = 0; i < 4; ++i)
-        rect[i] = m_frustum[i];
-}
-
-void PZView::SetFrustumWindow(const float rect[4])
-{
-    for (int i = 0; i < 4; ++i)
-        m_frustum[i] = rect[i];
-}
-
-void PZView::GetFieldOfView(float* horizontal, float* vertical) const
-{
-    constexpr double kVertical = 40.0;
-    const double aspect = m_viewport[3] > 0 ? double(m_viewport[2]) / m_viewport[3] : 0.0;
-    const double halfTan = std::tan(kVertical * M_PI / 360.0);
-    if (vertical)
-        *vertical = float(kVertical);
-    if (horizontal)
-        *horizontal = m_frustum[0] < 0.0f && aspect > 0.0 ? float(2.0 * std::atan(halfTan * aspect) * 180.0 / M_PI) : 0.0f;
-}
 
 bool PZView::StepAnimationIfDue() { return false; }

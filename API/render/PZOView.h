@@ -1,14 +1,18 @@
-// One view, in the form the display model and legend placement need before the draw pass
-// exists: its ID, title, draw context, settings, viewport, navigation handler and cube, the
-// frame sets it shows with their frame look-ups, the current position and the change stamp that
-// tells stored pictures whether they are still current. Drawing, camera, projection, picking
-// and property groups join later. Cost: the owned draw context plus one pointer per frame set.
+// One view: a picture of its frame sets, superimposed frame sets and embedded plots in one
+// render context, with its draw context, settings, viewport, projection, model scale, navigation
+// handler and cube, and the current position. It turns pixels into pick rays and selection
+// volumes and draws itself in one pass. Cost: the owned draw context, one pointer per frame set
+// and plot; a pass costs what its frame sets draw, a bounding box over all frame sets per
+// pass, and a ray or volume a few matrix inversions.
 #pragma once
 
+#include "core/PZOColor.h"
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
+#include "core/PZOVector.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrameSetManager.h"
+#include "drawing/PZOPlot.h"
 #include "render/PZOViewSettings.h"
 
 class PZBitmapFont;
@@ -19,6 +23,11 @@ class PZNavigationCube;
 class PZNavigationHandler;
 class PZViewManager;
 class PZViewTextManager;
+class PZPartitionerPlanes;
+class PZPickResult;
+struct PZMatrix4;
+struct PZPickNotification;
+struct PZRaySpecification;
 
 class PZView : public PZObject, public PZErrorBase
 {
@@ -85,23 +94,136 @@ public:
     void NoteDrawn() { ++m_drawCount; }
     // Marks the picture out of date; with now the paint callback draws it at once.
     void Redraw(bool now);
-    // The scene box of the shown frame sets; false when there is none (the least form has none).
-    virtual bool ComputeBoundingBox(PZBoundingBox& box, int frameSetOption, int frameOption,
-                                    bool withModelTransform) const;
-    // Back to the view's initial camera; the least form has none to go back to (false).
-    virtual bool ResetViewpoint(bool redraw);
-    // Picks at window (x, y); the least form picks nothing.
-    virtual bool Pick(int x, int y, int pickFlags, bool notify, int pickMode);
+    // --- camera, projection and picking (PZOViewCamera.cpp) ---
+    // Viewport changes reach the draw context, the plots and the flipbook; a new size keeps the
+    // vertical extent of the frustum.
+    void GetViewportOrigin(int* x, int* y) const;
+    // width / height, 1 for a zero height.
+    float GetAspectRatio() const;
+
+    void SetPerspective(bool perspective, bool redraw = false);
     bool IsPerspective() const { return m_perspective; }
-    void SetPerspective(bool on) { m_perspective = on; }
-    // left, bottom, right, top of the frustum at the near plane.
-    void GetFrustumWindow(float rect[4]) const;
+    // False (nothing changed) unless 0 < near < far and the frustum is not empty.
+    bool SetClipAndFrustum(float nearValue, float farValue, const float frustum[4]);
+    // Vertical angle in degrees, symmetric frustum from the aspect ratio.
+    bool SetFieldOfView(float nearValue, float farValue, float angle);
+    bool SetFieldOfViewAngle(float angle);
+    // left, bottom, right, top at the near distance for zoom factor 1.
+    void GetFrustum(float frustum[4]) const;
+    // Vertical angle in degrees; the horizontal one when asked (0 for an off-centre frustum).
+    float GetFieldOfView(float* horizontal = nullptr) const;
+    // A value above 2.99e38 keeps that distance; perspective keeps the field of view.
+    bool SetClipPlanes(float nearValue, float farValue);
+    void GetClipPlanes(float* nearValue, float* farValue) const;
+    bool HasDefaultClipPlanes() const;
+    void SetAutoClip(bool on) { m_autoClip = on; }
+    bool IsAutoClip() const { return m_autoClip; }
+    // Clip distances that hold the frame set's box in front of the eye.
+    virtual bool ComputeClipPlanes(PZFrameSet* frameSet);
+
+    // Loads viewport and projection into the draw context when they changed (or when forced).
+    virtual void SetupProjection(PZDrawContext* context, bool force);
+    virtual void ApplyViewMatrix(PZDrawContext* context);
+
+    // Camera onto the scene's box, zoom 1; then the frustum fitted.
+    virtual void ResetViewpoint(bool redraw);
+    void FitFrustumToScene(bool redraw, bool resetClip);
+    // Pixel rectangle x0, y0, x1, y1 with rows from the top.
+    bool ZoomToRectangle(const int rect[4]);
+    // The point is in model coordinates; a scaled view moves it into the scaled scene.
+    void SetRotationPoint(const PZVector& point);
+
+    // Union of the boxes of all frame sets and superimposed frame sets (mode as for a frame
+    // set's box); false when none gave a box.
+    virtual bool ComputeBoundingBox(PZBoundingBox& box, int flags, bool inModelScale, int moreFlags) const;
+
+    void SetModelScale(const PZVector& scale);
+    void SetModelScale(float x, float y, float z) { SetModelScale(PZVector(x, y, z)); }
+    const PZVector& GetModelScale() const { return m_modelScale; }
+    bool HasModelScale() const;
+    // Scaling about the centre of the unscaled scene box; the identity when not scaled.
+    void GetModelScaleMatrix(PZMatrix4& matrix) const;
+
+    // Rows from the top. Without own projection the draw context's cached matrices are used
+    // (false while they are stale); with it the camera's, and OpenGL is left as it was.
+    bool ComputeRay(int x, int y, PZRaySpecification& ray, bool ownProjection);
+    bool Pick(int x, int y, PZPickResult* result, int pickFlags, bool notify, int pickMode);
+    bool PickWithRay(const PZRaySpecification& ray, PZPickResult* result, int pickFlags, bool notify, int pickMode);
+    bool PickAlongLine(const PZVector& point, const PZVector& direction, PZPickResult* result, int pickFlags,
+                       bool notify, int pickMode);
+    // Kinds 0-3 half-spaces, 4 rectangle, 5 line segment; planes keep the inside (or outside).
+    bool BuildSelectionVolume(int x0, int y0, int x1, int y1, int kind, bool inside, PZPartitionerPlanes& planes);
+
+    // The current frame set and frame (null when the position names none).
+    PZFrameSet* GetCurrentFrameSet() const;
+    PZFrame* GetCurrentFrame() const;
+
+    // Forms the navigation handler reads.
+    void GetFrustumWindow(float rect[4]) const { GetFrustum(rect); }
     void SetFrustumWindow(const float rect[4]);
-    float GetNearDistance() const { return m_nearDistance; }
-    void SetNearDistance(float distance) { m_nearDistance = distance; }
-    // Full opening angles in degrees: vertical 40; horizontal from the aspect ratio when the
-    // frustum is centred (left edge negative), else 0.
+    float GetNearDistance() const { return m_near; }
     void GetFieldOfView(float* horizontal, float* vertical) const;
+    bool Pick(int x, int y, int pickFlags, bool notify, int pickMode)
+    {
+        return Pick(x, y, nullptr, pickFlags, notify, pickMode);
+    }
+
+    // --- lists and position (PZOViewLists.cpp) ---
+    // Plots drawn over the view; each added plot gets the view's viewport.
+    int GetNumPlots() const { return m_plots.GetCount(); }
+    PZPlot* GetPlot(int index) const { return m_plots[index]; }
+    int FindPlotIndex(int plotID) const;
+    PZPlot* GetPlotByID(int plotID) const;
+    // Index of the added plot, -1 when it is null or the list cannot grow.
+    int AddPlot(PZPlot* plot);
+    bool RemovePlot(PZPlot* plot);
+    bool RemovePlotAt(int index);
+    bool RemovePlotByID(int plotID);
+    PZPlotIPArray& GetPlotArray() { return m_plots; }
+
+    // Frame sets drawn together with the current one.
+    int GetNumSuperimposedFrameSets() const { return m_superimposed.GetCount(); }
+    PZFrameSet* GetSuperimposedFrameSet(int index) const { return m_superimposed[index]; }
+    int FindSuperimposedFrameSetIndex(int frameSetID) const { return m_superimposed.FindByID(frameSetID); }
+    bool AddSuperimposedFrameSet(PZFrameSet* frameSet);
+    bool RemoveSuperimposedFrameSetByID(int frameSetID) { return m_superimposed.RemoveByID(frameSetID); }
+    void RemoveAllSuperimposedFrameSets() { m_superimposed.SetSize(0); }
+    // Lets each superimposed frame set update for the position, its frame index clamped to its
+    // own last frame (a shorter set does not lower the index for the sets after it).
+    virtual bool SetSuperimposedPosition(const PZViewPosition& position);
+    // The frame index a superimposed frame set shows at the position; -1 when it has no frames.
+    static int GetSuperimposedFrameIndex(const PZFrameSet* frameSet, int frameIndex);
+
+    // Clamps the position onto a shown frame set and frame; (-1, -1) without frame sets.
+    virtual void ValidateCurrentPosition();
+    // Whether (frame set, frame) may be the position: -1 means none.
+    bool IsValidPosition(int frameSetIndex, int frameIndex) const { return HasFrame(frameSetIndex, frameIndex); }
+
+    void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
+    bool IsRedrawEnabled() const { return m_redrawEnabled; }
+
+    // --- draw pass (PZOViewDraw.cpp) ---
+    // One picture into the render context; false on re-entry or when the scene failed.
+    bool Draw(bool noSwap, bool interruptible);
+    // The scene in drawing order; the time spent in the frame sets in ms.
+    virtual bool DrawScene(PZDrawContext* context, bool interruptible, int* frameSetTime);
+    virtual bool DrawSuperimposedFrameSets(PZDrawContext* context, const PZViewPosition& position,
+                                           bool interruptible);
+    // Four lines half a line width inside the viewport edges.
+    void DrawBorder(PZDrawContext* context);
+    void SetShowBorder(bool on) { m_showBorder = on; }
+    bool IsShowBorder() const { return m_showBorder; }
+    void SetBorderColor(const PZColorByte& color) { m_borderColor = color; }
+    const PZColorByte& GetBorderColor() const { return m_borderColor; }
+    void SetBorderWidth(int width) { m_borderWidth = width; }
+    int GetBorderWidth() const { return m_borderWidth; }
+    void SetSuspended(bool on) { m_suspended = on; }
+    bool IsSuspended() const { return m_suspended; }
+    bool IsDrawComplete() const { return m_drawComplete; }
+    // Frame-set time when asked, else the whole pass, in ms of the monotonic clock.
+    int GetLastDrawTime(bool frameSetsOnly) const { return frameSetsOnly ? m_lastFrameSetTime : m_lastDrawDuration; }
+    int GetLastDrawStart() const { return m_lastDrawStart; }
+
     // Steps the view's animation when its frame delay has elapsed (false while the view holds
     // no animation control).
     bool StepAnimationIfDue();
@@ -126,7 +248,28 @@ private:
     PaintCallback m_paintCallback = nullptr;
     void* m_paintData = nullptr;
     int m_drawCount = 0;
+    // --- draw pass ---
+    bool m_suspended = false;
+    bool m_drawComplete = false;
+    int m_drawDepth = 0;
+    int m_lastDrawStart = 0;
+    int m_lastDrawDuration = 0;
+    int m_lastFrameSetTime = 0;
+    bool m_showBorder = false;
+    PZColorByte m_borderColor{0, 255, 0};
+    int m_borderWidth = 2;
+    // --- lists and position ---
+    PZPlotIPArray m_plots;
+    PZFrameSetIPNoParentArray m_superimposed;
+    bool m_redrawEnabled = true;
+    // --- camera, projection and picking ---
+    void NotifyPick(PZPickNotification& notification) const;
+    void SetDefaultFrustum();
     bool m_perspective = true;
-    float m_frustum[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-    float m_nearDistance = 1.0f;
+    float m_near = 0.01f;
+    float m_far = 8.0f;
+    float m_frustum[4];
+    bool m_autoClip = false;
+    float m_maxClipRatio = 10000.0f;
+    PZVector m_modelScale{1.0f, 1.0f, 1.0f};
 };

@@ -28,7 +28,7 @@ public:
     }
     PZNavigationCube& Cube() { return *GetNavigationCube(); }
     PZNavigationHandler& Nav() { return *GetNavigationHandler(); }
-    bool ComputeBoundingBox(PZBoundingBox& out, int, int, bool) const override
+    bool ComputeBoundingBox(PZBoundingBox& out, int, bool, int) const override
     {
         out = box;
         return true;

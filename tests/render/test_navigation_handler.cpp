@@ -36,7 +36,7 @@ public:
             m[i] = Nav().GetNavigationMatrix().m[i];
         GetDrawContext()->SetModelViewMatrix(m);
     }
-    bool ComputeBoundingBox(PZBoundingBox& box, int, int, bool) const override
+    bool ComputeBoundingBox(PZBoundingBox& box, int, bool, int) const override
     {
         box = m_box;
         return m_hasBox;

@@ -1,4 +1,5 @@
 #include "display/PZOFrameSet.h"
+#include "drawing/PZOPlot.h"
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
 #include "render/PZOView.h"
@@ -75,4 +76,85 @@ TEST(View, FrameSetsAndFrameLookUps)
     position.frameIndex = 1;
     view.SetCurrentPosition(position);
     EXPECT_EQ(view.GetCurrentPosition(), position);
+}
+
+// The position follows the frame-set list: clamped onto a shown set and frame, (-1, -1)
+// without frame sets, re-validated only by a removal at or before the current set.
+TEST(View, CurrentPositionFollowsTheFrameSetList)
+{
+    PZView view(0);
+    auto makeSet = [](int id, int frames) {
+        auto* set = new PZFrameSet;
+        set->SetID(id);
+        EXPECT_TRUE(set->SetNumFrames(frames));
+        return set;
+    };
+    view.AddFrameSet(makeSet(1, 0));
+    EXPECT_EQ(view.GetCurrentPosition(), PZViewPosition(0, -1));
+    view.AddFrameSet(makeSet(2, 3));
+    view.AddFrameSet(makeSet(3, 2));
+
+    struct Case { int set, frame; PZViewPosition expected; };
+    const Case cases[] = {
+        {-1, -1, {0, -1}}, {1, -1, {1, 0}}, {1, 7, {1, 2}}, {5, 1, {2, 1}}, {0, 2, {0, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        view.SetCurrentPosition(PZViewPosition(c.set, c.frame));
+        view.ValidateCurrentPosition();
+        EXPECT_EQ(view.GetCurrentPosition(), c.expected) << c.set << ", " << c.frame;
+    }
+
+    view.SetCurrentPosition(PZViewPosition(1, 2));
+    EXPECT_TRUE(view.RemoveFrameSetByID(3));   // after the current one: untouched
+    EXPECT_EQ(view.GetCurrentPosition(), PZViewPosition(1, 2));
+    EXPECT_TRUE(view.RemoveFrameSetByID(1));   // before it: what is now at index 1, clamped
+    EXPECT_EQ(view.GetCurrentPosition(), PZViewPosition(0, 2));
+    EXPECT_TRUE(view.RemoveFrameSetByID(2));
+    EXPECT_EQ(view.GetCurrentPosition(), PZViewPosition());
+}
+
+TEST(View, PlotsFollowTheViewportAndAHeadlessRedrawOnlyTouches)
+{
+    PZView view(0);
+    view.SetViewport(0, 0, 200, 100);
+    auto* plot = new PZPlot;
+    plot->SetID(8);
+    ASSERT_EQ(view.AddPlot(plot), 0);
+    EXPECT_EQ(plot->GetViewport().x1 - plot->GetViewport().x0, 200);
+    view.SetViewport(10, 0, 300, 100);
+    EXPECT_EQ(view.GetPlotByID(8)->GetViewport().x0, 10);
+    EXPECT_EQ(view.FindPlotIndex(9), -1);
+    EXPECT_TRUE(view.RemovePlotByID(8));
+    EXPECT_EQ(view.GetNumPlots(), 0);
+
+    const unsigned stamp = view.GetChangeStamp();
+    view.SetRedrawEnabled(false);
+    view.Redraw(true);
+    EXPECT_EQ(view.GetChangeStamp(), stamp);
+    view.SetRedrawEnabled(true);
+    view.Redraw(true);   // no window, no callback: nothing to paint
+    EXPECT_NE(view.GetChangeStamp(), stamp);
+}
+
+// Superimposed sets of 5 and 10 frames at frame 7 show frames 4 and 7: one set's clamp is not
+// passed on to the next.
+TEST(View, SuperimposedFrameSetsClampTheirOwnFrameIndex)
+{
+    PZView view(0);
+    int frames[2] = {5, 10};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* set = new PZFrameSet;
+        set->SetID(20 + i);
+        ASSERT_TRUE(set->SetNumFrames(frames[i]));
+        EXPECT_TRUE(view.AddSuperimposedFrameSet(set));
+    }
+    EXPECT_FALSE(view.AddSuperimposedFrameSet(nullptr));
+    EXPECT_EQ(PZView::GetSuperimposedFrameIndex(view.GetSuperimposedFrameSet(0), 7), 4);
+    EXPECT_EQ(PZView::GetSuperimposedFrameIndex(view.GetSuperimposedFrameSet(1), 7), 7);
+    EXPECT_TRUE(view.SetSuperimposedPosition(PZViewPosition(0, 7)));
+    EXPECT_EQ(view.FindSuperimposedFrameSetIndex(21), 1);
+    EXPECT_TRUE(view.RemoveSuperimposedFrameSetByID(20));
+    EXPECT_EQ(view.GetNumSuperimposedFrameSets(), 1);
 }

@@ -1,0 +1,105 @@
+// The view's plot and superimposed frame-set lists, the validation of its current position and
+// its repaint through the program's window callbacks.
+#include "render/PZOView.h"
+
+#include "display/PZOFrameSet.h"
+#include "render/PZODrawContext.h"
+#include "render/PZORenderContextWin.h"
+
+int PZView::FindPlotIndex(int plotID) const
+{
+    for (int i = 0; i < m_plots.GetCount(); ++i)
+        if (m_plots[i] && m_plots[i]->GetID() == plotID)
+            return i;
+    return -1;
+}
+
+PZPlot* PZView::GetPlotByID(int plotID) const
+{
+    const int index = FindPlotIndex(plotID);
+    return index >= 0 ? m_plots[index] : nullptr;
+}
+
+int PZView::AddPlot(PZPlot* plot)
+{
+    if (!plot)
+        return -1;
+    plot->SetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    return m_plots.Add(plot);
+}
+
+bool PZView::RemovePlot(PZPlot* plot) { return plot && RemovePlotByID(plot->GetID()); }
+
+bool PZView::RemovePlotAt(int index)
+{
+    if (index < 0 || index >= m_plots.GetCount())
+        return false;
+    m_plots.RemoveAt(index, 1, true);
+    return true;
+}
+
+bool PZView::RemovePlotByID(int plotID) { return RemovePlotAt(FindPlotIndex(plotID)); }
+
+bool PZView::AddSuperimposedFrameSet(PZFrameSet* frameSet)
+{
+    return frameSet && m_superimposed.Add(frameSet) >= 0;
+}
+
+void PZView::ValidateCurrentPosition()
+{
+    const int count = m_frameSets.GetCount();
+    if (count == 0)
+    {
+        m_position = PZViewPosition();
+        return;
+    }
+    int& set = m_position.frameSetIndex;
+    set = set < 0 ? 0 : (set >= count ? count - 1 : set);
+    const PZFrameSet* frameSet = m_frameSets[set];
+    const int frames = frameSet ? frameSet->GetNumFrames() : 0;
+    int& frame = m_position.frameIndex;
+    frame = frames == 0 ? -1 : (frame < 0 ? 0 : (frame >= frames ? frames - 1 : frame));
+}
+
+// Marks the picture out of date; a window repaints through the program's callbacks, a headless
+// view only through its paint callback.
+void PZView::Redraw(bool now)
+{
+    if (!m_redrawEnabled)
+        return;
+    Touch();
+    const PZRenderContext* context = m_drawContext ? m_drawContext->GetRenderContext() : nullptr;
+    const PZWindowHandle* window = context ? context->GetWindow() : nullptr;
+    if (window)
+    {
+        if (window->invalidate)
+            window->invalidate(window->user);
+        if (now && window->paintNow)
+            window->paintNow(window->user);
+        return;
+    }
+    if (now && m_paintCallback)
+        m_paintCallback(this, m_paintData);
+}
+
+int PZView::GetSuperimposedFrameIndex(const PZFrameSet* frameSet, int frameIndex)
+{
+    const int frames = frameSet ? frameSet->GetNumFrames() : 0;
+    return frameIndex < frames ? frameIndex : frames - 1;
+}
+
+bool PZView::SetSuperimposedPosition(const PZViewPosition& position)
+{
+    for (int i = 0; i < m_superimposed.GetCount(); ++i)
+    {
+        PZFrameSet* frameSet = m_superimposed[i];
+        if (!frameSet)
+            continue;
+        // Each set is clamped from the view's own index: sets of 5 and 10 frames at index 7
+        // show frames 4 and 7.
+        PZViewPosition own = position;
+        own.frameIndex = GetSuperimposedFrameIndex(frameSet, position.frameIndex);
+        frameSet->UpdateBeforeDraw(&own);
+    }
+    return true;
+}

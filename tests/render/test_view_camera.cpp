@@ -1,0 +1,316 @@
+// The view's projection, clip distances, model scale, pick rays and selection volumes; none of
+// these needs a render context.
+#include "core/PZOBoundingBox.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "render/PZODrawContext.h"
+#include "render/PZONavigationHandler.h"
+#include "render/PZOPartitioner.h"
+#include "render/PZOSelection.h"
+#include "render/PZOView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+// n unit quads in a row along x from 0, at height z.
+PZPart* MakeQuads(int n, float z)
+{
+    auto* part = new PZPart;
+    auto* nodes = new PZDisplayNodes;
+    auto* set = new PZNodes;
+    for (int i = 0; i <= n; ++i)
+    {
+        set->AddNode(PZVector(float(i), 0.0f, z));
+        set->AddNode(PZVector(float(i), 1.0f, z));
+    }
+    nodes->SetNodes(set);
+    EXPECT_TRUE(nodes->SetConstantNormals(PZVector(0, 0, 1), n));
+    auto* partIFS = new PZPartIFS;
+    PZIFS& ifs = *partIFS->GetIFS();
+    EXPECT_TRUE(ifs.Allocate(n, 4 * n, false, 0, false, true, false));
+    for (int i = 0; i < n; ++i)
+    {
+        const int quad[4] = {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1};
+        EXPECT_TRUE(ifs.AddPolygon(quad, 4, -1));
+    }
+    ifs.SetUniformNodeCount(4);
+    part->SetPartIFS(partIFS);
+    part->SetDisplayNodes(nodes);
+    part->UpdateBoundingBoxes(true, true, true);
+    return part;
+}
+
+// A view of 100 x 100 pixels on one frame set of one frame: a unit quad at z = 0 (part 0) and
+// one at z = 1 (part 1), the camera reset onto them.
+struct Scene
+{
+    PZFrameSetManager manager{nullptr};
+    PZFrameSet* frameSet = new PZFrameSet;
+    PZView view{1};
+    PZPickNotification last;
+    int notified = 0;
+
+    Scene()
+    {
+        frameSet->SetID(4);
+        manager.AddFrameSet(frameSet);
+        frameSet->SetNumFrames(1);
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+        PZFrame& frame = *frameSet->GetFrame(0);
+        frame.SetNumParts(2);
+        frameSet->SetNumPartAttributes(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            PZPart* part = MakeQuads(1, float(i));
+            part->SetAttributeIndex(i);
+            frame.SetPart(i, part);
+        }
+        manager.SetPickHandler(
+            [](PZPickNotification* n, int, void* user) {
+                auto* self = static_cast<Scene*>(user);
+                self->last = *n;
+                ++self->notified;
+                return 1;
+            },
+            0, this);
+        view.SetViewport(0, 0, 100, 100);
+        view.AddFrameSet(frameSet);
+        PZViewPosition position;
+        position.frameSetIndex = 0;
+        position.frameIndex = 0;
+        view.SetCurrentPosition(position);
+        view.ResetViewpoint(false);
+    }
+};
+
+}   // namespace
+
+TEST(ViewCamera, DefaultFieldOfViewClipPlanesAndResize)
+{
+    PZView view(0);
+    float horizontal = 0.0f;
+    EXPECT_NEAR(view.GetFieldOfView(&horizontal), 40.0f, 1e-3f);
+    EXPECT_NEAR(horizontal, 40.0f, 1e-3f);
+    EXPECT_TRUE(view.HasDefaultClipPlanes());
+    EXPECT_FLOAT_EQ(view.GetAspectRatio(), 1.0f);
+
+    // A resize keeps the top edge and widens the frustum with the aspect ratio.
+    view.SetViewport(0, 0, 400, 300);
+    float f[4];
+    view.GetFrustum(f);
+    const float top = f[3];
+    EXPECT_FLOAT_EQ(f[2], top * 4.0f / 3.0f);
+    view.SetViewport(0, 0, 800, 300);
+    view.GetFrustum(f);
+    EXPECT_FLOAT_EQ(f[3], top);
+    EXPECT_FLOAT_EQ(f[2], top * 8.0f / 3.0f);
+    EXPECT_FLOAT_EQ(f[0], -f[2]);
+
+    // A huge far keeps the far distance; perspective scales the frustum with the near one.
+    EXPECT_TRUE(view.SetClipPlanes(0.5f, 3.0e38f));
+    float nearValue = 0, farValue = 0;
+    view.GetClipPlanes(&nearValue, &farValue);
+    EXPECT_FLOAT_EQ(nearValue, 0.5f);
+    EXPECT_FLOAT_EQ(farValue, 8.0f);
+    float scaled[4];
+    view.GetFrustum(scaled);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(scaled[i], f[i] * 50.0f);
+    EXPECT_FALSE(view.HasDefaultClipPlanes());
+
+    // Refused values change nothing.
+    const float bad[4] = {1.0f, -1.0f, -1.0f, 1.0f};
+    EXPECT_FALSE(view.SetClipPlanes(2.0f, 1.0f));
+    EXPECT_FALSE(view.SetClipAndFrustum(0.1f, 1.0f, bad));
+    EXPECT_FALSE(view.SetFieldOfView(0.1f, 1.0f, 0.0f));
+    view.GetClipPlanes(&nearValue, &farValue);
+    EXPECT_FLOAT_EQ(nearValue, 0.5f);
+
+    EXPECT_TRUE(view.SetFieldOfView(1.0f, 10.0f, 90.0f));
+    EXPECT_NEAR(view.GetFieldOfView(), 90.0f, 1e-3f);
+}
+
+TEST(ViewCamera, AutoClipFallbacks)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    // The camera looks from z = 2.5 at the box 0..1: the box lies 1.5..2.5 in front.
+    EXPECT_TRUE(view.ComputeClipPlanes(scene.frameSet));
+    float nearValue = 0, farValue = 0;
+    view.GetClipPlanes(&nearValue, &farValue);
+    EXPECT_NEAR(nearValue, 1.49f, 1e-4f);
+    EXPECT_NEAR(farValue, 2.51f, 1e-4f);
+
+    // Inside the box: near would fall behind the eye and becomes far / 10000.
+    auto* handler = view.GetNavigationHandler();
+    ASSERT_TRUE(handler->LookAt(PZVector(0.5f, 0.5f, 0.5f), PZVector(0.5f, 0.5f, -1.0f), PZVector(0, 1, 0)));
+    EXPECT_TRUE(view.ComputeClipPlanes(scene.frameSet));
+    view.GetClipPlanes(&nearValue, &farValue);
+    EXPECT_NEAR(farValue, 0.51f, 1e-4f);
+    EXPECT_NEAR(nearValue, farValue / 10000.0f, 1e-8f);
+
+    // The box wholly behind the eye: near 0.01 L and far 8 L.
+    ASSERT_TRUE(handler->LookAt(PZVector(0.5f, 0.5f, -3.0f), PZVector(0.5f, 0.5f, -9.0f), PZVector(0, 1, 0)));
+    EXPECT_TRUE(view.ComputeClipPlanes(scene.frameSet));
+    view.GetClipPlanes(&nearValue, &farValue);
+    EXPECT_FLOAT_EQ(nearValue, 0.01f);
+    EXPECT_FLOAT_EQ(farValue, 8.0f);
+}
+
+TEST(ViewCamera, RaysStayInsideTheViewportAndLeaveOpenGLAlone)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    PZRaySpecification ray;
+    // The cached matrices are stale until a draw: only the own projection gives a ray.
+    EXPECT_FALSE(view.ComputeRay(50, 50, ray, false));
+    struct Case { int x, y; bool ok; };
+    const Case cases[] = {{0, 0, true}, {99, 99, true}, {100, 50, false}, {50, 100, false}, {-1, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(view.ComputeRay(c.x, c.y, ray, true), c.ok) << c.x << ", " << c.y;
+
+    ASSERT_TRUE(view.ComputeRay(50, 49, ray, true));
+    EXPECT_NEAR(ray.rayVect.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(ray.rayPoint.x, 0.5f, 0.02f);
+    EXPECT_NEAR(ray.rayPoint.y, 0.5f, 0.02f);
+    EXPECT_EQ(ray.view, &view);
+    EXPECT_EQ(ray.pixel[0], 50);
+    EXPECT_EQ(ray.pixel[1], 49);
+    view.GetNavigationHandler()->SetZoomFactor(2.0f);
+    ASSERT_TRUE(view.ComputeRay(50, 49, ray, true));
+    EXPECT_FLOAT_EQ(ray.fRayRadius, 0.0025f);
+}
+
+TEST(ViewCamera, PickGivesTheNearestPolygonAndNotifies)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    PZRaySpecification ray;
+    ASSERT_TRUE(view.ComputeRay(50, 49, ray, true));
+    PZPickResult result;
+    EXPECT_TRUE(view.PickWithRay(ray, &result, 0, true, 2));
+    ASSERT_GE(result.GetNumItems(), 1);
+    EXPECT_EQ(result.GetItem(0)->m_part.index, 1);
+    EXPECT_EQ(scene.notified, 1);
+    EXPECT_EQ(scene.last.found, 1);
+    EXPECT_EQ(scene.last.view, &view);
+    EXPECT_EQ(scene.last.frameSet, scene.frameSet);
+    EXPECT_EQ(scene.last.frameIndex, 0);
+
+    // Stale matrices: no ray, yet the handler still hears of the miss.
+    EXPECT_FALSE(view.Pick(50, 49, &result, 0, true, 2));
+    EXPECT_EQ(scene.notified, 2);
+    EXPECT_EQ(scene.last.found, 0);
+
+    // Without a current frame the pick fails and still notifies.
+    PZViewPosition none;
+    view.SetCurrentPosition(none);
+    EXPECT_FALSE(view.PickWithRay(ray, &result, 0, true, 2));
+    EXPECT_EQ(scene.notified, 3);
+    EXPECT_EQ(scene.last.frameSet, nullptr);
+}
+
+// Scaling z by 2 about the box centre puts the quads at -0.5 and 1.5; a ray in the scaled
+// scene still finds the upper quad, at its scaled height.
+TEST(ViewCamera, ModelScaleAboutTheBoxCentre)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    EXPECT_FALSE(view.HasModelScale());
+    view.SetModelScale(1.0f, 1.0f, 1.000001f);
+    EXPECT_FALSE(view.HasModelScale());
+    const unsigned stamp = view.GetChangeStamp();
+    view.SetModelScale(1.0f, 1.0f, 2.0f);
+    EXPECT_TRUE(view.HasModelScale());
+    EXPECT_NE(view.GetChangeStamp(), stamp);
+
+    PZBoundingBox box;
+    ASSERT_TRUE(view.ComputeBoundingBox(box, 0, true, 0));
+    EXPECT_FLOAT_EQ(box.min.z, -0.5f);
+    EXPECT_FLOAT_EQ(box.max.z, 1.5f);
+    ASSERT_TRUE(view.ComputeBoundingBox(box, 0, false, 0));
+    EXPECT_FLOAT_EQ(box.max.z, 1.0f);
+
+    PZPickResult result;
+    ASSERT_TRUE(view.PickAlongLine(PZVector(0.5f, 0.5f, 10.0f), PZVector(0.0f, 0.0f, -3.0f), &result, 0, false, 2));
+    EXPECT_EQ(result.GetItem(0)->m_part.index, 1);
+    // Just above the upper quad in the scaled scene is above nothing in model space either;
+    // between the scaled quads a downward ray finds only the lower one.
+    EXPECT_TRUE(view.PickAlongLine(PZVector(0.5f, 0.5f, 1.2f), PZVector(0.0f, 0.0f, -1.0f), &result, 0, false, 2));
+    EXPECT_EQ(result.GetItem(0)->m_part.index, 0);
+}
+
+// With the draw context's matrices set to an orthographic look down -z over 0..100 pixels =
+// 0..100 units, the volume planes keep and drop known points.
+TEST(ViewCamera, SelectionVolumesKeepAndDropKnownPoints)
+{
+    PZView view(0);
+    view.SetViewport(0, 0, 100, 100);
+    PZDrawContext& context = *view.GetDrawContext();
+    context.SetViewportCache(0, 0, 100, 100);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // glOrtho(0, 100, 0, 100, 1, 10)
+    const double ortho[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 9, 0, -1, -1, -11.0 / 9, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(ortho);
+
+    // Pixel rows count from the top: row 79 is y = 20.5 in the scene.
+    struct Case { int x0, y0, x1, y1, kind; PZVector in, out; };
+    const Case cases[] = {
+        {20, 79, 20, 19, 0, PZVector(10, 50, -5), PZVector(30, 50, -5)},   // left of a line drawn upwards
+        {20, 19, 20, 79, 0, PZVector(30, 50, -5), PZVector(10, 50, -5)},   // drawn downwards: reversed
+        {20, 79, 20, 19, 1, PZVector(10, 50, -5), PZVector(30, 50, -5)},   // kind 1 reverses only for dx > 0
+        {20, 79, 30, 19, 1, PZVector(40, 50, -5), PZVector(10, 50, -5)},
+        {20, 79, 80, 79, 2, PZVector(50, 50, -5), PZVector(50, 10, -5)},
+        {20, 79, 80, 79, 3, PZVector(50, 50, -5), PZVector(50, 10, -5)},   // kind 3 reverses only for dy > 0
+        {20, 79, 80, 69, 3, PZVector(50, 10, -5), PZVector(50, 50, -5)},
+        {20, 79, 80, 19, 4, PZVector(50, 50, -5), PZVector(90, 50, -5)},
+        {20, 79, 80, 19, 4, PZVector(50, 50, -9), PZVector(50, 90, -5)},
+        {20, 49, 80, 49, 5, PZVector(50, 50.5f, -5), PZVector(10, 50.5f, -5)},
+    };
+    for (const Case& c : cases)
+    {
+        PZPartitionerPlanes planes;
+        ASSERT_TRUE(view.BuildSelectionVolume(c.x0, c.y0, c.x1, c.y1, c.kind, true, planes)) << c.kind;
+        EXPECT_TRUE(planes.IsPointInside(c.in)) << "kind " << c.kind << " x0 " << c.x0;
+        EXPECT_FALSE(planes.IsPointInside(c.out)) << "kind " << c.kind << " x0 " << c.x0;
+    }
+    PZPartitionerPlanes planes;
+    EXPECT_FALSE(view.BuildSelectionVolume(20, 20, 120, 20, 4, true, planes));
+    EXPECT_FALSE(view.BuildSelectionVolume(20, 20, 30, 20, 6, true, planes));
+}
+
+// After zooming to a pixel rectangle its centre lies in the middle of the view, and the zoom
+// grows by the rectangle's smaller share of the view.
+TEST(ViewCamera, ZoomToRectangleCentresTheRectangle)
+{
+    for (bool perspective : {true, false})
+    {
+        Scene scene;
+        PZView& view = scene.view;
+        view.SetPerspective(perspective, false);
+        auto hitAtZ1 = [&view](int x, int y) {
+            PZRaySpecification ray;
+            EXPECT_TRUE(view.ComputeRay(x, y, ray, true));
+            const float t = (1.0f - ray.rayPoint.z) / ray.rayVect.z;
+            return ray.rayPoint + ray.rayVect * t;
+        };
+        const PZVector target = hitAtZ1(30, 60);
+        const int rect[4] = {20, 50, 40, 70};
+        ASSERT_TRUE(view.ZoomToRectangle(rect)) << perspective;
+        EXPECT_FLOAT_EQ(view.GetNavigationHandler()->GetZoomFactor(), 5.0f);
+        const PZVector centre = hitAtZ1(50, 50);
+        EXPECT_NEAR(centre.x, target.x, 0.01f) << perspective;
+        EXPECT_NEAR(centre.y, target.y, 0.01f) << perspective;
+        const int flat[4] = {20, 50, 40, 50};
+        EXPECT_FALSE(view.ZoomToRectangle(flat));
+    }
+}
