@@ -99,11 +99,14 @@ bool VisitItemFrames(const PZFrameSet& frameSet, const PZViewPosition* position,
 }
 } // namespace
 
-// The frames compute their displayed items once the item computations are in place; until then
-// the passes visit the frames and report no change.
-bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool)
+// Cut planes and iso surfaces are computed by each frame from its own state; cut surfaces
+// follow once their frame computation exists.
+bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_cutPlanes)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateCutPlanes(*m_cutPlanes, force, nullptr); });
 }
 
 bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool)
@@ -111,9 +114,12 @@ bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool)
     return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
 }
 
-bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool)
+bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_isoSurfaces)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateIsoSurfaces(*m_isoSurfaces, force, nullptr); });
 }
 
 bool PZFrameSet::UpdateParticleTraces(const PZViewPosition*, bool)

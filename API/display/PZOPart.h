@@ -22,6 +22,8 @@
 #include <memory>
 #include <unordered_set>
 
+class PZCutPlaneSettings;
+class PZIsoSurfaceSettings;
 class PZColorLegend;
 class PZDataFEMElements;
 class PZDataFEMPart;
@@ -279,6 +281,14 @@ public:
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
+
+    // --- parts of visualisation items (PZOPartItemParts.cpp) ---
+    // The section of this part by the cut plane (part type 2) or at the iso value (type 1),
+    // carrying the results the settings name from the frame's state, cut in this part's own
+    // space and drawn with this part's transformation; null when nothing is cut or an input
+    // is missing. The caller owns the new part.
+    PZPart* CreateCutPlanePart(const PZCutPlaneSettings& settings) const;
+    PZPart* CreateIsoSurfacePart(const PZIsoSurfaceSettings& settings) const;
 
     // --- shrunken elements, mesh, outline and contour lines ---
     // Every element of the data part drawn on its own, its nodes moved the shrink factor of the
