@@ -157,23 +157,32 @@ public:
     // --- visualisation items (PZOFrameItems.cpp) ---
     int GetNumCutPlanes() const { return m_cutPlanes.GetCount(); }
     PZDisplayCutPlane* GetCutPlane(int index) const { return m_cutPlanes[index]; }
+    int GetNumCutSurfaces() const { return m_cutSurfaces.GetCount(); }
+    PZDisplayCutSurface* GetCutSurface(int index) const { return m_cutSurfaces[index]; }
     int GetNumIsoSurfaces() const { return m_isoSurfaces.GetCount(); }
     PZDisplayIsoSurface* GetIsoSurface(int index) const { return m_isoSurfaces[index]; }
     // The first non-null item with that settings ID, -1 if none.
     int FindCutPlaneIndex(int id) const;
     int FindIsoSurfaceIndex(int id) const;
+    int FindCutSurfaceIndex(int id) const;
     // Deletes every item of the kind and frees the array.
     void RemoveAllCutPlanes() { m_cutPlanes.SetSize(0); }
     void RemoveAllIsoSurfaces() { m_isoSurfaces.SetSize(0); }
+    void RemoveAllCutSurfaces() { m_cutSurfaces.SetSize(0); }
     // Brings the kind's items in step with the manager and recomputes those whose settings
     // changed (or all when forced); true when any item was recomputed.
     bool UpdateCutPlanes(const PZCutPlaneManager& manager, bool force, PZProgress* progress);
     bool UpdateIsoSurfaces(const PZIsoSurfaceManager& manager, bool force, PZProgress* progress);
+    bool UpdateCutSurfaces(const PZCutSurfaceManager& manager, bool force, PZProgress* progress);
     // One item for this frame's state: read pre-computed from the database's interface, else
     // built part by part. True once computed.
     virtual bool ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZDisplayCutPlane& item,
                                  PZProgress* progress);
     virtual bool ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index, PZDisplayIsoSurface& item,
+                                   PZProgress* progress);
+    // One part over the settings' surface carrying the results every part samples onto it;
+    // false when the part cannot be made or the settings hold no surface.
+    virtual bool ComputeCutSurface(const PZCutSurfaceSettings& settings, int index, PZDisplayCutSurface& item,
                                    PZProgress* progress);
     // The data state's result of that ID for the data part the key names; null when the frame
     // has no data state or any of them is missing.

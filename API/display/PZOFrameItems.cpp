@@ -1,4 +1,4 @@
-// A frame's cut planes and iso surfaces: kept in step with the frame set's managers, recomputed
+// A frame's cut planes, iso surfaces and cut surfaces: kept in step with the frame set's managers, recomputed
 // only when their settings changed, read pre-computed from the database's interface when it has
 // them, else built part by part from this frame's state.
 #include "core/PZODateTime.h"
@@ -17,7 +17,9 @@
 #include "display/PZOPartResults.h"
 #include "files/PZOInfoHandler.h"
 
+#include <cfloat>
 #include <cmath>
+#include <new>
 #include <cstdarg>
 
 namespace
@@ -140,6 +142,11 @@ int PZFrame::FindIsoSurfaceIndex(int id) const
     return FindItemIndex(m_isoSurfaces, id);
 }
 
+int PZFrame::FindCutSurfaceIndex(int id) const
+{
+    return FindItemIndex(m_cutSurfaces, id);
+}
+
 int PZFrame::GetIndexInFrameSet() const
 {
     if (!m_frameSet)
@@ -174,6 +181,14 @@ bool PZFrame::UpdateIsoSurfaces(const PZIsoSurfaceManager& manager, bool force, 
     return UpdateItems<PZDisplayIsoSurfaceArray, PZIsoSurfaceManager, PZIsoSurfaceSettings>(
         m_isoSurfaces, manager, synced, force,
         [&](const PZIsoSurfaceSettings& s, int i, PZDisplayIsoSurface& item) { ComputeIsoSurface(s, i, item, progress); });
+}
+
+bool PZFrame::UpdateCutSurfaces(const PZCutSurfaceManager& manager, bool force, PZProgress* progress)
+{
+    const bool synced = SynchronizeDisplayedCutSurfaces(m_cutSurfaces, manager);
+    return UpdateItems<PZDisplayCutSurfaceArray, PZCutSurfaceManager, PZCutSurfaceSettings>(
+        m_cutSurfaces, manager, synced, force,
+        [&](const PZCutSurfaceSettings& s, int i, PZDisplayCutSurface& item) { ComputeCutSurface(s, i, item, progress); });
 }
 
 bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZDisplayCutPlane& item,
@@ -254,5 +269,64 @@ bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index,
             delete part;
     }
     FrameInfoMessage(*this, "Iso surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    return true;
+}
+
+bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index, PZDisplayCutSurface& item,
+                                PZProgress* progress)
+{
+    PZStopWatch watch;
+    watch.Start();
+    item.ClearParts();
+    item.SetSettings(settings);
+    if (PZDataInterface* source = PrecomputedInterface(*this);
+        source && source->GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings), GetStateID(), index,
+                                        &item, progress))
+    {
+        FrameInfoMessage(*this, "Pre-computed cut surface read from interface.");
+        return true;
+    }
+    // Without a surface there is nothing to carry results (the normals would have no faces).
+    if (!settings.GetSurface() || !settings.GetNodes())
+        return false;
+
+    PZPart* surface = new (std::nothrow) PZPart(PZ_PART_CUT_SURFACE);
+    PZDisplayNodes* nodes = surface ? new (std::nothrow) PZDisplayNodes : nullptr;
+    if (!nodes)
+    {
+        delete surface;
+        return PZAllocError("PZFrame::ComputeCutSurface()", __FILE_NAME__, __LINE__);
+    }
+    surface->SetPartIFS(settings.GetSurface());
+    nodes->SetNodes(settings.GetNodes());
+    surface->SetDisplayNodes(nodes);
+    settings.GetSurface()->ComputeNormals(nodes, false, nullptr, FLT_MAX);
+
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        PZPart* source = m_parts[i];
+        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
+            continue;
+        // The parts find the surface's points through their element search trees, built once.
+        if (source->GetDataPart() && !source->GetDisplacements())
+            source->GetDataPart()->CreateSearchTree(false);
+        source->MapResultsToCutSurface(settings, *surface);
+    }
+
+    surface->SetFrame(this);
+    surface->SetAttributeIndex(index);
+    surface->UpdateFringeColors(false);
+    surface->GetPartIFS()->SetFlag(false);
+    surface->PrepareForDrawing();
+    if (settings.GetContourResultID().first >= 0)
+        surface->UpdateContourLines();
+    if (!settings.GetTransformation().IsIdentity())
+        surface->SetTransformationMatrix(settings.GetTransformation().m);
+    if (item.AddPart(surface) < 0)
+    {
+        delete surface;
+        return false;
+    }
+    FrameInfoMessage(*this, "cut surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
     return true;
 }

@@ -99,8 +99,7 @@ bool VisitItemFrames(const PZFrameSet& frameSet, const PZViewPosition* position,
 }
 } // namespace
 
-// Cut planes and iso surfaces are computed by each frame from its own state; cut surfaces
-// follow once their frame computation exists.
+// Each frame computes its items from its own state.
 bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool force)
 {
     if (!m_cutPlanes)
@@ -109,9 +108,12 @@ bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool force)
                            [&](PZFrame& frame) { return frame.UpdateCutPlanes(*m_cutPlanes, force, nullptr); });
 }
 
-bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool)
+bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_cutSurfaces)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateCutSurfaces(*m_cutSurfaces, force, nullptr); });
 }
 
 bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool force)

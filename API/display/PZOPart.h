@@ -23,6 +23,7 @@
 #include <unordered_set>
 
 class PZCutPlaneSettings;
+class PZCutSurfaceSettings;
 class PZIsoSurfaceSettings;
 class PZColorLegend;
 class PZDataFEMElements;
@@ -289,6 +290,10 @@ public:
     // is missing. The caller owns the new part.
     PZPart* CreateCutPlanePart(const PZCutPlaneSettings& settings) const;
     PZPart* CreateIsoSurfacePart(const PZIsoSurfaceSettings& settings) const;
+    // Samples this part's results of the frame's state onto the cut surface's part (type 3),
+    // whose nodes the settings' matrix (and this part's transformation) bring into this part's
+    // model; false when an input is missing or the sampling fails.
+    bool MapResultsToCutSurface(const PZCutSurfaceSettings& settings, PZPart& surface) const;
 
     // --- shrunken elements, mesh, outline and contour lines ---
     // Every element of the data part drawn on its own, its nodes moved the shrink factor of the

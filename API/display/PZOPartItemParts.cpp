@@ -1,7 +1,8 @@
-// The display parts of cut planes and iso surfaces built from one FEM display part: this part
-// picks the result values of the frame's state, brings the item into its own space and hands
+// The display parts of cut planes and iso surfaces built from one FEM display part, and its
+// results sampled onto a cut surface: this part picks the result values of the frame's state, brings the item into its own space and hands
 // everything to the data part's intersection; the data part computes the geometry.
 #include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
@@ -172,4 +173,36 @@ PZPart* PZPart::CreateIsoSurfacePart(const PZIsoSurfaceSettings& settings) const
     if (part && GetDrawTransformationMatrix(transform))
         part->SetTransformationMatrix(transform.m);
     return part;
+}
+
+bool PZPart::MapResultsToCutSurface(const PZCutSurfaceSettings& settings, PZPart& surface) const
+{
+    if (!m_dataPart || !m_frame)
+        return false;
+    const PZPartKey key = DataKeyOf(*this);
+    const PZDataPartScalarResult* scalar = m_frame->GetStateScalarResult(key, settings.GetMapScalarResultID());
+    const PZDataPartScalarResult* contour = m_frame->GetStateScalarResult(key, settings.GetContourResultID());
+    const PZDataPartVectorResult* vector = m_frame->GetStateVectorResult(key, settings.GetMapVectorResultID());
+
+    PZMatrix4 matrix = settings.GetTransformation();
+    PZMatrix4 own;
+    if (GetDrawTransformationMatrix(own))
+        matrix.Multiply(own);
+    PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    if (!nodes)
+        return false;
+    if (!m_dataPart->ResampleResults(surface, matrix.IsIdentity() ? nullptr : &matrix, scalar, contour, vector, nodes))
+        return false;
+
+    // The surface's components say which results they show.
+    const PZIntPair& scalarID = settings.GetMapScalarResultID();
+    const PZIntPair& contourID = settings.GetContourResultID();
+    const PZIntPair& vectorID = settings.GetMapVectorResultID();
+    if (scalar && surface.GetScalarResult())
+        surface.GetScalarResult()->SetResultID(scalarID.first, scalarID.second);
+    if (contour && surface.GetContourLines())
+        surface.GetContourLines()->SetResultID(contourID.first, contourID.second);
+    if (vector && surface.GetNumVectorResults() > 0 && surface.GetVectorResult(0))
+        surface.GetVectorResult(0)->SetResultID(vectorID.first, vectorID.second);
+    return true;
 }

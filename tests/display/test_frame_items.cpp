@@ -1,8 +1,9 @@
-// A frame's cut planes and iso surfaces: the update pass, the per-part builders (visibility,
+// A frame's cut planes, iso surfaces and cut surfaces: the update pass, the per-part builders (visibility,
 // transformations, result mappings, carpet plot) and the pre-computed route through a fake
 // data interface. The frame shows two blocks of two unit hexahedra: part 10 at the origin,
 // part 20 moved by (0, 5, 0).
 #include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -26,6 +27,7 @@
 #include "render/PZOAPIInstance.h"
 #include "render/PZODisplayManager.h"
 #include "support/QuietErrorsTest.h"
+#include "support/display_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -449,4 +451,45 @@ TEST_F(FrameItems, PrecomputedItemsComeFromTheInterfaceWhenItHasThem)
     frame->UpdateCutPlanes(planes(), true, nullptr);
     EXPECT_EQ(frame->GetCutPlane(0)->GetNumParts(), 2) << "a refusing interface falls through";
     EXPECT_EQ(handler->Count("Pre-computed cutplane read from interface."), 1);
+}
+
+TEST_F(FrameItems, CutSurfacesCarryTheResultsThePartsSampleOntoThem)
+{
+    const int index = frameSet->GetCutSurfaceManager()->Add(-1, false);
+    PZCutSurfaceSettings& settings = *frameSet->GetCutSurfaceManager()->GetCutSurface(index);
+    settings.SetMapScalarResultID(kNodeScalar);
+
+    // No surface yet: nothing to compute.
+    EXPECT_TRUE(frame->UpdateCutSurfaces(*frameSet->GetCutSurfaceManager(), false, nullptr));
+    EXPECT_EQ(frame->GetCutSurface(0)->GetNumParts(), 0);
+
+    // One square across part 10 at x = 0.5: node values there are the mean of x = 0 and x = 1.
+    PZDisplayNodes* display = MakeDisplayNodes({{0.5f, 0, 0}, {0.5f, 1, 0}, {0.5f, 1, 1}, {0.5f, 0, 1}});
+    auto* surface = new PZPartIFS;
+    AddAll(*surface, {{0, 1, 2, 3}});
+    settings.SetSurface(surface);
+    settings.SetNodes(PZGetNodes(display));
+    display->Release();
+    EXPECT_TRUE(frame->UpdateCutSurfaces(*frameSet->GetCutSurfaceManager(), false, nullptr));
+    ASSERT_EQ(frame->GetCutSurface(0)->GetNumParts(), 1);
+    const PZPart& part = *frame->GetCutSurface(0)->GetPart(0);
+    EXPECT_EQ(part.GetPartType(), PZ_PART_CUT_SURFACE);
+    EXPECT_EQ(part.GetAttributeIndex(), 0);
+    EXPECT_EQ(part.GetTransformationMatrix(), nullptr) << "an identity matrix is not handed on";
+    ASSERT_NE(part.GetScalarResult(), nullptr);
+    EXPECT_EQ(part.GetScalarResult()->GetResultID(), kNodeScalar);
+    const PZFloatArray* values = PZPartScalarResult::GetDataResult(part.GetScalarResult())->GetValues();
+    ASSERT_EQ(values->GetCount(), 4);
+    // Sampled from part 10's first hexahedron (values 1 + node index, nodes x fastest over
+    // (3, 2, 2)): defined, inside its range, and growing with y and more with z.
+    for (int n = 0; n < 4; ++n)
+    {
+        EXPECT_GT((*values)[n], 1.0f) << n;
+        EXPECT_LT((*values)[n], 11.0f) << n;
+    }
+    EXPECT_LT((*values)[0], (*values)[1]);
+    EXPECT_LT((*values)[1], (*values)[3]);
+    EXPECT_LT((*values)[3], (*values)[2]);
+    EXPECT_EQ(handler->CountStarting("cut surface (1) computed. Time: "), 1);
+    EXPECT_FALSE(frame->UpdateCutSurfaces(*frameSet->GetCutSurfaceManager(), false, nullptr));
 }
