@@ -296,6 +296,11 @@ TEST_F(FrameItems, PlanesAreComputedOnceAndRecomputedOnlyWhenTheirSettingsChange
     EXPECT_EQ(frame->GetCutPlane(0)->GetID(), second.GetID());
     frame->RemoveAllCutPlanes();
     EXPECT_EQ(frame->GetNumCutPlanes(), 0);
+
+    // The frame set's pass drives every frame the same way.
+    EXPECT_TRUE(frameSet->UpdateCutPlanes(nullptr, false));
+    EXPECT_EQ(frame->GetNumCutPlanes(), 1);
+    EXPECT_FALSE(frameSet->UpdateCutPlanes(nullptr, false));
 }
 
 TEST_F(FrameItems, VisiblePartsOnlySkipsHiddenPartsForPlanesAndIsoSurfaces)
