@@ -23,6 +23,8 @@
 #include <unordered_set>
 
 class PZCutPlaneSettings;
+class PZParticleTraceMethod;
+struct PZParticleTracePoint;
 class PZCutSurfaceSettings;
 class PZIsoSurfaceSettings;
 class PZColorLegend;
@@ -294,6 +296,17 @@ public:
     // whose nodes the settings' matrix (and this part's transformation) bring into this part's
     // model; false when an input is missing or the sampling fails.
     bool MapResultsToCutSurface(const PZCutSurfaceSettings& settings, PZPart& surface) const;
+    // Moves one particle through this part with the method, from the entry point until it
+    // leaves, stops, passes the end time (above 2.99e38: none) or room points are recorded.
+    // Steps run in the part's own space; recorded positions (appended to positions) and the
+    // last point are in world space. The optional lists get each recorded point's time, map
+    // scalar, map vector and orientation; element gets the last element when the particle
+    // leaves. Returns the number of points recorded (the entry point included), -1 when the
+    // method cannot work in this part or a step fails.
+    int TraceParticle(const PZParticleTraceMethod& method, int room, float endTime, bool backward,
+                      const PZParticleTracePoint& entry, PZParticleTracePoint& last, PZVectorArray& positions,
+                      PZFloatArray* times, PZFloatArray* mapScalars, PZVectorArray* mapVectors,
+                      PZVectorArray* orientations, int* element);
 
     // --- shrunken elements, mesh, outline and contour lines ---
     // Every element of the data part drawn on its own, its nodes moved the shrink factor of the
