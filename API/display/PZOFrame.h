@@ -188,6 +188,11 @@ public:
     // has no data state or any of them is missing.
     PZDataPartScalarResult* GetStateScalarResult(const PZPartKey& key, const PZIntPair& resultID) const;
     PZDataPartVectorResult* GetStateVectorResult(const PZPartKey& key, const PZIntPair& resultID) const;
+    // The part (not in skip, which may be null) whose box holds the point and which finds the
+    // element nearest to it; on ties the earlier part. part is -1 and the result false when
+    // none does.
+    bool FindElementAtPoint(const PZVector& point, int& part, int& element, int& face, const PZIntArray* skip,
+                            float tolerance, bool useSearchTree) const;
     // This frame's index in its frame set, -1 when it is not in one.
     int GetIndexInFrameSet() const;
 

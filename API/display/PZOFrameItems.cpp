@@ -147,6 +147,30 @@ int PZFrame::FindCutSurfaceIndex(int id) const
     return FindItemIndex(m_cutSurfaces, id);
 }
 
+bool PZFrame::FindElementAtPoint(const PZVector& point, int& part, int& element, int& face, const PZIntArray* skip,
+                                 float tolerance, bool useSearchTree) const
+{
+    part = element = face = -1;
+    float best = 1e30f;
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* candidate = m_parts[i];
+        // The nodes' box, not the cached one: a part's cache may not have been computed yet.
+        PZBoundingBox box;
+        if (!candidate || (skip && skip->Find(i, 0) >= 0) || !candidate->GetBoundingBox(box, 0, false, false) ||
+            !box.Contains(point))
+            continue;
+        int e = -1, f = -1;
+        float distance = 1e30f;
+        if (candidate->FindElementAtPoint(point, &e, &f, tolerance, &distance, useSearchTree) && distance < best)
+        {
+            best = distance;
+            part = i, element = e, face = f;
+        }
+    }
+    return part >= 0;
+}
+
 int PZFrame::GetIndexInFrameSet() const
 {
     if (!m_frameSet)

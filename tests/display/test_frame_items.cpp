@@ -198,6 +198,9 @@ protected:
         auto* display = new PZDisplayNodes;
         display->SetNodes(data->GetNodes());
         part->SetDisplayNodes(display);
+        auto* faces = new PZPartIFS;
+        AddAll(*faces, {{0, 1, 4, 3}}, {0}, {0});
+        part->SetPartIFS(faces);
         PZDisplayPartKey key;
         key.geometryID = 1;
         key.partID = data->GetID();
@@ -497,4 +500,29 @@ TEST_F(FrameItems, CutSurfacesCarryTheResultsThePartsSampleOntoThem)
     EXPECT_LT((*values)[3], (*values)[2]);
     EXPECT_EQ(handler->CountStarting("cut surface (1) computed. Time: "), 1);
     EXPECT_FALSE(frame->UpdateCutSurfaces(*frameSet->GetCutSurfaceManager(), false, nullptr));
+}
+
+TEST_F(FrameItems, ElementAtPointKeepsTheEarlierPartOnTiesAndHonoursTheSkipList)
+{
+    // Part 1 moved onto part 0: both hold the point inside their first hexahedron.
+    float back[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -5, 0, 1};
+    frame->GetPart(1)->SetTransformationMatrix(back);
+    PZIntArray skipFirst;
+    skipFirst.AddGrow(0);
+    const struct
+    {
+        PZVector point;
+        const PZIntArray* skip;
+        int part;
+        int element;
+    } cases[] = {{PZVector(0.5f, 0.5f, 0.5f), nullptr, 0, 0},
+                 {PZVector(1.5f, 0.5f, 0.5f), &skipFirst, 1, 1},
+                 {PZVector(5.0f, 0.5f, 0.5f), nullptr, -1, -1}};
+    for (const auto& c : cases)
+    {
+        int part = 7, element = 7, face = 7;
+        EXPECT_EQ(frame->FindElementAtPoint(c.point, part, element, face, c.skip, 1e-6f, false), c.part >= 0);
+        EXPECT_EQ(part, c.part) << c.point.x;
+        EXPECT_EQ(element, c.element) << c.point.x;
+    }
 }
