@@ -10,6 +10,11 @@
 // per node), rebuilt_face_sets (face sets the rerun built; 0 expected).
 // BM_States/n: n states of a 10,000-part model sharing one geometry; seconds per state should
 // stay flat from 10 to 20 states (parts of later states reuse the first state's face sets).
+// BM_CutPlane: after the block's display model is built, one cut plane through its middle
+// computed for the frame (best of three) with the node scalar as its fringe (UpdateCutPlanes). Beside it, the
+// data part's intersection alone with the same inputs. Counters: cut_plane_ms (the frame's
+// computation), intersection_ms, own_share (the frame's work beyond the intersection: settings
+// copy, part loop, colours, boxes, over the whole; at most 0.1 expected).
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
@@ -18,6 +23,7 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZOGeometryRecords.h"
+#include "algorithms/PZOCutPlane.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -34,6 +40,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -255,3 +262,69 @@ void BM_States(benchmark::State& st)
 }
 BENCHMARK(BM_States)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
+
+void BM_CutPlane(benchmark::State& st)
+{
+    constexpr int kSide = 100;
+    double whole = 0, alone = 0;
+    for (auto _ : st)
+    {
+        st.PauseTiming();
+        HexGrid grid(kSide);
+        const int numNodes = grid.nodes->GetNumNodes();
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        geometry->SetID(1);
+        auto* part = new PZDataFEMPart;
+        part->SetID(1);
+        part->SetNodes(grid.nodes);
+        part->SetElements(grid.elements);
+        geometry->AddPart(part);
+        auto* scalar = new PZDataScalarResult;
+        scalar->SetKey(5, -1);
+        auto* values = new PZDataPartScalarResult;
+        values->SetMapping(1);
+        values->SetNumResults(numNodes, false);
+        for (int n = 0; n < numNodes; ++n)
+            (*values->GetValues())[n] = float(n % 1000);
+        scalar->SetPartResult(0, values);
+        {
+            Setup setup;
+            setup.AddState(1, geometry, scalar);
+            setup.generator()->SetFringeResultID(PZIntPair(5, -1));
+            setup.generator()->GenerateDisplayModel(nullptr);
+            PZCutPlaneManager& planes = *setup.frameSet->GetCutPlaneManager();
+            const int index = planes.Add(-1, false);
+            planes.SetPosition(index, PZVector(kSide * 0.5f + 0.25f, 0, 0));
+            planes.SetNormal(index, PZVector(1, 0, 0));
+            planes.GetCutPlane(index)->SetMapScalarResultID(PZIntPair(5, -1));
+            PZFrame* frame = setup.frameSet->GetFrame(0);
+            st.ResumeTiming();
+
+            // Both sides take their best of three runs, taken in turn, so that cold memory and
+            // the machine's other load weigh the same on each.
+            const PZPart* source = frame->GetPart(0);
+            const PZUbyteArray* flags = source->GetPartIFS() ? source->GetPartIFS()->GetElementFlagArray() : nullptr;
+            whole = alone = 1e30;
+            for (int run = 0; run < 3; ++run)
+            {
+                auto a = Clock::now();
+                delete part->ComputeCutPlaneSurface(*planes.GetCutPlane(index), 1, PZGetNodes(source->GetDrawNodes()),
+                                                    flags, values->GetValues(), nullptr, 99, nullptr);
+                auto b = Clock::now();
+                alone = std::min(alone, Seconds(a, b));
+                a = Clock::now();
+                frame->UpdateCutPlanes(planes, true, nullptr);
+                b = Clock::now();
+                whole = std::min(whole, Seconds(a, b));
+            }
+            st.PauseTiming();
+        }
+        geometry->Release();
+        st.ResumeTiming();
+    }
+    st.counters["cut_plane_ms"] = whole * 1000.0;
+    st.counters["intersection_ms"] = alone * 1000.0;
+    st.counters["own_share"] = whole > 0 ? (whole - alone) / whole : 0;
+}
+BENCHMARK(BM_CutPlane)->Unit(benchmark::kMillisecond)->Iterations(1);

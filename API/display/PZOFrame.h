@@ -29,6 +29,9 @@ struct PZRaySpecification;
 struct PZSortedPolygonEntry;
 struct PZViewPosition;
 class PZDataState;
+class PZDataPartScalarResult;
+class PZDataPartVectorResult;
+class PZProgress;
 class PZFrame;
 
 // Frame types.
@@ -150,6 +153,48 @@ public:
     PZDisplayParticleTraceArray& GetDisplayedParticleTraces() { return m_particleTraces; }
     // The count of one kind (PZFrameItemKind); 0 for an unknown kind.
     int GetNumItems(int kind) const;
+
+    // --- visualisation items (PZOFrameItems.cpp) ---
+    int GetNumCutPlanes() const { return m_cutPlanes.GetCount(); }
+    PZDisplayCutPlane* GetCutPlane(int index) const { return m_cutPlanes[index]; }
+    int GetNumCutSurfaces() const { return m_cutSurfaces.GetCount(); }
+    PZDisplayCutSurface* GetCutSurface(int index) const { return m_cutSurfaces[index]; }
+    int GetNumIsoSurfaces() const { return m_isoSurfaces.GetCount(); }
+    PZDisplayIsoSurface* GetIsoSurface(int index) const { return m_isoSurfaces[index]; }
+    // The first non-null item with that settings ID, -1 if none.
+    int FindCutPlaneIndex(int id) const;
+    int FindIsoSurfaceIndex(int id) const;
+    int FindCutSurfaceIndex(int id) const;
+    // Deletes every item of the kind and frees the array.
+    void RemoveAllCutPlanes() { m_cutPlanes.SetSize(0); }
+    void RemoveAllIsoSurfaces() { m_isoSurfaces.SetSize(0); }
+    void RemoveAllCutSurfaces() { m_cutSurfaces.SetSize(0); }
+    // Brings the kind's items in step with the manager and recomputes those whose settings
+    // changed (or all when forced); true when any item was recomputed.
+    bool UpdateCutPlanes(const PZCutPlaneManager& manager, bool force, PZProgress* progress);
+    bool UpdateIsoSurfaces(const PZIsoSurfaceManager& manager, bool force, PZProgress* progress);
+    bool UpdateCutSurfaces(const PZCutSurfaceManager& manager, bool force, PZProgress* progress);
+    // One item for this frame's state: read pre-computed from the database's interface, else
+    // built part by part. True once computed.
+    virtual bool ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZDisplayCutPlane& item,
+                                 PZProgress* progress);
+    virtual bool ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index, PZDisplayIsoSurface& item,
+                                   PZProgress* progress);
+    // One part over the settings' surface carrying the results every part samples onto it;
+    // false when the part cannot be made or the settings hold no surface.
+    virtual bool ComputeCutSurface(const PZCutSurfaceSettings& settings, int index, PZDisplayCutSurface& item,
+                                   PZProgress* progress);
+    // The data state's result of that ID for the data part the key names; null when the frame
+    // has no data state or any of them is missing.
+    PZDataPartScalarResult* GetStateScalarResult(const PZPartKey& key, const PZIntPair& resultID) const;
+    PZDataPartVectorResult* GetStateVectorResult(const PZPartKey& key, const PZIntPair& resultID) const;
+    // The part (not in skip, which may be null) whose box holds the point and which finds the
+    // element nearest to it; on ties the earlier part. part is -1 and the result false when
+    // none does.
+    bool FindElementAtPoint(const PZVector& point, int& part, int& element, int& face, const PZIntArray* skip,
+                            float tolerance, bool useSearchTree) const;
+    // This frame's index in its frame set, -1 when it is not in one.
+    int GetIndexInFrameSet() const;
 
     // --- drawing and picking ---
     // Every mirror copy of the frame: culling, level choice, grouping, items, parts, the

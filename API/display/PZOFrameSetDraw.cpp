@@ -99,21 +99,29 @@ bool VisitItemFrames(const PZFrameSet& frameSet, const PZViewPosition* position,
 }
 } // namespace
 
-// The frames compute their displayed items once the item computations are in place; until then
-// the passes visit the frames and report no change.
-bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool)
+// Each frame computes its items from its own state.
+bool PZFrameSet::UpdateCutPlanes(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_cutPlanes)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateCutPlanes(*m_cutPlanes, force, nullptr); });
 }
 
-bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool)
+bool PZFrameSet::UpdateCutSurfaces(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_cutSurfaces)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateCutSurfaces(*m_cutSurfaces, force, nullptr); });
 }
 
-bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool)
+bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool force)
 {
-    return VisitItemFrames(*this, position, [](PZFrame&) { return false; });
+    if (!m_isoSurfaces)
+        return false;
+    return VisitItemFrames(*this, position,
+                           [&](PZFrame& frame) { return frame.UpdateIsoSurfaces(*m_isoSurfaces, force, nullptr); });
 }
 
 bool PZFrameSet::UpdateParticleTraces(const PZViewPosition*, bool)

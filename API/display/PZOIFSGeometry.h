@@ -158,6 +158,7 @@ public:
     int GetNumElementFlags() const { return m_elementFlags ? m_elementFlags->GetCount() : 0; }
     PZubyte* GetElementFlags() { return m_elementFlags ? m_elementFlags->GetData() : nullptr; }
     const PZubyte* GetElementFlags() const { return m_elementFlags ? m_elementFlags->GetData() : nullptr; }
+    const PZUbyteArray* GetElementFlagArray() const { return m_elementFlags; }
     PZubyte GetElementFlag(int i) const { return (*m_elementFlags)[i]; }
     // Adopts n bytes (PZMalloc'd) as the element flags; false when no flag array was allocated.
     bool SetElementFlags(PZubyte* buffer, int n);
@@ -371,6 +372,7 @@ public:
     int GetPolygonElementFace(int i) const { return m_ifs->GetPolygonElementFace(i); }
     int GetNumElementFlags() const { return m_ifs->GetNumElementFlags(); }
     PZubyte* GetElementFlags() { return m_ifs->GetElementFlags(); }
+    const PZUbyteArray* GetElementFlagArray() const { return m_ifs->GetElementFlagArray(); }
     PZubyte GetElementFlag(int i) const { return m_ifs->GetElementFlag(i); }
     bool SetElementFlags(PZubyte* buffer, int n) { return m_ifs->SetElementFlags(buffer, n); }
     int GetUniformNodeCount() const { return m_ifs->GetUniformNodeCount(); }

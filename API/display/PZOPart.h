@@ -22,6 +22,11 @@
 #include <memory>
 #include <unordered_set>
 
+class PZCutPlaneSettings;
+class PZParticleTraceMethod;
+struct PZParticleTracePoint;
+class PZCutSurfaceSettings;
+class PZIsoSurfaceSettings;
 class PZColorLegend;
 class PZDataFEMElements;
 class PZDataFEMPart;
@@ -279,6 +284,29 @@ public:
     int GetNumLODParts() const { return m_lodParts.GetCount(); }
     PZPartLOD* GetLODPart(int index) const { return m_lodParts[index]; }
     void DeleteLODParts() { m_lodParts.SetSize(0); }
+
+    // --- parts of visualisation items (PZOPartItemParts.cpp) ---
+    // The section of this part by the cut plane (part type 2) or at the iso value (type 1),
+    // carrying the results the settings name from the frame's state, cut in this part's own
+    // space and drawn with this part's transformation; null when nothing is cut or an input
+    // is missing. The caller owns the new part.
+    PZPart* CreateCutPlanePart(const PZCutPlaneSettings& settings) const;
+    PZPart* CreateIsoSurfacePart(const PZIsoSurfaceSettings& settings) const;
+    // Samples this part's results of the frame's state onto the cut surface's part (type 3),
+    // whose nodes the settings' matrix (and this part's transformation) bring into this part's
+    // model; false when an input is missing or the sampling fails.
+    bool MapResultsToCutSurface(const PZCutSurfaceSettings& settings, PZPart& surface) const;
+    // Moves one particle through this part with the method, from the entry point until it
+    // leaves, stops, passes the end time (above 2.99e38: none) or room points are recorded.
+    // Steps run in the part's own space; recorded positions (appended to positions) and the
+    // last point are in world space. The optional lists get each recorded point's time, map
+    // scalar, map vector and orientation; element gets the last element when the particle
+    // leaves. Returns the number of points recorded (the entry point included), -1 when the
+    // method cannot work in this part or a step fails.
+    int TraceParticle(const PZParticleTraceMethod& method, int room, float endTime, bool backward,
+                      const PZParticleTracePoint& entry, PZParticleTracePoint& last, PZVectorArray& positions,
+                      PZFloatArray* times, PZFloatArray* mapScalars, PZVectorArray* mapVectors,
+                      PZVectorArray* orientations, int* element);
 
     // --- shrunken elements, mesh, outline and contour lines ---
     // Every element of the data part drawn on its own, its nodes moved the shrink factor of the

@@ -1,0 +1,356 @@
+// A frame's cut planes, iso surfaces and cut surfaces: kept in step with the frame set's managers, recomputed
+// only when their settings changed, read pre-computed from the database's interface when it has
+// them, else built part by part from this frame's state.
+#include "core/PZODateTime.h"
+#include "core/PZOProgress.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataInterface.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "files/PZOInfoHandler.h"
+
+#include <cfloat>
+#include <cmath>
+#include <new>
+#include <cstdarg>
+
+namespace
+{
+// Information messages go to the frame set's handler only while it is enabled.
+void FrameInfoMessage(const PZFrame& frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void FrameInfoMessage(const PZFrame& frame, const char* format, ...)
+{
+    PZInfoHandler* handler = frame.GetFrameSet() ? frame.GetFrameSet()->GetInfoHandler() : nullptr;
+    if (!handler || !handler->IsEnabled())
+        return;
+    va_list args;
+    va_start(args, format);
+    PZString text;
+    text.FormatV(format, args);
+    va_end(args);
+    handler->Send(PZInfoHandler::kInfo, text);
+}
+
+// The database's interface when the database says it holds pre-computed items.
+PZDataInterface* PrecomputedInterface(const PZFrame& frame)
+{
+    PZDatabase* database = frame.GetFrameSet() ? frame.GetFrameSet()->GetDatabase() : nullptr;
+    if (!database || !database->GetInterface() || !database->GetMetaData() ||
+        !database->GetMetaData()->m_bHasPrecomputedItems)
+        return nullptr;
+    return database->GetInterface();
+}
+
+bool SkippedAsInvisible(const PZPart& part, bool visiblePartsOnly)
+{
+    if (!visiblePartsOnly)
+        return false;
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
+    return record && !record->m_general.visible;
+}
+
+// Mode-shape frames scale their item results like their parts: by the generator's factor for
+// the frame (its absolute value unless the signed interpolation is chosen).
+void ScaleModeShapeValues(const PZFrame& frame, PZPart& part)
+{
+    const PZFrameSet* frameSet = frame.GetFrameSet();
+    const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    const int index = frame.GetIndexInFrameSet();
+    if (frame.GetFrameType() != PZ_FRAME_MODE_SHAPE || !generator || index < 0 ||
+        generator->GetModeShapeScalarInterpolation() == 0)
+        return;
+    PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
+    PZFloatArray* values = data ? data->GetValues() : nullptr;
+    if (!values)
+        return;
+    float factor = generator->GetModeShapeScaleFactor(index);
+    if (generator->GetModeShapeScalarInterpolation() != 1)
+        factor = std::fabs(factor);
+    if (factor == 1.0f)
+        return;
+    for (int i = 0; i < values->GetCount(); ++i)
+        if ((*values)[i] <= 2.99e38f)
+            (*values)[i] *= factor;
+}
+
+// What every built item part gets before it is handed to its item.
+void FinishItemPart(PZFrame& frame, const PZPart& source, PZPart& part, int index, const PZIntPair& contourID)
+{
+    part.SetDataPart(source.GetDataPart());
+    part.SetFrame(&frame);
+    part.SetPartKey(source.GetPartKey());
+    part.SetAttributeIndex(index);
+    ScaleModeShapeValues(frame, part);
+    part.UpdateFringeColors(false);
+    if (part.GetPartIFS())
+        part.GetPartIFS()->SetFlag(false);
+    part.PrepareForDrawing();
+    part.UpdateBoundingBoxes(true, true, false);
+    if (contourID.first >= 0)
+        part.UpdateContourLines();
+}
+
+// The update pass shared by the surface kinds: sync, then recompute the stale items.
+template <class Array, class Manager, class Settings, class Compute>
+bool UpdateItems(Array& items, const Manager& manager, bool synced, bool force, Compute compute)
+{
+    if (!synced)
+        return false;
+    bool changed = false;
+    for (int i = 0; i < items.GetCount() && i < manager.GetNumItems(); ++i)
+    {
+        auto* item = items[i];
+        if (!item)
+            continue;
+        const auto& settings = static_cast<const Settings&>(*manager.GetItemSettings(i));
+        if (force || item->GetSettings().GetModificationCount() != settings.GetModificationCount())
+        {
+            compute(settings, i, *item);
+            changed = true;
+        }
+        else
+            item->SetPartAttributesIndex(i);
+    }
+    return changed;
+}
+
+template <class Array>
+int FindItemIndex(const Array& items, int id)
+{
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (items[i] && items[i]->GetID() == id)
+            return i;
+    return -1;
+}
+} // namespace
+
+int PZFrame::FindCutPlaneIndex(int id) const
+{
+    return FindItemIndex(m_cutPlanes, id);
+}
+
+int PZFrame::FindIsoSurfaceIndex(int id) const
+{
+    return FindItemIndex(m_isoSurfaces, id);
+}
+
+int PZFrame::FindCutSurfaceIndex(int id) const
+{
+    return FindItemIndex(m_cutSurfaces, id);
+}
+
+bool PZFrame::FindElementAtPoint(const PZVector& point, int& part, int& element, int& face, const PZIntArray* skip,
+                                 float tolerance, bool useSearchTree) const
+{
+    part = element = face = -1;
+    float best = 1e30f;
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* candidate = m_parts[i];
+        // The nodes' box, not the cached one: a part's cache may not have been computed yet.
+        PZBoundingBox box;
+        if (!candidate || (skip && skip->Find(i, 0) >= 0) || !candidate->GetBoundingBox(box, 0, false, false) ||
+            !box.Contains(point))
+            continue;
+        int e = -1, f = -1;
+        float distance = 1e30f;
+        if (candidate->FindElementAtPoint(point, &e, &f, tolerance, &distance, useSearchTree) && distance < best)
+        {
+            best = distance;
+            part = i, element = e, face = f;
+        }
+    }
+    return part >= 0;
+}
+
+int PZFrame::GetIndexInFrameSet() const
+{
+    if (!m_frameSet)
+        return -1;
+    for (int i = 0; i < m_frameSet->GetNumFrames(); ++i)
+        if (m_frameSet->GetFrame(i) == this)
+            return i;
+    return -1;
+}
+
+PZDataPartScalarResult* PZFrame::GetStateScalarResult(const PZPartKey& key, const PZIntPair& resultID) const
+{
+    return m_dataState && resultID.first >= 0 ? m_dataState->GetPartScalarResult(key, resultID) : nullptr;
+}
+
+PZDataPartVectorResult* PZFrame::GetStateVectorResult(const PZPartKey& key, const PZIntPair& resultID) const
+{
+    return m_dataState && resultID.first >= 0 ? m_dataState->GetPartVectorResult(key, resultID) : nullptr;
+}
+
+bool PZFrame::UpdateCutPlanes(const PZCutPlaneManager& manager, bool force, PZProgress* progress)
+{
+    const bool synced = SynchronizeDisplayedCutPlanes(m_cutPlanes, manager, this);
+    return UpdateItems<PZDisplayCutPlaneArray, PZCutPlaneManager, PZCutPlaneSettings>(
+        m_cutPlanes, manager, synced, force,
+        [&](const PZCutPlaneSettings& s, int i, PZDisplayCutPlane& item) { ComputeCutPlane(s, i, item, progress); });
+}
+
+bool PZFrame::UpdateIsoSurfaces(const PZIsoSurfaceManager& manager, bool force, PZProgress* progress)
+{
+    const bool synced = SynchronizeDisplayedIsoSurfaces(m_isoSurfaces, manager);
+    return UpdateItems<PZDisplayIsoSurfaceArray, PZIsoSurfaceManager, PZIsoSurfaceSettings>(
+        m_isoSurfaces, manager, synced, force,
+        [&](const PZIsoSurfaceSettings& s, int i, PZDisplayIsoSurface& item) { ComputeIsoSurface(s, i, item, progress); });
+}
+
+bool PZFrame::UpdateCutSurfaces(const PZCutSurfaceManager& manager, bool force, PZProgress* progress)
+{
+    const bool synced = SynchronizeDisplayedCutSurfaces(m_cutSurfaces, manager);
+    return UpdateItems<PZDisplayCutSurfaceArray, PZCutSurfaceManager, PZCutSurfaceSettings>(
+        m_cutSurfaces, manager, synced, force,
+        [&](const PZCutSurfaceSettings& s, int i, PZDisplayCutSurface& item) { ComputeCutSurface(s, i, item, progress); });
+}
+
+bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZDisplayCutPlane& item,
+                              PZProgress* progress)
+{
+    PZStopWatch watch;
+    watch.Start();
+    item.ClearParts();
+    item.SetSettings(settings);
+    if (PZDataInterface* source = PrecomputedInterface(*this);
+        source && source->GetCutPlane(this, const_cast<PZCutPlaneSettings*>(&settings), GetStateID(), index, &item,
+                                      progress))
+    {
+        FrameInfoMessage(*this, "Pre-computed cutplane read from interface.");
+        return true;
+    }
+
+    // A plane attached to a part moves with that part's transformation.
+    PZCutPlaneSettings plane = settings;
+    const int attached = settings.GetAttachToPartIndex();
+    PZMatrix4 matrix;
+    if (attached >= 0 && attached < GetNumParts() && m_parts[attached] &&
+        m_parts[attached]->GetDrawTransformationMatrix(matrix))
+    {
+        PZVector position = plane.GetPosition(), normal = plane.GetNormal();
+        position.TransformPoint(matrix);
+        normal.TransformDirection(matrix);
+        plane.SetPosition(position);
+        plane.SetNormal(normal);
+    }
+
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* source = m_parts[i];
+        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
+            continue;
+        PZPart* part = source->CreateCutPlanePart(plane);
+        if (!part)
+            continue;
+        FinishItemPart(*this, *source, *part, index, settings.GetContourResultID());
+        if (item.AddPart(part) < 0)
+            delete part;
+    }
+
+    PZBoundingBox box;
+    if (settings.GetComputeGrid() && GetBoundingBox(box, 0, false, true, false))
+        item.ComputeGrid(settings.GetGridSpacing(), settings.GetRelativeGridSpacing(), settings.GetGridOffsetI(),
+                         settings.GetGridOffsetJ(), settings.GetGridRotation(), box);
+    FrameInfoMessage(*this, "Cut plane (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    return true;
+}
+
+bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index, PZDisplayIsoSurface& item,
+                                PZProgress* progress)
+{
+    PZStopWatch watch;
+    watch.Start();
+    item.ClearParts();
+    item.SetSettings(settings);
+    if (PZDataInterface* source = PrecomputedInterface(*this);
+        source && source->GetIsoSurface(this, const_cast<PZIsoSurfaceSettings*>(&settings), GetStateID(), index,
+                                        &item, progress))
+    {
+        FrameInfoMessage(*this, "Pre-computed iso surface read from interface.");
+        return true;
+    }
+
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        const PZPart* source = m_parts[i];
+        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
+            continue;
+        PZPart* part = source->CreateIsoSurfacePart(settings);
+        if (!part)
+            continue;
+        FinishItemPart(*this, *source, *part, index, settings.GetContourResultID());
+        if (item.AddPart(part) < 0)
+            delete part;
+    }
+    FrameInfoMessage(*this, "Iso surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    return true;
+}
+
+bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index, PZDisplayCutSurface& item,
+                                PZProgress* progress)
+{
+    PZStopWatch watch;
+    watch.Start();
+    item.ClearParts();
+    item.SetSettings(settings);
+    if (PZDataInterface* source = PrecomputedInterface(*this);
+        source && source->GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings), GetStateID(), index,
+                                        &item, progress))
+    {
+        FrameInfoMessage(*this, "Pre-computed cut surface read from interface.");
+        return true;
+    }
+    // Without a surface there is nothing to carry results (the normals would have no faces).
+    if (!settings.GetSurface() || !settings.GetNodes())
+        return false;
+
+    PZPart* surface = new (std::nothrow) PZPart(PZ_PART_CUT_SURFACE);
+    PZDisplayNodes* nodes = surface ? new (std::nothrow) PZDisplayNodes : nullptr;
+    if (!nodes)
+    {
+        delete surface;
+        return PZAllocError("PZFrame::ComputeCutSurface()", __FILE_NAME__, __LINE__);
+    }
+    surface->SetPartIFS(settings.GetSurface());
+    nodes->SetNodes(settings.GetNodes());
+    surface->SetDisplayNodes(nodes);
+    settings.GetSurface()->ComputeNormals(nodes, false, nullptr, FLT_MAX);
+
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        PZPart* source = m_parts[i];
+        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
+            continue;
+        // The parts find the surface's points through their element search trees, built once.
+        if (source->GetDataPart() && !source->GetDisplacements())
+            source->GetDataPart()->CreateSearchTree(false);
+        source->MapResultsToCutSurface(settings, *surface);
+    }
+
+    surface->SetFrame(this);
+    surface->SetAttributeIndex(index);
+    surface->UpdateFringeColors(false);
+    surface->GetPartIFS()->SetFlag(false);
+    surface->PrepareForDrawing();
+    if (settings.GetContourResultID().first >= 0)
+        surface->UpdateContourLines();
+    if (!settings.GetTransformation().IsIdentity())
+        surface->SetTransformationMatrix(settings.GetTransformation().m);
+    if (item.AddPart(surface) < 0)
+    {
+        delete surface;
+        return false;
+    }
+    FrameInfoMessage(*this, "cut surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    return true;
+}
