@@ -329,18 +329,27 @@ const char* PZFrameGenerator::DescriptionPrefix(const PZIntPair& id) const
         return "Frin";
     if (id == m_contourResultID)
         return "Cont";
-    // The item managers tell only which of their items map a result; the finer rules (contour
-    // lines drawn on an item, the iso value's result) join when the items report them.
+    // The first rule that matches, in the order of the legend description table.
+    const PZItemManagerBase* cutPlanes = m_frameSet->GetCutPlaneManager();
+    const PZItemManagerBase* cutSurfaces = m_frameSet->GetCutSurfaceManager();
+    const PZIsoSurfaceManager* isoSurfaces = m_frameSet->GetIsoSurfaceManager();
+    const PZItemManagerBase* traces = m_frameSet->GetParticleTraceManager();
     const struct
     {
-        const PZItemManagerBase* manager;
+        bool matches;
         const char* prefix;
-    } rules[] = {{m_frameSet->GetCutPlaneManager(), "Cut"},
-                 {m_frameSet->GetCutSurfaceManager(), "CSu"},
-                 {m_frameSet->GetIsoSurfaceManager(), "Iso"},
-                 {m_frameSet->GetParticleTraceManager(), "Particle"}};
+    } rules[] = {
+        {cutPlanes && cutPlanes->FindByMapScalarResult(id) >= 0, "Cut"},
+        {cutPlanes && cutPlanes->FindByContourResult(id) >= 0, "Cut Cont"},
+        {cutSurfaces && cutSurfaces->FindByMapScalarResult(id) >= 0, "CSu"},
+        {cutSurfaces && cutSurfaces->FindByContourResult(id) >= 0, "CSu Cont"},
+        {isoSurfaces && isoSurfaces->FindByIsoScalarResult(id) >= 0, "Iso"},
+        {isoSurfaces && isoSurfaces->FindByMapScalarResult(id) >= 0, "Iso Map"},
+        {isoSurfaces && isoSurfaces->FindByContourResult(id) >= 0, "Iso Cont"},
+        {traces && traces->FindByMapScalarResult(id) >= 0, "Particle"},
+    };
     for (const auto& rule : rules)
-        if (rule.manager && rule.manager->FindByMapScalarResult(id) >= 0)
+        if (rule.matches)
             return rule.prefix;
     return "";
 }

@@ -1,6 +1,7 @@
 // The frame generator: settings, generation runs over an in-memory database of three states of
 // one geometry, part results, animation frames and item colours.
 #include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOIsoSurface.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -495,6 +496,21 @@ TEST_F(GeneratorFixture, LegendsAreDescribedByHowTheResultIsUsed)
     EXPECT_EQ(~legends->FindLegend(0, PZIntPair(5, -1))->GetDescription(), std::string("Frin [5]"));
     ASSERT_NE(legends->FindLegend(0, PZIntPair(8, -1)), nullptr);
     EXPECT_EQ(~legends->FindLegend(0, PZIntPair(8, -1))->GetDescription(), std::string("Cut [8]"));
+}
+
+TEST_F(GeneratorFixture, AnIsoValueResultIsDescribedBeforeItsOtherUses)
+{
+    // Result 8 gives an iso surface its iso value and is mapped by another: the iso rule wins.
+    PZIsoSurfaceManager* isoSurfaces = frameSet->GetIsoSurfaceManager();
+    const int first = isoSurfaces->Add(-1, false);
+    const int second = isoSurfaces->Add(-1, false);
+    ASSERT_GE(second, 0);
+    isoSurfaces->GetIsoSurface(second)->SetMapScalarResultID(PZIntPair(8, -1));
+    isoSurfaces->GetIsoSurface(first)->SetIsoScalarResultID(PZIntPair(8, -1));
+    ASSERT_TRUE(Run());
+    const PZColorLegend* legend = frameSet->GetColorLegendHandler()->FindLegend(0, PZIntPair(8, -1));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(~legend->GetDescription(), std::string("Iso [8]"));
 }
 
 TEST_F(GeneratorFixture, InterstateFramesBlendTheStates)
