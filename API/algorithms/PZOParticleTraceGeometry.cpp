@@ -249,8 +249,8 @@ void PZDisplayParticleTraceGeometry::DrawRange(PZDrawContext* context, int from,
     {
         const bool cylinder = m_style == 1;
         const PZColorRGBA grey(220 / 255.0f, 220 / 255.0f, 220 / 255.0f, 1.0f);
-        const float spec = (cylinder ? 150 : 100) / 255.0f;
-        material.Set(grey, grey, PZColorRGBA(spec, spec, spec, 1.0f), cylinder ? 20 : 10);
+        const float specular = (cylinder ? 150 : 100) / 255.0f;
+        material.Set(grey, grey, PZColorRGBA(specular, specular, specular, 1.0f), cylinder ? 20 : 10);
         material.Apply(context);
         context->UseTexture(true, legend->GetTextureID());
         context->EnableTextureModulate(true);
@@ -258,8 +258,9 @@ void PZDisplayParticleTraceGeometry::DrawRange(PZDrawContext* context, int from,
     }
     else
     {
-        const float spec = 150 / 255.0f;
-        material.Set(PZColorRGBA(0, 0, 0, 1), PZColorRGBA(0, 0, 0, 1), PZColorRGBA(spec, spec, spec, 1.0f), 20);
+        const float specular = 150 / 255.0f;
+        material.Set(PZColorRGBA(0, 0, 0, 1), PZColorRGBA(0, 0, 0, 1),
+                     PZColorRGBA(specular, specular, specular, 1.0f), 20);
         material.SetColor(color);
         material.Apply(context);
         context->EnableTexturing(false);

@@ -45,7 +45,7 @@ class PZVectorArray;
 
 // --- face-set picking ---
 // A pick ray as the face set tests it: the ray (origin, direction, spread radius per unit ray
-// length) copied from the ray specification, three flag bytes of which the third is the mask a
+// length) copied from the PZRaySpecification, three flag bytes of which the third is the mask a
 // polygon's flag byte must not share a bit with, the sphere and tube tolerances of 1- and
 // 2-node polygons (0: those polygons are not picked) and the near and far ray parameters the
 // hits must lie between (above 2.99e38: no limit).

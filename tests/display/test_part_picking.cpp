@@ -139,8 +139,8 @@ TEST(FaceSetPicking, PointsAndLinesNeedTheirTolerance)
     };
     for (const Case& c : cases)
     {
-        PZRaySpecification spec = Ray({c.x, 0.05f, 10}, {0, 0, -1});
-        PZIFSPickRay ray(spec);
+        PZRaySpecification request = Ray({c.x, 0.05f, 10}, {0, 0, -1});
+        PZIFSPickRay ray(request);
         ray.pointTolerance = c.pointTolerance;
         ray.lineTolerance = c.lineTolerance;
         PZPickResult result;
