@@ -134,6 +134,14 @@ public:
     bool GoToAnimationStart() { return GoToEnd(m_direction == BACKWARD); }
     bool GoToAnimationEnd() { return GoToEnd(m_direction != BACKWARD); }
 
+    // --- view: back to the first animation frame and its first particle step, without moving the view ---
+    void ResetPosition()
+    {
+        m_currentFrame = 0;
+        m_particleStep = 0;
+        m_particleTime = 0.0f;
+    }
+
     // --- timing (milliseconds unless said) ---
     void SetFrameChangeDelay(uint32_t ms);   // also the first and last delays
     void SetFirstFrameDelay(uint32_t ms);

@@ -20,7 +20,9 @@
 class PZDrawContext;
 class PZFrameSet;
 class PZPart;
+class PZPartitionerPlanes;
 class PZPickResult;
+class PZSelectionManager;
 class PZView;
 class PZViewManager;
 class PZViewSettings;
@@ -244,6 +246,12 @@ public:
     bool GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const;
     bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
     bool GetDisplacementRange(PZMinMax& range) const;
+
+    // --- selection in a region of the view (view's volume selection) ---
+    // The items of the selection's type that lie on the kept side of the planes join the
+    // selection: nodes by their drawn position, elements by the centre of their drawn nodes.
+    // Other item types select nothing. False when a part fails.
+    bool SelectItems(const PZPartitionerPlanes& planes, PZSelectionManager& selection);
 
 private:
     PZFrameSet* m_frameSet = nullptr;

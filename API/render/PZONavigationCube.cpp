@@ -3,7 +3,11 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZODateTime.h"
 #include "core/PZOMatrix.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOLightConfig.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "drawing/PZOPolygonFont.h"
+#include "drawing/PZOVectorDrawer.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
@@ -676,6 +680,57 @@ void Arrow2D(PZDrawSeam* gl, float ax, float ay, float bx, float by)
     gl->End();
 }
 
+// A face image bound for one face, as a part's texture record would bind it: modulated by the
+// lit face colour, clamped, linear. The texture lives for this face only: images are small and
+// rarely change, so keeping them would mean tracking their changes for little gain.
+class FaceTexture
+{
+public:
+    FaceTexture(PZDrawContext& dc, PZRGBImage* image) : m_dc(dc)
+    {
+        m_record.enableTextureMapping = image != nullptr;
+        m_record.decal = false;
+        m_record.wrapMode = GL_CLAMP;
+        m_record.image = image;
+        const bool usable = image && image->GetData() && (image->GetBytesPerPixel() == 3 || image->GetBytesPerPixel() == 4);
+        if (!m_record.enableTextureMapping || !usable)
+            return;
+        const PZIntPair size = image->GetSize();
+        const bool alpha = image->GetBytesPerPixel() == 4;
+        PZDrawSeam* gl = PZGetDrawSeam();
+        gl->GenTextures(1, &m_name);
+        gl->BindTexture(GL_TEXTURE_2D, m_name);
+        gl->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl->TexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_RGBA : GL_RGB, size.first, size.second, 0, alpha ? GL_RGBA : GL_RGB,
+                       GL_UNSIGNED_BYTE, image->GetData());
+        const int filter = m_record.filterNearest ? GL_NEAREST : GL_LINEAR;
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m_record.wrapMode);
+        gl->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m_record.wrapMode);
+        dc.EnableSphereMapping(m_record.environmentMapping);
+        dc.EnableTextureModulate(!m_record.decal);
+        dc.EnableTexturing(true);
+    }
+    ~FaceTexture()
+    {
+        if (!m_name)
+            return;
+        m_dc.EnableTexturing(false);
+        PZGetDrawSeam()->DeleteTextures(1, &m_name);
+        // The draw context must not think a deleted name is still bound.
+        m_dc.ResetTextureBinding();
+    }
+    FaceTexture(const FaceTexture&) = delete;
+    FaceTexture& operator=(const FaceTexture&) = delete;
+    bool IsBound() const { return m_name != 0; }
+
+private:
+    PZDrawContext& m_dc;
+    PZPartTextureAttributes m_record;
+    unsigned int m_name = 0;
+};
+
 PZPolygonFont& CaptionFont()
 {
     static PZPolygonFont font;
@@ -713,14 +768,25 @@ void PZNavigationCube::Draw(PZDrawContext& dc)
     rotation.m[12] = rotation.m[13] = rotation.m[14] = 0.0f;
     gl->MatrixMode(GL_MODELVIEW);
     gl->LoadIdentity();
+    // The cube's own lights: fixed to the eye, so they are placed before the cube's rotation.
+    PZOpenGLLighting lighting;
+    PZLightConfigMultiHeadlight* lights = new PZLightConfigMultiHeadlight();
+    lights->AddRef();
+    lights->SetLighting(&lighting);
+    lighting.ApplyModel(&dc);
+    lighting.ApplyLights(&dc, false);
     gl->Translatef(0.0f, 0.0f, -2.0f);
     gl->MultMatrixf(rotation.m);
     dc.EnableDepthTest(true);
+    dc.EnableLighting(true);
+    dc.EnableColorMaterial(true);
     for (int i = 0; i < 6; ++i)
-        DrawFace(dc, kFaceNumbers[i], rotation);
+        DrawFace(dc, kFaceNumbers[i]);
     if (m_showAxisCross)
         DrawAxisCross(dc);
     dc.End2DDrawing();
+    dc.EnableLighting(false);
+    PZRefCountClass::Release(lights);
 
     DrawButtons(dc);
     dc.PopViewport();
@@ -728,7 +794,7 @@ void PZNavigationCube::Draw(PZDrawContext& dc)
     gl->PopMatrix();
 }
 
-void PZNavigationCube::DrawFace(PZDrawContext& dc, int face, const PZMatrix4& rotation)
+void PZNavigationCube::DrawFace(PZDrawContext& dc, int face)
 {
     PZDrawSeam* gl = PZGetDrawSeam();
     const PZVector n = FaceNormal(face);
@@ -737,80 +803,78 @@ void PZNavigationCube::DrawFace(PZDrawContext& dc, int face, const PZMatrix4& ro
         up = PZFloatEqual(n, m_captionUp.GetNormalized()) ? -m_captionUpAlternative : m_captionUpAlternative;
     up.Normalize();
     const PZVector right = up.Cross(n).GetNormalized();
-    // Cells on the face, bottom left first as seen with up upwards.
+    // Cells on the face, bottom left first as seen with up upwards, so captions and images stand
+    // upright.
     const PZVector origin = n * kHalfEdge - right * kHalfEdge - up * kHalfEdge;
     const float steps[4] = {0.0f, kBorder, 1.0f - kBorder, 1.0f};
-    // A headlight's share: faces turned away from the viewer are darker.
-    PZVector eyeNormal = n;
-    eyeNormal.TransformDirection(rotation);
-    const float shade = 0.45f + 0.55f * std::max(0.0f, eyeNormal.z);
     const PZColorByte base = m_faceColors[(face - 1) / 2];
+    FaceTexture texture(dc, m_faceImages[face - 1]);
     gl->Begin(GL_QUADS);
     gl->Normal3f(n.x, n.y, n.z);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
         {
             const float edge = 2.0f * kHalfEdge;
-            const PZVector a = origin + right * (edge * steps[column]) + up * (edge * steps[row]);
-            const PZVector b = origin + right * (edge * steps[column + 1]) + up * (edge * steps[row]);
-            const PZVector c = origin + right * (edge * steps[column + 1]) + up * (edge * steps[row + 1]);
-            const PZVector e = origin + right * (edge * steps[column]) + up * (edge * steps[row + 1]);
+            const float s0 = steps[column], s1 = steps[column + 1], t0 = steps[row], t1 = steps[row + 1];
+            const PZVector a = origin + right * (edge * s0) + up * (edge * t0);
+            const PZVector c = origin + right * (edge * s1) + up * (edge * t1);
             const PZVector middle = (a + c) * 0.5f;
             const int region = RegionOfDirection(PZVector(Sign(middle.x), Sign(middle.y), Sign(middle.z)));
             const PZColorByte colour = region == m_highlighted ? kGrey : base;
-            dc.SetColor(PZubyte(colour.red * shade), PZubyte(colour.green * shade), PZubyte(colour.blue * shade));
-            gl->Vertex3f(a.x, a.y, a.z), gl->Vertex3f(b.x, b.y, b.z), gl->Vertex3f(c.x, c.y, c.z), gl->Vertex3f(e.x, e.y, e.z);
+            dc.SetColor(colour.red, colour.green, colour.blue);
+            const float corners[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+            for (const auto& st : corners)
+            {
+                const PZVector v = origin + right * (edge * st[0]) + up * (edge * st[1]);
+                gl->TexCoord2f(st[0], st[1]);
+                gl->Vertex3f(v.x, v.y, v.z);
+            }
         }
     gl->End();
-    if (m_faceImages[face - 1])
+    if (texture.IsBound())
         return;
-    // The caption in black, centred on the face just in front of it.
+    // The caption in black and unlit, centred on the face just in front of it.
     PZPolygonFont& font = CaptionFont();
     const PZVector extent = font.GetTextExtent(m_faceNames[face - 1], m_fontSize);
     const PZVector at = n * (kHalfEdge + 0.005f) - right * (extent.x / 2.0f) - up * (extent.y / 2.0f);
+    dc.EnableLighting(false);
     dc.SetColor(0, 0, 0);
     font.DrawOriented(&dc, at, right, up, m_faceNames[face - 1], m_fontSize, 0.0f);
+    dc.EnableLighting(true);
 }
 
 void PZNavigationCube::DrawAxisCross(PZDrawContext& dc)
 {
-    PZDrawSeam* gl = PZGetDrawSeam();
     const PZVector start(-kHalfEdge, -kHalfEdge, -kHalfEdge);
     const PZVector axes[3] = {PZ_VECTOR_X, PZ_VECTOR_Y, PZ_VECTOR_Z};
-    dc.SetLineWidth(2);
-    gl->Begin(GL_LINES);
-    for (int i = 0; i < 3; ++i)
+    constexpr float kLength = 0.8f;
+    // Lit glyph arrows of length 0.8: shaft radius 3 %, head radius 6 %, head 10 % of the length.
+    PZVectorDrawer arrows(0, PZString("NavigationCubeAxes"));
+    arrows.SetGlyphParams(0.03f, 1, 0.06f, 0.1f);
+    if (arrows.BeginDraw(&dc, 1))
     {
-        const PZVector end = start + axes[i] * 0.8f;
-        dc.SetColor(m_axisColors[i].red, m_axisColors[i].green, m_axisColors[i].blue);
-        gl->Vertex3f(start.x, start.y, start.z), gl->Vertex3f(end.x, end.y, end.z);
+        for (int i = 0; i < 3; ++i)
+        {
+            dc.SetColor(m_axisColors[i].red, m_axisColors[i].green, m_axisColors[i].blue);
+            arrows.DrawVector(&dc, start, axes[i] * kLength);
+        }
+        arrows.EndDraw(&dc);
     }
-    gl->End();
-    dc.SetLineWidth(1);
     if (!m_showAxisLabels)
         return;
-    dc.SetColor(kGrey.red, kGrey.green, kGrey.blue);
+    dc.EnableLighting(false);
+    const PZColorByte label = ButtonColors().normal;
+    dc.SetColor(label.red, label.green, label.blue);
     for (int i = 0; i < 3; ++i)
-        CaptionFont().DrawAt(&dc, start + axes[i] * 0.85f, m_axisLabels[i], m_fontSize * 0.8f, 0.0f);
+        CaptionFont().DrawAt(&dc, start + axes[i] * (kLength + 0.05f), m_axisLabels[i], m_fontSize * 0.8f, 0.0f);
+    dc.EnableLighting(true);
 }
 
 void PZNavigationCube::DrawButtons(PZDrawContext& dc)
 {
     PZDrawSeam* gl = PZGetDrawSeam();
-    PZColorByte normal = kGrey, highlight(255, 255, 255);
-    // Button colours that stand out from the background behind the cube.
-    const PZBackground& background = m_view->GetViewSettings().GetBackground();
-    const PZColorByte behind = m_anchor <= TOP_RIGHT ? background.GetTopLeftColor() : background.GetBottomLeftColor();
-    auto luminance = [](const PZColorByte& c) { return (0.2125f * c.red + 0.7154f * c.green + 0.0721f * c.blue) / 255.0f; };
-    const float b = luminance(behind), g = luminance(kGrey);
-    if (b > 0.5f)
-    {
-        highlight = PZColorByte(0, 0, 0);
-        if (std::fabs(b - g) < std::fabs(1.0f - b))
-            normal = PZColorByte(255, 255, 255);
-    }
-    else if (std::fabs(b - g) < std::fabs(b))
-        normal = PZColorByte(0, 0, 0);
+    const ButtonColorPair colours = ButtonColors();
+    const PZColorByte normal = colours.normal, highlight = colours.highlight;
     auto colourFor = [&](int region) {
         const PZColorByte& c = region == m_highlighted ? highlight : normal;
         dc.SetColor(c.red, c.green, c.blue);
@@ -839,4 +903,23 @@ void PZNavigationCube::DrawButtons(PZDrawContext& dc)
     gl->End();
     dc.End2DDrawing();
     dc.EnableDepthTest(true);
+}
+
+PZNavigationCube::ButtonColorPair PZNavigationCube::ButtonColors() const
+{
+    ButtonColorPair colours{kGrey, PZColorByte(255, 255, 255)};
+    // Colours that stand out from the background behind the cube.
+    const PZBackground& background = m_view->GetViewSettings().GetBackground();
+    const PZColorByte behind = m_anchor <= TOP_RIGHT ? background.GetTopLeftColor() : background.GetBottomLeftColor();
+    auto luminance = [](const PZColorByte& c) { return (0.2125f * c.red + 0.7154f * c.green + 0.0721f * c.blue) / 255.0f; };
+    const float b = luminance(behind), g = luminance(kGrey);
+    if (b > 0.5f)
+    {
+        colours.highlight = PZColorByte(0, 0, 0);
+        if (std::fabs(b - g) < std::fabs(1.0f - b))
+            colours.normal = PZColorByte(255, 255, 255);
+    }
+    else if (std::fabs(b - g) < std::fabs(b))
+        colours.normal = PZColorByte(0, 0, 0);
+    return colours;
 }

@@ -108,9 +108,12 @@ public:
     bool GetPropertyGroup(PZPropertyGroup& group, int context) const;
 
 private:
-    void DrawFace(PZDrawContext& drawContext, int face, const PZMatrix4& rotation);
+    void DrawFace(PZDrawContext& drawContext, int face);
     void DrawAxisCross(PZDrawContext& drawContext);
     void DrawButtons(PZDrawContext& drawContext);
+    // Button colours against the background behind the cube; axis labels use the normal one.
+    struct ButtonColorPair { PZColorByte normal, highlight; };
+    ButtonColorPair ButtonColors() const;
     int HitButton(int x, int y) const;
     int HitCube(int x, int y) const;
     void StartPhase() { m_phaseStart = m_clock(); }

@@ -4,10 +4,13 @@
 #include "core/PZOChangeStamp.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOFlipbook.h"
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
+#include "render/PZORenderContextWin.h"
 #include "render/PZOViewTextManager.h"
 
+#include <climits>
 #include <cmath>
 
 PZView::PZView(int viewID)
@@ -15,6 +18,7 @@ PZView::PZView(int viewID)
 {
     SetClassName("PZView");
     m_settings.SetView(this);
+    m_animation.SetView(this);
     m_drawContext = new PZDrawContext();
     m_navigationHandler = new PZNavigationHandler(this);
     m_navigationCube = new PZNavigationCube(this);
@@ -24,11 +28,16 @@ PZView::PZView(int viewID)
 
 PZView::~PZView()
 {
-    m_frameSets.SetSize(0);
+    m_plots.SetSize(0);
     delete m_textManager;
     delete m_navigationCube;
     delete m_navigationHandler;
+    // The draw context releases the render context's objects; the animation no longer finds a
+    // flipbook to resize.
     delete m_drawContext;
+    m_drawContext = nullptr;
+    m_superimposed.SetSize(0);
+    m_frameSets.SetSize(0);
 }
 
 void PZView::GetViewport(int viewport[4]) const
@@ -48,6 +57,44 @@ void PZView::GetViewportSize(int* width, int* height) const
 PZFrameSet* PZView::GetFrameSet(int index) const
 {
     return index >= 0 && index < m_frameSets.GetCount() ? m_frameSets[index] : nullptr;
+}
+
+bool PZView::SetNumFrameSets(int n)
+{
+    if (!m_frameSets.SetSize(n < 0 ? 0 : n))
+        return false;
+    ValidateCurrentPosition();
+    return true;
+}
+
+bool PZView::SetFrameSet(int index, PZFrameSet* frameSet)
+{
+    if (index < 0 || index >= m_frameSets.GetCount())
+        return false;
+    // The new reference first: setting the set a slot already holds must not free it.
+    PZRefCountClass::AddRef(frameSet);
+    PZRefCountClass::Release(m_frameSets[index]);
+    m_frameSets[index] = frameSet;
+    ValidateCurrentPosition();
+    return true;
+}
+
+bool PZView::RemoveFrameSet(PZFrameSet* frameSet) { return frameSet && RemoveFrameSetByID(frameSet->GetID()); }
+
+bool PZView::RemoveFrameSetAt(int index)
+{
+    if (index < 0 || index >= m_frameSets.GetCount())
+        return false;
+    m_frameSets.RemoveAt(index, 1, true);
+    if (index <= m_position.frameSetIndex)
+        ValidateCurrentPosition();
+    return true;
+}
+
+int PZView::GetNumFrames(int frameSetIndex) const
+{
+    const PZFrameSet* frameSet = GetFrameSet(frameSetIndex);
+    return frameSet ? frameSet->GetNumFrames() : 0;
 }
 
 int PZView::AddFrameSet(PZFrameSet* frameSet)
@@ -99,4 +146,73 @@ PZBitmapFont* PZView::GetTitleFont() const { return m_drawContext ? m_drawContex
 
 // --- least camera members the navigation reads ---
 
-bool PZView::StepAnimationIfDue() { return false; }
+bool PZView::StepAnimationIfDue() { return m_animation.OnTimer(); }
+
+// --- view object ---
+
+void PZView::SetPosition(int frameSetIndex, int frameIndex)
+{
+    if (frameSetIndex != INT_MAX)
+        m_position.frameSetIndex = frameSetIndex;
+    m_position.frameIndex = frameIndex;
+}
+
+bool PZView::IsCurrentFrameSetBlocked() const
+{
+    const PZFrameSet* frameSet = GetCurrentFrameSet();
+    return frameSet && frameSet->IsGeneratingDisplayModel();
+}
+
+PZRenderContext* PZView::GetRenderContext() const
+{
+    return m_drawContext ? m_drawContext->GetRenderContext() : nullptr;
+}
+
+PZRenderContext* PZView::SetRenderContext(PZRenderContext* context)
+{
+    PZRenderContext* previous = m_drawContext->SetRenderContext(context);
+    if (!context)
+        return previous;
+    PZRenderSettings& render = m_settings.GetRenderSettings();
+    if (render.GetAutoDetectRenderer())
+    {
+        // Detection needs the context current for a moment; the thread's own context returns.
+        PZRenderContext* current = PZGetCurrentRenderContext();
+        if (context->MakeCurrent())
+        {
+            render.DetectRenderer(context);
+            if (current && current != context)
+                current->MakeCurrent();
+            else if (!current)
+                PZReleaseCurrentRenderContext();
+        }
+    }
+    PZFlipbookAnimation* flipbook = m_drawContext->GetFlipbookAnimation();
+    if (m_flipbookEnabled && PZFlipbookAnimation::IsSupported(context))
+        flipbook->Enable(context, true);
+    else if (flipbook->IsEnabled())
+        flipbook->Enable(context, false);
+    return previous;
+}
+
+void PZView::SwapBuffers(bool finish)
+{
+    PZRenderContext* context = GetRenderContext();
+    if (m_suspended || !context || !m_drawContext->MakeCurrent())
+        return;
+    context->SwapBuffers(finish);
+}
+
+bool PZView::SetupAnimationFrames()
+{
+    PZAnimationControl& animation = m_animation;
+    animation.SetNumAnimationFrames(0);
+    animation.ResetPosition();
+    for (int set = 0; set < m_frameSets.GetCount(); ++set)
+        for (int frame = 0; frame < GetNumFrames(set); ++frame)
+            if (animation.AddAnimationFrame(PZAnimationFrame(set, frame)) < 0)
+                return false;
+    animation.ResetPosition();
+    animation.UpdateTotalDuration();
+    return animation.UpdateFlipbookAnimation(false, true);
+}

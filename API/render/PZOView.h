@@ -24,10 +24,25 @@ class PZNavigationHandler;
 class PZViewManager;
 class PZViewTextManager;
 class PZPartitionerPlanes;
+class PZSelectionManager;
 class PZPickResult;
+class PZRenderContext;
 struct PZMatrix4;
 struct PZPickNotification;
 struct PZRaySpecification;
+
+// --- view selection: what a volume selection asks of the view ---
+// Two pixel points (rows from the top), the volume kind and side (as BuildSelectionVolume takes
+// them) and the selection to fill. A given partitioner receives the planes and stays the
+// caller's; without one the view makes and deletes its own.
+struct PZSelectionRequest
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int kind = 4;
+    bool inside = true;
+    PZSelectionManager* selection = nullptr;
+    PZPartitionerPlanes* partitioner = nullptr;
+};
 
 class PZView : public PZObject, public PZErrorBase
 {
@@ -224,8 +239,7 @@ public:
     int GetLastDrawTime(bool frameSetsOnly) const { return frameSetsOnly ? m_lastFrameSetTime : m_lastDrawDuration; }
     int GetLastDrawStart() const { return m_lastDrawStart; }
 
-    // Steps the view's animation when its frame delay has elapsed (false while the view holds
-    // no animation control).
+    // Steps the view's animation when it runs and its frame delay has elapsed.
     bool StepAnimationIfDue();
 
 private:
@@ -272,4 +286,83 @@ private:
     bool m_autoClip = false;
     float m_maxClipRatio = 10000.0f;
     PZVector m_modelScale{1.0f, 1.0f, 1.0f};
+
+    // --- view object: texts, flags, frame-set and plot slots, position, render context, animation ---
+public:
+    virtual void SetDescription(const PZString& description) { m_description = description; }
+    // Copies the description into the given string.
+    virtual void GetDescription(PZString& description) const { description = m_description; }
+
+    void SetUpdatePositionBeforeDraw(bool on) { m_updatePositionBeforeDraw = on; }
+    bool IsUpdatePositionBeforeDraw() const { return m_updatePositionBeforeDraw; }
+    void SetDebugOverlay(bool on) { m_debugOverlay = on; }
+    bool IsDebugOverlayOn() const { return m_debugOverlay; }
+    // Draw the scene even when the current frame set has no frames.
+    void SetDrawWhenEmpty(bool on) { m_drawWhenEmpty = on; }
+    bool IsDrawWhenEmpty() const { return m_drawWhenEmpty; }
+    // Takes effect at the next SetRenderContext, where the context's support is known.
+    void SetFlipbookEnabled(bool on) { m_flipbookEnabled = on; }
+    bool IsFlipbookEnabled() const { return m_flipbookEnabled; }
+    // Whether this is the view manager's active view.
+    void SetActive(bool on) { m_active = on; }
+    bool IsActive() const { return m_active; }
+
+    PZBackground& GetBackground() { return m_settings.GetBackground(); }
+    const PZBackground& GetBackground() const { return m_settings.GetBackground(); }
+    PZAnimationControl* GetAnimationControl() { return &m_animation; }
+    const PZAnimationControl* GetAnimationControl() const { return &m_animation; }
+    PZViewTextManager* GetTextManager() const { return m_textManager; }
+
+    // Hands the context to the draw context and answers the one held before (the caller's now).
+    // A new context gets the renderer work-arounds detected and the flipbook switched as the
+    // view asks and the context allows.
+    PZRenderContext* SetRenderContext(PZRenderContext* context);
+    PZRenderContext* GetRenderContext() const;
+    bool HasRenderContext() const { return GetRenderContext() != nullptr; }
+
+    // Grows with empty slots or releases the sets beyond n; false when the list cannot grow.
+    bool SetNumFrameSets(int n);
+    int FindFrameSetIndex(int frameSetID) const { return m_frameSets.FindByID(frameSetID); }
+    PZFrameSet* GetFrameSetByID(int frameSetID) const { return m_frameSets.GetByID(frameSetID); }
+    // Takes a reference on the new set, releases the old one; false for an index out of range.
+    bool SetFrameSet(int index, PZFrameSet* frameSet);
+    // Removes the first slot holding a set with the given set's ID.
+    bool RemoveFrameSet(PZFrameSet* frameSet);
+    bool RemoveFrameSetAt(int index);
+    // Frame count of the slot, 0 when it is empty or out of range.
+    int GetNumFrames(int frameSetIndex) const;
+
+    // Empty slots or release of the plots beyond n; false when the list cannot grow.
+    bool SetNumPlots(int n);
+    // The plot gets the view's viewport; false for an index out of range.
+    bool SetPlot(int index, PZPlot* plot);
+
+    // The frame-set index INT_MAX keeps the current one; the particle time stays.
+    void SetPosition(int frameSetIndex, int frameIndex);
+    void SetPositionRecord(const PZViewPosition& position) { m_position = position; }
+    const PZViewPosition& GetPosition() const { return m_position; }
+    // The current frame set is being generated and must not be drawn.
+    bool IsCurrentFrameSetBlocked() const;
+
+    // One animation frame per frame of every frame set, in order, from the first.
+    bool SetupAnimationFrames();
+
+    // Nothing while suspended or when the context cannot be made current.
+    void SwapBuffers(bool finish);
+
+    // The current frame selects its items inside the request's volume (false without a
+    // current frame or when the volume cannot be built).
+    bool SelectInVolume(const PZSelectionRequest& request);
+    // The current frame selects its items inside a prepared partitioner.
+    bool SelectWithPartitioner(const PZPartitionerPlanes& partitioner, PZSelectionManager& selection);
+
+private:
+    void ValidateAnimationFrames();
+    PZString m_description;
+    bool m_updatePositionBeforeDraw = true;
+    bool m_debugOverlay = false;
+    bool m_drawWhenEmpty = true;
+    bool m_flipbookEnabled = false;
+    bool m_active = false;
+    PZAnimationControl m_animation;
 };

@@ -6,6 +6,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZONumeric.h"
 #include "core/PZOPlane.h"
+#include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZODrawContext.h"
 #include "render/PZONavigationHandler.h"
@@ -606,4 +607,22 @@ bool PZView::BuildSelectionVolume(int x0, int y0, int x1, int y1, int kind, bool
     const int dx = x1 - x0, dy = y1 - y0;
     const bool reversed = (kind == 0 && dx < 0) || (kind == 1 && dx > 0) || (kind == 2 && dy < 0) || (kind == 3 && dy > 0);
     return reversed ? add(a, c, b) : add(a, b, c);
+}
+
+bool PZView::SelectInVolume(const PZSelectionRequest& request)
+{
+    PZFrame* frame = GetCurrentFrame();
+    if (!frame || !request.selection)
+        return false;
+    PZPartitionerPlanes own;
+    PZPartitionerPlanes& planes = request.partitioner ? *request.partitioner : own;
+    if (!BuildSelectionVolume(request.x0, request.y0, request.x1, request.y1, request.kind, request.inside, planes))
+        return false;
+    return frame->SelectItems(planes, *request.selection);
+}
+
+bool PZView::SelectWithPartitioner(const PZPartitionerPlanes& partitioner, PZSelectionManager& selection)
+{
+    PZFrame* frame = GetCurrentFrame();
+    return frame && frame->SelectItems(partitioner, selection);
 }

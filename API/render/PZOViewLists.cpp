@@ -20,6 +20,21 @@ PZPlot* PZView::GetPlotByID(int plotID) const
     return index >= 0 ? m_plots[index] : nullptr;
 }
 
+bool PZView::SetNumPlots(int n) { return m_plots.SetSize(n < 0 ? 0 : n); }
+
+bool PZView::SetPlot(int index, PZPlot* plot)
+{
+    if (index < 0 || index >= m_plots.GetCount())
+        return false;
+    if (plot)
+        plot->SetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    // The new reference first: setting the plot a slot already holds must not free it.
+    PZRefCountClass::AddRef(plot);
+    PZRefCountClass::Release(m_plots[index]);
+    m_plots[index] = plot;
+    return true;
+}
+
 int PZView::AddPlot(PZPlot* plot)
 {
     if (!plot)
@@ -51,6 +66,7 @@ void PZView::ValidateCurrentPosition()
     if (count == 0)
     {
         m_position = PZViewPosition();
+        ValidateAnimationFrames();
         return;
     }
     int& set = m_position.frameSetIndex;
@@ -59,6 +75,14 @@ void PZView::ValidateCurrentPosition()
     const int frames = frameSet ? frameSet->GetNumFrames() : 0;
     int& frame = m_position.frameIndex;
     frame = frames == 0 ? -1 : (frame < 0 ? 0 : (frame >= frames ? frames - 1 : frame));
+    ValidateAnimationFrames();
+}
+
+// The animation may name frames the list no longer has; it drops them and resizes its flipbook.
+void PZView::ValidateAnimationFrames()
+{
+    if (m_drawContext)
+        m_animation.RemoveInvalidFrames();
 }
 
 // Marks the picture out of date; a window repaints through the program's callbacks, a headless

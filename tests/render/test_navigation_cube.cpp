@@ -233,3 +233,59 @@ TEST_F(NavigationCubeDrawing, MatchesTheReferencePicture)
     cube.Draw(*m_draw);
     EXPECT_TRUE(reference_image::MatchesReference("navigation_cube", 120, 120));
 }
+
+// A face image replaces the face's caption and, modulated by the lit face colour, colours the
+// face: a blue image on the green -Y face leaves only blue there.
+TEST_F(NavigationCubeDrawing, AFaceImageColoursItsFace)
+{
+    PZView view(1);
+    view.SetViewport(0, 0, 120, 120);
+    PZNavigationCube& cube = *view.GetNavigationCube();
+    cube.SetEnabled(true);
+    cube.SetAnchor(PZNavigationCube::BOTTOM_LEFT);
+    cube.SetAnchorOffset(0, 0);
+    cube.SetViewportSize(120, 120);
+    PZMatrix4 camera;
+    ASSERT_TRUE(PZLookAt(PZVector(3, -4, 2.5f), PZ_VECTOR_ZERO, PZ_VECTOR_Z, camera));
+    double m[16];
+    for (int i = 0; i < 16; ++i)
+        m[i] = camera.m[i];
+    m_draw->SetModelViewMatrix(m);
+    view.GetNavigationHandler()->SetNavigationMatrix(camera);
+    auto probe = [](int x, int y) {
+        unsigned char rgb[3] = {0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return PZColorByte(rgb[0], rgb[1], rgb[2]);
+    };
+    // Black caption pixels along the middle of the -Y face's caption row.
+    auto captionPixels = [&probe]() {
+        int black = 0;
+        for (int x = 25; x < 60; ++x)
+        {
+            const PZColorByte c = probe(x, 119 - 70);
+            black += c.red == 0 && c.green == 0 && c.blue == 0;
+        }
+        return black;
+    };
+    // Above the caption of the -Y face.
+    cube.Draw(*m_draw);
+    const PZColorByte lit = probe(40, 74);
+    EXPECT_GT(lit.green, 2 * lit.blue);
+    EXPECT_GT(lit.green, 60);
+    EXPECT_GT(captionPixels(), 0);
+
+    auto* image = new PZRGBImage;
+    ASSERT_TRUE(image->Alloc(4, 4, false));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image->SetPixel(x, y, PZColorByte(0, 0, 255));
+    cube.SetFaceImage(4, image);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cube.Draw(*m_draw);
+    const PZColorByte textured = probe(40, 74);
+    EXPECT_EQ(textured.red, 0);
+    EXPECT_EQ(textured.green, 0);
+    EXPECT_GT(textured.blue, 30);
+    EXPECT_EQ(captionPixels(), 0);
+}

@@ -1,3 +1,4 @@
+#include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOPlot.h"
 #include "render/PZONavigationCube.h"
@@ -5,6 +6,8 @@
 #include "render/PZOView.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 TEST(View, OwnsItsPartsAndAnswersItsTitleAndViewport)
 {
@@ -157,4 +160,126 @@ TEST(View, SuperimposedFrameSetsClampTheirOwnFrameIndex)
     EXPECT_EQ(view.FindSuperimposedFrameSetIndex(21), 1);
     EXPECT_TRUE(view.RemoveSuperimposedFrameSetByID(20));
     EXPECT_EQ(view.GetNumSuperimposedFrameSets(), 1);
+}
+
+namespace
+{
+uint32_t g_clock = 0;
+uint32_t TestClock() { return g_clock; }
+
+PZFrameSet* MakeFrameSet(int id, int frames)
+{
+    auto* set = new PZFrameSet;
+    set->SetID(id);
+    EXPECT_TRUE(set->SetNumFrames(frames));
+    for (int i = 0; i < frames; ++i)
+        set->SetFrame(i, new PZFrame);
+    return set;
+}
+} // namespace
+
+TEST(View, ConstructionDefaultsAndOwnedParts)
+{
+    PZView view(4);
+    EXPECT_TRUE(view.IsUpdatePositionBeforeDraw());
+    EXPECT_TRUE(view.IsDrawWhenEmpty());
+    EXPECT_FALSE(view.IsDebugOverlayOn());
+    EXPECT_FALSE(view.IsActive());
+    EXPECT_FALSE(view.IsFlipbookEnabled());
+    EXPECT_FALSE(view.HasRenderContext());
+    EXPECT_EQ(view.GetAnimationControl()->GetView(), &view);
+    EXPECT_EQ(&view.GetBackground(), &view.GetViewSettings().GetBackground());
+    EXPECT_NE(view.GetTextManager(), nullptr);
+    EXPECT_EQ(view.GetPosition(), PZViewPosition());
+
+    view.SetDescription(PZString("Stress, top"));
+    PZString description;
+    view.GetDescription(description);
+    EXPECT_TRUE(description == "Stress, top");
+}
+
+// Slots hold references: setting the held set keeps it, replacing and shrinking release, an
+// empty slot has no frames, and every change re-validates the position.
+TEST(View, FrameSetSlotsHoldReferences)
+{
+    PZView view(0);
+    PZFrameSet* kept = MakeFrameSet(5, 2);
+    kept->AddRef();
+    ASSERT_TRUE(view.SetNumFrameSets(2));
+    EXPECT_EQ(view.GetPosition(), PZViewPosition(0, -1));
+    EXPECT_EQ(view.GetNumFrames(0), 0);
+    EXPECT_FALSE(view.SetFrameSet(2, kept));
+    ASSERT_TRUE(view.SetFrameSet(0, kept));
+    EXPECT_EQ(kept->GetRefCount(), 2);
+    EXPECT_EQ(view.GetPosition(), PZViewPosition(0, 0));
+    ASSERT_TRUE(view.SetFrameSet(0, kept));
+    EXPECT_EQ(kept->GetRefCount(), 2);
+    EXPECT_EQ(view.GetNumFrames(0), 2);
+    EXPECT_EQ(view.GetFrameSetByID(5), kept);
+    EXPECT_EQ(view.FindFrameSetIndex(6), -1);
+
+    EXPECT_EQ(view.AddFrameSet(kept), 2);   // a second listing is a second reference
+    EXPECT_EQ(kept->GetRefCount(), 3);
+    ASSERT_TRUE(view.RemoveFrameSetAt(2));
+    ASSERT_TRUE(view.SetFrameSet(0, nullptr));
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    ASSERT_TRUE(view.SetFrameSet(1, kept));
+    view.SetPosition(1, 1);
+    EXPECT_TRUE(view.RemoveFrameSet(kept));
+    EXPECT_EQ(view.GetPosition(), PZViewPosition(0, -1));
+    EXPECT_FALSE(view.RemoveFrameSetAt(3));
+    ASSERT_TRUE(view.SetNumFrameSets(0));
+    EXPECT_EQ(view.GetPosition(), PZViewPosition());
+    EXPECT_EQ(kept->Release(), 0);
+}
+
+TEST(View, PositionSettersAndTheBlockedFrameSet)
+{
+    PZView view(0);
+    view.AddFrameSet(MakeFrameSet(1, 3));
+    PZViewPosition record(0, 2);
+    record.particleTime = 1.5f;
+    view.SetPositionRecord(record);
+    view.SetPosition(INT_MAX, 1);   // keeps the frame set and the particle time
+    EXPECT_EQ(view.GetPosition().frameSetIndex, 0);
+    EXPECT_EQ(view.GetPosition().frameIndex, 1);
+    EXPECT_FLOAT_EQ(view.GetPosition().particleTime, 1.5f);
+
+    EXPECT_FALSE(view.IsCurrentFrameSetBlocked());
+    view.GetFrameSet(0)->SetGeneratingDisplayModel(true);
+    EXPECT_TRUE(view.IsCurrentFrameSetBlocked());
+    view.SetPosition(-1, -1);
+    EXPECT_FALSE(view.IsCurrentFrameSetBlocked());
+}
+
+// The animation runs over every frame of every frame set; frames that a list change leaves
+// behind are dropped; a running animation steps once its delay has passed.
+TEST(View, AnimationFramesFollowTheFrameSets)
+{
+    g_clock = 1000;
+    PZSetMillisecondClock(&TestClock);
+    {
+        PZView view(0);
+        view.AddFrameSet(MakeFrameSet(1, 3));
+        view.AddFrameSet(MakeFrameSet(2, 2));
+        PZAnimationControl& animation = *view.GetAnimationControl();
+        ASSERT_TRUE(view.SetupAnimationFrames());
+        ASSERT_EQ(animation.GetNumAnimationFrames(), 5);
+        EXPECT_EQ(animation.GetAnimationFrame(3).GetFrameSetIndex(), 1);
+        EXPECT_EQ(animation.GetAnimationFrame(3).GetFrameIndex(), 0);
+        EXPECT_EQ(animation.GetCurrentAnimationFrameIndex(), 0);
+
+        EXPECT_FALSE(view.StepAnimationIfDue());   // not running
+        animation.SetAnimationRunning(true);
+        ASSERT_TRUE(animation.SetCurrentAnimationFrame(0));
+        g_clock += 10;
+        EXPECT_FALSE(view.StepAnimationIfDue());   // 40 ms have not passed
+        g_clock += 40;
+        EXPECT_TRUE(view.StepAnimationIfDue());
+        EXPECT_EQ(view.GetPosition(), PZViewPosition(0, 1));
+
+        EXPECT_TRUE(view.RemoveFrameSetByID(1));
+        EXPECT_EQ(animation.GetNumAnimationFrames(), 2);   // the frames of what is now set 0
+    }
+    PZSetMillisecondClock(nullptr);
 }

@@ -314,3 +314,60 @@ TEST(ViewCamera, ZoomToRectangleCentresTheRectangle)
         EXPECT_FALSE(view.ZoomToRectangle(flat));
     }
 }
+
+// A volume from two pixels selects the nodes inside it into the frame set's selection; a
+// prepared partitioner does the same; without a current frame nothing is selected.
+TEST(ViewCamera, SelectionVolumesKeepAndDropKnownNodes)
+{
+    PZView view(0);
+    view.SetViewport(0, 0, 100, 100);
+    PZDrawContext& context = *view.GetDrawContext();
+    context.SetViewportCache(0, 0, 100, 100);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double ortho[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 9, 0, -1, -1, -11.0 / 9, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(ortho);
+
+    auto* frameSet = new PZFrameSet;
+    frameSet->SetID(3);
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    auto* part = new PZPart;
+    auto* nodes = new PZDisplayNodes;
+    auto* coordinates = new PZNodes;
+    for (const PZVector& p : {PZVector(10, 50, -5), PZVector(50, 50, -5), PZVector(70, 30, -5), PZVector(90, 50, -5)})
+        coordinates->AddNode(p);
+    nodes->SetNodes(coordinates);
+    part->SetDisplayNodes(nodes);
+    frameSet->GetFrame(0)->SetNumParts(1);
+    frameSet->GetFrame(0)->SetPart(0, part);
+    PZSelectionManager& selection = *frameSet->GetSelectionManager();
+    ASSERT_TRUE(selection.SetItemType(PZ_SELECT_ITEM_NODE));
+    selection.SetMultipleSelection(true);
+
+    PZSelectionRequest request;
+    request.x0 = 20, request.y0 = 79, request.x1 = 80, request.y1 = 19;   // x 20..80, y 20..80
+    request.selection = &selection;
+    EXPECT_FALSE(view.SelectInVolume(request));   // no current frame yet
+    view.AddFrameSet(frameSet);
+    ASSERT_TRUE(view.SelectInVolume(request));
+    ASSERT_EQ(selection.GetNumItems(), 2);
+    EXPECT_EQ(selection.GetItem(0)->m_node.index, 1);
+    EXPECT_EQ(selection.GetItem(1)->m_node.index, 2);
+
+    // A half-space left of x = 30 kept by a caller's partitioner.
+    selection.Clear();
+    PZPartitionerPlanes planes;
+    request.x0 = 30, request.y0 = 79, request.x1 = 30, request.y1 = 19, request.kind = 0;
+    request.partitioner = &planes;
+    ASSERT_TRUE(view.SelectInVolume(request));
+    EXPECT_EQ(planes.GetNumPlanes(), 1);
+    ASSERT_EQ(selection.GetNumItems(), 1);
+    EXPECT_EQ(selection.GetItem(0)->m_node.index, 0);
+
+    selection.Clear();
+    ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
+    EXPECT_EQ(selection.GetNumItems(), 1);
+    view.SetPosition(-1, -1);
+    EXPECT_FALSE(view.SelectWithPartitioner(planes, selection));
+}
