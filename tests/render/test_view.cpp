@@ -1,8 +1,11 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOPlot.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOFlipbook.h"
 #include "render/PZONavigationCube.h"
 #include "render/PZONavigationHandler.h"
+#include "render/PZORenderContextWin.h"
 #include "render/PZOView.h"
 
 #include <gtest/gtest.h>
@@ -282,4 +285,51 @@ TEST(View, AnimationFramesFollowTheFrameSets)
         EXPECT_EQ(animation.GetNumAnimationFrames(), 2);   // the frames of what is now set 0
     }
     PZSetMillisecondClock(nullptr);
+}
+
+// The view hands its render context to the draw context and answers the one held before; the
+// flipbook follows the view's flag where the context supports it, and the thread's current
+// context is what it was.
+TEST(View, RenderContextHandOverAndFlipbook)
+{
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, 16, 16))
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    gl.SetAutoDelete(false);
+    PZReleaseCurrentRenderContext();
+    {
+        PZView view(0);
+        view.SetFlipbookEnabled(true);
+        EXPECT_EQ(view.SetRenderContext(&gl), nullptr);
+        EXPECT_TRUE(view.HasRenderContext());
+        EXPECT_EQ(view.GetRenderContext(), &gl);
+        EXPECT_EQ(PZGetCurrentRenderContext(), nullptr);
+        EXPECT_EQ(view.GetDrawContext()->GetFlipbookAnimation()->IsEnabled(), PZFlipbookAnimation::IsSupported(&gl));
+        view.SetSuspended(true);
+        view.SwapBuffers(false);   // nothing while suspended, not even making it current
+        EXPECT_EQ(PZGetCurrentRenderContext(), nullptr);
+        EXPECT_EQ(view.SetRenderContext(nullptr), &gl);
+        EXPECT_FALSE(view.HasRenderContext());
+    }
+}
+
+// Destroying the view releases its frame sets, superimposed frame sets and plots.
+TEST(View, DestructionReleasesWhatTheViewHeld)
+{
+    PZFrameSet* frameSet = MakeFrameSet(1, 1);
+    PZFrameSet* superimposed = MakeFrameSet(2, 1);
+    auto* plot = new PZPlot;
+    frameSet->AddRef(), superimposed->AddRef(), plot->AddRef();
+    {
+        PZView view(0);
+        view.AddFrameSet(frameSet);
+        view.AddSuperimposedFrameSet(superimposed);
+        view.AddPlot(plot);
+        ASSERT_TRUE(view.SetNumPlots(2));
+        ASSERT_TRUE(view.SetPlot(1, plot));
+        EXPECT_EQ(plot->GetRefCount(), 3);
+    }
+    EXPECT_EQ(frameSet->Release(), 0);
+    EXPECT_EQ(superimposed->Release(), 0);
+    EXPECT_EQ(plot->Release(), 0);
 }

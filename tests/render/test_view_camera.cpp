@@ -1,6 +1,8 @@
 // The view's projection, clip distances, model scale, pick rays and selection volumes; none of
 // these needs a render context.
 #include "core/PZOBoundingBox.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
@@ -368,6 +370,24 @@ TEST(ViewCamera, SelectionVolumesKeepAndDropKnownNodes)
     selection.Clear();
     ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
     EXPECT_EQ(selection.GetNumItems(), 1);
+
+    // Elements by the centre of their nodes: (10, 50) left of the line, (60, 40) right of it.
+    auto* elements = new PZDataFEMElements;
+    const int beams[2][2] = {{0, 0}, {1, 2}};
+    for (int e = 0; e < 2; ++e)
+    {
+        PZElement element;
+        element.Set(0, beams[e], 2, e + 1);
+        ASSERT_TRUE(elements->AddElement(element));
+    }
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    part->SetDataPart(data);
+    ASSERT_TRUE(selection.SetItemType(PZ_SELECT_ITEM_ELEMENT));
+    ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
+    ASSERT_EQ(selection.GetNumItems(), 1);
+    EXPECT_EQ(selection.GetItem(0)->m_element, PZIndexID(0, 1));
+
     view.SetPosition(-1, -1);
     EXPECT_FALSE(view.SelectWithPartitioner(planes, selection));
 }
