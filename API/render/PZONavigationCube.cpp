@@ -4,10 +4,10 @@
 #include "core/PZODateTime.h"
 #include "core/PZOMatrix.h"
 #include "display/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOAxes.h"
 #include "drawing/PZOLightConfig.h"
 #include "drawing/PZOOpenGLLighting.h"
 #include "drawing/PZOPolygonFont.h"
-#include "drawing/PZOVectorDrawer.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
@@ -847,26 +847,16 @@ void PZNavigationCube::DrawAxisCross(PZDrawContext& dc)
 {
     const PZVector start(-kHalfEdge, -kHalfEdge, -kHalfEdge);
     const PZVector axes[3] = {PZ_VECTOR_X, PZ_VECTOR_Y, PZ_VECTOR_Z};
-    constexpr float kLength = 0.8f;
-    // Lit glyph arrows of length 0.8: shaft radius 3 %, head radius 6 %, head 10 % of the length.
-    PZVectorDrawer arrows(0, PZString("NavigationCubeAxes"));
-    arrows.SetGlyphParams(0.03f, 1, 0.06f, 0.1f);
-    if (arrows.BeginDraw(&dc, 1))
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            dc.SetColor(m_axisColors[i].red, m_axisColors[i].green, m_axisColors[i].blue);
-            arrows.DrawVector(&dc, start, axes[i] * kLength);
-        }
-        arrows.EndDraw(&dc);
-    }
-    if (!m_showAxisLabels)
-        return;
-    dc.EnableLighting(false);
+    // Lit arrows of length 0.8: shaft radius 3 %, head radius 6 %, head 10 % of the length.
+    PZSolidAxisShape shape;
+    shape.shaftRadiusFactor = 0.03f;
+    shape.headRadiusFactor = 0.06f;
+    shape.headLengthFraction = 0.1f;
     const PZColorByte label = ButtonColors().normal;
-    dc.SetColor(label.red, label.green, label.blue);
     for (int i = 0; i < 3; ++i)
-        CaptionFont().DrawAt(&dc, start + axes[i] * (kLength + 0.05f), m_axisLabels[i], m_fontSize * 0.8f, 0.0f);
+        PZDrawSolidAxis(&dc, start, axes[i], 0.8f, m_axisColors[i], label, m_showAxisLabels ? ~m_axisLabels[i] : nullptr,
+                        false, 0, shape);
+    dc.EnableDepthTest(true);
     dc.EnableLighting(true);
 }
 

@@ -211,25 +211,32 @@ class NavigationCubeDrawing : public drawing_support::OffscreenDrawing
 {
 protected:
     NavigationCubeDrawing() : OffscreenDrawing(120, 120) {}
+
+    // The cube filling the view, seen from the front right above with +Z up.
+    PZNavigationCube& ShowCube(PZView& view)
+    {
+        view.SetViewport(0, 0, 120, 120);
+        PZNavigationCube& cube = *view.GetNavigationCube();
+        cube.SetEnabled(true);
+        cube.SetAnchor(PZNavigationCube::BOTTOM_LEFT);
+        cube.SetAnchorOffset(0, 0);
+        cube.SetViewportSize(120, 120);
+        PZMatrix4 camera;
+        EXPECT_TRUE(PZLookAt(PZVector(3, -4, 2.5f), PZ_VECTOR_ZERO, PZ_VECTOR_Z, camera));
+        double m[16];
+        for (int i = 0; i < 16; ++i)
+            m[i] = camera.m[i];
+        m_draw->SetModelViewMatrix(m);
+        view.GetNavigationHandler()->SetNavigationMatrix(camera);
+        return cube;
+    }
 };
 
 // The cube seen from the front right above, +Z up, filling its own 120 x 120 view.
 TEST_F(NavigationCubeDrawing, MatchesTheReferencePicture)
 {
     PZView view(1);
-    view.SetViewport(0, 0, 120, 120);
-    PZNavigationCube& cube = *view.GetNavigationCube();
-    cube.SetEnabled(true);
-    cube.SetAnchor(PZNavigationCube::BOTTOM_LEFT);
-    cube.SetAnchorOffset(0, 0);
-    cube.SetViewportSize(120, 120);
-    PZMatrix4 camera;
-    ASSERT_TRUE(PZLookAt(PZVector(3, -4, 2.5f), PZ_VECTOR_ZERO, PZ_VECTOR_Z, camera));
-    double m[16];
-    for (int i = 0; i < 16; ++i)
-        m[i] = camera.m[i];
-    m_draw->SetModelViewMatrix(m);
-    view.GetNavigationHandler()->SetNavigationMatrix(camera);
+    PZNavigationCube& cube = ShowCube(view);
     cube.Draw(*m_draw);
     EXPECT_TRUE(reference_image::MatchesReference("navigation_cube", 120, 120));
 }
@@ -239,19 +246,7 @@ TEST_F(NavigationCubeDrawing, MatchesTheReferencePicture)
 TEST_F(NavigationCubeDrawing, AFaceImageColoursItsFace)
 {
     PZView view(1);
-    view.SetViewport(0, 0, 120, 120);
-    PZNavigationCube& cube = *view.GetNavigationCube();
-    cube.SetEnabled(true);
-    cube.SetAnchor(PZNavigationCube::BOTTOM_LEFT);
-    cube.SetAnchorOffset(0, 0);
-    cube.SetViewportSize(120, 120);
-    PZMatrix4 camera;
-    ASSERT_TRUE(PZLookAt(PZVector(3, -4, 2.5f), PZ_VECTOR_ZERO, PZ_VECTOR_Z, camera));
-    double m[16];
-    for (int i = 0; i < 16; ++i)
-        m[i] = camera.m[i];
-    m_draw->SetModelViewMatrix(m);
-    view.GetNavigationHandler()->SetNavigationMatrix(camera);
+    PZNavigationCube& cube = ShowCube(view);
     auto probe = [](int x, int y) {
         unsigned char rgb[3] = {0, 0, 0};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

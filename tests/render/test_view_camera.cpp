@@ -93,6 +93,19 @@ struct Scene
     }
 };
 
+// A 100 x 100 view whose draw context looks down -z orthographically over 0..100 units, one
+// unit per pixel (glOrtho(0, 100, 0, 100, 1, 10)).
+void LookDownOverPixels(PZView& view)
+{
+    view.SetViewport(0, 0, 100, 100);
+    PZDrawContext& context = *view.GetDrawContext();
+    context.SetViewportCache(0, 0, 100, 100);
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double ortho[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 9, 0, -1, -1, -11.0 / 9, 1};
+    context.SetModelViewMatrix(identity);
+    context.SetProjectionMatrix(ortho);
+}
+
 }   // namespace
 
 TEST(ViewCamera, DefaultFieldOfViewClipPlanesAndResize)
@@ -255,14 +268,7 @@ TEST(ViewCamera, ModelScaleAboutTheBoxCentre)
 TEST(ViewCamera, SelectionVolumesKeepAndDropKnownPoints)
 {
     PZView view(0);
-    view.SetViewport(0, 0, 100, 100);
-    PZDrawContext& context = *view.GetDrawContext();
-    context.SetViewportCache(0, 0, 100, 100);
-    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    // glOrtho(0, 100, 0, 100, 1, 10)
-    const double ortho[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 9, 0, -1, -1, -11.0 / 9, 1};
-    context.SetModelViewMatrix(identity);
-    context.SetProjectionMatrix(ortho);
+    LookDownOverPixels(view);
 
     // Pixel rows count from the top: row 79 is y = 20.5 in the scene.
     struct Case { int x0, y0, x1, y1, kind; PZVector in, out; };
@@ -322,13 +328,7 @@ TEST(ViewCamera, ZoomToRectangleCentresTheRectangle)
 TEST(ViewCamera, SelectionVolumesKeepAndDropKnownNodes)
 {
     PZView view(0);
-    view.SetViewport(0, 0, 100, 100);
-    PZDrawContext& context = *view.GetDrawContext();
-    context.SetViewportCache(0, 0, 100, 100);
-    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const double ortho[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -2.0 / 9, 0, -1, -1, -11.0 / 9, 1};
-    context.SetModelViewMatrix(identity);
-    context.SetProjectionMatrix(ortho);
+    LookDownOverPixels(view);
 
     auto* frameSet = new PZFrameSet;
     frameSet->SetID(3);
