@@ -1,9 +1,10 @@
 // One view: a picture of its frame sets, superimposed frame sets and embedded plots in one
 // render context, with its draw context, settings, viewport, projection, model scale, navigation
-// handler and cube, and the current position. It turns pixels into pick rays and selection
-// volumes and draws itself in one pass. Cost: the owned draw context, one pointer per frame set
-// and plot; a pass costs what its frame sets draw, a bounding box over all frame sets per
-// pass, and a ray or volume a few matrix inversions.
+// handler and cube, animation and the current position. It turns pixels into pick rays and
+// selection volumes and draws itself in one pass. Cost: the owned draw context, one pointer per
+// frame set and plot, one small record per animation frame; a pass costs what its frame sets
+// draw, a bounding box over all frame sets per pass, a ray or volume a few matrix inversions,
+// and a volume selection one point test per node or element of the current frame.
 #pragma once
 
 #include "core/PZOColor.h"
