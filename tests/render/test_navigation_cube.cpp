@@ -169,6 +169,27 @@ TEST(NavigationCube, ClickOnPlusXTurnsTheCameraUnderAnInjectedClock)
     ExpectNear(up, PZ_VECTOR_Z);
 }
 
+// Home turns to the view's reset viewpoint, 2 largest edges above the box centre with +Y up,
+// and ends at its zoom factor (no zoom back).
+TEST(NavigationCube, HomeEndsAtTheResetViewpoint)
+{
+    CubeView view;
+    ASSERT_TRUE(view.SetNumFrameSets(1));   // the reset needs a frame-set slot; the box is the view's
+    const PZVector centre(1, 2, 3.5f);
+    view.Nav().LookAt(centre + PZVector(10, -5, 3), centre, PZ_VECTOR_Z);
+    view.Nav().SetZoomFactor(3.0f);
+    int now = 0;
+    view.Cube().SetClock([&now] { return now += 20; });
+    ASSERT_EQ(view.Cube().HitTest(300, 200), PZNavigationCube::HOME);
+    ASSERT_TRUE(view.Cube().ClickAt(300, 200));
+    PZVector eye, direction, up;
+    ASSERT_TRUE(view.Nav().GetEyeDirectionUp(&eye, &direction, &up));
+    ExpectNear(eye, centre + PZVector(0, 0, 6));
+    ExpectNear(direction, PZVector(0, 0, -1));
+    ExpectNear(up, PZ_VECTOR_Y);
+    EXPECT_FLOAT_EQ(view.Nav().GetZoomFactor(), 1.0f);
+}
+
 TEST(NavigationCube, PropertyGroupRoundTripKeepsImagesOnNone)
 {
     CubeView source;
