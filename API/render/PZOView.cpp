@@ -59,44 +59,6 @@ PZFrameSet* PZView::GetFrameSet(int index) const
     return index >= 0 && index < m_frameSets.GetCount() ? m_frameSets[index] : nullptr;
 }
 
-bool PZView::SetNumFrameSets(int n)
-{
-    if (!m_frameSets.SetSize(n < 0 ? 0 : n))
-        return false;
-    ValidateCurrentPosition();
-    return true;
-}
-
-bool PZView::SetFrameSet(int index, PZFrameSet* frameSet)
-{
-    if (index < 0 || index >= m_frameSets.GetCount())
-        return false;
-    // The new reference first: setting the set a slot already holds must not free it.
-    PZRefCountClass::AddRef(frameSet);
-    PZRefCountClass::Release(m_frameSets[index]);
-    m_frameSets[index] = frameSet;
-    ValidateCurrentPosition();
-    return true;
-}
-
-bool PZView::RemoveFrameSet(PZFrameSet* frameSet) { return frameSet && RemoveFrameSetByID(frameSet->GetID()); }
-
-bool PZView::RemoveFrameSetAt(int index)
-{
-    if (index < 0 || index >= m_frameSets.GetCount())
-        return false;
-    m_frameSets.RemoveAt(index, 1, true);
-    if (index <= m_position.frameSetIndex)
-        ValidateCurrentPosition();
-    return true;
-}
-
-int PZView::GetNumFrames(int frameSetIndex) const
-{
-    const PZFrameSet* frameSet = GetFrameSet(frameSetIndex);
-    return frameSet ? frameSet->GetNumFrames() : 0;
-}
-
 int PZView::AddFrameSet(PZFrameSet* frameSet)
 {
     const int index = frameSet ? m_frameSets.Add(frameSet) : -1;

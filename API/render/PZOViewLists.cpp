@@ -1,10 +1,58 @@
-// The view's plot and superimposed frame-set lists, the validation of its current position and
-// its repaint through the program's window callbacks.
+// The view's frame-set, plot and superimposed frame-set lists, the validation of its current
+// position and its repaint through the program's window callbacks.
 #include "render/PZOView.h"
 
 #include "display/PZOFrameSet.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+
+namespace
+{
+// A slot of a reference-counting list takes the new element. The new reference comes first:
+// setting the element a slot already holds must not free it.
+template <class T>
+void ReplaceReference(T*& slot, T* element)
+{
+    PZRefCountClass::AddRef(element);
+    PZRefCountClass::Release(slot);
+    slot = element;
+}
+} // namespace
+
+bool PZView::SetNumFrameSets(int n)
+{
+    if (!m_frameSets.SetSize(n < 0 ? 0 : n))
+        return false;
+    ValidateCurrentPosition();
+    return true;
+}
+
+bool PZView::SetFrameSet(int index, PZFrameSet* frameSet)
+{
+    if (index < 0 || index >= m_frameSets.GetCount())
+        return false;
+    ReplaceReference(m_frameSets[index], frameSet);
+    ValidateCurrentPosition();
+    return true;
+}
+
+bool PZView::RemoveFrameSet(PZFrameSet* frameSet) { return frameSet && RemoveFrameSetByID(frameSet->GetID()); }
+
+bool PZView::RemoveFrameSetAt(int index)
+{
+    if (index < 0 || index >= m_frameSets.GetCount())
+        return false;
+    m_frameSets.RemoveAt(index, 1, true);
+    if (index <= m_position.frameSetIndex)
+        ValidateCurrentPosition();
+    return true;
+}
+
+int PZView::GetNumFrames(int frameSetIndex) const
+{
+    const PZFrameSet* frameSet = GetFrameSet(frameSetIndex);
+    return frameSet ? frameSet->GetNumFrames() : 0;
+}
 
 int PZView::FindPlotIndex(int plotID) const
 {
@@ -28,10 +76,7 @@ bool PZView::SetPlot(int index, PZPlot* plot)
         return false;
     if (plot)
         plot->SetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
-    // The new reference first: setting the plot a slot already holds must not free it.
-    PZRefCountClass::AddRef(plot);
-    PZRefCountClass::Release(m_plots[index]);
-    m_plots[index] = plot;
+    ReplaceReference(m_plots[index], plot);
     return true;
 }
 
