@@ -5,6 +5,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOIFSGeometry.h"
@@ -387,6 +388,28 @@ TEST(ViewCamera, SelectionVolumesKeepAndDropKnownNodes)
     ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
     ASSERT_EQ(selection.GetNumItems(), 1);
     EXPECT_EQ(selection.GetItem(0)->m_element, PZIndexID(0, 1));
+
+    // Showing only the visible sets: element 0 is not in one, so neither it nor node 0, which
+    // only it uses, can be selected; element 1 keeps nodes 1 and 2.
+    frameSet->GetFrameGenerator()->SetSetMode(1);
+    auto* faces = new PZPartIFS;
+    ASSERT_TRUE(faces->GetIFS()->Allocate(0, 0, false, 2, false, false, false));
+    ASSERT_EQ(faces->GetIFS()->GetNumElementFlags(), 2);
+    faces->GetIFS()->GetElementFlags()[0] = 0;
+    faces->GetIFS()->GetElementFlags()[1] = frameSet->GetFrameGenerator()->GetSetFilterMask();
+    part->SetPartIFS(faces);
+    selection.Clear();
+    ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
+    EXPECT_EQ(selection.GetNumItems(), 0);
+    ASSERT_TRUE(selection.SetItemType(PZ_SELECT_ITEM_NODE));
+    ASSERT_TRUE(view.SelectWithPartitioner(planes, selection));
+    EXPECT_EQ(selection.GetNumItems(), 0);
+    request.partitioner = nullptr;
+    request.x0 = 5, request.y0 = 79, request.x1 = 80, request.y1 = 19, request.kind = 4;
+    ASSERT_TRUE(view.SelectInVolume(request));
+    ASSERT_EQ(selection.GetNumItems(), 2);
+    EXPECT_EQ(selection.GetItem(0)->m_node.index, 1);
+    EXPECT_EQ(selection.GetItem(1)->m_node.index, 2);
 
     view.SetPosition(-1, -1);
     EXPECT_FALSE(view.SelectWithPartitioner(planes, selection));
