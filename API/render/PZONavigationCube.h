@@ -1,8 +1,10 @@
 // The navigation cube of a view: a small labelled cube in a corner that turns with the scene,
-// with arrow, roll and home buttons around it. Hovering highlights the face, edge, corner or
-// button under the pointer; a click turns the view's camera to look from there in a short
-// animation timed by a clock that tests can replace. Cost: a few hundred bytes per view; a hit
-// test is one ray against six faces, an animation a few dozen camera steps.
+// lit by head lights of its own, its faces captioned or covered by images, with solid axis
+// arrows and arrow, roll and home buttons around it. Hovering highlights the face, edge, corner
+// or button under the pointer; a click turns the view's camera to look from there in a short
+// animation timed by a clock that tests can replace. Cost: a few hundred bytes per view; a draw
+// uploads each face image as a texture for that draw; a hit test is one ray against six faces,
+// an animation a few dozen camera steps.
 #pragma once
 
 #include "core/PZOColor.h"
