@@ -16,6 +16,7 @@
 #include "drawing/PZOPrimitive.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODisplayLists.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOSelection.h"
@@ -200,8 +201,9 @@ bool AnyPartHighlighted(const PZFrameSet& frameSet, const PZFrame* frame)
     return false;
 }
 
-// Views run no animation of their own yet; a running one would keep the cache empty.
-bool IsViewAnimating(const PZView*) { return false; }
+// --- draw: the view's lighting and animation ---
+// A running animation keeps the frame cache empty.
+bool IsViewAnimating(const PZView* view) { return view && view->GetAnimationControl().IsAnimationRunning(); }
 
 const PZScalarSettings* LegendSettings(const PZFrameSet& frameSet, const PZColorLegend* legend)
 {
@@ -221,6 +223,9 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
 
     if (!DrawFrameHooks(true, context, view, frameIndex, abortAllowed) && abortAllowed)
         return false;
+    // --- draw: the hooks reset the draw context's cache; the view's light model goes back in ---
+    if (view && view->GetLighting())
+        view->GetLighting()->ApplyModel(context);
     if (m_primitives)
         m_primitives->Draw(context, view, this);
 
