@@ -158,7 +158,10 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     info.abortAllowed = abortAllowed;
     PZDrawSeam* seam = PZGetDrawSeam();
     seam->PushMatrix();
-    context->ResetStateCache(true);
+    // --- draw: the hooks start from an empty switch cache; the view's viewport, projection and
+    // matrices stay known, or the frame and everything after it would cull, place labels and
+    // begin 2D drawing against nothing ---
+    context->ForgetSwitches();
     context->SetColor(255, 255, 255);
     bool ok = before ? DrawBeforeFrame(context, view, frameIndex) : DrawAfterFrame(context, view, frameIndex);
     const PZFrameCallback callback = before ? m_beforeFrame : m_afterFrame;
@@ -166,6 +169,7 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     if (ok && callback)
         ok = callback(&info, values[0], values[1]);
     seam->PopMatrix();
+    context->UpdateModelViewMatrix();
     context->EnableTwoSidedLighting(view && view->NeedsTwoSidedLighting());
     return ok;
 }
