@@ -1,12 +1,44 @@
-// The view's draw pass: the passes it counts without pixels, re-entry, and the empty view's
-// colour on a small pbuffer.
+// The view's draw pass: the passes it counts without pixels, re-entry, lighting, the frame
+// counter, blocked frame sets and the flipbook, and whole pictures on small pbuffers.
+#include "core/PZOBoundingBox.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOFrameSetPartAttributes.h"
+#include "display/PZOPart.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOLightConfig.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "drawing/PZOPlot.h"
+#include "files/PZOInfoHandler.h"
+#include "render/PZOAPIInstance.h"
+#include "render/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
+#include "render/PZODropShadow.h"
+#include "render/PZOFlipbook.h"
+#include "render/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOView.h"
+#include "support/ReferenceImage.h"
+#include "support/ScopedRecorder.h"
+#include "support/always_current_context.h"
+#include "support/own_instance.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -96,40 +128,6 @@ TEST(ViewDraw, APlotAloneGivesTheBackgroundAndTheBorder)
         view.GetDrawContext()->ReleaseRenderContext();
     }
 }
-
-// --- lighting, overlays, blocked frame sets, flipbook and whole pictures ---
-
-#include "core/PZOBoundingBox.h"
-#include "display/PZOPart.h"
-#include "display/PZOFrameSetPartAttributes.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOLightConfig.h"
-#include "drawing/PZOOpenGLLighting.h"
-#include "files/PZOInfoHandler.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
-#include "render/PZODropShadow.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZONavigationHandler.h"
-#include "support/ReferenceImage.h"
-#include "support/own_instance.h"
-
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -441,4 +439,35 @@ TEST(ViewDraw, AFullViewPlotLeavesOnlyPlotsAndTheBorder)
     ASSERT_TRUE(view.Draw(true, false));
     EXPECT_TRUE(reference_image::MatchesReference("view_full_plot", 64, 48));
     view.RemoveFrameSetByID(model.frameSet->GetID());
+}
+
+// What hooks and the drop shadow leave behind: the switches are unknown again, but the pass
+// still knows its viewport, projection and open 2D level.
+TEST(ViewDraw, ForgettingTheSwitchesKeepsViewportProjectionAndTwoDLevels)
+{
+    ScopedRecorder recorder;
+    AlwaysCurrentContext gl;
+    PZDrawContext context;
+    context.SetRenderContext(&gl);
+    ASSERT_TRUE(context.SetViewport(0, 0, 40, 30, 1));
+    const float rect[4] = {-1, -1, 1, 1};
+    ASSERT_TRUE(context.SetProjection(0.5f, 20.0f, true, rect, 1));
+    context.SetZoomFactor(2.0f);
+    ASSERT_TRUE(context.Begin2DDrawing());
+    context.EnableLighting(true);
+
+    context.ForgetSwitches();
+    EXPECT_FALSE(context.IsLightingEnabled());
+    EXPECT_EQ(context.GetViewport()[2], 40);
+    EXPECT_EQ(context.GetViewport()[3], 30);
+    EXPECT_EQ(context.Get2DNestingLevel(), 1);
+    // The 2D level closes onto the perspective projection it opened on.
+    ASSERT_TRUE(context.End2DDrawing());
+    float nearValue = 0, farValue = 0;
+    context.GetNearFar(nearValue, farValue);
+    EXPECT_FLOAT_EQ(nearValue, 0.5f);
+    EXPECT_FLOAT_EQ(farValue, 20.0f);
+    EXPECT_TRUE(context.IsPerspective());
+    EXPECT_FLOAT_EQ(context.GetZoomFactor(), 2.0f);
+    context.SetRenderContext(nullptr);
 }
