@@ -30,6 +30,7 @@
 #include "render/PZOView.h"
 #include "support/ReferenceImage.h"
 #include "support/ScopedRecorder.h"
+#include "support/memory_database.h"
 #include "support/always_current_context.h"
 #include "support/own_instance.h"
 
@@ -132,36 +133,6 @@ TEST(ViewDraw, APlotAloneGivesTheBackgroundAndTheBorder)
 namespace
 {
 
-class RecordingInfoHandler : public PZInfoHandler
-{
-public:
-    void Output(int, const PZString& text) override { lines.push_back(~text); }
-    std::vector<std::string> lines;
-};
-
-// One state from memory, handed over on its first load.
-class OneStateDatabase : public PZDatabase
-{
-public:
-    explicit OneStateDatabase(PZDataState* state) : m_state(state) {}
-    ~OneStateDatabase() override { m_state->Release(); }
-    bool AddState(int stateID, const PZDataStateRequest&, bool, PZProgress*) override
-    {
-        return FindStateIndex(stateID) >= 0 || (stateID == m_state->GetID() && AddStateObject(m_state) >= 0);
-    }
-    bool AddStates(const PZIntArray& ids, const PZDataStateRequest& request, bool force, PZProgress* progress) override
-    {
-        for (int i = 0; i < ids.GetCount(); ++i)
-            if (!AddState(ids[i], request, force, progress))
-                return false;
-        return true;
-    }
-    bool AddSets(const PZIntArray&) override { return true; }
-
-private:
-    PZDataState* m_state;
-};
-
 // A frame set that counts its draws.
 class CountingFrameSet : public PZFrameSet
 {
@@ -219,7 +190,9 @@ struct FringeModel
         state->AddRef();
         state->SetID(1);
         state->AddFEMModel(model);
-        if (!AddDatabaseWithID(*instance, new OneStateDatabase(state), 1))
+        auto* database = new MemoryDatabase;
+        database->prepared[1] = state;
+        if (!AddDatabaseWithID(*instance, database, 1))
             return;
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
@@ -275,6 +248,26 @@ struct PictureView
     PZRenderContextWin gl;
     PZView view{3};
     bool ready = false;
+};
+
+// The fringe model shown in a picture view with the camera fitted onto it.
+struct ModelPicture
+{
+    ModelPicture(int width, int height) : picture(width, height)
+    {
+        if (!model.generated || !picture.ready)
+            return;
+        picture.view.AddFrameSet(model.frameSet);
+        picture.view.SetAutoClip(true);
+        picture.view.ResetViewpoint(false);
+    }
+    ~ModelPicture()
+    {
+        if (model.frameSet)
+            picture.view.RemoveFrameSetByID(model.frameSet->GetID());
+    }
+    FringeModel model;
+    PictureView picture;
 };
 
 }   // namespace
@@ -396,40 +389,31 @@ TEST(ViewDraw, TheFlipbookShowsStoredStepsUntilAStampChanges)
 // cross and a drop shadow behind it.
 TEST(ViewDraw, AFringeModelWithLegendInfoBoxAxisCrossAndShadow)
 {
-    FringeModel model;
-    ASSERT_TRUE(model.generated);
-    PictureView picture(160, 120);
-    if (!picture.ready)
+    ModelPicture scene(160, 120);
+    ASSERT_TRUE(scene.model.generated);
+    if (!scene.picture.ready)
         GTEST_SKIP() << "no off-screen OpenGL context";
-    PZView& view = picture.view;
-    view.AddFrameSet(model.frameSet);
+    PZView& view = scene.picture.view;
     view.GetViewSettings().GetAxisCross().SetBoxSize(50, 50);
     view.GetViewSettings().GetDropShadow().SetEnabled(true);
     view.GetViewSettings().GetDropShadow().SetPlaneMode(0);
     view.GetViewSettings().GetInfoBox().SetUserMode(true);
     view.GetViewSettings().GetInfoBox().SetCustomText("Fringe");
     view.GetViewSettings().GetInfoBox().SetWidth(60);
-    view.SetAutoClip(true);
-    view.ResetViewpoint(false);
     // Seen from the front and above, so the shadow lies on the floor below the model.
     view.GetNavigationHandler()->LookAt(PZVector(1.5f, -5.0f, 5.0f), PZVector(1.5f, 1.5f, 0.0f), PZVector(0, 0, 1));
     ASSERT_TRUE(view.Draw(true, false));
     EXPECT_TRUE(reference_image::MatchesReference("view_fringe_model", 160, 120));
-    view.RemoveFrameSetByID(model.frameSet->GetID());
 }
 
 // An opaque plot over the whole view hides the model, the texts and the logo; the border stays.
 TEST(ViewDraw, AFullViewPlotLeavesOnlyPlotsAndTheBorder)
 {
-    FringeModel model;
-    ASSERT_TRUE(model.generated);
-    PictureView picture(64, 48);
-    if (!picture.ready)
+    ModelPicture scene(64, 48);
+    ASSERT_TRUE(scene.model.generated);
+    if (!scene.picture.ready)
         GTEST_SKIP() << "no off-screen OpenGL context";
-    PZView& view = picture.view;
-    view.AddFrameSet(model.frameSet);
-    view.SetAutoClip(true);
-    view.ResetViewpoint(false);
+    PZView& view = scene.picture.view;
     auto* plot = new PZPlot;
     plot->SetRelativePlacement(PZRect(-1.0f, -1.0f, 1.0f, 1.0f));
     plot->SetBackgroundAlpha(255);
@@ -438,7 +422,6 @@ TEST(ViewDraw, AFullViewPlotLeavesOnlyPlotsAndTheBorder)
     view.SetShowBorder(true);
     ASSERT_TRUE(view.Draw(true, false));
     EXPECT_TRUE(reference_image::MatchesReference("view_full_plot", 64, 48));
-    view.RemoveFrameSetByID(model.frameSet->GetID());
 }
 
 // What hooks and the drop shadow leave behind: the switches are unknown again, but the pass
