@@ -96,6 +96,8 @@ public:
     virtual void OnParticleTracesComputed() {}
     virtual void SetGeneratingDisplayModel(bool on) { m_generating = on; }
     bool IsGeneratingDisplayModel() const { return m_generating; }
+    // --- draw: a frame set whose display model is being generated must not be drawn ---
+    bool IsBlocked() const { return m_generating; }
 
     virtual PZColorLegend* CreateColorLegend();
     // Called after the frame set or the generator adds a new legend to the handler.

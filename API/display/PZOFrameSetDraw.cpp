@@ -16,6 +16,7 @@
 #include "drawing/PZOPrimitive.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODisplayLists.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOSelection.h"
@@ -157,7 +158,10 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     info.abortAllowed = abortAllowed;
     PZDrawSeam* seam = PZGetDrawSeam();
     seam->PushMatrix();
-    context->ResetStateCache(true);
+    // --- draw: the hooks start from an empty switch cache; the view's viewport, projection and
+    // matrices stay known, or the frame and everything after it would cull, place labels and
+    // begin 2D drawing against nothing ---
+    context->ForgetSwitches();
     context->SetColor(255, 255, 255);
     bool ok = before ? DrawBeforeFrame(context, view, frameIndex) : DrawAfterFrame(context, view, frameIndex);
     const PZFrameCallback callback = before ? m_beforeFrame : m_afterFrame;
@@ -165,6 +169,7 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     if (ok && callback)
         ok = callback(&info, values[0], values[1]);
     seam->PopMatrix();
+    context->UpdateModelViewMatrix();
     context->EnableTwoSidedLighting(view && view->NeedsTwoSidedLighting());
     return ok;
 }
@@ -200,8 +205,9 @@ bool AnyPartHighlighted(const PZFrameSet& frameSet, const PZFrame* frame)
     return false;
 }
 
-// Views run no animation of their own yet; a running one would keep the cache empty.
-bool IsViewAnimating(const PZView*) { return false; }
+// --- draw: the view's lighting and animation ---
+// A running animation keeps the frame cache empty.
+bool IsViewAnimating(const PZView* view) { return view && view->GetAnimationControl()->IsAnimationRunning(); }
 
 const PZScalarSettings* LegendSettings(const PZFrameSet& frameSet, const PZColorLegend* legend)
 {
@@ -221,6 +227,9 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
 
     if (!DrawFrameHooks(true, context, view, frameIndex, abortAllowed) && abortAllowed)
         return false;
+    // --- draw: the hooks reset the draw context's cache; the view's light model goes back in ---
+    if (view && view->GetLighting())
+        view->GetLighting()->ApplyModel(context);
     if (m_primitives)
         m_primitives->Draw(context, view, this);
 

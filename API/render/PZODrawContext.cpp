@@ -201,6 +201,34 @@ void PZDrawContext::ResetStateCache(bool invalid)
     ResetTextureBinding();
 }
 
+void PZDrawContext::ForgetSwitches()
+{
+    int viewport[4], savedViewport[4];
+    std::memcpy(viewport, m_viewport, sizeof(viewport));
+    std::memcpy(savedViewport, m_savedViewport, sizeof(savedViewport));
+    double projection[16];
+    std::memcpy(projection, m_projection, sizeof(projection));
+    float frustum[4];
+    std::memcpy(frustum, m_frustum, sizeof(frustum));
+    const PZubyte perspective = m_perspective;
+    const float nearValue = m_near, farValue = m_far, zoom = m_zoom;
+    const bool viewportInvalid = m_viewportInvalid, projectionInvalid = m_projectionInvalid;
+    std::vector<SavedProjection> saved2D;
+    saved2D.swap(m_saved2D);
+    const int pushCount = m_viewportPushCount;
+    ResetStateCache(true);
+    std::memcpy(m_viewport, viewport, sizeof(viewport));
+    std::memcpy(m_savedViewport, savedViewport, sizeof(savedViewport));
+    std::memcpy(m_projection, projection, sizeof(projection));
+    std::memcpy(m_frustum, frustum, sizeof(frustum));
+    m_perspective = perspective;
+    m_near = nearValue, m_far = farValue, m_zoom = zoom;
+    m_viewportInvalid = viewportInvalid, m_projectionInvalid = projectionInvalid;
+    m_saved2D.swap(saved2D);
+    m_viewportPushCount = pushCount;
+    UpdateModelViewMatrix();
+}
+
 void PZDrawContext::InvalidateViewportCache(bool invalid)
 {
     if (invalid)

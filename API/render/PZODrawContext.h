@@ -64,6 +64,10 @@ public:
     bool IsViewportCacheInvalid() const { return m_viewportInvalid; }
     bool IsProjectionCacheInvalid() const { return m_projectionInvalid; }
     void ApplyDefaultState();
+    // --- draw: forgets the cached switches (code that changed OpenGL behind the cache, or popped
+    // its attributes, calls it) but keeps the viewport, projection, zoom and open 2D levels, so
+    // drawing after it still knows where it draws; the model-view matrix is read back ---
+    void ForgetSwitches();
 
     // --- cached switches and values: OpenGL is called only on a change ---
     void SetSmoothShading(bool on);

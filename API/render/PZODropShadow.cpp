@@ -665,8 +665,9 @@ void PZDropShadow::DrawShadow(PZDrawContext& drawContext)
     context->GetTexture()->Unbind(true);
     glPopAttrib();
     glPopMatrix();
-    // The pop restored OpenGL; the draw context's cache must not believe otherwise.
-    drawContext.ResetStateCache(true);
+    // The pop restored OpenGL; the draw context's cache must not believe otherwise, but the
+    // scene after the shadow still draws with the view's viewport and projection.
+    drawContext.ForgetSwitches();
     drawContext.ResetTextureBinding();
     drawContext.EnableDepthWrite(depthWrite);
     if (m_showTexture)
@@ -712,7 +713,7 @@ void PZDropShadow::DrawTextureOverlay(PZDrawContext& drawContext)
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
-    drawContext.ResetStateCache(true);
+    drawContext.ForgetSwitches();
     drawContext.ResetTextureBinding();
 }
 

@@ -3,6 +3,8 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZOChangeStamp.h"
 #include "display/PZOFrameSet.h"
+#include "drawing/PZOLightConfig.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZONavigationCube.h"
@@ -24,11 +26,17 @@ PZView::PZView(int viewID)
     m_navigationCube = new PZNavigationCube(this);
     m_textManager = new PZViewTextManager();
     SetDefaultFrustum();
+    // --- draw pass: the view's lighting with one head light ---
+    m_lighting = new PZOpenGLLighting();
+    SetLightConfiguration(new PZLightConfigBasicHeadlight());
 }
 
 PZView::~PZView()
 {
     m_plots.SetSize(0);
+    // --- draw pass ---
+    PZRefCountClass::Release(m_lightConfig);
+    delete m_lighting;
     delete m_textManager;
     delete m_navigationCube;
     delete m_navigationHandler;
@@ -122,7 +130,7 @@ void PZView::SetPosition(int frameSetIndex, int frameIndex)
 bool PZView::IsCurrentFrameSetBlocked() const
 {
     const PZFrameSet* frameSet = GetCurrentFrameSet();
-    return frameSet && frameSet->IsGeneratingDisplayModel();
+    return frameSet && frameSet->IsBlocked();
 }
 
 PZRenderContext* PZView::GetRenderContext() const

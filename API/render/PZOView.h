@@ -16,7 +16,12 @@
 #include "drawing/PZOPlot.h"
 #include "render/PZOViewSettings.h"
 
+#include <functional>
+
 class PZBitmapFont;
+class PZColorLegend;
+class PZLightConfigBase;
+class PZOpenGLLighting;
 class PZBoundingBox;
 class PZDrawContext;
 class PZFrame;
@@ -243,6 +248,37 @@ public:
     // Steps the view's animation when it runs and its frame delay has elapsed.
     bool StepAnimationIfDue();
 
+    // --- draw pass: lighting, decorations, texts, stereo and flipbook (PZOViewDraw.cpp) ---
+    // The view's lighting, made with it; the light configuration is shared and installed into it.
+    PZOpenGLLighting* GetLighting() const { return m_lighting; }
+    PZLightConfigBase* GetLightConfiguration() const { return m_lightConfig; }
+    // Releases the configuration held, takes a reference on the given one and installs it into
+    // the lighting; null keeps the one held.
+    void SetLightConfiguration(PZLightConfigBase* config);
+    bool IsTwoSidedLighting() const;
+    // The legends of the current and the superimposed frame sets side by side as one series;
+    // only while legends are shown. False when the list cannot be made.
+    bool DrawSuperimposedLegends(PZDrawContext* context);
+    void DrawLegendList(PZDrawContext* context, const PZOArray<PZColorLegend*>& legends, PZFrameSet* frameSet,
+                        int first, int total);
+    // Information box, title, description, state information and frame number.
+    void DrawOverlayTexts(PZDrawContext* context);
+    // A column of internal values in the top right corner; start is the pass start in ms.
+    void DrawDebugOverlay(PZDrawContext* context, int start);
+    // Shows the stored picture of the current animation step when it is still valid, or makes
+    // the flipbook record this step. False when the flipbook fails.
+    bool PlayFlipbook(bool* shown, bool stateChanged);
+    // The frame number's three pieces: "Frame: ", the step + 1 right-aligned in a field as wide
+    // as the step count's digits (in widths of "0"), and "/count", placed from x with the text
+    // widths given. False without more than one step or a current step.
+    struct PZFrameNumberText
+    {
+        PZString label, number, total;
+        float labelX = 0, numberX = 0, totalX = 0;
+    };
+    static bool LayoutFrameNumber(int step, int count, float x, const std::function<int(const PZString&)>& width,
+                                  PZFrameNumberText& text);
+
 private:
     int m_viewID;
     PZString m_title;
@@ -366,4 +402,23 @@ private:
     bool m_flipbookEnabled = false;
     bool m_active = false;
     PZAnimationControl m_animation;
+    // --- draw pass: lighting, decorations, texts, stereo and flipbook ---
+    bool SendBlockedInfo() const;
+    const PZPlot* FindFullViewPlot() const;
+    bool Draw3DScene(PZDrawContext* context, PZFrameSet* frameSet, bool interruptible, int* frameSetTime);
+    void PrepareDropShadow(PZDrawContext* context);
+    void DrawFrameNumber(PZDrawContext* context, float x, float y);
+    bool DrawStereo(PZDrawContext* context, bool interruptible, int* frameSetTime);
+    // Viewport and projection of the last pass: stored pictures are stale once they change.
+    struct DrawnState
+    {
+        int viewport[4] = {0, 0, 0, 0};
+        float frustum[4] = {0, 0, 0, 0};
+        float nearValue = 0, farValue = 0, zoom = 0;
+        bool perspective = true;
+        bool operator==(const DrawnState&) const = default;
+    };
+    DrawnState m_drawnState;
+    PZOpenGLLighting* m_lighting = nullptr;
+    PZLightConfigBase* m_lightConfig = nullptr;
 };

@@ -51,6 +51,9 @@ public:
     void UpdateAnimationTimer() {}
     bool IsTimerRunning() const { return false; }
 
+    // --- declared for draw, built by mgr ---
+    PZView* GetActiveView() const;
+
 private:
     PZDisplayManager* m_owner;
     PZString m_numberFormat = PZString("%g");

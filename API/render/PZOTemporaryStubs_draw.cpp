@@ -1,0 +1,2 @@
+#include "render/PZOViewManager.h"
+PZView* PZViewManager::GetActiveView() const { return nullptr; }
