@@ -228,6 +228,21 @@ public:
     // no animation control).
     bool StepAnimationIfDue();
 
+    // --- declared for view manager, built by view ---
+    void SetActive(bool on);
+    bool IsActive() const;
+    PZAnimationControl& GetAnimationControl();
+    const PZAnimationControl& GetAnimationControl() const;
+    class PZRenderContext* SetRenderContext(class PZRenderContext* context);
+    class PZRenderContext* GetRenderContext() const;
+    bool HasRenderContext() const;
+    void SwapBuffers(bool finish);
+    bool IsCurrentFrameSetBlocked() const;
+    void SetPosition(int frameSetIndex, int frameIndex);
+    void SetupAnimationFrames();
+    bool SetNumFrameSets(int count);
+    bool SetNumPlots(int count);
+
 private:
     int m_viewID;
     PZString m_title;
