@@ -394,6 +394,9 @@ bool PZViewManager::OnAnimationTimer()
         PZView* view = m_views[i];
         if (!view || view == master || !IsAnimationView(view))
             continue;
+        // A view of the animation being navigated holds back the drawing of all of them.
+        const PZNavigationHandler* handler = view->GetNavigationHandler();
+        navigating = navigating || (handler && handler->IsNavigating());
         PZAnimationControl& control = view->GetAnimationControl();
         bool follows = control.GetCurrentAnimationStep() != step && frame < control.GetNumAnimationFrames();
         if (follows)
@@ -402,11 +405,8 @@ bool PZViewManager::OnAnimationTimer()
             // A plot's marker line follows the animation even when the view's picture does not.
             for (int p = 0; p < view->GetNumPlots() && !follows; ++p)
                 follows = view->GetPlot(p) && view->GetPlot(p)->GetShowMarkerLines();
-        if (!follows)
-            continue;
-        listed.AddGrow(i);
-        const PZNavigationHandler* handler = view->GetNavigationHandler();
-        navigating = navigating || (handler && handler->IsNavigating());
+        if (follows)
+            listed.AddGrow(i);
     }
 
     if (navigating)
