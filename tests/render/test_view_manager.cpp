@@ -1,6 +1,8 @@
 // The view manager: the view list and its active view, borders and recent-use order, the
 // animation master, and the animation tick that steps, draws and then swaps its views together.
 #include "display/PZOAnimation.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
 #include "display/PZOTimerControl.h"
 #include "drawing/PZOPlot.h"
 #include "render/PZONavigationHandler.h"
@@ -363,6 +365,52 @@ TEST_F(AnimationTickTest, TheTimerRunsWhileAnAnimationRunsAndTicksReArmIt)
     log.views[1]->GetAnimationControl().SetAnimationRunning(false);
     EXPECT_FALSE(manager.IsTimerRunning());
     EXPECT_EQ(second->GetTimerID(), 0u);
+}
+
+// A frame set (reference held by the caller) whose frames show the states in order.
+PZFrameSet* FrameSetOfStates(int id, std::initializer_list<int> states)
+{
+    auto* frameSet = new PZFrameSet;
+    frameSet->SetID(id);
+    frameSet->SetNumFrames(int(states.size()));
+    int k = 0;
+    for (int state : states)
+    {
+        auto* frame = new PZFrame;
+        frame->SetStateID(state);
+        frameSet->SetFrame(k++, frame);
+    }
+    PZRefCountClass::AddRef(frameSet);
+    return frameSet;
+}
+
+TEST(ViewManager, ShowStateMovesEveryViewToItsFirstFrameOfTheState)
+{
+    PZFrameSet* a = FrameSetOfStates(1, {5, 6});
+    PZFrameSet* b = FrameSetOfStates(2, {7, 6});
+    {
+        PZViewManager manager(nullptr);
+        std::vector<PZView*> views = AddViews(manager, {0, 1, 2});
+        views[0]->AddFrameSet(a);
+        views[0]->AddFrameSet(b);
+        views[1]->AddFrameSet(b);
+        views[2]->AddFrameSet(a);
+
+        manager.ShowState(6, false);
+        EXPECT_EQ(views[0]->GetCurrentPosition(), PZViewPosition(0, 1));
+        EXPECT_EQ(views[1]->GetCurrentPosition(), PZViewPosition(0, 1));
+        manager.ShowState(7, false);
+        EXPECT_EQ(views[0]->GetCurrentPosition(), PZViewPosition(1, 0));
+        EXPECT_EQ(views[1]->GetCurrentPosition(), PZViewPosition(0, 0));
+        // A view without the state keeps its position.
+        EXPECT_EQ(views[2]->GetCurrentPosition(), PZViewPosition(0, 1));
+
+        manager.RemoveAllFrameSets();
+        EXPECT_EQ(views[0]->GetNumFrameSets(), 0);
+        EXPECT_EQ(views[0]->GetCurrentPosition(), PZViewPosition());
+    }
+    PZRefCountClass::Release(a);
+    PZRefCountClass::Release(b);
 }
 
 bool AbortWhenArgumentIsSeven(const PZAbortCheckRecord* record) { return record && record->argument == 7; }
