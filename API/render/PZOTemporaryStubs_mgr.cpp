@@ -33,7 +33,7 @@ bool PZView::IsActive() const
     return it != ActiveFlags().end() && it->second;
 }
 
-PZAnimationControl& PZView::GetAnimationControl()
+PZAnimationControl* PZView::GetAnimationControl()
 {
     std::unique_ptr<PZAnimationControl>& control = AnimationControls()[this];
     if (!control)
@@ -41,10 +41,10 @@ PZAnimationControl& PZView::GetAnimationControl()
         control = std::make_unique<PZAnimationControl>();
         control->SetView(this);
     }
-    return *control;
+    return control.get();
 }
 
-const PZAnimationControl& PZView::GetAnimationControl() const
+const PZAnimationControl* PZView::GetAnimationControl() const
 {
     return const_cast<PZView*>(this)->GetAnimationControl();
 }
@@ -66,7 +66,7 @@ bool PZView::IsCurrentFrameSetBlocked() const { return false; }
 
 void PZView::SetPosition(int frameSetIndex, int frameIndex) { m_position = PZViewPosition(frameSetIndex, frameIndex); }
 
-void PZView::SetupAnimationFrames() {}
+bool PZView::SetupAnimationFrames() { return true; }
 
 bool PZView::SetNumFrameSets(int count)
 {

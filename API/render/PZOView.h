@@ -231,15 +231,15 @@ public:
     // --- declared for view manager, built by view ---
     void SetActive(bool on);
     bool IsActive() const;
-    PZAnimationControl& GetAnimationControl();
-    const PZAnimationControl& GetAnimationControl() const;
+    PZAnimationControl* GetAnimationControl();
+    const PZAnimationControl* GetAnimationControl() const;
     class PZRenderContext* SetRenderContext(class PZRenderContext* context);
     class PZRenderContext* GetRenderContext() const;
     bool HasRenderContext() const;
     void SwapBuffers(bool finish);
     bool IsCurrentFrameSetBlocked() const;
     void SetPosition(int frameSetIndex, int frameIndex);
-    void SetupAnimationFrames();
+    bool SetupAnimationFrames();
     bool SetNumFrameSets(int count);
     bool SetNumPlots(int count);
 

@@ -382,11 +382,11 @@ bool PZViewManager::OnAnimationTimer()
         ArmTimer();
         return false;
     }
-    PZAnimationControl& masterControl = master->GetAnimationControl();
-    if (masterControl.OnTimer())
+    PZAnimationControl* masterControl = master->GetAnimationControl();
+    if (masterControl->OnTimer())
         listed.AddGrow(FindViewIndex(master->GetViewID()));
-    const int frame = masterControl.GetCurrentAnimationFrameIndex();
-    const int step = masterControl.GetCurrentAnimationStep();
+    const int frame = masterControl->GetCurrentAnimationFrameIndex();
+    const int step = masterControl->GetCurrentAnimationStep();
 
     bool navigating = false;
     for (int i = 0; i < m_views.GetCount(); ++i)
@@ -397,10 +397,10 @@ bool PZViewManager::OnAnimationTimer()
         // A view of the animation being navigated holds back the drawing of all of them.
         const PZNavigationHandler* handler = view->GetNavigationHandler();
         navigating = navigating || (handler && handler->IsNavigating());
-        PZAnimationControl& control = view->GetAnimationControl();
-        bool follows = control.GetCurrentAnimationStep() != step && frame < control.GetNumAnimationFrames();
+        PZAnimationControl* control = view->GetAnimationControl();
+        bool follows = control->GetCurrentAnimationStep() != step && frame < control->GetNumAnimationFrames();
         if (follows)
-            control.SetCurrentAnimationStep(step);
+            control->SetCurrentAnimationStep(step);
         else
             // A plot's marker line follows the animation even when the view's picture does not.
             for (int p = 0; p < view->GetNumPlots() && !follows; ++p)
@@ -421,7 +421,7 @@ void PZViewManager::UpdateTimer()
 {
     bool running = false;
     for (PZView* view : ResolveViews(nullptr, false))
-        running = running || view->GetAnimationControl().IsAnimationRunning();
+        running = running || view->GetAnimationControl()->IsAnimationRunning();
     // Without a timer control nothing is started, so nothing counts as running.
     if (!m_timerControl || running == m_timerRunning)
         return;

@@ -239,13 +239,13 @@ protected:
     }
     static void GiveAnimation(PZView& view, int frames)
     {
-        PZAnimationControl& control = view.GetAnimationControl();
-        control.SetAnimationRunning(false);
-        control.SetNumAnimationFrames(0);
+        PZAnimationControl* control = view.GetAnimationControl();
+        control->SetAnimationRunning(false);
+        control->SetNumAnimationFrames(0);
         for (int k = 0; k < frames; ++k)
-            control.AddAnimationFrame(PZAnimationFrame(0, k));
-        control.SetFrameChangeDelay(40);
-        control.SetCurrentAnimationFrame(0);
+            control->AddAnimationFrame(PZAnimationFrame(0, k));
+        control->SetFrameChangeDelay(40);
+        control->SetCurrentAnimationFrame(0);
     }
     std::vector<int> DrawCounts() const
     {
@@ -263,7 +263,7 @@ protected:
 TEST_F(AnimationTickTest, StepsTheMasterDrawsAllListedViewsThenSwapsThem)
 {
     manager.SetAnimationViews(Ints({0, 1}), 0);   // view 2 does not animate with them
-    log.views[0]->GetAnimationControl().SetAnimationRunning(true);
+    log.views[0]->GetAnimationControl()->SetAnimationRunning(true);
 
     // Before the frame delay has passed nothing moves.
     g_now += 10;
@@ -272,9 +272,9 @@ TEST_F(AnimationTickTest, StepsTheMasterDrawsAllListedViewsThenSwapsThem)
 
     g_now += 50;
     EXPECT_TRUE(manager.OnAnimationTimer());
-    EXPECT_EQ(log.views[0]->GetAnimationControl().GetCurrentAnimationFrameIndex(), 1);
-    EXPECT_EQ(log.views[1]->GetAnimationControl().GetCurrentAnimationStep(), 1);
-    EXPECT_EQ(log.views[2]->GetAnimationControl().GetCurrentAnimationStep(), 0);
+    EXPECT_EQ(log.views[0]->GetAnimationControl()->GetCurrentAnimationFrameIndex(), 1);
+    EXPECT_EQ(log.views[1]->GetAnimationControl()->GetCurrentAnimationStep(), 1);
+    EXPECT_EQ(log.views[2]->GetAnimationControl()->GetCurrentAnimationStep(), 0);
     // Both listed views were drawn before the first of them was swapped.
     ASSERT_EQ(log.swaps.size(), 2u);
     EXPECT_EQ(log.swaps[0].viewID, 0);
@@ -284,12 +284,12 @@ TEST_F(AnimationTickTest, StepsTheMasterDrawsAllListedViewsThenSwapsThem)
 
     // A follower with fewer frames than the master's frame index stays where it is.
     GiveAnimation(*log.views[1], 2);
-    log.views[0]->GetAnimationControl().SetAnimationRunning(true);
+    log.views[0]->GetAnimationControl()->SetAnimationRunning(true);
     log.swaps.clear();
     g_now += 50;
     EXPECT_TRUE(manager.OnAnimationTimer());
-    EXPECT_EQ(log.views[0]->GetAnimationControl().GetCurrentAnimationFrameIndex(), 2);
-    EXPECT_EQ(log.views[1]->GetAnimationControl().GetCurrentAnimationStep(), 0);
+    EXPECT_EQ(log.views[0]->GetAnimationControl()->GetCurrentAnimationFrameIndex(), 2);
+    EXPECT_EQ(log.views[1]->GetAnimationControl()->GetCurrentAnimationStep(), 0);
     ASSERT_EQ(log.swaps.size(), 1u);
 
     // A plot with marker lines puts the view on the list although its step does not change.
@@ -304,12 +304,12 @@ TEST_F(AnimationTickTest, StepsTheMasterDrawsAllListedViewsThenSwapsThem)
 
 TEST_F(AnimationTickTest, WhileALinkedViewNavigatesTheViewsAreOnlyInvalidated)
 {
-    log.views[0]->GetAnimationControl().SetAnimationRunning(true);
+    log.views[0]->GetAnimationControl()->SetAnimationRunning(true);
     log.views[2]->GetNavigationHandler()->SetNavigating(true);
     const unsigned stamp = log.views[1]->GetChangeStamp();
     g_now += 50;
     EXPECT_TRUE(manager.OnAnimationTimer());
-    EXPECT_EQ(log.views[1]->GetAnimationControl().GetCurrentAnimationStep(), 1);
+    EXPECT_EQ(log.views[1]->GetAnimationControl()->GetCurrentAnimationStep(), 1);
     EXPECT_TRUE(log.swaps.empty());
     EXPECT_EQ(DrawCounts(), (std::vector<int>{0, 0, 0}));
     EXPECT_NE(log.views[1]->GetChangeStamp(), stamp);
@@ -346,7 +346,7 @@ TEST_F(AnimationTickTest, TheTimerRunsWhileAnAnimationRunsAndTicksReArmIt)
     manager.SetTimerControl(control);
     EXPECT_FALSE(manager.IsTimerRunning());
 
-    log.views[1]->GetAnimationControl().SetAnimationRunning(true);
+    log.views[1]->GetAnimationControl()->SetAnimationRunning(true);
     EXPECT_TRUE(manager.IsTimerRunning());
     unsigned int message = 0;
     ASSERT_TRUE(queue.WaitMessage(message, 5000));
@@ -362,7 +362,7 @@ TEST_F(AnimationTickTest, TheTimerRunsWhileAnAnimationRunsAndTicksReArmIt)
     EXPECT_TRUE(manager.IsTimerRunning());
     EXPECT_NE(second->GetTimerID(), 0u);
 
-    log.views[1]->GetAnimationControl().SetAnimationRunning(false);
+    log.views[1]->GetAnimationControl()->SetAnimationRunning(false);
     EXPECT_FALSE(manager.IsTimerRunning());
     EXPECT_EQ(second->GetTimerID(), 0u);
 }
