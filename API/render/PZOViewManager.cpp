@@ -77,8 +77,8 @@ bool PZViewManager::SetView(int index, PZView* view)
     m_views[index] = view;
     PZAPViewManager::Insert(view, this);
     delete old;
-    if (!GetActiveView())
-        SetActiveView(0, false);
+    // A view put in the active slot takes over the active flag and border.
+    SetActiveView(GetActiveView() ? m_activeIndex : 0, false);
     UpdateTimer();
     return true;
 }

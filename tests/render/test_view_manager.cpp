@@ -70,6 +70,15 @@ TEST(ViewManager, ListsViewsByIDAndRefusesADuplicate)
     EXPECT_EQ(manager.GetActiveView(), nullptr);
     EXPECT_FALSE(manager.DeleteView(views[2]));
     EXPECT_EQ(manager.GetFreeViewID(), 0);
+
+    // A view set into the active slot replaces (deletes) the one there and becomes active.
+    manager.SetActiveView(0, false);
+    auto* replacement = new PZView(8);
+    EXPECT_TRUE(manager.SetView(0, replacement));
+    EXPECT_EQ(manager.GetNumViews(), 1);
+    EXPECT_EQ(replacement->GetViewManager(), &manager);
+    EXPECT_TRUE(replacement->IsActive());
+    EXPECT_EQ(manager.GetActiveViewID(), 8);
     manager.DeleteAllViews();
     EXPECT_EQ(manager.GetNumViews(), 0);
     EXPECT_EQ(manager.GetActiveViewIndex(), -1);
