@@ -1,16 +1,29 @@
 #include "render/PZOAPIInstance.h"
 
 #include "data/PZODataManager.h"
+#include "display/PZOTimerControl.h"
 #include "render/PZODisplayManager.h"
+#include "render/PZORenderContextWin.h"
+#include "render/PZOView.h"
+#include "render/PZOViewManager.h"
 
 #include "core/PZOError.h"
 #include "files/PZOInfoHandler.h"
 
+#include <cstdlib>
 #include <new>
 
 namespace {
+
 PZTrovikAPIInstance* g_instance = nullptr;
-}
+
+// The library version as texts: major, minor, build and suffix.
+constexpr const char* kVersionMajor = "2";
+constexpr const char* kVersionMinor = "4";
+constexpr const char* kVersionBuild = "12";
+constexpr const char* kVersionSuffix = "";
+
+}   // namespace
 
 PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
     : m_instanceID(instanceID), m_applicationName("TrovikAPI")
@@ -22,6 +35,11 @@ PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
 
 PZTrovikAPIInstance::~PZTrovikAPIInstance()
 {
+    // No tick may arrive while the services go.
+    if (m_displayManager && m_displayManager->GetViewManager())
+        m_displayManager->GetViewManager()->StopTimer();
+    // Only this instance's own registration is cleared: an older instance deleted after a newer
+    // one was registered leaves the newer one reachable.
     if (g_instance == this)
         g_instance = nullptr;
     m_initialised = false;
@@ -33,6 +51,7 @@ PZTrovikAPIInstance::~PZTrovikAPIInstance()
     m_dataManager = nullptr;
     delete m_infoHandler;
     m_infoHandler = nullptr;
+    m_messageWindow = nullptr;
 }
 
 bool PZTrovikAPIInstance::Init()
@@ -62,11 +81,41 @@ PZInfoHandler* PZTrovikAPIInstance::SetInfoHandler(PZInfoHandler* handler)
     return m_infoHandler;
 }
 
+void PZTrovikAPIInstance::SetDataManager(PZDataManager* manager)
+{
+    if (manager != m_dataManager)
+        delete m_dataManager;
+    m_dataManager = manager;
+}
+
+void PZTrovikAPIInstance::SetDisplayManager(PZDisplayManager* manager)
+{
+    if (manager != m_displayManager)
+        delete m_displayManager;
+    m_displayManager = manager;
+}
+
 PZString& PZTrovikAPIInstance::GetApplicationName(PZString& name) const
 {
     name = m_applicationName;
     return name;
 }
+
+void PZTrovikAPIInstance::SetMessageWindow(PZTimerWindow* window)
+{
+    m_messageWindow = window;
+    PZViewManager* views = m_displayManager ? m_displayManager->GetViewManager() : nullptr;
+    if (!window || !views)
+        return;
+    auto* control = new (std::nothrow) PZTimerControl;
+    if (!control)
+        return;
+    control->SetWindow(window);
+    views->SetTimerControl(control);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry layer
 
 PZTrovikAPIInstance* PZAPIInitTrovikAPI()
 {
@@ -90,9 +139,115 @@ void PZAPIExitTrovikAPI()
     g_instance = nullptr;
 }
 
+void PZAPISetMessageWindow(PZTimerWindow* window)
+{
+    if (g_instance)
+        g_instance->SetMessageWindow(window);
+}
+
+PZView* PZAPICreateView(const PZWindowHandle* window, int viewID, int colorBits, bool doubleBuffer, bool software)
+{
+    const PZString location("PZAPICreateView()");
+    auto* context = new (std::nothrow) PZRenderContextWin;
+    if (!context)
+    {
+        PZAllocError(location, __FILE_NAME__, __LINE__);
+        return nullptr;
+    }
+    if (!context->Create(window, 32, colorBits, doubleBuffer, software, false))
+    {
+        PZDebugError(location, __FILE_NAME__, __LINE__, "Error creating render context");
+        delete context;
+        return nullptr;
+    }
+    auto* view = new (std::nothrow) PZView(viewID);
+    if (!view)
+    {
+        PZAllocError(location, __FILE_NAME__, __LINE__);
+        delete context;
+        return nullptr;
+    }
+    // From here the view's draw context owns the render context: deleting the view frees both.
+    view->SetRenderContext(context);
+    PZViewManager* views = PZAPIGetViewManager();
+    if (!views || views->AddView(view) < 0)
+    {
+        delete view;
+        PZDebugError(location, __FILE_NAME__, __LINE__, "The view manager refused view %d", viewID);
+        return nullptr;
+    }
+    return view;
+}
+
 PZTrovikAPIInstance* PZAPIGetInstance() { return g_instance; }
+
+PZDataManager* PZAPIGetDataManager() { return g_instance ? g_instance->GetDataManager() : nullptr; }
+
+PZDataImageManager* PZAPIGetImageManager()
+{
+    const PZDataManager* data = PZAPIGetDataManager();
+    return data ? data->GetImageManager() : nullptr;
+}
+
+PZDisplayManager* PZAPIGetDisplayManager() { return g_instance ? g_instance->GetDisplayManager() : nullptr; }
+
+PZViewManager* PZAPIGetViewManager()
+{
+    const PZDisplayManager* display = PZAPIGetDisplayManager();
+    return display ? display->GetViewManager() : nullptr;
+}
+
+PZFrameSetManager* PZAPIGetFrameSetManager()
+{
+    const PZDisplayManager* display = PZAPIGetDisplayManager();
+    return display ? display->GetFrameSetManager() : nullptr;
+}
+
+PZPlotManager* PZAPIGetPlotManager()
+{
+    const PZDisplayManager* display = PZAPIGetDisplayManager();
+    return display ? display->GetPlotManager() : nullptr;
+}
 
 PZInfoHandler* PZAPIGetInfoHandler() { return g_instance ? g_instance->GetInfoHandler() : nullptr; }
 
-void PZAPISetRegisterInstance(bool on) { PZSetAllocationCheck(on); }
+PZString& PZAPIGetApplicationName(PZString& name)
+{
+    if (g_instance)
+        return g_instance->GetApplicationName(name);
+    name = PZString();
+    return name;
+}
+
+void PZAPISetApplicationName(const PZString& name)
+{
+    if (g_instance)
+        g_instance->SetApplicationName(name);
+}
+
+int PZAPIGetVersion(int* major, int* minor, PZString* text, int* build)
+{
+    if (major)
+        *major = std::atoi(kVersionMajor);
+    if (minor)
+        *minor = std::atoi(kVersionMinor);
+    if (build)
+        *build = std::atoi(kVersionBuild);
+    if (text)
+        *text = PZString::FromFormat("%s.%s%s", kVersionMajor, kVersionMinor, kVersionSuffix);
+    return std::atoi(kVersionMajor);
+}
+
+int PZAPIGetMinorVersion() { return std::atoi(kVersionMinor); }
+
+int PZAPIGetBuildNumber() { return std::atoi(kVersionBuild); }
+
+PZString PZAPIGetVersionSuffix() { return PZString(kVersionSuffix); }
+
+void PZAPISetRegisterInstance(bool on)
+{
+    if (on != PZAllocationCheckEnabled())
+        PZSetAllocationCheck(on);
+}
+
 bool PZAPIGetRegisterInstance() { return PZAllocationCheckEnabled(); }

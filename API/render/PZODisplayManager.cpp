@@ -2,6 +2,7 @@
 
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "drawing/PZOPlot.h"
 #include "render/PZOViewManager.h"
 
 #include <new>
@@ -11,34 +12,56 @@ PZDisplayManager::PZDisplayManager(PZTrovikAPIInstance* instance) : m_instance(i
     SetClassName("PZDisplayManager");
 }
 
-// The frame sets go before the views that show them.
+// The views go first and let go of their frame sets and plots; each pointer is cleared at once,
+// so a frame set released last never reaches a deleted view manager.
 PZDisplayManager::~PZDisplayManager()
 {
-    delete m_frameSets;
     delete m_views;
+    m_views = nullptr;
+    delete m_plots;
+    m_plots = nullptr;
+    delete m_frameSets;
+    m_frameSets = nullptr;
 }
 
 bool PZDisplayManager::Init()
 {
-    if (!m_frameSets)
-        m_frameSets = new (std::nothrow) PZFrameSetManager(this);
     if (!m_views)
         m_views = new (std::nothrow) PZViewManager(this);
-    return m_frameSets && m_views;
-}
-
-void PZDisplayManager::SetFrameSetManager(PZFrameSetManager* manager)
-{
-    if (manager == m_frameSets)
-        return;
-    delete m_frameSets;
-    m_frameSets = manager;
+    if (!m_plots)
+        m_plots = new (std::nothrow) PZPlotManager;
+    if (!m_frameSets)
+        m_frameSets = new (std::nothrow) PZFrameSetManager(this);
+    return m_views && m_plots && m_frameSets;
 }
 
 void PZDisplayManager::SetViewManager(PZViewManager* manager)
 {
-    if (manager == m_views)
-        return;
-    delete m_views;
+    if (manager != m_views)
+        delete m_views;
     m_views = manager;
+}
+
+void PZDisplayManager::SetPlotManager(PZPlotManager* manager)
+{
+    if (manager != m_plots)
+        delete m_plots;
+    m_plots = manager;
+}
+
+void PZDisplayManager::SetFrameSetManager(PZFrameSetManager* manager)
+{
+    if (manager != m_frameSets)
+        delete m_frameSets;
+    m_frameSets = manager;
+}
+
+void PZDisplayManager::RemoveAll()
+{
+    if (m_views)
+        m_views->RemoveAllFrameSetsAndPlots();
+    if (m_frameSets)
+        m_frameSets->RemoveAll();
+    if (m_plots)
+        m_plots->SetNumPlots(0);
 }

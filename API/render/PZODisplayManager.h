@@ -1,14 +1,14 @@
-// The display manager of the library instance: it owns the frame-set manager and the view
-// manager, which answers the display model's questions of the rendering side (the number format
-// of labels, whether a long drawing loop should stop). A program installs its own subclass of
-// either manager through the setters. The plot manager joins it with the plot subsystem.
-// Cost: two managers.
+// The display manager of the library instance: it owns the view manager (the views and the
+// animation timer), the plot manager (every embedded 2D plot of the program) and the frame-set
+// manager (the display models). A program installs its own subclass of any of them through the
+// setters. Cost: three managers; RemoveAll walks every view once.
 #pragma once
 
 #include "core/PZOObject.h"
 
 class PZTrovikAPIInstance;
 class PZFrameSetManager;
+class PZPlotManager;
 class PZViewManager;
 
 class PZDisplayManager : public PZObject
@@ -23,15 +23,21 @@ public:
     bool Init();
 
     PZTrovikAPIInstance* GetAPIInstance() const { return m_instance; }
-    PZFrameSetManager* GetFrameSetManager() const { return m_frameSets; }
     PZViewManager* GetViewManager() const { return m_views; }
+    PZPlotManager* GetPlotManager() const { return m_plots; }
+    PZFrameSetManager* GetFrameSetManager() const { return m_frameSets; }
 
     // Each setter deletes the manager held before and takes ownership of the given one.
-    void SetFrameSetManager(PZFrameSetManager* manager);
     void SetViewManager(PZViewManager* manager);
+    void SetPlotManager(PZPlotManager* manager);
+    void SetFrameSetManager(PZFrameSetManager* manager);
+
+    // Views drop their frame sets and plots, then both managers let go of theirs.
+    void RemoveAll();
 
 private:
-    PZTrovikAPIInstance* m_instance;
-    PZFrameSetManager* m_frameSets = nullptr;
     PZViewManager* m_views = nullptr;
+    PZPlotManager* m_plots = nullptr;
+    PZFrameSetManager* m_frameSets = nullptr;
+    PZTrovikAPIInstance* m_instance;
 };

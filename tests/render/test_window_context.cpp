@@ -4,20 +4,9 @@
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, Status, ...) would break the test framework's headers: after it.
 #include <GL/gl.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <cstdlib>
+#include "render/x_test_window.h"
 
 namespace {
-
-// Where the test is meant to have a display (under the virtual X server), a missing one fails
-// instead of skipping.
-bool DisplayRequired()
-{
-    const char* required = std::getenv("HESKO_REQUIRE_DISPLAY");
-    return required && *required == '1';
-}
 
 unsigned Channel(unsigned long pixel, unsigned long mask)
 {
@@ -33,20 +22,11 @@ unsigned Channel(unsigned long pixel, unsigned long mask)
 
 TEST(WindowContext, SwapsTheClearedColourOntoItsWindow)
 {
-    Display* display = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
-    if (!display)
-    {
-        if (DisplayRequired())
-            FAIL() << "no X display";
-        GTEST_SKIP() << "no X display";
-    }
     constexpr int kSize = 48;
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kSize, kSize, 0, 0, 0);
-    XSelectInput(display, window, StructureNotifyMask);
-    XMapWindow(display, window);
-    for (XEvent event; XNextEvent(display, &event), event.type != MapNotify;)
-    {
-    }
+    TestXWindow x(kSize);
+    REQUIRE_X_WINDOW(x);
+    Display* display = x.display;
+    const Window window = x.window;
 
     {
         PZWindowHandle handle;
@@ -75,8 +55,6 @@ TEST(WindowContext, SwapsTheClearedColourOntoItsWindow)
         EXPECT_NEAR(Channel(pixel, image->blue_mask), 255u, 2u);
         XDestroyImage(image);
     }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
 }
 
 }  // namespace

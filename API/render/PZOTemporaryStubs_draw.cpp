@@ -1,2 +1,0 @@
-#include "render/PZOViewManager.h"
-PZView* PZViewManager::GetActiveView() const { return nullptr; }
