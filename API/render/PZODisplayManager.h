@@ -9,6 +9,7 @@
 
 class PZTrovikAPIInstance;
 class PZFrameSetManager;
+class PZPlotManager;
 class PZViewManager;
 
 class PZDisplayManager : public PZObject
@@ -29,6 +30,9 @@ public:
     // Each setter deletes the manager held before and takes ownership of the given one.
     void SetFrameSetManager(PZFrameSetManager* manager);
     void SetViewManager(PZViewManager* manager);
+
+    // --- declared for view property groups, built by mgr ---
+    PZPlotManager* GetPlotManager() const;
 
 private:
     PZTrovikAPIInstance* m_instance;

@@ -15,7 +15,11 @@
 #include "drawing/PZOPlot.h"
 #include "render/PZOViewSettings.h"
 
+class PZAnimationControl;
 class PZBitmapFont;
+class PZLightConfigBase;
+class PZPropertyGroup;
+class PZPropertyGroupAPI;
 class PZBoundingBox;
 class PZDrawContext;
 class PZFrame;
@@ -227,6 +231,26 @@ public:
     // Steps the view's animation when its frame delay has elapsed (false while the view holds
     // no animation control).
     bool StepAnimationIfDue();
+
+    // --- property groups (PZOViewProperties.cpp) ---
+    // Class 101, context [view ID], every view-settings property in ID order per target.
+    virtual bool GetPropertyGroup(PZPropertyGroupAPI& group) const;
+    // Routes each property of a group below class 500 to its target by ID; false for a
+    // program's class (500 and up), which a program's own view handles.
+    virtual bool ApplyPropertyGroup(const PZPropertyGroup& group);
+    // Appends the groups of the view and everything it owns as sub-groups of the list.
+    virtual bool GetAllPropertyGroups(PZPropertyGroupAPI& list) const;
+    // Applies such a list; groups applied before a failure stay applied.
+    virtual bool ApplyAllPropertyGroups(const PZPropertyGroupAPI& list);
+
+    // --- declared for view, built by view ---
+    virtual void SetDescription(const PZString& description);
+    virtual void GetDescription(PZString& description) const;
+    PZAnimationControl& GetAnimationControl();
+    const PZAnimationControl& GetAnimationControl() const;
+    // --- declared for view lighting, built by draw ---
+    PZLightConfigBase* GetLightConfiguration() const;
+    void SetLightConfiguration(PZLightConfigBase* configuration);
 
 private:
     int m_viewID;
