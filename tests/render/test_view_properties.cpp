@@ -316,6 +316,7 @@ TEST_F(ViewPropertiesTest, CurveOfAMissingPlotStopsTheList)
     ASSERT_NE(view.GetErrorRecord(), nullptr);
     EXPECT_EQ(view.GetErrorRecord()->GetCode(), 1007);
     EXPECT_EQ(Message(view), "An embedded 2D curve referes a 2D block that is not found");
+    EXPECT_STREQ(~view.GetErrorRecord()->GetFunctionName(), "PZView::ApplyAllPropertyGroups()");
     PZString title;
     view.GetTitle(title);
     EXPECT_TRUE(title == "applied");
