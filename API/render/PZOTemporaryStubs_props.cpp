@@ -16,6 +16,11 @@ struct StubViewFields
     PZString description;
     PZAnimationControl animation;
     PZLightConfigBase* light = nullptr;
+    ~StubViewFields()
+    {
+        if (light)
+            light->Release();
+    }
 };
 
 StubViewFields& Fields(const PZView* view)
