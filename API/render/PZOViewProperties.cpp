@@ -3,6 +3,8 @@
 // drop shadow, and the whole set of groups of everything the view owns, as PZFx files store it.
 // Groups usually come from files: values that size, index or feed the camera are checked here
 // or by the object that applies them.
+// Cost: the settings group holds about 110 values; applying looks each property up in a table of
+// that size. A curve with a data reference reads its two value columns once.
 #include "render/PZOView.h"
 
 #include "data/PZODataInterface.h"
