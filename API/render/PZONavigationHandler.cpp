@@ -3,7 +3,9 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZOError.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
+#include "render/PZOAPIInstance.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZONavigationCube.h"
@@ -47,6 +49,21 @@ PZQuaternion AxisAngle(PZVector axis, float angle)
         return PZQuaternion();
     const float s = std::sin(angle / 2.0f);
     return PZQuaternion(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2.0f));
+}
+
+// Groups come from files: a matrix or zoom that is not a finite number (or a zoom that is not
+// positive, which divides the frustum) would leave the camera unusable, so it is refused.
+bool IsUsableMatrix(const PZMatrix4& matrix)
+{
+    return std::all_of(std::begin(matrix.m), std::end(matrix.m), [](float e) { return std::isfinite(e); });
+}
+
+bool IsUsableZoom(float zoom) { return std::isfinite(zoom) && zoom > 0.0f; }
+
+void WarnRefused(const char* what)
+{
+    PZInfoHandler::Send(PZAPIGetInfoHandler(), PZInfoHandler::kWarning,
+                        PZString::FromFormat("Navigation settings: %s refused, the current one kept", what));
 }
 } // namespace
 
@@ -699,9 +716,19 @@ bool PZNavigationHandler::ApplyPropertyGroup(const PZPropertyGroup& group)
             continue;
         switch (value->GetID())
         {
-        case PZ_PM_NS_NAVIGATION_MATRIX: SetNavigationMatrix(value->GetMatrix()); break;
+        case PZ_PM_NS_NAVIGATION_MATRIX:
+            if (IsUsableMatrix(value->GetMatrix()))
+                SetNavigationMatrix(value->GetMatrix());
+            else
+                WarnRefused("a navigation matrix that is not finite");
+            break;
         case PZ_PF_NS_ROTATE_SENSITIVITY_FACTOR: m_rotateSensitivity = value->GetFloat(); break;
-        case PZ_PF_NS_ZOOM_FACTOR: SetZoomFactor(value->GetFloat()); break;
+        case PZ_PF_NS_ZOOM_FACTOR:
+            if (IsUsableZoom(value->GetFloat()))
+                SetZoomFactor(value->GetFloat());
+            else
+                WarnRefused("a zoom factor that is not a positive finite number");
+            break;
         case PZ_PB_NS_ALLOW_ZOOM: m_allowZoom = value->GetBool() != 0; break;
         case PZ_PB_NS_ALLOW_WALK: m_allowWalk = value->GetBool() != 0; break;
         case PZ_PB_NS_ALLOW_PAN: m_allowPan = value->GetBool() != 0; break;

@@ -22,6 +22,9 @@ class PZBitmapFont;
 class PZColorLegend;
 class PZLightConfigBase;
 class PZOpenGLLighting;
+class PZAnimationControl;
+class PZPropertyGroup;
+class PZPropertyGroupAPI;
 class PZBoundingBox;
 class PZDrawContext;
 class PZFrame;
@@ -278,6 +281,17 @@ public:
     };
     static bool LayoutFrameNumber(int step, int count, float x, const std::function<int(const PZString&)>& width,
                                   PZFrameNumberText& text);
+
+    // --- property groups (PZOViewProperties.cpp) ---
+    // Class 101, context [view ID], every view-settings property in ID order per target.
+    virtual bool GetPropertyGroup(PZPropertyGroupAPI& group) const;
+    // Routes each property of a group below class 500 to its target by ID; false for a
+    // program's class (500 and up), which a program's own view handles.
+    virtual bool ApplyPropertyGroup(const PZPropertyGroup& group);
+    // Appends the groups of the view and everything it owns as sub-groups of the list.
+    virtual bool GetAllPropertyGroups(PZPropertyGroupAPI& list) const;
+    // Applies such a list; groups applied before a failure stay applied.
+    virtual bool ApplyAllPropertyGroups(const PZPropertyGroupAPI& list);
 
 private:
     int m_viewID;
