@@ -228,6 +228,17 @@ public:
     // no animation control).
     bool StepAnimationIfDue();
 
+    // --- declared for export, built by view ---
+    // The draw context's render context is swapped (the one held before is returned).
+    PZRenderContext* SetRenderContext(PZRenderContext* context);
+    PZRenderContext* GetRenderContext() const;
+    bool IsCurrentFrameSetBlocked() const;
+    PZAnimationControl& GetAnimationControl();
+private:
+    PZAnimationControl m_exportStubAnimationControl;
+public:
+    // --- end of the block declared for export ---
+
 private:
     int m_viewID;
     PZString m_title;
