@@ -106,7 +106,16 @@ TEST_F(ImageExport, PBufferModeFallsBackToDIBSections)
     PZRGBImage image;
     ASSERT_TRUE(exporter.Render(&image));
     EXPECT_EQ(image.GetSize(), PZIntPair(24, 10));
-    exporter.DetachView();
+    // A size the driver cannot give fails the attach; the view keeps its viewport.
+    EXPECT_FALSE(exporter.SetImageSize(100000, 10));
+    EXPECT_EQ(exporter.GetErrorCode(true), 1905);
+    EXPECT_EQ(exporter.GetView(), nullptr);
+    EXPECT_EQ(view.GetRenderContext(), nullptr);
+    int viewport[4];
+    view.GetViewport(viewport);
+    EXPECT_EQ(viewport[2], 16);
+    ASSERT_TRUE(exporter.SetImageSize(24, 10));
+    EXPECT_TRUE(exporter.UsePBuffer());
 
     PZRenderContextWin own;
     ASSERT_TRUE(own.CreatePBuffer(nullptr, nullptr, 8, 8));
