@@ -210,6 +210,11 @@ TEST_F(AnimationExport, AnAnimatedGIFLeavesNoFramesAndNoUserFileTouched)
         EXPECT_EQ(Listing(), (std::set<std::string>{"anim.gif", "trv_00000.gif"}));
     }
     EXPECT_EQ(ReadFileBytes(user), "a user's own picture");
+    // A folder whose name holds a conversion is taken as a name, not as a format.
+    const std::string odd = folder.File("odd %s%n folder");
+    std::filesystem::create_directory(odd);
+    ASSERT_TRUE(exporter.SaveAnimGIF((odd + "/anim.gif").c_str(), nullptr));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd), std::filesystem::directory_iterator()), 1);
     EXPECT_EQ(PZAnimationExporter::GetGIFDelay(0.001f), 65535);
 }
 
