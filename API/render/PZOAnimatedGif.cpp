@@ -268,8 +268,9 @@ int AnimatedGifMerge::CopyData(const PZString& name, FrameReader& in)
     return Write("", 1) ? 0 : PZ_ERROR_FILE_WRITE;
 }
 
-// A pattern is used as a format only when it holds exactly one integer conversion (and "%%").
-bool IsFramePattern(const char* pattern)
+} // namespace
+
+bool PZIsFramePattern(const char* pattern)
 {
     int conversions = 0;
     for (const char* p = pattern; *p; ++p)
@@ -290,8 +291,6 @@ bool IsFramePattern(const char* pattern)
     return conversions == 1;
 }
 
-} // namespace
-
 int PZAnimatedGifWriter(const PZString& framePattern, int frameCount, bool loopForever, int loopCount,
                         bool transparent, int transparentIndex, int delay, const PZString& outputName,
                         PZProgress* progress)
@@ -299,7 +298,7 @@ int PZAnimatedGifWriter(const PZString& framePattern, int frameCount, bool loopF
     // An animation without frames would be a file that no reader accepts.
     if (frameCount <= 0)
         return PZ_ERROR_NO_DATA;
-    if (!IsFramePattern(~framePattern))
+    if (!PZIsFramePattern(~framePattern))
     {
         PZTraceError("GIF FILE ERROR", PZString::FromFormat("Not a frame file pattern: %s", ~framePattern));
         return PZ_ERROR_FILE_OPEN;

@@ -25,3 +25,7 @@ class PZProgress;
 int PZAnimatedGifWriter(const PZString& framePattern, int frameCount, bool loopForever, int loopCount,
                         bool transparent, int transparentIndex, int delay, const PZString& outputName,
                         PZProgress* progress);
+
+// Whether pattern may be used as a frame file format: exactly one integer conversion (d, i, u,
+// x, X or o, with flags and a width of at most two digits) and any number of "%%".
+bool PZIsFramePattern(const char* pattern);
