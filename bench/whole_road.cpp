@@ -13,7 +13,8 @@
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
 // the goals: read (goal <= 0.5), surface (<= 0.5; ours includes the fringe and the legend),
 // render_png (<= 0.5), whole wall time (<= 0.4) and peak memory (<= 0.5).
-// The first PNG is checked once with netpbm's pngtopnm (size, and not one flat colour), untimed.
+// The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
+// the background), untimed.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -67,6 +68,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRuns = 3;
 constexpr const char* kChildFlag = "--road-child";
+constexpr const char* kGridFlag = "--write-grid";
 constexpr int kStressKey = 5;
 
 using Steps = std::map<std::string, double>;
@@ -255,6 +257,18 @@ int RunChild(const char* pzfPath, const char* pngPath)
 // ---------------------------------------------------------------------------------------------
 // The parent: files, processes and the comparison.
 
+int WriteGrid(const char* path)
+{
+    PZFGridOptions options;
+    options.n = kSide;
+    options.path = path;
+    std::string error;
+    if (PZFWriteGrid(options, &error))
+        return 0;
+    std::fprintf(stderr, "whole road: grid file: %s\n", error.c_str());
+    return 1;
+}
+
 BenchFolder& Folder()
 {
     static BenchFolder folder("trovik_wholeroad");
@@ -395,12 +409,10 @@ void BM_WholeRoad(benchmark::State& state)
     if (Folder().path.empty())
         return state.SkipWithError("no temporary folder");
     const std::string pzf = Folder().File("grid100.pzf"), vtu = Folder().File("grid100.vtu");
-    PZFGridOptions options;
-    options.n = kSide;
-    options.path = pzf;
-    std::string error;
-    if (!PZFWriteGrid(options, &error))
-        return state.SkipWithError(("grid file: " + error).c_str());
+    // Written by a process of its own: wait4 counts the memory a child held before its exec
+    // into its peak, so this process must never grow large before it starts our side.
+    if (!Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok)
+        return state.SkipWithError("the grid file was not written");
     std::string why;
     bool reference = ReferenceAvailable(&why);
     if (reference &&
@@ -474,6 +486,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0)
         return RunChild(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], kGridFlag) == 0)
+        return WriteGrid(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
