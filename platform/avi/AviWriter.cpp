@@ -174,6 +174,7 @@ bool AviWriter::Create(const std::string& path, uint32_t framesPerSecond, Codec 
 
 bool AviWriter::WriteBytes(const void* data, size_t size)
 {
+    errno = 0;
     if (std::fwrite(data, 1, size, m_file) == size) return true;
     return FailSystem(m_temporary, errno ? errno : EIO);
 }
