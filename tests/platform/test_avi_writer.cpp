@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/mman.h>
+
 namespace {
 
 using namespace hesko::avi;
@@ -187,6 +189,22 @@ TEST_F(AviFilm, RiffSizeArithmeticMatchesWrittenFilmsAndRefusesPast2GiB)
     const uint64_t chunk = 8 + DibStride(1920) * 1080;
     EXPECT_LE(RiffSizeOf(345, 345 * chunk), kRiffSizeLimit);
     EXPECT_GT(RiffSizeOf(346, 346 * chunk), kRiffSizeLimit);
+
+    // A single frame past the limit is refused before a byte of it is read or written: its
+    // pixels lie in memory that may not be touched at all.
+    constexpr int kW = 32767, kH = 21846;
+    const size_t bytes = size_t(DibStride(kW)) * kH;
+    ASSERT_GT(bytes, kRiffSizeLimit);
+    void* untouchable = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(untouchable, MAP_FAILED);
+    const std::string path = m_folder.File("huge.avi");
+    AviWriter writer;
+    ASSERT_TRUE(writer.Create(path, 10, Codec::Uncompressed));
+    EXPECT_FALSE(writer.WriteFrame({kW, kH, static_cast<const uint8_t*>(untouchable), bytes}));
+    EXPECT_NE(writer.Error().find("2 GiB"), std::string::npos) << writer.Error();
+    EXPECT_FALSE(writer.Close());
+    munmap(untouchable, bytes);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(AviFilm, RefusedFramesAndFailedFilmsLeaveTheOldFileWhole)
