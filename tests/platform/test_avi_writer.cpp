@@ -9,7 +9,12 @@
 #include <filesystem>
 #include <map>
 
+#include <csignal>
+
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +262,38 @@ TEST_F(AviFilm, RefusedFramesAndFailedFilmsLeaveTheOldFileWhole)
     EXPECT_FALSE(writer.WriteFrame({kWidth + 1, kHeight, other.data(), other.size()}));
     ASSERT_TRUE(writer.Close()) << writer.Error();
     EXPECT_EQ(Probe(path)["nb_read_frames"], "1");
+    EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"film.avi"});
+}
+
+// A film written in a child process whose files may not grow beyond 16 KB, as on a full disk:
+// the failure is reported (by a frame or by Close), and the old film and the folder stay as
+// they were.
+TEST_F(AviFilm, AFailedWriteIsReportedAndTheOldFilmStaysWhole)
+{
+    const std::string path = m_folder.File("film.avi");
+    WriteFileBytes(path, "old film");
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{16384, 16384};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        AviWriter writer;
+        if (!writer.Create(path, 10, Codec::Uncompressed)) _exit(3);
+        bool ok = true;
+        for (int i = 0; i < 20 && ok; ++i)
+        {
+            const std::vector<uint8_t> dib = MakeDib(kWidth, kHeight, i);
+            ok = writer.WriteFrame({kWidth, kHeight, dib.data(), dib.size()});
+        }
+        ok = ok && writer.Close();
+        _exit(ok ? 0 : writer.Error().find("film.avi.tmp-") != std::string::npos ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // reported, naming the file written
+    EXPECT_TRUE(ReadFileBytes(path) == "old film") << "the old film was replaced";
     EXPECT_EQ(FolderEntries(m_folder.Path()), std::vector<std::string>{"film.avi"});
 }
 
