@@ -124,7 +124,7 @@ PZDataState* ReadModel(const char* path)
     geometry->AddPart(part);
 
     auto* values = new PZDataPartScalarResult;
-    values->SetMapping(1);
+    values->SetMapping(MAP_NODE);
     const int numValues = resultBlock->GetNumResults();
     values->GetValues()->SetDataPtr(resultBlock->Get1DResults().DetachDataPtr(), numValues);
     auto* scalar = new PZDataScalarResult;
