@@ -21,6 +21,8 @@ PACKAGES=(
   locales
   # independent readers of the image files the library writes (round-trip tests, benchmark)
   netpbm ghostscript gifsicle libjpeg-turbo-progs
+  # AVI films read back and decoded by an independent reader (round-trip tests)
+  ffmpeg
   # the sanitizer build with clang and the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,495 @@
+// The whole road a user waits for, on the grid model of 100^3 hexahedra (101^3 nodes, node scalar
+// sin(3x) cos(2y) + z): open the binary PZF file and build the data model from its blocks, the
+// outer surface and the fringe with its legend through the frame generator, an off-screen render
+// at 1920 x 1080 (pbuffer, a view drawing the frame set, the whole model in view turned 30
+// degrees in azimuth and 20 in elevation), the pixels captured and written as PNG by the writer
+// the viewer's snapshot uses (Qt's QImage).
+// Our side runs in a child process of its own (this program started again with --road-child),
+// timed step by step inside and as a whole from outside: wall time from start to exit and peak
+// memory from wait4. Beside it, in the same run, the reference pipeline of the anchors folder
+// (../shared/anchors, or $HESKO_ANCHORS_DIR) under /usr/bin/time -v on a virtual display, when
+// python3-vtk9 and xvfb are installed; without them our side runs alone and says so.
+// Each side runs three times in turn; each figure is the best of the three.
+// Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
+// the goals: read (goal <= 0.5), surface (<= 0.5; ours includes the fringe and the legend),
+// render_png (<= 0.5), whole wall time (<= 0.4) and peak memory (<= 0.5).
+// The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
+// the background), untimed.
+// Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
+#include "../tools/pzf_grid_model.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOPart.h"
+#include "files/PZOPropertyIDs.h"
+#include "render/PZOAPIInstance.h"
+#include "render/PZODisplayManager.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOImage.h"
+#include "render/PZONavigationHandler.h"
+#include "render/PZORenderContextWin.h"
+#include "render/PZOView.h"
+#include "temp_folder.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+constexpr int kSide = 100;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kRuns = 3;
+constexpr const char* kChildFlag = "--road-child";
+constexpr const char* kGridFlag = "--write-grid";
+constexpr int kStressKey = 5;
+
+using Steps = std::map<std::string, double>;
+
+// ---------------------------------------------------------------------------------------------
+// Our side, in the child process.
+
+// States handed over from memory on their first load: the one state the file's blocks made.
+class MemoryDatabase : public PZDatabase
+{
+public:
+    bool AddState(int stateID, const PZDataStateRequest&, bool, PZProgress*) override
+    {
+        if (FindStateIndex(stateID) >= 0)
+            return true;
+        return state && state->GetID() == stateID && AddStateObject(state) >= 0;
+    }
+    bool AddSets(const PZIntArray&) override { return true; }
+    PZDataState* state = nullptr;
+};
+
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "whole road: %s\n", what);
+    return false;
+}
+
+// The file's node, element and result blocks become one part with its node scalar; the big
+// arrays change hands, they are not copied.
+PZDataState* ReadModel(const char* path)
+{
+    PZFParser parser(nullptr, path);
+    if (!parser.ParseFile(nullptr))
+        return Fail("the PZF file does not parse"), nullptr;
+    auto* nodeBlock = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+    auto* elementBlock = static_cast<PZFElementBlock*>(parser.FindBlock(PZF_ELEMENTS, 1));
+    auto* resultBlock = static_cast<PZFResultBlock*>(parser.FindBlock(PZF_RESULTS, kPZFGridStressFirstID));
+    if (!nodeBlock || !elementBlock || !resultBlock || !nodeBlock->ReadBlock() || !resultBlock->ReadBlock())
+        return Fail("the grid's blocks cannot be read"), nullptr;
+    PZDataFEMElements* elements = elementBlock->GetFEMElements();
+    elementBlock->FreeBlock();
+    if (!elements)
+        return Fail("the grid's elements cannot be read"), nullptr;
+    const int numNodes = nodeBlock->GetNumItems();
+    auto* nodes = new PZNodes(numNodes, nodeBlock->GetNodes().DetachDataPtr(), nullptr, nullptr);
+
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->SetID(1);
+    auto* part = new PZDataFEMPart;
+    part->SetID(1);
+    part->SetNodes(nodes);
+    part->SetElements(elements);
+    geometry->AddPart(part);
+
+    auto* values = new PZDataPartScalarResult;
+    values->SetMapping(MAP_NODE);
+    const int numValues = resultBlock->GetNumResults();
+    values->GetValues()->SetDataPtr(resultBlock->Get1DResults().DetachDataPtr(), numValues);
+    auto* scalar = new PZDataScalarResult;
+    scalar->SetKey(kStressKey, -1);
+    scalar->SetPartResult(0, values);
+
+    auto* model = new PZDataFEMModel;
+    model->SetID(0);
+    model->SetGeometry(geometry);
+    model->AddScalarResult(scalar);
+    auto* state = new PZDataState;
+    state->SetID(1);
+    state->AddFEMModel(model);
+    return numValues == numNodes ? state : (Fail("values and nodes differ in number"), nullptr);
+}
+
+// The frame generator builds the outer surface and the fringe with its legend.
+PZFrameSet* GenerateDisplayModel(PZTrovikAPIInstance* instance, PZDataState* state)
+{
+    auto* database = new MemoryDatabase;
+    database->state = state;
+    database->SetID(1);
+    instance->GetDataManager()->AddDatabase(database);
+    auto* frameSet = new PZFrameSet;
+    frameSet->SetID(1);
+    instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
+    PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    generator->SetDatabaseID(1);
+    PZIntArray models;
+    models.AddGrow(0);
+    generator->SetFEMModelIDs(models);
+    generator->AddStateID(1);
+    generator->SetFringeResultID(PZIntPair(kStressKey, -1));
+    if (!generator->GenerateDisplayModel(nullptr) || frameSet->GetNumFrames() != 1)
+        return Fail("the display model was not generated"), nullptr;
+    // A frame's part takes its display attributes from the record at its slot index; the frame
+    // does not hand its parts that index yet (PZFrame::SetPart), so give it here.
+    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+        for (int p = 0; p < frameSet->GetFrame(f)->GetNumParts(); ++p)
+            if (PZPart* part = frameSet->GetFrame(f)->GetPart(p))
+                part->SetAttributeIndex(p);
+    // Every part shows the fringe of the generator's result.
+    if (!frameSet->SetPartAttributesBool(PZ_PB_PA_DRAW_FRINGE_COLORS, true, 0, -1))
+        return Fail("the parts cannot show fringes"), nullptr;
+    // The parts were generated without fringes: colour them by the legend the generator made.
+    frameSet->UpdateFringesAndContours(PZIntPair(kStressKey, -1), true);
+    return frameSet;
+}
+
+// The reference's camera: from its default (looking down -z, y up) turned 30 degrees about the
+// up axis and raised 20 degrees, then moved back until the model's bounding sphere fills the
+// vertical field of view, as the reference's camera reset does.
+void PlaceCamera(PZView& view)
+{
+    view.ResetViewpoint(false);
+    PZBoundingBox box;
+    if (!view.ComputeBoundingBox(box, 0, true, 0) || !box.IsValid())
+        return;
+    PZVector centre;
+    box.GetCenter(centre);
+    const float degree = float(M_PI) / 180.0f;
+    const float azimuth = 30.0f * degree, elevation = 20.0f * degree;
+    const PZVector towardEye(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                             std::cos(elevation) * std::cos(azimuth));
+    const float distance = box.GetRadius() / std::sin(0.5f * view.GetFieldOfView() * degree);
+    view.GetNavigationHandler()->LookAt(centre + towardEye * distance, centre, PZVector(0.0f, 1.0f, 0.0f));
+    view.FitFrustumToScene(false, true);
+}
+
+// Draws the frame set into a pbuffer of the picture's size and reads the pixels back.
+bool Render(PZFrameSet* frameSet, PZRGBImage& picture)
+{
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, kWidth, kHeight))
+        return Fail("no off-screen OpenGL context");
+    gl.SetAutoDelete(false);
+    bool ok = false;
+    {
+        PZView view(1);
+        view.GetDrawContext()->SetRenderContext(&gl);
+        view.SetViewport(0, 0, kWidth, kHeight);
+        view.AddFrameSet(frameSet);
+        view.ValidateCurrentPosition();
+        PlaceCamera(view);
+        ok = view.Draw(true, false) && picture.CaptureFramebuffer(0, 0, kWidth, kHeight, false);
+        view.GetDrawContext()->ReleaseRenderContext();
+    }
+    return ok || Fail("the view did not draw");
+}
+
+// OpenGL's rows run from the bottom up, an image file's from the top down.
+bool WritePng(const PZRGBImage& picture, const char* path)
+{
+    const int bpp = picture.GetBytesPerPixel();
+    QImage image(kWidth, kHeight, bpp == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    const size_t row = size_t(kWidth) * size_t(bpp);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(image.scanLine(kHeight - 1 - y), picture.GetData() + row * size_t(y), row);
+    return image.save(QString::fromUtf8(path), "PNG") || Fail("the PNG was not written");
+}
+
+int RunChild(const char* pzfPath, const char* pngPath)
+{
+    using Clock = BenchClock;
+    const auto t0 = Clock::now();
+    PZDataState* state = ReadModel(pzfPath);
+    if (!state)
+        return 1;
+    const auto t1 = Clock::now();
+    PZAPISetRegisterInstance(false);
+    auto* instance = new PZTrovikAPIInstance(7);
+    PZAPISetRegisterInstance(true);
+    instance->Init();
+    PZFrameSet* frameSet = GenerateDisplayModel(instance, state);
+    if (!frameSet)
+        return 1;
+    const auto t2 = Clock::now();
+    PZRGBImage picture;
+    if (!Render(frameSet, picture))
+        return 1;
+    const auto t3 = Clock::now();
+    if (!WritePng(picture, pngPath))
+        return 1;
+    const auto t4 = Clock::now();
+    std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2),
+                Seconds(t2, t3), Seconds(t3, t4));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent: files, processes and the comparison.
+
+int WriteGrid(const char* path)
+{
+    PZFGridOptions options;
+    options.n = kSide;
+    options.path = path;
+    std::string error;
+    if (PZFWriteGrid(options, &error))
+        return 0;
+    std::fprintf(stderr, "whole road: grid file: %s\n", error.c_str());
+    return 1;
+}
+
+BenchFolder& Folder()
+{
+    static BenchFolder folder("trovik_wholeroad");
+    return folder;
+}
+
+struct Outcome
+{
+    bool ok = false;
+    double wall = 0;      // seconds from spawn to the end of wait4
+    double peakMiB = 0;   // the child's resident high-water mark as wait4 reports it
+    std::string out;      // its standard output
+};
+
+// Runs argv with standard output into a file and no standard input; nothing passes a shell.
+Outcome Spawn(const std::vector<std::string>& args, const std::string& outPath)
+{
+    Outcome outcome;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const auto start = BenchClock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return outcome;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return outcome;
+    outcome.wall = Seconds(start, BenchClock::now());
+    outcome.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    outcome.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::ifstream in(outPath);
+    outcome.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return outcome;
+}
+
+// "name value" lines.
+Steps ParseSteps(const std::string& text)
+{
+    Steps steps;
+    std::istringstream in(text);
+    std::string name;
+    double value = 0;
+    while (in >> name >> value)
+        steps[name] = value;
+    return steps;
+}
+
+// The number after "key": in a line of JSON, -1 when absent.
+double JsonNumber(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::strtod(text.c_str() + at + key.size() + 3, nullptr);
+}
+
+// A line "  Label: value" of /usr/bin/time -v; the elapsed time comes as [h:]m:ss.ss.
+double TimeField(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find(label + ": ");
+    if (at == std::string::npos)
+        return -1;
+    std::string value = text.substr(at + label.size() + 2, text.find('\n', at) - at - label.size() - 2);
+    double total = 0;
+    size_t colon;
+    while ((colon = value.find(':')) != std::string::npos)
+    {
+        total = 60 * (total + std::strtod(value.substr(0, colon).c_str(), nullptr));
+        value.erase(0, colon + 1);
+    }
+    return total + std::strtod(value.c_str(), nullptr);
+}
+
+bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+std::string AnchorsFolder()
+{
+    const char* given = std::getenv("HESKO_ANCHORS_DIR");
+    return given && *given ? given : HESKO_ANCHORS_DIR;
+}
+
+// The reference needs its interpreter with the toolkit, a virtual display and the timer.
+bool ReferenceAvailable(std::string* why)
+{
+    const std::string anchors = AnchorsFolder();
+    if (access((anchors + "/reference_pipeline.py").c_str(), R_OK) != 0)
+        return *why = "no reference pipeline in " + anchors, false;
+    for (const char* tool : {"/usr/bin/python3", "/usr/bin/xvfb-run", "/usr/bin/time"})
+        if (!Executable(tool))
+            return *why = std::string(tool) + " is missing", false;
+    const Outcome probe = Spawn({"/usr/bin/python3", "-c", "import vtk, numpy"}, Folder().File("probe.txt"));
+    if (!probe.ok)
+        return *why = "python3-vtk9 or python3-numpy is missing", false;
+    return true;
+}
+
+// The picture is 1920 x 1080 and the model stands out from the background: at least a tenth
+// of the pixels differ from the corner pixel's colour.
+bool CheckPng(const std::string& png, std::string* why)
+{
+    const std::string ppm = Folder().File("check.ppm");
+    if (!Spawn({"/usr/bin/pngtopnm", png}, ppm).ok)
+        return *why = "pngtopnm cannot read the PNG", false;
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    if (magic != "P6" || w != kWidth || h != kHeight || maxval != 255)
+        return *why = "the PNG is not a 1920 x 1080 RGB picture", false;
+    std::vector<char> pixels(size_t(kWidth) * kHeight * 3);
+    if (!in.read(pixels.data(), std::streamsize(pixels.size())))
+        return *why = "the PNG's pixels are cut short", false;
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        differing += std::memcmp(&pixels[i], &pixels[0], 3) != 0;
+    return differing * 10 >= size_t(kWidth) * kHeight || (*why = "the model does not show in the PNG", false);
+}
+
+void Best(Steps& best, const std::string& key, double value)
+{
+    if (value < 0)
+        return;
+    const auto found = best.find(key);
+    if (found == best.end() || value < found->second)
+        best[key] = value;
+}
+
+void BM_WholeRoad(benchmark::State& state)
+{
+    if (Folder().path.empty())
+        return state.SkipWithError("no temporary folder");
+    const std::string pzf = Folder().File("grid100.pzf"), vtu = Folder().File("grid100.vtu");
+    // Written by a process of its own: wait4 counts the memory a child held before its exec
+    // into its peak, so this process must never grow large before it starts our side.
+    if (!Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok)
+        return state.SkipWithError("the grid file was not written");
+    std::string why;
+    bool reference = ReferenceAvailable(&why);
+    if (reference &&
+        !Spawn({"/usr/bin/python3", AnchorsFolder() + "/make_grid_vtu.py", std::to_string(kSide), vtu},
+               Folder().File("vtu.txt"))
+             .ok)
+        reference = false, why = "make_grid_vtu.py failed";
+    if (!reference)
+        std::fprintf(stderr, "whole road: the reference does not run (%s); our side runs alone\n", why.c_str());
+
+    Steps ours, ref;
+    bool checked = false;
+    for (auto _ : state)
+    {
+        for (int run = 0; run < kRuns; ++run)
+        {
+            const std::string png = Folder().File("ours.png");
+            const Outcome o = Spawn({"/proc/self/exe", kChildFlag, pzf, png}, Folder().File("ours.txt"));
+            if (!o.ok)
+                return state.SkipWithError("our side failed (see its message above)");
+            if (!checked && !CheckPng(png, &why))
+                return state.SkipWithError(("PNG check: " + why).c_str());
+            checked = true;
+            for (const auto& [name, value] : ParseSteps(o.out))
+                Best(ours, name, value);
+            Best(ours, "render_png_s", ParseSteps(o.out)["render_s"] + ParseSteps(o.out)["png_s"]);
+            Best(ours, "wall_s", o.wall);
+            Best(ours, "peak_MiB", o.peakMiB);
+            if (!reference)
+                continue;
+            const std::string timeText = Folder().File("time.txt");
+            const Outcome r = Spawn({"/usr/bin/time", "-v", "-o", timeText, "/usr/bin/xvfb-run", "-a",
+                                     "/usr/bin/python3", AnchorsFolder() + "/reference_pipeline.py", vtu, "--size",
+                                     std::to_string(kWidth), std::to_string(kHeight), "--out",
+                                     Folder().File("reference.png")},
+                                    Folder().File("ref.txt"));
+            if (!r.ok)
+                return state.SkipWithError("the reference pipeline failed");
+            std::ifstream in(timeText);
+            const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const char* key : {"read_s", "surface_s", "render_png_s", "total_s"})
+                Best(ref, key, JsonNumber(r.out, key));
+            Best(ref, "wall_s", TimeField(t, "Elapsed (wall clock) time (h:mm:ss or m:ss)"));
+            Best(ref, "peak_MiB", TimeField(t, "Maximum resident set size (kbytes)") / 1024.0);
+        }
+    }
+    for (const auto& [name, value] : ours)
+        state.counters["ours_" + name] = value;
+    for (const auto& [name, value] : ref)
+        state.counters["ref_" + name] = value;
+    if (reference)
+    {
+        auto ratio = [&](const char* name, const char* ourKey, const char* refKey) {
+            state.counters[name] = ref[refKey] > 0 ? ours[ourKey] / ref[refKey] : -1;
+        };
+        ratio("read_ratio", "read_s", "read_s");              // goal <= 0.5
+        ratio("surface_ratio", "surface_s", "surface_s");     // goal <= 0.5
+        ratio("render_png_ratio", "render_png_s", "render_png_s"); // goal <= 0.5
+        ratio("wall_ratio", "wall_s", "wall_s");              // goal <= 0.4
+        ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.5
+        state.SetLabel("goals: read, surface, render_png <= 0.5; wall <= 0.4; peak <= 0.5");
+    }
+    else
+        state.SetLabel("our side alone: the reference does not run here");
+}
+BENCHMARK(BM_WholeRoad)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0)
+        return RunChild(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], kGridFlag) == 0)
+        return WriteGrid(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
