@@ -75,6 +75,7 @@ void PZDisplayParticleTrace::Clear()
     // The tube described the points that are gone.
     delete m_geometry;
     m_geometry = nullptr;
+    m_failedStyle = -1;
 }
 
 void PZDisplayParticleTrace::DeleteData()
@@ -678,6 +679,9 @@ void PZDisplayParticleTrace::Draw(PZDrawContext* context, const PZParticleTraceA
 namespace
 {
 bool WantsGeometry(const PZParticleTraceAttributes& a) { return a.drawStyle != 2 && a.draw3DPrimitives; }
+bool UsableRadius(float r) { return std::isfinite(r) && r > 0.0f; }
+// Two radii that build the same: equal, or both unusable (NaN compares unequal to itself).
+bool SameRadius(float a, float b) { return PZFloatEqual(a, b) || (!UsableRadius(a) && !UsableRadius(b)); }
 }  // namespace
 
 float PZDisplayParticleTrace::GetRadius(const PZParticleTraceAttributes& attributes, float modelSize)
@@ -693,9 +697,14 @@ bool PZDisplayParticleTrace::ComputeTessellatedGeometry(const PZParticleTraceAtt
         if (!m_geometry && !(m_geometry = new (std::nothrow) PZDisplayParticleTraceGeometry))
             return PZAllocError(PZString("PZDisplayParticleTrace::ComputeTessellatedGeometry()"), __FILE_NAME__,
                                 __LINE__);
+        m_failedStyle = -1;
         if (m_geometry->Create(attributes, GetRadius(attributes, modelSize), m_points, m_orientations, legend,
                                m_colorIndices, startOrientation))
             return true;
+        // Remembered so that the update pass does not integrate the trace again on every draw
+        // only to fail the same way.
+        m_failedStyle = attributes.drawStyle;
+        m_failedRadius = GetRadius(attributes, modelSize);
     }
     delete m_geometry;
     m_geometry = nullptr;
@@ -704,8 +713,11 @@ bool PZDisplayParticleTrace::ComputeTessellatedGeometry(const PZParticleTraceAtt
 
 bool PZDisplayParticleTrace::NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const
 {
+    // Without geometry: only when one could be built, i.e. the trace has a segment and this
+    // style and radius did not fail already.
     if (!m_geometry)
-        return WantsGeometry(attributes);
+        return WantsGeometry(attributes) && GetNumPoints() >= 2 &&
+               !(attributes.drawStyle == m_failedStyle && SameRadius(GetRadius(attributes, modelSize), m_failedRadius));
     return !WantsGeometry(attributes) || attributes.drawStyle != m_geometry->GetStyle() ||
            !PZFloatEqual(GetRadius(attributes, modelSize), m_geometry->GetRadius());
 }

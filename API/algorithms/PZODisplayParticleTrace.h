@@ -112,6 +112,8 @@ public:
     // geometry object cannot be allocated (reported).
     bool ComputeTessellatedGeometry(const PZParticleTraceAttributes& attributes, float modelSize,
                                     const PZColorLegend* legend, const PZVector* startOrientation);
+    // True when the geometry no longer fits the attributes and model size; without geometry only
+    // when one could be built (two points at least, and not this style and radius failing before).
     bool NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const;
     // Quad count and bytes of the geometry; 0 and 0 without.
     void GetGeometryMemory(int& quadCount, int64_t& byteCount) const;
@@ -138,6 +140,9 @@ private:
     PZMinMax m_timeRange;
     int m_pointLimit = INT_MAX;
     PZDisplayParticleTraceGeometry* m_geometry = nullptr;
+    // Style and radius of the last build that gave no geometry (-1: none failed).
+    int m_failedStyle = -1;
+    float m_failedRadius = 0.0f;
 };
 
 using PZDisplayParticleTraceArray = PZAEX<PZDisplayParticleTrace*, PZANRC<PZDisplayParticleTrace*>>;

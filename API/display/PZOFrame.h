@@ -245,6 +245,33 @@ public:
     bool GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const;
     bool GetDisplacementRange(PZMinMax& range) const;
 
+    // --- particle traces (PZOFrameParticles.cpp) ---
+    int GetNumParticleTraces() const { return m_particleTraces.GetCount(); }
+    PZDisplayParticleTrace* GetParticleTrace(int index) const { return m_particleTraces[index]; }
+    int FindParticleTraceIndex(int id) const;
+    void RemoveAllParticleTraces() { m_particleTraces.SetSize(0); }
+    // The time, frequency or load factor the database gives the frame's state; FLT_MAX when it
+    // gives none.
+    float GetStateReferenceValue() const;
+    // With a manager: slot i holds the displayed trace of the manager's trace i (kept, moved or
+    // made). Without one every trace goes. False when a new trace cannot be made.
+    bool SyncParticleTraces(const PZParticleTraceManager* manager);
+    // Traces read from the database's interface (only re-tessellated when their settings did not
+    // change); true when every trace is current or was read, false when the caller must compute
+    // them itself.
+    bool ReadPrecomputedParticleTraces(const PZParticleTraceManager& manager, bool force, PZProgress* progress);
+    // One trace integrated through the parts from its start position, backward then forward as
+    // the settings ask, and tessellated for the attributes. False when the start lies in no part
+    // or a direction fails.
+    virtual bool ComputeParticleTrace(const PZParticleTraceSettings& settings, const PZParticleTraceAttributes& attributes,
+                                      PZDisplayParticleTrace& trace);
+    // One direction from the element (and face) of that part; the points are appended to the
+    // trace in time order. False when the part is missing or its integration fails.
+    bool TraceParticle(const PZParticleTraceSettings& settings, PZDisplayParticleTrace& trace, int partIndex,
+                       int element, int face, bool backward);
+    // Union of the time ranges of the frame's traces; the reset range when none has times.
+    PZFloatRange GetParticleTraceTimeRange() const;
+
 private:
     PZFrameSet* m_frameSet = nullptr;
     int m_stateID = -1;
@@ -258,3 +285,10 @@ private:
     PZDisplayIsoSurfaceArray m_isoSurfaces;
     PZDisplayParticleTraceArray m_particleTraces;
 };
+
+// --- frame item helpers shared by the item computations ---
+// An information message through the frame set's handler while it is enabled.
+void PZFrameInfoMessage(const PZFrame& frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The database's data interface when the database says it holds pre-computed items, else null.
+class PZDataInterface;
+PZDataInterface* PZFramePrecomputedInterface(const PZFrame& frame);

@@ -5,6 +5,8 @@
 
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "core/PZODateTime.h"
+#include "data/PZODataFEMPart.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -25,6 +27,7 @@
 
 #include <GL/gl.h>
 #include <cfloat>
+#include <vector>
 
 namespace
 {
@@ -124,9 +127,95 @@ bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool force)
                            [&](PZFrame& frame) { return frame.UpdateIsoSurfaces(*m_isoSurfaces, force, nullptr); });
 }
 
-bool PZFrameSet::UpdateParticleTraces(const PZViewPosition*, bool)
+// --- particle trace update pass ---
+namespace
 {
-    return false;
+bool IsDefinedPoint(const PZVector& p) { return p.x <= 2.99e38f && p.y <= 2.99e38f && p.z <= 2.99e38f; }
+
+// Whether frame i's displayed trace must be integrated again: forced, its geometry no longer
+// fits the attributes and model size, or its settings changed since it was computed.
+bool TraceNeedsComputing(const PZDisplayParticleTrace& trace, const PZParticleTraceSettings& settings,
+                         const PZParticleTraceAttributes& attributes, float modelSize, bool force)
+{
+    return force || trace.NeedsNewGeometry(attributes, modelSize) ||
+           trace.GetSettings().GetModificationCount() != settings.GetModificationCount();
+}
+} // namespace
+
+// Every frame, whatever the position: transient traces chain from frame to frame, each frame's
+// trace starting where the previous frame's displayed trace ends (recomputed in this pass or
+// not) and ending at the next frame's reference value.
+bool PZFrameSet::UpdateParticleTraces(const PZViewPosition* position, bool force)
+{
+    if (GetNumFrames() == 0)
+        return false;
+    PZStopWatch watch(true, true);
+    const int count = m_particleTraces ? m_particleTraces->GetNumTraces() : 0;
+    std::vector<PZVector> starts(size_t(count), PZVector(FLT_MAX, FLT_MAX, FLT_MAX));
+    const int current = position ? position->frameIndex : -1;
+    PZBoundingBox box;
+    const float modelSize = GetBoundingBox(box, 0, false, true, false) ? box.GetMaxExtent() : 0.0f;
+    int computed = 0;
+    for (int i = 0; i < GetNumFrames(); ++i)
+    {
+        PZFrame* frame = m_frames[i];
+        if (!frame)
+            continue;
+        if (count == 0)
+        {
+            frame->SyncParticleTraces(nullptr);
+            continue;
+        }
+        const PZFrame* next = i + 1 < GetNumFrames() ? m_frames[i + 1] : nullptr;
+        const float nextTime = next ? next->GetStateReferenceValue() : FLT_MAX;
+        if (!frame->SyncParticleTraces(m_particleTraces))
+            continue;
+        if (!frame->ReadPrecomputedParticleTraces(*m_particleTraces, force, nullptr))
+        {
+            if (m_particleTraces->GetUseSearchTrees())
+                for (int p = 0; p < frame->GetNumParts(); ++p)
+                    if (PZPart* part = frame->GetPart(p); part && part->GetDataPart())
+                        part->GetDataPart()->CreateSearchTree(false);
+            for (int j = 0; j < count && j < frame->GetNumParticleTraces(); ++j)
+            {
+                const PZParticleTraceSettings* settings = m_particleTraces->GetSettings(j);
+                const PZParticleTraceAttributes* attributes = m_particleTraces->GetAttributes(j);
+                PZDisplayParticleTrace* trace = frame->GetParticleTrace(j);
+                const bool considered = settings && (settings->IsTransient() || !position || current == -1 || i == current);
+                if (!considered || !attributes || !trace ||
+                    !TraceNeedsComputing(*trace, *settings, *attributes, modelSize, force))
+                    continue;
+                PZParticleTraceSettings copy(*settings);
+                if (settings->IsTransient())
+                {
+                    if (IsDefinedPoint(starts[size_t(j)]))
+                        copy.SetStartPosition(starts[size_t(j)]);
+                    if (GetNumFrames() > 1)
+                    {
+                        copy.SetBackward(false);
+                        copy.SetEndTime(nextTime);
+                    }
+                }
+                if (i == 0 && copy.GetMethod())
+                    copy.GetMethod()->BeginTrace();
+                frame->ComputeParticleTrace(copy, *attributes, *trace);
+                trace->CopySettings(*settings, false);
+                ++computed;
+            }
+        }
+        for (int j = 0; j < count && j < frame->GetNumParticleTraces(); ++j)
+        {
+            const PZDisplayParticleTrace* trace = frame->GetParticleTrace(j);
+            if (trace && trace->GetNumPoints() > 0)
+                starts[size_t(j)] = trace->GetPoint(trace->GetNumPoints() - 1);
+        }
+    }
+    if (computed > 0)
+    {
+        OnParticleTracesComputed();
+        PrintDetailInfo("Computed %d particle traces. Time: %s", count, ~watch.GetSecondsText());
+    }
+    return computed > 0;
 }
 
 void PZFrameSet::UpdateFilteredFringeVisibility(const PZViewPosition* position)
