@@ -356,22 +356,6 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
     return true;
 }
 
-namespace
-{
-// The union of the time ranges of a frame's displayed traces; 0..0 without any.
-void FrameTraceTimeRange(PZFrame& frame, float& low, float& high)
-{
-    PZMinMax range;
-    range.Reset();
-    PZDisplayParticleTraceArray& traces = frame.GetDisplayedParticleTraces();
-    for (int i = 0; i < traces.GetCount(); ++i)
-        if (traces[i] && traces[i]->GetTimeRange().IsValid())
-            range.Include(traces[i]->GetTimeRange());
-    low = range.IsValid() ? range.min : 0.0f;
-    high = range.IsValid() ? range.max : 0.0f;
-}
-} // namespace
-
 // Pass 0 draws the traces before the parts, pass 1 the comets after them (any other pass all);
 // a transient trace is drawn in every frame, any other only in the current one. The view's
 // animation steps and cycles join when the view carries its animation control.
@@ -384,8 +368,10 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
     PZParticleTraceDrawInfo traceInfo;
     traceInfo.displayTime = info.position ? info.position->particleTime : FLT_MAX;
     traceInfo.cylinderShader = m_particleTraces->GetCylinderShader();
-    if (currentFrame)
-        FrameTraceTimeRange(*currentFrame, traceInfo.timeRangeMin, traceInfo.timeRangeMax);
+    // Without any times the range stays 0..0, so nothing downstream divides by a reset range.
+    const PZFloatRange range = currentFrame ? currentFrame->GetParticleTraceTimeRange() : PZFloatRange();
+    if (range.IsValid())
+        traceInfo.timeRangeMin = range.min, traceInfo.timeRangeMax = range.max;
     const bool moving = info.navigating && info.settings && info.settings->GetMoveAsMode() != 0;
     for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)
     {
@@ -400,7 +386,10 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
         for (int f = transient ? 0 : current; f >= 0 && f < GetNumFrames() && (transient || f == current); ++f)
         {
             if (info.ShouldAbort())
+            {
+                PZParticleTraceManager::EndShaderPrograms(context);
                 return false;
+            }
             PZFrame* frame = GetFrame(f);
             PZDisplayParticleTraceArray* displayed = frame ? &frame->GetDisplayedParticleTraces() : nullptr;
             if (!displayed || i >= displayed->GetCount() || !(*displayed)[i])
@@ -416,6 +405,7 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
             (*displayed)[i]->Draw(context, drawn, traceInfo);
         }
     }
+    PZParticleTraceManager::EndShaderPrograms(context);
     return true;
 }
 
