@@ -3,9 +3,14 @@
 // computed with; filled point by point by the frame's trace computation or at once (Set) from a
 // pre-computed trace of a data file. It draws itself as lines or points with an optional tail,
 // vectors along the trace, the start and current-position markers and emitted points.
-// Cylinders and ribbons (draw styles 1 and 3 with 3D primitives) are drawn from the tessellated
-// geometry the trace owns once ComputeTessellatedGeometry built it, else as lines; spheres and
-// comets are drawn as their point or line form.
+// With 3D primitives, cylinders (style 1, while the manager asks for the cylinder shader),
+// spheres (2) and comets (4) are drawn by the particle shader programs; other cylinders and
+// ribbons (3) from the tessellated geometry the trace owns once ComputeTessellatedGeometry built
+// it. Whatever cannot be drawn that way (no shader support, no program, no geometry) is drawn
+// as its line or point form.
+// Decided here: an incremental shader cylinder keeps the point at the display time's index and
+// adds the particle's place at the display time after it; a comet tail of no time length is
+// not drawn.
 //
 // Configure reserves at most 65,536 points whatever maximum the settings name (a file may name
 // up to 2^31 - 1) and the arrays grow as points come; the maximum still bounds the points, and a

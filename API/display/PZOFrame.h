@@ -3,7 +3,9 @@
 // So far the frame holds and finds its parts and answers its box; the per-frame passes
 // (fringe visibility, drawing preparation, displacements) are called by the frame set but do
 // their work once the part passes exist. The displayed visualisation items it owns are filled by
-// their computation. Cost: one pointer per part slot and per displayed item, plus those objects.
+// their computation (particle traces: integrated through the parts with the trace's method,
+// PZOFrameParticles.cpp). Cost: one pointer per part slot and per displayed item, plus those
+// objects.
 #pragma once
 
 #include "algorithms/PZOCutPlane.h"

@@ -357,8 +357,8 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
 }
 
 // Pass 0 draws the traces before the parts, pass 1 the comets after them (any other pass all);
-// a transient trace is drawn in every frame, any other only in the current one. The view's
-// animation steps and cycles join when the view carries its animation control.
+// a transient trace is drawn in every frame, any other only in the current one. The particle
+// programs are ended after the pass and on an abort.
 bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInfo& info, int pass)
 {
     if (!m_particleTraces || m_particleTraces->GetNumTraces() == 0)
@@ -372,6 +372,13 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
     const PZFloatRange range = currentFrame ? currentFrame->GetParticleTraceTimeRange() : PZFloatRange();
     if (range.IsValid())
         traceInfo.timeRangeMin = range.min, traceInfo.timeRangeMax = range.max;
+    if (const PZAnimationControl* animation = info.view ? info.view->GetAnimationControl() : nullptr)
+    {
+        traceInfo.numAnimationSteps = animation->GetNumAnimationSteps();
+        traceInfo.currentAnimationStep = animation->GetCurrentAnimationStep();
+        traceInfo.particleAnimation = animation->GetParticleAnimation();
+        traceInfo.completedCycles = animation->GetCompletedCycles();
+    }
     const bool moving = info.navigating && info.settings && info.settings->GetMoveAsMode() != 0;
     for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)
     {

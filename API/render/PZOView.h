@@ -36,6 +36,9 @@ public:
     ~PZView() override;
     PZView(const PZView&) = delete;
     PZView& operator=(const PZView&) = delete;
+    // --- declared for particles, built by view ---
+    // The animation control the view embeds.
+    PZAnimationControl* GetAnimationControl() const;
 
     int GetViewID() const { return m_viewID; }
     void SetViewID(int id) { m_viewID = id; }

@@ -4,6 +4,7 @@
 // particle time range. Each frame shows two blocks of two unit hexahedra along x: part 0 over
 // x 0..2 and part 1 over x 3..5; a scripted method moves the particle 0.5 along x per time unit.
 #include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOParticleTraceGeometry.h"
 #include "algorithms/PZOParticleMethods.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "data/PZODataFEMGeometry.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -243,7 +245,7 @@ TEST_F(FrameParticles, BackwardThenForwardPointsComeInTimeOrderWithinTheMaximum)
     {
         int maximum;
         int points;
-    } cases[] = {{1000, 8}, {5, 5}, {3, 3}};
+    } cases[] = {{1000, 8}, {5, 5}, {3, 3}, {INT_MAX, 8}};   // a maximum from a file reserves nothing up front
     for (const auto& c : cases)
     {
         settings().SetMaxNumPoints(c.maximum);
@@ -363,4 +365,30 @@ TEST_F(FrameParticles, PrecomputedTracesAreReadOnceAndReportedAsAllOrSome)
     // The frame set then integrates the traces itself.
     EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, true));
     EXPECT_EQ(frame().GetParticleTrace(0)->GetNumPoints(), 8);
+}
+
+TEST_F(FrameParticles, TracesAreTessellatedAfterComputingAndRecomputedWhenTheirTubeNoLongerFits)
+{
+    PZParticleTraceAttributes& attributes = *traces().GetAttributes(0);
+    attributes.draw3DPrimitives = true;
+    attributes.drawStyle = 1;
+    attributes.relativeFeatureSize = false;
+    attributes.featureSize = 0.1f;
+    EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, false));
+    const PZDisplayParticleTrace& trace = *frame().GetParticleTrace(0);
+    ASSERT_NE(trace.GetGeometry(), nullptr);
+    EXPECT_FALSE(frameSet->UpdateParticleTraces(nullptr, false));
+
+    attributes.color = PZColorByte(1, 2, 3);
+    EXPECT_FALSE(frameSet->UpdateParticleTraces(nullptr, false)) << "a colour needs no new tube";
+    attributes.featureSize = 0.2f;
+    const int steps = method->steps;
+    EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, false));
+    EXPECT_GT(method->steps, steps);
+    EXPECT_FLOAT_EQ(trace.GetGeometry()->GetRadius(), 0.2f);
+    // A size that builds no tube is not retried on every pass.
+    attributes.featureSize = -1.0f;
+    EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, false));
+    EXPECT_EQ(trace.GetGeometry(), nullptr);
+    EXPECT_FALSE(frameSet->UpdateParticleTraces(nullptr, false));
 }
