@@ -273,6 +273,10 @@ public:
                        int element, int face, bool backward);
     // Union of the time ranges of the frame's traces; the reset range when none has times.
     PZFloatRange GetParticleTraceTimeRange() const;
+    // The items' share of UpdateResultColors and of the result ranges (cut planes, cut surfaces,
+    // iso surfaces and particle traces of that result).
+    void UpdateItemResultColors(const PZIntPair& resultID);
+    void MergeItemResultRange(const PZIntPair& resultID, bool vectors, PZMinMax& range) const;
 
 private:
     PZFrameSet* m_frameSet = nullptr;

@@ -392,3 +392,16 @@ TEST_F(FrameParticles, TracesAreTessellatedAfterComputingAndRecomputedWhenTheirT
     EXPECT_EQ(trace.GetGeometry(), nullptr);
     EXPECT_FALSE(frameSet->UpdateParticleTraces(nullptr, false));
 }
+
+TEST_F(FrameParticles, ATracesMapScalarsGiveTheFramesRangeWhenNoPartHasIt)
+{
+    const PZIntPair id(5, -1);
+    settings().SetMapScalarResultID(id);
+    EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, false));
+    ASSERT_NE(frame().GetParticleTrace(0)->GetMapScalars(), nullptr);
+    PZMinMax range;
+    ASSERT_TRUE(frame().GetScalarResultRange(id, range));
+    EXPECT_FLOAT_EQ(range.min, -3.0f);   // the scripted map scalar is the time
+    EXPECT_FLOAT_EQ(range.max, 3.0f);
+    EXPECT_FALSE(frame().GetScalarResultRange(PZIntPair(6, -1), range));
+}
