@@ -756,10 +756,10 @@ struct PZDisplayParticleTrace::Painter
                 if (!a.cometTailBeforeTimeZero && start < 0.0f)
                     start = 0.0f;
                 tail.clear();
-                const int uniform = a.cometTailUniformColor ? -1 : 0;
+                // A uniformly coloured tail keeps the colour (or fringe coordinate) of the head.
                 auto addPair = [&](const PZVector& p, float width, float alpha, int point) {
                     for (float side : {-1.0f, 1.0f})
-                        tail.push_back({p, direction, {side, 0.0f, width, alpha}, uniform < 0 ? -1 : point});
+                        tail.push_back({p, direction, {side, 0.0f, width, alpha}, a.cometTailUniformColor ? -1 : point});
                 };
                 addPair(at, a.cometMinWidth, 0.9f, i);
                 PZVector before = at;
