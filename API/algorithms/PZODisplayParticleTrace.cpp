@@ -27,6 +27,33 @@ const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
 
 bool IsDefinedValue(float v) { return std::isfinite(v) && v <= 2.99e38f; }
 
+// Blending on, function and depth-write mask as they were when made, restored when it goes.
+class SavedBlendState
+{
+public:
+    SavedBlendState()
+    {
+        m_blend = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC, &m_source);
+        glGetIntegerv(GL_BLEND_DST, &m_destination);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &m_depthWrites);
+    }
+    ~SavedBlendState()
+    {
+        m_blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        glBlendFunc(GLenum(m_source), GLenum(m_destination));
+        glDepthMask(m_depthWrites);
+    }
+    SavedBlendState(const SavedBlendState&) = delete;
+    SavedBlendState& operator=(const SavedBlendState&) = delete;
+
+private:
+    GLboolean m_blend = GL_FALSE;
+    GLint m_source = GL_ONE;
+    GLint m_destination = GL_ZERO;
+    GLboolean m_depthWrites = GL_TRUE;
+};
+
 bool IsDefined(const PZVector& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && v.x <= 2.99e38f && v.y <= 2.99e38f &&
@@ -702,12 +729,12 @@ struct PZDisplayParticleTrace::Painter
             }
         }
         const bool colored = ShaderColoring();
-        const GLboolean blending = glIsEnabled(GL_BLEND);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        PZDrawParticleShaderVertices(context, GL_QUADS, quads, ShaderColor(colored));
-        if (!blending)
-            glDisable(GL_BLEND);
+        {
+            SavedBlendState saved;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            PZDrawParticleShaderVertices(context, GL_QUADS, quads, ShaderColor(colored));
+        }
         EndShaderColoring(colored);
     }
 
@@ -720,8 +747,7 @@ struct PZDisplayParticleTrace::Painter
         const int n = trace.GetNumPoints();
         const bool colored = ShaderColoring();
         const auto color = ShaderColor(colored);
-        GLboolean blending = glIsEnabled(GL_BLEND), depthWrites = GL_TRUE;
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        SavedBlendState saved;
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         const PZVector eye = context->GetEyeOffsetVector(1.0f);
         const float T = a.cometLength * (info.timeRangeMax - info.timeRangeMin);
@@ -785,8 +811,6 @@ struct PZDisplayParticleTrace::Painter
                 PZDrawParticleShaderVertices(context, GL_QUAD_STRIP, tail, color);
             });
         }
-        blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-        glDepthMask(depthWrites);
         EndShaderColoring(colored);
     }
     // The unit direction from point from to point to; it only turns the tail sideways, so its sign

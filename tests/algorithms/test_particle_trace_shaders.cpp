@@ -393,6 +393,10 @@ TEST_F(ShaderTraces, ACometsTailReachesBackItsLengthInTimeAndAZeroLengthDrawsNoT
         EXPECT_GT(red[0], 100) << c.length;
         EXPECT_EQ(red[1] > 20, c.tail) << c.length;
         EXPECT_EQ(red[2], 0) << "the tail ends 2 time units back, at x = 0";
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(depthWrites) << "blending and depth writes as before";
     }
 }
 
