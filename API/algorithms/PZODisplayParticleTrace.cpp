@@ -15,13 +15,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxReserve = 65536;
 constexpr float kUndefined = FLT_MAX;
 const PZVector kUndefinedVector(FLT_MAX, FLT_MAX, FLT_MAX);
+
+bool IsDefinedValue(float v) { return std::isfinite(v) && v <= 2.99e38f; }
+
+// Blending on, function and depth-write mask as they were when made, restored when it goes.
+class SavedBlendState
+{
+public:
+    SavedBlendState()
+    {
+        m_blend = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC, &m_source);
+        glGetIntegerv(GL_BLEND_DST, &m_destination);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &m_depthWrites);
+    }
+    ~SavedBlendState()
+    {
+        m_blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        glBlendFunc(GLenum(m_source), GLenum(m_destination));
+        glDepthMask(m_depthWrites);
+    }
+    SavedBlendState(const SavedBlendState&) = delete;
+    SavedBlendState& operator=(const SavedBlendState&) = delete;
+
+private:
+    GLboolean m_blend = GL_FALSE;
+    GLint m_source = GL_ONE;
+    GLint m_destination = GL_ZERO;
+    GLboolean m_depthWrites = GL_TRUE;
+};
 
 bool IsDefined(const PZVector& v)
 {
@@ -75,6 +106,7 @@ void PZDisplayParticleTrace::Clear()
     // The tube described the points that are gone.
     delete m_geometry;
     m_geometry = nullptr;
+    m_failedStyle = -1;
 }
 
 void PZDisplayParticleTrace::DeleteData()
@@ -517,29 +549,298 @@ struct PZDisplayParticleTrace::Painter
         seam->End();
     }
 
-    // Spheres drawn by the sphere program; false when it cannot be used (the caller draws
-    // points). A trace without times, or an emit factor above 0, shows every point.
-    bool DrawShaderSpheres(int last) const
+    // --- shader forms: cylinders, spheres and comets drawn by the particle programs ---
+
+    // Fringe colours by the legend's texture when asked for and possible, else the trace colour;
+    // whether per-vertex fringe coordinates follow.
+    bool ShaderColoring() const
     {
-        if (!PZUseParticleShaderProgram(context, a, a.fringes ? info.legend : nullptr, nullptr))
-            return false;
         const bool colored = a.fringes && info.legend && trace.m_colorIndices;
         if (colored)
             context->UseTexture(true, info.legend->GetTextureID());
         else
             context->SetColor(a.color.red, a.color.green, a.color.blue);
-        const PZDisplayParticleTrace& t = trace;
-        PZDrawParticleSpheres(
-            context, last + 1, [&t](int i) { return t.m_points[i]; },
-            [&](int i) {
-                if (!colored)
-                    return;
-                float s = 0, tc = 0;
-                info.legend->GetTextureCoordinate(i < t.m_colorIndices->GetCount() ? (*t.m_colorIndices)[i] : 0, &s, &tc);
-                seam->TexCoord2f(s, tc);
-            });
+        return colored;
+    }
+    std::function<void(int)> ShaderColor(bool colored) const
+    {
+        if (!colored)
+            return {};
+        return [this](int i) {
+            float s = 0, t = 0;
+            const PZUshortArray& indices = *trace.m_colorIndices;
+            info.legend->GetTextureCoordinate(i < indices.GetCount() ? indices[i] : 0, &s, &t);
+            seam->TexCoord2f(s, t);
+        };
+    }
+    void EndShaderColoring(bool colored) const
+    {
         if (colored)
             context->UseTexture(false, 0);
+    }
+    float Time(int i) const { return (*trace.m_times)[i]; }
+    // Weight of t between points i and j; equal times give 0 rather than 0 / 0.
+    float Weight(int i, int j, float t) const
+    {
+        const float span = std::fabs(Time(j) - Time(i));
+        return span > 0.0f ? std::min(1.0f, std::fabs(t - Time(i)) / span) : 0.0f;
+    }
+    PZVector Lerp(int i, int j, float w) const { return Points()[i] + (Points()[j] - Points()[i]) * w; }
+
+    // The sample times spheres and comets show: N steps over the frames' time range (the
+    // animation's steps while particle animation runs, else 100), every k-th from offset o, up to
+    // the limit; the whole range once a cycle completed (or for a non-incremental trace),
+    // otherwise up to the display time and, for incremental traces, up to point b.
+    struct Sampling
+    {
+        int steps = 100;
+        float dt = 0.0f;
+        int k = 0;
+        int offset = 0;
+        float limit = 0.0f;
+        int last = 0;
+        bool Selected(int j) const { return j == steps - 1 || ((j - offset) % std::max(k, 1)) == 0; }
+    };
+    Sampling Sample(int b) const
+    {
+        Sampling s;
+        const bool animated = info.particleAnimation && info.numAnimationSteps > 1;
+        const float range = info.timeRangeMax - info.timeRangeMin;
+        s.steps = animated ? info.numAnimationSteps : 100;
+        s.dt = animated ? range / float(s.steps - 1) : range * 0.01010101f;
+        s.k = std::max(a.emitFactor, 0);
+        s.offset = info.particleAnimation ? info.currentAnimationStep : 0;
+        s.last = trace.GetNumPoints() - 1;
+        const bool whole = (!a.incremental && s.k >= 1) || (a.incremental && info.completedCycles > 0 && s.k > 1);
+        if (whole)
+        {
+            s.limit = info.timeRangeMin + float(s.steps - 1) * s.dt * 0.999f;
+            s.offset = int((int64_t(s.offset) + int64_t(info.completedCycles) * s.steps) % s.k);
+            if (s.offset < 0)
+                s.offset += s.k;
+        }
+        else
+        {
+            s.limit = info.displayTime;
+            if (a.incremental && b != -1)
+                s.last = b;
+        }
+        return s;
+    }
+    // Calls visit(t, i, j) for every selected sample time up to the limit that lies on the trace
+    // (point i at or before t, j = i + 1 or the last point at or after it).
+    template <class Visit> void ForEachSample(const Sampling& s, Visit visit) const
+    {
+        const int n = trace.GetNumPoints();
+        int search = 0;
+        for (int j = 0; j < s.steps; ++j)
+        {
+            if (!s.Selected(j))
+                continue;
+            const float t = info.timeRangeMin + float(j) * s.dt;
+            if (t > s.limit && !PZFloatEqual(t, s.limit))
+                break;
+            // Past the trace's last time no later sample can find a point.
+            if (trace.m_timeRange.IsValid() && t > trace.m_timeRange.max && !PZFloatEqual(t, trace.m_timeRange.max))
+                break;
+            for (int i = search; i <= s.last; ++i)
+            {
+                const int next = std::min(i + 1, n - 1);
+                if ((Time(i) <= t || PZFloatEqual(Time(i), t)) && (t <= Time(next) || PZFloatEqual(t, Time(next))))
+                {
+                    visit(t, i, next);
+                    search = i;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Cylinders: one strip of vertex pairs along points 0 .. last, the arc length in units of
+    // 3% of the scene size running the arrows along. An incremental end inside the trace keeps
+    // point last and adds a pair where the particle is at the display time.
+    void DrawShaderCylinders(int b) const
+    {
+        const int n = trace.GetNumPoints();
+        const int last = a.incremental && b != -1 ? b : n - 1;
+        const float scene = context->GetSceneSize();
+        const float q = scene > 0.0f ? scene * 0.03f : 1.0f;
+        std::vector<PZParticleShaderVertex> strip;
+        strip.reserve(size_t(last + 2) * 2);
+        float arc = 0.0f;
+        PZVector tangent(1, 0, 0);
+        auto pair = [&](const PZVector& p, const PZVector& before, const PZVector& after, float m, int point) {
+            const PZVector d = after - before;
+            if (d.GetLengthSquared() > 0.0f)
+                tangent = d * (1.0f / std::sqrt(d.GetLengthSquared()));
+            for (float side : {-1.0f, 1.0f})
+                strip.push_back({p, tangent, {side, m, arc / q, 1.0f}, point});
+        };
+        auto scalar = [&](int i) { return trace.m_mapScalars && IsDefinedValue((*trace.m_mapScalars)[i]) ? (*trace.m_mapScalars)[i] : 0.0f; };
+        for (int i = 0; i <= last; ++i)
+        {
+            const PZVector& p = Points()[i];
+            if (i > 0)
+                arc += (p - Points()[i - 1]).GetLength();
+            pair(p, Points()[std::max(i - 1, 0)], Points()[std::min(i + 1, n - 1)], scalar(i), i);
+        }
+        if (last + 1 < n && a.incremental && b != -1 && trace.m_times)
+        {
+            const float w = Weight(last, last + 1, info.displayTime);
+            if (w > 0.0f)
+            {
+                const PZVector p = Lerp(last, last + 1, w);
+                arc += (p - Points()[last]).GetLength();
+                pair(p, Points()[last], Points()[last + 1], scalar(last) + (scalar(last + 1) - scalar(last)) * w, last);
+            }
+        }
+        const bool colored = ShaderColoring();
+        PZDrawParticleShaderVertices(context, GL_QUAD_STRIP, strip, ShaderColor(colored));
+        EndShaderColoring(colored);
+    }
+
+    // Spheres: with an emit factor above 0 one per sample time where the particle then was;
+    // otherwise one per point 0 .. last and, when the trace goes on after last, one more where
+    // the particle is at the limit. A trace without times shows every point.
+    void DrawShaderSpheres(int b) const
+    {
+        const int n = trace.GetNumPoints();
+        std::vector<PZParticleShaderVertex> quads;
+        const PZVector facing(0, 0, 1);
+        if (!trace.m_times)
+        {
+            for (int i = 0; i < n; ++i)
+                PZAddParticleBillboard(quads, Points()[i], facing, 0.0f, 1.0f, i);
+        }
+        else
+        {
+            const Sampling s = Sample(b);
+            if (s.k > 0)
+                ForEachSample(s, [&](float t, int i, int j) {
+                    PZAddParticleBillboard(quads, Lerp(i, j, Weight(i, j, t)), facing, 0.0f, 1.0f, i);
+                });
+            else
+            {
+                for (int i = 0; i <= s.last; ++i)
+                    PZAddParticleBillboard(quads, Points()[i], facing, 0.0f, 1.0f, i);
+                if (s.last + 1 < n && Weight(s.last, s.last + 1, s.limit) >= 0.01f)
+                    PZAddParticleBillboard(quads, Lerp(s.last, s.last + 1, Weight(s.last, s.last + 1, s.limit)),
+                                           facing, 0.0f, 1.0f, s.last);
+            }
+        }
+        const bool colored = ShaderColoring();
+        {
+            SavedBlendState saved;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            PZDrawParticleShaderVertices(context, GL_QUADS, quads, ShaderColor(colored));
+        }
+        EndShaderColoring(colored);
+    }
+
+    // Comets: a head per sample time and a tail reaching back T = comet length x the time range
+    // along the trace, narrowing from the maximum width to the minimum at the head and fading
+    // out. A tail of no time length (length 0 or one time) is not drawn: its widths and alphas
+    // would divide by 0. A trace without times shows a head at every point.
+    void DrawShaderComets(int b, int programID) const
+    {
+        const int n = trace.GetNumPoints();
+        const bool colored = ShaderColoring();
+        const auto color = ShaderColor(colored);
+        SavedBlendState saved;
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const PZVector eye = context->GetEyeOffsetVector(1.0f);
+        const float T = a.cometLength * (info.timeRangeMax - info.timeRangeMin);
+        const bool tails = std::isfinite(T) && T > 0.0f;
+        std::vector<PZParticleShaderVertex> head, tail;
+        auto drawHead = [&](const PZVector& at, const PZVector& direction, int point) {
+            const float alpha = a.cometHeadBlended ? 0.9f : 1.0f;
+            a.cometHeadBlended ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            glDepthMask(a.cometHeadBlended ? GL_FALSE : GL_TRUE);
+            head.clear();
+            PZAddParticleBillboard(head, a.cometHeadBlended ? at - eye : at + eye, direction, 1.0f, alpha, point);
+            PZSetParticleShaderUniform(context, programID, "u_iDrawMode", 1);
+            PZDrawParticleShaderVertices(context, GL_QUADS, head, color);
+        };
+        if (!trace.m_times)
+        {
+            for (int i = 0; i < n; ++i)
+                drawHead(Points()[i], Direction(std::min(i + 1, n - 1), std::max(i - 1, 0)), i);
+        }
+        else
+        {
+            const Sampling s = Sample(b);
+            ForEachSample(s, [&](float t, int i, int j) {
+                const bool atPoint = i == j || PZFloatEqual(Time(i), Time(j)) || s.k <= 0;
+                const float headTime = atPoint ? Time(i) : t;
+                const PZVector at = atPoint ? Points()[i] : Lerp(i, j, Weight(i, j, t));
+                const PZVector direction = Direction(j, std::max(i - 1, 0));
+                drawHead(at, direction, i);
+                if (i == 0 || !tails)
+                    return;
+                float start = headTime - T;
+                if (!a.cometTailBeforeTimeZero && start < 0.0f)
+                    start = 0.0f;
+                tail.clear();
+                // A uniformly coloured tail keeps the colour (or fringe coordinate) of the head.
+                auto addPair = [&](const PZVector& p, float width, float alpha, int point) {
+                    for (float side : {-1.0f, 1.0f})
+                        tail.push_back({p, direction, {side, 0.0f, width, alpha}, a.cometTailUniformColor ? -1 : point});
+                };
+                addPair(at, a.cometMinWidth, 0.9f, i);
+                PZVector before = at;
+                float beforeTime = headTime;
+                for (int p = atPoint ? i - 1 : i; p >= 0; --p)
+                {
+                    if (start < Time(p))
+                    {
+                        const float f = (headTime - Time(p)) / T;
+                        addPair(Points()[p], a.cometMinWidth + (a.cometMaxWidth - a.cometMinWidth) * f, 0.9f * (1.0f - f), p);
+                        before = Points()[p];
+                        beforeTime = Time(p);
+                        continue;
+                    }
+                    const float span = beforeTime - Time(p);
+                    const float w = span > 0.0f ? (start - Time(p)) / span : 0.0f;
+                    addPair(Points()[p] + (before - Points()[p]) * w, a.cometMaxWidth, 0.0f, p);
+                    break;
+                }
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                PZSetParticleShaderUniform(context, programID, "u_iDrawMode", 2);
+                PZDrawParticleShaderVertices(context, GL_QUAD_STRIP, tail, color);
+            });
+        }
+        EndShaderColoring(colored);
+    }
+    // The unit direction from point from to point to; it only turns the tail sideways, so its sign
+    // does not matter. Coincident points give the z axis.
+    PZVector Direction(int to, int from) const
+    {
+        const PZVector d = Points()[to] - Points()[from];
+        const float length2 = d.GetLengthSquared();
+        return length2 > 0.0f && std::isfinite(length2) ? d * (1.0f / std::sqrt(length2)) : PZVector(0, 0, 1);
+    }
+
+    // The shader form of the style when one applies and its program can be used; false when the
+    // trace must be drawn without shaders.
+    bool DrawShaderForm(int b) const
+    {
+        const bool cylinders = a.drawStyle == 1 && info.cylinderShader;
+        if (!a.draw3DPrimitives || !(cylinders || a.drawStyle == 2 || a.drawStyle == 4))
+            return false;
+        int programID = 0;
+        if (!PZUseParticleShaderProgram(context, a, a.fringes ? info.legend : nullptr, &programID))
+            return false;
+        if (trace.GetNumPoints() >= 2)
+        {
+            if (a.drawStyle == 1)
+                DrawShaderCylinders(b);
+            else if (a.drawStyle == 2)
+                DrawShaderSpheres(b);
+            else
+                DrawShaderComets(b, programID);
+        }
         // The tail, vectors and later traces are drawn without shaders.
         PZEndParticleShaderPrograms(context);
         return true;
@@ -547,11 +848,15 @@ struct PZDisplayParticleTrace::Painter
 
     void DrawTrace(int b) const
     {
-        if (a.drawStyle == 2 && a.draw3DPrimitives && trace.GetNumPoints() >= 2)
+        if (DrawShaderForm(b))
+            return;
+        if (a.draw3DPrimitives && (a.drawStyle == 2 || a.drawStyle == 4 || (a.drawStyle == 1 && info.cylinderShader)))
         {
-            const int last = a.incremental && b != -1 ? b : trace.GetNumPoints() - 1;
-            if (DrawShaderSpheres(last))
-                return;
+            // No program for the shader form: drawn as the form without 3D primitives.
+            Painter plain{trace, a, info, context};
+            plain.a.draw3DPrimitives = false;
+            plain.DrawTrace(b);
+            return;
         }
         if (a.drawStyle == 2 && a.emitFactor > 0)
         {
@@ -678,6 +983,9 @@ void PZDisplayParticleTrace::Draw(PZDrawContext* context, const PZParticleTraceA
 namespace
 {
 bool WantsGeometry(const PZParticleTraceAttributes& a) { return a.drawStyle != 2 && a.draw3DPrimitives; }
+bool UsableRadius(float r) { return std::isfinite(r) && r > 0.0f; }
+// Two radii that build the same: equal, or both unusable (NaN compares unequal to itself).
+bool SameRadius(float a, float b) { return PZFloatEqual(a, b) || (!UsableRadius(a) && !UsableRadius(b)); }
 }  // namespace
 
 float PZDisplayParticleTrace::GetRadius(const PZParticleTraceAttributes& attributes, float modelSize)
@@ -693,9 +1001,14 @@ bool PZDisplayParticleTrace::ComputeTessellatedGeometry(const PZParticleTraceAtt
         if (!m_geometry && !(m_geometry = new (std::nothrow) PZDisplayParticleTraceGeometry))
             return PZAllocError(PZString("PZDisplayParticleTrace::ComputeTessellatedGeometry()"), __FILE_NAME__,
                                 __LINE__);
+        m_failedStyle = -1;
         if (m_geometry->Create(attributes, GetRadius(attributes, modelSize), m_points, m_orientations, legend,
                                m_colorIndices, startOrientation))
             return true;
+        // Remembered so that the update pass does not integrate the trace again on every draw
+        // only to fail the same way.
+        m_failedStyle = attributes.drawStyle;
+        m_failedRadius = GetRadius(attributes, modelSize);
     }
     delete m_geometry;
     m_geometry = nullptr;
@@ -704,8 +1017,11 @@ bool PZDisplayParticleTrace::ComputeTessellatedGeometry(const PZParticleTraceAtt
 
 bool PZDisplayParticleTrace::NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const
 {
+    // Without geometry: only when one could be built, i.e. the trace has a segment and this
+    // style and radius did not fail already.
     if (!m_geometry)
-        return WantsGeometry(attributes);
+        return WantsGeometry(attributes) && GetNumPoints() >= 2 &&
+               !(attributes.drawStyle == m_failedStyle && SameRadius(GetRadius(attributes, modelSize), m_failedRadius));
     return !WantsGeometry(attributes) || attributes.drawStyle != m_geometry->GetStyle() ||
            !PZFloatEqual(GetRadius(attributes, modelSize), m_geometry->GetRadius());
 }

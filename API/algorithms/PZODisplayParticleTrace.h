@@ -3,9 +3,14 @@
 // computed with; filled point by point by the frame's trace computation or at once (Set) from a
 // pre-computed trace of a data file. It draws itself as lines or points with an optional tail,
 // vectors along the trace, the start and current-position markers and emitted points.
-// Cylinders and ribbons (draw styles 1 and 3 with 3D primitives) are drawn from the tessellated
-// geometry the trace owns once ComputeTessellatedGeometry built it, else as lines; spheres and
-// comets are drawn as their point or line form.
+// With 3D primitives, cylinders (style 1, while the manager asks for the cylinder shader),
+// spheres (2) and comets (4) are drawn by the particle shader programs; other cylinders and
+// ribbons (3) from the tessellated geometry the trace owns once ComputeTessellatedGeometry built
+// it. Whatever cannot be drawn that way (no shader support, no program, no geometry) is drawn
+// as its line or point form.
+// Decided here: an incremental shader cylinder keeps the point at the display time's index and
+// adds the particle's place at the display time after it; a comet tail of no time length is
+// not drawn.
 //
 // Configure reserves at most 65,536 points whatever maximum the settings name (a file may name
 // up to 2^31 - 1) and the arrays grow as points come; the maximum still bounds the points, and a
@@ -112,6 +117,8 @@ public:
     // geometry object cannot be allocated (reported).
     bool ComputeTessellatedGeometry(const PZParticleTraceAttributes& attributes, float modelSize,
                                     const PZColorLegend* legend, const PZVector* startOrientation);
+    // True when the geometry no longer fits the attributes and model size; without geometry only
+    // when one could be built (two points at least, and not this style and radius failing before).
     bool NeedsNewGeometry(const PZParticleTraceAttributes& attributes, float modelSize) const;
     // Quad count and bytes of the geometry; 0 and 0 without.
     void GetGeometryMemory(int& quadCount, int64_t& byteCount) const;
@@ -138,6 +145,9 @@ private:
     PZMinMax m_timeRange;
     int m_pointLimit = INT_MAX;
     PZDisplayParticleTraceGeometry* m_geometry = nullptr;
+    // Style and radius of the last build that gave no geometry (-1: none failed).
+    int m_failedStyle = -1;
+    float m_failedRadius = 0.0f;
 };
 
 using PZDisplayParticleTraceArray = PZAEX<PZDisplayParticleTrace*, PZANRC<PZDisplayParticleTrace*>>;

@@ -556,29 +556,65 @@ void PZEndParticleShaderPrograms(PZDrawContext* context)
         UnbindUnit1(e);
 }
 
-void PZDrawParticleSpheres(PZDrawContext* context, int count, const std::function<PZVector(int)>& position,
-                           const std::function<void(int)>& color)
+void PZDrawParticleShaderVertices(PZDrawContext* context, unsigned int mode,
+                                  const std::vector<PZParticleShaderVertex>& vertices,
+                                  const std::function<void(int)>& color)
 {
     PZOGLExtensions* e = context ? PZShaderGetExtensions(context->GetRenderContext(), nullptr) : nullptr;
-    if (!e)
+    if (!e || vertices.empty())
         return;
-    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_QUADS);
-    for (int i = 0; i < count; ++i)
+    auto finite = [](const PZVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    // Quads and strip pairs are kept or left out whole, so one bad vertex cannot shear the rest.
+    const size_t group = mode == GL_QUADS ? 4 : 2;
+    glBegin(mode);
+    for (size_t first = 0; first + group <= vertices.size(); first += group)
     {
-        const PZVector p = position(i);
-        if (p.IsUndefined() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        bool ok = true;
+        for (size_t k = first; k < first + group; ++k)
+            ok = ok && finite(vertices[k].position) && finite(vertices[k].normal);
+        if (!ok)
             continue;
-        if (color)
-            color(i);
-        for (const auto& c : corners)
+        for (size_t k = first; k < first + group; ++k)
         {
-            e->glMultiTexCoord2f(GL_TEXTURE1, c[0], c[1]);
-            glVertex3f(p.x, p.y, p.z);
+            const PZParticleShaderVertex& v = vertices[k];
+            if (color && v.point >= 0)
+                color(v.point);
+            glNormal3f(v.normal.x, v.normal.y, v.normal.z);
+            e->glMultiTexCoord4f(GL_TEXTURE1, v.code[0], v.code[1], v.code[2], v.code[3]);
+            glVertex3f(v.position.x, v.position.y, v.position.z);
         }
     }
     glEnd();
+}
+
+void PZAddParticleBillboard(std::vector<PZParticleShaderVertex>& vertices, const PZVector& position,
+                            const PZVector& normal, float z, float w, int point)
+{
+    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : corners)
+        vertices.push_back({position, normal, {c[0], c[1], z, w}, point});
+}
+
+bool PZSetParticleShaderUniform(PZDrawContext* context, int programID, const char* name, int value)
+{
+    PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
+    PZShaderProgram* program = programs ? programs->FindByID(programID) : nullptr;
+    return program && program->SetUniform(name, value);
+}
+
+void PZDrawParticleSpheres(PZDrawContext* context, int count, const std::function<PZVector(int)>& position,
+                           const std::function<void(int)>& color)
+{
+    std::vector<PZParticleShaderVertex> vertices;
+    vertices.reserve(size_t(std::max(count, 0)) * 4);
+    for (int i = 0; i < count; ++i)
+    {
+        const PZVector p = position(i);
+        if (!p.IsUndefined())
+            PZAddParticleBillboard(vertices, p, PZVector(0, 0, 1), 0.0f, 1.0f, i);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    PZDrawParticleShaderVertices(context, GL_QUADS, vertices, color);
     glDisable(GL_BLEND);
 }

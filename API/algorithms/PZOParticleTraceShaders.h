@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class PZColorLegend;
 class PZDrawContext;
@@ -89,6 +90,32 @@ bool PZBindParticleArrowTexture(PZDrawContext* context);
 // draws without shaders); the program stays listed and is assembled again next time.
 bool PZUseParticleShaderProgram(PZDrawContext* context, const PZParticleTraceAttributes& attributes,
                                 const PZColorLegend* legend, int* programID);
+
+// One vertex handed to a particle program: its position, its normal (the trace's tangent or the
+// comet's direction), its code on texture unit 1 and the trace point whose colour or fringe
+// coordinate it carries (-1: none).
+struct PZParticleShaderVertex
+{
+    PZVector position;
+    PZVector normal{0, 0, 1};
+    float code[4] = {0, 0, 0, 1};
+    int point = -1;
+};
+
+// The vertices as one primitive (GL_QUADS or GL_QUAD_STRIP) for the particle program in use;
+// color(point) (may be empty) sets the colour or fringe coordinate before each vertex that names
+// a point. Vertices that are not finite are left out (a strip loses its pair). Nothing without
+// multitexturing.
+void PZDrawParticleShaderVertices(PZDrawContext* context, unsigned int mode,
+                                  const std::vector<PZParticleShaderVertex>& vertices,
+                                  const std::function<void(int)>& color);
+// The four corners of one billboard quad at the position (codes (x, y, z, w) with x, y = -1 or 1
+// and z, w given), appended to the list.
+void PZAddParticleBillboard(std::vector<PZParticleShaderVertex>& vertices, const PZVector& position,
+                            const PZVector& normal, float z, float w, int point);
+// Sets an int uniform of the listed program with that ID (the comets' draw mode: 1 heads, 2
+// tails); false when the program is not listed or the uniform cannot be set.
+bool PZSetParticleShaderUniform(PZDrawContext* context, int programID, const char* name, int value);
 
 // Sphere billboards for the sphere program in use: one quad per position, its four vertices at
 // the position with the corner codes on texture unit 1; color(i) (may be empty) sets the

@@ -266,12 +266,13 @@ int PZAnimationControl::GetCurrentAnimationStep() const
     return step + m_particleStep;
 }
 
-bool PZAnimationControl::GetParticleTimeRange(const PZAnimationFrame&, float& min, float& max) const
+bool PZAnimationControl::GetParticleTimeRange(const PZAnimationFrame& record, float& min, float& max) const
 {
-    // Frames carry no particle-trace time ranges yet: every frame reports the reset range.
-    min = FLT_MAX;
-    max = -FLT_MAX;
-    return false;
+    const PZFrame* frame = m_view ? m_view->GetFrame(record.GetFrameSetIndex(), record.GetFrameIndex()) : nullptr;
+    const PZFloatRange range = frame ? frame->GetParticleTraceTimeRange() : PZFloatRange();
+    min = range.min;
+    max = range.max;
+    return range.IsValid();
 }
 
 bool PZAnimationControl::ApplyToView()

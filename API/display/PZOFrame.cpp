@@ -221,10 +221,69 @@ void PZFrame::UpdateResultColors(const PZIntPair& resultID, bool force)
                 kept->SetIFSSerialNumber(serial);
         }
     }
+    UpdateItemResultColors(resultID);
+}
+
+// --- result colours and ranges of the visualisation items ---
+namespace
+{
+template <class Array> void RecolourItems(Array& items, const PZIntPair& resultID)
+{
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        if (!items[i])
+            continue;
+        const PZItemSettings& settings = items[i]->GetSettings();
+        if (settings.GetMapScalarResultID() == resultID)
+            items[i]->UpdateFringeColors();
+        if (settings.GetContourResultID() == resultID)
+            items[i]->UpdateContourLines();
+    }
+}
+
+template <class Array> void MergeItemRanges(const Array& items, const PZIntPair& resultID, bool vectors, PZMinMax& range)
+{
+    for (int i = 0; i < items.GetCount(); ++i)
+    {
+        PZMinMax itemRange;
+        if (items[i] && (vectors ? items[i]->GetVectorResultRange(resultID, itemRange)
+                                 : items[i]->GetScalarResultRange(resultID, itemRange)))
+            range.Include(itemRange);
+    }
+}
+} // namespace
+
+// Items whose map scalar (or contour) result is the one given recompute their colours; particle
+// traces take the frame set's fringe legend of it.
+void PZFrame::UpdateItemResultColors(const PZIntPair& resultID)
+{
+    RecolourItems(m_cutPlanes, resultID);
+    RecolourItems(m_cutSurfaces, resultID);
+    RecolourItems(m_isoSurfaces, resultID);
+    const PZColorLegend* legend = m_frameSet ? m_frameSet->GetColorLegend(0, resultID) : nullptr;
+    for (int i = 0; i < m_particleTraces.GetCount(); ++i)
+        if (m_particleTraces[i] && m_particleTraces[i]->GetMapScalarResultID() == resultID)
+            m_particleTraces[i]->UpdateFringeColorIndices(legend);
+}
+
+// What the cut planes, iso surfaces and particle traces report for the result; used when the
+// parts give no valid range.
+void PZFrame::MergeItemResultRange(const PZIntPair& resultID, bool vectors, PZMinMax& range) const
+{
+    MergeItemRanges(m_cutPlanes, resultID, vectors, range);
+    MergeItemRanges(m_isoSurfaces, resultID, vectors, range);
+    for (int i = 0; i < m_particleTraces.GetCount(); ++i)
+    {
+        PZMinMax traceRange;
+        const PZDisplayParticleTrace* trace = m_particleTraces[i];
+        if (trace && (vectors ? trace->GetMapVectorLengthRange(resultID, traceRange)
+                              : trace->GetMapScalarRange(resultID, traceRange)))
+            range.Include(traceRange);
+    }
 }
 
 // Merged over the parts that show the result (only the visible ones when its settings ask for
-// visible items); the data-state and item stages join with the frame's draw loop.
+// visible items), else over the visualisation items; the data-state stage is not built yet.
 bool PZFrame::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const
 {
     range.Reset();
@@ -242,6 +301,8 @@ bool PZFrame::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) c
         if (part->GetScalarResultRange(resultID, partRange, false, false))
             range.Include(partRange);
     }
+    if (!range.IsValid())
+        MergeItemResultRange(resultID, false, range);
     return range.IsValid();
 }
 
@@ -254,6 +315,8 @@ bool PZFrame::GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) c
         if (m_parts[i] && m_parts[i]->GetVectorResultRange(resultID, partRange))
             range.Include(partRange);
     }
+    if (!range.IsValid())
+        MergeItemResultRange(resultID, true, range);
     return range.IsValid();
 }
 

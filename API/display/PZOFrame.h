@@ -3,7 +3,9 @@
 // So far the frame holds and finds its parts and answers its box; the per-frame passes
 // (fringe visibility, drawing preparation, displacements) are called by the frame set but do
 // their work once the part passes exist. The displayed visualisation items it owns are filled by
-// their computation. Cost: one pointer per part slot and per displayed item, plus those objects.
+// their computation (particle traces: integrated through the parts with the trace's method,
+// PZOFrameParticles.cpp). Cost: one pointer per part slot and per displayed item, plus those
+// objects.
 #pragma once
 
 #include "algorithms/PZOCutPlane.h"
@@ -253,6 +255,37 @@ public:
     // Other item types select nothing. False when a part fails.
     bool SelectItems(const PZPartitionerPlanes& planes, PZSelectionManager& selection);
 
+    // --- particle traces (PZOFrameParticles.cpp) ---
+    int GetNumParticleTraces() const { return m_particleTraces.GetCount(); }
+    PZDisplayParticleTrace* GetParticleTrace(int index) const { return m_particleTraces[index]; }
+    int FindParticleTraceIndex(int id) const;
+    void RemoveAllParticleTraces() { m_particleTraces.SetSize(0); }
+    // The time, frequency or load factor the database gives the frame's state; FLT_MAX when it
+    // gives none.
+    float GetStateReferenceValue() const;
+    // With a manager: slot i holds the displayed trace of the manager's trace i (kept, moved or
+    // made). Without one every trace goes. False when a new trace cannot be made.
+    bool SyncParticleTraces(const PZParticleTraceManager* manager);
+    // Traces read from the database's interface (only re-tessellated when their settings did not
+    // change); true when every trace is current or was read, false when the caller must compute
+    // them itself.
+    bool ReadPrecomputedParticleTraces(const PZParticleTraceManager& manager, bool force, PZProgress* progress);
+    // One trace integrated through the parts from its start position, backward then forward as
+    // the settings ask, and tessellated for the attributes. False when the start lies in no part
+    // or a direction fails.
+    virtual bool ComputeParticleTrace(const PZParticleTraceSettings& settings, const PZParticleTraceAttributes& attributes,
+                                      PZDisplayParticleTrace& trace);
+    // One direction from the element (and face) of that part; the points are appended to the
+    // trace in time order. False when the part is missing or its integration fails.
+    bool TraceParticle(const PZParticleTraceSettings& settings, PZDisplayParticleTrace& trace, int partIndex,
+                       int element, int face, bool backward);
+    // Union of the time ranges of the frame's traces; the reset range when none has times.
+    PZFloatRange GetParticleTraceTimeRange() const;
+    // The items' share of UpdateResultColors and of the result ranges (cut planes, cut surfaces,
+    // iso surfaces and particle traces of that result).
+    void UpdateItemResultColors(const PZIntPair& resultID);
+    void MergeItemResultRange(const PZIntPair& resultID, bool vectors, PZMinMax& range) const;
+
 private:
     PZFrameSet* m_frameSet = nullptr;
     int m_stateID = -1;
@@ -266,3 +299,10 @@ private:
     PZDisplayIsoSurfaceArray m_isoSurfaces;
     PZDisplayParticleTraceArray m_particleTraces;
 };
+
+// --- frame item helpers shared by the item computations ---
+// An information message through the frame set's handler while it is enabled.
+void PZFrameInfoMessage(const PZFrame& frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The database's data interface when the database says it holds pre-computed items, else null.
+class PZDataInterface;
+PZDataInterface* PZFramePrecomputedInterface(const PZFrame& frame);

@@ -22,11 +22,8 @@
 #include <new>
 #include <cstdarg>
 
-namespace
-{
 // Information messages go to the frame set's handler only while it is enabled.
-void FrameInfoMessage(const PZFrame& frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void FrameInfoMessage(const PZFrame& frame, const char* format, ...)
+void PZFrameInfoMessage(const PZFrame& frame, const char* format, ...)
 {
     PZInfoHandler* handler = frame.GetFrameSet() ? frame.GetFrameSet()->GetInfoHandler() : nullptr;
     if (!handler || !handler->IsEnabled())
@@ -40,7 +37,7 @@ void FrameInfoMessage(const PZFrame& frame, const char* format, ...)
 }
 
 // The database's interface when the database says it holds pre-computed items.
-PZDataInterface* PrecomputedInterface(const PZFrame& frame)
+PZDataInterface* PZFramePrecomputedInterface(const PZFrame& frame)
 {
     PZDatabase* database = frame.GetFrameSet() ? frame.GetFrameSet()->GetDatabase() : nullptr;
     if (!database || !database->GetInterface() || !database->GetMetaData() ||
@@ -49,6 +46,8 @@ PZDataInterface* PrecomputedInterface(const PZFrame& frame)
     return database->GetInterface();
 }
 
+namespace
+{
 bool SkippedAsInvisible(const PZPart& part, bool visiblePartsOnly)
 {
     if (!visiblePartsOnly)
@@ -222,11 +221,11 @@ bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZD
     watch.Start();
     item.ClearParts();
     item.SetSettings(settings);
-    if (PZDataInterface* source = PrecomputedInterface(*this);
+    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
         source && source->GetCutPlane(this, const_cast<PZCutPlaneSettings*>(&settings), GetStateID(), index, &item,
                                       progress))
     {
-        FrameInfoMessage(*this, "Pre-computed cutplane read from interface.");
+        PZFrameInfoMessage(*this, "Pre-computed cutplane read from interface.");
         return true;
     }
 
@@ -261,7 +260,7 @@ bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZD
     if (settings.GetComputeGrid() && GetBoundingBox(box, 0, false, true, false))
         item.ComputeGrid(settings.GetGridSpacing(), settings.GetRelativeGridSpacing(), settings.GetGridOffsetI(),
                          settings.GetGridOffsetJ(), settings.GetGridRotation(), box);
-    FrameInfoMessage(*this, "Cut plane (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    PZFrameInfoMessage(*this, "Cut plane (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
     return true;
 }
 
@@ -272,11 +271,11 @@ bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index,
     watch.Start();
     item.ClearParts();
     item.SetSettings(settings);
-    if (PZDataInterface* source = PrecomputedInterface(*this);
+    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
         source && source->GetIsoSurface(this, const_cast<PZIsoSurfaceSettings*>(&settings), GetStateID(), index,
                                         &item, progress))
     {
-        FrameInfoMessage(*this, "Pre-computed iso surface read from interface.");
+        PZFrameInfoMessage(*this, "Pre-computed iso surface read from interface.");
         return true;
     }
 
@@ -292,7 +291,7 @@ bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index,
         if (item.AddPart(part) < 0)
             delete part;
     }
-    FrameInfoMessage(*this, "Iso surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    PZFrameInfoMessage(*this, "Iso surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
     return true;
 }
 
@@ -303,11 +302,11 @@ bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index,
     watch.Start();
     item.ClearParts();
     item.SetSettings(settings);
-    if (PZDataInterface* source = PrecomputedInterface(*this);
+    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
         source && source->GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings), GetStateID(), index,
                                         &item, progress))
     {
-        FrameInfoMessage(*this, "Pre-computed cut surface read from interface.");
+        PZFrameInfoMessage(*this, "Pre-computed cut surface read from interface.");
         return true;
     }
     // Without a surface there is nothing to carry results (the normals would have no faces).
@@ -351,6 +350,6 @@ bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index,
         delete surface;
         return false;
     }
-    FrameInfoMessage(*this, "cut surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
+    PZFrameInfoMessage(*this, "cut surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "core/PZODateTime.h"
+#include "data/PZODataFEMPart.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -26,6 +28,7 @@
 
 #include <GL/gl.h>
 #include <cfloat>
+#include <vector>
 
 namespace
 {
@@ -125,9 +128,95 @@ bool PZFrameSet::UpdateIsoSurfaces(const PZViewPosition* position, bool force)
                            [&](PZFrame& frame) { return frame.UpdateIsoSurfaces(*m_isoSurfaces, force, nullptr); });
 }
 
-bool PZFrameSet::UpdateParticleTraces(const PZViewPosition*, bool)
+// --- particle trace update pass ---
+namespace
 {
-    return false;
+bool IsDefinedPoint(const PZVector& p) { return p.x <= 2.99e38f && p.y <= 2.99e38f && p.z <= 2.99e38f; }
+
+// Whether frame i's displayed trace must be integrated again: forced, its geometry no longer
+// fits the attributes and model size, or its settings changed since it was computed.
+bool TraceNeedsComputing(const PZDisplayParticleTrace& trace, const PZParticleTraceSettings& settings,
+                         const PZParticleTraceAttributes& attributes, float modelSize, bool force)
+{
+    return force || trace.NeedsNewGeometry(attributes, modelSize) ||
+           trace.GetSettings().GetModificationCount() != settings.GetModificationCount();
+}
+} // namespace
+
+// Every frame, whatever the position: transient traces chain from frame to frame, each frame's
+// trace starting where the previous frame's displayed trace ends (recomputed in this pass or
+// not) and ending at the next frame's reference value.
+bool PZFrameSet::UpdateParticleTraces(const PZViewPosition* position, bool force)
+{
+    if (GetNumFrames() == 0)
+        return false;
+    PZStopWatch watch(true, true);
+    const int count = m_particleTraces ? m_particleTraces->GetNumTraces() : 0;
+    std::vector<PZVector> starts(size_t(count), PZVector(FLT_MAX, FLT_MAX, FLT_MAX));
+    const int current = position ? position->frameIndex : -1;
+    PZBoundingBox box;
+    const float modelSize = GetBoundingBox(box, 0, false, true, false) ? box.GetMaxExtent() : 0.0f;
+    int computed = 0;
+    for (int i = 0; i < GetNumFrames(); ++i)
+    {
+        PZFrame* frame = m_frames[i];
+        if (!frame)
+            continue;
+        if (count == 0)
+        {
+            frame->SyncParticleTraces(nullptr);
+            continue;
+        }
+        const PZFrame* next = i + 1 < GetNumFrames() ? m_frames[i + 1] : nullptr;
+        const float nextTime = next ? next->GetStateReferenceValue() : FLT_MAX;
+        if (!frame->SyncParticleTraces(m_particleTraces))
+            continue;
+        if (!frame->ReadPrecomputedParticleTraces(*m_particleTraces, force, nullptr))
+        {
+            if (m_particleTraces->GetUseSearchTrees())
+                for (int p = 0; p < frame->GetNumParts(); ++p)
+                    if (PZPart* part = frame->GetPart(p); part && part->GetDataPart())
+                        part->GetDataPart()->CreateSearchTree(false);
+            for (int j = 0; j < count && j < frame->GetNumParticleTraces(); ++j)
+            {
+                const PZParticleTraceSettings* settings = m_particleTraces->GetSettings(j);
+                const PZParticleTraceAttributes* attributes = m_particleTraces->GetAttributes(j);
+                PZDisplayParticleTrace* trace = frame->GetParticleTrace(j);
+                const bool considered = settings && (settings->IsTransient() || !position || current == -1 || i == current);
+                if (!considered || !attributes || !trace ||
+                    !TraceNeedsComputing(*trace, *settings, *attributes, modelSize, force))
+                    continue;
+                PZParticleTraceSettings copy(*settings);
+                if (settings->IsTransient())
+                {
+                    if (IsDefinedPoint(starts[size_t(j)]))
+                        copy.SetStartPosition(starts[size_t(j)]);
+                    if (GetNumFrames() > 1)
+                    {
+                        copy.SetBackward(false);
+                        copy.SetEndTime(nextTime);
+                    }
+                }
+                if (i == 0 && copy.GetMethod())
+                    copy.GetMethod()->BeginTrace();
+                frame->ComputeParticleTrace(copy, *attributes, *trace);
+                trace->CopySettings(*settings, false);
+                ++computed;
+            }
+        }
+        for (int j = 0; j < count && j < frame->GetNumParticleTraces(); ++j)
+        {
+            const PZDisplayParticleTrace* trace = frame->GetParticleTrace(j);
+            if (trace && trace->GetNumPoints() > 0)
+                starts[size_t(j)] = trace->GetPoint(trace->GetNumPoints() - 1);
+        }
+    }
+    if (computed > 0)
+    {
+        OnParticleTracesComputed();
+        PrintDetailInfo("Computed %d particle traces. Time: %s", count, ~watch.GetSecondsText());
+    }
+    return computed > 0;
 }
 
 void PZFrameSet::UpdateFilteredFringeVisibility(const PZViewPosition* position)
@@ -276,25 +365,9 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
     return true;
 }
 
-namespace
-{
-// The union of the time ranges of a frame's displayed traces; 0..0 without any.
-void FrameTraceTimeRange(PZFrame& frame, float& low, float& high)
-{
-    PZMinMax range;
-    range.Reset();
-    PZDisplayParticleTraceArray& traces = frame.GetDisplayedParticleTraces();
-    for (int i = 0; i < traces.GetCount(); ++i)
-        if (traces[i] && traces[i]->GetTimeRange().IsValid())
-            range.Include(traces[i]->GetTimeRange());
-    low = range.IsValid() ? range.min : 0.0f;
-    high = range.IsValid() ? range.max : 0.0f;
-}
-} // namespace
-
 // Pass 0 draws the traces before the parts, pass 1 the comets after them (any other pass all);
-// a transient trace is drawn in every frame, any other only in the current one. The view's
-// animation steps and cycles join when the view carries its animation control.
+// a transient trace is drawn in every frame, any other only in the current one. The particle
+// programs are ended after the pass and on an abort.
 bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInfo& info, int pass)
 {
     if (!m_particleTraces || m_particleTraces->GetNumTraces() == 0)
@@ -304,8 +377,17 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
     PZParticleTraceDrawInfo traceInfo;
     traceInfo.displayTime = info.position ? info.position->particleTime : FLT_MAX;
     traceInfo.cylinderShader = m_particleTraces->GetCylinderShader();
-    if (currentFrame)
-        FrameTraceTimeRange(*currentFrame, traceInfo.timeRangeMin, traceInfo.timeRangeMax);
+    // Without any times the range stays 0..0, so nothing downstream divides by a reset range.
+    const PZFloatRange range = currentFrame ? currentFrame->GetParticleTraceTimeRange() : PZFloatRange();
+    if (range.IsValid())
+        traceInfo.timeRangeMin = range.min, traceInfo.timeRangeMax = range.max;
+    if (const PZAnimationControl* animation = info.view ? info.view->GetAnimationControl() : nullptr)
+    {
+        traceInfo.numAnimationSteps = animation->GetNumAnimationSteps();
+        traceInfo.currentAnimationStep = animation->GetCurrentAnimationStep();
+        traceInfo.particleAnimation = animation->GetParticleAnimation();
+        traceInfo.completedCycles = animation->GetCompletedCycles();
+    }
     const bool moving = info.navigating && info.settings && info.settings->GetMoveAsMode() != 0;
     for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)
     {
@@ -320,7 +402,10 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
         for (int f = transient ? 0 : current; f >= 0 && f < GetNumFrames() && (transient || f == current); ++f)
         {
             if (info.ShouldAbort())
+            {
+                PZParticleTraceManager::EndShaderPrograms(context);
                 return false;
+            }
             PZFrame* frame = GetFrame(f);
             PZDisplayParticleTraceArray* displayed = frame ? &frame->GetDisplayedParticleTraces() : nullptr;
             if (!displayed || i >= displayed->GetCount() || !(*displayed)[i])
@@ -336,6 +421,7 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
             (*displayed)[i]->Draw(context, drawn, traceInfo);
         }
     }
+    PZParticleTraceManager::EndShaderPrograms(context);
     return true;
 }
 

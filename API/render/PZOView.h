@@ -60,7 +60,6 @@ public:
     ~PZView() override;
     PZView(const PZView&) = delete;
     PZView& operator=(const PZView&) = delete;
-
     int GetViewID() const { return m_viewID; }
     void SetViewID(int id) { m_viewID = id; }
     void SetTitle(const PZString& title) { m_title = title; }

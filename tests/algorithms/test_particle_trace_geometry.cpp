@@ -285,6 +285,15 @@ TEST(DisplayParticleTraceGeometry, BuiltForTheAttributesAndRebuiltWhenTheyChange
     trace.GetGeometryMemory(quads, bytes);
     EXPECT_EQ(quads, 0);
     EXPECT_EQ(bytes, 0);
+    // A build that failed is not asked for again with the same style and radius (the update
+    // pass would integrate the trace on every draw), but a usable size is.
+    EXPECT_FALSE(trace.NeedsNewGeometry(a, 100.0f));
+    a.featureSize = 1.0f;
+    EXPECT_TRUE(trace.NeedsNewGeometry(a, 100.0f));
+    // Nothing to tessellate: a single point never needs geometry.
+    PZDisplayParticleTrace single;
+    single.AddPoint(PZVector(0, 0, 0));
+    EXPECT_FALSE(single.NeedsNewGeometry(a, 100.0f));
 }
 
 }  // namespace

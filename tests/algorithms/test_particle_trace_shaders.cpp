@@ -1,5 +1,6 @@
 // The particle trace shader programs: variants, the arrow texture, and every variant built on
 // the software rasteriser.
+#include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "algorithms/PZOParticleTraceShaders.h"
 #include "render/PZODrawContext.h"
@@ -252,6 +253,151 @@ TEST_F(ParticleShaders, SphereIsLitAtItsCentreAndAbsentOutside)
     EXPECT_LT(centre[1], 120);
     EXPECT_LT(centre[2], 120);
     EXPECT_EQ(corner[0], 0);
+}
+
+
+// A trace of the shader forms drawn into the 16 x 16 image, seen from z = 3 through a 90 degree
+// frustum: world x maps to pixel column 8 + 8x / 3 on the middle row. Points along x from -2 to
+// 2, one time unit per point.
+class ShaderTraces : public ParticleShaders
+{
+protected:
+    void SetUp() override
+    {
+        ParticleShaders::SetUp();
+        if (!m_context)
+            return;
+        glViewport(0, 0, 16, 16);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-1, 1, -1, 1, 1, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -3);
+        a.draw3DPrimitives = true;
+        a.fringes = false;
+        a.relativeFeatureSize = false;
+        a.featureSize = 0.5f;
+        a.color = PZColorByte(255, 0, 0);
+        a.showStartPosition = false;
+        info.cylinderShader = true;
+        info.timeRangeMin = 0.0f;
+        info.timeRangeMax = 4.0f;
+        info.displayTime = 4.0f;
+    }
+    void SetPoints(int count)
+    {
+        PZVectorArray points;
+        PZFloatArray times;
+        for (int i = 0; i < count; ++i)
+        {
+            points.AddGrow(PZVector(-2.0f + 4.0f * float(i) / float(count - 1), 0, 0));
+            times.AddGrow(4.0f * float(i) / float(count - 1));
+        }
+        ASSERT_TRUE(trace.Set(points, &times, nullptr, nullptr));
+    }
+    // Red at world x on the middle row after drawing the trace on black.
+    std::vector<int> RedAt(std::initializer_list<float> xs)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        trace.Draw(&m_draw, a, info);
+        PZParticleTraceManager::EndShaderPrograms(&m_draw);
+        std::vector<int> red;
+        for (float x : xs)
+        {
+            uint8_t pixel[4] = {};
+            glReadPixels(int(8.0f + 8.0f * x / 3.0f), 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            red.push_back(pixel[0]);
+        }
+        return red;
+    }
+
+    PZDisplayParticleTrace trace;
+    PZParticleTraceAttributes a;
+    PZParticleTraceDrawInfo info;
+};
+
+TEST_F(ShaderTraces, CylinderIsLitAlongTheTraceUpToTheDisplayTime)
+{
+    a.drawStyle = 1;
+    SetPoints(5);
+    std::vector<int> red = RedAt({-1.5f, 0.0f, 1.5f});
+    for (int r : red)
+        EXPECT_GT(r, 150);
+    EXPECT_EQ(RedAt({0.0f})[0], red[1]) << "drawn the same again";
+    uint8_t off[4] = {};
+    glReadPixels(8, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, off);
+    EXPECT_EQ(off[0], 0) << "away from the axis";
+
+    // Incremental: the tube ends where the particle is at time 1.5 (x = -0.5).
+    info.displayTime = 1.5f;
+    red = RedAt({-1.5f, -0.75f, 1.0f});
+    EXPECT_GT(red[0], 150);
+    EXPECT_GT(red[1], 150);
+    EXPECT_EQ(red[2], 0);
+}
+
+TEST_F(ShaderTraces, SpheresSampleTheTraceByTimeAndShowWhereTheParticleIsNow)
+{
+    a.drawStyle = 2;
+    SetPoints(2);
+    // Emit factor 0: the spheres of the points up to the display time and one more where the
+    // particle is at time 2 (x = 0).
+    info.displayTime = 2.0f;
+    std::vector<int> red = RedAt({-2.0f, 0.0f, 2.0f});
+    EXPECT_GT(red[0], 150);
+    EXPECT_GT(red[1], 150);
+    EXPECT_EQ(red[2], 0);
+
+    // Emit factor above 0: three animation steps sample times 0, 2 and 4; every second from
+    // step 0 plus the last leaves out the middle.
+    info.displayTime = 4.0f;
+    info.particleAnimation = true;
+    info.numAnimationSteps = 3;
+    info.currentAnimationStep = 0;
+    const struct
+    {
+        int emit;
+        bool middle;
+    } cases[] = {{1, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        a.emitFactor = c.emit;
+        red = RedAt({-2.0f, 0.0f, 2.0f});
+        EXPECT_GT(red[0], 150) << c.emit;
+        EXPECT_EQ(red[1] > 150, c.middle) << c.emit;
+        EXPECT_GT(red[2], 150) << c.emit;
+    }
+}
+
+TEST_F(ShaderTraces, ACometsTailReachesBackItsLengthInTimeAndAZeroLengthDrawsNoTail)
+{
+    a.drawStyle = 4;
+    a.emitFactor = 2;
+    SetPoints(5);
+    // One sample, at time 4: the head at x = 2.
+    info.particleAnimation = true;
+    info.numAnimationSteps = 2;
+    info.currentAnimationStep = 1;
+    const struct
+    {
+        float length;
+        bool tail;
+    } cases[] = {{0.5f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        a.cometLength = c.length;
+        std::vector<int> red = RedAt({2.0f, 1.0f, -1.0f});
+        EXPECT_GT(red[0], 100) << c.length;
+        EXPECT_EQ(red[1] > 20, c.tail) << c.length;
+        EXPECT_EQ(red[2], 0) << "the tail ends 2 time units back, at x = 0";
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(depthWrites) << "blending and depth writes as before";
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "algorithms/PZODisplayParticleTrace.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataState.h"
@@ -176,6 +177,32 @@ TEST_F(AnimationTest, ParticleStepsRunThroughEachFrameRange)
     // Frames without traces have no range: the particle step cannot be placed.
     control.ranges.clear();
     EXPECT_FALSE(control.SetCurrentAnimationStep(1));
+}
+
+TEST_F(AnimationTest, AFramesParticleTimeRangeIsTheUnionOfItsTraces)
+{
+    // Frame 0 of frame set 11 shows traces over times 2..3 and 4..5; frame 1 none.
+    PZFrame* frame = view.GetFrameSet(0)->GetFrame(0);
+    for (float start : {2.0f, 4.0f})
+    {
+        auto* trace = new PZDisplayParticleTrace;
+        PZVectorArray points;
+        PZFloatArray times;
+        for (int i = 0; i < 2; ++i)
+        {
+            points.AddGrow(PZVector(float(i), 0, 0));
+            times.AddGrow(start + float(i));
+        }
+        ASSERT_TRUE(trace->Set(points, &times, nullptr, nullptr));
+        ASSERT_GE(frame->GetDisplayedParticleTraces().Add(trace), 0);
+    }
+    EXPECT_EQ(frame->GetParticleTraceTimeRange(), PZFloatRange(2.0f, 5.0f));
+    AddFrames(2);
+    control.GetAnimationFrame(0).SetNumParticleSteps(4);
+    control.SetParticleAnimation(true);
+    EXPECT_TRUE(control.SetCurrentAnimationStep(2));
+    EXPECT_FLOAT_EQ(control.GetCurrentParticleTime(), 4.0f);
+    EXPECT_FALSE(control.SetCurrentAnimationStep(4)) << "frame 1 has no traces";
 }
 
 TEST_F(AnimationTest, TimerTicksWaitForTheFrameDelay)
