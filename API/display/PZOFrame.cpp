@@ -82,7 +82,11 @@ void PZFrame::SetPart(int index, PZPart* part)
         delete m_parts[index];
     m_parts[index] = part;
     if (part)
+    {
+        // A frame's part takes its attribute record by its slot.
         part->SetFrame(this);
+        part->SetAttributeIndex(index);
+    }
     m_box.valid = true;
 }
 

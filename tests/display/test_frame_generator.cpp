@@ -388,6 +388,18 @@ TEST_F(GeneratorFixture, RebuildTestDecidesWhichFaceSetsAreBuilt)
     EXPECT_EQ(PartOf(0, 0)->GetComplementIFS()->GetNumPolygons(), 0);
 }
 
+TEST_F(GeneratorFixture, GeneratedPartsDrawByTheRecordOfTheirSlot)
+{
+    ASSERT_TRUE(Run());
+    PZFrame* frame = frameSet->GetFrame(0);
+    ASSERT_GT(frame->GetNumParts(), 0);
+    for (int p = 0; p < frame->GetNumParts(); ++p)
+    {
+        ASSERT_NE(frame->GetPart(p), nullptr);
+        EXPECT_EQ(frame->GetPart(p)->GetPartAttributes(), frameSet->GetPartAttributes(p)) << "slot " << p;
+    }
+}
+
 TEST_F(GeneratorFixture, ProgramPartsEndLastAndValidateIDsDropsUnknowns)
 {
     ASSERT_TRUE(Run());

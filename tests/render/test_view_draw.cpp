@@ -209,9 +209,6 @@ struct FringeModel
                     frameSet->GetNumPartAttributes() == 1;
         if (generated)
         {
-            // The generator leaves the part's attribute record unassigned.
-            if (PZPart* part = frameSet->GetFrame(0)->GetNumParts() > 0 ? frameSet->GetFrame(0)->GetPart(0) : nullptr)
-                part->SetAttributeIndex(0);
             // Fringes coloured per vertex: the legend textures belong to the frame set's lists.
             frameSet->GetPartAttributes(0)->m_fringe.drawFringeColors = true;
             if (PZColorLegend* legend = frameSet->GetColorLegend(0, PZIntPair(5, -1)))
