@@ -830,14 +830,14 @@ bool PZDrawContext::NeedsTextureBinding(unsigned int name, bool fromDisplayLists
     return !m_textureBound || m_boundTexture != name || m_boundFromDisplayLists != fromDisplayLists;
 }
 
-bool PZDrawContext::UseTexture(bool on, int imageIndex)
+bool PZDrawContext::UseTexture(bool on, int legendIndex)
 {
     if (on)
     {
         PZFrameSetDisplayLists* record = GetCurrentFrameSetDisplayLists();
-        if (!record || !record->m_imageTextures.IsValidIndex(imageIndex))
+        if (!record || !record->m_legendTextures.IsValidIndex(legendIndex))
             return false;
-        const unsigned int name = record->m_imageTextures.GetName(imageIndex);
+        const unsigned int name = record->m_legendTextures.GetName(legendIndex);
         if (NeedsTextureBinding(name, false))
         {
             PZGetDrawSeam()->BindTexture(GL_TEXTURE_2D, name);

@@ -173,7 +173,8 @@ public:
     bool GetNearPlane(PZPlane& plane) const;
 
     // --- textures ---
-    bool UseTexture(bool on, int imageIndex);
+    // On: binds the texture of the current record's colour legend at that handler index.
+    bool UseTexture(bool on, int legendIndex);
     // Binds part texture textureIndex of the current record as the part's attributes ask; false
     // when the part does not texture, has no image or the index is negative.
     bool ApplyPartTexture(const PZPartTextureAttributes& attributes, int textureIndex);
