@@ -2,6 +2,7 @@
 // copies, aborts and the state balance, the sorted transparency order, and the frame pick.
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
@@ -10,6 +11,8 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPartResults.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOLabel.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOAPIInstance.h"
@@ -23,6 +26,7 @@
 #include "display/PZOPart.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOImage.h"
 #include "render/PZOMirrorHandler.h"
 #include "render/PZOSelection.h"
 #include "render/PZOView.h"
@@ -725,4 +729,113 @@ TEST(FrameSetDraw, ParticleTracesInTheirPassesAndFrames)
     EXPECT_EQ(draws(1).first, after.first);   // the comet of frame 1 now
     position.frameIndex = -1;
     EXPECT_EQ(draws(1).first, 0);
+}
+
+// --- frame set draw: legend and image textures, the frame cache, legends that find no place ---
+namespace
+{
+// A scalar legend of the frame set's fringe result (3, 0), built and placed automatically.
+PZColorLegend* AddFringeLegend(PZFrameSet& frameSet)
+{
+    frameSet.GetFrameGenerator()->SetFringeResultID(PZIntPair(3, 0));
+    auto* legend = new PZColorLegend;
+    legend->SetLegendType(0);
+    legend->SetResultID(PZIntPair(3, 0));
+    legend->SetRange(PZFloatRange(0, 10), true);
+    EXPECT_TRUE(legend->Update());
+    EXPECT_GE(frameSet.GetColorLegendHandler()->AddLegend(legend), 0);
+    return legend;
+}
+} // namespace
+
+TEST(FrameSetDraw, LegendAndImageTexturesUploadPackedAndOnlyWhenChanged)
+{
+    PZAPISetRegisterInstance(false);
+    auto* instance = new PZTrovikAPIInstance(7);
+    PZAPISetRegisterInstance(true);
+    ASSERT_TRUE(instance->Init());
+    Scene scene(1);
+    scene.frameSet->SetID(4);
+    scene.frameSet->AddRef();   // the manager takes one more reference
+    instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(scene.frameSet);
+    AddFringeLegend(*scene.frameSet);
+    // An RGB image of odd width: its rows are not 4-byte aligned.
+    auto* image = new PZRGBImage;
+    image->SetID(1);
+    image->SetName(PZString("logo"));
+    ASSERT_TRUE(image->Alloc(3, 2, true));
+    ASSERT_GE(instance->GetDataManager()->GetImageManager()->AddImage(image), 0);
+
+    ScopedRecorder rec;
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    PZFrameSetDisplayLists& record = *scene.context.FindFrameSetDisplayLists(4);
+    EXPECT_EQ(record.m_legendTextures.GetNumLists(), 1);
+    EXPECT_EQ(record.m_imageTextures.GetNumLists(), 1);
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 2);
+    // Every upload runs with alignment 1, and the alignment is set back afterwards.
+    std::vector<int> alignments;
+    for (const auto& call : rec.Calls())
+        if (call.type == Calls::PIXEL_STORE && call.args[0] == GL_UNPACK_ALIGNMENT)
+            alignments.push_back(call.args[1]);
+    EXPECT_EQ(alignments, (std::vector<int>{1, 4, 1, 4}));
+
+    // Nothing changed: nothing uploaded. The image changes: only it is uploaded again.
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 2);
+    image->Touch();
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 3);
+    // A new image: the manager's count moved, so every image is made again.
+    auto* second = new PZRGBImage;
+    second->SetID(2);
+    second->SetName(PZString("second"));
+    ASSERT_TRUE(second->Alloc(1, 1, true));
+    ASSERT_GE(instance->GetDataManager()->GetImageManager()->AddImage(second), 0);
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 5);
+    EXPECT_EQ(record.m_imageTextures.GetNumLists(), 2);
+    scene.context.RemoveAllFrameSetDisplayLists(true);
+    delete instance;
+}
+
+TEST(FrameSetDraw, AnUnusedFrameCacheIsReleased)
+{
+    Scene scene(2);
+    scene.frameSet->SetID(7);
+    ScopedRecorder rec;
+    ASSERT_TRUE(scene.frameSet->PrepareFrameSetDisplayLists(&scene.context));
+    PZFrameSetDisplayLists& lists = *scene.context.FindFrameSetDisplayLists(7);
+    ASSERT_TRUE(lists.m_compiledLists.GenerateAll());
+    scene.view.GetViewSettings().SetUseFrameCache(true);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_FALSE(lists.IsFrameCacheEmpty());
+    EXPECT_EQ(rec.Count(Calls::DELETE_LISTS), 0);
+
+    // The view no longer wants the cache: its lists go, and it reads as empty.
+    scene.view.GetViewSettings().SetUseFrameCache(false);
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_TRUE(lists.IsFrameCacheEmpty());
+    EXPECT_EQ(rec.Count(Calls::DELETE_LISTS), 2);
+    EXPECT_TRUE(lists.m_compiledLists.IsEmpty());
+}
+
+TEST(FrameSetDraw, ALegendWithoutRoomIsNotDrawn)
+{
+    Scene scene(1);
+    AddFringeLegend(*scene.frameSet);
+    scene.frameSet->GetPartAttributes(0)->m_fringe.drawFringeColors = true;   // the fringe legend is wanted
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    auto callsOfDraw = [&](int height, bool noLegends) {
+        scene.view.SetViewport(0, 0, 300, height);
+        ScopedRecorder rec;
+        EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, noLegends, false));
+        return rec.Calls().size();
+    };
+    ASSERT_TRUE(scene.view.GetViewSettings().GetShowLegend());
+    // Tall: the legend adds its drawing. 60 pixels leave it no 20: nothing is added.
+    EXPECT_GT(callsOfDraw(600, false), callsOfDraw(600, true));
+    EXPECT_EQ(callsOfDraw(60, false), callsOfDraw(60, true));
 }
