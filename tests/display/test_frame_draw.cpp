@@ -32,6 +32,7 @@
 #include "render/PZOView.h"
 #include "render/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
+#include "drawing/gl_drawing_support.h"
 #include "support/ScopedRecorder.h"
 
 #include <GL/gl.h>
@@ -57,15 +58,15 @@ public:
     }
 };
 
-// n unit quads in a row along x from x0, at height z.
-void GiveQuads(PZPart& part, int n, float x0, float z)
+// n square quads (side size) in a row along x from x0, at height z.
+void GiveQuads(PZPart& part, int n, float x0, float z, float size = 1.0f)
 {
     auto* nodes = new PZDisplayNodes;
     auto* set = new PZNodes;
     for (int i = 0; i <= n; ++i)
     {
-        set->AddNode(PZVector(x0 + i, 0.0f, z));
-        set->AddNode(PZVector(x0 + i, 1.0f, z));
+        set->AddNode(PZVector(x0 + float(i) * size, 0.0f, z));
+        set->AddNode(PZVector(x0 + float(i) * size, size, z));
     }
     nodes->SetNodes(set);
     EXPECT_TRUE(nodes->SetConstantNormals(PZVector(0, 0, 1), n));
@@ -838,4 +839,73 @@ TEST(FrameSetDraw, ALegendWithoutRoomIsNotDrawn)
     // Tall: the legend adds its drawing. 60 pixels leave it no 20: nothing is added.
     EXPECT_GT(callsOfDraw(600, false), callsOfDraw(600, true));
     EXPECT_EQ(callsOfDraw(60, false), callsOfDraw(60, true));
+}
+
+namespace
+{
+class FrameSetPicture : public drawing_support::OffscreenDrawing
+{
+protected:
+    FrameSetPicture() : OffscreenDrawing(200, 200) {}
+    std::vector<int> Pixel(int x, int y)
+    {
+        unsigned char rgb[3] = {};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+    static std::vector<int> Color(const PZColorByte& c) { return {c.red, c.green, c.blue}; }
+};
+} // namespace
+
+// The frame set draws its frame with the fringe colours of its legend in a real OpenGL picture.
+TEST_F(FrameSetPicture, FringesAppearInTheirLegendColours)
+{
+    PixelProjection();
+    PZFrameSet* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    frameSet->GetFrame(0)->SetNumParts(1);
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(1));
+    PZPart* part = frameSet->CreatePart();
+    part->SetAttributeIndex(0);
+    frameSet->GetFrame(0)->SetPart(0, part);
+    GiveQuads(*part, 2, 100.0f, 0.0f, 40.0f);   // x 100..180, y 0..40
+    PZFrameSetPartAttributes& record = *frameSet->GetPartAttributes(0);
+    record.m_general.lighting = false;
+    record.m_fringe.drawFringeColors = true;
+
+    PZColorLegend* legend = AddFringeLegend(*frameSet);
+    legend->SetLegendMode(0);
+    legend->SetNumLevels(10, true);
+    legend->SetTexturedFringes(false);
+    ASSERT_TRUE(legend->Update());
+    auto* data = new PZDataPartScalarResult;
+    data->SetMapping(6);
+    for (float v : {1.5f, 8.5f})
+        ASSERT_TRUE(data->AddResult(v));
+    data->ComputeRanges();
+    auto* result = new PZPartScalarResult;
+    result->SetResultID(3, 0);
+    result->SetDataResult(data);
+    part->SetScalarResult(result);
+    part->UpdateFringeColors(true);
+
+    PZView view(1);
+    view.SetViewport(0, 0, 200, 200);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    ASSERT_TRUE(frameSet->UpdateDisplayLists(m_draw.get(), false));
+    ASSERT_TRUE(m_draw->SelectFrameSetDisplayLists(frameSet->GetID()));
+    EXPECT_TRUE(frameSet->Draw(m_draw.get(), &view, &position, false, false));
+
+    PZColorByte low, high;
+    legend->GetColorOfIndex(legend->GetColorIndex(1.5f), &low);
+    legend->GetColorOfIndex(legend->GetColorIndex(8.5f), &high);
+    EXPECT_EQ(Pixel(120, 20), Color(low));
+    EXPECT_EQ(Pixel(160, 20), Color(high));
+    EXPECT_EQ(Pixel(190, 190), (std::vector<int>{0, 0, 0}));
+
+    m_draw->RemoveAllFrameSetDisplayLists(true);
+    frameSet->Release();
 }
