@@ -290,7 +290,9 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     info.abortAllowed = abortAllowed;
     PZDrawSeam* seam = PZGetDrawSeam();
     seam->PushMatrix();
-    context->ResetStateCache(true);
+    // The hooks may change OpenGL switches behind the cache; the viewport and projection that
+    // the frame and the legends still need stay cached.
+    context->ResetSwitchCache();
     context->SetColor(255, 255, 255);
     bool ok = before ? DrawBeforeFrame(context, view, frameIndex) : DrawAfterFrame(context, view, frameIndex);
     const PZFrameCallback callback = before ? m_beforeFrame : m_afterFrame;

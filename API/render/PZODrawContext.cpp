@@ -190,6 +190,11 @@ void PZDrawContext::ResetStateCache(bool invalid)
     m_zoom = FLT_MAX;
     m_saved2D.clear();
     m_viewportPushCount = 0;
+    ResetSwitchCache();
+}
+
+void PZDrawContext::ResetSwitchCache()
+{
     std::memset(m_switches, kUnset, sizeof(m_switches));
     m_pointSize = m_lineWidth = 0;
     m_colorMaterialMode = m_depthFunc = 0;

@@ -58,6 +58,9 @@ public:
     // Releases every object of the attached context with it current and detaches it.
     PZRenderContext* ReleaseRenderContext();
     void ResetStateCache(bool invalid);
+    // Forgets only the cached switches, sizes, stipples and texture state (what outside OpenGL
+    // code may change behind the cache); viewport, projection and model-view stay known.
+    void ResetSwitchCache();
     void InvalidateViewportCache(bool invalid);
     void InvalidateProjectionCache(bool invalid);
     bool IsStateCacheInvalid() const { return m_stateInvalid; }

@@ -857,8 +857,9 @@ protected:
 };
 } // namespace
 
-// The frame set draws its frame with the fringe colours of its legend in a real OpenGL picture.
-TEST_F(FrameSetPicture, FringesAppearInTheirLegendColours)
+// The frame set draws its frame with fringes and the fringe legend at its place, in a real
+// OpenGL picture.
+TEST_F(FrameSetPicture, FringesAndTheirLegendAppear)
 {
     PixelProjection();
     PZFrameSet* frameSet = new PZFrameSet;
@@ -905,6 +906,13 @@ TEST_F(FrameSetPicture, FringesAppearInTheirLegendColours)
     EXPECT_EQ(Pixel(120, 20), Color(low));
     EXPECT_EQ(Pixel(160, 20), Color(high));
     EXPECT_EQ(Pixel(190, 190), (std::vector<int>{0, 0, 0}));
+
+    // The legend's bar, at the place the frame set gives it: the lowest level at its bottom.
+    float place[2], size[2];
+    ASSERT_TRUE(frameSet->GetLegendPlacement(m_draw.get(), 0, 1, &view, place, size, nullptr));
+    PZColorByte first;
+    legend->GetColorOfIndex(legend->GetColorIndex(0.5f), &first);
+    EXPECT_EQ(Pixel(int(place[0] + size[0] / 2), int(place[1] + 3)), Color(first));
 
     m_draw->RemoveAllFrameSetDisplayLists(true);
     frameSet->Release();
