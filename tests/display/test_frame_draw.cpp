@@ -2,6 +2,8 @@
 // copies, aborts and the state balance, the sorted transparency order, and the frame pick.
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
@@ -34,10 +36,12 @@
 #include "render/PZOViewSettings.h"
 #include "drawing/gl_drawing_support.h"
 #include "support/ScopedRecorder.h"
+#include "support/display_nodes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -574,6 +578,45 @@ protected:
         return part;
     }
 
+    // A part of one hexahedron (nodes 0..7 of the unit cube) whose faces are its polygons.
+    PZPart* AddHexPart(int mapping, const std::vector<float>& values)
+    {
+        info->m_resultMapping = mapping;
+        PZFrame& frame = *frameSet->GetFrame(0);
+        const int index = frame.GetNumParts();
+        frame.SetNumParts(index + 1);
+        frameSet->SetNumPartAttributes(index + 1);
+        PZPart* part = frameSet->CreatePart();
+        part->SetAttributeIndex(index);
+        frame.SetPart(index, part);
+        auto* elements = new PZDataFEMElements;
+        const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        PZElement element;
+        element.Set(9, hex, 8);
+        EXPECT_TRUE(elements->AddElement(element));
+        auto* dataPart = new PZDataFEMPart;
+        dataPart->SetElements(elements);
+        part->SetDataPart(dataPart);
+        std::vector<PZVector> points;
+        for (float z : {0.0f, 1.0f})
+            for (PZVector p : {PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0)})
+                points.push_back(PZVector(p.x, p.y, z));
+        part->SetDisplayNodes(NewDisplayNodes(points));
+        auto* ifs = new PZPartIFS;
+        EXPECT_TRUE(elements->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
+        part->SetPartIFS(ifs);
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(mapping);
+        for (float v : values)
+            EXPECT_TRUE(data->AddResult(v));
+        data->ComputeRanges();
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(kFringe.first, kFringe.second);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+        return part;
+    }
+
     std::vector<std::string> Labels()
     {
         context.RemoveAllLabels();
@@ -638,6 +681,26 @@ TEST_F(MinMaxLabels, PolygonPassAgainstDataItemPass)
     // Data items: every part is labelled against the union of the stored ranges.
     settings->SetMinMaxLabelsOnPolygons(false);
     EXPECT_EQ(Labels(), (Texts{"Min: 0", "Max: 9"}));
+}
+
+TEST_F(MinMaxLabels, ElementFaceNodesOnPolygonsAndElementNodesAsDataItems)
+{
+    // Element face nodes: six faces of four nodes; one value is the minimum, one the maximum.
+    std::vector<float> faceNodes(24, 5.0f);
+    faceNodes[6] = 1.0f;
+    faceNodes[21] = 9.0f;
+    AddHexPart(5, faceNodes);
+    Texts labels = Labels();
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (Texts{"Max: 9", "Min: 1"}));
+
+    // Element nodes through the data items: each of the eight nodes once.
+    frameSet->GetFrame(0)->SetNumParts(0);
+    AddHexPart(3, {4.0f, 2.0f, 4.0f, 4.0f, 4.0f, 4.0f, 8.0f, 4.0f});
+    settings->SetMinMaxLabelsOnPolygons(false);
+    labels = Labels();
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (Texts{"Max: 8", "Min: 2"}));
 }
 
 TEST_F(MinMaxLabels, ATransformedPartIsLabelledThroughItsMatrixAndTheStateIsRestored)
