@@ -29,6 +29,8 @@
 #include "support/QuietErrorsTest.h"
 #include "support/display_nodes.h"
 
+#include "render/PZOSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,6 +306,27 @@ TEST_F(FrameItems, PlanesAreComputedOnceAndRecomputedOnlyWhenTheirSettingsChange
     EXPECT_TRUE(frameSet->UpdateCutPlanes(nullptr, false));
     EXPECT_EQ(frame->GetNumCutPlanes(), 1);
     EXPECT_FALSE(frameSet->UpdateCutPlanes(nullptr, false));
+}
+
+TEST_F(FrameItems, PickedPlaneItemsCarryTheItemAndItsVersion)
+{
+    AddPlane(PZVector(0.5f, 0, 0), PZVector(1, 0, 0));
+    PZCutPlaneSettings& second = AddPlane(PZVector(1.5f, 0, 0), PZVector(1, 0, 0));
+    second.SetPosition(PZVector(1.25f, 0, 0));   // a version above the first plane's
+    ASSERT_TRUE(UpdatePlanes());
+    // From the far side of the first block, the second plane is the nearer one.
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(5.0f, 0.5f, 0.5f);
+    ray.rayVect = PZVector(-1.0f, 0.0f, 0.0f);
+    PZPickResult result;
+    ASSERT_TRUE(frame->PickVisualizationItems(ray, result));
+    ASSERT_GT(result.GetNumItems(), 0);
+    for (int i = 0; i < result.GetNumItems(); ++i)
+    {
+        EXPECT_EQ(result.GetItem(i)->m_partTypeItem, PZIndexID(1, second.GetID()));
+        EXPECT_EQ(result.GetItem(i)->m_partItemVersion, frame->GetCutPlane(1)->GetSettings().GetModificationCount());
+    }
+    EXPECT_GT(frame->GetCutPlane(1)->GetSettings().GetModificationCount(), 0);
 }
 
 TEST_F(FrameItems, VisiblePartsOnlySkipsHiddenPartsForPlanesAndIsoSurfaces)
