@@ -29,6 +29,7 @@
 #include "support/QuietErrorsTest.h"
 #include "support/display_nodes.h"
 
+#include "drawing/PZOScalarSettings.h"
 #include "render/PZOSelection.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +483,19 @@ TEST_F(FrameItems, PrecomputedItemsComeFromTheInterfaceWhenItHasThem)
     frame->UpdateCutPlanes(planes(), true, nullptr);
     EXPECT_EQ(frame->GetCutPlane(0)->GetNumParts(), 2) << "a refusing interface falls through";
     EXPECT_EQ(handler->Count("Pre-computed cutplane read from interface."), 1);
+
+    // When items come from the file, the results they map take the full range, if asked.
+    const char* fullRange = "Full range set for scalar result due to precomputed items";
+    auto* scalar = new PZScalarSettings;
+    scalar->SetResultID(kNodeScalar);
+    ASSERT_TRUE(frameSet->AddScalarSettings(scalar));
+    isos().GetIsoSurface(iso)->SetIsoValue(2.5f);
+    frameSet->UpdateVisualizationItems(nullptr);
+    EXPECT_EQ(handler->Count(fullRange), 1);
+    scalar->SetAutoFullRange(false);
+    isos().GetIsoSurface(iso)->SetIsoValue(1.5f);
+    frameSet->UpdateVisualizationItems(nullptr);
+    EXPECT_EQ(handler->Count(fullRange), 1);
 }
 
 TEST_F(FrameItems, CutSurfacesCarryTheResultsThePartsSampleOntoThem)
