@@ -283,6 +283,7 @@ enum class Outcome
 {
     Applied,        // or ignored
     ContextError,   // false without an error text
+    IllegalResult,  // false with the illegal-context text of the class type (scalar, vector)
     AllocFailed,    // false with the allocation error
     OwnerFailed,    // false with the class type's error text
 };
@@ -372,14 +373,14 @@ Outcome ApplyOne(PZFrameSet& fs, const PZPropertyGroup& plain, const PZPropertyG
     case PZ_CT_SCALAR_SETTINGS:
     {
         if (!ContextResultID(api, 1, resultID))
-            return fs.SetError(PZ_LOCATION, 1001, "Illegal context for Scalar Settings"), Outcome::ContextError;
+            return Outcome::IllegalResult;
         PZScalarSettings* settings = FindOrAddScalarSettings(fs, resultID, allocFailed);
         return made(settings, settings && settings->ApplyProperties(plain));
     }
     case PZ_CT_VECTOR_SETTINGS:
     {
         if (!ContextResultID(api, 1, resultID))
-            return fs.SetError(PZ_LOCATION, 1001, "Illegal context for Vector Settings"), Outcome::ContextError;
+            return Outcome::IllegalResult;
         PZVectorSettings* settings = FindOrAddVectorSettings(fs, resultID, allocFailed);
         return made(settings, settings && settings->ApplyProperties(plain));
     }
@@ -496,6 +497,10 @@ bool PZFrameSet::ApplyAllPropertyGroups(const PZPropertyGroupAPI& collection)
         {
         case Outcome::Applied: break;
         case Outcome::ContextError: return false;
+        case Outcome::IllegalResult:
+            return SetError(PZ_LOCATION, 1001, plain->GetClassType() == PZ_CT_SCALAR_SETTINGS
+                                                   ? "Illegal context for Scalar Settings"
+                                                   : "Illegal context for Vector Settings");
         case Outcome::AllocFailed: return SetAllocationError(PZ_LOCATION);
         case Outcome::OwnerFailed:
         {

@@ -390,7 +390,11 @@ TEST_F(FrameSetProperties, FailuresNameTheirClassAndBadContextsCreateNothing)
         EXPECT_FALSE(frameSet->ApplyAllPropertyGroups(collection));
         EXPECT_EQ(frameSet->GetErrorCode(), c.code);
         if (c.code)
+        {
             EXPECT_EQ(Message(*frameSet), std::string(c.text));
+            const std::string located = ~frameSet->GetErrorRecord()->GetText(true);
+            EXPECT_NE(located.find("PZFrameSet::ApplyAllPropertyGroups()"), std::string::npos) << located;
+        }
         PZPropertyGroupAPI after;
         ASSERT_TRUE(frameSet->CreateAllPropertyGroups(after));
         EXPECT_EQ(after.GetNumGroups(), empty.GetNumGroups());
