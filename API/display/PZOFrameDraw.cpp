@@ -533,6 +533,10 @@ bool PZFrame::PickVisualizationItems(const PZRaySpecification& ray, PZPickResult
             PZPickResult itemResult;
             if (items[k] && items[k]->Pick(ray, itemResult))
             {
+                // The selection finds the item again by its index and ID, and sees by the
+                // version whether it was recomputed since.
+                itemResult.SetPartTypeItem(PZIndexID(k, items[k]->GetID()));
+                itemResult.SetPartItemVersion(items[k]->GetSettings().GetModificationCount());
                 result.MergeNearest(itemResult);
                 hit = true;
             }

@@ -4,6 +4,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
+#include "display/PZOAnimation.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
@@ -264,6 +265,7 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
 {
     PZIntArray states, models, sets, transformations;
     PZIntPairArray vectors, elements;
+    bool refused = false;
     for (int i = 0; i < group.GetNumProperties(); ++i)
     {
         const PZPropertyValue* value = group.GetProperty(i);
@@ -281,8 +283,16 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
         case PZ_PR_FG_CONTOUR_RESULT_ID: m_contourResultID = value->GetResultID(); break;
         case PZ_PI_FG_DISPLACEMENT_RESULT_ID: m_displacementResultID = value->GetInt(); break;
         case PZ_PI_FG_VISIBILITY_RESULT_ID: m_visibilityResultID = value->GetInt(); break;
-        case PZ_PI_FG_NUM_MODE_SHAPE_FRAMES: m_numModeShapeFrames = value->GetInt(); break;
-        case PZ_PI_FG_NUM_INTERSTATE_FRAMES: m_numInterstateFrames = value->GetInt(); break;
+        // Frame counts come from files: one that no animation could hold is refused, so that
+        // the next run does not try to allocate for it.
+        case PZ_PI_FG_NUM_MODE_SHAPE_FRAMES:
+        case PZ_PI_FG_NUM_INTERSTATE_FRAMES:
+            if (!value->IsReadableAs(PZ_PT_INT) || value->GetInt() < 0 || value->GetInt() > PZGetMaxAnimationFrames())
+                refused = true;
+            else
+                (value->GetID() == PZ_PI_FG_NUM_MODE_SHAPE_FRAMES ? m_numModeShapeFrames : m_numInterstateFrames) =
+                    value->GetInt();
+            break;
         case PZ_PI_FG_SET_MODE: SetSetMode(value->GetInt()); break;
         case PZ_PB_FG_REMOVE_INNER_SURFACES: m_removeInnerSurfaces = value->GetBool() != 0; break;
         case PZ_PB_FG_SAME_NORMAL_PER_FACE: m_sameNormalPerFace = value->GetBool() != 0; break;
@@ -305,7 +315,7 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
         SetElementResultIDs(elements);
     if (transformations.GetCount())
         SetTransformationResultIDs(transformations);
-    return true;
+    return !refused;
 }
 
 // ---- levels of detail ----

@@ -52,6 +52,8 @@ class PZFrameSetSetAttributes;
 class PZInfoHandler;
 class PZPart;
 class PZPropertyValue;
+class PZPropertyGroup;
+class PZPropertyGroupAPI;
 class PZScalarSettings;
 class PZVectorSettings;
 
@@ -292,6 +294,17 @@ public:
 
     void SetBeforeFrameCallback(PZFrameCallback callback, int value1, int value2);
     void SetAfterFrameCallback(PZFrameCallback callback, int value1, int value2);
+
+    // --- property groups: the whole display state as a collection (what a PZFx file keeps) ---
+    // A frame-set attribute group (class 107): values of the wrong type or out of range are
+    // refused and the current value kept (answer false); 500 and above: false, nothing done.
+    virtual bool ApplyPropertyGroup(const PZPropertyGroup& group);
+    virtual bool CreatePropertyGroup(PZPropertyGroupAPI& group);
+    // Every group the frame set handles, matched by its context entries (entry 0 is never
+    // compared); legend levels after all others. False at the first failure, nothing undone.
+    virtual bool ApplyAllPropertyGroups(const PZPropertyGroupAPI& collection);
+    // One group per object, appended in a fixed order; false at the first owner that fails.
+    virtual bool CreateAllPropertyGroups(PZPropertyGroupAPI& collection);
 
     // --- parts by key, for the selection ---
     // Empties parts, then appends from every frame the part at the index (when not negative),

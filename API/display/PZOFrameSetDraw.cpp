@@ -7,6 +7,10 @@
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZODateTime.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZODataImageManager.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODatabase.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -21,6 +25,8 @@
 #include "drawing/PZOOpenGLLighting.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
+#include "render/PZOFlipbook.h"
+#include "render/PZOImage.h"
 #include "render/PZOSelection.h"
 #include "render/PZOView.h"
 #include "render/PZOViewManager.h"
@@ -28,6 +34,7 @@
 
 #include <GL/gl.h>
 #include <cfloat>
+#include <climits>
 #include <vector>
 
 namespace
@@ -38,6 +45,130 @@ int PositionFrame(const PZFrameSet& frameSet, const PZViewPosition* position)
     if (!position || position->frameIndex < 0 || position->frameIndex >= frameSet.GetNumFrames())
         return -1;
     return position->frameIndex;
+}
+} // namespace
+
+// --- frame set draw: legend and image lists, full ranges of pre-computed items ---
+namespace
+{
+// The stamp of an entry without a source (an empty slot): the entry is left alone.
+constexpr int kNoSource = INT_MIN;
+
+// Rebuilds the entries of one array whose source changed: the array is remade (every entry
+// then rebuilt) when its size no longer matches the sources; an entry is rebuilt when forced or
+// when its stored stamp differs from its source's. build(i) draws source i into the open
+// display list or the bound texture. onRebuilt runs after each rebuilt entry.
+template <class Stamp, class Build, class After = void (*)()>
+bool RebuildDisplayListEntries(PZDisplayListArray& array, int count, bool force, Stamp stamp, Build build,
+                               After onRebuilt = [] {})
+{
+    bool all = force;
+    if (array.GetNumLists() != count)
+    {
+        array.DeleteAll();
+        if (!array.SetNumLists(count) || !array.GenerateAll())
+            return false;
+        all = true;
+    }
+    PZDrawSeam* seam = PZGetDrawSeam();
+    for (int i = 0; i < count; ++i)
+    {
+        const int version = stamp(i);
+        if (version == kNoSource || (!all && array.GetVersion(i) == version))
+            continue;
+        if (array.IsDisplayList())
+            seam->NewList(array.GetName(i), GL_COMPILE);
+        else
+            seam->BindTexture(GL_TEXTURE_2D, array.GetName(i));
+        build(i);
+        if (array.IsDisplayList())
+            seam->EndList();
+        array.SetVersion(i, version);
+        onRebuilt();
+    }
+    return true;
+}
+
+// An image of the image manager as the current texture, packed rows (alignment 1, restored
+// afterwards). Images whose layout OpenGL cannot take are left empty.
+void UploadImage(const PZRGBImage& image)
+{
+    const PZIntPair size = image.GetSize();
+    const int bytes = image.GetBytesPerPixel();
+    static constexpr GLenum kFormats[5] = {0, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+    if (!image.GetData() || size.first <= 0 || size.second <= 0 || bytes < 1 || bytes > 4)
+        return;
+    PZDrawSeam* seam = PZGetDrawSeam();
+    const int alignment = seam->GetInteger(GL_UNPACK_ALIGNMENT);
+    seam->PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    seam->TexImage2D(GL_TEXTURE_2D, 0, bytes, size.first, size.second, 0, kFormats[bytes], GL_UNSIGNED_BYTE,
+                     image.GetData());
+    seam->PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // No mipmaps are made: a mipmapping filter would leave the texture incomplete.
+    seam->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    seam->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// Pictures recorded before a legend or image changed show the old colours: the flipbook
+// records them again.
+void RestartFlipbook(PZDrawContext* context)
+{
+    if (PZFlipbookAnimation* flipbook = context->GetFlipbookAnimation())
+        flipbook->InvalidateAll();
+}
+
+// The legend textures (one per legend of the handler, rebuilt for a legend with a colour table
+// whose texture changed) and the image textures (one per image of the image manager, all of
+// them again when the manager's count changed). Texture bindings made here bypass the draw
+// context's cache, so it forgets what it had bound.
+bool UpdateLegendAndImageLists(PZFrameSet& frameSet, PZDrawContext* context, PZFrameSetDisplayLists& record,
+                               bool force)
+{
+    const PZColorLegendHandler* legends = frameSet.GetColorLegendHandler();
+    auto legendStamp = [&](int i) {
+        const PZColorLegend* legend = legends->GetLegend(i);
+        return legend && legend->GetColorTable() ? legend->GetTextureSerial() : kNoSource;
+    };
+    auto legendUpload = [&](int i) { legends->GetLegend(i)->UploadTexture(context); };
+    const bool legendsDone =
+        RebuildDisplayListEntries(record.m_legendTextures, legends ? legends->GetNumLegends() : 0, force, legendStamp,
+                                  legendUpload, [&] { RestartFlipbook(context); });
+
+    const PZDataManager* data = frameSet.GetDataManager();
+    const PZDataImageManager* images = data ? data->GetImageManager() : nullptr;
+    const int imageCount = images ? images->GetNumImages() : 0;
+    const int managerCount = images ? images->GetChangeCount() : -1;
+    if (managerCount != record.m_imageManagerChangeCount)
+        record.m_imageTextures.DeleteAll();   // remade below, every entry rebuilt
+    auto imageStamp = [&](int i) { return images->GetImage(i) ? images->GetImage(i)->GetChangeCount() : kNoSource; };
+    auto imageUpload = [&](int i) { UploadImage(*images->GetImage(i)); };
+    const bool imagesDone = RebuildDisplayListEntries(record.m_imageTextures, imageCount,
+                                                      force || managerCount != record.m_imageManagerChangeCount,
+                                                      imageStamp, imageUpload, [&] { RestartFlipbook(context); });
+    if (imagesDone)
+        record.m_imageManagerChangeCount = managerCount;
+    context->ResetTextureBinding();
+    return legendsDone && imagesDone;
+}
+
+// Items read from the data file bring their own values: the scalar results they map, when the
+// settings ask for the automatic full range, take the full range over all frames.
+void SetFullRangesOfPrecomputedItems(PZFrameSet& frameSet)
+{
+    const PZDatabase* database = frameSet.GetDatabase();
+    if (!database || !database->GetInterface() || !database->GetMetaData() ||
+        !database->GetMetaData()->m_bHasPrecomputedItems)
+        return;
+    PZIntPairArray resultIDs;
+    frameSet.CollectResultIDs(resultIDs, false);
+    for (int i = 0; i < resultIDs.GetCount(); ++i)
+    {
+        const PZScalarSettings* settings = frameSet.GetScalarSettings(resultIDs.Get(i));
+        if (!settings || !settings->GetAutoFullRange())
+            continue;
+        frameSet.PrintInfo("Full range set for scalar result due to precomputed items");
+        frameSet.SetFullScalarRange(resultIDs.Get(i));
+    }
 }
 } // namespace
 
@@ -78,8 +209,10 @@ void PZFrameSet::UpdateVisualizationItems(const PZViewPosition* position)
     changed = UpdateCutSurfaces(position, false) || changed;
     changed = UpdateIsoSurfaces(position, false) || changed;
     changed = UpdateParticleTraces(position, false) || changed;
-    if (changed)
-        Touch();
+    if (!changed)
+        return;
+    Touch();
+    SetFullRangesOfPrecomputedItems(*this);
 }
 
 namespace
@@ -247,9 +380,8 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
     info.abortAllowed = abortAllowed;
     PZDrawSeam* seam = PZGetDrawSeam();
     seam->PushMatrix();
-    // --- draw: the hooks start from an empty switch cache; the view's viewport, projection and
-    // matrices stay known, or the frame and everything after it would cull, place labels and
-    // begin 2D drawing against nothing ---
+    // The hooks may change OpenGL switches behind the cache; the viewport and projection that
+    // the frame and the legends still need stay cached.
     context->ForgetSwitches();
     context->SetColor(255, 255, 255);
     bool ok = before ? DrawBeforeFrame(context, view, frameIndex) : DrawAfterFrame(context, view, frameIndex);
@@ -330,7 +462,7 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
         (lists->m_cachedChangeCount != m_changeCount || lists->m_cachedFrameIndex != frameIndex))
         lists->m_cachedChangeCount = lists->m_cachedFrameIndex = -1;
     if (lists && !useCache && !lists->IsFrameCacheEmpty())
-        lists->m_cachedChangeCount = lists->m_cachedFrameIndex = -1;
+        lists->ReleaseFrameCache();
 
     if (frame && !frame->Draw(context, view, position, abortAllowed ? 1 : 0) && abortAllowed)
         return false;
@@ -442,27 +574,12 @@ bool PZFrameSet::UpdateDisplayLists(PZDrawContext* context, bool force)
 {
     if (!context || (!context->FindFrameSetDisplayLists(m_id) && !context->AddFrameSetDisplayLists(m_id)))
         return false;
-    PZDisplayListArray& materials = context->FindFrameSetDisplayLists(m_id)->m_materialLists;
-    bool all = force;
-    if (materials.GetNumLists() != GetNumPartAttributes())
-    {
-        materials.DeleteAll();
-        if (!materials.SetNumLists(GetNumPartAttributes()) || !materials.GenerateAll())
-            return false;
-        all = true;
-    }
-    PZDrawSeam* seam = PZGetDrawSeam();
-    for (int i = 0; i < GetNumPartAttributes(); ++i)
-    {
-        const PZFrameSetPartAttributes* record = m_partAttributes[i];
-        if (!record || (!all && materials.GetVersion(i) == record->m_material.changeCount))
-            continue;
-        seam->NewList(materials.GetName(i), GL_COMPILE);
-        record->m_material.Apply(context);
-        seam->EndList();
-        materials.SetVersion(i, record->m_material.changeCount);
-    }
-    return true;
+    PZFrameSetDisplayLists& record = *context->FindFrameSetDisplayLists(m_id);
+    auto materialStamp = [&](int i) { return m_partAttributes[i] ? m_partAttributes[i]->m_material.changeCount : kNoSource; };
+    auto material = [&](int i) { m_partAttributes[i]->m_material.Apply(context); };
+    if (!RebuildDisplayListEntries(record.m_materialLists, GetNumPartAttributes(), force, materialStamp, material))
+        return false;
+    return UpdateLegendAndImageLists(*this, context, record, force);
 }
 
 // --- picking and parts ---

@@ -7,6 +7,7 @@
 #include "display/PZOFrameSetPartAttributes.h"
 #include "display/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
+#include "core/PZOTrace.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewManager.h"
@@ -81,12 +82,16 @@ bool PZFrame::ComputeSortedPolyDrawOrder(PZDrawContext* context, const PZIntArra
     std::unique_ptr<float[]> distances(new (std::nothrow) float[size_t(count)]);
     if (!distances)
         return PZ_ALLOC_ERROR();
+    PZTraceTimer timer;
     const PZVector eye = context->GetEyePosition();
     int filled = 0;
     for (int k = 0; k < parts.GetCount() && filled < count; ++k)
         if (const PZPart* part = SortedPart(*this, parts[k]))
             filled += PartDistances(*part, parts[k], eye, distances.get() + filled, table + filled, count - filled);
-    return PZOrderPolygonsByDistance(distances.get(), table, filled, order);
+    timer.PrintLap("Comp dist:", true);
+    const bool ordered = PZOrderPolygonsByDistance(distances.get(), table, filled, order, &timer);
+    timer.PrintMilliseconds("Total");
+    return ordered;
 }
 
 bool PZFrame::DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* settings,
@@ -129,6 +134,7 @@ bool PZFrame::DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* s
 
 bool PZFrame::SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDrawInfo& info, const PZIntArray& parts)
 {
+    PZTraceTimer timer("SortAndDrawSortedPolygons");
     int total = 0;
     bool lines = false;
     for (int k = 0; k < parts.GetCount(); ++k)
@@ -137,6 +143,7 @@ bool PZFrame::SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDra
             total += part->GetNumPolygons();
             lines = lines || part->GetPartAttributes()->m_general.mesh || part->GetPartAttributes()->m_general.outlineMesh;
         }
+    timer.PrintLap("Count polys", true);
     if (total <= 0)
         return true;
     std::unique_ptr<PZSortedPolygonEntry[]> table(new (std::nothrow) PZSortedPolygonEntry[size_t(total)]);
@@ -145,6 +152,7 @@ bool PZFrame::SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDra
     PZIntArray order;
     if (!ComputeSortedPolyDrawOrder(context, parts, total, table.get(), order))
         return true;
+    timer.PrintLap("ComputePolygonDrawOrder", true);
     // Pre-pass: the parts' lines, labels and other decorations, without their filled polygons.
     for (int k = 0; k < parts.GetCount(); ++k)
         if (SortedPart(*this, parts[k]))
@@ -163,5 +171,6 @@ bool PZFrame::SortAndDrawSortedPolygons(PZDrawContext* context, const PZFrameDra
         context->EnablePolygonOffset(false);
     context->EnableBlending(false);
     context->EnableDepthWrite(true);
+    timer.PrintMilliseconds("xxx");
     return !aborted;
 }

@@ -8,6 +8,7 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZODatabase.h"
+#include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -23,6 +24,8 @@
 #include "render/PZOViewManager.h"
 
 #include <cfloat>
+#include <new>
+#include <vector>
 
 void PZMinMaxLabelCounter::Offer(float value, const PZVector& position)
 {
@@ -98,6 +101,42 @@ private:
     bool m_pushed = false;
 };
 
+// Where the element-face-node values of each element begin: the surface nodes of every
+// earlier element, in element order. Empty when the part has no elements or memory runs out
+// (mapping 5 then finds no value).
+std::vector<long long> ElementSurfaceNodeStarts(const PZDataFEMElements* elements)
+{
+    std::vector<long long> starts;
+    if (!elements)
+        return starts;
+    try
+    {
+        starts.resize(size_t(elements->GetNumElements()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
+    long long offset = 0;
+    for (int e = 0; e < elements->GetNumElements(); ++e)
+    {
+        starts[size_t(e)] = offset;
+        offset += PZGetElementTypeNumSurfaceNodes(elements->GetElementType(e));
+    }
+    return starts;
+}
+
+// The first element-face-node value of face f of element e; -1 when either does not exist.
+long long SurfaceNodeStart(const PZDataFEMElements& elements, const std::vector<long long>& starts, int e, int f)
+{
+    if (e < 0 || size_t(e) >= starts.size() || f < 0 || f >= elements.GetNumElementSurfaces(e))
+        return -1;
+    long long start = starts[size_t(e)];
+    for (int t = 0; t < f; ++t)
+        start += PZGetElementSurfaceNumNodes(elements.GetElementType(e), t);
+    return start;
+}
+
 // Candidates of the polygon pass for one part: by polygon for mappings 6, 2 and 4, else by
 // polygon node.
 void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int mapping, const PZNodes& nodes,
@@ -109,6 +148,7 @@ void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int 
     const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     const PZubyte* faces = partIFS->GetElementFaces();
     const int numNodes = nodes.GetNumNodes();
+    const std::vector<long long> surfaceStarts = mapping == 5 ? ElementSurfaceNodeStarts(elements) : std::vector<long long>();
     for (int p = 0; p < partIFS->GetNumPolygons(); ++p)
     {
         const int e = partIFS->GetPolygonElementIndex(p);
@@ -154,6 +194,12 @@ void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int 
                 const int i = part.GetPolygonNodeElementNodeIndex(p, k);
                 known = i < 0 || ValueAt(values, i, value);
             }
+            else if (mapping == 5 && elements)
+            {
+                // Without the face numbering the polygon names no face: no value to offer.
+                const long long start = SurfaceNodeStart(*elements, surfaceStarts, e, faces ? faces[p] : -1);
+                known = start >= 0 && ValueAt(values, start + k, value);
+            }
             else if (mapping == 7)
                 known = ValueAt(values, (long long)partIFS->GetPolygonOffset(p) + k, value);
             // Mappings without a value here take part with the largest float.
@@ -163,10 +209,31 @@ void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int 
     }
 }
 
-// Candidates of the data-item pass: nodes (1) or polygons with elements (2).
+// Candidates of the data-item pass: nodes (1), polygons with elements (2) or element nodes (3).
 void OfferDataItemCandidates(const PZPart& part, const PZDataPartScalarResult& result, int mapping,
                              const PZNodes& nodes, PZMinMaxLabelCounter& counter)
 {
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    if (mapping == 3 && elements)
+    {
+        // Element node i is entry i of the connectivity: its value and its node.
+        const PZIntArray& starts = elements->GetElementStarts();
+        const PZIntArray& connects = elements->GetConnects();
+        const PZFloatArray* values = result.GetValueArray(3);
+        for (int e = 0; e < elements->GetNumElements(); ++e)
+            for (int k = 0; k < elements->GetNumElementNodes(e); ++k)
+            {
+                const long long i = (long long)starts[e] + k;
+                const int n = i >= 0 && i < connects.GetCount() ? connects[int(i)] : -1;
+                // Beyond the values the element node takes part with the largest float.
+                float value = FLT_MAX;
+                if (values)
+                    ValueAt(*values, i, value);
+                if (n >= 0 && n < nodes.GetNumNodes())
+                    counter.Offer(value, nodes.GetPosition(n));
+            }
+        return;
+    }
     if (mapping == 1)
     {
         for (int n = 0; n < part.GetNumNodes() && n < nodes.GetNumNodes(); ++n)

@@ -1,5 +1,7 @@
 #include "display/PZOSortedTransparency.h"
 
+#include "core/PZOTrace.h"
+
 #include "core/PZOError.h"
 
 #include <algorithm>
@@ -40,7 +42,7 @@ void OrderTiesByPart(const float* distances, const PZSortedPolygonEntry* table, 
 } // namespace
 
 bool PZOrderPolygonsByDistance(const float* distances, const PZSortedPolygonEntry* table, int count,
-                               PZIntArray& order)
+                               PZIntArray& order, PZTraceTimer* timer)
 {
     order.SetCount(0);
     if (count <= 0 || !distances || !table)
@@ -60,6 +62,10 @@ bool PZOrderPolygonsByDistance(const float* distances, const PZSortedPolygonEntr
     for (int i = 0; i < count; ++i)
         out[i] = int(keys[i] & 0xffffffffu);
     keys.reset();
+    if (timer)
+        timer->PrintLap("Sort time:", true);
     OrderTiesByPart(distances, table, out, count);
+    if (timer)
+        timer->PrintLap("Reorder time:", true);
     return true;
 }

@@ -22,5 +22,6 @@ constexpr float PZ_SORTED_POLYGON_TIE = 0.00001f;
 // Fills order with the indices 0..count-1 ascending by distance (equal distances keep index
 // order), then orders each run of entries within PZ_SORTED_POLYGON_TIE of the run's first entry
 // by part index, stably. False (order emptied) when memory runs out or count is not positive.
+// A timer given writes the laps of the sort and of the tie ordering.
 bool PZOrderPolygonsByDistance(const float* distances, const PZSortedPolygonEntry* table, int count,
-                               PZIntArray& order);
+                               PZIntArray& order, class PZTraceTimer* timer = nullptr);

@@ -157,4 +157,13 @@ void PZFrameSetDisplayLists::DeleteAll()
     m_partTextures.DeleteAll();
     m_materialLists.DeleteAll();
     m_cachedChangeCount = m_cachedFrameIndex = -1;
+    m_legendTextures.DeleteAll();   // frame set draw: legend textures
+    m_imageManagerChangeCount = -1;
+}
+
+// --- frame set draw: releasing the frame cache ---
+void PZFrameSetDisplayLists::ReleaseFrameCache()
+{
+    m_compiledLists.DeleteAll();
+    m_cachedChangeCount = m_cachedFrameIndex = -1;
 }

@@ -59,7 +59,7 @@ public:
     void DeleteAll();
 
     PZDisplayListArray m_compiledLists;          // display lists, one per drawable item
-    PZDisplayListArray m_imageTextures{false};   // one per image of the image manager
+    PZDisplayListArray m_imageTextures{false};   // one per image of the data manager's image manager
     PZDisplayListArray m_partTextures{false};    // textures of part texture attributes
     // --- frame set draw: material lists and the frame cache ---
     PZDisplayListArray m_materialLists;          // one per part-attribute record
@@ -67,6 +67,11 @@ public:
     int m_cachedChangeCount = -1;
     int m_cachedFrameIndex = -1;
     bool IsFrameCacheEmpty() const { return m_cachedChangeCount == -1 && m_cachedFrameIndex == -1; }
+    // --- frame set draw: legend textures, the image manager's count, releasing the frame cache ---
+    PZDisplayListArray m_legendTextures{false};   // one per colour legend of the frame set
+    int m_imageManagerChangeCount = -1;           // what m_imageTextures was built for
+    // Deletes the recorded frame's lists (the render context must be current); marks it empty.
+    void ReleaseFrameCache();
 
 private:
     int m_frameSetID;

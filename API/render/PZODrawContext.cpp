@@ -190,6 +190,11 @@ void PZDrawContext::ResetStateCache(bool invalid)
     m_zoom = FLT_MAX;
     m_saved2D.clear();
     m_viewportPushCount = 0;
+    ResetSwitchCache();
+}
+
+void PZDrawContext::ResetSwitchCache()
+{
     std::memset(m_switches, kUnset, sizeof(m_switches));
     m_pointSize = m_lineWidth = 0;
     m_colorMaterialMode = m_depthFunc = 0;
@@ -203,29 +208,7 @@ void PZDrawContext::ResetStateCache(bool invalid)
 
 void PZDrawContext::ForgetSwitches()
 {
-    int viewport[4], savedViewport[4];
-    std::memcpy(viewport, m_viewport, sizeof(viewport));
-    std::memcpy(savedViewport, m_savedViewport, sizeof(savedViewport));
-    double projection[16];
-    std::memcpy(projection, m_projection, sizeof(projection));
-    float frustum[4];
-    std::memcpy(frustum, m_frustum, sizeof(frustum));
-    const PZubyte perspective = m_perspective;
-    const float nearValue = m_near, farValue = m_far, zoom = m_zoom;
-    const bool viewportInvalid = m_viewportInvalid, projectionInvalid = m_projectionInvalid;
-    std::vector<SavedProjection> saved2D;
-    saved2D.swap(m_saved2D);
-    const int pushCount = m_viewportPushCount;
-    ResetStateCache(true);
-    std::memcpy(m_viewport, viewport, sizeof(viewport));
-    std::memcpy(m_savedViewport, savedViewport, sizeof(savedViewport));
-    std::memcpy(m_projection, projection, sizeof(projection));
-    std::memcpy(m_frustum, frustum, sizeof(frustum));
-    m_perspective = perspective;
-    m_near = nearValue, m_far = farValue, m_zoom = zoom;
-    m_viewportInvalid = viewportInvalid, m_projectionInvalid = projectionInvalid;
-    m_saved2D.swap(saved2D);
-    m_viewportPushCount = pushCount;
+    ResetSwitchCache();
     UpdateModelViewMatrix();
 }
 
@@ -858,14 +841,14 @@ bool PZDrawContext::NeedsTextureBinding(unsigned int name, bool fromDisplayLists
     return !m_textureBound || m_boundTexture != name || m_boundFromDisplayLists != fromDisplayLists;
 }
 
-bool PZDrawContext::UseTexture(bool on, int imageIndex)
+bool PZDrawContext::UseTexture(bool on, int legendIndex)
 {
     if (on)
     {
         PZFrameSetDisplayLists* record = GetCurrentFrameSetDisplayLists();
-        if (!record || !record->m_imageTextures.IsValidIndex(imageIndex))
+        if (!record || !record->m_legendTextures.IsValidIndex(legendIndex))
             return false;
-        const unsigned int name = record->m_imageTextures.GetName(imageIndex);
+        const unsigned int name = record->m_legendTextures.GetName(legendIndex);
         if (NeedsTextureBinding(name, false))
         {
             PZGetDrawSeam()->BindTexture(GL_TEXTURE_2D, name);

@@ -58,15 +58,18 @@ public:
     // Releases every object of the attached context with it current and detaches it.
     PZRenderContext* ReleaseRenderContext();
     void ResetStateCache(bool invalid);
+    // Forgets only the cached switches, sizes, stipples and texture state (what outside OpenGL
+    // code may change behind the cache); viewport, projection and model-view stay known.
+    void ResetSwitchCache();
     void InvalidateViewportCache(bool invalid);
     void InvalidateProjectionCache(bool invalid);
     bool IsStateCacheInvalid() const { return m_stateInvalid; }
     bool IsViewportCacheInvalid() const { return m_viewportInvalid; }
     bool IsProjectionCacheInvalid() const { return m_projectionInvalid; }
     void ApplyDefaultState();
-    // --- draw: forgets the cached switches (code that changed OpenGL behind the cache, or popped
-    // its attributes, calls it) but keeps the viewport, projection, zoom and open 2D levels, so
-    // drawing after it still knows where it draws; the model-view matrix is read back ---
+    // The switch cache forgotten as above, and the model-view matrix read back: for code that
+    // changed OpenGL behind the cache or popped its attributes; the viewport, projection, zoom
+    // and open 2D levels stay, so drawing after it still knows where it draws.
     void ForgetSwitches();
 
     // --- cached switches and values: OpenGL is called only on a change ---
@@ -177,7 +180,8 @@ public:
     bool GetNearPlane(PZPlane& plane) const;
 
     // --- textures ---
-    bool UseTexture(bool on, int imageIndex);
+    // On: binds the texture of the current record's colour legend at that handler index.
+    bool UseTexture(bool on, int legendIndex);
     // Binds part texture textureIndex of the current record as the part's attributes ask; false
     // when the part does not texture, has no image or the index is negative.
     bool ApplyPartTexture(const PZPartTextureAttributes& attributes, int textureIndex);

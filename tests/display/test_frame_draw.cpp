@@ -2,6 +2,9 @@
 // copies, aborts and the state balance, the sorted transparency order, and the frame pick.
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
@@ -10,6 +13,8 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPartResults.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOLabel.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOAPIInstance.h"
@@ -23,16 +28,20 @@
 #include "display/PZOPart.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOImage.h"
 #include "render/PZOMirrorHandler.h"
 #include "render/PZOSelection.h"
 #include "render/PZOView.h"
 #include "render/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
+#include "drawing/gl_drawing_support.h"
 #include "support/ScopedRecorder.h"
+#include "support/display_nodes.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,15 +62,15 @@ public:
     }
 };
 
-// n unit quads in a row along x from x0, at height z.
-void GiveQuads(PZPart& part, int n, float x0, float z)
+// n square quads (side size) in a row along x from x0, at height z.
+void GiveQuads(PZPart& part, int n, float x0, float z, float size = 1.0f)
 {
     auto* nodes = new PZDisplayNodes;
     auto* set = new PZNodes;
     for (int i = 0; i <= n; ++i)
     {
-        set->AddNode(PZVector(x0 + i, 0.0f, z));
-        set->AddNode(PZVector(x0 + i, 1.0f, z));
+        set->AddNode(PZVector(x0 + float(i) * size, 0.0f, z));
+        set->AddNode(PZVector(x0 + float(i) * size, size, z));
     }
     nodes->SetNodes(set);
     EXPECT_TRUE(nodes->SetConstantNormals(PZVector(0, 0, 1), n));
@@ -569,6 +578,45 @@ protected:
         return part;
     }
 
+    // A part of one hexahedron (nodes 0..7 of the unit cube) whose faces are its polygons.
+    PZPart* AddHexPart(int mapping, const std::vector<float>& values)
+    {
+        info->m_resultMapping = mapping;
+        PZFrame& frame = *frameSet->GetFrame(0);
+        const int index = frame.GetNumParts();
+        frame.SetNumParts(index + 1);
+        frameSet->SetNumPartAttributes(index + 1);
+        PZPart* part = frameSet->CreatePart();
+        part->SetAttributeIndex(index);
+        frame.SetPart(index, part);
+        auto* elements = new PZDataFEMElements;
+        const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        PZElement element;
+        element.Set(9, hex, 8);
+        EXPECT_TRUE(elements->AddElement(element));
+        auto* dataPart = new PZDataFEMPart;
+        dataPart->SetElements(elements);
+        part->SetDataPart(dataPart);
+        std::vector<PZVector> points;
+        for (float z : {0.0f, 1.0f})
+            for (PZVector p : {PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0)})
+                points.push_back(PZVector(p.x, p.y, z));
+        part->SetDisplayNodes(NewDisplayNodes(points));
+        auto* ifs = new PZPartIFS;
+        EXPECT_TRUE(elements->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
+        part->SetPartIFS(ifs);
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(mapping);
+        for (float v : values)
+            EXPECT_TRUE(data->AddResult(v));
+        data->ComputeRanges();
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(kFringe.first, kFringe.second);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+        return part;
+    }
+
     std::vector<std::string> Labels()
     {
         context.RemoveAllLabels();
@@ -633,6 +681,26 @@ TEST_F(MinMaxLabels, PolygonPassAgainstDataItemPass)
     // Data items: every part is labelled against the union of the stored ranges.
     settings->SetMinMaxLabelsOnPolygons(false);
     EXPECT_EQ(Labels(), (Texts{"Min: 0", "Max: 9"}));
+}
+
+TEST_F(MinMaxLabels, ElementFaceNodesOnPolygonsAndElementNodesAsDataItems)
+{
+    // Element face nodes: six faces of four nodes; one value is the minimum, one the maximum.
+    std::vector<float> faceNodes(24, 5.0f);
+    faceNodes[6] = 1.0f;
+    faceNodes[21] = 9.0f;
+    AddHexPart(5, faceNodes);
+    Texts labels = Labels();
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (Texts{"Max: 9", "Min: 1"}));
+
+    // Element nodes through the data items: each of the eight nodes once.
+    frameSet->GetFrame(0)->SetNumParts(0);
+    AddHexPart(3, {4.0f, 2.0f, 4.0f, 4.0f, 4.0f, 4.0f, 8.0f, 4.0f});
+    settings->SetMinMaxLabelsOnPolygons(false);
+    labels = Labels();
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (Texts{"Max: 8", "Min: 2"}));
 }
 
 TEST_F(MinMaxLabels, ATransformedPartIsLabelledThroughItsMatrixAndTheStateIsRestored)
@@ -725,4 +793,190 @@ TEST(FrameSetDraw, ParticleTracesInTheirPassesAndFrames)
     EXPECT_EQ(draws(1).first, after.first);   // the comet of frame 1 now
     position.frameIndex = -1;
     EXPECT_EQ(draws(1).first, 0);
+}
+
+// --- frame set draw: legend and image textures, the frame cache, legends that find no place ---
+namespace
+{
+// A scalar legend of the frame set's fringe result (3, 0), built and placed automatically.
+PZColorLegend* AddFringeLegend(PZFrameSet& frameSet)
+{
+    frameSet.GetFrameGenerator()->SetFringeResultID(PZIntPair(3, 0));
+    auto* legend = new PZColorLegend;
+    legend->SetLegendType(0);
+    legend->SetResultID(PZIntPair(3, 0));
+    legend->SetRange(PZFloatRange(0, 10), true);
+    EXPECT_TRUE(legend->Update());
+    EXPECT_GE(frameSet.GetColorLegendHandler()->AddLegend(legend), 0);
+    return legend;
+}
+} // namespace
+
+TEST(FrameSetDraw, LegendAndImageTexturesUploadPackedAndOnlyWhenChanged)
+{
+    PZAPISetRegisterInstance(false);
+    auto* instance = new PZTrovikAPIInstance(7);
+    PZAPISetRegisterInstance(true);
+    ASSERT_TRUE(instance->Init());
+    Scene scene(1);
+    scene.frameSet->SetID(4);
+    scene.frameSet->AddRef();   // the manager takes one more reference
+    instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(scene.frameSet);
+    AddFringeLegend(*scene.frameSet);
+    // An RGB image of odd width: its rows are not 4-byte aligned.
+    auto* image = new PZRGBImage;
+    image->SetID(1);
+    image->SetName(PZString("logo"));
+    ASSERT_TRUE(image->Alloc(3, 2, true));
+    ASSERT_GE(instance->GetDataManager()->GetImageManager()->AddImage(image), 0);
+
+    ScopedRecorder rec;
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    PZFrameSetDisplayLists& record = *scene.context.FindFrameSetDisplayLists(4);
+    EXPECT_EQ(record.m_legendTextures.GetNumLists(), 1);
+    EXPECT_EQ(record.m_imageTextures.GetNumLists(), 1);
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 2);
+    // Every upload runs with alignment 1, and the alignment is set back afterwards.
+    std::vector<int> alignments;
+    for (const auto& call : rec.Calls())
+        if (call.type == Calls::PIXEL_STORE && call.args[0] == GL_UNPACK_ALIGNMENT)
+            alignments.push_back(call.args[1]);
+    EXPECT_EQ(alignments, (std::vector<int>{1, 4, 1, 4}));
+
+    // Nothing changed: nothing uploaded. The image changes: only it is uploaded again.
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 2);
+    image->Touch();
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 3);
+    // A new image: the manager's count moved, so every image is made again.
+    auto* second = new PZRGBImage;
+    second->SetID(2);
+    second->SetName(PZString("second"));
+    ASSERT_TRUE(second->Alloc(1, 1, true));
+    ASSERT_GE(instance->GetDataManager()->GetImageManager()->AddImage(second), 0);
+    ASSERT_TRUE(scene.frameSet->UpdateDisplayLists(&scene.context, false));
+    EXPECT_EQ(rec.Count(Calls::TEX_IMAGE_2D), 5);
+    EXPECT_EQ(record.m_imageTextures.GetNumLists(), 2);
+    scene.context.RemoveAllFrameSetDisplayLists(true);
+    delete instance;
+}
+
+TEST(FrameSetDraw, AnUnusedFrameCacheIsReleased)
+{
+    Scene scene(2);
+    scene.frameSet->SetID(7);
+    ScopedRecorder rec;
+    ASSERT_TRUE(scene.frameSet->PrepareFrameSetDisplayLists(&scene.context));
+    PZFrameSetDisplayLists& lists = *scene.context.FindFrameSetDisplayLists(7);
+    ASSERT_TRUE(lists.m_compiledLists.GenerateAll());
+    scene.view.GetViewSettings().SetUseFrameCache(true);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_FALSE(lists.IsFrameCacheEmpty());
+    EXPECT_EQ(rec.Count(Calls::DELETE_LISTS), 0);
+
+    // The view no longer wants the cache: its lists go, and it reads as empty.
+    scene.view.GetViewSettings().SetUseFrameCache(false);
+    EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, true, false));
+    EXPECT_TRUE(lists.IsFrameCacheEmpty());
+    EXPECT_EQ(rec.Count(Calls::DELETE_LISTS), 2);
+    EXPECT_TRUE(lists.m_compiledLists.IsEmpty());
+}
+
+TEST(FrameSetDraw, ALegendWithoutRoomIsNotDrawn)
+{
+    Scene scene(1);
+    AddFringeLegend(*scene.frameSet);
+    scene.frameSet->GetPartAttributes(0)->m_fringe.drawFringeColors = true;   // the fringe legend is wanted
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    auto callsOfDraw = [&](int height, bool noLegends) {
+        scene.view.SetViewport(0, 0, 300, height);
+        ScopedRecorder rec;
+        EXPECT_TRUE(scene.frameSet->Draw(&scene.context, &scene.view, &position, noLegends, false));
+        return rec.Calls().size();
+    };
+    ASSERT_TRUE(scene.view.GetViewSettings().GetShowLegend());
+    // Tall: the legend adds its drawing. 60 pixels leave it no 20: nothing is added.
+    EXPECT_GT(callsOfDraw(600, false), callsOfDraw(600, true));
+    EXPECT_EQ(callsOfDraw(60, false), callsOfDraw(60, true));
+}
+
+namespace
+{
+class FrameSetPicture : public drawing_support::OffscreenDrawing
+{
+protected:
+    FrameSetPicture() : OffscreenDrawing(200, 200) {}
+    std::vector<int> Pixel(int x, int y)
+    {
+        unsigned char rgb[3] = {};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+    static std::vector<int> Color(const PZColorByte& c) { return {c.red, c.green, c.blue}; }
+};
+} // namespace
+
+// The frame set draws its frame with fringes and the fringe legend at its place, in a real
+// OpenGL picture.
+TEST_F(FrameSetPicture, FringesAndTheirLegendAppear)
+{
+    PixelProjection();
+    PZFrameSet* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    frameSet->SetNumFrames(1);
+    frameSet->SetFrame(0, frameSet->CreateFrame());
+    frameSet->GetFrame(0)->SetNumParts(1);
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(1));
+    PZPart* part = frameSet->CreatePart();
+    part->SetAttributeIndex(0);
+    frameSet->GetFrame(0)->SetPart(0, part);
+    GiveQuads(*part, 2, 100.0f, 0.0f, 40.0f);   // x 100..180, y 0..40
+    PZFrameSetPartAttributes& record = *frameSet->GetPartAttributes(0);
+    record.m_general.lighting = false;
+    record.m_fringe.drawFringeColors = true;
+
+    PZColorLegend* legend = AddFringeLegend(*frameSet);
+    legend->SetLegendMode(0);
+    legend->SetNumLevels(10, true);
+    legend->SetTexturedFringes(false);
+    ASSERT_TRUE(legend->Update());
+    auto* data = new PZDataPartScalarResult;
+    data->SetMapping(6);
+    for (float v : {1.5f, 8.5f})
+        ASSERT_TRUE(data->AddResult(v));
+    data->ComputeRanges();
+    auto* result = new PZPartScalarResult;
+    result->SetResultID(3, 0);
+    result->SetDataResult(data);
+    part->SetScalarResult(result);
+    part->UpdateFringeColors(true);
+
+    PZView view(1);
+    view.SetViewport(0, 0, 200, 200);
+    PZViewPosition position;
+    position.frameSetIndex = position.frameIndex = 0;
+    ASSERT_TRUE(frameSet->UpdateDisplayLists(m_draw.get(), false));
+    ASSERT_TRUE(m_draw->SelectFrameSetDisplayLists(frameSet->GetID()));
+    EXPECT_TRUE(frameSet->Draw(m_draw.get(), &view, &position, false, false));
+
+    PZColorByte low, high;
+    legend->GetColorOfIndex(legend->GetColorIndex(1.5f), &low);
+    legend->GetColorOfIndex(legend->GetColorIndex(8.5f), &high);
+    EXPECT_EQ(Pixel(120, 20), Color(low));
+    EXPECT_EQ(Pixel(160, 20), Color(high));
+    EXPECT_EQ(Pixel(190, 190), (std::vector<int>{0, 0, 0}));
+
+    // The legend's bar, at the place the frame set gives it: the lowest level at its bottom.
+    float place[2], size[2];
+    ASSERT_TRUE(frameSet->GetLegendPlacement(m_draw.get(), 0, 1, &view, place, size, nullptr));
+    PZColorByte first;
+    legend->GetColorOfIndex(legend->GetColorIndex(0.5f), &first);
+    EXPECT_EQ(Pixel(int(place[0] + size[0] / 2), int(place[1] + 3)), Color(first));
+
+    m_draw->RemoveAllFrameSetDisplayLists(true);
+    frameSet->Release();
 }

@@ -248,6 +248,20 @@ TEST(FrameGeneratorSettings, ListsSetModeAndTheGroupRoundTrip)
     EXPECT_FALSE(copy.GetRemoveInnerSurfaces());
     EXPECT_EQ(copy.GetSetMode(), 2);
     EXPECT_EQ(copy.GetTransformationResultIDs(), Ints({9})) << "an empty list in the group replaces nothing";
+
+    // Frame counts from a damaged file are refused; the others still apply.
+    for (int count : {-1, 2000000000})
+    {
+        PZPropertyGroupAPI damaged;
+        damaged.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS);
+        damaged.SetInt(PZ_PI_FG_NUM_INTERSTATE_FRAMES, count);
+        damaged.SetInt(PZ_PI_FG_NUM_MODE_SHAPE_FRAMES, count);
+        damaged.SetInt(PZ_PI_FG_DISPLACEMENT_RESULT_ID, 12);
+        EXPECT_FALSE(copy.ApplyPropertyGroup(damaged));
+        EXPECT_EQ(copy.GetNumInterstateFrames(), 3);
+        EXPECT_EQ(copy.GetNumModeShapeFrames(), 0);
+        EXPECT_EQ(copy.GetDisplacementResultID(), 12);
+    }
 }
 
 TEST(FrameGeneratorSettings, ModeShapeFactorsAndFrameCounts)

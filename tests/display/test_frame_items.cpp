@@ -29,6 +29,9 @@
 #include "support/QuietErrorsTest.h"
 #include "support/display_nodes.h"
 
+#include "drawing/PZOScalarSettings.h"
+#include "render/PZOSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -306,6 +309,27 @@ TEST_F(FrameItems, PlanesAreComputedOnceAndRecomputedOnlyWhenTheirSettingsChange
     EXPECT_FALSE(frameSet->UpdateCutPlanes(nullptr, false));
 }
 
+TEST_F(FrameItems, PickedPlaneItemsCarryTheItemAndItsVersion)
+{
+    AddPlane(PZVector(0.5f, 0, 0), PZVector(1, 0, 0));
+    PZCutPlaneSettings& second = AddPlane(PZVector(1.5f, 0, 0), PZVector(1, 0, 0));
+    second.SetPosition(PZVector(1.25f, 0, 0));   // a version above the first plane's
+    ASSERT_TRUE(UpdatePlanes());
+    // From the far side of the first block, the second plane is the nearer one.
+    PZRaySpecification ray;
+    ray.rayPoint = PZVector(5.0f, 0.5f, 0.5f);
+    ray.rayVect = PZVector(-1.0f, 0.0f, 0.0f);
+    PZPickResult result;
+    ASSERT_TRUE(frame->PickVisualizationItems(ray, result));
+    ASSERT_GT(result.GetNumItems(), 0);
+    for (int i = 0; i < result.GetNumItems(); ++i)
+    {
+        EXPECT_EQ(result.GetItem(i)->m_partTypeItem, PZIndexID(1, second.GetID()));
+        EXPECT_EQ(result.GetItem(i)->m_partItemVersion, frame->GetCutPlane(1)->GetSettings().GetModificationCount());
+    }
+    EXPECT_GT(frame->GetCutPlane(1)->GetSettings().GetModificationCount(), 0);
+}
+
 TEST_F(FrameItems, VisiblePartsOnlySkipsHiddenPartsForPlanesAndIsoSurfaces)
 {
     frameSet->GetPartAttributes(1)->m_general.visible = false;
@@ -459,6 +483,19 @@ TEST_F(FrameItems, PrecomputedItemsComeFromTheInterfaceWhenItHasThem)
     frame->UpdateCutPlanes(planes(), true, nullptr);
     EXPECT_EQ(frame->GetCutPlane(0)->GetNumParts(), 2) << "a refusing interface falls through";
     EXPECT_EQ(handler->Count("Pre-computed cutplane read from interface."), 1);
+
+    // When items come from the file, the results they map take the full range, if asked.
+    const char* fullRange = "Full range set for scalar result due to precomputed items";
+    auto* scalar = new PZScalarSettings;
+    scalar->SetResultID(kNodeScalar);
+    ASSERT_TRUE(frameSet->AddScalarSettings(scalar));
+    isos().GetIsoSurface(iso)->SetIsoValue(2.5f);
+    frameSet->UpdateVisualizationItems(nullptr);
+    EXPECT_EQ(handler->Count(fullRange), 1);
+    scalar->SetAutoFullRange(false);
+    isos().GetIsoSurface(iso)->SetIsoValue(1.5f);
+    frameSet->UpdateVisualizationItems(nullptr);
+    EXPECT_EQ(handler->Count(fullRange), 1);
 }
 
 TEST_F(FrameItems, CutSurfacesCarryTheResultsThePartsSampleOntoThem)

@@ -273,7 +273,7 @@ TEST_F(PartShrink, TexturedElementColoursAndTextureSwitchedOff)
     PZColorLegend& legend = SetResult(2, {0.5f, 2.5f}, 4, true);
     ASSERT_TRUE(context.AddFrameSetDisplayLists(1));
     ASSERT_TRUE(context.SelectFrameSetDisplayLists(1));
-    context.GetCurrentFrameSetDisplayLists()->m_imageTextures.SetNumLists(legend.GetTextureID() + 1);
+    context.GetCurrentFrameSetDisplayLists()->m_legendTextures.SetNumLists(legend.GetTextureID() + 1);
 
     ASSERT_TRUE(part->DrawShrunkenElements(&context, kGrey, false, false));
     const std::vector<Call> coordinates = recorder.Of(PZRecordingDrawSeam::TEXCOORD);

@@ -339,10 +339,10 @@ TEST_F(LegendDrawing, TexturedBarAndBoxesTakeTheFringeTextureCoordinates)
     ASSERT_TRUE(m_draw->AddFrameSetDisplayLists(1));
     ASSERT_TRUE(m_draw->SelectFrameSetDisplayLists(1));
     PZFrameSetDisplayLists* record = m_draw->FindFrameSetDisplayLists(1);
-    ASSERT_TRUE(record->m_imageTextures.SetNumLists(1));
-    record->m_imageTextures.SetName(0, 7);
+    ASSERT_TRUE(record->m_legendTextures.SetNumLists(1));
+    record->m_legendTextures.SetName(0, 7);
     DrawRecorded(legend);
-    record->m_imageTextures.SetName(0, 0);   // not a texture of this context: nothing to delete
+    record->m_legendTextures.SetName(0, 0);   // not a texture of this context: nothing to delete
 
     std::vector<std::pair<float, float>> coordinates;
     bool decal = false, bound = false;
