@@ -286,8 +286,20 @@ void PZFrame::MergeItemResultRange(const PZIntPair& resultID, bool vectors, PZMi
     }
 }
 
+// The data state's range of the result over every FEM model; used when the parts give none.
+static void MergeDataStateRange(const PZFloatRange& stateRange, bool found, PZMinMax& range)
+{
+    if (!found || !stateRange.IsValid())
+        return;
+    PZMinMax merged;
+    merged.Include(stateRange.min, -1);
+    merged.Include(stateRange.max, -1);
+    range.Include(merged);
+}
+
 // Merged over the parts that show the result (only the visible ones when its settings ask for
-// visible items), else over the visualisation items; the data-state stage is not built yet.
+// visible items), else the data state's range in the result's value mapping (1 without a
+// metadata record), else over the visualisation items.
 bool PZFrame::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) const
 {
     range.Reset();
@@ -305,6 +317,13 @@ bool PZFrame::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range) c
         if (part->GetScalarResultRange(resultID, partRange, false, false))
             range.Include(partRange);
     }
+    if (!range.IsValid() && m_dataState)
+    {
+        const int recorded = m_frameSet ? m_frameSet->GetScalarResultMapping(resultID.first) : -1;
+        PZFloatRange stateRange;
+        const bool found = m_dataState->GetScalarRange(-1, resultID, stateRange, recorded < 0 ? 1 : recorded);
+        MergeDataStateRange(stateRange, found, range);
+    }
     if (!range.IsValid())
         MergeItemResultRange(resultID, false, range);
     return range.IsValid();
@@ -318,6 +337,12 @@ bool PZFrame::GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) c
         PZMinMax partRange;
         if (m_parts[i] && m_parts[i]->GetVectorResultRange(resultID, partRange))
             range.Include(partRange);
+    }
+    if (!range.IsValid() && m_dataState)
+    {
+        PZFloatRange stateRange;
+        const bool found = m_dataState->GetVectorRange(-1, resultID, stateRange);
+        MergeDataStateRange(stateRange, found, range);
     }
     if (!range.IsValid())
         MergeItemResultRange(resultID, true, range);

@@ -191,6 +191,8 @@ public:
     // for a result ID already held, or that the array cannot take, are deleted (answer false).
     // The undefined result ID (-1, -1) stands for the generator's fringe result.
     PZScalarSettings* GetScalarSettings(const PZIntPair& resultID) const;
+    // The value mapping the database's metadata gives the scalar result; -1 without a record.
+    int GetScalarResultMapping(int resultID) const;
     PZScalarSettings* GetScalarSettingsByIndex(int index) const { return m_scalarSettings[index]; }
     int FindScalarSettingsIndex(const PZIntPair& resultID) const;
     // Takes the settings out without deleting them: the caller owns them afterwards.

@@ -8,6 +8,7 @@
 #include "core/PZOCompositeArrays.h"
 #include "core/PZODateTime.h"
 #include "core/PZOString.h"
+#include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -134,6 +135,18 @@ bool PZFrameSet::AddVectorSettings(PZVectorSettings* settings)
 int PZFrameSet::FindScalarSettingsIndex(const PZIntPair& resultID) const
 {
     return FindByResultID(m_scalarSettings, resultID);
+}
+
+int PZFrameSet::GetScalarResultMapping(int resultID) const
+{
+    const PZDatabase* database = GetDatabase();
+    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+    if (!meta)
+        return -1;
+    for (int r = 0; r < meta->m_apScalarInfo.GetCount(); ++r)
+        if (const PZDataResultInfo* info = meta->m_apScalarInfo[r]; info && info->m_iID == resultID)
+            return info->m_resultMapping;
+    return -1;
 }
 
 PZScalarSettings* PZFrameSet::GetScalarSettings(const PZIntPair& resultID) const

@@ -52,19 +52,6 @@ bool ValueAt(const PZFloatArray& values, long long i, float& value)
     return true;
 }
 
-// The value mapping of the result in the database's metadata; -1 without a record.
-int ResultMapping(const PZFrameSet& frameSet, int resultID)
-{
-    const PZDatabase* database = frameSet.GetDatabase();
-    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
-    if (!meta)
-        return -1;
-    for (int r = 0; r < meta->m_apScalarInfo.GetCount(); ++r)
-        if (const PZDataResultInfo* info = meta->m_apScalarInfo[r]; info && info->m_iID == resultID)
-            return info->m_resultMapping;
-    return -1;
-}
-
 PZDataPartScalarResult* DataResultOf(const PZPart& part)
 {
     return PZPartScalarResult::GetDataResult(part.GetScalarResult());
@@ -275,7 +262,7 @@ void PZFrame::DrawMinMaxLabels(PZDrawContext* context)
     const PZScalarSettings* settings = m_frameSet->GetScalarSettings(resultID);
     if (!settings || !settings->GetShowMinMax())
         return;
-    const int mapping = ResultMapping(*m_frameSet, resultID.first);
+    const int mapping = m_frameSet->GetScalarResultMapping(resultID.first);
     if (mapping < 0)
         return;
     const PZViewManager* viewManager = m_frameSet->GetViewManager();

@@ -141,6 +141,7 @@ protected:
         for (int n = 0; n < 12; ++n)
             values->AddResult(float(id * 100 + n));
         scalar->SetPartResult(0, values);
+        scalar->ComputeRanges();
         model->AddScalarResult(scalar);
         auto* vector = new PZDataVectorResult;
         vector->SetKey(6, -1);
@@ -149,6 +150,7 @@ protected:
         for (int n = 0; n < 12; ++n)
             vectors->AddVector(PZVector(1, 0, 0));
         vector->SetPartResult(0, vectors);
+        vector->ComputeRanges();
         model->AddVectorResult(vector);
         auto* displacements = new PZDataDisplacements;
         displacements->SetID(11);
@@ -412,6 +414,21 @@ TEST_F(GeneratorFixture, GeneratedPartsDrawByTheRecordOfTheirSlot)
         ASSERT_NE(frame->GetPart(p), nullptr);
         EXPECT_EQ(frame->GetPart(p)->GetPartAttributes(), frameSet->GetPartAttributes(p)) << "slot " << p;
     }
+}
+
+TEST_F(GeneratorFixture, ResultRangesFallBackToTheDataStateWhenNoPartHoldsTheResult)
+{
+    ASSERT_TRUE(Run());   // no fringe result: the parts hold no values
+    PZFrame* frame = frameSet->GetFrame(0);
+    ASSERT_NE(frame->GetDataState(), nullptr);
+    ASSERT_EQ(PartOf(0, 0)->GetScalarResult(), nullptr);
+    PZMinMax range;
+    ASSERT_TRUE(frame->GetScalarResultRange(PZIntPair(5, -1), range));
+    EXPECT_EQ(range.min, 100.0f);
+    EXPECT_EQ(range.max, 111.0f);
+    ASSERT_TRUE(frame->GetVectorResultRange(PZIntPair(6, -1), range));
+    EXPECT_FLOAT_EQ(range.max, 1.0f);
+    EXPECT_FALSE(frame->GetScalarResultRange(PZIntPair(7, -1), range));
 }
 
 TEST_F(GeneratorFixture, ProgramPartsEndLastAndValidateIDsDropsUnknowns)
