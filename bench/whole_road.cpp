@@ -35,8 +35,8 @@
 #include "render/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOImage.h"
+#include "render/PZOImageExport.h"
 #include "render/PZONavigationHandler.h"
-#include "render/PZORenderContextWin.h"
 #include "render/PZOView.h"
 #include "temp_folder.h"
 
@@ -130,6 +130,8 @@ PZDataState* ReadModel(const char* path)
     auto* scalar = new PZDataScalarResult;
     scalar->SetKey(kStressKey, -1);
     scalar->SetPartResult(0, values);
+    // The result's value range, as a results reader leaves it: the legend's full range.
+    scalar->ComputeRanges();
 
     auto* model = new PZDataFEMModel;
     model->SetID(0);
@@ -160,12 +162,6 @@ PZFrameSet* GenerateDisplayModel(PZTrovikAPIInstance* instance, PZDataState* sta
     generator->SetFringeResultID(PZIntPair(kStressKey, -1));
     if (!generator->GenerateDisplayModel(nullptr) || frameSet->GetNumFrames() != 1)
         return Fail("the display model was not generated"), nullptr;
-    // A frame's part takes its display attributes from the record at its slot index; the frame
-    // does not hand its parts that index yet (PZFrame::SetPart), so give it here.
-    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
-        for (int p = 0; p < frameSet->GetFrame(f)->GetNumParts(); ++p)
-            if (PZPart* part = frameSet->GetFrame(f)->GetPart(p))
-                part->SetAttributeIndex(p);
     // Every part shows the fringe of the generator's result.
     if (!frameSet->SetPartAttributesBool(PZ_PB_PA_DRAW_FRINGE_COLORS, true, 0, -1))
         return Fail("the parts cannot show fringes"), nullptr;
@@ -194,24 +190,21 @@ void PlaceCamera(PZView& view)
     view.FitFrustumToScene(false, true);
 }
 
-// Draws the frame set into a pbuffer of the picture's size and reads the pixels back.
+// Draws the frame set off screen through the image exporter (a pbuffer of the picture's size)
+// and reads the pixels back.
 bool Render(PZFrameSet* frameSet, PZRGBImage& picture)
 {
-    PZRenderContextWin gl;
-    if (!gl.CreatePBuffer(nullptr, nullptr, kWidth, kHeight))
+    PZView view(1);
+    view.SetViewport(0, 0, kWidth, kHeight);
+    view.AddFrameSet(frameSet);
+    view.ValidateCurrentPosition();
+    PZImageExporter exporter;
+    exporter.SetUsePBuffer(true);
+    if (!exporter.SetImageSize(kWidth, kHeight) || !exporter.AttachView(&view))
         return Fail("no off-screen OpenGL context");
-    gl.SetAutoDelete(false);
-    bool ok = false;
-    {
-        PZView view(1);
-        view.GetDrawContext()->SetRenderContext(&gl);
-        view.SetViewport(0, 0, kWidth, kHeight);
-        view.AddFrameSet(frameSet);
-        view.ValidateCurrentPosition();
-        PlaceCamera(view);
-        ok = view.Draw(true, false) && picture.CaptureFramebuffer(0, 0, kWidth, kHeight, false);
-        view.GetDrawContext()->ReleaseRenderContext();
-    }
+    PlaceCamera(view);
+    const bool ok = exporter.Render(&picture);
+    exporter.DetachView();
     return ok || Fail("the view did not draw");
 }
 
