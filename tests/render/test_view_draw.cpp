@@ -175,23 +175,13 @@ struct FringeModel
             }
         part->SetElements(elements);
         geometry->AddPart(part);
-        auto* model = new PZDataFEMModel;
-        model->SetID(0);
-        model->SetGeometry(geometry);
-        auto* scalar = new PZDataScalarResult;
-        scalar->SetKey(5, -1);
-        auto* values = new PZDataPartScalarResult;
-        values->SetMapping(1);
+        auto* model = NewFEMModel(geometry);
+        std::vector<float> rising;
         for (int n = 0; n < 16; ++n)
-            values->AddResult(float(n % 4 + n / 4));
-        scalar->SetPartResult(0, values);
-        model->AddScalarResult(scalar);
-        auto* state = new PZDataState;
-        state->AddRef();
-        state->SetID(1);
-        state->AddFEMModel(model);
+            rising.push_back(float(n % 4 + n / 4));
+        model->AddScalarResult(NewFirstPartScalar(5, 1, rising));
         auto* database = new MemoryDatabase;
-        database->prepared[1] = state;
+        database->prepared[1] = NewHeldState(1, model);
         if (!AddDatabaseWithID(*instance, database, 1))
             return;
         frameSet = new PZFrameSet;
