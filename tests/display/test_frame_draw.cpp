@@ -35,6 +35,7 @@
 #include "render/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 #include "drawing/gl_drawing_support.h"
+#include "part_in_frame_set.h"
 #include "support/ScopedRecorder.h"
 #include "support/display_nodes.h"
 #include "support/own_instance.h"
@@ -565,13 +566,7 @@ protected:
     PZPart* AddHexPart(int mapping, const std::vector<float>& values)
     {
         PZPart* part = AddEmptyPart();
-        auto* elements = new PZDataFEMElements;
-        const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-        PZElement element;
-        element.Set(9, hex, 8);
-        EXPECT_TRUE(elements->AddElement(element));
-        auto* dataPart = new PZDataFEMPart;
-        dataPart->SetElements(elements);
+        PZDataFEMPart* dataPart = NewOneHexDataPart();
         part->SetDataPart(dataPart);
         std::vector<PZVector> points;
         for (float z : {0.0f, 1.0f})
@@ -579,7 +574,7 @@ protected:
                 points.push_back(PZVector(p.x, p.y, z));
         part->SetDisplayNodes(NewDisplayNodes(points));
         auto* ifs = new PZPartIFS;
-        EXPECT_TRUE(elements->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
+        EXPECT_TRUE(dataPart->GetElements()->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
         part->SetPartIFS(ifs);
         GiveFringe(*part, mapping, values);
         return part;
