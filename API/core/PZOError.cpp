@@ -1,5 +1,6 @@
 #include "core/PZOError.h"
 
+#include "core/PZOOwnedPointer.h"
 #include "core/PZOTrace.h"
 
 #include <cstring>
@@ -282,10 +283,7 @@ void PZError::Clear()
 
 void PZError::SetNestedError(PZError* cause)
 {
-    if (cause == m_cause)
-        return;
-    delete m_cause;
-    m_cause = cause;
+    PZReplaceOwned(m_cause, cause);
 }
 
 void PZError::SetNestedErrorCopy(const PZError& cause)

@@ -5,6 +5,7 @@
 #include "core/PZOGeometry.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOHash.h"
+#include "core/PZOOwnedPointer.h"
 #include "core/PZOString.h"
 #include "core/PZOTrace.h"
 #include "data/PZODataFEMGeometry.h"
@@ -110,9 +111,7 @@ int PZIFS::GetNodeCount(int i) const
 
 void PZIFS::SetPolygonOffsets(PZIntArray* offsets)
 {
-    if (offsets != m_offsets)
-        delete m_offsets;
-    m_offsets = offsets;
+    PZReplaceOwned(m_offsets, offsets);
     m_numPolygons = offsets ? offsets->GetCount() : 0;
 }
 
@@ -2289,14 +2288,10 @@ void PZDisplayNodes::DeleteNormals()
 
 void PZDisplayNodes::SetNodeNormals(PZNormals* normals)
 {
-    if (normals != m_nodeNormals)
-        delete m_nodeNormals;
-    m_nodeNormals = normals;
+    PZReplaceOwned(m_nodeNormals, normals);
 }
 
 void PZDisplayNodes::SetPolygonNormals(PZNormals* normals)
 {
-    if (normals != m_polygonNormals)
-        delete m_polygonNormals;
-    m_polygonNormals = normals;
+    PZReplaceOwned(m_polygonNormals, normals);
 }

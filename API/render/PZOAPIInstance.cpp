@@ -8,6 +8,7 @@
 #include "render/PZOViewManager.h"
 
 #include "core/PZOError.h"
+#include "core/PZOOwnedPointer.h"
 #include "files/PZOInfoHandler.h"
 
 #include <cstdlib>
@@ -83,16 +84,12 @@ PZInfoHandler* PZTrovikAPIInstance::SetInfoHandler(PZInfoHandler* handler)
 
 void PZTrovikAPIInstance::SetDataManager(PZDataManager* manager)
 {
-    if (manager != m_dataManager)
-        delete m_dataManager;
-    m_dataManager = manager;
+    PZReplaceOwned(m_dataManager, manager);
 }
 
 void PZTrovikAPIInstance::SetDisplayManager(PZDisplayManager* manager)
 {
-    if (manager != m_displayManager)
-        delete m_displayManager;
-    m_displayManager = manager;
+    PZReplaceOwned(m_displayManager, manager);
 }
 
 PZString& PZTrovikAPIInstance::GetApplicationName(PZString& name) const

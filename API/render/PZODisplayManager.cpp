@@ -1,5 +1,6 @@
 #include "render/PZODisplayManager.h"
 
+#include "core/PZOOwnedPointer.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
@@ -37,23 +38,17 @@ bool PZDisplayManager::Init()
 
 void PZDisplayManager::SetViewManager(PZViewManager* manager)
 {
-    if (manager != m_views)
-        delete m_views;
-    m_views = manager;
+    PZReplaceOwned(m_views, manager);
 }
 
 void PZDisplayManager::SetPlotManager(PZPlotManager* manager)
 {
-    if (manager != m_plots)
-        delete m_plots;
-    m_plots = manager;
+    PZReplaceOwned(m_plots, manager);
 }
 
 void PZDisplayManager::SetFrameSetManager(PZFrameSetManager* manager)
 {
-    if (manager != m_frameSets)
-        delete m_frameSets;
-    m_frameSets = manager;
+    PZReplaceOwned(m_frameSets, manager);
 }
 
 void PZDisplayManager::RemoveAll()

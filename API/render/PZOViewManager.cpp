@@ -1,5 +1,6 @@
 #include "render/PZOViewManager.h"
 
+#include "core/PZOOwnedPointer.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
@@ -436,8 +437,7 @@ void PZViewManager::SetTimerControl(PZTimerControl* control)
 {
     if (control == m_timerControl)
         return;
-    delete m_timerControl;
-    m_timerControl = control;
+    PZReplaceOwned(m_timerControl, control);
     // The new control has not been started: a running animation starts it now, instead of
     // waiting for ticks the deleted control will never send.
     m_timerRunning = false;

@@ -106,6 +106,24 @@ protected:
         if (m_context)
             delete m_draw.ReleaseRenderContext();
     }
+    // The 16 x 16 image seen from z = 3 through a 90 degree frustum.
+    static void LookFromZ3()
+    {
+        glViewport(0, 0, 16, 16);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-1, 1, -1, 1, 1, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -3);
+    }
+    // Black, with the depth test on.
+    static void ClearToBlack()
+    {
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     PZRenderContextWin* m_context = nullptr;
     PZDrawContext m_draw;
 };
@@ -224,16 +242,8 @@ namespace {
 // A red sphere of radius 1.5 at the origin seen from z = 3 through a 90 degree frustum.
 TEST_F(ParticleShaders, SphereIsLitAtItsCentreAndAbsentOutside)
 {
-    glViewport(0, 0, 16, 16);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-1, 1, -1, 1, 1, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0, 0, -3);
-    glEnable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    LookFromZ3();
+    ClearToBlack();
     PZParticleTraceAttributes a;
     a.draw3DPrimitives = true;
     a.drawStyle = 2;
@@ -267,13 +277,7 @@ protected:
         ParticleShaders::SetUp();
         if (!m_context)
             return;
-        glViewport(0, 0, 16, 16);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glFrustum(-1, 1, -1, 1, 1, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, -3);
+        LookFromZ3();
         a.draw3DPrimitives = true;
         a.fringes = false;
         a.relativeFeatureSize = false;
@@ -299,9 +303,7 @@ protected:
     // Red at world x on the middle row after drawing the trace on black.
     std::vector<int> RedAt(std::initializer_list<float> xs)
     {
-        glEnable(GL_DEPTH_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearToBlack();
         trace.Draw(&m_draw, a, info);
         PZParticleTraceManager::EndShaderPrograms(&m_draw);
         std::vector<int> red;
@@ -312,6 +314,13 @@ protected:
             red.push_back(pixel[0]);
         }
         return red;
+    }
+    // Particle animation at the step of the steps.
+    void AnimateAt(int step, int steps)
+    {
+        info.particleAnimation = true;
+        info.numAnimationSteps = steps;
+        info.currentAnimationStep = step;
     }
 
     PZDisplayParticleTrace trace;
@@ -354,9 +363,7 @@ TEST_F(ShaderTraces, SpheresSampleTheTraceByTimeAndShowWhereTheParticleIsNow)
     // Emit factor above 0: three animation steps sample times 0, 2 and 4; every second from
     // step 0 plus the last leaves out the middle.
     info.displayTime = 4.0f;
-    info.particleAnimation = true;
-    info.numAnimationSteps = 3;
-    info.currentAnimationStep = 0;
+    AnimateAt(0, 3);
     const struct
     {
         int emit;
@@ -378,9 +385,7 @@ TEST_F(ShaderTraces, ACometsTailReachesBackItsLengthInTimeAndAZeroLengthDrawsNoT
     a.emitFactor = 2;
     SetPoints(5);
     // One sample, at time 4: the head at x = 2.
-    info.particleAnimation = true;
-    info.numAnimationSteps = 2;
-    info.currentAnimationStep = 1;
+    AnimateAt(1, 2);
     const struct
     {
         float length;

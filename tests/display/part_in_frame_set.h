@@ -1,10 +1,15 @@
 // The frame around a display part under test: a frame set with one frame whose only part is the
-// given one, drawn with the frame set's part attribute record 0.
+// given one, drawn with the frame set's part attribute record 0; and a data part of one hexahedron.
 #pragma once
 
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
+
+#include <gtest/gtest.h>
 
 // Takes one reference to the frame set (the caller releases it); the frame owns the part.
 inline void PutPartInOneFrame(PZFrameSet& frameSet, PZPart* part)
@@ -16,4 +21,17 @@ inline void PutPartInOneFrame(PZFrameSet& frameSet, PZPart* part)
     frameSet.GetFrame(0)->SetPart(0, part);
     frameSet.SetNumPartAttributes(1);
     part->SetAttributeIndex(0);
+}
+
+// Element 0 a hexahedron over nodes 0..7; no nodes of its own.
+inline PZDataFEMPart* NewOneHexDataPart()
+{
+    auto* elements = new PZDataFEMElements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    PZElement element;
+    element.Set(9, hex, 8);
+    EXPECT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    return data;
 }

@@ -35,8 +35,10 @@
 #include "render/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 #include "drawing/gl_drawing_support.h"
+#include "part_in_frame_set.h"
 #include "support/ScopedRecorder.h"
 #include "support/display_nodes.h"
+#include "support/own_instance.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -529,13 +531,10 @@ class MinMaxLabels : public testing::Test
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
         auto* database = new PZDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
         info = new PZDataResultInfo;
         info->m_iID = kFringe.first;
         database->GetMetaData()->m_apScalarInfo.Add(info);
@@ -557,45 +556,17 @@ protected:
     // A part of n quads whose fringe data result holds the values under the mapping.
     PZPart* AddPart(int n, int mapping, const std::vector<float>& values)
     {
-        info->m_resultMapping = mapping;
-        PZFrame& frame = *frameSet->GetFrame(0);
-        const int index = frame.GetNumParts();
-        frame.SetNumParts(index + 1);
-        frameSet->SetNumPartAttributes(index + 1);
-        PZPart* part = frameSet->CreatePart();
-        part->SetAttributeIndex(index);
-        frame.SetPart(index, part);
-        GiveQuads(*part, n, float(2 * n * index), 0.0f);
-        auto* data = new PZDataPartScalarResult;
-        data->SetMapping(mapping);
-        for (float v : values)
-            EXPECT_TRUE(data->AddResult(v));
-        data->ComputeRanges();
-        auto* result = new PZPartScalarResult;
-        result->SetResultID(kFringe.first, kFringe.second);
-        result->SetDataResult(data);
-        part->SetScalarResult(result);
+        PZPart* part = AddEmptyPart();
+        GiveQuads(*part, n, float(2 * n * part->GetAttributeIndex()), 0.0f);
+        GiveFringe(*part, mapping, values);
         return part;
     }
 
     // A part of one hexahedron (nodes 0..7 of the unit cube) whose faces are its polygons.
     PZPart* AddHexPart(int mapping, const std::vector<float>& values)
     {
-        info->m_resultMapping = mapping;
-        PZFrame& frame = *frameSet->GetFrame(0);
-        const int index = frame.GetNumParts();
-        frame.SetNumParts(index + 1);
-        frameSet->SetNumPartAttributes(index + 1);
-        PZPart* part = frameSet->CreatePart();
-        part->SetAttributeIndex(index);
-        frame.SetPart(index, part);
-        auto* elements = new PZDataFEMElements;
-        const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-        PZElement element;
-        element.Set(9, hex, 8);
-        EXPECT_TRUE(elements->AddElement(element));
-        auto* dataPart = new PZDataFEMPart;
-        dataPart->SetElements(elements);
+        PZPart* part = AddEmptyPart();
+        PZDataFEMPart* dataPart = NewOneHexDataPart();
         part->SetDataPart(dataPart);
         std::vector<PZVector> points;
         for (float z : {0.0f, 1.0f})
@@ -603,8 +574,30 @@ protected:
                 points.push_back(PZVector(p.x, p.y, z));
         part->SetDisplayNodes(NewDisplayNodes(points));
         auto* ifs = new PZPartIFS;
-        EXPECT_TRUE(elements->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
+        EXPECT_TRUE(dataPart->GetElements()->CreateIFS(ifs, nullptr, 0, 0, nullptr, false, false));
         part->SetPartIFS(ifs);
+        GiveFringe(*part, mapping, values);
+        return part;
+    }
+
+    // A new last part of the frame with an attribute record of its own.
+    PZPart* AddEmptyPart()
+    {
+        PZFrame& frame = *frameSet->GetFrame(0);
+        const int index = frame.GetNumParts();
+        frame.SetNumParts(index + 1);
+        frameSet->SetNumPartAttributes(index + 1);
+        PZPart* part = frameSet->CreatePart();
+        part->SetAttributeIndex(index);
+        frame.SetPart(index, part);
+        return part;
+    }
+
+    // The fringe result with a data result of the values under the mapping, which the metadata
+    // gives too.
+    void GiveFringe(PZPart& part, int mapping, const std::vector<float>& values)
+    {
+        info->m_resultMapping = mapping;
         auto* data = new PZDataPartScalarResult;
         data->SetMapping(mapping);
         for (float v : values)
@@ -613,8 +606,7 @@ protected:
         auto* result = new PZPartScalarResult;
         result->SetResultID(kFringe.first, kFringe.second);
         result->SetDataResult(data);
-        part->SetScalarResult(result);
-        return part;
+        part.SetScalarResult(result);
     }
 
     std::vector<std::string> Labels()
@@ -814,10 +806,8 @@ PZColorLegend* AddFringeLegend(PZFrameSet& frameSet)
 
 TEST(FrameSetDraw, LegendAndImageTexturesUploadPackedAndOnlyWhenChanged)
 {
-    PZAPISetRegisterInstance(false);
-    auto* instance = new PZTrovikAPIInstance(7);
-    PZAPISetRegisterInstance(true);
-    ASSERT_TRUE(instance->Init());
+    PZTrovikAPIInstance* instance = MakeOwnInstance();
+    ASSERT_NE(instance, nullptr);
     Scene scene(1);
     scene.frameSet->SetID(4);
     scene.frameSet->AddRef();   // the manager takes one more reference

@@ -131,16 +131,11 @@ protected:
     }
     PZDataState* MakeState(int id)
     {
-        auto* model = new PZDataFEMModel;
-        model->SetID(0);
-        model->SetGeometry(geometry);
-        auto* scalar = new PZDataScalarResult;
-        scalar->SetKey(5, -1);
-        auto* values = new PZDataPartScalarResult;
-        values->SetMapping(1);
+        auto* model = NewFEMModel(geometry);
+        std::vector<float> values;
         for (int n = 0; n < 12; ++n)
-            values->AddResult(float(id * 100 + n));
-        scalar->SetPartResult(0, values);
+            values.push_back(float(id * 100 + n));
+        PZDataScalarResult* scalar = NewFirstPartScalar(5, 1, values);
         scalar->ComputeRanges();
         model->AddScalarResult(scalar);
         auto* vector = new PZDataVectorResult;
@@ -170,11 +165,7 @@ protected:
         flags->SetVisibilityPtr(bytes);
         visibility->SetPartResult(0, flags);
         model->AddVisibilityResult(visibility);
-        auto* state = new PZDataState;
-        state->AddRef();
-        state->SetID(id);
-        state->AddFEMModel(model);
-        return state;
+        return NewHeldState(id, model);
     }
     PZFrameSetManager* manager() { return instance->GetDisplayManager()->GetFrameSetManager(); }
     PZFrameGenerator* generator() { return frameSet->GetFrameGenerator(); }

@@ -5,104 +5,35 @@
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOVectorSettings.h"
-#include "files/PZOInfoHandler.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
-#include "support/QuietErrorsTest.h"
-#include "support/display_nodes.h"
+#include "support/stub_reader.h"
+#include "two_blocks.h"
 
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZOSelection.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kHex = 9;
 const PZIntPair kNodeScalar(5, -1), kElementScalar(7, -1), kFaceScalar(8, -1), kElementNodeScalar(9, -1),
     kVector(6, -1);
 
-class RecordingInfoHandler : public PZInfoHandler
-{
-public:
-    void Output(int, const PZString& text) override { lines.push_back(~text); }
-    int Count(const std::string& text) const { return int(std::count(lines.begin(), lines.end(), text)); }
-    int CountStarting(const std::string& start) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(),
-                                 [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
-    }
-    std::vector<std::string> lines;
-};
-
 // Hands out pre-computed items only while told to; an empty handed-out item is told apart from a
 // computed one by having no parts.
-class FakeInterface : public PZDataInterface
+class FakeInterface : public StubReader
 {
 public:
-    FakeInterface() : PZDataInterface(0, nullptr) {}
-    PZDataFileTypeInfo GetFileTypeInfo() const override { return PZDataFileTypeInfo(); }
-    bool CanReadFile(const PZStringArray&) override { return false; }
-    PZDataInterface* CreateInterface(PZTrovikAPIInstance*) override { return nullptr; }
-    bool Open(const PZStringArray&, PZProgress*) override { return true; }
-    bool GetMetaData(PZDatabaseMetaData&, PZProgress*) override { return true; }
     bool GetCutPlane(void*, void*, int, int, void*, PZProgress*) override { return answer; }
     bool GetIsoSurface(void*, void*, int, int, void*, PZProgress*) override { return answer; }
     bool answer = true;
 };
-
-class StaticDatabase : public PZDatabase
-{
-public:
-    bool AddState(int, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
-    bool AddStates(const PZIntArray&, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
-    bool AddSets(const PZIntArray&) override { return true; }
-};
-
-// Two unit hexahedra along x from the origin, moved by the offset; nodes x fastest (3 x 2 x 2).
-PZDataFEMPart* MakeBlock(int id, const PZVector& offset)
-{
-    auto* nodes = new PZNodes;
-    for (int z = 0; z < 2; ++z)
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                nodes->AddNode(offset + PZVector(float(x), float(y), float(z)));
-    auto* part = new PZDataFEMPart;
-    part->SetID(id);
-    part->SetNodes(nodes);
-    auto* elements = new PZDataFEMElements;
-    for (int b : {0, 1})
-    {
-        const int hex[8] = {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9};
-        PZElement element;
-        element.Set(kHex, hex, 8);
-        elements->AddElement(element);
-    }
-    part->SetElements(elements);
-    return part;
-}
 
 template <class Result, class PartResult>
 void AddToBothParts(Result* result, int mapping, int count, float value)
@@ -117,54 +48,31 @@ void AddToBothParts(Result* result, int mapping, int count, float value)
     }
 }
 
-class FrameItems : public QuietErrorsTest
+class FrameItems : public TwoBlocksTest
 {
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
-        handler = new RecordingInfoHandler;
-        handler->SetEnabled(true);
-        instance->SetInfoHandler(handler);
-        database = new StaticDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
-
-        geometry = new PZDataFEMGeometry;
-        geometry->AddRef();
-        geometry->SetID(1);
-        geometry->AddPart(MakeBlock(10, PZVector(0, 0, 0)));
-        geometry->AddPart(MakeBlock(20, PZVector(0, 5, 0)));
+        ASSERT_NO_FATAL_FAILURE(SetUpBlocks(PZVector(0, 5, 0)));
         state = MakeState();
-
-        frameSet = new PZFrameSet;
-        frameSet->SetID(1);
-        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
-        frameSet->GetFrameGenerator()->SetDatabaseID(1);
         frameSet->SetNumFrames(1);
         frameSet->SetFrame(0, frameSet->CreateFrame());
         frame = frameSet->GetFrame(0);
         frame->SetStateID(1);
         frame->SetDataState(state);
-        frameSet->SetNumPartAttributes(2);
         frame->SetNumParts(2);
         for (int i : {0, 1})
             frame->SetPart(i, MakeDisplayPart(i));
     }
     void TearDown() override
     {
-        delete instance;
-        state->Release();
-        geometry->Release();
+        TwoBlocksTest::TearDown();
+        if (state)
+            state->Release();
     }
     PZDataState* MakeState()
     {
-        auto* model = new PZDataFEMModel;
-        model->SetID(0);
-        model->SetGeometry(geometry);
+        auto* model = NewFEMModel(geometry);
         auto addScalar = [&](const PZIntPair& id, int mapping, int count)
         {
             auto* scalar = new PZDataScalarResult;
@@ -187,30 +95,17 @@ protected:
             vector->SetPartResult(p, vectors);
         }
         model->AddVectorResult(vector);
-        auto* made = new PZDataState;
-        made->AddRef();
-        made->SetID(1);
-        made->AddFEMModel(model);
-        return made;
+        return NewHeldState(1, model);
     }
     PZPart* MakeDisplayPart(int index)
     {
-        PZDataFEMPart* data = geometry->GetPart(index);
-        auto* part = new PZPart;
-        part->SetDataPart(data);
-        auto* display = new PZDisplayNodes;
-        display->SetNodes(data->GetNodes());
-        part->SetDisplayNodes(display);
-        auto* faces = new PZPartIFS;
-        AddAll(*faces, {{0, 1, 4, 3}}, {0}, {0});
-        part->SetPartIFS(faces);
+        PZPart* part = MakeBlockPart(index, {0, 1, 4, 3});
         PZDisplayPartKey key;
         key.geometryID = 1;
-        key.partID = data->GetID();
+        key.partID = geometry->GetPart(index)->GetID();
         key.stateID = 1;
         key.femModelID = 0;
         part->SetPartKey(key);
-        part->SetAttributeIndex(index);
         return part;
     }
     PZCutPlaneManager& planes() { return *frameSet->GetCutPlaneManager(); }
@@ -249,12 +144,7 @@ protected:
         return out;
     }
 
-    PZTrovikAPIInstance* instance = nullptr;
-    RecordingInfoHandler* handler = nullptr;
-    StaticDatabase* database = nullptr;
-    PZDataFEMGeometry* geometry = nullptr;
     PZDataState* state = nullptr;
-    PZFrameSet* frameSet = nullptr;
     PZFrame* frame = nullptr;
 };
 
@@ -476,13 +366,13 @@ TEST_F(FrameItems, PrecomputedItemsComeFromTheInterfaceWhenItHasThem)
     frame->UpdateIsoSurfaces(isos(), true, nullptr);
     EXPECT_EQ(frame->GetCutPlane(0)->GetNumParts(), 0);
     EXPECT_EQ(frame->GetIsoSurface(0)->GetNumParts(), 0);
-    EXPECT_EQ(handler->Count("Pre-computed cutplane read from interface."), 1);
-    EXPECT_EQ(handler->Count("Pre-computed iso surface read from interface."), 1);
+    EXPECT_EQ(handler->CountExact("Pre-computed cutplane read from interface."), 1);
+    EXPECT_EQ(handler->CountExact("Pre-computed iso surface read from interface."), 1);
 
     source->answer = false;
     frame->UpdateCutPlanes(planes(), true, nullptr);
     EXPECT_EQ(frame->GetCutPlane(0)->GetNumParts(), 2) << "a refusing interface falls through";
-    EXPECT_EQ(handler->Count("Pre-computed cutplane read from interface."), 1);
+    EXPECT_EQ(handler->CountExact("Pre-computed cutplane read from interface."), 1);
 
     // When items come from the file, the results they map take the full range, if asked.
     const char* fullRange = "Full range set for scalar result due to precomputed items";
@@ -491,11 +381,11 @@ TEST_F(FrameItems, PrecomputedItemsComeFromTheInterfaceWhenItHasThem)
     ASSERT_TRUE(frameSet->AddScalarSettings(scalar));
     isos().GetIsoSurface(iso)->SetIsoValue(2.5f);
     frameSet->UpdateVisualizationItems(nullptr);
-    EXPECT_EQ(handler->Count(fullRange), 1);
+    EXPECT_EQ(handler->CountExact(fullRange), 1);
     scalar->SetAutoFullRange(false);
     isos().GetIsoSurface(iso)->SetIsoValue(1.5f);
     frameSet->UpdateVisualizationItems(nullptr);
-    EXPECT_EQ(handler->Count(fullRange), 1);
+    EXPECT_EQ(handler->CountExact(fullRange), 1);
 }
 
 TEST_F(FrameItems, CutSurfacesCarryTheResultsThePartsSampleOntoThem)

@@ -7,55 +7,25 @@
 #include "algorithms/PZOParticleTraceGeometry.h"
 #include "algorithms/PZOParticleMethods.h"
 #include "algorithms/PZOParticleTrace.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "data/PZOGeometryRecords.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "files/PZOInfoHandler.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
-#include "support/QuietErrorsTest.h"
-#include "support/display_nodes.h"
+#include "scripted_particle_method.h"
+#include "support/stub_reader.h"
+#include "two_blocks.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kHex = 9;
-
-class RecordingInfoHandler : public PZInfoHandler
-{
-public:
-    void Output(int, const PZString& text) override { lines.push_back(~text); }
-    int Count(const std::string& text) const { return int(std::count(lines.begin(), lines.end(), text)); }
-    std::vector<std::string> lines;
-};
-
 // Hands out a two-point trace while told to.
-class FakeInterface : public PZDataInterface
+class FakeInterface : public StubReader
 {
 public:
-    FakeInterface() : PZDataInterface(0, nullptr) {}
-    PZDataFileTypeInfo GetFileTypeInfo() const override { return PZDataFileTypeInfo(); }
-    bool CanReadFile(const PZStringArray&) override { return false; }
-    PZDataInterface* CreateInterface(PZTrovikAPIInstance*) override { return nullptr; }
-    bool Open(const PZStringArray&, PZProgress*) override { return true; }
-    bool GetMetaData(PZDatabaseMetaData&, PZProgress*) override { return true; }
     bool GetParticleTrace(void*, void*, int, void* trace, PZProgress*) override
     {
         ++calls;
@@ -70,25 +40,11 @@ public:
     int calls = 0;
 };
 
-class StaticDatabase : public PZDatabase
-{
-public:
-    bool AddState(int, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
-    bool AddStates(const PZIntArray&, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
-    bool AddSets(const PZIntArray&) override { return true; }
-};
-
 // 0.5 along x and one time unit per step (backward: back); leaving the part's box reports the
 // boundary. Counts its steps.
-class ScriptedMethod : public PZParticleTraceMethod
+class ScriptedMethod : public ScriptedParticleMethod
 {
 public:
-    ScriptedMethod() : PZParticleTraceMethod(99) {}
-    bool PrepareContext(PZPart* part, const PZParticleTracePoint&, PZParticleTraceContext& context) const override
-    {
-        context.part = part;
-        return true;
-    }
     bool Step(PZParticleTraceContext& context, bool backward, const PZParticleTracePoint& in,
               PZParticleTracePoint& out) const override
     {
@@ -101,12 +57,6 @@ public:
         out.status = box.Contains(out.position) ? PZ_PARTICLE_INSIDE : PZ_PARTICLE_AT_BOUNDARY;
         return true;
     }
-    float GetMapScalar(const PZParticleTraceContext&, const PZParticleTracePoint& p) const override { return p.time; }
-    PZVector GetMapVector(const PZParticleTraceContext&, const PZParticleTracePoint&) const override { return {}; }
-    PZVector GetOrientationVector(const PZParticleTraceContext&, const PZParticleTracePoint&) const override
-    {
-        return PZVector(0, 0, 1);
-    }
     PZParticleTraceMethod* Clone() const override { return new ScriptedMethod(*this); }
     void BeginTrace() override { ++begun; }
 
@@ -114,44 +64,12 @@ public:
     int begun = 0;
 };
 
-// Two unit hexahedra along x from the offset; nodes x fastest (3 x 2 x 2).
-PZDataFEMPart* MakeBlock(int id, const PZVector& offset)
-{
-    auto* nodes = new PZNodes;
-    for (int z = 0; z < 2; ++z)
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                nodes->AddNode(offset + PZVector(float(x), float(y), float(z)));
-    auto* part = new PZDataFEMPart;
-    part->SetID(id);
-    part->SetNodes(nodes);
-    auto* elements = new PZDataFEMElements;
-    for (int b : {0, 1})
-    {
-        const int hex[8] = {b, b + 1, b + 4, b + 3, b + 6, b + 7, b + 10, b + 9};
-        PZElement element;
-        element.Set(kHex, hex, 8);
-        elements->AddElement(element);
-    }
-    part->SetElements(elements);
-    return part;
-}
-
-class FrameParticles : public QuietErrorsTest
+class FrameParticles : public TwoBlocksTest
 {
 protected:
     void SetUp() override
     {
-        PZAPISetRegisterInstance(false);
-        instance = new PZTrovikAPIInstance(7);
-        PZAPISetRegisterInstance(true);
-        ASSERT_TRUE(instance->Init());
-        handler = new RecordingInfoHandler;
-        handler->SetEnabled(true);
-        instance->SetInfoHandler(handler);
-        database = new StaticDatabase;
-        database->SetID(1);
-        ASSERT_GE(instance->GetDataManager()->AddDatabase(database), 0);
+        ASSERT_NO_FATAL_FAILURE(SetUpBlocks(PZVector(3, 0, 0)));
         // States 1, 2, 3 at times 0, 1 and 2.
         for (int id : {1, 2, 3})
         {
@@ -160,18 +78,6 @@ protected:
             info->m_fRefValue = float(id - 1);
             database->GetMetaData()->m_apStateInfo.Add(info);
         }
-
-        geometry = new PZDataFEMGeometry;
-        geometry->AddRef();
-        geometry->SetID(1);
-        geometry->AddPart(MakeBlock(10, PZVector(0, 0, 0)));
-        geometry->AddPart(MakeBlock(20, PZVector(3, 0, 0)));
-
-        frameSet = new PZFrameSet;
-        frameSet->SetID(1);
-        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
-        frameSet->GetFrameGenerator()->SetDatabaseID(1);
-        frameSet->SetNumPartAttributes(2);
         SetFrames(1);
 
         method = new ScriptedMethod;
@@ -179,11 +85,6 @@ protected:
         settings().SetMethod(method);
         settings().SetStartPosition(PZVector(1.0f, 0.5f, 0.5f));
         settings().SetExtrapolateOutOfPart(false);
-    }
-    void TearDown() override
-    {
-        delete instance;
-        geometry->Release();
     }
     void SetFrames(int count)
     {
@@ -195,22 +96,8 @@ protected:
             frame->SetStateID(f + 1);
             frame->SetNumParts(2);
             for (int i : {0, 1})
-                frame->SetPart(i, MakeDisplayPart(i));
+                frame->SetPart(i, MakeBlockPart(i, {0, 2, 11, 9}));   // the part's box comes from its face set's nodes
         }
-    }
-    PZPart* MakeDisplayPart(int index)
-    {
-        PZDataFEMPart* data = geometry->GetPart(index);
-        auto* part = new PZPart;
-        part->SetDataPart(data);
-        auto* display = new PZDisplayNodes;
-        display->SetNodes(data->GetNodes());
-        part->SetDisplayNodes(display);
-        auto* faces = new PZPartIFS;   // the part's box comes from its face set's nodes
-        AddAll(*faces, {{0, 2, 11, 9}}, {0}, {0});
-        part->SetPartIFS(faces);
-        part->SetAttributeIndex(index);
-        return part;
     }
     PZParticleTraceManager& traces() { return *frameSet->GetParticleTraceManager(); }
     PZParticleTraceSettings& settings() { return *traces().GetSettings(0); }
@@ -228,11 +115,6 @@ protected:
         return xs;
     }
 
-    PZTrovikAPIInstance* instance = nullptr;
-    RecordingInfoHandler* handler = nullptr;
-    StaticDatabase* database = nullptr;
-    PZDataFEMGeometry* geometry = nullptr;
-    PZFrameSet* frameSet = nullptr;
     ScriptedMethod* method = nullptr;
 };
 } // namespace
@@ -355,13 +237,13 @@ TEST_F(FrameParticles, PrecomputedTracesAreReadOnceAndReportedAsAllOrSome)
     database->GetMetaData()->m_bHasPrecomputedItems = true;
     EXPECT_TRUE(frame().ReadPrecomputedParticleTraces(traces(), false, nullptr));
     EXPECT_EQ(frame().GetParticleTrace(0)->GetNumPoints(), 2);
-    EXPECT_EQ(handler->Count("All pre-computed particle trace(s) read from interface."), 1);
+    EXPECT_EQ(handler->CountExact("All pre-computed particle trace(s) read from interface."), 1);
     EXPECT_TRUE(frame().ReadPrecomputedParticleTraces(traces(), false, nullptr)) << "current";
     EXPECT_EQ(source->calls, 1);
 
     source->answer = false;
     EXPECT_FALSE(frame().ReadPrecomputedParticleTraces(traces(), true, nullptr));
-    EXPECT_EQ(handler->Count("Some pre-computed particle trace(s) read from interface."), 1);
+    EXPECT_EQ(handler->CountExact("Some pre-computed particle trace(s) read from interface."), 1);
     // The frame set then integrates the traces itself.
     EXPECT_TRUE(frameSet->UpdateParticleTraces(nullptr, true));
     EXPECT_EQ(frame().GetParticleTrace(0)->GetNumPoints(), 8);

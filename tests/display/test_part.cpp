@@ -408,14 +408,7 @@ TEST(Part, ItemScalarValuesThroughTheFrame)
     bool interpolated = false;
     EXPECT_FALSE(frame.GetItemScalarValue(1, key(3), value, interpolated));   // no fringe result
 
-    auto* elements = new PZDataFEMElements;
-    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    PZElement element;
-    element.Set(9, hex, 8);
-    ASSERT_TRUE(elements->AddElement(element));
-    auto* data = new PZDataFEMPart;
-    data->SetElements(elements);
-    part.SetDataPart(data);
+    part.SetDataPart(NewOneHexDataPart());
     auto* nodeValues = new PZDataPartScalarResult;
     nodeValues->SetMapping(MAP_NODE);
     for (int i = 0; i < 8; ++i)

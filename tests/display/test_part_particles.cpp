@@ -1,9 +1,9 @@
 // One particle through one display part with a scripted method: recording, the end time, a
 // step that does not move, leaving the part, and the part's transformation.
-#include "algorithms/PZOParticleMethods.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
 #include "part_in_frame_set.h"
+#include "scripted_particle_method.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,9 @@ namespace
 {
 // Moves the particle one unit along x (back when tracing backward) and one time unit per step;
 // stands still from step stuckAt on, and reports leaving the part at step leaveAt.
-class ScriptedMethod : public PZParticleTraceMethod
+class ScriptedMethod : public ScriptedParticleMethod
 {
 public:
-    ScriptedMethod() : PZParticleTraceMethod(99) {}
-    bool PrepareContext(PZPart* part, const PZParticleTracePoint&, PZParticleTraceContext& context) const override
-    {
-        context.part = part;
-        return true;
-    }
     bool Step(PZParticleTraceContext&, bool backward, const PZParticleTracePoint& in,
               PZParticleTracePoint& out) const override
     {
@@ -34,12 +28,6 @@ public:
         if (step == leaveAt)
             out.status = PZ_PARTICLE_AT_BOUNDARY;
         return true;
-    }
-    float GetMapScalar(const PZParticleTraceContext&, const PZParticleTracePoint& p) const override { return p.time; }
-    PZVector GetMapVector(const PZParticleTraceContext&, const PZParticleTracePoint&) const override { return {}; }
-    PZVector GetOrientationVector(const PZParticleTraceContext&, const PZParticleTracePoint&) const override
-    {
-        return PZVector(0, 0, 1);
     }
     PZParticleTraceMethod* Clone() const override { return new ScriptedMethod(*this); }
 

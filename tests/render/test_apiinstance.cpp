@@ -49,11 +49,19 @@ struct CountedViewManager : PZViewManager
 
 bool AbortWhenArgumentIsSeven(const PZAbortCheckRecord* record) { return record && record->argument == 7; }
 
-TEST(APIInstance, DisplayManagerHoldsAViewManagerThatAnswersTheDisplayModel)
+// The library started through its entry point while registration is off: an instance the caller
+// deletes, not the process-wide one.
+PZTrovikAPIInstance* InitUnregistered()
 {
     PZAPISetRegisterInstance(false);
     PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
     PZAPISetRegisterInstance(true);
+    return instance;
+}
+
+TEST(APIInstance, DisplayManagerHoldsAViewManagerThatAnswersTheDisplayModel)
+{
+    PZTrovikAPIInstance* instance = InitUnregistered();
     ASSERT_NE(instance, nullptr);
     PZDisplayManager* display = instance->GetDisplayManager();
     ASSERT_NE(display, nullptr);
@@ -88,9 +96,7 @@ TEST(APIInstance, DisplayManagerHoldsAViewManagerThatAnswersTheDisplayModel)
 
 TEST(APIInstance, UnregisteredInstanceIsNotTheSingleton)
 {
-    PZAPISetRegisterInstance(false);
-    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
-    PZAPISetRegisterInstance(true);
+    PZTrovikAPIInstance* instance = InitUnregistered();
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(PZAPIGetInstance(), nullptr);
     delete instance;
@@ -221,9 +227,7 @@ TEST(APIInstance, DestructionStopsTheTimerBeforeAnyServiceGoes)
 
 TEST(DisplayManager, RemoveAllEmptiesViewsAndBothManagers)
 {
-    PZAPISetRegisterInstance(false);
-    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
-    PZAPISetRegisterInstance(true);
+    PZTrovikAPIInstance* instance = InitUnregistered();
     ASSERT_NE(instance, nullptr);
     PZDisplayManager* display = instance->GetDisplayManager();
     auto* view = new PZView(0);

@@ -26,6 +26,12 @@ protected:
             GTEST_SKIP() << "no off-screen OpenGL context";
         view.SetViewport(0, 0, 16, 12);
     }
+    // The exporter in the mode, attached to the view.
+    bool Attach(PZImageExporter& exporter, bool pbuffer)
+    {
+        exporter.SetUsePBuffer(pbuffer);
+        return exporter.AttachView(&view);
+    }
 
     SceneView view;
     TempFolder folder;
@@ -152,8 +158,7 @@ TEST_F(ImageExport, FilesOfEveryTypeShowTheScene)
     for (bool pbuffer : {false, true})
     {
         PZImageExporter exporter;
-        exporter.SetUsePBuffer(pbuffer);
-        ASSERT_TRUE(exporter.AttachView(&view));
+        ASSERT_TRUE(Attach(exporter, pbuffer));
         ASSERT_TRUE(exporter.Render(nullptr));
         for (const Case& c : cases)
         {
@@ -253,8 +258,7 @@ TEST_F(ImageExport, TheClipboardSinkGetsAPackedDIB)
     for (bool pbuffer : {false, true})
     {
         PZImageExporter exporter;
-        exporter.SetUsePBuffer(pbuffer);
-        ASSERT_TRUE(exporter.AttachView(&view));
+        ASSERT_TRUE(Attach(exporter, pbuffer));
         PZSetClipboardSink(nullptr, nullptr);
         EXPECT_FALSE(exporter.CopyToClipboard(true));
         Clipboard clipboard;

@@ -37,6 +37,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,23 +176,13 @@ struct FringeModel
             }
         part->SetElements(elements);
         geometry->AddPart(part);
-        auto* model = new PZDataFEMModel;
-        model->SetID(0);
-        model->SetGeometry(geometry);
-        auto* scalar = new PZDataScalarResult;
-        scalar->SetKey(5, -1);
-        auto* values = new PZDataPartScalarResult;
-        values->SetMapping(1);
+        auto* model = NewFEMModel(geometry);
+        std::vector<float> rising;
         for (int n = 0; n < 16; ++n)
-            values->AddResult(float(n % 4 + n / 4));
-        scalar->SetPartResult(0, values);
-        model->AddScalarResult(scalar);
-        auto* state = new PZDataState;
-        state->AddRef();
-        state->SetID(1);
-        state->AddFEMModel(model);
+            rising.push_back(float(n % 4 + n / 4));
+        model->AddScalarResult(NewFirstPartScalar(5, 1, rising));
         auto* database = new MemoryDatabase;
-        database->prepared[1] = state;
+        database->prepared[1] = NewHeldState(1, model);
         if (!AddDatabaseWithID(*instance, database, 1))
             return;
         frameSet = new PZFrameSet;
@@ -266,6 +257,17 @@ struct ModelPicture
     FringeModel model;
     PictureView picture;
 };
+
+// Runs the check on the view of a fringe model picture of the size; skipped without an off-screen
+// context.
+void WithModelPicture(int width, int height, const std::function<void(PZView&)>& check)
+{
+    ModelPicture scene(width, height);
+    ASSERT_TRUE(scene.model.generated);
+    if (!scene.picture.ready)
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    check(scene.picture.view);
+}
 
 }   // namespace
 
@@ -386,39 +388,33 @@ TEST(ViewDraw, TheFlipbookShowsStoredStepsUntilAStampChanges)
 // cross and a drop shadow behind it.
 TEST(ViewDraw, AFringeModelWithLegendInfoBoxAxisCrossAndShadow)
 {
-    ModelPicture scene(160, 120);
-    ASSERT_TRUE(scene.model.generated);
-    if (!scene.picture.ready)
-        GTEST_SKIP() << "no off-screen OpenGL context";
-    PZView& view = scene.picture.view;
-    view.GetViewSettings().GetAxisCross().SetBoxSize(50, 50);
-    view.GetViewSettings().GetDropShadow().SetEnabled(true);
-    view.GetViewSettings().GetDropShadow().SetPlaneMode(0);
-    view.GetViewSettings().GetInfoBox().SetUserMode(true);
-    view.GetViewSettings().GetInfoBox().SetCustomText("Fringe");
-    view.GetViewSettings().GetInfoBox().SetWidth(60);
-    // Seen from the front and above, so the shadow lies on the floor below the model.
-    view.GetNavigationHandler()->LookAt(PZVector(1.5f, -5.0f, 5.0f), PZVector(1.5f, 1.5f, 0.0f), PZVector(0, 0, 1));
-    ASSERT_TRUE(view.Draw(true, false));
-    EXPECT_TRUE(reference_image::MatchesReference("view_fringe_model", 160, 120));
+    WithModelPicture(160, 120, [](PZView& view) {
+        view.GetViewSettings().GetAxisCross().SetBoxSize(50, 50);
+        view.GetViewSettings().GetDropShadow().SetEnabled(true);
+        view.GetViewSettings().GetDropShadow().SetPlaneMode(0);
+        view.GetViewSettings().GetInfoBox().SetUserMode(true);
+        view.GetViewSettings().GetInfoBox().SetCustomText("Fringe");
+        view.GetViewSettings().GetInfoBox().SetWidth(60);
+        // Seen from the front and above, so the shadow lies on the floor below the model.
+        view.GetNavigationHandler()->LookAt(PZVector(1.5f, -5.0f, 5.0f), PZVector(1.5f, 1.5f, 0.0f), PZVector(0, 0, 1));
+        ASSERT_TRUE(view.Draw(true, false));
+        EXPECT_TRUE(reference_image::MatchesReference("view_fringe_model", 160, 120));
+    });
 }
 
 // An opaque plot over the whole view hides the model, the texts and the logo; the border stays.
 TEST(ViewDraw, AFullViewPlotLeavesOnlyPlotsAndTheBorder)
 {
-    ModelPicture scene(64, 48);
-    ASSERT_TRUE(scene.model.generated);
-    if (!scene.picture.ready)
-        GTEST_SKIP() << "no off-screen OpenGL context";
-    PZView& view = scene.picture.view;
-    auto* plot = new PZPlot;
-    plot->SetRelativePlacement(PZRect(-1.0f, -1.0f, 1.0f, 1.0f));
-    plot->SetBackgroundAlpha(255);
-    plot->SetBackgroundColor(PZColorByte(230, 230, 230));
-    view.AddPlot(plot);
-    view.SetShowBorder(true);
-    ASSERT_TRUE(view.Draw(true, false));
-    EXPECT_TRUE(reference_image::MatchesReference("view_full_plot", 64, 48));
+    WithModelPicture(64, 48, [](PZView& view) {
+        auto* plot = new PZPlot;
+        plot->SetRelativePlacement(PZRect(-1.0f, -1.0f, 1.0f, 1.0f));
+        plot->SetBackgroundAlpha(255);
+        plot->SetBackgroundColor(PZColorByte(230, 230, 230));
+        view.AddPlot(plot);
+        view.SetShowBorder(true);
+        ASSERT_TRUE(view.Draw(true, false));
+        EXPECT_TRUE(reference_image::MatchesReference("view_full_plot", 64, 48));
+    });
 }
 
 // What hooks and the drop shadow leave behind: the switches are unknown again, but the pass

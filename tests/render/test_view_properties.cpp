@@ -24,6 +24,7 @@
 #include "render/PZOViewTextManager.h"
 #include "support/QuietErrorsTest.h"
 #include "support/own_instance.h"
+#include "support/stub_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,10 @@
 namespace
 {
 // One 2D plot (block 40) with two variables on either axis.
-class PlotReader : public PZDataInterface
+class PlotReader : public StubReader
 {
 public:
-    PlotReader() : PZDataInterface(99, nullptr) {}
-    PZDataFileTypeInfo GetFileTypeInfo() const override { return PZDataFileTypeInfo(); }
-    bool CanReadFile(const PZStringArray&) override { return false; }
-    PZDataInterface* CreateInterface(PZTrovikAPIInstance*) override { return nullptr; }
-    bool Open(const PZStringArray&, PZProgress*) override { return true; }
+    PlotReader() : StubReader(99) {}
     bool GetMetaData(PZDatabaseMetaData&, PZProgress*) override { return false; }
 
     int GetNum2DPlots() override { return 1; }

@@ -1,7 +1,10 @@
-// A database whose states come from memory, and an information handler that keeps its lines:
-// the fixtures of tests that generate display models without files.
+// A database whose states come from memory, one that loads nothing, and an information handler
+// that keeps its lines: the fixtures of tests that make display models without files.
 #pragma once
 
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataResults.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "files/PZOInfoHandler.h"
@@ -21,6 +24,14 @@ public:
     {
         return int(std::count_if(lines.begin(), lines.end(),
                                  [&](const std::string& line) { return line.find(piece) != std::string::npos; }));
+    }
+    // Lines that are the text and nothing more.
+    int CountExact(const std::string& text) const { return int(std::count(lines.begin(), lines.end(), text)); }
+    // Lines that begin with the start.
+    int CountStarting(const std::string& start) const
+    {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.rfind(start, 0) == 0; }));
     }
     std::vector<std::string> lines;
 };
@@ -57,3 +68,44 @@ public:
     std::set<int> failing;
     int loads = 0;
 };
+
+// Every load succeeds without adding a state: for frames that are handed their data states.
+class NoLoadDatabase : public PZDatabase
+{
+public:
+    bool AddState(int, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
+    bool AddStates(const PZIntArray&, const PZDataStateRequest&, bool, PZProgress*) override { return true; }
+    bool AddSets(const PZIntArray&) override { return true; }
+};
+
+// FEM model 0 over the geometry.
+inline PZDataFEMModel* NewFEMModel(PZDataFEMGeometry* geometry)
+{
+    auto* model = new PZDataFEMModel;
+    model->SetID(0);
+    model->SetGeometry(geometry);
+    return model;
+}
+
+// Scalar result (id, no section) of the geometry's first part: the values under the mapping.
+inline PZDataScalarResult* NewFirstPartScalar(int id, int mapping, const std::vector<float>& values)
+{
+    auto* part = new PZDataPartScalarResult;
+    part->SetMapping(mapping);
+    for (float v : values)
+        part->AddResult(v);
+    auto* scalar = new PZDataScalarResult;
+    scalar->SetKey(id, -1);
+    scalar->SetPartResult(0, part);
+    return scalar;
+}
+
+// A state of the one model with one reference, which the caller or MemoryDatabase::prepared holds.
+inline PZDataState* NewHeldState(int id, PZDataFEMModel* model)
+{
+    auto* state = new PZDataState;
+    state->AddRef();
+    state->SetID(id);
+    state->AddFEMModel(model);
+    return state;
+}
