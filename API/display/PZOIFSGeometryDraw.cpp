@@ -329,14 +329,22 @@ void PZIFS::DrawPolygonRange(const PZIFSDrawWalk& walk, int first, int last, int
         return;
     }
     PZDrawSeam* seam = PZGetDrawSeam();
-    seam->Begin(PrimitiveOf(nodeCount));
-    if (!walk.flags)
-        for (int p = first; p <= last; ++p)
-            walk.SendPolygon(*this, p);
-    else
-        for (int p = first; p <= last; ++p)
-            if (walk.IsShown(p))
-                walk.SendPolygon(*this, p);
+    const unsigned int mode = PrimitiveOf(nodeCount);
+    seam->Begin(mode);
+    int sent = 0;   // polygons since the last flush, sliced as in DrawBatched
+    for (int p = first; p <= last; ++p)
+    {
+        if (walk.flags && !walk.IsShown(p))
+            continue;
+        if (++sent > kFlushPolygons)
+        {
+            seam->End();
+            seam->Flush();
+            seam->Begin(mode);
+            sent = 1;
+        }
+        walk.SendPolygon(*this, p);
+    }
     seam->End();
 }
 
