@@ -146,12 +146,17 @@ void PZIFSDrawWalk::SendPolygon(const PZIFS& ifs, int polygon) const
     }
 }
 
+// Polygons per slice handed to the driver with a flush: few enough to keep a software
+// rasteriser's binning memory small, enough that the flushes cost nothing beside the polygons.
+constexpr int kFlushPolygons = 4096;
+
 void PZIFSDrawWalk::DrawBatched(const PZIFS& ifs, const int* list, int first, int count, PZIntArray* singles,
                                 PZIntArray* pairs) const
 {
     PZDrawSeam* seam = PZGetDrawSeam();
     const int numPolygons = ifs.GetNumPolygons();
     int open = 0;   // node count of the open batch (3 or 4), 0 when none is open
+    int sent = 0;   // polygons since the last flush
     for (int i = 0; i < count; ++i)
     {
         const int p = list ? list[i] : first + i;
@@ -165,10 +170,19 @@ void PZIFSDrawWalk::DrawBatched(const PZIFS& ifs, const int* list, int first, in
                 collected->AddGrow(p);
             continue;
         }
-        if (n != open && open != 0)
+        // A big face set goes to the driver in slices: a software rasteriser starts on each
+        // slice while the next is sent and reuses its binning memory, instead of holding the
+        // whole set's triangles until the frame ends. The picture is the same.
+        const bool slice = ++sent > kFlushPolygons;
+        if ((n != open || slice) && open != 0)
         {
             seam->End();
             open = 0;
+        }
+        if (slice)
+        {
+            seam->Flush();
+            sent = 1;
         }
         if (n > 4)
         {
@@ -315,14 +329,22 @@ void PZIFS::DrawPolygonRange(const PZIFSDrawWalk& walk, int first, int last, int
         return;
     }
     PZDrawSeam* seam = PZGetDrawSeam();
-    seam->Begin(PrimitiveOf(nodeCount));
-    if (!walk.flags)
-        for (int p = first; p <= last; ++p)
-            walk.SendPolygon(*this, p);
-    else
-        for (int p = first; p <= last; ++p)
-            if (walk.IsShown(p))
-                walk.SendPolygon(*this, p);
+    const unsigned int mode = PrimitiveOf(nodeCount);
+    seam->Begin(mode);
+    int sent = 0;   // polygons since the last flush, sliced as in DrawBatched
+    for (int p = first; p <= last; ++p)
+    {
+        if (walk.flags && !walk.IsShown(p))
+            continue;
+        if (++sent > kFlushPolygons)
+        {
+            seam->End();
+            seam->Flush();
+            seam->Begin(mode);
+            sent = 1;
+        }
+        walk.SendPolygon(*this, p);
+    }
     seam->End();
 }
 

@@ -95,6 +95,20 @@ TEST(IFSDraw, QuadsInOneBatchAndSortedMixInOneBatchPerNodeCount)
     EXPECT_EQ(rec.Count(Calls::VERTEX), 14);
 }
 
+// A big uniform face set goes out in flushed slices of 4096 polygons, each polygon once.
+TEST(IFSDraw, BigUniformFaceSetGoesOutInFlushedSlices)
+{
+    PZIFS triangles;
+    const int count = 2 * 4096 + 1;
+    Build(triangles, std::vector<std::vector<int>>(count, {0, 1, 4}));
+    Fixture f(count);
+    ScopedRecorder rec;
+    triangles.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, nullptr);
+    EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(3, GL_TRIANGLES));
+    EXPECT_EQ(rec.Count(Calls::FLUSH), 2);
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 3 * count);
+}
+
 TEST(IFSDraw, CreaseNodeTakesThePolygonNormalInEitherHandover)
 {
     PZIFS quad;

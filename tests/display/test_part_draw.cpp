@@ -165,6 +165,21 @@ TEST(PartDraw, UniformQuadsInOneBatchTestFlagsOnlyWhenSomeAreSet)
     EXPECT_EQ(rec.Count(Calls::VERTEX), 8);
 }
 
+// A big face set reaches the driver in slices of 4096 polygons with a flush between them; every
+// polygon is sent once, in its order, whatever kinds the slices cut through.
+TEST(PartDraw, BigFaceSetsGoOutInFlushedSlices)
+{
+    std::vector<std::vector<int>> polygons(2 * 4096 + 10, kQuads[0]);
+    polygons[4095] = kMixed[0];   // a triangle at the end of the first slice
+    Scene scene(polygons);
+    ScopedRecorder rec;
+    scene.Draw();
+    EXPECT_EQ(rec.Count(Calls::FLUSH), 2);
+    EXPECT_EQ(rec.Count(Calls::VERTEX), 4 * int(polygons.size()) - 1);
+    EXPECT_EQ(BeginModes(rec), (std::vector<unsigned>{GL_QUADS, GL_TRIANGLES, GL_QUADS, GL_QUADS}));
+    ExpectBalanced(rec, scene.context);
+}
+
 TEST(PartDraw, FilteredPolygonLeftOutByFringePaintersOnly)
 {
     Scene scene;
