@@ -97,6 +97,39 @@ void FinishItemPart(PZFrame& frame, const PZPart& source, PZPart& part, int inde
         part.UpdateContourLines();
 }
 
+// Empties the item and gives it its settings; true when the database's interface then filled it
+// with a pre-computed item (the message says so).
+template <class Item, class Settings, class Read>
+bool ResetOrReadPrecomputed(const PZFrame& frame, const Settings& settings, Item& item, const char* message, Read read)
+{
+    item.ClearParts();
+    item.SetSettings(settings);
+    PZDataInterface* source = PZFramePrecomputedInterface(frame);
+    if (!source || !read(*source))
+        return false;
+    PZFrameInfoMessage(frame, "%s", message);
+    return true;
+}
+
+// One item part per shown part of the frame, made from it by makePart (null: none for that part).
+template <class Item, class MakePart>
+void AddItemParts(PZFrame& frame, Item& item, int index, bool visiblePartsOnly, const PZIntPair& contourID,
+                  MakePart makePart)
+{
+    for (int i = 0; i < frame.GetNumParts(); ++i)
+    {
+        const PZPart* source = frame.GetPart(i);
+        if (!source || SkippedAsInvisible(*source, visiblePartsOnly))
+            continue;
+        PZPart* part = makePart(*source);
+        if (!part)
+            continue;
+        FinishItemPart(frame, *source, *part, index, contourID);
+        if (item.AddPart(part) < 0)
+            delete part;
+    }
+}
+
 // The update pass shared by the surface kinds: sync, then recompute the stale items.
 template <class Array, class Manager, class Settings, class Compute>
 bool UpdateItems(Array& items, const Manager& manager, bool synced, bool force, Compute compute)
@@ -219,15 +252,12 @@ bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZD
 {
     PZStopWatch watch;
     watch.Start();
-    item.ClearParts();
-    item.SetSettings(settings);
-    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
-        source && source->GetCutPlane(this, const_cast<PZCutPlaneSettings*>(&settings), GetStateID(), index, &item,
-                                      progress))
-    {
-        PZFrameInfoMessage(*this, "Pre-computed cutplane read from interface.");
+    if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed cutplane read from interface.",
+                               [&](PZDataInterface& source) {
+                                   return source.GetCutPlane(this, const_cast<PZCutPlaneSettings*>(&settings),
+                                                             GetStateID(), index, &item, progress);
+                               }))
         return true;
-    }
 
     // A plane attached to a part moves with that part's transformation.
     PZCutPlaneSettings plane = settings;
@@ -243,18 +273,8 @@ bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZD
         plane.SetNormal(normal);
     }
 
-    for (int i = 0; i < GetNumParts(); ++i)
-    {
-        const PZPart* source = m_parts[i];
-        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
-            continue;
-        PZPart* part = source->CreateCutPlanePart(plane);
-        if (!part)
-            continue;
-        FinishItemPart(*this, *source, *part, index, settings.GetContourResultID());
-        if (item.AddPart(part) < 0)
-            delete part;
-    }
+    AddItemParts(*this, item, index, settings.IsVisiblePartsOnly(), settings.GetContourResultID(),
+                 [&](const PZPart& source) { return source.CreateCutPlanePart(plane); });
 
     PZBoundingBox box;
     if (settings.GetComputeGrid() && GetBoundingBox(box, 0, false, true, false))
@@ -269,28 +289,15 @@ bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index,
 {
     PZStopWatch watch;
     watch.Start();
-    item.ClearParts();
-    item.SetSettings(settings);
-    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
-        source && source->GetIsoSurface(this, const_cast<PZIsoSurfaceSettings*>(&settings), GetStateID(), index,
-                                        &item, progress))
-    {
-        PZFrameInfoMessage(*this, "Pre-computed iso surface read from interface.");
+    if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed iso surface read from interface.",
+                               [&](PZDataInterface& source) {
+                                   return source.GetIsoSurface(this, const_cast<PZIsoSurfaceSettings*>(&settings),
+                                                               GetStateID(), index, &item, progress);
+                               }))
         return true;
-    }
 
-    for (int i = 0; i < GetNumParts(); ++i)
-    {
-        const PZPart* source = m_parts[i];
-        if (!source || SkippedAsInvisible(*source, settings.IsVisiblePartsOnly()))
-            continue;
-        PZPart* part = source->CreateIsoSurfacePart(settings);
-        if (!part)
-            continue;
-        FinishItemPart(*this, *source, *part, index, settings.GetContourResultID());
-        if (item.AddPart(part) < 0)
-            delete part;
-    }
+    AddItemParts(*this, item, index, settings.IsVisiblePartsOnly(), settings.GetContourResultID(),
+                 [&](const PZPart& source) { return source.CreateIsoSurfacePart(settings); });
     PZFrameInfoMessage(*this, "Iso surface (%d) computed. Time: %s", index + 1, ~watch.GetSecondsText());
     return true;
 }
@@ -300,15 +307,12 @@ bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index,
 {
     PZStopWatch watch;
     watch.Start();
-    item.ClearParts();
-    item.SetSettings(settings);
-    if (PZDataInterface* source = PZFramePrecomputedInterface(*this);
-        source && source->GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings), GetStateID(), index,
-                                        &item, progress))
-    {
-        PZFrameInfoMessage(*this, "Pre-computed cut surface read from interface.");
+    if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed cut surface read from interface.",
+                               [&](PZDataInterface& source) {
+                                   return source.GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings),
+                                                               GetStateID(), index, &item, progress);
+                               }))
         return true;
-    }
     // Without a surface there is nothing to carry results (the normals would have no faces).
     if (!settings.GetSurface() || !settings.GetNodes())
         return false;
