@@ -124,6 +124,38 @@ struct Setup
     }
 };
 
+// The block as geometry 1 with one FEM part, and node scalar 5 (n % 1000) for a state: the
+// geometry holds one reference of the caller's; the elements stay reachable for the baselines.
+struct BlockModel
+{
+    PZDataFEMGeometry* geometry;
+    PZDataFEMPart* part;
+    PZDataFEMElements* elements;
+    PZDataScalarResult* scalar;
+    PZDataPartScalarResult* values;
+    int numNodes;
+};
+
+BlockModel MakeBlockModel(int side)
+{
+    HexGrid grid(side);
+    BlockModel block{new PZDataFEMGeometry, new PZDataFEMPart, grid.elements,
+                     new PZDataScalarResult, new PZDataPartScalarResult, grid.nodes->GetNumNodes()};
+    block.geometry->AddRef();
+    block.geometry->SetID(1);
+    block.part->SetID(1);
+    block.part->SetNodes(grid.nodes);
+    block.part->SetElements(grid.elements);
+    block.geometry->AddPart(block.part);
+    block.scalar->SetKey(5, -1);
+    block.values->SetMapping(1);
+    block.values->SetNumResults(block.numNodes, false);
+    for (int n = 0; n < block.numNodes; ++n)
+        (*block.values->GetValues())[n] = float(n % 1000);
+    block.scalar->SetPartResult(0, block.values);
+    return block;
+}
+
 void BM_Block(benchmark::State& st)
 {
     constexpr int kSide = 100;
@@ -132,24 +164,10 @@ void BM_Block(benchmark::State& st)
     for (auto _ : st)
     {
         st.PauseTiming();
-        HexGrid grid(kSide);
-        const int numNodes = grid.nodes->GetNumNodes();
-        auto* geometry = new PZDataFEMGeometry;
-        geometry->AddRef();
-        geometry->SetID(1);
-        auto* part = new PZDataFEMPart;
-        part->SetID(1);
-        part->SetNodes(grid.nodes);
-        part->SetElements(grid.elements);
-        geometry->AddPart(part);
-        auto* scalar = new PZDataScalarResult;
-        scalar->SetKey(5, -1);
-        auto* values = new PZDataPartScalarResult;
-        values->SetMapping(1);
-        values->SetNumResults(numNodes, false);
-        for (int n = 0; n < numNodes; ++n)
-            (*values->GetValues())[n] = float(n % 1000);
-        scalar->SetPartResult(0, values);
+        const BlockModel block = MakeBlockModel(kSide);
+        PZDataFEMGeometry* geometry = block.geometry;
+        PZDataScalarResult* scalar = block.scalar;
+        const int numNodes = block.numNodes;
         {
             Setup setup;
             setup.AddState(1, geometry, scalar);
@@ -160,9 +178,9 @@ void BM_Block(benchmark::State& st)
             // build alone below meet the same memory.
             {
                 auto* warm = new PZPartIFS;
-                grid.elements->CreateIFS(warm, nullptr, 0, 0, nullptr, true, false);
+                block.elements->CreateIFS(warm, nullptr, 0, 0, nullptr, true, false);
                 delete warm;
-                grid.elements->FreeNeighbourInformation();
+                block.elements->FreeNeighbourInformation();
             }
             malloc_trim(0);
             ResetPeak();
@@ -179,14 +197,14 @@ void BM_Block(benchmark::State& st)
             const auto t5 = Clock::now();
 
             // The face-set build alone, with its own peak, after the runs.
-            grid.elements->FreeNeighbourInformation();
+            block.elements->FreeNeighbourInformation();
             malloc_trim(0);
             ResetPeak();
             const long before = StatusKilobytes("VmRSS:");
             const size_t heapBeforeAlone = HeapInUse();
             const auto t0 = Clock::now();
             auto* alone = new PZPartIFS;
-            grid.elements->CreateIFS(alone, nullptr, 0, 0, nullptr, true, false);
+            block.elements->CreateIFS(alone, nullptr, 0, 0, nullptr, true, false);
             const auto t1 = Clock::now();
             const long ifsPeak = StatusKilobytes("VmHWM:") - before;
             const size_t ifsHeap = HeapInUse();
@@ -270,24 +288,9 @@ void BM_CutPlane(benchmark::State& st)
     for (auto _ : st)
     {
         st.PauseTiming();
-        HexGrid grid(kSide);
-        const int numNodes = grid.nodes->GetNumNodes();
-        auto* geometry = new PZDataFEMGeometry;
-        geometry->AddRef();
-        geometry->SetID(1);
-        auto* part = new PZDataFEMPart;
-        part->SetID(1);
-        part->SetNodes(grid.nodes);
-        part->SetElements(grid.elements);
-        geometry->AddPart(part);
-        auto* scalar = new PZDataScalarResult;
-        scalar->SetKey(5, -1);
-        auto* values = new PZDataPartScalarResult;
-        values->SetMapping(1);
-        values->SetNumResults(numNodes, false);
-        for (int n = 0; n < numNodes; ++n)
-            (*values->GetValues())[n] = float(n % 1000);
-        scalar->SetPartResult(0, values);
+        const BlockModel block = MakeBlockModel(kSide);
+        PZDataFEMGeometry* geometry = block.geometry;
+        PZDataScalarResult* scalar = block.scalar;
         {
             Setup setup;
             setup.AddState(1, geometry, scalar);
@@ -309,8 +312,8 @@ void BM_CutPlane(benchmark::State& st)
             for (int run = 0; run < 3; ++run)
             {
                 auto a = Clock::now();
-                delete part->ComputeCutPlaneSurface(*planes.GetCutPlane(index), 1, PZGetNodes(source->GetDrawNodes()),
-                                                    flags, values->GetValues(), nullptr, 99, nullptr);
+                delete block.part->ComputeCutPlaneSurface(*planes.GetCutPlane(index), 1, PZGetNodes(source->GetDrawNodes()),
+                                                    flags, block.values->GetValues(), nullptr, 99, nullptr);
                 auto b = Clock::now();
                 alone = std::min(alone, Seconds(a, b));
                 a = Clock::now();
