@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for this project and builds it.
 #   ./setup.sh          install missing packages, configure and build
-#   ./setup.sh --packages  only install missing packages
 #   ./setup.sh --run    the same, then run the main job on the bundled sample data
 #   ./setup.sh --test   the same, then run every test
+#   ./setup.sh --packages  only install the missing packages
 # Installing is idempotent: when every package is present, apt is not touched.
 set -euo pipefail
 cd "$(dirname "$0")"
