@@ -8,7 +8,11 @@ names no file of the tree (a system or library header) is ignored. An include in
 including file's layer may not use is reported with the file, the line and both layers, and the
 check fails. Sideways (same layer) and downward includes pass.
 
-Usage: check-layers.py [--root DIR] [--table FILE]
+Includes still waiting for their move are listed in tools/layers-pending.txt ("file include" per
+line); they are counted but do not fail the check, and an entry that no longer occurs fails it, so
+the list only shrinks.
+
+Usage: check-layers.py [--root DIR] [--table FILE] [--pending FILE]
 """
 
 import argparse
@@ -77,11 +81,21 @@ def resolve(including, target, files):
     return None
 
 
-def check(root, table_lines):
-    """Returns the list of violation texts ("file:line: ...")."""
+def read_pending(lines):
+    """The set of (file, include) pairs still waiting for their move."""
+    pending = set()
+    for raw in lines:
+        words = raw.split("#", 1)[0].split()
+        if len(words) == 2:
+            pending.add((words[0], words[1]))
+    return pending
+
+
+def check(root, table_lines, pending=frozenset()):
+    """Returns the list of violation texts ("file:line: ..."); pending (file, include) pairs pass."""
     order, allowed = read_table(table_lines)
     files = source_files(root)
-    problems = []
+    problems, seen = [], set()
     for path in sorted(files):
         layer = layer_of(path, order)
         if layer is None:
@@ -98,8 +112,13 @@ def check(root, table_lines):
                 target_layer = layer_of(target, order)
                 if target_layer is None or target_layer in allowed[layer]:
                     continue
+                if (path, match.group(2)) in pending:
+                    seen.add((path, match.group(2)))
+                    continue
                 problems.append(f"{path}:{number}: layer {layer} includes {match.group(2)} "
                                 f"of layer {target_layer}, which is not beneath it")
+    for path, include in sorted(set(pending) - seen):
+        problems.append(f"{path}: the pending include of {include} is gone; remove it from the list")
     return problems
 
 
@@ -108,10 +127,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--table", default=os.path.join(here, "layers.txt"))
+    parser.add_argument("--pending", default=os.path.join(here, "layers-pending.txt"))
     args = parser.parse_args()
+    pending = set()
+    if os.path.exists(args.pending):
+        with open(args.pending, encoding="utf-8") as listed:
+            pending = read_pending(listed)
     try:
         with open(args.table, encoding="utf-8") as table:
-            problems = check(args.root, table.readlines())
+            problems = check(args.root, table.readlines(), pending)
     except TableError as error:
         print(f"{args.table}: {error}", file=sys.stderr)
         return 2
@@ -120,7 +144,8 @@ def main():
     if problems:
         print(f"layer check: {len(problems)} include(s) break the order of {args.table}", file=sys.stderr)
         return 1
-    print("layer check: every include goes sideways or down")
+    waiting = f" ({len(pending)} listed in {args.pending} still wait for their move)" if pending else ""
+    print("layer check: every include goes sideways or down" + waiting)
     return 0
 
 

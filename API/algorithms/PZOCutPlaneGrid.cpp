@@ -6,7 +6,7 @@
 #include "core/PZOGeometryMath.h"
 #include "core/PZONumeric.h"
 #include "data/PZODataResults.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"

@@ -3,7 +3,7 @@
 #include "core/PZOError.h"
 #include "display/PZOPart.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <new>
 

@@ -13,7 +13,7 @@
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"

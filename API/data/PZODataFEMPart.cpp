@@ -1,6 +1,6 @@
 #include "data/PZODataFEMPart.h"
 
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
@@ -14,10 +14,10 @@
 #include "data/PZODatabaseAccess.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <algorithm>
 #include <cstring>
