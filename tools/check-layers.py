@@ -8,11 +8,7 @@ names no file of the tree (a system or library header) is ignored. An include in
 including file's layer may not use is reported with the file, the line and both layers, and the
 check fails. Sideways (same layer) and downward includes pass.
 
-Includes still waiting for their move are listed in tools/layers-pending.txt ("file include" per
-line); they are counted but do not fail the check, and an entry that no longer occurs fails it, so
-the list only shrinks.
-
-Usage: check-layers.py [--root DIR] [--table FILE] [--pending FILE]
+Usage: check-layers.py [--root DIR] [--table FILE]
 """
 
 import argparse
@@ -81,21 +77,11 @@ def resolve(including, target, files):
     return None
 
 
-def read_pending(lines):
-    """The set of (file, include) pairs still waiting for their move."""
-    pending = set()
-    for raw in lines:
-        words = raw.split("#", 1)[0].split()
-        if len(words) == 2:
-            pending.add((words[0], words[1]))
-    return pending
-
-
-def check(root, table_lines, pending=frozenset()):
-    """Returns the list of violation texts ("file:line: ..."); pending (file, include) pairs pass."""
+def check(root, table_lines):
+    """Returns the list of violation texts ("file:line: ...")."""
     order, allowed = read_table(table_lines)
     files = source_files(root)
-    problems, seen = [], set()
+    problems = []
     for path in sorted(files):
         layer = layer_of(path, order)
         if layer is None:
@@ -112,13 +98,8 @@ def check(root, table_lines, pending=frozenset()):
                 target_layer = layer_of(target, order)
                 if target_layer is None or target_layer in allowed[layer]:
                     continue
-                if (path, match.group(2)) in pending:
-                    seen.add((path, match.group(2)))
-                    continue
                 problems.append(f"{path}:{number}: layer {layer} includes {match.group(2)} "
                                 f"of layer {target_layer}, which is not beneath it")
-    for path, include in sorted(set(pending) - seen):
-        problems.append(f"{path}: the pending include of {include} is gone; remove it from the list")
     return problems
 
 
@@ -127,15 +108,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(here))
     parser.add_argument("--table", default=os.path.join(here, "layers.txt"))
-    parser.add_argument("--pending", default=os.path.join(here, "layers-pending.txt"))
     args = parser.parse_args()
-    pending = set()
-    if os.path.exists(args.pending):
-        with open(args.pending, encoding="utf-8") as listed:
-            pending = read_pending(listed)
     try:
         with open(args.table, encoding="utf-8") as table:
-            problems = check(args.root, table.readlines(), pending)
+            problems = check(args.root, table.readlines())
     except TableError as error:
         print(f"{args.table}: {error}", file=sys.stderr)
         return 2
@@ -144,8 +120,7 @@ def main():
     if problems:
         print(f"layer check: {len(problems)} include(s) break the order of {args.table}", file=sys.stderr)
         return 1
-    waiting = f" ({len(pending)} listed in {args.pending} still wait for their move)" if pending else ""
-    print("layer check: every include goes sideways or down" + waiting)
+    print("layer check: every include goes sideways or down")
     return 0
 
 

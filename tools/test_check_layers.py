@@ -71,20 +71,6 @@ class LayerRule(unittest.TestCase):
                     self.assertIn("layer " + expected[0] + " includes", problems[0])
                     self.assertIn("of layer " + expected[1] + ",", problems[0])
 
-    def test_pending_include_passes_and_a_gone_one_fails(self):
-        with tempfile.TemporaryDirectory() as root:
-            for path, text in [("API/core/PZOString.h", ""), ("API/render/PZODrawContext.h", ""),
-                               ("API/core/PZOBox.cpp", '#include "render/PZODrawContext.h"\n')]:
-                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-                with open(os.path.join(root, path), "w", encoding="utf-8") as out:
-                    out.write(text)
-            pending = check_layers.read_pending(["API/core/PZOBox.cpp render/PZODrawContext.h  # waits"])
-            self.assertEqual(check_layers.check(root, TABLE, pending), [])
-            pending.add(("API/core/PZOOther.cpp", "render/PZODrawContext.h"))
-            problems = check_layers.check(root, TABLE, pending)
-            self.assertEqual(len(problems), 1)
-            self.assertTrue(problems[0].startswith("API/core/PZOOther.cpp: the pending include"))
-
     def test_file_outside_every_layer_is_reported(self):
         problems = run_case("API/unlisted/PZOThing.cpp", '#include "core/PZOString.h"')
         self.assertEqual(problems, ["API/unlisted/PZOThing.cpp: its folder is not in the layer table"])

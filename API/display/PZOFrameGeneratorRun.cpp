@@ -27,7 +27,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "files/PZOInfoHandler.h"
 #include "display/PZOSelection.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <array>
 #include <cstdarg>

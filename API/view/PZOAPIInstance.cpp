@@ -5,7 +5,7 @@
 #include "core/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include "core/PZOError.h"
 #include "core/PZOOwnedPointer.h"

@@ -11,7 +11,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <algorithm>
 #include <atomic>

@@ -13,7 +13,7 @@
 #include "render/PZODrawContext.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <new>
 

@@ -18,7 +18,7 @@
 #include "core/PZOPartitioner.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

@@ -29,7 +29,7 @@
 #include "render/PZOImage.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

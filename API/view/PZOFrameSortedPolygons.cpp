@@ -10,7 +10,7 @@
 #include "core/PZOTrace.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <cfloat>
 #include <new>

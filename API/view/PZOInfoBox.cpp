@@ -14,7 +14,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

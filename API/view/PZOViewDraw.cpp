@@ -29,7 +29,7 @@
 #include "view/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOStereo.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "view/PZOViewTextManager.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include "core/PZOOwnedPointer.h"
 #include "display/PZOAnimation.h"

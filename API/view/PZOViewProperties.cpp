@@ -22,7 +22,7 @@
 #include "render/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "view/PZOViewTextManager.h"
 
 #include <cfloat>

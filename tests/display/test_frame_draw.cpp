@@ -32,7 +32,7 @@
 #include "display/PZOMirrorHandler.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 #include "drawing/gl_drawing_support.h"
 #include "part_in_frame_set.h"

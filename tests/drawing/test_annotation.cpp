@@ -19,7 +19,7 @@
 #include "render/PZODrawSeam.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "display/part_in_frame_set.h"
 #include "support/display_nodes.h"
 #include "support/own_instance.h"

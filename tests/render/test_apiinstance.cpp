@@ -8,7 +8,7 @@
 #include "core/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros would break the test framework's headers: after it.

@@ -20,7 +20,7 @@
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "core/PZOViewManager.h"
 #include "view/PZOViewTextManager.h"
 #include "support/QuietErrorsTest.h"
 #include "support/own_instance.h"
