@@ -3,6 +3,7 @@
 #   ./setup.sh          install missing packages, configure and build
 #   ./setup.sh --run    the same, then run the main job on the bundled sample data
 #   ./setup.sh --test   the same, then run every test
+#   ./setup.sh --packages  only install the missing packages
 # Installing is idempotent: when every package is present, apt is not touched.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -23,6 +24,8 @@ PACKAGES=(
   netpbm ghostscript gifsicle libjpeg-turbo-progs
   # AVI films read back and decoded by an independent reader (round-trip tests)
   ffmpeg
+  # the layer check of the include lines (tools/check-layers.py) and its test
+  python3
   # the sanitizer build with clang and the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )
@@ -39,6 +42,9 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# --packages: only make sure the packages are there (CI checks the include layers before building).
+[ "${1:-}" = --packages ] && exit 0
+
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -53,5 +59,5 @@ case "${1:-}" in
     exec ctest --output-on-failure -j "$JOBS" --timeout 600
     ;;
   "") ;;
-  *) echo "usage: $0 [--run|--test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--packages|--run|--test]" >&2; exit 2 ;;
 esac

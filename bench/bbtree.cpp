@@ -11,14 +11,14 @@
 // BM_PartTrees: two crossing 250 x 250 quadrilateral sheets as face-set part trees: Intersect,
 // its test counters against the brute-force pair count, beside a plain pass over the pairs'
 // polygons' boxes.
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 

@@ -14,7 +14,7 @@
 // (the edge-type array itself).
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 

@@ -17,8 +17,8 @@
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,10 @@
 
 #include "access/YarroModFile.h"
 #include "core/PZOGeometricArrays.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 

@@ -18,12 +18,12 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 #include "hex_grid.h"
 #include "../tests/display/part_in_frame_set.h"
 #include "process_memory.h"
@@ -412,7 +412,7 @@ BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOPart.h"
 
 namespace
@@ -530,7 +530,7 @@ BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
 // BM_NodeVectors: a node vector on every node of the block, skip-by 0, drawn as lines with heads
 // onto a seam that records nothing but the state calls; vector_ms per pass.
 #include "data/PZOElementTypes.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "drawing/PZOVectorSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"

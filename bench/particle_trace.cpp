@@ -7,7 +7,7 @@
 // second, and the ratio of the time per step to a plain loop, measured in the same run, that
 // calls IsPointInElement once per step on the elements the traces visit (baseline_ns_per_step).
 // BM_Basic also reports the memory the 1,000 compacted traces keep per recorded point.
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleMethods.h"
 #include "data/PZODataFEMGeometry.h"

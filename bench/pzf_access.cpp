@@ -14,7 +14,7 @@
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "process_memory.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroResultCase.h"
 #include "temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // untimed first fill. The timed fills reuse the memory of the one before (freed memory is not
 // handed back to the system): on some virtual machines the first touch of fresh pages costs
 // more than the selection itself, which would measure the machine rather than the selection.
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include "process_memory.h"
 

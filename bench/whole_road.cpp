@@ -31,13 +31,13 @@
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOImage.h"
-#include "render/PZOImageExport.h"
-#include "render/PZONavigationHandler.h"
-#include "render/PZOView.h"
+#include "view/PZOImageExport.h"
+#include "view/PZONavigationHandler.h"
+#include "view/PZOView.h"
 #include "temp_folder.h"
 
 #include <QImage>

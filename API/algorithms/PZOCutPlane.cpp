@@ -1,9 +1,6 @@
 #include "algorithms/PZOCutPlane.h"
 
 #include "core/PZONumeric.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
 #include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
@@ -225,27 +222,6 @@ void PZDisplayCutPlane::SetSettings(const PZCutPlaneSettings& settings)
 {
     PZDisplayedItem::SetSettings(settings);
     m_cutPlane = settings;
-}
-
-void PZDisplayCutPlane::Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
-                             const PZCutPlanePartAttributes& attributes)
-{
-    // Lines drawn over the filled plane stay visible only when the plane is pushed back.
-    const bool overlays = attributes.m_showGridLines || attributes.m_showGridVectors || attributes.m_vector.drawVectors;
-    const bool offset = attributes.m_general.drawStyle == 0 && settings &&
-                        settings->GetRenderSettings().GetPolygonOffset() && overlays;
-    float scale = DrawParts(context, settings, navigating, offset);
-    if (!m_grid || m_grid->GetNumPoints() <= 0)
-        return;
-    const PZFrameSet* frameSet = m_frame ? m_frame->GetFrameSet() : nullptr;
-    const PZIntPair& vectorID = m_cutPlane.GetMapVectorResultID();
-    const PZIntPair& scalarID = m_cutPlane.GetMapScalarResultID();
-    const PZVectorSettings* vectorSettings = frameSet && vectorID.first >= 0 ? frameSet->GetVectorSettings(vectorID) : nullptr;
-    if (vectorSettings)
-        scale *= vectorSettings->GetVectorScaleFactor();
-    const bool scalar = frameSet && scalarID.first >= 0;
-    m_grid->Draw(context, settings, attributes, vectorSettings, scalar ? frameSet->GetScalarSettings(scalarID) : nullptr,
-                 scalar ? frameSet->GetColorLegend(0, scalarID) : nullptr, scale);
 }
 
 PZDisplayCutPlane::~PZDisplayCutPlane() { delete m_grid; }

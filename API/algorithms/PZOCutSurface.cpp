@@ -1,7 +1,7 @@
 #include "algorithms/PZOCutSurface.h"
 
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"

@@ -13,7 +13,7 @@
 #include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOValueTypes.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "files/PZOProperties.h"
 
 class PZFrameSet;

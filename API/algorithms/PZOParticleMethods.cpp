@@ -12,9 +12,7 @@
 #include "data/PZODataState.h"
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
+#include "data/PZOIFSGeometry.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
@@ -123,62 +121,6 @@ int PZParticleTraceMethod::GetVectorResultIDs(PZIntPairArray& ids) const
 {
     ids.SetCount(0);
     return 0;
-}
-
-namespace {
-
-PZPartKey DataKey(const PZPart& part)
-{
-    const PZDisplayPartKey& key = part.GetPartKey();
-    return PZPartKey(-1, key.femModelID, -1, key.partID);
-}
-
-// The per-node values of a part's scalar result with that ID, when they cover every node.
-const float* NodeScalars(const PZDataState& state, const PZPart& part, const PZIntPair& id, int numNodes)
-{
-    const PZDataPartScalarResult* result = id.first >= 0 ? state.GetPartScalarResult(DataKey(part), id) : nullptr;
-    const PZFloatArray* values = result ? result->GetValueArray(1) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
-
-const PZVector* NodeVectors(const PZDataState& state, const PZPart& part, const PZIntPair& id, int numNodes)
-{
-    const PZDataPartVectorResult* result = id.first >= 0 ? state.GetPartVectorResult(DataKey(part), id) : nullptr;
-    const PZVectorArray* values = result ? result->GetValueArray(1) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
-
-const PZDataState* StateOf(const PZPart* part)
-{
-    return part && part->GetFrame() ? part->GetFrame()->GetDataState() : nullptr;
-}
-
-} // namespace
-
-bool PZParticleTraceMethod::PrepareContext(PZPart* part, const PZParticleTracePoint& point,
-                                           PZParticleTraceContext& context) const
-{
-    context.Clear();
-    context.part = part;
-    const PZDisplayNodes* drawNodes = part ? part->GetDrawNodes() : nullptr;
-    const PZNodes* nodes = drawNodes ? drawNodes->GetNodes() : nullptr;
-    const PZDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
-    const PZDataFEMElements* elements = dataPart ? dataPart->GetElements() : nullptr;
-    if (!nodes || !elements || nodes->GetNumNodes() <= 0)
-        return false;
-    context.nodes = nodes;
-    context.elements = elements;
-    context.coordinates = nodes->GetCoordinates().GetData();
-    context.numNodes = nodes->GetNumNodes();
-    const PZDataState* state = StateOf(part);
-    if (!state)
-        return false;
-    context.traceVectors = NodeVectors(*state, *part, point.traceVectorID, context.numNodes);
-    if (!context.traceVectors)
-        return false;
-    context.mapScalars = NodeScalars(*state, *part, point.mapScalarID, context.numNodes);
-    context.mapVectors = NodeVectors(*state, *part, point.mapVectorID, context.numNodes);
-    return true;
 }
 
 bool PZParticleTraceMethod::GetProperties(PZPropertyGroupAPI& group, int frameSetID, int traceID) const
@@ -658,16 +600,6 @@ int PZMassParticle::GetScalarResultIDs(PZIntPairArray& ids) const
         if (id.first >= 0)
             ids.AddUniqueGrow(id);
     return ids.GetCount();
-}
-
-bool PZMassParticle::PrepareContext(PZPart* part, const PZParticleTracePoint& point, PZParticleTraceContext& context) const
-{
-    if (!PZBasicParticle::PrepareContext(part, point, context))
-        return false;
-    const PZDataState* state = StateOf(part);
-    context.fluidDensity = NodeScalars(*state, *part, m_fluidDensityID, context.numNodes);
-    context.fluidViscosity = NodeScalars(*state, *part, m_fluidViscosityID, context.numNodes);
-    return context.fluidDensity && context.fluidViscosity;
 }
 
 PZParticleTraceMethod* PZMassParticle::Clone() const { return CloneOf(*this); }

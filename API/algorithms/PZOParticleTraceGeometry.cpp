@@ -6,7 +6,7 @@
 #include "core/PZOPlane.h"
 #include "core/PZOVector.h"
 #include "drawing/PZOColorLegend.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 

@@ -4,11 +4,6 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
 #include "core/PZOGeometricArrays.h"
-#include "drawing/PZODrawRuler.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,24 +21,6 @@ constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                               {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
 constexpr PZVector kNormals[6] = {PZ_VECTOR_NEG_Y, PZ_VECTOR_Y,     PZ_VECTOR_Z,
                                   PZ_VECTOR_NEG_Z, PZ_VECTOR_NEG_X, PZ_VECTOR_X};
-
-// The twelve edges (order B corners) grouped by axis, each from the smaller coordinate to the
-// larger: x edges, then y edges, then z edges.
-constexpr int kEdges[3][4][2] = {{{0, 1}, {3, 2}, {4, 5}, {7, 6}},
-                                 {{0, 4}, {1, 5}, {2, 6}, {3, 7}},
-                                 {{3, 0}, {2, 1}, {7, 4}, {6, 5}}};
-constexpr PZColorByte kAxisColors[3] = {PZColorByte(255, 0, 0), PZColorByte(0, 255, 0),
-                                        PZColorByte(0, 0, 255)};
-
-void SetColor(PZDrawContext* context, const PZColorByte& color)
-{
-    if (context)
-        context->SetColor(color.red, color.green, color.blue);
-    else
-        PZGetDrawSeam()->Color3ub(color.red, color.green, color.blue);
-}
-
-void Vertex(PZDrawSeam* seam, const PZVector& v) { seam->Vertex3f(v.x, v.y, v.z); }
 }  // namespace
 
 PZBoundingBox::PZBoundingBox() : valid(true), min(0.0f, 0.0f, 0.0f), max(0.0f, 0.0f, 0.0f) {}
@@ -410,38 +387,6 @@ PZFloatRange PZBoundingBox::GetDepthRange(const PZPlane& plane) const
     return range;
 }
 
-bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane& plane, int& pixels) const
-{
-    if (!context)
-        return false;
-    PZIntRect rect(2147483647, 2147483647, -1, -1);
-    PZIntPair size;
-    context->GetViewportSize(size);
-    PZVector corners[8];
-    GetCorners(corners);
-    for (const PZVector& corner : corners)
-    {
-        if (plane.Evaluate(corner) < 0.0f)
-            return false;
-        int x;
-        int y;
-        if (!context->ProjectToWindow(corner, x, y))
-            continue;
-        PZClamp(&x, 0, size.first);
-        PZClamp(&y, 0, size.second);
-        rect.x0 = std::min(rect.x0, x);
-        rect.y0 = std::min(rect.y0, y);
-        rect.x1 = std::max(rect.x1, x);
-        rect.y1 = std::max(rect.y1, y);
-    }
-    const int width = rect.x1 - rect.x0;
-    const int height = rect.y1 - rect.y0;
-    if (width < 0 || height < 0)
-        return false;
-    pixels = (height + 1) * (width + 1);
-    return true;
-}
-
 // --- transformation and drawing ---------------------------------------------------------------
 
 void PZBoundingBox::Transform(const PZMatrix4& m)
@@ -460,73 +405,3 @@ void PZBoundingBox::Transform(const PZMatrix4& m)
     *this = box;
 }
 
-void PZBoundingBox::Draw(PZDrawContext* context, bool solid, bool rulers, const PZColorByte* color) const
-{
-    PZDrawSeam* seam = PZGetDrawSeam();
-    PZVector corners[8];
-    PZVector normals[6];
-    int faces[6][4];
-    GetCornersAndFaces(corners, faces, normals);
-    if (solid)
-    {
-        for (int f = 0; f < 6; ++f)
-        {
-            seam->Begin(GL_POLYGON);
-            seam->Normal3f(normals[f].x, normals[f].y, normals[f].z);
-            for (int k = 0; k < 4; ++k)
-                Vertex(seam, corners[faces[f][k]]);
-            seam->End();
-        }
-    }
-    else
-    {
-        if (color)
-            SetColor(context, *color);
-        seam->Begin(GL_LINES);
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            if (!color)
-                SetColor(context, kAxisColors[axis]);
-            for (const auto& edge : kEdges[axis])
-            {
-                Vertex(seam, corners[edge[0]]);
-                Vertex(seam, corners[edge[1]]);
-            }
-        }
-        seam->End();
-    }
-    if (rulers && context)
-    {
-        const PZColorByte black(0, 0, 0);
-        const PZString format("%g");
-        for (int axis = 0; axis < 3; ++axis)
-            for (const auto& edge : kEdges[axis])
-                PZDrawRuler(context, corners[edge[0]], corners[edge[1]], black, 10, At(min, axis),
-                            1.0f, format, false);
-    }
-}
-
-void PZBoundingBox::DrawSolid() const
-{
-    PZDrawSeam* seam = PZGetDrawSeam();
-    // The four sides parallel to y as one strip, closed back on its start.
-    const float ring[5][2] = {{min.x, min.z}, {max.x, min.z}, {max.x, max.z}, {min.x, max.z}, {min.x, min.z}};
-    seam->Begin(GL_QUAD_STRIP);
-    for (const auto& xz : ring)
-    {
-        seam->Vertex3f(xz[0], min.y, xz[1]);
-        seam->Vertex3f(xz[0], max.y, xz[1]);
-    }
-    seam->End();
-    // The faces y = min and y = max, each counter-clockwise seen from outside.
-    seam->Begin(GL_QUADS);
-    seam->Vertex3f(min.x, min.y, min.z);
-    seam->Vertex3f(max.x, min.y, min.z);
-    seam->Vertex3f(max.x, min.y, max.z);
-    seam->Vertex3f(min.x, min.y, max.z);
-    seam->Vertex3f(min.x, max.y, min.z);
-    seam->Vertex3f(min.x, max.y, max.z);
-    seam->Vertex3f(max.x, max.y, max.z);
-    seam->Vertex3f(max.x, max.y, min.z);
-    seam->End();
-}

@@ -6,7 +6,7 @@
 #include "core/PZOPlane.h"
 #include "core/PZOSort.h"
 #include "core/PZOGeometricArrays.h"
-#include "render/PZOVector3.h"
+#include "core/PZOVector3.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,9 +4,7 @@
 #include "core/PZOGeometryMath.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOGeometricArrays.h"
-#include "render/PZODrawSeam.h"
 
-#include <GL/gl.h>
 
 #include <climits>
 #include <cmath>
@@ -423,43 +421,6 @@ bool PZOrientedBox::CreateGridPoints(int nu, int nv, int nw, PZVectorArray& out)
                 p[(size_t(k) * nv + j) * nu + i] =
                     start + step[0] * float(i) + step[1] * float(j) + step[2] * float(k);
     return true;
-}
-
-void PZOrientedBox::Draw(bool solid) const
-{
-    PZDrawSeam* seam = PZGetDrawSeam();
-    PZVector corners[8];
-    PZVector normals[6];
-    int faces[6][4];
-    GetCorners(corners, faces, normals);
-    auto vertex = [seam, &corners](int i) { seam->Vertex3f(corners[i].x, corners[i].y, corners[i].z); };
-    if (solid)
-    {
-        for (int f = 0; f < 6; ++f)
-        {
-            const PZVector n = normals[f].GetNormalized();
-            seam->Begin(GL_POLYGON);
-            seam->Normal3f(n.x, n.y, n.z);
-            for (int k = 0; k < 4; ++k)
-                vertex(faces[f][k]);
-            seam->End();
-        }
-        return;
-    }
-    for (int loop = 0; loop < 2; ++loop)
-    {
-        seam->Begin(GL_LINE_LOOP);
-        for (int i = 0; i < 4; ++i)
-            vertex(4 * loop + i);
-        seam->End();
-    }
-    seam->Begin(GL_LINES);
-    for (int i = 0; i < 4; ++i)
-    {
-        vertex(i);
-        vertex(i + 4);
-    }
-    seam->End();
 }
 
 PZVector& PZVectorTimesScalar(PZVector& out, const PZVector& v, float s)

@@ -77,3 +77,8 @@ bool PZIsBigEndian();
 char* PZConcatBounded(char* buffer, const char* first, const char* second, int size, bool replace);
 // Terminates the text at every line feed; returns the length the text had.
 int PZCutAtNewlines(char* text);
+
+// Number formats that come from users or files: true when format takes exactly one double and nothing else.
+bool PZIsValueFormat(const char* format);
+// The format when PZIsValueFormat accepts it, else "%g".
+PZString PZCheckedValueFormat(const PZString& format);

@@ -9,8 +9,8 @@
 #include "core/PZOTemplateArray.h"
 #include "core/PZOTrace.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOElementExpansion.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOElementExpansion.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -239,6 +239,10 @@ public:
                          PZIntersectionBatch& batch) const;
 
 private:
+    // A scalar part result at a point of element e (inverse-distance weighted for node and
+    // element-node values); shared by the sampling here and ResampleResults.
+    static float SampleScalar(const PZDataPartScalarResult& result, const PZDataFEMElements& elements,
+                              const PZNodes& nodes, int e, const PZVector& point, int power);
     // The element holding each point (-1 none, -999 outside the nodes' box): through the search
     // tree when it is built and still matches the nodes and elements, else in one pass of
     // FindElementsAtPoints.

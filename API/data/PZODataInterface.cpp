@@ -3,7 +3,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataManager.h"
 #include "data/PZOGeometryRecords.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 // ---- geometry request (PZFEMGeometrySpec) ----
 

@@ -3,10 +3,9 @@
 #include "data/PZODataImageManager.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODatabase.h"
-#include "display/PZOFrameSetManager.h"
 #include "files/PZOPath.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
 
 #include <new>
 
@@ -190,17 +189,3 @@ void PZDataManager::RemoveAllDatabases()
         m_images->RemoveAllImages();
 }
 
-void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
-                                       PZIntPairArray& vectorKeys) const
-{
-    const PZDisplayManager* display = m_owner ? m_owner->GetDisplayManager() : nullptr;
-    const PZFrameSetManager* frameSets = display ? display->GetFrameSetManager() : nullptr;
-    for (int i = 0; frameSets && i < frameSets->GetNumFrameSets(); ++i)
-    {
-        const PZFrameSet* frameSet = frameSets->GetFrameSet(i);
-        if (!frameSet || frameSet->GetDatabase() != database)
-            continue;
-        frameSet->GetScalarResultIDsInUse(scalarKeys);
-        frameSet->GetVectorResultIDsInUse(vectorKeys);
-    }
-}

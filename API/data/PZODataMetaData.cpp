@@ -2,7 +2,7 @@
 
 #include "core/PZOError.h"
 #include "core/PZOTrace.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 
 namespace
 {

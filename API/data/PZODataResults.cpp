@@ -8,7 +8,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOError.h"
 #include "core/PZOVector.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "data/PZODataState.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOScalarSettings.h"

@@ -6,7 +6,7 @@
 #include "data/PZODatabase.h"
 #include "display/PZOAnimation.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"

@@ -21,7 +21,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetSetAttributes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"

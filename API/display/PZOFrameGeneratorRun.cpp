@@ -20,14 +20,14 @@
 #include "data/PZODatabase.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"
 #include "files/PZOInfoHandler.h"
-#include "render/PZOSelection.h"
-#include "render/PZOViewManager.h"
+#include "display/PZOSelection.h"
+#include "core/PZOViewManager.h"
 
 #include <array>
 #include <cstdarg>

@@ -12,7 +12,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "files/PZOInfoHandler.h"

@@ -10,10 +10,10 @@
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
-#include "render/PZOPartitioner.h"
-#include "render/PZOSelection.h"
+#include "core/PZOPartitioner.h"
+#include "display/PZOSelection.h"
 
 #include <vector>
 

@@ -15,10 +15,10 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSetManager.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
-#include "drawing/PZOAnnotationManager.h"
+#include "display/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOPrimitive.h"
@@ -27,11 +27,11 @@
 #include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOAPIInstance.h"
+#include "core/PZOAPIInstance.h"
 #include "render/PZOClipPlanes.h"
-#include "render/PZODisplayManager.h"
-#include "render/PZOMirrorHandler.h"
-#include "render/PZOSelection.h"
+#include "core/PZODisplayManager.h"
+#include "display/PZOMirrorHandler.h"
+#include "display/PZOSelection.h"
 
 #include <cstdarg>
 #include <new>

@@ -1,10 +1,10 @@
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 
 #include "core/PZOError.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "display/PZOFrameSet.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOImage.h"

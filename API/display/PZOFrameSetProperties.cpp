@@ -11,16 +11,16 @@
 #include "algorithms/PZOIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
-#include "drawing/PZOAnnotationManager.h"
+#include "display/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"
 #include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
 #include "render/PZOClipPlanes.h"
-#include "render/PZOMirrorHandler.h"
+#include "display/PZOMirrorHandler.h"
 
 #include <climits>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Immediate-mode drawing of indexed face sets: plain and fringe polygons, textured polygons and
 // classified edges. Every OpenGL call goes through the drawing seam; every cached switch through
 // the draw context.
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include "core/PZOGeometricArrays.h"
 #include "data/PZOGeometryRecords.h"

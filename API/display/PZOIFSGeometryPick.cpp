@@ -1,8 +1,8 @@
 // Ray picking of face sets: points as spheres, lines as tubes, larger polygons as fans.
 #include "core/PZOGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
-#include "render/PZOSelection.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOSelection.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
 // Writing a face set as a small PZF file through the file format's own blocks.
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"

@@ -12,8 +12,8 @@
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 
 #include <cfloat>

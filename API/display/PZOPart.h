@@ -11,7 +11,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOVector.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 #include "core/PZOObject.h"
 #include "core/PZOTemplateArray.h"

@@ -5,7 +5,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "render/PZODrawContext.h"

@@ -6,15 +6,15 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "drawing/PZODrawRuler.h"
 #include "drawing/PZODrawUtils.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

@@ -5,10 +5,10 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <new>
 

@@ -9,7 +9,7 @@
 #include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOColorLegend.h"
 

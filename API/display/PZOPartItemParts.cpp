@@ -9,7 +9,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOVectorSettings.h"

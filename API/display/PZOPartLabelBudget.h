@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/PZOVector.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <vector>
 

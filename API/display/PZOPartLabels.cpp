@@ -10,7 +10,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewSettings.h"
 

@@ -12,7 +12,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZODrawUtils.h"
 #include "drawing/PZOScalarSettings.h"

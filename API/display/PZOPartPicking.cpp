@@ -1,17 +1,17 @@
 // A display part's answers to a pick ray (its shown polygons and its beams drawn as tubes) and
 // to a point (the element that holds it).
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "render/PZOClipPlanes.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
 

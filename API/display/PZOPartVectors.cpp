@@ -8,7 +8,7 @@
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOVectorDrawer.h"
 #include "drawing/PZOVectorSettings.h"

@@ -4,7 +4,7 @@
 #include "core/PZOUtils.h"
 #include "drawing/PZODrawRuler.h"
 #include "drawing/PZODrawUtils.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 

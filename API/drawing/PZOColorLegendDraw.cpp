@@ -5,7 +5,7 @@
 #include "core/PZONumeric.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOUtils.h"
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "drawing/PZODrawRuler.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"

@@ -9,16 +9,12 @@
 #pragma once
 
 #include "core/PZOString.h"
+#include "core/PZOUtils.h"
 #include "core/PZOColor.h"
 #include "core/PZOValueTypes.h"
 #include "core/PZOVector.h"
 
 class PZDrawContext;
-
-// True when format takes exactly one double and nothing else.
-bool PZIsValueFormat(const char* format);
-// The format when PZIsValueFormat accepts it, else "%g".
-PZString PZCheckedValueFormat(const PZString& format);
 
 // Queues labels from `from` toward `to`. The value step is PZNiceNumber(length * valuePerUnit)
 // divided by intervals; the first label carries the first multiple of the step not below

@@ -8,7 +8,7 @@
 #include "core/PZOColor.h"
 #include "core/PZOString.h"
 #include "core/PZOVector.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 
 class PZDrawContext;
 

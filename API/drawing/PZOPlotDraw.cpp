@@ -1,7 +1,7 @@
 #include "drawing/PZOPlotDraw.h"
 
 #include "core/PZONumeric.h"
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "drawing/PZOPlot.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"

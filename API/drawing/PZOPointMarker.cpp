@@ -1,6 +1,6 @@
 #include "drawing/PZOPointMarker.h"
 
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>

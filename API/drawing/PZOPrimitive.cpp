@@ -3,7 +3,7 @@
 #include "core/PZOBoundingBox.h"
 #include "files/PZOProperties.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <memory>
 #include <new>

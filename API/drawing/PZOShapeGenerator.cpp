@@ -2,7 +2,7 @@
 
 #include "core/PZOGeometricArrays.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <climits>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "drawing/PZOVectorDrawer.h"
 
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "drawing/PZODrawUtils.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "drawing/PZOShapeGenerator.h"
 #include "drawing/PZOVectorSettings.h"
 #include "render/PZODrawContext.h"

@@ -1,6 +1,6 @@
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFText.h"

@@ -27,7 +27,7 @@
 #include "pzf/PZOPZFText.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFViewpointCommandBlocks.h"
-#include "render/PZOAPIInstance.h"
+#include "core/PZOAPIInstance.h"
 
 #include <cmath>
 #include <cstring>

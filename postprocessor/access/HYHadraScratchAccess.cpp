@@ -9,10 +9,10 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOVector.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroLoadCombination.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

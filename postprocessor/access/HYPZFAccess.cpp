@@ -13,9 +13,9 @@
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "render/PZOAPIInstance.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "core/PZOAPIInstance.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <cfloat>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "access/ApplicationServices.h"
 #include "access/HYPZFAccess.h"
 #include "data/PZOElementTypes.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
@@ -13,9 +13,9 @@
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSurfaceHeader.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <cfloat>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOPlane.h"
 #include "core/PZOUtils.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,13 +11,13 @@
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
-#include "display/PZOElementExpansion.h"
-#include "results/YarroBeamSectionTable.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "data/PZOElementExpansion.h"
+#include "access/YarroBeamSectionTable.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <new>
 #include <unordered_set>

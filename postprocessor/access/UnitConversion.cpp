@@ -1,7 +1,7 @@
 #include "access/UnitConversion.h"
 
 #include "core/PZOArray.h"
-#include "results/YarroComponentRanges.h"
+#include "access/YarroComponentRanges.h"
 
 namespace {
 

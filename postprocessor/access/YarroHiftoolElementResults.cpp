@@ -8,9 +8,9 @@
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "hif/HifLayers.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <cstring>
 #include <map>

@@ -9,9 +9,9 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOStringArray.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "hif/HifLibrary.h"
-#include "results/YarroBeamSectionTable.h"
+#include "access/YarroBeamSectionTable.h"
 
 #include <cstring>
 #include <memory>

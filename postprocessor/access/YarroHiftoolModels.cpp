@@ -3,10 +3,10 @@
 #include "access/ApplicationServices.h"
 #include "access/YarroHiftoolAccess.h"
 
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroLoadCombination.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <memory>
 #include <new>

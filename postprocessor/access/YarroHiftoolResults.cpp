@@ -6,11 +6,11 @@
 
 #include "core/PZOArray.h"
 #include "hif/HifLibrary.h"
-#include "results/YarroComponentRanges.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroLoadCombination.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <cstring>
 #include <memory>

@@ -8,10 +8,10 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
-#include "results/YarroComponentRanges.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <cerrno>
 #include <cfloat>

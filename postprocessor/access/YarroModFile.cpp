@@ -6,7 +6,7 @@
 #include "core/PZOVector.h"
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
-#include "results/YarroDatabaseManager.h"
+#include "access/YarroDatabaseManager.h"
 
 #include <bit>
 #include <cerrno>

@@ -5,7 +5,7 @@
 
 #include "access/YarroModFile.h"
 #include "core/PZOString.h"
-#include "results/YarroComponentRanges.h"
+#include "access/YarroComponentRanges.h"
 
 #include <cstring>
 

@@ -6,9 +6,9 @@
 
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOVector.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <bit>
 #include <cfloat>

@@ -4,9 +4,9 @@
 #include "core/PZOArray.h"
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOStringArray.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <gtest/gtest.h>
 

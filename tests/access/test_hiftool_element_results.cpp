@@ -4,9 +4,9 @@
 #include "access/YarroHiftoolElementResults.h"
 
 #include "hif/HifExtrapolation.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroResultCase.h"
 
 #include <cmath>
 

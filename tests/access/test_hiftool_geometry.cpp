@@ -4,8 +4,8 @@
 #include "access/YarroHiftoolGeometry.h"
 
 #include "core/PZOGeometricArrays.h"
-#include "display/PZOElementExpansion.h"
-#include "results/YarroBeamSectionTable.h"
+#include "data/PZOElementExpansion.h"
+#include "access/YarroBeamSectionTable.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "access/HiftoolFixture.h"
 #include "access/YarroHiftoolModels.h"
 
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroLoadCombination.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

@@ -1,10 +1,10 @@
 #include "access/HiftoolFixture.h"
 #include "access/YarroHiftoolResults.h"
 
-#include "results/YarroComponentRanges.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

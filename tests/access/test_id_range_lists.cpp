@@ -2,7 +2,7 @@
 
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <gtest/gtest.h>
 

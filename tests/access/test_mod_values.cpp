@@ -1,8 +1,8 @@
 #include "mod_test_support.h"
 
 #include "core/PZOGeometricArrays.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroElementValues.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
 
 #include <gtest/gtest.h>
 

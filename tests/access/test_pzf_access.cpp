@@ -3,9 +3,9 @@
 // files it must refuse or read with care.
 #include "pzf_access_support.h"
 
-#include "display/PZOElementExpansion.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "data/PZOElementExpansion.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -11,8 +11,8 @@
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroModel.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
 
 using namespace scratch_records;
 

@@ -9,9 +9,9 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "results/YarroLoadCombination.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <filesystem>
 

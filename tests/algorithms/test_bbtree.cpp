@@ -1,13 +1,13 @@
 // Bounding-box trees: the build rules, point location against a brute-force scan, hostile
 // coordinates, allocation failures, and the tree-against-tree queries of part trees.
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"

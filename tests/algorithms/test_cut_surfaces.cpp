@@ -2,7 +2,7 @@
 // and the property group that carries them.
 #include "algorithms/PZOCutSurface.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 

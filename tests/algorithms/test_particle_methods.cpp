@@ -6,7 +6,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZODataState.h"
 #include "display/PZOFrame.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 
 #include <gtest/gtest.h>

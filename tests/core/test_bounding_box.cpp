@@ -3,7 +3,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
 #include "core/PZOGeometricArrays.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 

@@ -1,6 +1,6 @@
 #include "core/PZOTemplateArray.h"
 
-#include "../../postprocessor/results/BeamSectionRecord.h"
+#include "../../postprocessor/access/BeamSectionRecord.h"
 #include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOVector.h"
 #include "data/PZOElementTypes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "core/PZOTrace.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOElementExpansion.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOElementExpansion.h"
+#include "data/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
 

@@ -1,4 +1,4 @@
-#include "algorithms/PZOBBTree.h"
+#include "data/PZOBBTree.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
@@ -10,10 +10,10 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "data/PZODataFEMPartIntersection.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "support/QuietErrorsTest.h"

@@ -1,7 +1,7 @@
 #include "data/PZODataMetaData.h"
 
 #include "core/PZOTrace.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 
 #include <gtest/gtest.h>
 

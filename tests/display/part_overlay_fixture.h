@@ -6,7 +6,7 @@
 #include "part_lines_fixture.h"
 
 #include "display/PZOFrameSetAttributes.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "render/PZORenderContextWin.h"
 #include "support/always_current_context.h"
 

@@ -11,7 +11,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZORenderContextWin.h"
-#include "render/PZOView.h"
+#include "view/PZOView.h"
 
 #include "support/QuietErrorsTest.h"
 

@@ -1,7 +1,7 @@
 #include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
 #include "support/display_nodes.h"

@@ -1,5 +1,5 @@
 #include "core/PZOStringArray.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "render/PZODrawSeam.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"

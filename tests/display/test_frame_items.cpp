@@ -13,7 +13,7 @@
 #include "two_blocks.h"
 
 #include "drawing/PZOScalarSettings.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

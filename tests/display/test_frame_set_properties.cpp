@@ -8,10 +8,10 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "display/PZOPart.h"
-#include "drawing/PZOAnnotationManager.h"
+#include "display/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"
@@ -19,7 +19,7 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZOClipPlanes.h"
-#include "render/PZOMirrorHandler.h"
+#include "display/PZOMirrorHandler.h"
 
 #include "support/QuietErrorsTest.h"
 

@@ -2,7 +2,7 @@
 // crease nodes, fringe texture coordinates, flag masks, textured polygons and edges.
 #include "core/PZOGeometricArrays.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewSettings.h"

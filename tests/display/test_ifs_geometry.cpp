@@ -3,7 +3,7 @@
 #include "core/PZOString.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
 

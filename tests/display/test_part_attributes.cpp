@@ -1,9 +1,9 @@
 // Part-attribute records: setters with change reports, property access and groups, set
 // attributes and the default colour tables.
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSetSetAttributes.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"

@@ -1,5 +1,5 @@
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
 #include "support/display_nodes.h"

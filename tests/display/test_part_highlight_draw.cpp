@@ -2,7 +2,7 @@
 // highlight colour, and their labels.
 #include "part_overlay_fixture.h"
 
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 #include "support/display_nodes.h"
 #include "part_in_frame_set.h"
 

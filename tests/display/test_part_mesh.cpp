@@ -1,6 +1,6 @@
 // Mesh, outline, undeformed-model and contour painters: which edges and segments are drawn, their
 // colours, the lift and the state they leave, and the contour level letters.
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOViewSettings.h"
 

@@ -2,14 +2,14 @@
 // tolerances of points and lines, beams picked as tubes.
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetPartAttributes.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 #include "support/display_nodes.h"
 #include "part_in_frame_set.h"
 

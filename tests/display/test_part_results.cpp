@@ -2,7 +2,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"

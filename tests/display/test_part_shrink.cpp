@@ -1,6 +1,6 @@
 // Shrunken elements and polygons: positions, element filter, fringe colours by mapping, work
 // arrays for large element types and polygons, beam solids and the failures.
-#include "display/PZOElementExpansion.h"
+#include "data/PZOElementExpansion.h"
 
 #include "part_lines_fixture.h"
 

@@ -3,7 +3,7 @@
 // and the texts that bitmap fonts drew, read back from the recorded calls.
 #pragma once
 
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"

@@ -3,7 +3,7 @@
 // reader that turns the recorded glyph calls back into the texts drawn.
 #pragma once
 
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"

@@ -1,15 +1,15 @@
 // The annotation manager (IDs, counts, deletion, drawing, property groups, change stamps) and
 // the primitive manager's passes.
 #include "display/PZOFrameSet.h"
-#include "drawing/PZOAnnotation.h"
-#include "drawing/PZOAnnotationManager.h"
+#include "display/PZOAnnotation.h"
+#include "display/PZOAnnotationManager.h"
 #include "drawing/PZOPrimitive.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

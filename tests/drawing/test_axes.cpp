@@ -2,7 +2,7 @@
 // that shares their body, and the drawing of solid axes and plane patches through the recorder.
 #include "drawing/PZOAxes.h"
 #include "drawing/PZODrawRuler.h"
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 

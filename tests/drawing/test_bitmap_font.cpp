@@ -1,7 +1,7 @@
 // Bitmap fonts drawn into an off-screen EGL context: where the text lands (pixels read back),
 // how it is measured, fitted and aligned (expectations from the font's own metrics), and that
 // nothing is made or drawn without a current context.
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
 #include "support/ScopedRecorder.h"

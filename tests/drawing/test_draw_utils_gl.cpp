@@ -2,7 +2,7 @@
 // reference pictures (tests/fixtures/drawing).
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZODrawUtils.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "drawing/PZOOpenGLLighting.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"

@@ -1,7 +1,7 @@
 // Fonts reached through the draw context on off-screen EGL contexts: the ten fonts and the text
 // calls, pictures of its fonts and of the lit polygon font against references, and the fonts
 // following the draw context when it releases or replaces its render context.
-#include "drawing/PZOBitmapFont.h"
+#include "render/PZOBitmapFont.h"
 #include "drawing/PZOPolygonFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"

@@ -1,8 +1,8 @@
 // Labels on a real off-screen context: the visibility probe against the depth buffer, the
 // viewport edges, boxes and lines, the override style, the state after drawing, and a picture.
-#include "drawing/PZOLabel.h"
+#include "render/PZOLabel.h"
 #include "drawing/PZODrawUtils.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "drawing/PZOOpenGLLighting.h"
 
 #include "gl_drawing_support.h"

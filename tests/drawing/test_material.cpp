@@ -1,5 +1,5 @@
 // Materials: the call lists Apply issues and the predefined constants.
-#include "drawing/PZOMaterial.h"
+#include "render/PZOMaterial.h"
 #include "render/PZODrawSeam.h"
 #include "support/ScopedRecorder.h"
 

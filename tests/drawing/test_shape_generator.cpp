@@ -2,7 +2,7 @@
 // cones, and their placement onto segments.
 #include "drawing/PZOShapeGenerator.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <gtest/gtest.h>
 

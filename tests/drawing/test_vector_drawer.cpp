@@ -2,7 +2,7 @@
 // and glyph mode, the glyph's shape from the recorded matrix and vertices, and the draw state.
 #include "drawing/PZOVectorDrawer.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "drawing/PZOVectorSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"

@@ -6,7 +6,7 @@
 #include "access/IdRangeLists.h"
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -14,12 +14,12 @@
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
-#include "results/YarroCombinationValues.h"
-#include "results/YarroComponentRanges.h"
-#include "results/YarroDatabaseManager.h"
-#include "results/YarroElementValues.h"
-#include "results/YarroModel.h"
-#include "results/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "pzf_test_support.h"
 
 #include "data/PZODataFEMGeometry.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "pzf/PZOPZF2DPlotBlocks.h"
 #include "pzf/PZOPZFCrossSectionBlocks.h"
 #include "pzf/PZOPZFElementBlock.h"

@@ -3,7 +3,7 @@
 #include "pzf_test_support.h"
 
 #include "data/PZODataFEMGeometry.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"

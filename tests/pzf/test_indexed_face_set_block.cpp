@@ -2,7 +2,7 @@
 // for display and damaged polygon data.
 #include "pzf_test_support.h"
 
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "display/PZOFrameSet.h"
 #include "render/PZOImage.h"
 #include "render/PZORenderContextWin.h"
-#include "render/PZOView.h"
+#include "view/PZOView.h"
 
 #include "image_support.h"
 

@@ -2,7 +2,7 @@
 // another reader sees them (delays, transparency, temporary files).
 #include "core/PZOProgress.h"
 #include "display/PZOAnimation.h"
-#include "render/PZOAnimationExport.h"
+#include "view/PZOAnimationExport.h"
 
 #include "export_support.h"
 

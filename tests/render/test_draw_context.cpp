@@ -1,6 +1,6 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOVector3.h"
+#include "core/PZOVector3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The draw context's state cache, projections and texture coordinates, counted through the
 // recording seam while an off-screen context is current.
-#include "drawing/PZOLabel.h"
-#include "drawing/PZOMaterial.h"
+#include "render/PZOLabel.h"
+#include "render/PZOMaterial.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOGLExtensions.h"

@@ -6,7 +6,7 @@
 #include "display/PZOPart.h"
 #include "render/PZOClipPlanes.h"
 #include "render/PZODropShadow.h"
-#include "render/PZOMirrorHandler.h"
+#include "display/PZOMirrorHandler.h"
 #include "support/ScopedRecorder.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOShader.h"

@@ -4,7 +4,7 @@
 #include "render/PZOFlipbook.h"
 #include "render/PZOGLExtensions.h"
 #include "render/PZOImageDIB.h"
-#include "render/PZOImageExport.h"
+#include "view/PZOImageExport.h"
 
 #include "export_support.h"
 

@@ -12,10 +12,10 @@
 #include "display/PZOPart.h"
 #include "drawing/gl_drawing_support.h"
 #include "support/ReferenceImage.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZODisplayManager.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
 #include "render/PZOInfoBox.h"
-#include "render/PZOView.h"
+#include "view/PZOView.h"
 #include "render/PZOViewSettings.h"
 #include "support/own_instance.h"
 

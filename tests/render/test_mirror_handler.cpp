@@ -3,8 +3,8 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOAPIInstance.h"
-#include "render/PZOMirrorHandler.h"
+#include "core/PZOAPIInstance.h"
+#include "display/PZOMirrorHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
-#include "render/PZONavigationCube.h"
-#include "render/PZONavigationHandler.h"
-#include "render/PZOView.h"
+#include "view/PZONavigationCube.h"
+#include "view/PZONavigationHandler.h"
+#include "view/PZOView.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>

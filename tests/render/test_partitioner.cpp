@@ -1,7 +1,7 @@
 // Plane and cone partitioners.
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
-#include "render/PZOPartitioner.h"
+#include "core/PZOPartitioner.h"
 
 #include <gtest/gtest.h>
 

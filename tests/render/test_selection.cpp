@@ -8,7 +8,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
-#include "render/PZOSelection.h"
+#include "display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

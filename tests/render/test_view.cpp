@@ -3,10 +3,10 @@
 #include "drawing/PZOPlot.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
-#include "render/PZONavigationCube.h"
-#include "render/PZONavigationHandler.h"
+#include "view/PZONavigationCube.h"
+#include "view/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
-#include "render/PZOView.h"
+#include "view/PZOView.h"
 
 #include <gtest/gtest.h>
 

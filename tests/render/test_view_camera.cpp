@@ -8,13 +8,13 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "render/PZODrawContext.h"
-#include "render/PZONavigationHandler.h"
-#include "render/PZOPartitioner.h"
-#include "render/PZOSelection.h"
-#include "render/PZOView.h"
+#include "view/PZONavigationHandler.h"
+#include "core/PZOPartitioner.h"
+#include "display/PZOSelection.h"
+#include "view/PZOView.h"
 
 #include <gtest/gtest.h>
 

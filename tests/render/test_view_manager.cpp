@@ -5,9 +5,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOTimerControl.h"
 #include "drawing/PZOPlot.h"
-#include "render/PZONavigationHandler.h"
-#include "render/PZOView.h"
-#include "render/PZOViewManager.h"
+#include "view/PZONavigationHandler.h"
+#include "view/PZOView.h"
+#include "core/PZOViewManager.h"
 
 #include "support/ScopedRecorder.h"
 #include "support/always_current_context.h"

@@ -1,5 +1,5 @@
-#include "render/PZONavigationCube.h"
-#include "render/PZONavigationHandler.h"
+#include "view/PZONavigationCube.h"
+#include "view/PZONavigationHandler.h"
 #include "render/PZOViewSettings.h"
 #include "render/PZORenderContextWin.h"
 

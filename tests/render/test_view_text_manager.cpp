@@ -1,7 +1,7 @@
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOViewTextManager.h"
+#include "view/PZOViewTextManager.h"
 #include "support/ScopedRecorder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "core/PZOVector.h"
 #include "data/PZOGeometryRecords.h"
-#include "display/PZOIFSGeometry.h"
+#include "data/PZOIFSGeometry.h"
 
 #include <vector>
 

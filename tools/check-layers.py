@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Checks that no folder includes a folder above it.
+
+Reads the layer table (tools/layers.txt), then every #include line of the sources under API/,
+platform/, postprocessor/ and viewer/. An include is resolved the way the build resolves it
+(beside the including file first, then from the include root of each source tree); one that
+names no file of the tree (a system or library header) is ignored. An include into a layer the
+including file's layer may not use is reported with the file, the line and both layers, and the
+check fails. Sideways (same layer) and downward includes pass.
+
+Usage: check-layers.py [--root DIR] [--table FILE]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+SOURCE_TREES = ("API", "platform", "postprocessor", "viewer")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+class TableError(Exception):
+    pass
+
+
+def read_table(lines):
+    """Returns (folders bottom first, {folder: set of folders it may include})."""
+    order, allowed = [], {}
+    for number, raw in enumerate(lines, 1):
+        line = raw.split("#", 1)[0].split()
+        if not line:
+            continue
+        folder, bases = line[0].rstrip("/"), [b.rstrip("/") for b in line[1:] if b != "-"]
+        if folder in allowed:
+            raise TableError(f"line {number}: {folder} is listed twice")
+        reach = {folder}
+        for base in bases:
+            if base not in allowed:
+                raise TableError(f"line {number}: {folder} builds on {base}, which is not listed above it")
+            reach |= allowed[base]
+        order.append(folder)
+        allowed[folder] = reach
+    return order, allowed
+
+
+def layer_of(path, order):
+    """The listed folder nearest to path (a path relative to the root), or None."""
+    best = None
+    for folder in order:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return best
+
+
+def source_files(root):
+    found = set()
+    for tree in SOURCE_TREES:
+        for folder, _, names in os.walk(os.path.join(root, tree)):
+            for name in names:
+                if name.endswith(SOURCE_SUFFIXES):
+                    found.add(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return found
+
+
+def resolve(including, target, files):
+    """The tree file an include names, or None for a header from outside the tree."""
+    tree = including.split("/", 1)[0]
+    candidates = [os.path.dirname(including) + "/" + target, tree + "/" + target]
+    candidates += [t + "/" + target for t in SOURCE_TREES if t != tree]
+    for candidate in candidates:
+        candidate = os.path.normpath(candidate).replace(os.sep, "/")
+        if candidate in files:
+            return candidate
+    return None
+
+
+def check(root, table_lines):
+    """Returns the list of violation texts ("file:line: ...")."""
+    order, allowed = read_table(table_lines)
+    files = source_files(root)
+    problems = []
+    for path in sorted(files):
+        layer = layer_of(path, order)
+        if layer is None:
+            problems.append(f"{path}: its folder is not in the layer table")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                match = INCLUDE.match(text)
+                if not match:
+                    continue
+                target = resolve(path, match.group(2), files)
+                if target is None:
+                    continue
+                target_layer = layer_of(target, order)
+                if target_layer is None or target_layer in allowed[layer]:
+                    continue
+                problems.append(f"{path}:{number}: layer {layer} includes {match.group(2)} "
+                                f"of layer {target_layer}, which is not beneath it")
+    return problems
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.dirname(here))
+    parser.add_argument("--table", default=os.path.join(here, "layers.txt"))
+    args = parser.parse_args()
+    try:
+        with open(args.table, encoding="utf-8") as table:
+            problems = check(args.root, table.readlines())
+    except TableError as error:
+        print(f"{args.table}: {error}", file=sys.stderr)
+        return 2
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if problems:
+        print(f"layer check: {len(problems)} include(s) break the order of {args.table}", file=sys.stderr)
+        return 1
+    print("layer check: every include goes sideways or down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

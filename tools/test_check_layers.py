@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The layer check's rule, case by case, on small made-up trees."""
+
+import importlib.util
+import os
+import tempfile
+import unittest
+
+_spec = importlib.util.spec_from_file_location(
+    "check_layers", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py"))
+check_layers = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(check_layers)
+
+TABLE = """
+platform        -
+API/core        platform
+API/render      API/core
+API/data        API/render
+API/view        API/data       # not on disk in every case
+postprocessor/access   API/view
+postprocessor/results  postprocessor/access
+""".splitlines()
+
+# The headers every case's tree holds; the including file is added per case.
+HEADERS = ["platform/gl/EglDevice.h", "API/core/PZOString.h", "API/core/PZOVector.h",
+           "API/render/PZODrawContext.h", "API/data/PZODatabase.h",
+           "postprocessor/access/YarroModel.h", "postprocessor/results/YarroCase.h"]
+
+# (including file, include line, expected problem: None, or the two layers it names)
+CASES = [
+    ("API/core/PZOBox.cpp", '#include "render/PZODrawContext.h"', ("API/core", "API/render")),
+    ("API/core/PZOBox.cpp", '#  include "data/PZODatabase.h"', ("API/core", "API/data")),
+    ("API/render/PZOSeam.cpp", '#include "core/PZOString.h"', None),             # down
+    ("API/data/PZOState.cpp", '#include "core/PZOVector.h"', None),              # two layers down
+    ("API/core/PZOBox.cpp", '#include "core/PZOVector.h"', None),                # sideways
+    ("API/core/PZOBox.cpp", '#include "PZOVector.h"', None),                     # beside the file
+    ("API/core/PZOBox.cpp", '#include "gl/EglDevice.h"', None),                  # platform, beneath all
+    ("platform/gl/Egl.cpp", '#include "core/PZOString.h"', ("platform", "API/core")),
+    ("API/core/PZOBox.cpp", "#include <vector>", None),                          # system header
+    ("API/core/PZOBox.cpp", "#include <GL/gl.h>", None),                         # library header
+    ("API/core/PZOBox.cpp", '#include "render/NotThere.h"', None),               # names no file
+    ("API/core/PZOBox.cpp", '// #include "render/PZODrawContext.h"', None),      # commented out
+    ("postprocessor/access/Reader.cpp", '#include "results/YarroCase.h"',
+     ("postprocessor/access", "postprocessor/results")),
+    ("postprocessor/results/Loader.cpp", '#include "access/YarroModel.h"', None),
+    ("postprocessor/results/Loader.cpp", '#include "render/PZODrawContext.h"', None),
+    ("API/data/PZOState.cpp", '#include "access/YarroModel.h"', ("API/data", "postprocessor/access")),
+]
+
+
+def run_case(including, line):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in [(h, "#pragma once\n") for h in HEADERS] + [(including, "// a file\n" + line + "\n")]:
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        return check_layers.check(root, TABLE)
+
+
+class LayerRule(unittest.TestCase):
+    def test_cases(self):
+        for including, line, expected in CASES:
+            with self.subTest(including=including, line=line):
+                problems = run_case(including, line)
+                if expected is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    # The file and the line of the include come first, then both layers.
+                    self.assertTrue(problems[0].startswith(including + ":2: "), problems[0])
+                    self.assertIn("layer " + expected[0] + " includes", problems[0])
+                    self.assertIn("of layer " + expected[1] + ",", problems[0])
+
+    def test_file_outside_every_layer_is_reported(self):
+        problems = run_case("API/unlisted/PZOThing.cpp", '#include "core/PZOString.h"')
+        self.assertEqual(problems, ["API/unlisted/PZOThing.cpp: its folder is not in the layer table"])
+
+    def test_table_must_be_bottom_first(self):
+        with self.assertRaises(check_layers.TableError):
+            check_layers.read_table(["API/data API/core", "API/core -"])
+        with self.assertRaises(check_layers.TableError):
+            check_layers.read_table(["API/core -", "API/core -"])
+
+    def test_reach_is_transitive(self):
+        _, allowed = check_layers.read_table(TABLE)
+        self.assertEqual(allowed["API/data"], {"platform", "API/core", "API/render", "API/data"})
+        self.assertNotIn("postprocessor/results", allowed["postprocessor/access"])
+
+
+if __name__ == "__main__":
+    unittest.main()
