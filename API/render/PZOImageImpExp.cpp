@@ -275,7 +275,7 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
     if (!ok)
         PZ_ALLOC_ERROR();
     PZReplaceFile file(name);
-    FILE* f = ok ? file.Open() : nullptr;
+    FILE* f = ok ? file.Open(true) : nullptr;   // the tables are filled in at the end
     ok = f && WriteAll(f, header, sizeof(header)) && WriteAll(f, tables, tableBytes);
     BlockWriter out(f, size_t(encodedMax));
     uint64_t offset = kSGIHeaderSize + tableBytes;
