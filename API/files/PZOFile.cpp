@@ -3,6 +3,7 @@
 #include "files/PZOSafeWrite.h"
 
 #include "files/PZOPath.h"
+#include "fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -159,7 +160,8 @@ FILE* PZOpenStream(const PZString& name, int flags)
         return nullptr;
     }
     const PZString cMode = CModeFor(mode);
-    FILE* stream = fopen(~name, ~cMode);
+    // What is opened to be read must be a regular file: a FIFO or device would block or never end.
+    FILE* stream = (~cMode)[0] == 'r' ? hesko::fileio::OpenRegularFile(~name, ~cMode) : fopen(~name, ~cMode);
     if (!stream && retry && errno == ENOENT)
     {
         // Create the missing file for update. O_CREAT without O_TRUNC: should the file appear

@@ -2,6 +2,7 @@
 
 #include "core/PZOObject.h"
 #include "core/PZOTrace.h"
+#include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
 #include "render/PZOImage.h"
 
@@ -491,7 +492,7 @@ bool PZJpegWriteFile(const PZRGBImage* image, const PZString& fileName)
 
 bool PZJpegReadFile(PZRGBImage* image, const PZString& fileName)
 {
-    FILE* f = std::fopen(~fileName, "rb");
+    FILE* f = PZOpenStream(fileName, PZ_FILE_READ);   // a regular file only
     if (!f)
     {
         PZTrace("Could not open input file!");
