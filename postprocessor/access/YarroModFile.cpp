@@ -774,6 +774,10 @@ int PZYarroModFile::RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t 
 
 int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
 {
+    // The block reaches the file before an entry names it; a write that fails only now, as the
+    // stream's buffer goes out, is the block's failure.
+    if (m_mod && std::fflush(m_mod) != 0)
+        return -3;
     int result = CheckHeader();
     if (result != 1)
         return result;
