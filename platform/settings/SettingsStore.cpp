@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "fileio/RegularFile.h"
 #include "fileio/WholeFileWriter.h"
 
 #include <cerrno>
@@ -182,28 +183,24 @@ bool Store::Load(Document& document, std::vector<Problem>* problems, std::string
         SetError(error, "no settings folder: neither XDG_CONFIG_HOME nor a home folder is known");
         return false;
     }
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    // A regular file only: a FIFO or device would block the read or never end.
+    FILE* file = fileio::OpenRegularFile(m_path, "rb");
+    if (!file)
     {
         if (errno == ENOENT) return true;
-        SetError(error, SystemError(m_path, errno));
+        SetError(error, errno == EISDIR || errno == fileio::kNotRegularFile ? m_path + ": not a regular file"
+                                                                         : SystemError(m_path, errno));
         return false;
     }
     struct stat status{};
     std::string text;
     int code = 0;
-    bool ok = fstat(fd, &status) == 0;
+    bool ok = fstat(fileno(file), &status) == 0;
     if (!ok)
         code = errno;
-    else if (!S_ISREG(status.st_mode))
-    {
-        SetError(error, m_path + ": not a regular file");
-        close(fd);
-        return false;
-    }
     else
-        ok = ReadAll(fd, kMaxFileSize, text, code);
-    close(fd);
+        ok = ReadAll(fileno(file), kMaxFileSize, text, code);
+    std::fclose(file);
     if (!ok)
     {
         SetError(error, code == EFBIG ? m_path + ": larger than " + std::to_string(kMaxFileSize) + " bytes"
