@@ -271,6 +271,9 @@ TEST_F(Jpeg, DamagedAndUnwantedStreamsAreRefusedWithTheirReason)
 // the refusal must name the limit (not a failed allocation).
 TEST_F(Jpeg, ProgressiveBuffersCountAgainstTheImageLimit)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit means nothing beside the address sanitizer's shadow memory";
+#endif
     const std::string bytes = ProgressiveFixture();
     ASSERT_EQ(bytes.size(), 521u);
     const std::string path = m_folder.File("progressive.jpg");
