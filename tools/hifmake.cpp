@@ -1,10 +1,11 @@
 // hifmake LISTING OUTPUT: turns a text listing of records (format in platform/hif/HifListing.h)
 // into an interface file of our library.
+#include "fileio/RegularFile.h"
 #include "hif/HifListing.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -13,16 +14,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hifmake LISTING OUTPUT\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    // A regular file only: a folder, FIFO or device is refused before anything is read.
+    FILE* in = hesko::fileio::OpenRegularFile(argv[1], "rb");
     if (!in)
     {
-        std::fprintf(stderr, "hifmake: %s: cannot be opened\n", argv[1]);
+        std::fprintf(stderr, "hifmake: %s: cannot be opened: %s\n", argv[1],
+                     hesko::fileio::OpenFailureText(errno).c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0)
+        text.append(buffer, n);
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    if (!read)
+    {
+        std::fprintf(stderr, "hifmake: %s: cannot be read\n", argv[1]);
+        return 1;
+    }
     std::string error;
-    const auto writer = hesko::hif::HifParseListing(text.str(), &error);
+    const auto writer = hesko::hif::HifParseListing(text, &error);
     if (!writer)
     {
         std::fprintf(stderr, "hifmake: %s: %s\n", argv[1], error.c_str());

@@ -3,6 +3,7 @@
 #include "files/PZOSafeWrite.h"
 
 #include "files/PZOPath.h"
+#include "fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -159,7 +160,8 @@ FILE* PZOpenStream(const PZString& name, int flags)
         return nullptr;
     }
     const PZString cMode = CModeFor(mode);
-    FILE* stream = fopen(~name, ~cMode);
+    // What is opened to be read must be a regular file: a FIFO or device would block or never end.
+    FILE* stream = (~cMode)[0] == 'r' ? hesko::fileio::OpenRegularFile(~name, ~cMode) : fopen(~name, ~cMode);
     if (!stream && retry && errno == ENOENT)
     {
         // Create the missing file for update. O_CREAT without O_TRUNC: should the file appear
@@ -371,28 +373,21 @@ bool PZFile::Close()
     // A write error may have happened in an earlier buffered write, or happen only now while the
     // buffer is flushed: either way the file lacks bytes its writer was told were written.
     bool whole = true;
-    if (m_stream)
+    if (m_replacement)
+    {
+        // A replacement must be on the disk before it takes the old file's place.
+        whole = m_replacement->Commit(true);
+        m_replacement.reset();
+    }
+    else if (m_stream)
     {
         const bool writing = m_openFlags & (PZ_FILE_WRITE | PZ_FILE_APPEND);
         whole = !(writing && ferror(m_stream));
-        // A replacement must be on the disk before it takes the old file's place.
-        if (!m_replacedName.IsEmpty())
-            whole = fflush(m_stream) == 0 && fsync(fileno(m_stream)) == 0 && whole;
         whole = fclose(m_stream) == 0 && whole;
     }
     m_stream = nullptr;
     m_fullPath = PZString();
     ClearError();
-    if (!m_replacedName.IsEmpty())
-    {
-        const PZString temporary = m_fileName;
-        m_fileName = m_replacedName;
-        m_replacedName = PZString();
-        if (whole && rename(~temporary, ~m_fileName) != 0)
-            whole = false;
-        if (!whole)
-            unlink(~temporary);
-    }
     if (!whole)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing file %s", ~m_fileName);
     return true;
@@ -407,15 +402,15 @@ bool PZFile::OpenReplacing(const PZString& name, int flags)
     if (!(flags & PZ_FILE_WRITE) || (flags & (PZ_FILE_READ | PZ_FILE_APPEND)))
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening file %s for writing",
                         ~name);
-    PZString temporary;
-    FILE* stream = PZOpenTemporaryBeside(name, temporary);
+    auto replacement = std::make_unique<PZReplaceFile>(name);
+    FILE* stream = replacement->Open();
     if (!stream)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening file %s for writing",
                         ~name);
+    m_replacement = std::move(replacement);
     m_stream = stream;
-    m_fileName = temporary;
+    m_fileName = name;
     m_openFlags = flags;
-    m_replacedName = name;
     PZGetFullPathName(name, m_fullPath);
     return true;
 }
@@ -471,6 +466,8 @@ FILE* PZFile::GetFileHandle() { return m_stream; }
 
 FILE* PZFile::DetachHandle()
 {
+    if (m_replacement)
+        return nullptr;
     FILE* stream = m_stream;
     Reset();
     return stream;
@@ -479,7 +476,7 @@ FILE* PZFile::DetachHandle()
 void PZFile::Reset()
 {
     m_stream = nullptr;
-    m_replacedName = PZString();
+    m_replacement.reset();
     m_fileName = PZString();
     m_fullPath = PZString();
     m_openFlags = 0;

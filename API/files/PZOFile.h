@@ -16,6 +16,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+
+class PZReplaceFile;
 
 using PZFilePosition = int64_t;
 
@@ -55,11 +58,14 @@ public:
     virtual FILE* GetFileHandle();
     virtual FILE* DetachHandle();                    // the caller owns the stream afterwards
     virtual void Reset();                            // forgets the stream without closing it
+    // (A file opened by OpenReplacing is never handed over: DetachHandle gives null and Reset
+    // discards the unfinished file.)
 
     // Writing a whole file safely: OpenReplacing opens a new temporary file beside name (write
     // flags only); Close renames it over name when every byte reached it and removes it
     // otherwise, so a failed write never leaves a damaged or emptied file. The new file takes
-    // the old one's permissions (the umask's default when there was none).
+    // the old one's permissions (the umask's default when there was none). A link to name is
+    // followed and kept; a device or FIFO is written in place; a folder is refused.
     bool OpenReplacing(const PZString& name, int flags);
 
     bool Flush();
@@ -80,7 +86,7 @@ protected:
     PZString m_fileName;
     int m_openFlags = 0;
     PZString m_fullPath;
-    PZString m_replacedName;    // the file a temporary replaces on Close; empty otherwise
+    std::unique_ptr<PZReplaceFile> m_replacement;   // the whole-file write OpenReplacing began
 };
 
 class PZBinaryFile : public PZFile

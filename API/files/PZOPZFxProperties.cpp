@@ -76,13 +76,15 @@ bool PZPZFxProperties::ParseXml(const PZXmlDocument& document, PZPropertyGroupAP
         PZPropertyGroupAPI* sub = new (std::nothrow) PZPropertyGroupAPI();
         if (!sub)
             return SetAllocationError(PZ_LOCATION);
-        if (!group->AddGroup(sub))
+        sub->SetClassType(GetClassTypeFromName(element->GetAttributeString("PZClassType", PZString(""))));
+        sub->SetGroupID(element->GetAttributeInt("ID", -1));
+        // The file gives the ID: the plain append, without the search for a free ID that
+        // would make reading a document quadratic in its groups.
+        if (!group->PZPropertyGroup::AddGroup(sub))
         {
             delete sub;
             return SetAllocationError(PZ_LOCATION);
         }
-        sub->SetClassType(GetClassTypeFromName(element->GetAttributeString("PZClassType", PZString(""))));
-        sub->SetGroupID(element->GetAttributeInt("ID", -1));
         if (const PZXmlElement* contexts = element->FirstChildElement("Contextlist"))
         {
             PZIntArray list;

@@ -1,5 +1,6 @@
 #include "files/PZOXml.h"
 
+#include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
 
 #include "core/PZOUtils.h"
@@ -732,7 +733,8 @@ bool PZXmlDocument::SetDeclaration(const PZString& version, const PZString& enco
 
 bool PZXmlDocument::LoadFile(const PZString& path)
 {
-    FILE* file = std::fopen(~path, "rb");
+    // A regular file only: /dev/zero or a fed FIFO would be read without end.
+    FILE* file = PZOpenStream(path, PZ_FILE_READ);
     if (!file)
         return false;
     std::string data;

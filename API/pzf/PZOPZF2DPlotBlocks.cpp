@@ -735,8 +735,19 @@ bool PZF2DPlotDataBlock::ParseBinary()
     if (!m_parser->SkipBytes(headerSize - kDataHeaderSize))
         return FileError("Error skipping header");
     const int64_t valueBytes = PeekValueBytes(dataSize);
-    const int64_t needed = (int64_t)variables * (kTextField + 4) + 4 * (int64_t)variables * rows;
-    if (variables < 0 || rows < 0 || valueBytes < 0 || needed != valueBytes)
+    // The counts come from the file: refuse negative ones, and check the rows against the bytes
+    // left after the names before multiplying, so that no product can overflow.
+    bool fits = variables >= 0 && rows >= 0 && valueBytes >= 0;
+    if (fits)
+    {
+        const int64_t namesBytes = (int64_t)variables * (kTextField + 4);
+        const int64_t rowBytes = 4 * (int64_t)variables;
+        fits = namesBytes <= valueBytes &&
+               (rowBytes == 0 ? namesBytes == valueBytes
+                              : rows <= (valueBytes - namesBytes) / rowBytes &&
+                                    namesBytes + rowBytes * rows == valueBytes);
+    }
+    if (!fits)
         return FileError(PZString::FromFormat("%d variables of %d rows do not fill a data section of %d bytes. %s",
                                               variables, rows, dataSize, ~m_parser->GetPositionText()));
     if (!SkipDataAndCheckEnd(dataSize))

@@ -754,8 +754,8 @@ namespace
 class DumpFile
 {
 public:
-    explicit DumpFile(const PZString& name) : m_name(name) { m_stream = PZOpenTemporaryBeside(name, m_temporary); }
-    ~DumpFile() { PZCommitTemporary(m_stream, m_temporary, m_name, true); }
+    explicit DumpFile(const PZString& name) : m_file(name) { m_stream = m_file.Open(); }
+    ~DumpFile() { m_file.Commit(); }
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
 
@@ -767,8 +767,7 @@ public:
     }
 
 private:
-    PZString m_name;
-    PZString m_temporary;
+    PZReplaceFile m_file;
     FILE* m_stream = nullptr;
 };
 

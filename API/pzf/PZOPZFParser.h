@@ -25,6 +25,7 @@
 #include "core/PZOString.h"
 #include "core/PZOVector.h"
 #include "files/PZOFile.h"
+#include "files/PZOSafeWrite.h"
 #include "pzf/PZOPZFBlockTypes.h"
 
 #include <cstdint>
@@ -222,7 +223,7 @@ protected:
     int64_t m_inputLength = 0;
     // Output bookkeeping: the temporary written in place of the target, or for an append the
     // length the file had before; a write that failed keeps the target as it was.
-    PZString m_outputTemporary;
+    PZReplaceFile m_outputReplacement;   // a new output file until it is complete
     int64_t m_appendLength = -1;
     bool m_outputFailed = false;
 };

@@ -588,7 +588,7 @@ bool PZFParser::CreateOutputFile(bool binary, bool compressed)
     m_binary = binary;
     m_compressed = binary && compressed;
     m_version = m_compressed ? 2 : 1;
-    m_output = PZOpenTemporaryBeside(m_outputFileName, m_outputTemporary);
+    m_output = m_outputReplacement.Open(m_outputFileName);
     if (!m_output)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_CREATION, "Error creating PZF file: %s (mode: %s)",
                         ~m_outputFileName, binary ? "wb" : "w");
@@ -710,10 +710,10 @@ bool PZFParser::FinishOutput(bool keep)
     }
     else
     {
-        done = PZCommitTemporary(stream, m_outputTemporary, m_outputFileName, ok);
+        done = ok && m_outputReplacement.Commit();
+        m_outputReplacement.Discard();
     }
     m_appendLength = -1;
     m_outputFailed = false;
-    m_outputTemporary = PZString();
     return done;
 }

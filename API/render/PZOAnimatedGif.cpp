@@ -3,6 +3,7 @@
 #include "core/PZOError.h"
 #include "core/PZOProgress.h"
 #include "core/PZOTrace.h"
+#include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
 #include "render/PZOGifWriter.h"
 
@@ -175,7 +176,7 @@ bool AnimatedGifMerge::WriteExtensions(bool first)
 
 int AnimatedGifMerge::CopyFrame(const PZString& name, bool first)
 {
-    FILE* file = std::fopen(~name, "rb");
+    FILE* file = PZOpenStream(name, PZ_FILE_READ);   // a regular file only
     if (!file)
         return PZ_ERROR_FILE_OPEN;
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);

@@ -476,7 +476,7 @@ bool PZDIBSection::LoadError(int code, const PZString& name, int64_t position, c
 bool PZDIBSection::Load(const PZString& name)
 {
     Clear();
-    FILE* f = std::fopen(~name, "rb");
+    FILE* f = PZOpenStream(name, PZ_FILE_READ);   // a regular file only
     if (!f)
         return LoadError(PZ_ERROR_FILE_OPEN, name, 0, "cannot be opened");
     struct Closer

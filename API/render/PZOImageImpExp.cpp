@@ -275,7 +275,7 @@ bool PZImageSaveRGBDataToSGIRGB(const PZubyte* pixels, const PZIntPair& size, co
     if (!ok)
         PZ_ALLOC_ERROR();
     PZReplaceFile file(name);
-    FILE* f = ok ? file.Open() : nullptr;
+    FILE* f = ok ? file.Open(true) : nullptr;   // the tables are filled in at the end
     ok = f && WriteAll(f, header, sizeof(header)) && WriteAll(f, tables, tableBytes);
     BlockWriter out(f, size_t(encodedMax));
     uint64_t offset = kSGIHeaderSize + tableBytes;
@@ -683,7 +683,7 @@ PZRawSGIImage* PZRawSGIImageOpen(const PZString& name, bool testOnly, PZString* 
         return nullptr;
     }
     r->name = name;
-    r->file = std::fopen(~name, "rb");
+    r->file = PZOpenStream(name, PZ_FILE_READ);   // a regular file only
     PZubyte header[12];
     if (!r->file || std::fread(header, 1, sizeof(header), r->file) != sizeof(header))
     {
@@ -835,7 +835,7 @@ bool PZIsSGIRGBFile(const PZString& name) { return PZRawSGIImageOpen(name, true)
 
 bool PZIsBMPFile(const PZString& name)
 {
-    FILE* f = std::fopen(~name, "rb");
+    FILE* f = PZOpenStream(name, PZ_FILE_READ);
     if (!f)
         return false;
     PZubyte header[PZ_BITMAP_FILE_HEADER_SIZE];

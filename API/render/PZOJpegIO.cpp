@@ -2,6 +2,7 @@
 
 #include "core/PZOObject.h"
 #include "core/PZOTrace.h"
+#include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
 #include "render/PZOImage.h"
 
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr size_t kTransferBytes = 4096;
+// The codec's working memory beside the whole-image buffers (row and block buffers, tables).
+constexpr uint64_t kCodecWorkingBytes = 8u << 20;
 
 // ---------------------------------------------------------------------------------------------
 // Error manager
@@ -244,6 +247,7 @@ enum class DecodeFailure
     Damaged,         // the picture was spoilt on the way: err.warning
     NotRGB,          // not 3 components
     TooLarge,        // above the image allocation limit
+    TooShort,        // far fewer bytes than the stated size needs
     AllocFailed,     // the image refused the buffer
 };
 
@@ -257,7 +261,31 @@ struct DecodeJob
     int components;
     JDIMENSION width, height;
     uint64_t position;
+    int64_t available;     // bytes from the start of the data to its end; -1 when unknown
+    uint64_t codecBytes;   // the codec's whole-image buffers the header asks for
+    uint64_t blocks;       // 8 x 8 blocks of all components
 };
+
+// Bytes the codec allocates for the whole picture beyond the output: a progressive or
+// multi-scan file (or buffered mode) keeps every block's coefficients (64 of 2 bytes each)
+// until the last scan, per component rounded up to whole sampling units, as the codec does.
+uint64_t WholeImageCoefficientBytes(const jpeg_decompress_struct& cinfo, uint64_t* blocks)
+{
+    uint64_t bytes = 0;
+    *blocks = 0;
+    const bool wholeImage = cinfo.buffered_image || jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo));
+    for (int c = 0; c < cinfo.num_components; ++c)
+    {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const uint64_t h = uint64_t(std::max(1, comp.h_samp_factor)), v = uint64_t(std::max(1, comp.v_samp_factor));
+        const uint64_t wide = (uint64_t(comp.width_in_blocks) + h - 1) / h * h;
+        const uint64_t high = (uint64_t(comp.height_in_blocks) + v - 1) / v * v;
+        *blocks += uint64_t(comp.width_in_blocks) * comp.height_in_blocks;
+        if (wholeImage)
+            bytes += wide * high * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return bytes;
+}
 
 void StartSource(DecodeJob* job)
 {
@@ -288,13 +316,26 @@ bool CheckHeader(DecodeJob* job)
         job->failure = DecodeFailure::NotRGB;
         return false;
     }
+    // The output picture and the codec's own whole-image buffers together stay within the limit.
     const uint64_t limit = uint64_t(std::max<int64_t>(0, PZGetImageAllocationLimit()));
-    if (uint64_t(cinfo->image_width) * cinfo->image_height > limit / 3 || cinfo->image_width > INT_MAX ||
-        cinfo->image_height > INT_MAX)
+    job->codecBytes = WholeImageCoefficientBytes(*cinfo, &job->blocks);
+    const uint64_t pictureBytes = uint64_t(cinfo->image_width) * cinfo->image_height * 3;   // < 2^98: no overflow below
+    if (cinfo->image_width > INT_MAX || cinfo->image_height > INT_MAX || pictureBytes > limit ||
+        job->codecBytes > limit - pictureBytes)
     {
         job->failure = DecodeFailure::TooLarge;
         return false;
     }
+    // Huffman coding spends at least one bit on every block's DC value: data far shorter than
+    // that only states a size it cannot fill, and is refused before the decoder allocates.
+    // (Arithmetic coding can go below a bit a block, so it is left to the limit above.)
+    if (!cinfo->arith_code && job->available >= 0 && uint64_t(job->available) < job->blocks / 8)
+    {
+        job->failure = DecodeFailure::TooShort;
+        return false;
+    }
+    // The codec's own allocator keeps to what is left as well.
+    cinfo->mem->max_memory_to_use = long(std::min<uint64_t>(limit - pictureBytes + kCodecWorkingBytes, LONG_MAX));
     return true;
 }
 
@@ -368,6 +409,10 @@ void TraceDecodeFailure(const DecodeJob& job, const char* source)
     case DecodeFailure::TooLarge:
         PZTrace("JPEG data in %s: picture of %u x %u pixels is larger than the image limit of %lld bytes", source,
                 job.width, job.height, static_cast<long long>(PZGetImageAllocationLimit()));
+        break;
+    case DecodeFailure::TooShort:
+        PZTrace("JPEG data in %s: %lld bytes cannot hold a picture of %u x %u pixels", source,
+                static_cast<long long>(job.available), job.width, job.height);
         break;
     case DecodeFailure::AllocFailed:
         PZTrace("JPEG data in %s: no memory for a picture of %u x %u pixels", source, job.width, job.height);
@@ -462,6 +507,18 @@ bool PZJpegRead(const PZJpegIOFunctions& functions, void* handle, PZRGBImage* im
     job->src.io = &functions;
     job->src.handle = handle;
     job->image = image;
+    job->available = -1;
+    const int64_t start = functions.tell ? functions.tell(handle) : -1;
+    if (start >= 0 && functions.seek(handle, 0, 2) == 0)
+    {
+        const int64_t end = functions.tell(handle);
+        job->available = end >= start ? end - start : -1;
+        if (functions.seek(handle, start, 0) != 0)
+        {
+            PZFree(job);
+            return false;
+        }
+    }
     const bool ok = DecodeCore(job);
     if (!ok)
         TraceDecodeFailure(*job, source);
@@ -491,7 +548,7 @@ bool PZJpegWriteFile(const PZRGBImage* image, const PZString& fileName)
 
 bool PZJpegReadFile(PZRGBImage* image, const PZString& fileName)
 {
-    FILE* f = std::fopen(~fileName, "rb");
+    FILE* f = PZOpenStream(fileName, PZ_FILE_READ);   // a regular file only
     if (!f)
     {
         PZTrace("Could not open input file!");

@@ -5,17 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <jpeglib.h>
 
 namespace hesko::avi {
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".tmp-XXXXXX";
 // A frame rectangle holds 16-bit coordinates.
 constexpr int32_t kMaxSide = 32767;
 constexpr uint32_t kHasIndex = 0x10;  // main header flag: the film ends with an idx1 chunk
@@ -46,27 +41,6 @@ public:
 private:
     std::vector<uint8_t>& m_out;
 };
-
-std::string ParentFolder(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A replaced film keeps its permissions; a new one gets the umask's default, as any new file.
-void SetModeLike(int fd, const std::string& target)
-{
-    struct stat old{};
-    if (stat(target.c_str(), &old) == 0)
-    {
-        fchmod(fd, old.st_mode & 07777);
-        return;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-}
 
 // The codec reports a fatal error by calling back into us; we leave it with longjmp, so the
 // encoding keeps its state in this job, not in locals of the function that calls setjmp.
@@ -141,20 +115,10 @@ bool AviWriter::Create(const std::string& path, uint32_t framesPerSecond, Codec 
     m_error.clear();
     if (framesPerSecond == 0) return Fail(path + ": frame rate 0");
     if (jpegQuality < 1 || jpegQuality > 100) return Fail(path + ": JPEG quality outside 1..100");
-    std::string temporary = path + kTemporarySuffix;
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return FailSystem(path, errno);
-    SetModeLike(fd, path);
-    m_file = fdopen(fd, "wb");
-    if (!m_file)
-    {
-        const int code = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        return FailSystem(path, code);
-    }
+    m_file = m_writer.Open(path, fileio::WholeFileWriter::kUsualMode, fileio::WholeFileWriter::Access::kSeeks);
+    if (!m_file) return FailSystem(m_writer.Target(), m_writer.Error());
     m_path = path;
-    m_temporary = temporary;
+    m_temporary = m_writer.Written();
     m_codec = codec;
     m_quality = jpegQuality;
     m_rate = framesPerSecond;
@@ -292,24 +256,13 @@ bool AviWriter::Close()
     bool ok = WriteBytes(index.data(), index.size());
     if (ok && std::fseek(m_file, 0, SEEK_SET) != 0) ok = FailSystem(m_temporary, errno);
     if (ok) ok = WriteBytes(headers.data(), headers.size());
-    if (ok && std::fflush(m_file) != 0) ok = FailSystem(m_temporary, errno);
-    if (ok && fsync(fileno(m_file)) != 0) ok = FailSystem(m_temporary, errno);
-    const int closed = std::fclose(m_file);
     m_file = nullptr;
-    if (ok && closed != 0) ok = FailSystem(m_temporary, errno);
-    if (ok && std::rename(m_temporary.c_str(), m_path.c_str()) != 0) ok = FailSystem(m_path, errno);
     if (!ok)
     {
-        unlink(m_temporary.c_str());
+        m_writer.Discard();
         return false;
     }
-    // Make the rename itself durable; a failure here no longer endangers either version.
-    const int folder = open(ParentFolder(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
+    if (!m_writer.Commit(true)) return FailSystem(m_temporary, m_writer.Error());
     m_index.clear();
     return true;
 }
@@ -317,9 +270,8 @@ bool AviWriter::Close()
 void AviWriter::Abort()
 {
     if (!m_file) return;
-    std::fclose(m_file);
+    m_writer.Discard();
     m_file = nullptr;
-    unlink(m_temporary.c_str());
     m_index.clear();
 }
 

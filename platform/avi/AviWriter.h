@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/WholeFileWriter.h"
+
 namespace hesko::avi {
 
 enum class Codec
@@ -62,7 +64,8 @@ public:
     // limit: the film stays open and may still be closed with the frames before it. A failed
     // write drops the film (as Abort).
     bool WriteFrame(const DibFrame& frame);
-    // Writes the index and the headers, flushes the file to disk and renames it over the target.
+    // Writes the index and the headers, flushes the file to disk and renames it over the target
+    // (the whole-file rule: links followed, a device or FIFO written in place).
     // False (temporary removed, the old film untouched) for a film without frames or any failed
     // write, flush or close.
     bool Close();
@@ -88,9 +91,10 @@ private:
     std::vector<uint8_t> Headers() const;
     std::vector<uint8_t> IndexChunk() const;
 
-    std::FILE* m_file = nullptr;
+    fileio::WholeFileWriter m_writer;
+    std::FILE* m_file = nullptr;   // the writer's stream while a film is open
     std::string m_path;
-    std::string m_temporary;
+    std::string m_temporary;       // the name written (a temporary file, or the target in place)
     std::string m_error;
     Codec m_codec = Codec::Uncompressed;
     int m_quality = 90;

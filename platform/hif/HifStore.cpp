@@ -1,10 +1,15 @@
 #include "hif/HifStore.h"
 
+#include "fileio/RegularFile.h"
 #include "settings/SettingsStore.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <strings.h>
 #include <unordered_set>
 
@@ -313,22 +318,33 @@ std::string HifFindFile(const std::string& path)
 
 std::unique_ptr<HifStore> HifReadFile(const std::string& path, uint64_t* errorPosition, std::string* error)
 {
-    std::ifstream in(HifFindFile(path), std::ios::binary | std::ios::ate);
     if (errorPosition) *errorPosition = 0;
-    if (!in)
+    // Only a regular file: a folder, device or FIFO has no size to read whole.
+    FILE* file = fileio::OpenRegularFile(HifFindFile(path), "rb");
+    if (!file)
     {
-        if (error) *error = "cannot be opened";
+        if (error) *error = errno == EISDIR || errno == fileio::kNotRegularFile
+                                ? "cannot be opened: " + fileio::OpenFailureText(errno)
+                                : std::string("cannot be opened");
         return nullptr;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0)
+    const int64_t size = fileio::StreamSize(file);
+    std::vector<uint8_t> image;
+    bool ok = size >= 0 && uint64_t(size) <= SIZE_MAX;
+    if (ok)
     {
-        if (error) *error = "cannot be read";
-        return nullptr;
+        try
+        {
+            image.resize(size_t(size));
+        }
+        catch (const std::bad_alloc&)
+        {
+            ok = false;
+        }
     }
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(image.data()), size))
+    ok = ok && std::fread(image.data(), 1, image.size(), file) == image.size();
+    std::fclose(file);
+    if (!ok)
     {
         if (error) *error = "cannot be read";
         return nullptr;

@@ -1,5 +1,8 @@
 #include "settings/SettingsStore.h"
 
+#include "fileio/RegularFile.h"
+#include "fileio/WholeFileWriter.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +54,8 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-constexpr const char* kTemporarySuffix = ".tmp-";
-constexpr size_t kTemporaryRandomLength = 6;  // the XXXXXX of mkstemp
+using fileio::kTemporaryRandomLength;
+using fileio::kTemporarySuffix;
 
 // Only a writer holding the folder's lock creates temporaries of the settings file, so any
 // other one found under the lock was left by a writer that died.
@@ -153,59 +156,23 @@ bool MakeDirectories(const std::string& path, std::string* error)
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode, std::string* error)
 {
-    std::string temporary = path + kTemporarySuffix + std::string(kTemporaryRandomLength, 'X');
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    fileio::WholeFileWriter writer;
+    FILE* stream = writer.Open(path, int(mode));
+    if (!stream)
     {
-        SetError(error, SystemError(temporary, errno));
+        SetError(error, SystemError(writer.Target(), errno));
         return false;
     }
-    auto fail = [&](int code) {
-        SetError(error, SystemError(temporary, code));
-        unlink(temporary.c_str());
-        return false;
-    };
-    if (fchmod(fd, mode) != 0)
+    const std::string written = writer.Written();
+    errno = 0;
+    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), stream) != content.size())
     {
-        const int code = errno;
-        close(fd);
-        return fail(code);
+        SetError(error, SystemError(written, errno ? errno : EIO));
+        return false;   // the writer removes the temporary file
     }
-    size_t done = 0;
-    while (done < content.size())
-    {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-        {
-            const int code = n < 0 ? errno : EIO;
-            close(fd);
-            return fail(code);
-        }
-        done += size_t(n);
-    }
-    if (fsync(fd) != 0)
-    {
-        const int code = errno;
-        close(fd);
-        return fail(code);
-    }
-    if (close(fd) != 0) return fail(errno);
-    if (rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        const int code = errno;
-        unlink(temporary.c_str());
-        SetError(error, SystemError(path, code));
-        return false;
-    }
-    // Make the rename itself durable; a failure here no longer endangers either version.
-    const int folder = open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    if (writer.Commit(true)) return true;
+    SetError(error, SystemError(written, writer.Error()));
+    return false;
 }
 
 bool Store::Load(Document& document, std::vector<Problem>* problems, std::string* error) const
@@ -216,28 +183,24 @@ bool Store::Load(Document& document, std::vector<Problem>* problems, std::string
         SetError(error, "no settings folder: neither XDG_CONFIG_HOME nor a home folder is known");
         return false;
     }
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    // A regular file only: a FIFO or device would block the read or never end.
+    FILE* file = fileio::OpenRegularFile(m_path, "rb");
+    if (!file)
     {
         if (errno == ENOENT) return true;
-        SetError(error, SystemError(m_path, errno));
+        SetError(error, errno == EISDIR || errno == fileio::kNotRegularFile ? m_path + ": not a regular file"
+                                                                         : SystemError(m_path, errno));
         return false;
     }
     struct stat status{};
     std::string text;
     int code = 0;
-    bool ok = fstat(fd, &status) == 0;
+    bool ok = fstat(fileno(file), &status) == 0;
     if (!ok)
         code = errno;
-    else if (!S_ISREG(status.st_mode))
-    {
-        SetError(error, m_path + ": not a regular file");
-        close(fd);
-        return false;
-    }
     else
-        ok = ReadAll(fd, kMaxFileSize, text, code);
-    close(fd);
+        ok = ReadAll(fileno(file), kMaxFileSize, text, code);
+    std::fclose(file);
     if (!ok)
     {
         SetError(error, code == EFBIG ? m_path + ": larger than " + std::to_string(kMaxFileSize) + " bytes"

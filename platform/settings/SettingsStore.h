@@ -34,9 +34,10 @@ std::string ConfigDirectory();
 // The settings file of a root; empty when ConfigDirectory() is.
 std::string RootFilePath(Root root);
 
-// Writes content to path through a temporary file in the same folder and a rename; the folder
-// must exist. mode: the permissions of the new file. False with a message on failure, the old
-// file untouched and the temporary file removed.
+// Writes content as the whole of path under the whole-file rule (fileio/WholeFileWriter.h: a
+// temporary file beside it and a rename, links followed, devices and FIFOs written in place); the
+// folder must exist. mode: the permissions of the written file. False with a message on failure,
+// the old file untouched and the temporary file removed.
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode,
                          std::string* error);
 // Creates the folder and its missing parents (mode 0700 for new ones).

@@ -120,6 +120,8 @@ void HYPZFAccess::Close()
 {
     m_parts.reset();
     m_numParts = 0;
+    m_partByNodeBlock.clear();
+    m_partByElementBlock.clear();
     m_parser.reset();
     m_producer = kPZFProducerUnknown;
     m_geometry = nullptr;
@@ -212,6 +214,8 @@ bool HYPZFAccess::CataloguePart(int part, int elementBlockID)
     }
     m_parts[size_t(part)].elements = elements;
     m_parts[size_t(part)].nodes = nodes;
+    m_partByElementBlock.emplace(elements->GetID(), part);   // the first part keeps a shared block
+    m_partByNodeBlock.emplace(nodes->GetID(), part);
     return true;
 }
 
@@ -220,6 +224,8 @@ bool HYPZFAccess::AllocatePartLists(int count)
     // One record per part: its blocks, its transformation mark (-1) and its empty lists.
     m_parts.reset(new (std::nothrow) Part[size_t(count)]);
     m_numParts = m_parts ? count : 0;
+    m_partByNodeBlock.clear();
+    m_partByElementBlock.clear();
     return m_parts != nullptr;
 }
 
@@ -424,18 +430,14 @@ PZFNodeBlock* HYPZFAccess::GetPartNodeBlock(int part) const
 
 int HYPZFAccess::FindPartByNodeBlock(int blockID) const
 {
-    for (int i = 0; i < GetNumParts(); ++i)
-        if (m_parts[size_t(i)].nodes && m_parts[size_t(i)].nodes->GetID() == blockID)
-            return i;
-    return -1;
+    const auto found = m_partByNodeBlock.find(blockID);
+    return found != m_partByNodeBlock.end() ? found->second : -1;
 }
 
 int HYPZFAccess::FindPartByElementBlock(int blockID) const
 {
-    for (int i = 0; i < GetNumParts(); ++i)
-        if (m_parts[size_t(i)].elements && m_parts[size_t(i)].elements->GetID() == blockID)
-            return i;
-    return -1;
+    const auto found = m_partByElementBlock.find(blockID);
+    return found != m_partByElementBlock.end() ? found->second : -1;
 }
 
 bool HYPZFAccess::ReadModel(PZYarroModel& model)

@@ -19,6 +19,7 @@
 #include "core/PZOArray.h"
 
 #include <memory>
+#include <unordered_map>
 
 class PZFElementBlock;
 class PZFNodeBlock;
@@ -159,6 +160,10 @@ private:
     PZFTrovikTransformationBlock* m_transformation = nullptr;
     std::unique_ptr<Part[]> m_parts;
     int m_numParts = 0;
+    // Part of each node and element block ID (the first part when blocks are shared), so that
+    // cataloguing thousands of result blocks does not search the parts for each.
+    std::unordered_map<int, int> m_partByNodeBlock;
+    std::unordered_map<int, int> m_partByElementBlock;
     PZFloatArray m_stepValues;
     int m_numSteps = 0;
     PZIntArray m_vectorIDs;

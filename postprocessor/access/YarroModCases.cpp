@@ -193,6 +193,7 @@ int PZYarroModFile::SaveSetDefinitions()
                 continue;
             if (step == 1)
                 step = AppendIndexEntry(kModSetBlock, id, offset);
+            step = CutBackFailedAppend(step, offset);
         }
         result = step;
     }
@@ -511,6 +512,7 @@ int PZYarroModFile::WriteUserCase(int modelID, const PZYarroResultCase* rc)
             result = WriteUserCaseBlock(rc, modelID, id, offset);
         if (result == 1)
             result = AppendIndexEntry(kModCaseBlock, id, offset);
+        result = CutBackFailedAppend(result, offset);
     }
     Close();
     return result;

@@ -4,6 +4,7 @@
 
 #include "access/ApplicationServices.h"
 #include "core/PZOVector.h"
+#include "fileio/RegularFile.h"
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
 #include "access/YarroDatabaseManager.h"
@@ -145,7 +146,8 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     if (m_second)
         return -6;
     Close();
-    FILE* file = std::fopen(~m_modPath, mode);
+    // A regular file only: a FIFO or device named like the pair would block or never end.
+    FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode);
     if (!file)
         return -2;
     // Element values are read and written a few hundred bytes at a time: a larger buffer saves
@@ -665,7 +667,7 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         }
         return 1;
     }
-    FILE* index = std::fopen(~m_indexPath, "rb");
+    FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "rb");
     if (!index)
         return -2;
     int32_t head[2];
@@ -752,7 +754,7 @@ int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int
         }
         return 1;
     }
-    FILE* index = std::fopen(~m_indexPath, "r+b");
+    FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "r+b");
     if (!index)
         return -2;
     int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
@@ -772,6 +774,10 @@ int PZYarroModFile::RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t 
 
 int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
 {
+    // The block reaches the file before an entry names it; a write that fails only now, as the
+    // stream's buffer goes out, is the block's failure.
+    if (m_mod && std::fflush(m_mod) != 0)
+        return -3;
     int result = CheckHeader();
     if (result != 1)
         return result;
@@ -785,7 +791,7 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
     const PZYarroModIndexEntry entry{id, type, offset};
     if (m_version >= 3)
     {
-        FILE* index = std::fopen(~m_indexPath, "r+b");
+        FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "r+b");
         if (!index)
             return -2;
         const int entrySize = m_version == 3 ? 12 : 16;
@@ -843,6 +849,19 @@ int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
         return result;
     *offset = SeekEnd();
     return *offset >= 8 ? 1 : -1;
+}
+
+int PZYarroModFile::CutBackFailedAppend(int result, int64_t place)
+{
+    if (result == 1 || !m_mod || place < 8)
+        return result;
+    FILE* stream = m_mod;
+    m_mod = nullptr;
+    if (!PZTruncateAppended(stream, m_modPath, place))
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s: a failed append could not be cut back to %lld bytes",
+                 ~m_modPath, (long long)place);
+    Close();
+    return result;
 }
 
 int64_t PZYarroModFile::FindBlockOffset(const PZYarroModIndexEntries& entries, int32_t id) const
@@ -916,7 +935,7 @@ int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntA
     if (m_version >= 3)
     {
         int32_t indexVersion = kCurrentVersion;
-        if (FILE* old = std::fopen(~m_indexPath, "rb"))
+        if (FILE* old = hesko::fileio::OpenRegularFile(~m_indexPath, "rb"))
         {
             int32_t head[2];
             if (GetWords(old, head, 4, 2) == 2)

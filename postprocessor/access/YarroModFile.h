@@ -130,6 +130,10 @@ public:
     int AppendIndexEntry(int32_t type, int32_t id, int64_t offset);
     int GetNextFreeID(int32_t* id);
     int GetNewBlockPlace(int32_t* id, int64_t* offset);
+    // After a block appended at place: when its write or its index entry failed (result != 1),
+    // the data file is cut back to place and closed, so failed tries leave no bytes behind and
+    // the file does not grow with each. Returns result.
+    int CutBackFailedAppend(int result, int64_t place);
     int64_t FindBlockOffset(const PZYarroModIndexEntries& entries, int32_t id) const;
     int RemoveSetDefinitionEntries();
     int RemoveIndexEntries(const PZIntArray& sortedIDs);
@@ -245,6 +249,7 @@ private:
     int64_t m_streamBlockEnd = -1;
     int64_t m_streamTableEnd = -1;
     int64_t m_streamPosition = -1;   // end of the streaming handle's file
+    bool m_streamBroken = false;     // a slot failed half-way: later slots would land at wrong offsets
     int64_t m_length = -1;   // cached length of the open data file; -1 when stale
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life

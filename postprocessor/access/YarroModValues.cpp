@@ -17,6 +17,8 @@
 #include <memory>
 #include <new>
 
+#include <unistd.h>
+
 using namespace yarro_mod;
 
 namespace
@@ -219,6 +221,7 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
             result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);
         if (result == 1)
             result = AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
+        result = CutBackFailedAppend(result, caseOffset);
     }
     if (result == 1 && GetNewBlockPlace(valueID, place) != 1)
         result = -1;
@@ -263,6 +266,7 @@ int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroRe
         result = -3;
     if (result == 1)
         result = AppendIndexEntry(kModItemValueBlock, valueID, place);
+    result = CutBackFailedAppend(result, place);
     if (result == 1)
         result = ListValueBlock(caseID, valueID, nullptr);
     Close();
@@ -288,6 +292,7 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
         result = -3;
     if (result == 1)
         result = AppendIndexEntry(kModItemValueBlock, valueID, place);
+    result = CutBackFailedAppend(result, place);
     const int32_t record[4] = {position, attribute, component, sourceCase};
     if (result == 1)
         result = ListValueBlock(caseID, valueID, record);
@@ -321,6 +326,7 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
         result = -3;
     if (result == 1)
         result = AppendIndexEntry(kModScanIndexBlock, valueID, place);
+    result = CutBackFailedAppend(result, place);
     if (result == 1)
         result = ListValueBlock(caseID, valueID, nullptr);
     Close();
@@ -345,6 +351,7 @@ int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, c
         result = -3;
     if (result == 1)
         result = AppendIndexEntry(kModUserVectorBlock, valueID, place);
+    result = CutBackFailedAppend(result, place);
     if (result == 1)
         result = ListValueBlock(caseID, valueID, nullptr);
     Close();
@@ -361,6 +368,7 @@ void PZYarroModFile::ResetStreaming()
     m_streamHeader = -1;
     m_streamPayload = -1;
     m_streamPosition = -1;
+    m_streamBroken = false;
 }
 
 int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* rc,
@@ -403,6 +411,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
         result = -3;
     if (result == 1)
         result = AppendIndexEntry(kModElementValueBlock, valueID, place);
+    result = CutBackFailedAppend(result, place);
     if (result == 1)
         result = ListValueBlock(caseID, valueID, nullptr);
     // The open handle becomes the streaming handle: the lock on the pair stays held until the
@@ -431,6 +440,8 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
         return -6;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
+    if (m_streamBroken)
+        return -3;
     PZYarroBlock2003Header h;
     h.headerSize = kSubHeaderSize;
     h.slot = slot;
@@ -452,7 +463,10 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
     ok = ok && (h.cornerCount == 0 || PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
     ok = ok && (h.pointCount == 0 || PutVectorsStreamed(element.GetPoints(), h.pointCount));
     if (!ok)
+    {
+        m_streamBroken = true;
         return -3;
+    }
     m_slotTable[slot] = m_streamPosition;
     m_streamPosition += kSubHeaderSize + payload;
     m_streamPayload += int32_t(kSubHeaderSize + payload);
@@ -475,6 +489,9 @@ int PZYarroModFile::EndWriteElementSlots()
         (m_slotCount > 0 && WriteOffsets(m_slotTable, m_slotCount) != m_slotCount))
         result = -3;
     if (std::fflush(m_mod) != 0)
+        result = -3;
+    // The bytes of a slot that failed half-way end the file: cut them off, keeping the good slots.
+    if (result == 1 && ftruncate(fileno(m_mod), off_t(m_streamPosition)) != 0)
         result = -3;
     ResetStreaming();
     Close();

@@ -10,6 +10,13 @@
 #include <cfloat>
 #include <random>
 
+#include "files/temp_folder.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 namespace {
 
 using ModValues = ModFileTest;
@@ -321,6 +328,76 @@ TEST_F(ModValues, ComponentListAfterPlainValues)
     EXPECT_TRUE(loaded->HasComponent(3, 5, GetFirstComponentOfAttribute(5)));
     EXPECT_TRUE(loaded->HasComponent(2, 1, GetLastComponentOfAttribute(1)));
     EXPECT_FALSE(loaded->IsExtendable());
+}
+
+}  // namespace
+
+namespace {
+
+// Appends in a child whose files may not grow beyond their size now plus a little: the value
+// block fails half-way, as on a full disk. Returns the child's result code.
+int AppendInLimitedChild(PZYarroModFile& store, const PZYarroResultCase* rc, const std::string& mod)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t room = rlim_t(std::filesystem::file_size(mod) + 100);
+        rlimit limit{room, room};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        PZFloatArray values;
+        for (int i = 0; i < 5000; ++i)
+            values.AddGrow(float(i));
+        _exit(-store.WriteNodalValues(0, 1, rc, values));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? -WEXITSTATUS(status) : 99;
+}
+
+TEST_F(ModValues, AFailedAppendCutsTheDataFileBackAndKeepsTheIndex)
+{
+    PZYarroModFile store;
+    OpenStore(store);
+    std::unique_ptr<PZYarroResultCase> first(NewCase(40)), second(NewCase(41));
+    PZFloatArray values;
+    values.AddGrow(1.0f);
+    ASSERT_EQ(store.WriteNodalValues(0, 1, first.get(), values), 1);
+    // The case block of the second case is made first, so only the value block fails below.
+    ASSERT_EQ(store.WriteUserCase(1, second.get()), 1);
+    const auto length = std::filesystem::file_size(Mod());
+    const std::string index = ReadFileBytes(Index());
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        EXPECT_EQ(AppendInLimitedChild(store, second.get(), Mod()), -3) << attempt;
+        EXPECT_EQ(std::filesystem::file_size(Mod()), length) << "the data file grew on try " << attempt;
+        EXPECT_EQ(ReadFileBytes(Index()), index);
+    }
+    // The pair still works: the earlier values read back, and a new append succeeds.
+    PZFloatArray back;
+    ASSERT_EQ(store.ReadNodalValues(0, 1, first.get(), 1.0f, back, nullptr, 0), 1);
+    ASSERT_EQ(back.GetCount(), 1);
+    ASSERT_EQ(store.WriteNodalValues(0, 1, second.get(), values), 1);
+}
+
+TEST_F(ModValues, APairThatIsNotARegularFileIsRefusedAtOnce)
+{
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+    PZFloatArray values;
+    values.AddGrow(1.0f);
+    for (const bool fifo : {true, false})
+    {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        std::filesystem::remove_all(Mod());
+        ASSERT_EQ(fifo ? mkfifo(Mod().c_str(), 0600) : mkdir(Mod().c_str(), 0700), 0);
+        PZYarroModFile store;
+        OpenStore(store);
+        // Neither blocks on the FIFO nor writes into it.
+        EXPECT_NE(store.WriteNodalValues(0, 1, rc.get(), values), 1);
+        PZFloatArray back;
+        EXPECT_NE(store.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
+        EXPECT_TRUE(fifo ? std::filesystem::is_fifo(Mod()) : std::filesystem::is_directory(Mod()));
+    }
 }
 
 }  // namespace

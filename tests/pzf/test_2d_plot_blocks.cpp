@@ -5,6 +5,7 @@
 #include "pzf/PZOPZF2DPlotBlocks.h"
 
 #include <cfloat>
+#include <climits>
 
 namespace
 {
@@ -178,6 +179,37 @@ TEST_F(PlotBlocksTest, DataBlockErrors)
     two.AddGrow(2.0f);
     EXPECT_FALSE(table.SetAllVariableValues(0, two));
     EXPECT_EQ(Code(table), 1007);
+}
+
+// Counts of a binary table come from the file: negative ones, and ones whose product would pass
+// any integer (the fuzzer's 527-byte file), are refused before anything is multiplied or made.
+TEST_F(PlotBlocksTest, BinaryTableCountsAreCheckedBeforeMultiplying)
+{
+    const struct
+    {
+        int variables, rows, dataSize;
+        bool parses;
+    } cases[] = {
+        {2, 3, 2 * 84 + 4 * 6, true},
+        {-1, 3, 16, false},
+        {2, -3, 2 * 84, false},
+        {INT_MAX, INT_MAX, 403, false},
+        {2, INT_MAX, 2 * 84 + 8, false},
+        {2, 4, 2 * 84 + 4 * 6, false},   // one row more than the bytes hold
+        {0, 5, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.variables << " variables, " << c.rows << " rows");
+        std::string bytes = BinaryHeader() + Words({1034, 1, 96, c.dataSize}) + std::string(80, ' ') +
+                            Words({c.variables, c.rows}) + std::string(size_t(c.dataSize), '\0') + Words({-999});
+        PZFParser parser(&instance, Write("t.pzf", bytes).c_str());
+        EXPECT_EQ(parser.ParseFile(nullptr), c.parses) << ErrorText(parser);
+        if (!c.parses)
+        {
+            EXPECT_NE(ErrorText(parser).find("do not fill a data section"), std::string::npos) << ErrorText(parser);
+        }
+    }
 }
 
 TEST_F(PlotBlocksTest, DataRowSplitAtTheLineLimitReadsBack)

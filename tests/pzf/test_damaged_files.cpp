@@ -24,6 +24,9 @@
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "pzf/PZOPZFVisibilityBlock.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <algorithm>
 #include <ctime>
 #include <random>
@@ -518,6 +521,35 @@ TEST_F(DamagedFilesTest, EveryCutAndFlipEndsInSuccessOrAnError)
     Check("binary", binary, binary.size(), false);
     Check("compressed", compressed, binary.size(), true);
     Check("ascii", ascii, ascii.size(), false);
+}
+
+// The fuzz corpus's seeds, read as the fuzzer reads them (fast and strict, every block): each
+// found a fault once, so each runs here too, in the sanitizer build as well.
+TEST_F(DamagedFilesTest, FuzzSeedsEndInSuccessOrAnError)
+{
+    const char* fixtures = std::getenv("HESKO_TEST_DATA_DIR");
+    const std::filesystem::path corpus = std::filesystem::path(fixtures ? fixtures : "tests/fixtures") / ".." / "fuzz" /
+                                         "corpus" / "pzf";
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+    {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++seeds;
+        for (bool strict : {false, true})
+        {
+            PZFParser parser(&instance, entry.path().c_str());
+            parser.SetFastParse(!strict);
+            if (!parser.ParseFile(nullptr))
+                EXPECT_TRUE(parser.HasError());
+            for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
+            {
+                if (!block->ReadBlock())
+                    EXPECT_TRUE(block->HasError());
+                block->FreeBlock();
+            }
+        }
+    }
+    EXPECT_GE(seeds, 4);
 }
 
 } // namespace

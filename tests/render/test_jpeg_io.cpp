@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -94,6 +99,24 @@ std::string EncodeToString(const PZRGBImage& image)
     std::string bytes(reinterpret_cast<char*>(block), size);
     PZFree(block);
     return bytes;
+}
+
+// A progressive 4:4:4 file cut to 521 bytes whose frame header states 6000 x 7000 pixels.
+std::string ProgressiveFixture()
+{
+    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
+    return ReadFileBytes(std::string(dir ? dir : "tests/fixtures") + "/render/progressive_6000x7000_truncated.jpg");
+}
+
+// The process's address-space size (VmSize) in bytes; 0 when unknown.
+uint64_t AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+    return 0;
 }
 
 class Jpeg : public QuietErrorsTest
@@ -194,6 +217,12 @@ TEST_F(Jpeg, DamagedAndUnwantedStreamsAreRefusedWithTheirReason)
     Overwrite(huge, sof + 5, BE16(65000) + BE16(65000));
     std::string hitMarker = good;
     Overwrite(hitMarker, good.size() / 2, "\xFF\xD9");
+    // A progressive picture of a few hundred bytes stating 2000 x 2000 pixels: within the limit,
+    // but far too short to hold a bit for each block.
+    std::string shortProgressive = ProgressiveFixture();
+    const size_t sof2 = shortProgressive.find("\xFF\xC2");
+    ASSERT_NE(sof2, std::string::npos);
+    Overwrite(shortProgressive, sof2 + 5, BE16(2000) + BE16(2000));
     struct Case
     {
         const char* what;
@@ -209,6 +238,7 @@ TEST_F(Jpeg, DamagedAndUnwantedStreamsAreRefusedWithTheirReason)
         {"grey", EncodeComponents(1), "Input JPEG image is not 24 bit.\nJPEG data in memory block: 1 components"},
         {"CMYK", EncodeComponents(4), "Input JPEG image is not 24 bit."},
         {"too large", huge, "65000 x 65000 pixels is larger than the image limit"},
+        {"far too short", shortProgressive, "bytes cannot hold a picture of 2000 x 2000 pixels"},
     };
     for (const Case& c : cases)
     {
@@ -233,6 +263,44 @@ TEST_F(Jpeg, DamagedAndUnwantedStreamsAreRefusedWithTheirReason)
     CaptureStderr();
     EXPECT_FALSE(PZJpegReadFile(&target, path.c_str()));
     EXPECT_NE(GetCapturedStderr().find("JPEG data in " + path + ", byte "), std::string::npos);
+}
+
+// The 521-byte progressive file would make the codec keep the coefficients of 6000 x 7000 pixels
+// (252 MB) beside the picture (126 MB). Under a 128 MiB limit it is refused before the decoder
+// allocates them: in a child whose address space may grow only by the limit and a little more,
+// the refusal must name the limit (not a failed allocation).
+TEST_F(Jpeg, ProgressiveBuffersCountAgainstTheImageLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit means nothing beside the address sanitizer's shadow memory";
+#endif
+    const std::string bytes = ProgressiveFixture();
+    ASSERT_EQ(bytes.size(), 521u);
+    const std::string path = m_folder.File("progressive.jpg");
+    WriteFileBytes(path, bytes);
+    const std::string log = m_folder.File("child.log");
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        constexpr uint64_t kLimit = uint64_t(128) << 20;
+        PZSetImageAllocationLimit(int64_t(kLimit));
+        const uint64_t before = AddressSpaceBytes();
+        rlimit space{rlim_t(before + kLimit + (uint64_t(64) << 20)), RLIM_INFINITY};
+        if (before == 0 || setrlimit(RLIMIT_AS, &space) != 0)
+            _exit(3);
+        if (!std::freopen(log.c_str(), "w", stderr))
+            _exit(3);
+        PZRGBImage image;
+        const bool read = PZJpegReadFile(&image, path.c_str());
+        std::fflush(stderr);
+        _exit(read ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the file was decoded, or the child could not be limited";
+    EXPECT_NE(ReadFileBytes(log).find("6000 x 7000 pixels is larger than the image limit"), std::string::npos)
+        << ReadFileBytes(log);
 }
 
 TEST_F(Jpeg, MemoryStreamGrowsSeeksAndReadsByItsRules)

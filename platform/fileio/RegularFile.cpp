@@ -1,0 +1,64 @@
+#include "fileio/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hesko::fileio {
+
+FILE* OpenRegularFile(const std::string& path, const char* mode)
+{
+    if (!mode || mode[0] != 'r')
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const bool update = std::strchr(mode, '+') != nullptr;
+    // Non-blocking only for the open itself: a FIFO without a writer would hold it forever.
+    const int fd = open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat status{};
+    int code = 0;
+    if (fstat(fd, &status) != 0)
+        code = errno;
+    else if (S_ISDIR(status.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        code = kNotRegularFile;
+    else
+    {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) code = errno;
+    }
+    FILE* stream = nullptr;
+    if (code == 0)
+    {
+        stream = fdopen(fd, update ? "r+b" : "rb");
+        if (!stream) code = errno;
+    }
+    if (!stream)
+    {
+        close(fd);
+        errno = code;
+    }
+    return stream;
+}
+
+int64_t StreamSize(FILE* stream)
+{
+    struct stat status{};
+    if (!stream || fstat(fileno(stream), &status) != 0) return -1;
+    return int64_t(status.st_size);
+}
+
+std::string OpenFailureText(int code)
+{
+    if (code == EISDIR) return "is a folder";
+    if (code == kNotRegularFile) return "is not a regular file";
+    return std::strerror(code);
+}
+
+}  // namespace hesko::fileio

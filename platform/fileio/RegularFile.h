@@ -1,0 +1,25 @@
+// Opening a file that a reader takes whole: only a regular file is read. A folder, a device
+// (/dev/zero never ends), a FIFO (blocks, or is fed without end) or a socket is refused before a
+// byte is read, so no reader waits forever or grows its buffer without bound.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace hesko::fileio {
+
+// errno for a name that exists but is not a regular file (a folder gives EISDIR).
+inline constexpr int kNotRegularFile = EINVAL;
+
+// Opens path (links followed) with an fopen mode that reads ("rb", "r", "r+b", ...; 't' is
+// ignored) when it names a regular file; null with errno set otherwise: EISDIR for a folder,
+// kNotRegularFile for a device, FIFO or socket. Never blocks on a FIFO.
+FILE* OpenRegularFile(const std::string& path, const char* mode = "rb");
+// The size of the file under stream (fstat); -1 when unknown.
+int64_t StreamSize(FILE* stream);
+// For messages: "is a folder", "is not a regular file", or the system's text for code.
+std::string OpenFailureText(int code);
+
+}  // namespace hesko::fileio
