@@ -102,7 +102,7 @@ bool CTempStoreCollection::Add(CTempStore* store)
         return false;
     try
     {
-        m_buckets[size_t(BucketOf(store->GetKey()))].push_back(std::move(owned));
+        m_buckets[size_t(BucketOf(store->GetKey()))].push_back(Entry{store->GetKey(), std::move(owned)});
     }
     catch (const std::bad_alloc&)
     {
@@ -114,9 +114,9 @@ bool CTempStoreCollection::Add(CTempStore* store)
 
 CTempStore* CTempStoreCollection::Find(unsigned int key) const
 {
-    for (const std::unique_ptr<CTempStore>& store : m_buckets[size_t(BucketOf(key))])
-        if (store->GetKey() == key)
-            return store.get();
+    for (const Entry& entry : m_buckets[size_t(BucketOf(key))])
+        if (entry.key == key)
+            return entry.store.get();
     return nullptr;
 }
 
@@ -133,7 +133,7 @@ CTempStore* CTempStoreCollection::Next()
     {
         const auto& bucket = m_buckets[size_t(m_bucket)];
         if (m_index < bucket.size())
-            return bucket[m_index++].get();
+            return bucket[m_index++].store.get();
         ++m_bucket;
         m_index = 0;
     }
@@ -144,8 +144,8 @@ bool CTempStoreCollection::FlushAll()
 {
     bool ok = true;
     for (const auto& bucket : m_buckets)
-        for (const std::unique_ptr<CTempStore>& store : bucket)
-            ok = store->Flush() && ok;
+        for (const Entry& entry : bucket)
+            ok = entry.store->Flush() && ok;
     return ok;
 }
 

@@ -89,7 +89,13 @@ private:
     static constexpr int kBuckets = 17;
     static int BucketOf(unsigned int key) { return int((key / 16) % kBuckets); }
 
-    std::array<std::vector<std::unique_ptr<CTempStore>>, kBuckets> m_buckets;
+    // The key beside the store: a look-up walks one bucket without touching the stores.
+    struct Entry
+    {
+        unsigned int key;
+        std::unique_ptr<CTempStore> store;
+    };
+    std::array<std::vector<Entry>, kBuckets> m_buckets;
     int m_count = 0;
     int m_bucket = 0;
     std::size_t m_index = 0;
