@@ -19,6 +19,7 @@
 #include "render/PZOView.h"
 
 #include "display/part_in_frame_set.h"
+#include "display/part_overlay_fixture.h"
 #include "support/ScopedRecorder.h"
 #include "support/always_current_context.h"
 #include "support/display_nodes.h"
@@ -72,17 +73,7 @@ protected:
         p->SetPartKey(key);
     }
 
-    // The eye at (cx, cy, 50) looking down -z; the view holds x and y within half of the centre.
-    void SetView(float cx, float cy, float half)
-    {
-        const float near = half / 50.0f;
-        const float rect[4] = {-near, -near, near, near};
-        context.SetRenderContext(&gl);
-        ASSERT_TRUE(context.SetViewport(0, 0, 100, 100, 1));
-        ASSERT_TRUE(context.SetProjection(1.0f, 100.0f, true, rect, 1));
-        const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -cx, -cy, -50, 1};
-        context.SetModelViewMatrix(lookAt);
-    }
+    void SetView(float cx, float cy, float half) { LookDownOnXY(context, gl, cx, cy, half); }
 
     // Nodes, elements (type and node list) and polygons (nodes, element, face) of a part; every
     // node counts as visible.
@@ -94,19 +85,7 @@ protected:
         PZDisplayNodes* nodes = MakeDisplayNodes(points);
         p->SetDisplayNodes(nodes);
         nodes->Release();
-        int connects = 0;
-        for (const auto& element : elementList)
-            connects += int(element.second.size());
-        auto* elements = new PZDataFEMElements;
-        elements->Allocate(int(elementList.size()), connects, true, false, false, 0, true);
-        int c = 0;
-        for (size_t e = 0; e < elementList.size(); ++e)
-        {
-            elements->SetElementTypeRaw(int(e), elementList[e].first);
-            elements->SetElementNodeStart(int(e), c);
-            for (int node : elementList[e].second)
-                elements->GetConnects()[c++] = node;
-        }
+        PZDataFEMElements* elements = NewElements(elementList);
         auto* data = new PZDataFEMPart;
         data->SetElements(elements);
         p->SetDataPart(data);
