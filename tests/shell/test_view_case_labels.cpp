@@ -24,6 +24,29 @@ std::vector<int> Face(const PZPart& part, int element, int surface)
     return {nodes.GetData(), nodes.GetData() + nodes.GetCount()};
 }
 
+// n unit quads in a row along x, element i over polygon i (polygons listed backwards on request).
+void QuadRow(PZPart* part, int n, bool backwards)
+{
+    std::vector<PZVector> points;
+    std::vector<std::pair<int, std::vector<int>>> elements;
+    std::vector<std::vector<int>> polygons;
+    for (int i = 0; i <= n; ++i)
+        points.emplace_back(float(i), 0.0f, 0.0f), points.emplace_back(float(i), 1.0f, 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        elements.push_back({kQuadrilateral, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1}});
+        polygons.push_back(elements.back().second);
+    }
+    std::vector<int> owners(static_cast<size_t>(n));
+    std::iota(owners.begin(), owners.end(), 0);
+    if (backwards)
+    {
+        std::reverse(polygons.begin(), polygons.end());
+        std::reverse(owners.begin(), owners.end());
+    }
+    ViewCaseTest::Build(part, points, elements, polygons, owners, std::vector<int>(size_t(n), 0));
+}
+
 PZVector Mean(const std::vector<PZVector>& points, const std::vector<int>& nodes)
 {
     PZVector sum(0, 0, 0);
@@ -132,22 +155,8 @@ TEST_F(ViewCaseTest, ElementLabelsSitOnEveryVisibleFaceOnce)
 TEST_F(ViewCaseTest, ElementLabelsThinOverTheFaceOrder)
 {
     // 30 quads in a row; budget 10 and no sort: every (30 / 10 + 1) = 4th face.
-    std::vector<PZVector> points;
-    std::vector<std::pair<int, std::vector<int>>> elements;
-    std::vector<std::vector<int>> polygons;
-    for (int i = 0; i <= 30; ++i)
-        points.emplace_back(float(i), 0.0f, 0.0f), points.emplace_back(float(i), 1.0f, 0.0f);
-    for (int i = 0; i < 30; ++i)
-    {
-        elements.push_back({kQuadrilateral, {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1}});
-        polygons.push_back(elements.back().second);
-    }
-    std::vector<int> owners(30);
-    std::iota(owners.begin(), owners.end(), 0);
     // Polygons listed backwards: the order is the elements', not the polygons'.
-    std::reverse(polygons.begin(), polygons.end());
-    std::reverse(owners.begin(), owners.end());
-    Build(part, points, elements, polygons, owners, std::vector<int>(30, 0));
+    QuadRow(part, 30, true);
     SetTexts(HY_LABEL_ELEMENTS, 30);
     viewCase->GetAttributes().m_maxNumLabelsToDraw = 10;
     EXPECT_EQ(Items(Draw()), (std::vector<int>{3, 7, 11, 15, 19, 23, 27}));
@@ -176,6 +185,16 @@ TEST_F(ViewCaseTest, ElementNodeLabelsSitTowardsTheFaceCentreOrAtTheShrunkenCorn
     ASSERT_EQ(labels.size(), 4u);
     for (int k = 0; k < 4; ++k)
         ExpectNear(labels[size_t(k)].at, points[size_t(k)] + (centre - points[size_t(k)]) * 0.5f);
+}
+
+TEST_F(ViewCaseTest, ElementNodeLabelsThinByPolygonsWithAllTheirCorners)
+{
+    // 30 quads (120 corners), budget 10: the step counts corners (120 / 10 + 1 = 13) and walks
+    // polygons, so the 13th and 26th polygon get all four corners.
+    QuadRow(part, 30, false);
+    SetTexts(HY_LABEL_ELEMENT_NODES, 120);
+    viewCase->GetAttributes().m_maxNumLabelsToDraw = 10;
+    EXPECT_EQ(Items(Draw()), (std::vector<int>{48, 49, 50, 51, 100, 101, 102, 103}));
 }
 
 class ResultPointLabels : public ViewCaseTest

@@ -38,7 +38,7 @@ struct DrawnLabel
 
 class ViewCaseTest : public ::testing::Test
 {
-protected:
+public:
     static constexpr int kModelID = 5;
     static constexpr int kViewport = 1;
 
