@@ -3,6 +3,7 @@
 #include "view_case_fixture.h"
 
 #include "core/PZOMatrix.h"
+#include "render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 
@@ -273,22 +274,30 @@ TEST_F(ResultPointLabels, ThinningWalksEveryResultPoint)
     EXPECT_EQ(Items(Draw()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(ViewCaseTest, AMirroredPartTurnsTheWindingForItsOwnLabelsOnly)
+class MirroredPart : public ViewCaseTest
 {
-    NodeRow(part, 3, 1.0f);
-    auto* plain = new PZPart;
-    viewCase->GetFrame(0)->SetNumParts(2);
-    viewCase->GetFrame(0)->SetPart(1, plain);
-    viewCase->SetNumPartAttributes(2);
-    plain->SetAttributeIndex(1);
-    KeyPart(plain, kModelID);
-    NodeRow(plain, 3, 1.0f);
-    const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    ASSERT_TRUE(part->SetTransformationMatrix(mirror));
-    SetTexts(HY_LABEL_NODES, 3);
+protected:
+    // Part 0 mirrored in x, part 1 plain, each three nodes at x = 1, 2, 3.
+    MirroredPart()
+    {
+        NodeRow(part, 3, 1.0f);
+        auto* plain = new PZPart;
+        viewCase->GetFrame(0)->SetNumParts(2);
+        viewCase->GetFrame(0)->SetPart(1, plain);
+        viewCase->SetNumPartAttributes(2);
+        plain->SetAttributeIndex(1);
+        KeyPart(plain, kModelID);
+        NodeRow(plain, 3, 1.0f);
+        const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        EXPECT_TRUE(part->SetTransformationMatrix(mirror));
+        SetTexts(HY_LABEL_NODES, 3);
+    }
+};
+
+TEST_F(MirroredPart, TheWindingTurnsForItsOwnLabelsOnly)
+{
     context.SetFrontFaceClockwise(false);
     recorder.recorder.Clear();
-
     const std::vector<DrawnLabel> labels = Draw();
     ASSERT_EQ(labels.size(), 6u);
     // The mirrored part's labels are placed through its matrix, the plain part's are not.
@@ -301,4 +310,35 @@ TEST_F(ViewCaseTest, AMirroredPartTurnsTheWindingForItsOwnLabelsOnly)
     EXPECT_EQ(recorder.Count(PZRecordingDrawSeam::PUSH_MATRIX), recorder.Count(PZRecordingDrawSeam::POP_MATRIX));
     EXPECT_FALSE(context.IsFrontFaceClockwise());
     EXPECT_EQ(context.GetModelTransformation(), nullptr);
+}
+
+TEST_F(MirroredPart, OnAPBufferOpenGLsWindingIsTurnedAndRestored)
+{
+    auto* pbuffer = new PZRenderContextWin;
+    if (!pbuffer->CreatePBuffer(nullptr, nullptr, 64, 64))
+    {
+        delete pbuffer;
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    }
+    PZDrawSeam* recording = PZSetDrawSeam(nullptr);
+    ASSERT_TRUE(pbuffer->MakeCurrent());
+    context.SetRenderContext(pbuffer);
+    context.ApplyDefaultState();
+    LookDownOnXY(context, *pbuffer, 0.0f, 0.0f, 100.0f);
+    // The display state's answer is asked once per frame and once per part, the latter inside
+    // the part's transformation: what OpenGL's winding is there.
+    std::vector<int> windings;
+    HYViewCase::SetResultValuesQuery([&](int) {
+        GLint mode = 0;
+        glGetIntegerv(GL_FRONT_FACE, &mode);
+        windings.push_back(mode);
+        return true;
+    });
+    EXPECT_EQ(Draw().size(), 6u);
+    EXPECT_EQ(windings, (std::vector<int>{GL_CCW, GL_CW, GL_CCW}));
+    GLint mode = 0;
+    glGetIntegerv(GL_FRONT_FACE, &mode);
+    EXPECT_EQ(mode, GL_CCW);
+    PZSetDrawSeam(recording);
+    delete context.SetRenderContext(&gl);
 }
