@@ -120,11 +120,17 @@ void HYViewCase::ReleaseViewGlyphs(PZView& view) const
 {
     PZDrawContext* context = view.GetDrawContext();
     PZRenderContext* gl = context ? context->GetRenderContext() : nullptr;
+    PZRenderContext* previous = PZGetCurrentRenderContext();
     if (!gl || !gl->MakeCurrent())
         return;
     for (int f = 0; f < PZDrawContext::kNumFonts; ++f)
         if (PZBitmapFont* font = context->GetFont(f))
             font->ReleaseGlyphs();
+    // The caller may be drawing another view: its context is current again afterwards.
+    if (previous && previous != gl)
+        previous->MakeCurrent();
+    else if (!previous)
+        PZReleaseCurrentRenderContext();
 }
 
 // ---------------------------------------------------------------- per-frame pass

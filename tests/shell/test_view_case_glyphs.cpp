@@ -59,7 +59,10 @@ TEST(ViewCaseGlyphs, OnlyViewsShowingTheCaseReleaseTheirGlyphLists)
     ASSERT_EQ(built, 9);
 
     recorder.recorder.Clear();
+    // Regenerated while view 2 draws: its context is current again afterwards.
+    ASSERT_TRUE(views[1]->GetDrawContext()->MakeCurrent());
     ASSERT_TRUE(shown->OnDisplayModelGenerated());
+    EXPECT_EQ(PZGetCurrentRenderContext(), views[1]->GetDrawContext()->GetRenderContext());
     EXPECT_EQ(recorder.Count(PZRecordingDrawSeam::DELETE_LISTS), 6);   // views 1 and 3
     // The next text builds them again there; view 2 still has its own.
     recorder.recorder.Clear();
