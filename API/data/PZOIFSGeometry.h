@@ -337,6 +337,7 @@ public:
     bool AreTypesOutOfDate() const { return m_typesOutOfDate; }
     void SetTypesOutOfDate(bool outOfDate) { m_typesOutOfDate = outOfDate; }
     const PZubyte* GetNodeTypes() const { return m_nodeTypes ? m_nodeTypes->GetData() : nullptr; }
+    int GetNumNodeTypes() const { return m_nodeTypes ? m_nodeTypes->GetCount() : 0; }
     const PZubyte* GetEdgeTypes() const { return m_edgeTypes ? m_edgeTypes->GetData() : nullptr; }
     int GetNumEdgeTypes() const { return m_edgeTypes ? m_edgeTypes->GetCount() : 0; }
 

@@ -375,6 +375,19 @@ bool PZPart::PullTowardElementCenter(int element, PZVector* points, int count, f
     return true;
 }
 
+int PZPart::GetElementNodeItem(int element, int node) const
+{
+    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    if (!elements || element < 0 || element >= elements->GetNumElements())
+        return -1;
+    const int* nodes = elements->GetElementNodes(element);
+    const int size = elements->GetNumElementNodes(element);
+    for (int j = 0; j < size; ++j)
+        if (nodes[j] == node)
+            return elements->GetElementStarts()[element] + j;
+    return -1;
+}
+
 namespace
 {
 bool FaceHoldsNode(const PZDataFEMElements& elements, int element, int face, int node)

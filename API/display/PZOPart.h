@@ -241,6 +241,10 @@ public:
     // Moves each point the fraction f of the way to the element's centre over the draw nodes;
     // false without data part elements or draw nodes.
     bool PullTowardElementCenter(int element, PZVector* points, int count, float f) const;
+    // The element-node item of a node of the element (the element's first node reference plus
+    // the node's position in its node list); -1 without data part elements, for an unknown
+    // element or a node the element does not hold.
+    int GetElementNodeItem(int element, int node) const;
     // The face of the element outside what is shown (no neighbour, or a hidden one) whose centre
     // over the draw nodes is nearest to the point, limited to faces holding the node when one is
     // given (node >= 0, an index into the nodes); face 255 and false when none qualifies or the
@@ -436,8 +440,9 @@ public:
     virtual void DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings);
     virtual void DrawHighlights(PZDrawContext* context, const PZViewSettings* settings);
 
-private:
-    // Part draw pass helpers: the draw transformation and its undo.
+    // The draw transformation for anything drawn in the part's space (the part itself, and the
+    // labels an application writes over it): the matrix pushed and handed to the draw context,
+    // the winding turned over for a mirroring matrix; Pop undoes exactly what Push did.
     struct TransformState
     {
         bool pushed = false;
@@ -446,6 +451,8 @@ private:
     };
     TransformState PushDrawTransformation(PZDrawContext* context) const;
     void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
+
+private:
     // The walk of the four filled-polygon painters (legend null: one colour, mask 13; else
     // fringe colours, mask 15), over the list or every polygon.
     void PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,

@@ -452,25 +452,14 @@ bool PZPart::GetPolygonNodeToElementNodeMapping(PZIntArray& out) const
     const int numElements = GetNumElements();
     if (numElements == 0 || GetNumConnects() == 0 || !m_partIFS->GetPolygonElementMap())
         return true;
-    const PZDataFEMElements& elements = *m_dataPart->GetElements();
     if (!out.Alloc(GetNumConnects(), -1, false))
         return PZAllocError("PZPart::GetPolygonNodeToElementNodeMapping()", __FILE_NAME__, __LINE__);
     out.SetCount(0);
     const int* connects = m_partIFS->GetConnects().GetData();
     ForEachShownPolygon([&](int p, int offset, int count) {
         const int element = m_partIFS->GetPolygonElementIndex(p);
-        const bool known = element >= 0 && element < numElements;
-        const int start = known ? elements.GetElementStarts()[element] : -1;
-        const int size = known ? elements.GetNumElementNodes(element) : 0;
-        const int* nodes = known ? elements.GetElementNodes(element) : nullptr;
         for (int k = 0; k < count; ++k)
-        {
-            int position = -1;
-            for (int j = 0; j < size && position < 0; ++j)
-                if (nodes[j] == connects[offset + k])
-                    position = j;
-            out.AddGrow(position >= 0 ? start + position : -1);
-        }
+            out.AddGrow(GetElementNodeItem(element, connects[offset + k]));
     });
     return true;
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 // Takes one reference to the frame set (the caller releases it); the frame owns the part.
 inline void PutPartInOneFrame(PZFrameSet& frameSet, PZPart* part)
 {
@@ -34,4 +37,23 @@ inline PZDataFEMPart* NewOneHexDataPart()
     auto* data = new PZDataFEMPart;
     data->SetElements(elements);
     return data;
+}
+
+// Elements of the given types and node lists (starts running over the lists), with counts set.
+inline PZDataFEMElements* NewElements(const std::vector<std::pair<int, std::vector<int>>>& list)
+{
+    int connects = 0;
+    for (const auto& element : list)
+        connects += int(element.second.size());
+    auto* elements = new PZDataFEMElements;
+    elements->Allocate(int(list.size()), connects, true, false, false, 0, true);
+    int c = 0;
+    for (size_t e = 0; e < list.size(); ++e)
+    {
+        elements->SetElementTypeRaw(int(e), list[e].first);
+        elements->SetElementNodeStart(int(e), c);
+        for (int node : list[e].second)
+            elements->GetConnects()[c++] = node;
+    }
+    return elements;
 }

@@ -48,19 +48,7 @@ protected:
     // is kept, the part gets a new one with one flag byte per element (all shown).
     PZDataFEMElements& SetElements(const std::vector<std::pair<int, std::vector<int>>>& list, bool keepFaceSet = false)
     {
-        int connects = 0;
-        for (const auto& element : list)
-            connects += int(element.second.size());
-        auto* elements = new PZDataFEMElements;
-        elements->Allocate(int(list.size()), connects, true, false, false, 0, true);
-        int c = 0;
-        for (size_t e = 0; e < list.size(); ++e)
-        {
-            elements->SetElementTypeRaw(int(e), list[e].first);
-            elements->SetElementNodeStart(int(e), c);
-            for (int node : list[e].second)
-                elements->GetConnects()[c++] = node;
-        }
+        auto* elements = NewElements(list);
         auto* data = new PZDataFEMPart;
         data->SetElements(elements);
         part->SetDataPart(data);

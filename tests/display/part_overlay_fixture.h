@@ -20,22 +20,25 @@ struct QueuedLabel
     int rgb[3];
 };
 
+// The eye at (cx, cy, 50) looking down -z; the view holds x and y within half of the centre.
+inline void LookDownOnXY(PZDrawContext& context, PZRenderContext& gl, float cx, float cy, float half)
+{
+    // The frustum test treats the rectangle as lying on the near plane (1 from the eye).
+    const float near = half / 50.0f;
+    const float rect[4] = {-near, -near, near, near};
+    context.SetRenderContext(&gl);
+    ASSERT_TRUE(context.SetViewport(0, 0, 100, 100, 1));
+    ASSERT_TRUE(context.SetProjection(1.0f, 100.0f, true, rect, 1));
+    const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -cx, -cy, -50, 1};
+    context.SetModelViewMatrix(lookAt);
+}
+
 class PartOverlayTest : public PartLinesTest
 {
 protected:
     ~PartOverlayTest() override { context.SetRenderContext(nullptr); }
     // The eye at (cx, cy, 50) looking down -z; the view holds x and y within half of the centre.
-    void SetView(float cx, float cy, float half)
-    {
-        // The frustum test treats the rectangle as lying on the near plane (1 from the eye).
-        const float near = half / 50.0f;
-        const float rect[4] = {-near, -near, near, near};
-        context.SetRenderContext(&gl);
-        ASSERT_TRUE(context.SetViewport(0, 0, 100, 100, 1));
-        ASSERT_TRUE(context.SetProjection(1.0f, 100.0f, true, rect, 1));
-        const double lookAt[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -cx, -cy, -50, 1};
-        context.SetModelViewMatrix(lookAt);
-    }
+    void SetView(float cx, float cy, float half) { LookDownOnXY(context, gl, cx, cy, half); }
     // nx x ny unit quads (element and polygon c = i + nx j, face 0), nodes (i, j, 0).
     void QuadGrid(int nx, int ny)
     {
