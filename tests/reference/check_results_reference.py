@@ -327,6 +327,36 @@ def check_rotate(words, line):
             fail("rotate", f"axis {got} != {rotate_about(given, n, expected_angle)}", line)
 
 
+# --- combination records ------------------------------------------------------------------
+def check_to_real(words, line):
+    in_plane, through, per_point, phase_count = (int(w) for w in words[0:4])
+    points = in_plane * through
+    phases = floats(words[4:4 + phase_count])
+    at = 4 + phase_count
+    values = floats(words[at:at + 2 * points * per_point])
+    rest = words[at + 2 * points * per_point:]
+    if rest and rest[0] == "refused":
+        fail("toreal", "a complex record was refused", line)
+        return
+    result = np.array(floats(rest))
+    pairs = np.array(values).reshape(points, per_point, 2)
+    phase = np.array([phases[0] if phase_count == 1 else phases[p] for p in range(points)])[:, None]
+    expected = (pairs[:, :, 0] * np.cos(phase) - pairs[:, :, 1] * np.sin(phase)).ravel()
+    if result.shape != expected.shape or np.max(np.abs(result - expected)) > 1e-4:
+        fail("toreal", f"{result} != {expected}", line)
+
+
+def check_srss(words, line):
+    kind, sources, count = (int(w) for w in words[0:3])
+    values = np.array(floats(words[3:3 + sources * count])).reshape(sources, count)
+    by_record = np.array(floats(words[3 + sources * count:3 + (sources + 1) * count]))
+    by_array = np.array(floats(words[3 + (sources + 1) * count:3 + (sources + 2) * count]))
+    expected = values.sum(axis=0) if kind == 1 else np.sqrt((values ** 2).sum(axis=0))
+    for name, result in (("record", by_record), ("array", by_array)):
+        if np.max(np.abs(result - expected)) > 1e-5 * max(1.0, np.max(np.abs(expected))):
+            fail("srss", f"kind {kind} by {name}: {result} != {expected}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -335,6 +365,8 @@ CHECKS = {
     "nodal": check_nodal,
     "extremesum": check_extreme_sum,
     "rotate": check_rotate,
+    "toreal": check_to_real,
+    "srss": check_srss,
 }
 
 

@@ -1,6 +1,8 @@
 // Prints seeded random cases of the results computations, inputs and results, one case a line,
 // for check_results_reference.py to recompute independently with numpy. Every float is printed
 // with nine significant digits, so the script reads back exactly the float32 inputs used here.
+#include "core/PZOArray.h"
+#include "results/YarroCombinationValues.h"
 #include "results/YarroEvaluationSettings.h"
 #include "results/YarroTensor.h"
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -285,6 +288,77 @@ void RotationCases()
         EndLine();
     }
 }
+
+// A complex record of random layout evaluated at one phase or a phase per point.
+void ToRealCases()
+{
+    for (int n = 0; n < 200; ++n)
+    {
+        const int inPlane = Pick(1, 4), through = Pick(1, 3), perPoint = n % 2 ? 8 : 6;
+        const int points = inPlane * through;
+        const int phaseCount = n % 3 == 0 ? 1 : points;
+        PZYarroCombinationValues record;
+        if (!record.Resize(2 * points * perPoint, 0, 0, 0))
+            return;
+        record.SetInPlanePoints(inPlane);
+        record.SetThroughThicknessPoints(through);
+        for (int i = 0; i < record.GetValueCount(); ++i)
+            record.GetValues()[i] = Uniform(-50.0f, 50.0f);
+        float phases[12];
+        for (int i = 0; i < phaseCount; ++i)
+            phases[i] = Uniform(-7.0f, 7.0f);
+        Print("toreal");
+        std::printf(" %d %d %d %d", inPlane, through, perPoint, phaseCount);
+        Print(phases, phaseCount);
+        Print(record.GetValues(), record.GetValueCount());
+        if (!record.ToReal(phases, phaseCount))
+            std::printf(" refused");
+        Print(record.GetValues(), record.GetValueCount());
+        EndLine();
+    }
+}
+
+// Sums and square-root sums of squares over several sources: through the records and through
+// the float-array helpers.
+void SrssCases()
+{
+    for (int n = 0; n < 200; ++n)
+    {
+        const int kind = 1 + n % 2, sources = Pick(1, 4), count = 6 * Pick(1, 5);
+        std::vector<PZYarroCombinationValues> records(sources);
+        for (PZYarroCombinationValues& r : records)
+        {
+            if (!r.Resize(count, 0, 0, 0))
+                return;
+            r.SetInPlanePoints(count / 6);
+            r.SetThroughThicknessPoints(1);
+            for (int i = 0; i < count; ++i)
+                r.GetValues()[i] = Uniform(-100.0f, 100.0f);
+        }
+        PZYarroCombinationValues sum;
+        PZFloatArray array;
+        for (int s = 0; s < sources; ++s)
+        {
+            if (s == 0)
+                sum.CopySquared(records[0], kind);
+            else
+                sum.Accumulate(records[s], kind);
+            PZFloatArray values;
+            for (int i = 0; i < count; ++i)
+                values.AddGrow(records[s].GetValues()[i]);
+            AccumulateArray(array, values, kind);
+        }
+        SqrtArray(sum.GetValues(), sum.GetValueCount(), kind);
+        SqrtArray(array.GetData(), array.GetCount(), kind);
+        Print("srss");
+        std::printf(" %d %d %d", kind, sources, count);
+        for (const PZYarroCombinationValues& r : records)
+            Print(r.GetValues(), count);
+        Print(sum.GetValues(), count);
+        Print(array.GetData(), count);
+        EndLine();
+    }
+}
 }
 
 int main()
@@ -296,5 +370,7 @@ int main()
     NodalVectorCases();
     ExtremeSumCases();
     RotationCases();
+    ToRealCases();
+    SrssCases();
     return 0;
 }
