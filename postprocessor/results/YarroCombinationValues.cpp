@@ -4,6 +4,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOObject.h"
 #include "core/PZOTypes.h"
+#include "results/YarroElementValues.h"
 #include "results/YarroEvaluationSettings.h"
 
 #include <cmath>
@@ -35,18 +36,6 @@ void CopyBuffer(T* to, const T* from, int count)
 {
     if (count > 0)
         std::memcpy(to, from, size_t(count) * sizeof(T));
-}
-
-// 6 or 8 when the value count is that many, or twice that many, per point; else 0.
-int ValuesPerPoint(long long values, long long points)
-{
-    if (points <= 0 || values <= 0)
-        return 0;
-    if (values == 6 * points || values == 12 * points)
-        return 6;
-    if (values == 8 * points || values == 16 * points)
-        return 8;
-    return 0;
 }
 
 // Adds the other's values (kind 1) or their squares (kind 2).
@@ -136,7 +125,7 @@ void PZYarroCombinationValues::Accumulate(const PZYarroCombinationValues& other,
 
 int PZYarroCombinationValues::GetValuesPerPoint() const
 {
-    return ValuesPerPoint(m_valueCount, (long long)m_inPlanePoints * m_throughThicknessPoints);
+    return GetValuesPerPointOf(m_valueCount, (long long)m_inPlanePoints * m_throughThicknessPoints);
 }
 
 bool PZYarroCombinationValues::ToReal(const float* phases, int phaseCount)

@@ -51,6 +51,18 @@ int GetOtherTensorSize(int valuesPerPoint)
     return valuesPerPoint == 6 ? 8 : 6;
 }
 
+int GetValuesPerPointOf(long long values, long long points)
+{
+    // points above values can match no count (and would overflow the products below).
+    if (points <= 0 || values <= 0 || points > values)
+        return 0;
+    if (values == 6 * points || values == 12 * points)
+        return 6;
+    if (values == 8 * points || values == 16 * points)
+        return 8;
+    return 0;
+}
+
 void UnpackCountAndKind(int key, int* count, int* kind)
 {
     if (count)
@@ -158,13 +170,7 @@ int PZYarroElementValues::GetValuesPerPoint() const
         }
     const long long a = end - m_valueOffsets[first];
     const long long b = (long long)m_inPlanePoints[first] * m_throughThicknessPoints[first];
-    if (a <= 0 || b <= 0)
-        return 0;
-    if (a == 6 * b || a == 12 * b)
-        return 6;
-    if (a == 8 * b || a == 16 * b)
-        return 8;
-    return 0;
+    return GetValuesPerPointOf(a, b);
 }
 
 bool PZYarroElementValues::IsElementLayoutValid(int element, int valuesPerPoint, int parts) const
@@ -176,8 +182,11 @@ bool PZYarroElementValues::IsElementLayoutValid(int element, int valuesPerPoint,
     const long long offset = m_valueOffsets[element];
     const long long inPlane = m_inPlanePoints[element];
     const long long through = m_throughThicknessPoints[element];
-    if (offset < 0 || inPlane < 1 || through < 1 ||
-        offset + inPlane * through * valuesPerPoint * parts > m_values.GetCount())
+    const long long room = m_values.GetCount() - offset;
+    const long long perPoint = (long long)valuesPerPoint * parts;
+    // Points times values per point is bounded by the room before it is formed: both point
+    // counts come from files and their product alone may already not fit.
+    if (offset < 0 || inPlane < 1 || through < 1 || room < 0 || inPlane * through > room / perPoint)
         return false;
 
     const int plies = element < m_plies.GetCount() ? m_plies[element] : 0;

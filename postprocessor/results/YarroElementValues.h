@@ -19,6 +19,9 @@ int PackCountAndKind(int count, int kind);
 void UnpackCountAndKind(int key, int* count, int* kind);
 // The other of the two point sizes: 8 (shell resultants) for 6 (a tensor), else 6.
 int GetOtherTensorSize(int valuesPerPoint);
+// Values per point when `values` values cover `points` points: 6 (a tensor) or 8 (shell
+// resultants), real or complex (twice as many); 0 for any other count.
+int GetValuesPerPointOf(long long values, long long points);
 
 class PZYarroElementValues
 {

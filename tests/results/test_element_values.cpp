@@ -42,6 +42,9 @@ TEST(ElementValues, ValuesPerPointFromTheFirstElementWithValues)
         // The first element has no values; the third starts where the second's end.
         EXPECT_EQ(Block(3, 1, row.values).GetValuesPerPoint(), row.expected);
     }
+    PZYarroElementValues huge = Block(1, 0, 48);   // point counts from a damaged file
+    huge.InPlanePoints()[0] = huge.ThroughThicknessPoints()[0] = 0x40000000;
+    EXPECT_EQ(huge.GetValuesPerPoint(), 0);
     PZYarroElementValues empty;
     EXPECT_EQ(empty.GetValuesPerPoint(), 0);
     PZYarroElementValues noValues;

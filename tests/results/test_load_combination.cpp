@@ -244,6 +244,11 @@ TEST(CombinationValues, ToRealAndLayout)
         {"101 in-plane points for 100", [](PZYarroCombinationValues& r) { r.SetInPlanePoints(101); }},
         {"no through-thickness points", [](PZYarroCombinationValues& r) { r.SetThroughThicknessPoints(0); }},
         {"negative points", [](PZYarroCombinationValues& r) { r.SetInPlanePoints(-100); }},
+        {"huge point counts",
+         [](PZYarroCombinationValues& r) {
+             r.SetInPlanePoints(0x40000000);
+             r.SetThroughThicknessPoints(0x40000000);
+         }},
         {"plies not adding up", [](PZYarroCombinationValues& r) { r.GetPointsPerPly()[0] = 2; }},
         {"negative ply entry", [](PZYarroCombinationValues& r) { r.GetPointsPerPly()[0] = -1; }},
     };
