@@ -11,6 +11,8 @@ cd "$(dirname "$0")"
 PACKAGES=(
   # toolchain, tests, benchmarks
   g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  # independent numeric references of the results computations (numpy on the system Python)
+  python3-numpy
   # libraries the library and the programs link
   zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra

@@ -5,9 +5,10 @@
 //
 // Value layout of one element: through-thickness point L and in-plane point P start at
 // offset + (L x in-plane points + P) x values per point x parts (2 for complex values, else 1).
-// Memory: Allocate reserves 300 values, 3 ply entries and 5 points and coordinate systems per
-// element up front (about 1.3 kB an element) plus nine ints of bookkeeping each; the arrays grow
-// by the element count when that is not enough.
+// Blocks are filled from results and MOD files, so a reader runs IsElementLayoutValid on an
+// element before it reads the element's values: an element that fails has no values.
+// Memory: nine ints of bookkeeping per element; the merged arrays (values, points per ply, point
+// coordinates, coordinate systems) hold what was appended, growing by doubling (MakeRoom).
 #pragma once
 
 #include "core/PZOArray.h"
@@ -16,6 +17,11 @@
 // Coordinate-system key of an element: record count + 1000000 x record kind.
 int PackCountAndKind(int count, int kind);
 void UnpackCountAndKind(int key, int* count, int* kind);
+// The other of the two point sizes: 8 (shell resultants) for 6 (a tensor), else 6.
+int GetOtherTensorSize(int valuesPerPoint);
+// Values per point when `values` values cover `points` points: 6 (a tensor) or 8 (shell
+// resultants), real or complex (twice as many); 0 for any other count.
+int GetValuesPerPointOf(long long values, long long points);
 
 class PZYarroElementValues
 {
@@ -25,8 +31,11 @@ public:
     PZYarroElementValues& operator=(const PZYarroElementValues&) = default;
 
     // Sizes the per-element arrays to elementCount (value offsets and keys -1, the rest 0) and
-    // reserves room for the merged arrays; the point coordinates only when asked for.
+    // empties the merged arrays, which then grow with what is appended; the point coordinates
+    // only when asked for.
     bool Allocate(int elementCount, bool withPointCoordinates);
+    // Room for that many more entries in each merged array, the capacity at least doubling.
+    bool MakeRoom(int values, int plyEntries, int points, int coordinateSystems);
     // Empties the merged arrays (values, points per ply, coordinates, coordinate systems).
     bool Reset();
     // Back to the footprint of one element: the merged arrays keep room for 1024 values and 256
@@ -40,6 +49,19 @@ public:
 
     // Values per point of the block: 6 (a tensor) or 8 (shell resultants), 0 when unknown.
     int GetValuesPerPoint() const;
+
+    // Whether the element's layout lies inside the block, checked before its values are read:
+    // at least one point, offset + in-plane x through-thickness points x valuesPerPoint x parts
+    // inside the values; ply offset and entries inside the points per ply and adding up to the
+    // through-thickness points; coordinate offset and coordinate-system records inside theirs.
+    // False for an element without values or outside the block.
+    bool IsElementLayoutValid(int element, int valuesPerPoint, int parts) const;
+    // The element's values when its layout is valid, else null.
+    const float* GetElementValues(int element, int valuesPerPoint, int parts) const;
+
+    // Turns the vector by the element's coordinate system for the point: the only record, or
+    // record number point; nothing without records or when the record lies outside the block.
+    void RotateByCoordinateSystem(int element, int point, float* vector) const;
 
     int GetElementCount() const { return m_valueOffsets.GetCount(); }
 

@@ -22,10 +22,10 @@ public:
     // Appends one term; false when the arrays cannot grow (nothing is appended then).
     bool Add(int loadCaseId, float factor, float phase);
     int GetCount() const { return m_caseIds.GetCount(); }
-    // Term i, 0 <= i < GetCount(); not checked.
-    int GetCaseId(int i) const { return m_caseIds[i]; }
-    float GetFactor(int i) const { return m_factors[i]; }
-    float GetPhase(int i) const { return m_phases[i]; }
+    // Term i; outside 0 .. GetCount() - 1 the load case is -1, factor and phase 0.
+    int GetCaseId(int i) const { return IsTerm(i) ? m_caseIds[i] : -1; }
+    float GetFactor(int i) const { return IsTerm(i) ? m_factors[i] : 0.0f; }
+    float GetPhase(int i) const { return IsTerm(i) ? m_phases[i] : 0.0f; }
 
     // lower holds one combination per term, in term order: the combination the term's load case
     // stands for one level down. Every term becomes that combination's terms, their factors
@@ -34,6 +34,8 @@ public:
     bool Compose(const PZYarroLoadCombination* const* lower, int lowerCount);
 
 private:
+    bool IsTerm(int i) const { return i >= 0 && i < GetCount(); }
+
     bool m_flag = false;
     PZIntArray m_caseIds;
     PZFloatArray m_factors;

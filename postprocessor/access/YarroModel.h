@@ -24,6 +24,24 @@ class PZYarroSet;
 // Family element types are numbered 1..183; row 0 exists and holds nothing.
 constexpr int kYarroElementTypeRows = 184;
 
+// Which kinds of elements a model holds; the result cases' availability is restricted by them.
+// Beams are one-dimensional elements other than trusses, shells two-dimensional elements other
+// than membranes, second order with 6 or 8 nodes; the curved set is family types 26 to 29, 34
+// and 35, the layered shells 27, 29, 34 and 35.
+struct PZYarroElementContent
+{
+    bool beams = false;
+    bool truss = false;
+    bool membranes = false;
+    bool secondOrderMembranes = false;
+    bool shells = false;
+    bool secondOrderShells = false;
+    bool shellsOutsideCurvedSet = false;
+    bool curvedSetShells = false;
+    bool layeredShells = false;
+    bool solids = false;
+};
+
 class PZYarroModel
 {
 public:
@@ -89,6 +107,12 @@ public:
     bool AreElementTypesRegistered() const { return m_elementTypesRegistered; }
     void SetElementTypesRegistered(bool registered) { m_elementTypesRegistered = registered; }
 
+    // The kinds of elements present; known once taken from the model's elements.
+    const PZYarroElementContent& GetElementContent() const { return m_elementContent; }
+    void SetElementContent(const PZYarroElementContent& content) { m_elementContent = content; }
+    bool AreElementKindsKnown() const { return m_elementKindsKnown; }
+    void SetElementKindsKnown(bool known) { m_elementKindsKnown = known; }
+
     PZIDNameArray& GetMaterials() { return m_materials; }
     const PZIDNameArray& GetMaterials() const { return m_materials; }
 
@@ -148,6 +172,8 @@ private:
     int m_firstElementOfType[kYarroElementTypeRows];
     PZIDNameArray m_materials;
     bool m_elementTypesRegistered = false;
+    PZYarroElementContent m_elementContent;
+    bool m_elementKindsKnown = false;
     PZString m_namePrefix;
     PZString m_storedName;
     std::unique_ptr<PZYarroBeamSectionTable> m_beamProperties;

@@ -1,10 +1,15 @@
 #include "access/YarroResultCase.h"
 
+#include "core/PZOCNumberScope.h"
 #include "core/PZOTypes.h"
+#include "access/YarroEvaluationSettings.h"
 #include "access/YarroLoadCombination.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultNames.h"
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -21,6 +26,77 @@ bool IsPositionAttribute(int position, int attribute)
 bool IsResultTriple(int position, int attribute, int component)
 {
     return IsPositionAttribute(position, attribute) && component >= 0 && component < kYarroComponentCount;
+}
+
+constexpr int kUserRun = 9999;
+constexpr int kDeletedId = -9999;
+constexpr int kScanIndexComponent = 60;
+
+// Titles of the analysis kinds 0..15 (and of their combination twins 100..115).
+constexpr const char* kAnalysisTitles[] = {
+    "Static linear analysis",
+    "Free harmonic response analysis (eigenvalues)",
+    "Forced linear harmonic response analysis, frequency domain",
+    "Forced linear arbitrary response analysis, time domain",
+    "Static non-linear analysis",
+    "Forced non-linear arbitrary response analysis, time domain",
+    "Quasi-static linear analysis",
+    "Forced linear frequency response analysis, periodic non-harmonic loads",
+    "Axisymmetric analysis with non-axisymmetrix loads",
+    "Linear buckling analysis",
+    "Tovel analysis, time domain",
+    "Sandhovrik analysis, time domain",
+    "Wave loading with rigid body motion",
+    "Load case",
+    "Pelvik analysis",
+    "Dornak analysis",
+};
+constexpr int kAnalysisKindCount = 16;
+
+const char* AnalysisTitle(int kind)
+{
+    if (kind >= kCombinationKindOffset)
+        kind -= kCombinationKindOffset;
+    return kind >= 0 && kind < kAnalysisKindCount ? kAnalysisTitles[kind] : "Unknown analysis type";
+}
+
+// The order of SortResultCases: run number, case number, ID.
+bool IsBefore(const PZYarroResultCase* a, const PZYarroResultCase* b)
+{
+    if (a->GetRunNumber() != b->GetRunNumber())
+        return a->GetRunNumber() < b->GetRunNumber();
+    if (a->GetCaseNumber() != b->GetCaseNumber())
+        return a->GetCaseNumber() < b->GetCaseNumber();
+    return a->GetID() < b->GetID();
+}
+
+int Partition(PZYarroResultCase** cases, int first, int last)
+{
+    const PZYarroResultCase* pivot = cases[(first + last) / 2];
+    int left = first - 1;
+    int right = last + 1;
+    for (;;)
+    {
+        do
+            --right;
+        while (IsBefore(pivot, cases[right]));
+        do
+            ++left;
+        while (IsBefore(cases[left], pivot));
+        if (left >= right)
+            return right;
+        std::swap(cases[left], cases[right]);
+    }
+}
+
+void QuickSort(PZYarroResultCase** cases, int first, int last)
+{
+    while (first < last)
+    {
+        const int split = Partition(cases, first, last);
+        QuickSort(cases, first, split);
+        first = split + 1;
+    }
 }
 
 // Grows an array for one more entry; no entry is added.
@@ -59,6 +135,92 @@ bool PZYarroResultCase::IsNamedByText() const
     return IsDerived() || m_kind == kTextNamedKind || m_kind == kTextNamedKind + kCombinationKindOffset;
 }
 
+PZString PZYarroResultCase::GetRunName() const
+{
+    return m_runNumber == kUserRun ? PZString("User") : PZString::FromFormat("%d", m_runNumber);
+}
+
+PZString PZYarroResultCase::GetOccurrenceName() const
+{
+    return IsDerived() ? PZString("1") : GetReferenceText();
+}
+
+PZString PZYarroResultCase::GetReferenceText() const
+{
+    const int levels = GetReferenceLevelCount();
+    if (levels == 0)
+        return PZString("<noname>");
+    PZString text;
+    for (int i = levels - 1; i >= 0; --i)
+    {
+        if (i != levels - 1)
+            text += "_";
+        text += PZString::FromFormat("%d", GetReferenceLevelId(i));
+    }
+    text += ": ";
+    for (int i = levels - 1; i >= 0; --i)
+    {
+        if (i != levels - 1)
+            text += ", ";
+        text += GetReferenceLevelText(i);
+    }
+    return text;
+}
+
+PZString PZYarroResultCase::GetReferenceLevelText(int level) const
+{
+    if (level < 0 || level >= m_levelKinds.GetCount() || level >= m_levelIds.GetCount() ||
+        level >= m_levelValues.GetCount())
+        return PZString("Unknown ref type");
+    const float v = m_levelValues[level];
+    const float twoPi = 2.0f * kYarroPi;
+    PZCNumberScope cNumbers;
+    switch (m_levelKinds[level])
+    {
+    case 1: return PZString::FromFormat("Resp. freq. %g Hz", double(v / twoPi));
+    case 2: return PZString::FromFormat("Time %g s", double(v));
+    case 3: return PZString::FromFormat("Angle %g deg", double(v * 180.0f / kYarroPi));
+    case 4: return PZString::FromFormat("Load param. %g", double(v));
+    case 5: return PZString::FromFormat("Wave dir. %g deg", double(v * 180.0f / kYarroPi));
+    case 6: return PZString::FromFormat("Wave height %g", double(v));
+    case 7: return PZString::FromFormat("Excit. freq. %g Hz", double(v / twoPi));
+    case 8: return PZString::FromFormat("Water depth %g", double(v));
+    case 9: return PZString::FromFormat("Crit.load level %g", double(v));
+    case 10: return PZString::FromFormat("Case %d", m_levelIds[level]);
+    default: return PZString("Unknown ref type");
+    }
+}
+
+PZString PZYarroResultCase::GetKindText(bool withDerivation) const
+{
+    if (withDerivation && GetSourceCount() > 0)
+    {
+        switch (m_derivationKind)
+        {
+        case kFromDatabase: return PZString::FromFormat("Imported combination of %s", AnalysisTitle(m_kind));
+        case kUserScale: return PZString("User scale");
+        case kUserScan: return PZString("User scan");
+        case kUserCombination: return PZString("User combination");
+        case kUserSRSSCombination: return PZString("User combination of type SRSS");
+        default: break;
+        }
+    }
+    if (withDerivation && m_derivationKind == kUserDefinedValues)
+        return PZString("User defined values");
+    return PZString(AnalysisTitle(m_kind));
+}
+
+void PZYarroResultCase::MarkDeleted()
+{
+    m_deleted = IsDerived();
+    if (!m_deleted)
+        return;
+    m_id = m_modelId = m_caseNumber = m_runNumber = m_kind = kDeletedId;
+    m_frequency = PZ_UNDEFINED_FLOAT;
+    m_complex = false;
+    m_userText = "!";
+}
+
 bool PZYarroResultCase::AddReferenceLevel(int kind, int id, float value)
 {
     if (!MakeRoom(m_levelKinds) || !MakeRoom(m_levelIds) || !MakeRoom(m_levelValues))
@@ -87,6 +249,27 @@ float PZYarroResultCase::GetReferenceLevelValue(int i) const
 bool PZYarroResultCase::HasReferenceValue() const
 {
     return m_complex && !PZIsUndefined(m_frequency);
+}
+
+bool PZYarroResultCase::HasHarmonicFrequency() const
+{
+    return HasReferenceValue() && (m_kind == 2 || m_kind == 7 || m_kind == 102 || m_kind == 107);
+}
+
+bool PZYarroResultCase::HasTimeReference() const
+{
+    for (int i = 0; i < m_levelKinds.GetCount(); ++i)
+        if (m_levelKinds[i] == 2)
+            return true;
+    return false;
+}
+
+float PZYarroResultCase::GetTimeValue() const
+{
+    for (int i = 0; i < m_levelKinds.GetCount(); ++i)
+        if (m_levelKinds[i] == 2)
+            return GetReferenceLevelValue(i);
+    return PZ_UNDEFINED_FLOAT;
 }
 
 bool PZYarroResultCase::SetTransformation(const float* values)
@@ -214,4 +397,139 @@ void PZYarroResultCase::SetAttributeAvailable(int position, int attribute, bool 
         return;
     for (int c = GetFirstComponentOfAttribute(attribute); c <= GetLastComponentOfAttribute(attribute); ++c)
         m_available[position][attribute][c] = available ? 1 : 0;
+}
+
+bool PZYarroResultCase::HasAttribute(int position, int attribute) const
+{
+    if (!IsPositionAttribute(position, attribute))
+        return false;
+    for (int c = GetFirstComponentOfAttribute(attribute); c <= GetLastComponentOfAttribute(attribute); ++c)
+        if (m_available[position][attribute][c])
+            return true;
+    return false;
+}
+
+bool PZYarroResultCase::GetAvailableAttributes(int position, PZIntArray* attributes) const
+{
+    if (position < 0 || position >= kYarroPositionCount || !attributes)
+        return false;
+    for (int a = 0; a < kYarroAttributeCount; ++a)
+        for (int c = 0; c < kYarroComponentCount; ++c)
+            if (m_available[position][a][c])
+            {
+                if (!attributes->AddGrow(a))
+                    return false;
+                break;
+            }
+    return true;
+}
+
+bool PZYarroResultCase::GetAvailableComponents(int position, int attribute, PZIntArray* components) const
+{
+    if (!IsPositionAttribute(position, attribute) || !components)
+        return false;
+    for (int c = 0; c < kYarroComponentCount; ++c)
+        if (m_available[position][attribute][c] && !components->AddGrow(c))
+            return false;
+    return true;
+}
+
+bool PZYarroResultCase::HasOnlyNodalResults() const
+{
+    for (int p = 0; p < kYarroPositionCount; ++p)
+        for (int a = 0; a < kYarroAttributeCount; ++a)
+        {
+            if (IsNodalAttribute(p, a))
+                continue;
+            for (int c = 0; c < kYarroComponentCount; ++c)
+                if (m_available[p][a][c] && c != kScanIndexComponent)
+                    return false;
+        }
+    return true;
+}
+
+void PZYarroResultCase::ClearComponent(int position, int attribute, int component)
+{
+    m_available[position][attribute][component] = 0;
+}
+
+void PZYarroResultCase::ClearAttribute(int position, int attribute)
+{
+    SetAttributeAvailable(position, attribute, false);
+}
+
+void PZYarroResultCase::RestrictAvailabilityToModel(const PZYarroModel& model)
+{
+    // Component numbers of the address space.
+    enum
+    {
+        kEPSZZ = 2, kGAMXZ = 4, kGAMYZ = 5, kSIGYY = 7, kSIGZZ = 8, kTAUXY = 9, kTAUXZ = 10, kTAUYZ = 11,
+        kVONMISES = 12, kP3 = 15, kTAUBXZ = 28, kTAUBYZ = 29, kNXZ = 33, kNYZ = 35, kMXY = 36, kMXX = 37,
+        kMYY = 38, kDisplacementAll = 39, kVelocityAll = 46, kAccelerationAll = 53,
+    };
+    constexpr int kNodes = 3;
+    constexpr int kSurfaceResultpoints = 1;
+    constexpr int kResultpoints = 0;
+    const PZYarroElementContent& has = model.GetElementContent();
+    for (int p = 0; p < kYarroPositionCount; ++p)
+    {
+        if (!has.beams)
+        {
+            ClearAttribute(p, kYarroGForce);
+            ClearAttribute(p, kYarroBStress);
+        }
+        if (!has.shells)
+        {
+            ClearAttribute(p, kYarroDStress);
+            for (int c : {kMXY, kMXX, kMYY})
+                ClearComponent(p, kYarroRStress, c);
+            if (!has.membranes)
+                ClearAttribute(p, kYarroRStress);
+        }
+        if (!has.secondOrderShells)
+        {
+            for (int c : {kTAUBXZ, kTAUBYZ})
+                ClearComponent(p, kYarroDStress, c);
+            for (int c : {kNXZ, kNYZ})
+                ClearComponent(p, kYarroRStress, c);
+            if (!has.solids)
+            {
+                for (int c : {kGAMXZ, kGAMYZ})
+                    ClearComponent(p, kYarroGStrain, c);
+                for (int c : {kTAUXZ, kTAUYZ})
+                    ClearComponent(p, kYarroGStress, c);
+                ClearComponent(p, kYarroPStress, kP3);
+            }
+        }
+        if (!has.solids)
+        {
+            ClearComponent(p, kYarroGStrain, kEPSZZ);
+            ClearComponent(p, kYarroGStress, kSIGZZ);
+        }
+        if (!has.shells && !has.solids && !has.membranes)
+            for (int c : {kSIGYY, kSIGZZ, kTAUXY, kTAUXZ, kTAUYZ, kVONMISES})
+                ClearComponent(p, kYarroGStress, c);
+    }
+    if (!has.curvedSetShells)
+        std::memset(m_available[kSurfaceResultpoints], 0, sizeof(m_available[kSurfaceResultpoints]));
+    else if (!has.shellsOutsideCurvedSet)
+        ClearAttribute(kResultpoints, kYarroDStress);
+    if (HasReferenceValue())
+        for (int k = 0; k < 7; ++k)
+        {
+            const unsigned char available = m_available[kNodes][kYarroDisplacement][kDisplacementAll + k];
+            m_available[kNodes][kYarroVelocity][kVelocityAll + k] = available;
+            m_available[kNodes][kYarroAcceleration][kAccelerationAll + k] = available;
+        }
+}
+
+void SortResultCases(PZYarroResultCase** cases, int count)
+{
+    if (!cases || count < 2)
+        return;
+    bool sorted = true;
+    for (int i = 1; i < count && sorted; ++i)
+        sorted = !IsBefore(cases[i], cases[i - 1]);
+    if (!sorted)
+        QuickSort(cases, 0, count - 1);
 }

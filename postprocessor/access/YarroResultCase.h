@@ -17,6 +17,7 @@
 #include <memory>
 
 class PZYarroLoadCombination;
+class PZYarroModel;
 
 class PZYarroResultCase
 {
@@ -68,10 +69,36 @@ public:
     PZString GetName() const;
     // A derived case, or an analysis kind of 10 or 110.
     bool IsNamedByText() const;
+    // "User" for a user-derived case (run 9999), else the run number.
+    PZString GetRunName() const;
+    // "1" for a derived case, else the reference text.
+    PZString GetOccurrenceName() const;
+    // The level IDs from the last level to the first joined by "_", then ": " and the level
+    // texts in the same order joined by ", "; "<noname>" without levels.
+    PZString GetReferenceText() const;
+    // The text of one level ("Time 1.5 s", "Wave dir. 45 deg" ...); "Unknown ref type" for an
+    // unknown kind or a level outside the levels.
+    PZString GetReferenceLevelText(int level) const;
+    // The title of the analysis kind; with derivation, how a derived or imported combination
+    // came about ("User scale", "Imported combination of Load case" ...).
+    PZString GetKindText(bool withDerivation) const;
 
     bool IsDerived() const { return m_derivationKind != kFromDatabase; }
     bool IsFromDatabase() const { return m_derivationKind == kFromDatabase; }
     bool IsUserScale() const { return m_derivationKind == kUserScale; }
+    bool IsUserScan() const { return m_derivationKind == kUserScan; }
+    bool IsUserCombination() const
+    {
+        return m_derivationKind == kUserCombination || m_derivationKind == kUserSRSSCombination;
+    }
+    bool IsUserDefinedValues() const { return m_derivationKind == kUserDefinedValues; }
+    // Scans, combinations and user-defined values keep their values in the MOD file; a user
+    // scale is applied to its source when loaded.
+    bool HasStoredValues() const { return IsUserScan() || IsUserCombination() || IsUserDefinedValues(); }
+
+    // A deleted derived case keeps its place in the model with every identity field -9999, no
+    // frequency, not complex and the user text "!"; a database case is not deleted.
+    void MarkDeleted();
 
     // Reference levels of the occurrence path: (kind 1..10, ID, value) each. False when memory
     // fails (nothing is added then). Readers give -1, -1 and 0 outside the levels.
@@ -86,6 +113,11 @@ public:
     bool HasReferenceValue() const;
     float GetReferenceValue() const { return m_frequency; }
     void SetReferenceValue(float value) { m_frequency = value; }
+    // A reference value of a harmonic or periodic frequency analysis (kinds 2, 7, 102, 107).
+    bool HasHarmonicFrequency() const;
+    // Some reference level is a time (kind 2); its value, undefined when there is none.
+    bool HasTimeReference() const;
+    float GetTimeValue() const;
 
     // 16 floats, row by row; the matrix is allocated on first use (false when that fails).
     bool SetTransformation(const float* values);
@@ -121,8 +153,22 @@ public:
     void SetAvailable(int position, int attribute, int component, bool available);
     // Every component of the attribute's range.
     void SetAttributeAvailable(int position, int attribute, bool available);
+    // Some component of the attribute's range is available.
+    bool HasAttribute(int position, int attribute) const;
+    // Append the attributes with any available component (the components available) at the
+    // position; false for a position or attribute out of range or without a list.
+    bool GetAvailableAttributes(int position, PZIntArray* attributes) const;
+    bool GetAvailableComponents(int position, int attribute, PZIntArray* components) const;
+    // Every available result but the scan index is a nodal one (displacements and the like).
+    bool HasOnlyNodalResults() const;
+    // Clears what the model's elements cannot deliver, and gives a complex case with a frequency
+    // the velocities and accelerations its displacements have.
+    void RestrictAvailabilityToModel(const PZYarroModel& model);
 
 private:
+    void ClearComponent(int position, int attribute, int component);
+    void ClearAttribute(int position, int attribute);
+
     struct SourceTerms
     {
         PZIntArray cases;
@@ -155,3 +201,7 @@ private:
     int m_defaultComponents[kYarroPositionCount][kYarroAttributeCount];
     unsigned char m_available[kYarroPositionCount][kYarroAttributeCount][kYarroComponentCount];
 };
+
+// Sorts case pointers by run number, then case number, then ID, ascending; a sorted list is left
+// untouched. Hoare quicksort: O(n log n) expected.
+void SortResultCases(PZYarroResultCase** cases, int count);

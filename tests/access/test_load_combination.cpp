@@ -1,7 +1,13 @@
 #include "access/YarroCombinationValues.h"
 #include "access/YarroLoadCombination.h"
 
+#include "access/RigidBodyMotion.h"
+#include "core/PZOArray.h"
+
 #include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
 
 #include <tuple>
 #include <vector>
@@ -113,6 +119,172 @@ TEST(CombinationValues, ResizeFillAndKey)
     EXPECT_EQ(record.GetValueCount(), 0);
     EXPECT_EQ(record.GetValues(), nullptr);
     EXPECT_EQ(record.GetKey(), 0);
+}
+
+TEST(LoadCombination, TermsOutsideTheCountAnswerNothing)
+{
+    const PZYarroLoadCombination c = Make({{A, 2.0f, 0.5f}});
+    EXPECT_EQ(c.GetCaseId(0), A);
+    EXPECT_EQ(c.GetPhase(0), 0.5f);
+    for (int i : {-1, 1, 1000})
+    {
+        EXPECT_EQ(c.GetCaseId(i), -1);
+        EXPECT_EQ(c.GetFactor(i), 0.0f);
+        EXPECT_EQ(c.GetPhase(i), 0.0f);
+    }
+}
+
+// A record of `points` in-plane points and one through-thickness point, 6 values a point and
+// parts parts, every value its index + offset.
+void FillRecord(PZYarroCombinationValues& record, int points, int parts, float offset)
+{
+    ASSERT_TRUE(record.Resize(points * 6 * parts, 1, points, 1));
+    record.SetInPlanePoints(points);
+    record.SetThroughThicknessPoints(1);
+    record.GetPointsPerPly()[0] = 1;
+    record.GetCoordinateSystems()[0] = PZVector(0.0f, 0.0f, 0.5f);
+    record.SetCoordinateSystemKind(1);
+    for (int i = 0; i < record.GetValueCount(); ++i)
+        record.GetValues()[i] = float(i) + offset;
+}
+
+TEST(CombinationValues, ClearFreesAndCopiesAreDeep)
+{
+    PZYarroCombinationValues record;
+    FillRecord(record, 3, 2, 0.0f);
+    // Clearing frees what the record owns (the sanitizer build would report a leak otherwise).
+    record.Clear();
+    EXPECT_EQ(record.GetValues(), nullptr);
+    EXPECT_EQ(record.GetCoordinateSystems(), nullptr);
+    EXPECT_EQ(record.GetValueCount(), 0);
+
+    PZYarroCombinationValues source;
+    FillRecord(source, 3, 2, 0.5f);
+    ASSERT_TRUE(record.CopyFrom(source));
+    EXPECT_NE(record.GetValues(), source.GetValues());
+    EXPECT_EQ(record.GetValueCount(), 36);
+    EXPECT_EQ(record.GetInPlanePoints(), 3);
+    EXPECT_EQ(record.GetCoordinateSystemKind(), 1);
+    EXPECT_EQ(record.GetCoordinateSystems()[0].z, 0.5f);
+    source.GetValues()[0] = 99.0f;
+    EXPECT_EQ(record.GetValues()[0], 0.5f);
+    ASSERT_TRUE(record.CopyFrom(record));   // itself: unchanged
+    EXPECT_EQ(record.GetValues()[35], 35.5f);
+
+    ASSERT_TRUE(record.CopySquared(source, 2));
+    EXPECT_EQ(record.GetValues()[0], 99.0f * 99.0f);
+    EXPECT_EQ(record.GetValues()[1], 1.5f * 1.5f);
+    ASSERT_TRUE(record.CopySquared(source, 1));
+    EXPECT_EQ(record.GetValues()[1], 1.5f);
+}
+
+// Sums of records of different layouts are meaningless: the sum is undefined throughout.
+TEST(CombinationValues, AccumulateOnlyWhatMatches)
+{
+    PZYarroCombinationValues sum, real, complex;
+    FillRecord(sum, 2, 1, 1.0f);
+    FillRecord(real, 2, 1, 0.0f);
+    FillRecord(complex, 2, 2, 0.0f);
+    sum.Accumulate(real, 1);
+    EXPECT_EQ(sum.GetValues()[3], 4.0f + 3.0f);
+    sum.Accumulate(real, 2);
+    EXPECT_EQ(sum.GetValues()[3], 7.0f + 9.0f);
+    sum.Accumulate(real, 3);   // other kinds do nothing
+    EXPECT_EQ(sum.GetValues()[3], 16.0f);
+    sum.Accumulate(complex, 1);
+    for (int i = 0; i < sum.GetValueCount(); ++i)
+        ASSERT_EQ(sum.GetValues()[i], FLT_MAX) << i;
+
+    // The float-array helpers alike; an undefined value stays undefined under the root.
+    PZFloatArray total, part;
+    part.AddGrow(3.0f);
+    part.AddGrow(-4.0f);
+    ASSERT_TRUE(AccumulateArray(total, part, 2));
+    ASSERT_EQ(total.GetCount(), 2);
+    EXPECT_EQ(total[1], 16.0f);
+    SqrtArray(total.GetData(), total.GetCount(), 1);
+    EXPECT_EQ(total[1], 16.0f);
+    SqrtArray(total.GetData(), total.GetCount(), 2);
+    EXPECT_EQ(total[1], 4.0f);
+    part.AddGrow(1.0f);
+    ASSERT_TRUE(AccumulateArray(total, part, 1));
+    EXPECT_EQ(total[0], FLT_MAX);
+    SqrtArray(total.GetData(), total.GetCount(), 2);
+    EXPECT_EQ(total[0], FLT_MAX);
+}
+
+TEST(CombinationValues, ToRealAndLayout)
+{
+    PZYarroCombinationValues real;
+    FillRecord(real, 3, 1, 0.0f);
+    const float phase = 0.0f;
+    EXPECT_TRUE(real.ToReal(&phase, 1));
+    EXPECT_EQ(real.GetValueCount(), 18);
+    EXPECT_EQ(real.GetValues()[17], 17.0f);
+    const float twoPhases[2] = {0.0f, 1.0f};
+    EXPECT_FALSE(real.ToReal(twoPhases, 2));   // neither one phase nor one per point
+    EXPECT_FALSE(real.ToReal(nullptr, 1));
+
+    // Phase pi / 2 gives minus the imaginary parts.
+    PZYarroCombinationValues complex;
+    FillRecord(complex, 3, 2, 0.0f);
+    const float quarter = 3.1415927f / 2.0f;
+    ASSERT_TRUE(complex.ToReal(&quarter, 1));
+    EXPECT_EQ(complex.GetValueCount(), 18);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_NEAR(complex.GetValues()[i], -float(2 * i + 1), 1e-5) << i;
+    EXPECT_TRUE(complex.IsLayoutValid());
+
+    struct Damage
+    {
+        const char* what;
+        void (*apply)(PZYarroCombinationValues&);
+    };
+    const Damage damages[] = {
+        {"101 in-plane points for 100", [](PZYarroCombinationValues& r) { r.SetInPlanePoints(101); }},
+        {"no through-thickness points", [](PZYarroCombinationValues& r) { r.SetThroughThicknessPoints(0); }},
+        {"negative points", [](PZYarroCombinationValues& r) { r.SetInPlanePoints(-100); }},
+        {"huge point counts",
+         [](PZYarroCombinationValues& r) {
+             r.SetInPlanePoints(0x40000000);
+             r.SetThroughThicknessPoints(0x40000000);
+         }},
+        {"plies not adding up", [](PZYarroCombinationValues& r) { r.GetPointsPerPly()[0] = 2; }},
+        {"negative ply entry", [](PZYarroCombinationValues& r) { r.GetPointsPerPly()[0] = -1; }},
+    };
+    for (const Damage& damage : damages)
+    {
+        PZYarroCombinationValues record;
+        FillRecord(record, 100, 2, 0.0f);
+        ASSERT_TRUE(record.IsLayoutValid());
+        damage.apply(record);
+        EXPECT_FALSE(record.IsLayoutValid()) << damage.what;
+    }
+    PZYarroCombinationValues empty;
+    EXPECT_FALSE(empty.IsLayoutValid());
+}
+
+TEST(CombinationValues, RotationByItsRecords)
+{
+    PZYarroCombinationValues record;
+    FillRecord(record, 2, 1, 0.0f);
+    float v[3] = {1.0f, 2.0f, 3.0f}, expected[3] = {1.0f, 2.0f, 3.0f};
+    record.RotateByCoordinateSystem(5, v);   // one record serves every point
+    ASSERT_TRUE(RotateByRotationVector(0.0f, 0.0f, 0.5f, 1, expected));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(v[i], expected[i]);
+    ASSERT_TRUE(record.Resize(record.GetValueCount(), 1, 2, 2));
+    record.GetCoordinateSystems()[0] = PZVector(0.5f, 0.0f, 0.0f);
+    record.GetCoordinateSystems()[1] = PZVector(0.0f, 0.5f, 0.0f);
+    float w[3] = {1.0f, 2.0f, 3.0f}, expectedW[3] = {1.0f, 2.0f, 3.0f};
+    record.RotateByCoordinateSystem(1, w);
+    ASSERT_TRUE(RotateByRotationVector(0.0f, 0.5f, 0.0f, 1, expectedW));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(w[i], expectedW[i]);
+    float u[3] = {1.0f, 2.0f, 3.0f};
+    record.RotateByCoordinateSystem(2, u);   // no record for the point
+    EXPECT_EQ(u[0], 1.0f);
+    EXPECT_EQ(u[1], 2.0f);
 }
 
 }

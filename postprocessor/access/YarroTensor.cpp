@@ -1,0 +1,246 @@
+#include "access/YarroTensor.h"
+
+#include "core/PZOGeometryMath.h"
+#include "core/PZOTypes.h"
+#include "access/YarroEvaluationSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct Principal
+{
+    double value[3] = {};
+    PZVector direction[3];
+};
+
+// Every requested output of the principal-value solution.
+void Store(const Principal& p, float* p1, float* p2, float* p3, PZVector* d1, PZVector* d2, PZVector* d3)
+{
+    float* values[3] = {p1, p2, p3};
+    PZVector* directions[3] = {d1, d2, d3};
+    for (int i = 0; i < 3; ++i)
+    {
+        if (values[i])
+            *values[i] = float(p.value[i]);
+        if (directions[i])
+            *directions[i] = p.direction[i];
+    }
+}
+}
+
+void PZYarroTensor::Set(const float* values, int parts)
+{
+    m_parts = parts == 2 ? 2 : 1;
+    std::memset(m_values, 0, sizeof(m_values));
+    std::memcpy(m_values, values, sizeof(float) * 6 * m_parts);
+}
+
+void PZYarroTensor::Get(float* values) const
+{
+    std::memcpy(values, m_values, sizeof(float) * 6 * m_parts);
+}
+
+PZYarroTensor PZYarroTensor::AtPhase(float phase) const
+{
+    if (m_parts == 1)
+        return *this;
+    const double c = std::cos(double(phase));
+    const double s = std::sin(double(phase));
+    PZYarroTensor real;
+    for (int k = 0; k < 6; ++k)
+        real.m_values[k] = float(double(m_values[2 * k]) * c - double(m_values[2 * k + 1]) * s);
+    return real;
+}
+
+float PZYarroTensor::GetVonMises() const
+{
+    const double xx = GetComponent(kXX), yy = GetComponent(kYY), zz = GetComponent(kZZ);
+    const double xy = GetComponent(kXY), xz = GetComponent(kXZ), yz = GetComponent(kYZ);
+    const double sum =
+        xx * xx + yy * yy + zz * zz - (zz * (xx + yy) + xx * yy) + 3.0 * (xy * xy + xz * xz + yz * yz);
+    // The sum is a square in exact arithmetic; rounding can leave it a hair below 0.
+    return float(std::sqrt(std::max(sum, 0.0)));
+}
+
+void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, PZVector* d2, PZVector* d3) const
+{
+    Principal result;
+    const float components[6] = {GetComponent(kXX), GetComponent(kYY), GetComponent(kZZ),
+                                 GetComponent(kXY), GetComponent(kXZ), GetComponent(kYZ)};
+    bool allZero = true;
+    for (float c : components)
+        allZero = allZero && std::fabs(c) < 1e-30f;
+    if (allZero)
+    {
+        Store(result, p1, p2, p3, d1, d2, d3);
+        return;
+    }
+
+    const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
+    const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
+    const double mean = (xx + yy + zz) / 3.0;
+    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
+    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    double roots[3] = {0.0, 0.0, 0.0};
+    // J2 is a sum of squares in exact arithmetic: a value that rounding makes zero or negative
+    // belongs to a hydrostatic tensor, whose deviatoric roots are all 0.
+    if (j2 >= 1e-60)
+    {
+        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
+        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
+        const double theta = std::acos(r) / 3.0;
+        const double radius = 2.0 * std::sqrt(j2 / 3.0);
+        const double pi = kYarroPi;
+        roots[0] = radius * std::cos(theta);
+        roots[1] = radius * std::cos(theta + pi * 1.3333333333333333);
+        roots[2] = radius * std::cos(theta + pi * 0.6666666666666666);
+    }
+    double lambda[3] = {roots[0] + mean, roots[1] + mean, roots[2] + mean};
+    // The single-precision pi can put a repeated root an ulp above the one before it; the
+    // values are P1 >= P2 >= P3 all the same.
+    std::sort(lambda, lambda + 3, [](double a, double b) { return a > b; });
+
+    const bool plane = components[kZZ] == 0.0f && components[kXZ] == 0.0f && components[kYZ] == 0.0f;
+    if (plane)
+    {
+        // The out-of-plane value is the one of smallest magnitude; it becomes an exact 0.
+        int zero = std::fabs(lambda[1]) < std::fabs(lambda[2]) ? 1 : 2;
+        if (std::fabs(lambda[0]) < std::fabs(lambda[zero]))
+            zero = 0;
+        const int a = zero == 0 ? 1 : 0;
+        const int b = zero == 2 ? 1 : 2;
+        result.value[0] = std::max(lambda[a], lambda[b]);
+        result.value[1] = std::min(lambda[a], lambda[b]);
+        result.value[2] = 0.0;
+        if (d1 || d2 || d3)
+        {
+            double v1 = 0.0, v2 = 0.0;
+            PZSymmetricEigen2(xx, xy, xy, yy, &v1, &v2, &result.direction[0], &result.direction[1]);
+        }
+        Store(result, p1, p2, p3, d1, d2, d3);
+        return;
+    }
+
+    PZVector* directions[3] = {d1, d2, d3};
+    const double matrix[9] = {xx, xy, xz, xy, yy, yz, xz, yz, zz};
+    for (int i = 0; i < 3; ++i)
+    {
+        result.value[i] = lambda[i];
+        double v[3];
+        if (directions[i] && GetEigenvector(matrix, lambda[i], v))
+        {
+            result.direction[i] = PZVector(float(v[0]), float(v[1]), float(v[2]));
+            result.direction[i].Normalize();
+        }
+    }
+    Store(result, p1, p2, p3, d1, d2, d3);
+}
+
+float PZYarroTensor::GetDerived(Derived which, PZVector* directions) const
+{
+    if (which == kVonMises)
+        return GetVonMises();
+    float values[3];
+    if (directions)
+        GetPrincipal(&values[0], &values[1], &values[2], &directions[0], &directions[1], &directions[2]);
+    else
+        GetPrincipal(&values[0], &values[1], &values[2], nullptr, nullptr, nullptr);
+    return values[which - kP1];
+}
+
+float PZYarroTensor::Evaluate(Derived which, const PZYarroEvaluationSettings& settings, PZVector* directions) const
+{
+    if (m_parts == 1)
+        return GetDerived(which, directions);
+    const int kind = settings.nonLinearKind;
+    if (kind == 0)
+        return AtPhase(settings.phase).GetDerived(which, directions);
+
+    float step = settings.scanStep;
+    ClampScanStep(&step);
+    float bestPhase = 0.0f;
+    float best = AtPhase(0.0f).GetDerived(which, directions);
+    PZVector candidate[3];
+    float phase = 0.0f;
+    while (AdvanceScanPhase(&phase, step, true))
+    {
+        const float value = AtPhase(phase).GetDerived(which, directions ? candidate : nullptr);
+        if (!ReplacesScanBest(kind, value, best))
+            continue;
+        best = value;
+        bestPhase = phase;
+        if (directions)
+            std::copy(candidate, candidate + 3, directions);
+    }
+    switch (kind)
+    {
+    case 5:
+    case 7:
+    case 8:
+    case 9: return best;
+    case 6:
+    case 10:
+    case 11:
+    case 12: return YarroRadiansToDegrees(bestPhase);
+    default: return PZ_UNDEFINED_FLOAT;
+    }
+}
+
+float PZYarroTensor::EvaluateVonMises(const PZYarroEvaluationSettings& settings) const
+{
+    return Evaluate(kVonMises, settings, nullptr);
+}
+
+float PZYarroTensor::EvaluateP1(const PZYarroEvaluationSettings& settings, PZVector* directions) const
+{
+    return Evaluate(kP1, settings, directions);
+}
+
+float PZYarroTensor::EvaluateP2(const PZYarroEvaluationSettings& settings, PZVector* directions) const
+{
+    return Evaluate(kP2, settings, directions);
+}
+
+float PZYarroTensor::EvaluateP3(const PZYarroEvaluationSettings& settings, PZVector* directions) const
+{
+    return Evaluate(kP3, settings, directions);
+}
+
+void TransformTensor(PZYarroTensor& tensor, const PZMatrix4& matrix)
+{
+    // Only the rotation block of P enters P-transposed x M x P: M is 0 outside its 3x3 block.
+    double p[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            p[i][j] = matrix.m[4 * i + j];
+    constexpr int kIndex[3][3] = {{PZYarroTensor::kXX, PZYarroTensor::kXY, PZYarroTensor::kXZ},
+                                  {PZYarroTensor::kXY, PZYarroTensor::kYY, PZYarroTensor::kYZ},
+                                  {PZYarroTensor::kXZ, PZYarroTensor::kYZ, PZYarroTensor::kZZ}};
+    for (int part = 0; part < tensor.GetParts(); ++part)
+    {
+        double m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] = tensor.GetComponent(kIndex[i][j], part);
+        double mp[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                mp[i][j] = m[i][0] * p[0][j] + m[i][1] * p[1][j] + m[i][2] * p[2][j];
+        for (int i = 0; i < 3; ++i)
+            for (int j = i; j < 3; ++j)
+            {
+                const double v = p[0][i] * mp[0][j] + p[1][i] * mp[1][j] + p[2][i] * mp[2][j];
+                tensor.SetComponent(kIndex[i][j], part, float(v));
+            }
+    }
+}
+
+bool GetEigenvector(const double* matrix, double eigenvalue, double* vector)
+{
+    // The core's solver picks the largest cofactor (first on ties) and sets that column's
+    // component to 1, exactly the vector asked for here.
+    return PZEigenvector3(matrix, eigenvalue, vector);
+}

@@ -1,0 +1,400 @@
+#!/usr/bin/env python3
+"""Recomputes the cases printed by results_reference_driver with numpy and compares.
+
+Usage: check_results_reference.py DRIVER. Runs the driver, checks every line and prints one
+line per failing case; exits 1 on any failure. Inputs are float32 values printed with nine
+significant digits, so they are read back exactly; the references are computed in float64 from
+them, and the phase scans walk the same float32 phase grid with the same tie rule.
+"""
+import subprocess
+import sys
+
+import numpy as np
+
+F = np.float32
+PI = F(3.1415927)
+TWO_PI = F(PI + PI)
+SMALLEST_STEP = F(PI * F(0.00055555557))
+UNDEFINED = float(np.finfo(np.float32).max)
+TO_DEG = 180.0 / float(PI)
+
+failures = []
+counts = {}
+
+
+def fail(tag, message, line):
+    failures.append(f"{tag}: {message}\n    {line}")
+
+
+def floats(words):
+    return [float(F(w)) for w in words]
+
+
+def clamp_step(step):
+    return SMALLEST_STEP if F(step) < SMALLEST_STEP else F(step)
+
+
+def scan_grid(step, unrounded_test):
+    """Phases 0, step, 2 step, ... added in float32, while the sum (before or after rounding)
+    does not exceed 2 pi."""
+    step = clamp_step(step)
+    phases = [F(0)]
+    phase = F(0)
+    while True:
+        total = float(phase) + float(step)
+        rounded = F(total)
+        if (total > float(TWO_PI)) if unrounded_test else (rounded > TWO_PI):
+            return phases
+        phase = rounded
+        phases.append(phase)
+
+
+def at_phase(pairs, phase):
+    """Each (re, im) pair at the phase, rounded to float32 as the evaluation stores it."""
+    c, s = np.cos(float(phase)), np.sin(float(phase))
+    return np.array([float(F(re * c - im * s)) for re, im in pairs])
+
+
+def replaces(kind, value, best):
+    if kind in (5, 6):
+        return value > best
+    if kind in (7, 10):
+        return abs(value) > abs(best)
+    if kind in (8, 11):
+        return value < best
+    if kind in (9, 12):
+        return abs(value) < abs(best)
+    return False
+
+
+def as_extreme_as(kind, value, best, tol):
+    """The value reaches the extreme the kind asks for, within tol."""
+    if kind in (5, 6):
+        return value >= best - tol
+    if kind in (7, 10):
+        return abs(value) >= abs(best) - tol
+    if kind in (8, 11):
+        return value <= best + tol
+    return abs(value) <= abs(best) + tol
+
+
+def phase_index(grid, degrees):
+    deg = np.array([float(p) * TO_DEG for p in grid])
+    i = int(np.argmin(np.abs(deg - degrees)))
+    return i, abs(deg[i] - degrees)
+
+
+def matrix3(words):
+    return np.array(floats(words), dtype=np.float64).reshape(3, 3)
+
+
+def sym(v):
+    xx, yy, zz, xy, xz, yz = v
+    return np.array([[xx, xy, xz], [xy, yy, yz], [xz, yz, zz]], dtype=np.float64)
+
+
+def von_mises(a):
+    s = np.linalg.eigvalsh(a)
+    return np.sqrt(0.5 * ((s[0] - s[1]) ** 2 + (s[1] - s[2]) ** 2 + (s[2] - s[0]) ** 2))
+
+
+def principal(a):
+    return np.linalg.eigvalsh(a)[::-1]
+
+
+def derived(a, which):
+    return von_mises(a) if which == 0 else principal(a)[which - 1]
+
+
+# --- complex evaluation -------------------------------------------------------------------
+def complex_reference(kind, phase, re, im):
+    angle = np.degrees(np.arctan2(im, re)) if (re != 0 or im != 0) else 0.0
+    magnitude = np.hypot(re, im)
+    if kind == 0:
+        return re * np.cos(phase) - im * np.sin(phase)
+    if kind in (1, 5, 7):
+        return magnitude
+    if kind == 2:
+        return re
+    if kind == 3:
+        return im
+    if kind == 4:
+        return angle % 360.0
+    if kind in (6, 10):
+        return 360.0 if (re > 0 and im == 0) else (-angle) % 360.0
+    if kind == 8:
+        return -magnitude
+    if kind == 9:
+        return 0.0
+    if kind == 11:
+        return 0.0 if (re == 0 and im == 0) else (180.0 - angle) % 360.0
+    if kind == 12:
+        return 0.0 if (re == 0 and im == 0) else (90.0 - angle) % 360.0
+    return UNDEFINED
+
+
+def check_complex(words, line):
+    kind = int(words[0])
+    phase, re, im, result = floats(words[1:5])
+    expected = complex_reference(kind, phase, re, im)
+    diff = abs(result - expected)
+    if kind in (4, 6, 10, 11, 12) and not (kind in (6, 10) and re > 0 and im == 0):
+        diff = min(diff, abs(360.0 - diff))   # 0 and 360 degrees are one phase off the axes
+    if diff > 1e-5 * max(1.0, abs(expected)):
+        fail("complex", f"kind {kind}: {result} != {expected}", line)
+
+
+# --- tensors ------------------------------------------------------------------------------
+def check_tensor(words, line):
+    v = floats(words[0:6])
+    p = np.array(floats(words[6:9]))
+    vm = float(words[9])
+    d = np.array(floats(words[10:19])).reshape(3, 3)
+    a = sym(v)
+    ref = principal(a)
+    norm = max(np.max(np.abs(ref)), 1e-30)
+    if not np.all(np.isfinite(p)) or not np.all(np.isfinite(d)):
+        fail("tensor", "not finite", line)
+        return
+    if np.max(np.abs(p - ref)) > 2e-5 * norm:
+        fail("tensor", f"principal {p} != {ref}", line)
+    if not (p[0] >= p[1] >= p[2]):
+        fail("tensor", f"principal values out of order {p}", line)
+    if abs(vm - von_mises(a)) > 2e-5 * norm:
+        fail("tensor", f"von Mises {vm} != {von_mises(a)}", line)
+    for i in range(3):
+        length = np.linalg.norm(d[i])
+        gaps = [abs(ref[i] - ref[j]) for j in range(3) if j != i]
+        if min(gaps) > 1e-3 * norm:
+            if abs(length - 1.0) > 1e-5:
+                fail("tensor", f"direction {i} not of unit length: {length}", line)
+            elif np.linalg.norm(a @ d[i] - p[i] * d[i]) > 1e-4 * norm:
+                fail("tensor", f"direction {i} is no eigenvector", line)
+        elif not (abs(length - 1.0) < 1e-5 or length == 0.0):
+            fail("tensor", f"direction {i} of a repeated root neither unit nor zero: {length}", line)
+
+
+def check_transform(words, line):
+    parts = int(words[0])
+    n = 6 * parts
+    values = floats(words[1:1 + n])
+    p = matrix3(words[1 + n:10 + n])
+    out = floats(words[10 + n:10 + 2 * n])
+    for part in range(parts):
+        given = sym(values[part::parts])
+        turned = sym(out[part::parts])
+        expected = p.T @ given @ p
+        norm = max(np.max(np.abs(given)), 1e-30)
+        if np.max(np.abs(turned - expected)) > 1e-5 * norm:
+            fail("transform", f"part {part}: {turned} != {expected}", line)
+        if np.max(np.abs(principal(turned) - principal(given))) > 1e-5 * norm:
+            fail("transform", f"part {part}: eigenvalues changed", line)
+
+
+def check_tensor_scan(words, line):
+    kind, which = int(words[0]), int(words[1])
+    step = F(words[2])
+    values = floats(words[3:15])
+    result = float(words[15])
+    pairs = list(zip(values[0::2], values[1::2]))
+    grid = scan_grid(step, True)
+    scanned = [derived(sym(at_phase(pairs, phase)), which) for phase in grid]
+    best_i = 0
+    for i, value in enumerate(scanned):
+        if replaces(kind, value, scanned[best_i]):
+            best_i = i
+    best = scanned[best_i]
+    tol = 2e-5 * max(np.max(np.abs(values)), 1e-30)
+    if kind in (5, 7, 8, 9):
+        # A value of the grid that reaches the extreme: by magnitude, a tensor half a cycle on
+        # is the negative, and rounding decides which of the two comes first.
+        if not any(abs(result - v) <= tol and as_extreme_as(kind, v, best, tol) for v in scanned):
+            fail("tensorscan", f"kind {kind}: {result} != {best}", line)
+        return
+    i, off = phase_index(grid, result)
+    if off > 1e-3:
+        fail("tensorscan", f"phase {result} is off the grid by {off}", line)
+    elif not as_extreme_as(kind, scanned[i], best, tol):
+        fail("tensorscan", f"kind {kind}: phase {result} gives {scanned[i]}, best {best}", line)
+
+
+# --- nodal vectors ------------------------------------------------------------------------
+def check_nodal(words, line):
+    kind, turned = int(words[0]), int(words[1])
+    phase, step = F(words[2]), F(words[3])
+    values = floats(words[4:16])
+    m = matrix3(words[16:25])
+    value = float(words[25])
+    vector = np.array(floats(words[26:29]))
+    pairs = list(zip(values[0:6:2], values[1:6:2]))
+
+    def turn(v):
+        return np.array([float(F(x)) for x in (v @ m)]) if turned else v
+
+    scale = max(np.max(np.abs(values)), 1e-30)
+    tol = 2e-5 * scale
+    if 5 <= kind <= 12:
+        grid = scan_grid(step, False)
+        lengths = [np.linalg.norm(turn(at_phase(pairs, p))) for p in grid]
+        best_i = 0
+        for i, length in enumerate(lengths):
+            if replaces(kind, length, lengths[best_i]):
+                best_i = i
+        best = lengths[best_i]
+        if kind in (6, 10, 11, 12):
+            i, off = phase_index(grid, value)
+            if off > 1e-3:
+                fail("nodal", f"phase {value} is off the grid by {off}", line)
+            elif not as_extreme_as(kind, lengths[i], best, tol):
+                fail("nodal", f"kind {kind}: phase {value} gives {lengths[i]}, best {best}", line)
+            return
+        if abs(value - best) > tol or abs(np.linalg.norm(vector) - value) > tol:
+            fail("nodal", f"kind {kind}: {value} != {best}", line)
+        # A single complex component peaks within cos(step / 2) of its magnitude.
+        if kind == 5 and all(x == 0 for x in values[2:]):
+            magnitude = np.hypot(values[0], values[1])
+            low = magnitude * np.cos(float(clamp_step(step)) / 2) - tol
+            if not (low <= value <= magnitude + tol):
+                fail("nodal", f"single component peak {value} outside [{low}, {magnitude}]", line)
+        return
+    if kind == 4:
+        if value != 0 or np.any(vector != 0):
+            fail("nodal", "phase shift gives a value", line)
+        return
+    evaluated = np.array([complex_reference(kind, float(phase), re, im) for re, im in pairs])
+    expected = turn(evaluated)
+    if np.max(np.abs(vector - expected)) > tol or abs(value - np.linalg.norm(expected)) > tol:
+        fail("nodal", f"kind {kind}: {value} {vector} != {np.linalg.norm(expected)} {expected}", line)
+
+
+def check_extreme_sum(words, line):
+    kind, component = int(words[0]), int(words[1])
+    step = F(words[2])
+    source = floats(words[3:15])
+    base = floats(words[15:21])
+    result = F(words[21])
+    pairs = list(zip(source[0::2], source[1::2]))
+    grid = scan_grid(step, False)
+
+    def value_at(phase):
+        total = np.array([float(F(x + b)) for x, b in zip(at_phase(pairs, phase), base)])
+        return np.linalg.norm(total[:3]) if component == -1 else total[component]
+
+    values = [value_at(p) for p in grid]
+    best_i = 0
+    for i, v in enumerate(values):
+        if replaces(kind, v, values[best_i]):
+            best_i = i
+    positions = [i for i, p in enumerate(grid) if p == result]
+    if not positions:
+        fail("extremesum", f"phase {result} is not on the grid", line)
+    elif not as_extreme_as(kind, values[positions[0]], values[best_i], 1e-4):
+        fail("extremesum", f"kind {kind}: {values[positions[0]]} at {result}, best {values[best_i]}", line)
+
+
+# --- element axes -------------------------------------------------------------------------
+def rotate_about(v, n, angle):
+    return v * np.cos(angle) + np.cross(n, v) * np.sin(angle) + n * np.dot(n, v) * (1 - np.cos(angle))
+
+
+def check_rotate(words, line):
+    mode, untransformed = int(words[0]), int(words[1])
+    rotation_angle = float(words[2])
+    axis = np.array(floats(words[3:6]))
+    x, y, z = (np.array(floats(words[6 + 3 * i:9 + 3 * i])) for i in range(3))
+    model = matrix3(words[15:24])
+    angle = float(words[24])
+    result = [np.array(floats(words[25 + 3 * i:28 + 3 * i])) for i in range(3)]
+    n = z / np.linalg.norm(z)
+    if mode == 0:
+        expected_angle = rotation_angle
+    else:
+        v = axis if untransformed else axis @ model
+        u = v - np.dot(v, n) * n
+        if np.linalg.norm(u) < 1e-6:
+            u = x if mode == 1 else y
+        if mode == 1:
+            expected_angle = np.arctan2(np.dot(np.cross(x, u), n), np.dot(x, u))
+        else:
+            expected_angle = np.arctan2(np.dot(np.cross(y, u), n), np.dot(y, u))
+        if mode == 1 and np.linalg.norm(rotate_about(x, n, expected_angle) - u / np.linalg.norm(u)) > 1e-4:
+            fail("rotate", "the new X is not the axis", line)
+    if abs(angle - expected_angle) > 1e-4:
+        fail("rotate", f"angle {angle} != {expected_angle}", line)
+        return
+    for got, given in zip(result, (x, y, z)):
+        if np.linalg.norm(got - rotate_about(given, n, expected_angle)) > 1e-5:
+            fail("rotate", f"axis {got} != {rotate_about(given, n, expected_angle)}", line)
+
+
+# --- combination records ------------------------------------------------------------------
+def check_to_real(words, line):
+    in_plane, through, per_point, phase_count = (int(w) for w in words[0:4])
+    points = in_plane * through
+    phases = floats(words[4:4 + phase_count])
+    at = 4 + phase_count
+    values = floats(words[at:at + 2 * points * per_point])
+    rest = words[at + 2 * points * per_point:]
+    if rest and rest[0] == "refused":
+        fail("toreal", "a complex record was refused", line)
+        return
+    result = np.array(floats(rest))
+    pairs = np.array(values).reshape(points, per_point, 2)
+    phase = np.array([phases[0] if phase_count == 1 else phases[p] for p in range(points)])[:, None]
+    expected = (pairs[:, :, 0] * np.cos(phase) - pairs[:, :, 1] * np.sin(phase)).ravel()
+    if result.shape != expected.shape or np.max(np.abs(result - expected)) > 1e-4:
+        fail("toreal", f"{result} != {expected}", line)
+
+
+def check_srss(words, line):
+    kind, sources, count = (int(w) for w in words[0:3])
+    values = np.array(floats(words[3:3 + sources * count])).reshape(sources, count)
+    by_record = np.array(floats(words[3 + sources * count:3 + (sources + 1) * count]))
+    by_array = np.array(floats(words[3 + (sources + 1) * count:3 + (sources + 2) * count]))
+    expected = values.sum(axis=0) if kind == 1 else np.sqrt((values ** 2).sum(axis=0))
+    for name, result in (("record", by_record), ("array", by_array)):
+        if np.max(np.abs(result - expected)) > 1e-5 * max(1.0, np.max(np.abs(expected))):
+            fail("srss", f"kind {kind} by {name}: {result} != {expected}", line)
+
+
+CHECKS = {
+    "complex": check_complex,
+    "tensor": check_tensor,
+    "transform": check_transform,
+    "tensorscan": check_tensor_scan,
+    "nodal": check_nodal,
+    "extremesum": check_extreme_sum,
+    "rotate": check_rotate,
+    "toreal": check_to_real,
+    "srss": check_srss,
+}
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    output = subprocess.run([sys.argv[1]], check=True, capture_output=True, text=True).stdout
+    for line in output.splitlines():
+        words = line.split()
+        if not words:
+            continue
+        check = CHECKS.get(words[0])
+        if check is None:
+            fail("driver", "unknown case", line)
+            continue
+        counts[words[0]] = counts.get(words[0], 0) + 1
+        check(words[1:], line)
+    for tag, count in sorted(counts.items()):
+        print(f"{tag}: {count} cases")
+    for tag in CHECKS:
+        if tag not in counts:
+            failures.append(f"{tag}: the driver printed no case")
+    for failure in failures[:50]:
+        print("FAIL", failure)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

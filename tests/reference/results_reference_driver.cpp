@@ -1,0 +1,376 @@
+// Prints seeded random cases of the results computations, inputs and results, one case a line,
+// for check_results_reference.py to recompute independently with numpy. Every float is printed
+// with nine significant digits, so the script reads back exactly the float32 inputs used here.
+#include "core/PZOArray.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroTensor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <random>
+#include <vector>
+
+namespace
+{
+std::mt19937 g_random(20261217);
+
+float Uniform(float lo, float hi)
+{
+    return std::uniform_real_distribution<float>(lo, hi)(g_random);
+}
+
+int Pick(int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(g_random);
+}
+
+// A value in -10..10 that is exactly 0 one time in eight, so the axes are covered too.
+float ValueOrZero()
+{
+    return Pick(0, 7) == 0 ? 0.0f : Uniform(-10.0f, 10.0f);
+}
+
+void Print(const char* tag)
+{
+    std::printf("%s", tag);
+}
+
+void Print(float v)
+{
+    std::printf(" %.9g", double(v));
+}
+
+void Print(const float* v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        Print(v[i]);
+}
+
+void Print(const PZVector& v)
+{
+    Print(v.x);
+    Print(v.y);
+    Print(v.z);
+}
+
+void EndLine()
+{
+    std::printf("\n");
+}
+
+// A random rotation: an orthonormal frame from two random directions.
+PZMatrix4 RandomRotation()
+{
+    PZVector a(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1));
+    PZVector b(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1));
+    a.Normalize();
+    PZVector c = a.Cross(b);
+    c.Normalize();
+    b = c.Cross(a);
+    PZMatrix4 m;
+    m.SetFromAxes(a, b, c);
+    m.m[12] = Uniform(-5, 5);   // a translation, which must not matter
+    return m;
+}
+
+void PrintRotation(const PZMatrix4& m)
+{
+    for (int i = 0; i < 3; ++i)
+        Print(m.m + 4 * i, 3);
+}
+
+void ComplexCases()
+{
+    for (int n = 0; n < 3000; ++n)
+    {
+        PZYarroEvaluationSettings s;
+        s.linearKind = n % 13;
+        s.phase = Uniform(-7.0f, 7.0f);
+        const float re = ValueOrZero(), im = ValueOrZero();
+        Print("complex");
+        std::printf(" %d", s.linearKind);
+        Print(s.phase);
+        Print(re);
+        Print(im);
+        Print(EvaluateComplex(re, im, s));
+        EndLine();
+    }
+}
+
+// Random symmetric tensors at several scales, and the awkward ones: near-hydrostatic, with a
+// repeated root (axisymmetric about a random axis), and every one rotated at random.
+void TensorCases()
+{
+    for (int n = 0; n < 1200; ++n)
+    {
+        float v[6];
+        const int family = n % 6;
+        const float scale = family == 4 ? 1e-6f : (family == 5 ? 1e6f : 1.0f);
+        for (float& c : v)
+            c = Uniform(-100.0f, 100.0f) * scale;
+        if (family == 2)   // near-hydrostatic
+        {
+            const float mean = Uniform(-100.0f, 100.0f);
+            for (int i = 0; i < 3; ++i)
+                v[i] = mean + Uniform(-1e-3f, 1e-3f);
+            for (int i = 3; i < 6; ++i)
+                v[i] = Uniform(-1e-3f, 1e-3f);
+        }
+        PZYarroTensor t;
+        if (family == 3)   // two equal roots: diag(a, b, b) turned
+        {
+            const float a = Uniform(-100, 100), b = Uniform(-100, 100);
+            const float d[6] = {a, b, b, 0, 0, 0};
+            t.Set(d, 1);
+            TransformTensor(t, RandomRotation());
+        }
+        else
+        {
+            t.Set(v, 1);
+        }
+        t.Get(v);
+        float p[3];
+        PZVector d[3];
+        t.GetPrincipal(&p[0], &p[1], &p[2], &d[0], &d[1], &d[2]);
+        Print("tensor");
+        Print(v, 6);
+        Print(p, 3);
+        Print(t.GetVonMises());
+        for (const PZVector& dir : d)
+            Print(dir);
+        EndLine();
+    }
+}
+
+void TransformCases()
+{
+    for (int n = 0; n < 300; ++n)
+    {
+        float v[12];
+        const int parts = 1 + n % 2;
+        for (int i = 0; i < 6 * parts; ++i)
+            v[i] = Uniform(-100.0f, 100.0f);
+        PZYarroTensor t;
+        t.Set(v, parts);
+        const PZMatrix4 m = RandomRotation();
+        TransformTensor(t, m);
+        float out[12];
+        t.Get(out);
+        Print("transform");
+        std::printf(" %d", parts);
+        Print(v, 6 * parts);
+        PrintRotation(m);
+        Print(out, 6 * parts);
+        EndLine();
+    }
+}
+
+// Tensor scans: every scan kind for von Mises and the three principal values.
+void TensorScanCases()
+{
+    const float stepsDegrees[] = {10.0f, 7.5f, 1.0f, 0.05f};
+    for (int n = 0; n < 400; ++n)
+    {
+        float v[12];
+        for (float& c : v)
+            c = Uniform(-100.0f, 100.0f);
+        PZYarroTensor t;
+        t.Set(v, 2);
+        PZYarroEvaluationSettings s;
+        s.nonLinearKind = 5 + n % 8;
+        s.scanStep = stepsDegrees[(n / 8) % 4] * kYarroPi / 180.0f;
+        const int which = (n / 32) % 4;
+        float result = 0;
+        switch (which)
+        {
+        case 0: result = t.EvaluateVonMises(s); break;
+        case 1: result = t.EvaluateP1(s); break;
+        case 2: result = t.EvaluateP2(s); break;
+        default: result = t.EvaluateP3(s); break;
+        }
+        Print("tensorscan");
+        std::printf(" %d %d", s.nonLinearKind, which);
+        Print(s.scanStep);
+        Print(v, 12);
+        Print(result);
+        EndLine();
+    }
+}
+
+// The complex ALL value of nodal vectors: scans (with and without a matrix), and the other kinds.
+void NodalVectorCases()
+{
+    for (int n = 0; n < 600; ++n)
+    {
+        float v[12];
+        for (float& c : v)
+            c = ValueOrZero();
+        const bool single = n % 5 == 0;   // only X: a linear component in a vector
+        if (single)
+            for (int i = 2; i < 12; ++i)
+                v[i] = 0.0f;
+        PZYarroEvaluationSettings s;
+        s.vectorKind = n % 13;
+        s.phase = Uniform(0.0f, 6.0f);
+        s.scanStep = (n % 3 == 0 ? 10.0f : (n % 3 == 1 ? 3.0f : 0.0f)) * kYarroPi / 180.0f;
+        const bool turned = n % 2 == 1;
+        const PZMatrix4 m = RandomRotation();
+        float value = 0;
+        PZVector vector;
+        EvaluateNodalVector(v, -1, 2, s, turned ? &m : nullptr, &value, &vector);
+        Print("nodal");
+        std::printf(" %d %d", s.vectorKind, turned ? 1 : 0);
+        Print(s.phase);
+        Print(s.scanStep);
+        Print(v, 12);
+        PrintRotation(m);
+        Print(value);
+        Print(vector);
+        EndLine();
+    }
+}
+
+void ExtremeSumCases()
+{
+    for (int n = 0; n < 400; ++n)
+    {
+        float source[12], base[6];
+        for (float& c : source)
+            c = Uniform(-10.0f, 10.0f);
+        for (float& c : base)
+            c = Uniform(-10.0f, 10.0f);
+        PZYarroEvaluationSettings s;
+        const int kinds[] = {6, 10, 11, 12};
+        s.linearKind = kinds[n % 4];
+        s.scanStep = (n % 2 ? 5.0f : 1.0f) * kYarroPi / 180.0f;
+        const int component = -1 + (n / 4) % 7;
+        Print("extremesum");
+        std::printf(" %d %d", s.linearKind, component);
+        Print(s.scanStep);
+        Print(source, 12);
+        Print(base, 6);
+        Print(GetPhaseOfExtremeSum(source, component, s, base));
+        EndLine();
+    }
+}
+
+void RotationCases()
+{
+    for (int n = 0; n < 400; ++n)
+    {
+        const PZMatrix4 frame = RandomRotation();
+        PZVector x, y, z;
+        frame.GetAxes(&x, &y, &z);
+        const PZMatrix4 model = RandomRotation();
+        PZYarroEvaluationSettings s;
+        const int mode = n % 3;   // 0 by angle, 1 towards new X, 2 towards new Y
+        if (mode == 0)
+            s.SetRotationByAngle(Uniform(-4.0f, 4.0f));
+        else
+            s.SetRotationTowardsAxis(PZVector(Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)), mode == 1,
+                                     (n / 3) % 2 == 0);
+        PZVector rx, ry, rz;
+        const float angle = s.RotateElementAxes(x, y, z, model, &rx, &ry, &rz);
+        Print("rotate");
+        std::printf(" %d %d", mode, s.axisUntransformed ? 1 : 0);
+        Print(s.rotationAngle);
+        Print(s.axis);
+        Print(x);
+        Print(y);
+        Print(z);
+        PrintRotation(model);
+        Print(angle);
+        Print(rx);
+        Print(ry);
+        Print(rz);
+        EndLine();
+    }
+}
+
+// A complex record of random layout evaluated at one phase or a phase per point.
+void ToRealCases()
+{
+    for (int n = 0; n < 200; ++n)
+    {
+        const int inPlane = Pick(1, 4), through = Pick(1, 3), perPoint = n % 2 ? 8 : 6;
+        const int points = inPlane * through;
+        const int phaseCount = n % 3 == 0 ? 1 : points;
+        PZYarroCombinationValues record;
+        if (!record.Resize(2 * points * perPoint, 0, 0, 0))
+            return;
+        record.SetInPlanePoints(inPlane);
+        record.SetThroughThicknessPoints(through);
+        for (int i = 0; i < record.GetValueCount(); ++i)
+            record.GetValues()[i] = Uniform(-50.0f, 50.0f);
+        float phases[12];
+        for (int i = 0; i < phaseCount; ++i)
+            phases[i] = Uniform(-7.0f, 7.0f);
+        Print("toreal");
+        std::printf(" %d %d %d %d", inPlane, through, perPoint, phaseCount);
+        Print(phases, phaseCount);
+        Print(record.GetValues(), record.GetValueCount());
+        if (!record.ToReal(phases, phaseCount))
+            std::printf(" refused");
+        Print(record.GetValues(), record.GetValueCount());
+        EndLine();
+    }
+}
+
+// Sums and square-root sums of squares over several sources: through the records and through
+// the float-array helpers.
+void SrssCases()
+{
+    for (int n = 0; n < 200; ++n)
+    {
+        const int kind = 1 + n % 2, sources = Pick(1, 4), count = 6 * Pick(1, 5);
+        std::vector<PZYarroCombinationValues> records(sources);
+        for (PZYarroCombinationValues& r : records)
+        {
+            if (!r.Resize(count, 0, 0, 0))
+                return;
+            r.SetInPlanePoints(count / 6);
+            r.SetThroughThicknessPoints(1);
+            for (int i = 0; i < count; ++i)
+                r.GetValues()[i] = Uniform(-100.0f, 100.0f);
+        }
+        PZYarroCombinationValues sum;
+        PZFloatArray array;
+        for (int s = 0; s < sources; ++s)
+        {
+            if (s == 0)
+                sum.CopySquared(records[0], kind);
+            else
+                sum.Accumulate(records[s], kind);
+            PZFloatArray values;
+            for (int i = 0; i < count; ++i)
+                values.AddGrow(records[s].GetValues()[i]);
+            AccumulateArray(array, values, kind);
+        }
+        SqrtArray(sum.GetValues(), sum.GetValueCount(), kind);
+        SqrtArray(array.GetData(), array.GetCount(), kind);
+        Print("srss");
+        std::printf(" %d %d %d", kind, sources, count);
+        for (const PZYarroCombinationValues& r : records)
+            Print(r.GetValues(), count);
+        Print(sum.GetValues(), count);
+        Print(array.GetData(), count);
+        EndLine();
+    }
+}
+}
+
+int main()
+{
+    ComplexCases();
+    TensorCases();
+    TransformCases();
+    TensorScanCases();
+    NodalVectorCases();
+    ExtremeSumCases();
+    RotationCases();
+    ToRealCases();
+    SrssCases();
+    return 0;
+}
