@@ -23,6 +23,8 @@ PACKAGES=(
   netpbm ghostscript gifsicle libjpeg-turbo-progs
   # AVI films read back and decoded by an independent reader (round-trip tests)
   ffmpeg
+  # independent zip readers and writers (archive round-trip tests)
+  p7zip-full python3
   # the sanitizer build with clang and the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )

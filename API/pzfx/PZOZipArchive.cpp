@@ -183,19 +183,25 @@ bool PZZipArchive::KitError(const PZString& location, int code, const char* pref
 
 bool PZZipArchive::Open(const PZString& fileName, int mode)
 {
+    return OpenFileAt(fileName, fileName, mode);
+}
+
+bool PZZipArchive::OpenFileAt(const PZString& fileName, const PZString& workPath, int mode)
+{
     if (m_kit.IsOpen())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "The archive is open, close it before opening.");
     if (fileName.IsBlank())
         return SetError(PZ_LOCATION, PZ_ERROR_NO_FILENAME, "%s", "");
     m_fileName = fileName;
+    m_workPath = workPath;
     m_memFile = nullptr;
-    if ((mode == 0 || mode == 1) && !PZCheckFileAccess(fileName, 3))
+    if ((mode == 0 || mode == 1) && !PZCheckFileAccess(workPath, 3))
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_FOUND, "File name '%s'", ~fileName);
     if (mode < 0 || mode > 2)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "File still closed after opening it.");
     m_nameHashes.Free();
     m_hashEntries.Free();
-    if (!m_kit.OpenFile(ToKit(fileName), hesko::zipkit::Archive::Mode(mode)))
+    if (!m_kit.OpenFile(ToKit(workPath), hesko::zipkit::Archive::Mode(mode)))
         return KitError(PZ_LOCATION, mode == 2 ? PZ_ERROR_FILE_CREATION : PZ_ERROR_FILE_READ);
     m_readOnly = mode == 1;
     return true;
@@ -208,6 +214,7 @@ bool PZZipArchive::Open(PZZipMemFile* memory, int mode)
     if (!memory)
         return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "PZZipMemFile pointer is NULL");
     m_fileName = PZString("");
+    m_workPath = PZString("");
     m_memFile = memory;
     if (mode < 0 || mode > 2)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "File still closed after opening it.");
@@ -233,7 +240,7 @@ bool PZZipArchive::Close()
 bool PZZipArchive::Reopen()
 {
     const int mode = m_readOnly ? 1 : 0;
-    return m_memFile ? PZZipArchive::Open(m_memFile, mode) : PZZipArchive::Open(m_fileName, mode);
+    return m_memFile ? PZZipArchive::Open(m_memFile, mode) : OpenFileAt(m_fileName, m_workPath, mode);
 }
 
 bool PZZipArchive::SetPassword(const PZString& password)

@@ -131,6 +131,9 @@ public:
     bool AddMemFile(PZZipMemFile* memory, const PZString& name);
 
 protected:
+    // Opens the archive of fileName through the file at workPath (a subclass builds a written
+    // archive in a temporary file and renames it over the target at its close).
+    bool OpenFileAt(const PZString& fileName, const PZString& workPath, int mode);
     // Records a failure of the zip kit (which has closed the archive); false.
     bool KitError(const PZString& location, int code, const char* prefix = "Error returned from file access library : ");
     // Looks a name up; failed is set when the lookup itself recorded an error.
@@ -145,6 +148,7 @@ protected:
     bool WriteArray(const PZString& name, const Array& values, int itemSize, const char* failMessage);
 
     PZString m_fileName;
+    PZString m_workPath;                 // the file the kit works on; normally the file name
     PZZipMemFile* m_memFile = nullptr;   // not owned
     bool m_readOnly = false;
     hesko::zipkit::Archive m_kit;

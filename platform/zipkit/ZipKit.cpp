@@ -444,15 +444,17 @@ bool Archive::OpenMemory(Memory& memory, Mode mode)
     int flags = mode == kCreate ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CHECKCONS;
     if (mode == kReadOnly)
         flags |= ZIP_RDONLY;
-    zip_source_keep(source);
     zip* archive = zip_open_from_source(source, flags, &error);
     if (!archive)
     {
+        // A failed open leaves the source with the caller.
         m_error = ZipErrorText(&error);
         zip_error_fini(&error);
         zip_source_free(source);
         return false;
     }
+    // The archive took the creation's reference; this one is ours.
+    zip_source_keep(source);
     zip_error_fini(&error);
     m_source = source;
     m_path.clear();
