@@ -430,11 +430,23 @@ bool Archive::OpenMemory(Memory& memory, Mode mode)
     m_error.clear();
     zip_error_t error;
     zip_error_init(&error);
-    // libzip reads the current content in place and writes a new archive into buffers of its
-    // own; Close copies that back. The source is kept (one reference more) across the close.
-    zip_source_t* source =
-        zip_source_buffer_create(mode == kCreate ? nullptr : memory.m_data,
-                                 mode == kCreate ? 0 : memory.m_length, 0, &error);
+    // libzip writes a new archive into buffers of its own; Close copies that back. The source is
+    // kept (one reference more) across the close. A read-only archive reads the content in place. An archive to be changed works on a copy
+    // that libzip owns: its writer clones unchanged parts of the old buffer into the new one and
+    // must never hand back memory that belongs to the content.
+    const void* data = mode == kCreate ? nullptr : memory.m_data;
+    const uint64_t length = mode == kCreate ? 0 : memory.m_length;
+    void* copy = nullptr;
+    if (mode == kModify && length > 0)
+    {
+        if (!(copy = std::malloc(size_t(length))))
+            return Refuse("out of memory for a copy of the archive");
+        std::memcpy(copy, data, size_t(length));
+        data = copy;
+    }
+    zip_source_t* source = zip_source_buffer_create(data, length, copy != nullptr, &error);
+    if (!source)
+        std::free(copy);
     if (!source)
     {
         m_error = ZipErrorText(&error);
@@ -561,6 +573,11 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     const std::string& name = info.name;
     if (info.method != ZIP_CM_STORE && info.method != ZIP_CM_DEFLATE)
         return Refuse("'" + name + "': unsupported compression method " + std::to_string(info.method));
+    // Only WinZip AES: the old PKWARE scheme is broken, we never write it, and libzip's reader
+    // of it loses memory on damaged entries.
+    if (info.encryption != ZIP_EM_NONE && info.encryption != ZIP_EM_AES_128 && info.encryption != ZIP_EM_AES_192 &&
+        info.encryption != ZIP_EM_AES_256)
+        return Refuse("'" + name + "': unsupported encryption method " + std::to_string(info.encryption));
     if (info.size > sizeLimit)
         return Refuse("'" + name + "' declares " + std::to_string(info.size) + " bytes, more than the limit of " +
                       std::to_string(sizeLimit));
