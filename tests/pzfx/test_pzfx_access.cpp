@@ -5,9 +5,12 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "render/PZOImage.h"
+#include "support/alloc_recorder.h"
+#include "support/zip_probe.h"
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -68,6 +71,22 @@ protected:
         auto caseDocument = ListedDocument("Case", 1, "Case001", 1);
         caseDocument->GetRootElement()->AddElement("Snapshot", PZString("Snapshot.raw"));
         return archive.AddCase(caseDocument.get(), false);
+    }
+    // A signed archive of two cases with a password, small enough to be a fuzzing seed.
+    bool WriteTwoCases(PZZipMemFile& memory)
+    {
+        PZFxAccess archive;
+        if (!archive.Open(&memory, 2) || !Write(archive, true, "pzfx"))
+            return false;
+        auto second = ListedDocument("Case", 2, "Case002", 1);
+        PZFxViewportConfiguration configuration;
+        configuration.VPCID = 2;
+        configuration.AssignedCaseIDs[0] = 1;
+        configuration.AssignedCaseIDs[1] = 2;
+        configuration.SuperimposedCaseIDs[1].AddGrow(1);
+        return archive.AddCase(second.get(), false) && archive.SetViewportConfiguration(configuration) &&
+               archive.SetCustomConfigurationItem(PZString("TrvLumnShowInfo"), PZString("Two cases")) &&
+               archive.Close();
     }
     bool WriteFile(const std::string& path, bool sign, const char* password = nullptr, int level = 7,
                    const char* application = "Yarro")
@@ -518,4 +537,40 @@ TEST_F(PZFxAccessTest, OtherToolsReadOurFiles)
     ASSERT_EQ(Run("7z x -y -psecret -o" + Path("out") + " " + Path("t.pzfx")), 0);
     for (const char* xml : {"PZF.xml", "Database001/Database.xml", "Case001/Case.xml", "Case001/Properties.xml"})
         EXPECT_EQ(Run("xmllint --noout " + Path("out/") + xml), 0) << xml;
+}
+
+// The signed two-case archive cut and with byte flips: every
+// reader ends true or with an error, and no allocation goes beyond a small multiple of the data.
+TEST_F(PZFxAccessTest, DamagedArchives)
+{
+    PZZipMemFile memory;
+    ASSERT_TRUE(WriteTwoCases(memory));
+    PZUbyteArray bytes;
+    ASSERT_TRUE(memory.GetData(&bytes));
+    const std::string seed(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetCount()));
+    ASSERT_LT(seed.size(), 4096u);
+    EXPECT_TRUE(ProbeZipBytes(bytes.GetData(), seed.size(), "pzfx").consistent);
+
+    const bool recording = AllocationRecordingAvailable();
+    std::mt19937 random(69);
+    auto probe = [&](const std::string& damaged) {
+        if (recording)
+            StartRecordingAllocations();
+        const ZipProbeResult result =
+            ProbeZipBytes(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), "pzfx");
+        const size_t largest = recording ? StopRecordingAllocations() : 0;
+        EXPECT_LE(largest, size_t(1 << 20) + 2 * size_t(result.bytesRead));
+        return result.consistent;
+    };
+    // Every opening of an encrypted entry derives its key anew (about a millisecond), and the
+    // readers open each entry several times: a sample of cuts and flips keeps this test short;
+    // the fuzz target goes wide.
+    for (size_t length = 0; length < seed.size(); length += 97)
+        ASSERT_TRUE(probe(seed.substr(0, length))) << "cut at " << length;
+    for (int flip = 0; flip < 60; ++flip)
+    {
+        std::string damaged = seed;
+        damaged[random() % damaged.size()] = char(random());
+        ASSERT_TRUE(probe(damaged)) << "flip " << flip;
+    }
 }

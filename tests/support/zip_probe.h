@@ -1,9 +1,12 @@
 // Reads everything a reader of an untrusted archive may read: the bytes as a memory archive,
-// read-only, every entry listed, looked up, read raw, as XML and as an image. Shared by the zip
-// fuzz target and the damaged-archive test. Every call must end true or with an error.
+// read-only, every entry listed, looked up, read raw, as XML and as an image; then, opened again,
+// what the PZFx readers take from it (lists, entries, export date, file details, snapshots,
+// configurations, the signature). Shared by the zip fuzz target and the damaged-archive tests.
+// Every call must end true or with an error.
 #pragma once
 
 #include "files/PZOXml.h"
+#include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOZipArchive.h"
 #include "render/PZOImage.h"
 
@@ -64,5 +67,47 @@ inline ZipProbeResult ProbeZipBytes(const uint8_t* data, size_t size, const char
         result.bytesRead += array.GetCount();
     }
     archive.Close();
+
+    PZFxAccess pzfx;
+    if (!pzfx.Open(&memory, 1))
+        return result;
+    if (password)
+        pzfx.SetPassword(PZString(password));
+    const int databases = pzfx.GetNumDatabases();
+    const int cases = pzfx.GetNumCases();
+    for (int i = 0; i < databases && i < 50; ++i)
+    {
+        PZFxDatabaseEntry entry;
+        pzfx.ClearError();
+        if (!pzfx.GetDatabase(i, &entry) && !pzfx.HasError())
+            result.consistent = false;
+        pzfx.GetDatabaseByID(entry.ID, &entry);
+    }
+    for (int i = 0; i < cases && i < 50; ++i)
+    {
+        PZFxCaseEntry entry;
+        pzfx.ClearError();
+        if (!pzfx.GetCase(i, &entry) && !pzfx.HasError())
+            result.consistent = false;
+        PZRGBImage snapshot;
+        pzfx.GetCaseSnapshot(entry.ID, &snapshot);
+    }
+    PZStringArray caseNames, items;
+    pzfx.GetCaseNames(&caseNames);
+    PZDateTime date;
+    pzfx.GetExportDate(&date);
+    bool compressed, isSigned, encrypted, binary;
+    pzfx.GetFileDetails(&compressed, &isSigned, &encrypted, &binary);
+    PZFxViewportConfiguration configuration;
+    pzfx.GetViewportConfiguration(&configuration);
+    const int itemCount = pzfx.GetCustomConfigurationItemNames(&items);
+    for (int i = 0; i < itemCount && i < 50; ++i)
+        pzfx.GetCustomConfigurationItem(items[i]);
+    pzfx.ClearError();
+    if (!pzfx.VerifyDigitalSignature() && !pzfx.HasError())
+    {
+        // An unsigned or changed archive verifies false without an error of its own.
+    }
+    pzfx.Close();
     return result;
 }
