@@ -3,15 +3,19 @@
 //    std::unordered_map of the folded names (folding the asked name included in both);
 //  - a 64 MB entry of smooth floats written at level 7 (archive file created, entry added, closed)
 //    beside zlib's compress2 at 7 on the same bytes, plain and with a password;
-//  - the same entry read back beside zlib's uncompress of compress2's output.
+//  - the same entry read back beside zlib's uncompress of compress2's output;
+//  - a PZFx archive of 64 MB of covered entries written and closed (closed, reopened, closed;
+//    signed or not) beside one libzip close of the same entries at the same level.
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark). Files live in a temporary folder (page cache).
+#include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOZipArchive.h"
 
 #include "process_memory.h"
 #include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -191,5 +195,50 @@ void BM_ReadEntry(benchmark::State& state)
     state.counters["peak_MB"] = double(peakKB) / 1024.0;
 }
 BENCHMARK(BM_ReadEntry)->Arg(0)->Arg(1)->ArgName("password")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ClosePZFx(benchmark::State& state)
+{
+    const bool sign = state.range(0) != 0;
+    const std::vector<float>& values = SmoothFloats();
+    constexpr int kEntries = 16;
+    const size_t piece = values.size() * sizeof(float) / kEntries;
+    const char* bytes = reinterpret_cast<const char*>(values.data());
+    const std::string ours = Temp().File("close.pzfx"), theirs = Temp().File("close.zip");
+    double oursTime = 0, theirsTime = 0;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        {
+            PZFxAccess archive;
+            archive.Open(PZString(ours.c_str()), 2);
+            archive.SetCreateDigitalSignature(sign);
+            archive.SetCompressionSettings(7, 7, 65536, 65536);
+            PZFxXmlDocument main(true);
+            main.CreateMainDocument(PZString("bench"), nullptr);
+            archive.WriteMainDocument(&main);
+            for (int i = 0; i < kEntries; ++i)
+                archive.WriteDataRaw(PZString::FromFormat("Database001\\values%02d.dat", i), bytes + i * piece,
+                                     int(piece), false);
+            if (!archive.Close())
+                state.SkipWithError("close failed");
+        }
+        oursTime += Seconds(start);
+        start = Clock::now();
+        int error = 0;
+        zip_t* archive = zip_open(theirs.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (int i = 0; i < kEntries; ++i)
+        {
+            zip_source_t* source = zip_source_buffer(archive, bytes + i * piece, piece, 0);
+            const std::string name = "Database001/values" + std::to_string(i) + ".dat";
+            const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 7);
+        }
+        if (zip_close(archive) < 0)
+            state.SkipWithError("libzip close failed");
+        theirsTime += Seconds(start);
+    }
+    state.counters["ratio"] = oursTime / theirsTime;
+}
+BENCHMARK(BM_ClosePZFx)->Arg(0)->Arg(1)->ArgName("signed")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
