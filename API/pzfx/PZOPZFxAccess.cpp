@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -434,7 +435,7 @@ int CountChildren(const PZXmlElement* list)
     return count;
 }
 
-void FillDatabase(const PZXmlElement* element, PZFxDatabaseEntry* entry)
+void Fill(const PZXmlElement* element, PZFxDatabaseEntry* entry)
 {
     entry->ID = ReadID(element, "ID");
     entry->Name = element->GetAttributeString("Name", PZString(""));
@@ -442,7 +443,7 @@ void FillDatabase(const PZXmlElement* element, PZFxDatabaseEntry* entry)
     entry->XmlPath = entry->Folder + "\\Database.xml";
 }
 
-void FillCase(const PZXmlElement* element, PZFxCaseEntry* entry)
+void Fill(const PZXmlElement* element, PZFxCaseEntry* entry)
 {
     entry->ID = ReadID(element, "ID");
     entry->Name = element->GetAttributeString("Name", PZString(""));
@@ -463,82 +464,76 @@ bool PZFxAccess::HoldsMainDocument()
     return false;
 }
 
-int PZFxAccess::GetNumDatabases()
+int PZFxAccess::CountListed(bool databases)
 {
+    // The main document is there but unreadable through this object (a missing or wrong
+    // password, or closed): 0, and no error.
     if (HoldsMainDocument() && !CanReadMainDocument())
         return 0;
     PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, true, false);
+    const PZXmlElement* list = ReadList(document, databases, !databases);
     return list ? CountChildren(list) : -1;
+}
+
+int PZFxAccess::GetNumDatabases()
+{
+    return CountListed(true);
 }
 
 int PZFxAccess::GetNumCases()
 {
-    if (HoldsMainDocument() && !CanReadMainDocument())
-        return 0;
+    return CountListed(false);
+}
+
+template <class Entry>
+bool PZFxAccess::GetListed(int index, int id, Entry* entry)
+{
+    constexpr bool database = std::is_same_v<Entry, PZFxDatabaseEntry>;
+    if (!entry)
+        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Destination entry is NULL");
     PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, false, true);
-    return list ? CountChildren(list) : -1;
+    const PZXmlElement* list = ReadList(document, database, false);
+    if (!list)
+        return false;
+    if (index < 0)
+    {
+        // By ID: the first listed with it; none is no error.
+        for (const PZXmlElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement())
+            if (ReadID(e, "ID") == id)
+            {
+                Fill(e, entry);
+                return true;
+            }
+        return false;
+    }
+    const PZXmlElement* element = list->GetChildElement(index);
+    if (!element)
+        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "No %s at index %d in main document",
+                        database ? "database" : "case", index);
+    Fill(element, entry);
+    return true;
 }
 
 bool PZFxAccess::GetDatabase(int index, PZFxDatabaseEntry* entry)
 {
-    if (!entry)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Database entry is NULL");
-    PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, true, false);
-    if (!list)
-        return false;
-    const PZXmlElement* element = index >= 0 ? list->GetChildElement(index) : nullptr;
-    if (!element)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "No database at index %d in main document", index);
-    FillDatabase(element, entry);
-    return true;
+    return index >= 0 ? GetListed(index, -1, entry)
+                      : SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "No database at index %d in main document", index);
 }
 
 bool PZFxAccess::GetCase(int index, PZFxCaseEntry* entry)
 {
-    if (!entry)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Case entry is NULL");
-    PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, false, false);
-    if (!list)
-        return false;
-    const PZXmlElement* element = index >= 0 ? list->GetChildElement(index) : nullptr;
-    if (!element)
-        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "No case at index %d in main document", index);
-    FillCase(element, entry);
-    return true;
+    return index >= 0 ? GetListed(index, -1, entry)
+                      : SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "No case at index %d in main document", index);
 }
 
 bool PZFxAccess::GetDatabaseByID(int id, PZFxDatabaseEntry* entry)
 {
-    if (!entry)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Database entry is NULL");
-    PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, true, false);
-    for (const PZXmlElement* e = list ? list->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
-        if (ReadID(e, "ID") == id)
-        {
-            FillDatabase(e, entry);
-            return true;
-        }
-    return false;
+    return GetListed(-1, id, entry);
 }
 
 bool PZFxAccess::GetCaseByID(int id, PZFxCaseEntry* entry)
 {
-    if (!entry)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Case entry is NULL");
-    PZFxXmlDocument document(false);
-    const PZXmlElement* list = ReadList(document, false, false);
-    for (const PZXmlElement* e = list ? list->FirstChildElement() : nullptr; e; e = e->NextSiblingElement())
-        if (ReadID(e, "ID") == id)
-        {
-            FillCase(e, entry);
-            return true;
-        }
-    return false;
+    return GetListed(-1, id, entry);
 }
 
 void PZFxAccess::GetCaseNames(PZStringArray* names)

@@ -117,6 +117,10 @@ private:
     // The main document read into document with its root PZF; errors as the readers record them.
     PZXmlElement* ReadMainRoot(PZFxXmlDocument& document);
     PZXmlElement* ReadList(PZFxXmlDocument& document, bool databases, bool push);
+    int CountListed(bool databases);
+    // The entry at index, or (index -1) the first with the ID.
+    template <class Entry>
+    bool GetListed(int index, int id, Entry* entry);
     // The open archive (or, closed, the file) holds an entry named exactly "PZF.xml".
     bool HoldsMainDocument();
     bool AddListed(PZXmlDocument* document, bool database, bool overwrite);
