@@ -1,6 +1,7 @@
 #include "zipkit/ZipKit.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -212,6 +213,148 @@ zip_int64_t SpoolSliceCallback(void* userdata, void* data, zip_uint64_t length, 
         return -1;
     }
 }
+
+} // namespace
+
+// Reads one entry into a buffer that grows with the data actually produced, never from the
+// declared size alone, and checks the size (and, when inflating here, the CRC) against the
+// directory. Deflated entries are inflated here from the raw compressed stream in large steps:
+// libzip's own reader works in 8 KiB pieces through several layers and costs twice as much.
+namespace {
+
+struct EntryReader
+{
+    struct Free
+    {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    zip_file_t* file;
+    const EntryInfo& info;
+    const std::string& name;
+    std::unique_ptr<uint8_t, Free> buffer;
+    uint64_t capacity = 0;
+    uint64_t done = 0;
+    std::string failure;
+    bool libzipFailed = false;
+
+    EntryReader(zip_file_t* f, const EntryInfo& i, const std::string& n) : file(f), info(i), name(n) {}
+
+    bool Fault(const std::string& text, bool fromLibzip = false)
+    {
+        failure = text;
+        libzipFailed = fromLibzip;
+        return false;
+    }
+    bool LibzipFault()
+    {
+        return Fault("cannot read '" + name + "': " + ZipErrorText(zip_file_get_error(file)), true);
+    }
+    // Room for at least one more byte, up to the declared size.
+    bool Grow()
+    {
+        const uint64_t grown = std::min(info.size, std::max<uint64_t>(2 * capacity, kReadChunk));
+        uint8_t* bigger = static_cast<uint8_t*>(std::realloc(buffer.get(), size_t(grown)));
+        if (!bigger)
+            return Fault("out of memory reading '" + name + "'");
+        buffer.release();
+        buffer.reset(bigger);
+        capacity = grown;
+        return true;
+    }
+    bool Copy()
+    {
+        while (done < info.size)
+        {
+            if (done == capacity && !Grow())
+                return false;
+            const zip_int64_t got = zip_fread(file, buffer.get() + done, capacity - done);
+            if (got < 0)
+                return LibzipFault();
+            if (got == 0)
+                return Fault("'" + name + "' holds fewer bytes than declared");
+            done += uint64_t(got);
+        }
+        // One probe for data beyond the declared size (libzip checks the CRC at the end).
+        uint8_t extra;
+        const zip_int64_t got = zip_fread(file, &extra, 1);
+        if (got < 0)
+            return LibzipFault();
+        return got == 0 || Fault("'" + name + "' holds more bytes than declared");
+    }
+    bool Inflate()
+    {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return Fault("out of memory reading '" + name + "'");
+        std::vector<uint8_t> input(std::min<uint64_t>(std::max<uint64_t>(info.compressedSize, 1), 1 << 20));
+        bool ended = false, ok = true;
+        while (ok)
+        {
+            const zip_int64_t got = zip_fread(file, input.data(), input.size());
+            if (got < 0)
+            {
+                ok = LibzipFault();
+                break;
+            }
+            if (got == 0)
+                break;   // the end of the stored data (AES: its authentication was checked)
+            if (ended)
+                continue;   // bytes after the deflate stream are not part of the entry
+            stream.next_in = input.data();
+            stream.avail_in = uInt(got);
+            while (stream.avail_in > 0 && !ended)
+            {
+                if (done == capacity)
+                {
+                    // One byte beyond the declared size is a lie: refuse rather than grow.
+                    if (done == info.size)
+                    {
+                        uint8_t extra;
+                        stream.next_out = &extra;
+                        stream.avail_out = 1;
+                        const int result = inflate(&stream, Z_NO_FLUSH);
+                        if (stream.avail_out == 0)
+                            ok = Fault("'" + name + "' holds more bytes than declared");
+                        else if (result == Z_STREAM_END)
+                            ended = true;
+                        else
+                            ok = Fault("'" + name + "': damaged compressed data");
+                        if (!ok)
+                            break;
+                        continue;
+                    }
+                    if (!Grow())
+                    {
+                        ok = false;
+                        break;
+                    }
+                }
+                stream.next_out = buffer.get() + done;
+                stream.avail_out = uInt(std::min<uint64_t>(capacity - done, UINT32_MAX));
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                done = uint64_t(stream.next_out - buffer.get());
+                if (result == Z_STREAM_END)
+                    ended = true;
+                else if (result != Z_OK && result != Z_BUF_ERROR)
+                {
+                    ok = Fault("'" + name + "': damaged compressed data");
+                    break;
+                }
+            }
+        }
+        inflateEnd(&stream);
+        if (!ok)
+            return false;
+        if (!ended || done != info.size)
+            return Fault("'" + name + "' holds fewer bytes than declared");
+        // WinZip AES (version 2) stores no CRC; its authentication code was checked instead.
+        const bool checkCrc = info.encryption == ZIP_EM_NONE || info.crc != 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (uint64_t at = 0; checkCrc && at < done; at += UINT32_MAX)
+            crc = crc32(crc, buffer.get() + at, uInt(std::min<uint64_t>(done - at, UINT32_MAX)));
+        return !checkCrc || crc == info.crc || Fault("'" + name + "': CRC error");
+    }
+};
 
 } // namespace
 
@@ -591,64 +734,17 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     const auto spooled = m_spooled.find(m_indices[size_t(position)]);
     if (spooled != m_spooled.end())
         return ReadSpooled(spooled->second, name, data, size);
-    zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], 0);
+    const bool inflateHere = info.method == ZIP_CM_DEFLATE;
+    zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], inflateHere ? ZIP_FL_COMPRESSED : 0);
     if (!file)
         return Fail("cannot read '" + name + "': ");
-    // The buffer grows with the data actually read, never from the declared size alone.
-    uint64_t capacity = std::min<uint64_t>(info.size, kReadChunk);
-    uint8_t* buffer = capacity ? static_cast<uint8_t*>(std::malloc(size_t(capacity))) : nullptr;
-    if (capacity && !buffer)
-    {
-        zip_fclose(file);
-        return Refuse("out of memory reading '" + name + "'");
-    }
-    uint64_t done = 0;
-    std::string failure;
-    while (done < info.size)
-    {
-        if (done == capacity)
-        {
-            const uint64_t grown = std::min(info.size, 2 * capacity);
-            uint8_t* bigger = static_cast<uint8_t*>(std::realloc(buffer, size_t(grown)));
-            if (!bigger)
-            {
-                failure = "out of memory reading '" + name + "'";
-                break;
-            }
-            buffer = bigger;
-            capacity = grown;
-        }
-        const zip_int64_t got = zip_fread(file, buffer + done, capacity - done);
-        if (got < 0)
-        {
-            failure = "cannot read '" + name + "': " + ZipErrorText(zip_file_get_error(file));
-            break;
-        }
-        if (got == 0)
-        {
-            failure = "'" + name + "' holds fewer bytes than declared";
-            break;
-        }
-        done += uint64_t(got);
-    }
-    if (failure.empty())
-    {
-        // One probe for data beyond the declared size (libzip also checks the CRC here).
-        uint8_t extra;
-        const zip_int64_t got = zip_fread(file, &extra, 1);
-        if (got > 0)
-            failure = "'" + name + "' holds more bytes than declared";
-        else if (got < 0)
-            failure = "cannot read '" + name + "': " + ZipErrorText(zip_file_get_error(file));
-    }
+    EntryReader reader(file, info, name);
+    const bool ok = inflateHere ? reader.Inflate() : reader.Copy();
     zip_fclose(file);
-    if (!failure.empty())
-    {
-        std::free(buffer);
-        return Refuse(failure);
-    }
-    *data = buffer;
-    *size = done;
+    if (!ok)
+        return reader.libzipFailed ? (m_error = reader.failure, Discard(), false) : Refuse(reader.failure);
+    *data = reader.buffer.release();
+    *size = reader.done;
     return true;
 }
 
