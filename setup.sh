@@ -28,6 +28,8 @@ PACKAGES=(
   ffmpeg
   # the layer check of the include lines (tools/check-layers.py) and its test
   python3
+  # independent zip readers and writers (archive round-trip tests)
+  p7zip-full
   # the sanitizer build with clang and the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -742,20 +742,32 @@ bool PZXmlDocument::LoadFile(const PZString& path)
     bool ok = false;
     if (!read)
         SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-    else if (ElementDepth(data.data(), data.size(), kMaxDepth) > kMaxDepth)
-        SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
     else
-    {
-        // Parsed from our own buffer rather than by TinyXML's file loader, whose buffer ends
-        // right after one terminating zero.
-        NormaliseLineEnds(data);
-        data.append(kParsePadding, '\0');
-        Clear();
-        TiXmlDocument::Parse(data.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        ok = !Error() && AdoptElements();
-    }
+        ok = ParseText(data);
     std::fclose(file);
     return ok;
+}
+
+bool PZXmlDocument::ParseMemory(const char* data, size_t size)
+{
+    std::string text(data ? data : "", data ? size : 0);
+    return ParseText(text);
+}
+
+bool PZXmlDocument::ParseText(std::string& data)
+{
+    if (ElementDepth(data.data(), data.size(), kMaxDepth) > kMaxDepth)
+    {
+        SetError(TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
+    // Parsed from our own buffer rather than by TinyXML's file loader, whose buffer ends right
+    // after one terminating zero.
+    NormaliseLineEnds(data);
+    data.append(kParsePadding, '\0');
+    Clear();
+    TiXmlDocument::Parse(data.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !Error() && AdoptElements();
 }
 
 bool PZXmlDocument::AdoptElements()

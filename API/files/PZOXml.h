@@ -111,6 +111,9 @@ public:
     // False when the file cannot be opened (document untouched), or when it is malformed or
     // nested too deeply (TinyXML's error state tells what and where).
     bool LoadFile(const PZString& path);
+    // The same checks and parse for a document held in memory (an archive entry); a NUL inside
+    // the text ends it.
+    bool ParseMemory(const char* data, size_t size);
     // Writes a temporary file beside the target and renames it over the target.
     bool SaveFile(const PZString& path);
     PZXmlElement* CreateRootElement(const char* name, int id = -1,
@@ -119,5 +122,6 @@ public:
     PZXmlElement* GetRootElement(const PZString& name = PZString()) const;
 
 private:
+    bool ParseText(std::string& data);   // the guarded parse both loaders share
     bool AdoptElements();
 };

@@ -2,7 +2,7 @@
 // written by our writer) are cut at every length and given seeded random byte changes. Parsing
 // and then reading every block must end in success or a recorded error: no crash, no hang and no
 // allocation beyond a small multiple of the valid file's uncompressed size.
-#include "alloc_recorder.h"
+#include "support/alloc_recorder.h"
 #include "pzf_test_support.h"
 
 #include "data/PZODataFEMGeometry.h"

@@ -1,10 +1,10 @@
 #include "alloc_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PZF_TEST_NO_ALLOC_HOOK 1
+#define TEST_NO_ALLOC_HOOK 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define PZF_TEST_NO_ALLOC_HOOK 1
+#define TEST_NO_ALLOC_HOOK 1
 #endif
 #endif
 
@@ -32,7 +32,7 @@ size_t StopRecordingAllocations()
     return g_largest;
 }
 
-#ifdef PZF_TEST_NO_ALLOC_HOOK
+#ifdef TEST_NO_ALLOC_HOOK
 
 bool AllocationRecordingAvailable() { return false; }
 

@@ -1,0 +1,294 @@
+// Archives from outside: damaged, lying and hostile archives end in errors naming what was
+// wrong; archives of other writers open, and ours open in other readers.
+#include "zip_test_support.h"
+
+#include "render/PZOImage.h"
+#include "support/alloc_recorder.h"
+#include "support/zip_probe.h"
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(value >> (8 * i));
+}
+
+void Put16(std::string& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = char(value);
+    bytes[at + 1] = char(value >> 8);
+}
+
+size_t CentralHeader(const std::string& bytes)
+{
+    return bytes.find(std::string("PK\1\2", 4));
+}
+
+// A deterministic, poorly compressible block.
+std::string Noise(size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+using ZipUntrustedTest = ZipTest;
+
+TEST_F(ZipUntrustedTest, LyingSizesAndDamagedDirectoriesAreRefused)
+{
+    const std::string zeros(4096, '\0');
+    ASSERT_TRUE(MakeArchive(Path("a.zip"), {{"a.bin", zeros}}));
+    const std::string good = ReadWholeFile(Path("a.zip"));
+    const size_t central = CentralHeader(good);
+    ASSERT_NE(central, std::string::npos);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool opens;          // the damage shows only on reading the entry
+        int64_t sizeLimit;
+    };
+    std::vector<Case> cases;
+    std::string huge = good;   // 4 KiB declaring about 4 GiB
+    Put32(huge, 22, 0xFFFFFFF0u);
+    Put32(huge, central + 24, 0xFFFFFFF0u);
+    cases.push_back({"above the size limit", huge, true, int64_t(1) << 30});
+    std::string bomb = good;   // more than deflate can yield from the compressed bytes
+    Put32(bomb, 22, 100000000u);
+    Put32(bomb, central + 24, 100000000u);
+    cases.push_back({"beyond the compressed size", bomb, true, INT32_MAX});
+    std::string shorter = good;   // fewer bytes than declared
+    Put32(shorter, 22, 5000u);
+    Put32(shorter, central + 24, 5000u);
+    cases.push_back({"more declared than held", shorter, true, int64_t(1) << 30});
+    std::string crc = good;
+    Put32(crc, 14, 0x12345678u);
+    Put32(crc, central + 16, 0x12345678u);
+    cases.push_back({"bad CRC", crc, true, int64_t(1) << 30});
+    std::string method = good;
+    Put16(method, 8, 99);
+    Put16(method, central + 10, 99);
+    cases.push_back({"unknown method", method, false, int64_t(1) << 30});   // refused by the directory check
+    std::string disagree = good;   // local header and directory disagree
+    Put32(disagree, 14, 0x12345678u);
+    cases.push_back({"local header disagrees", disagree, false, int64_t(1) << 30});
+    cases.push_back({"directory cut", good.substr(0, central + 10), false, int64_t(1) << 30});
+    std::string counted = good;   // the end record counts more entries than the directory holds
+    Put16(counted, good.size() - 22 + 8, 3);
+    Put16(counted, good.size() - 22 + 10, 3);
+    cases.push_back({"count beyond the directory", counted, false, int64_t(1) << 30});
+
+    const int64_t limit = PZGetZipEntrySizeLimit();
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteWholeFile(Path("bad.zip"), c.bytes));
+        PZSetZipEntrySizeLimit(c.sizeLimit);
+        PZZipArchive archive;
+        const bool opened = archive.Open(PZString(Path("bad.zip").c_str()), 1);
+        EXPECT_EQ(opened, c.opens) << c.what;
+        if (opened)
+        {
+            int size = -1;
+            PZubyte* data = archive.ReadDataRaw(PZString("a.bin"), &size);
+            EXPECT_EQ(data, nullptr) << c.what;
+            std::free(data);
+            EXPECT_EQ(Code(archive), PZ_ERROR_FILE_READ) << c.what;
+            EXPECT_NE(Message(archive).find("'a.bin'"), std::string::npos) << c.what << ": " << Message(archive);
+        }
+        else
+            EXPECT_EQ(Code(archive), PZ_ERROR_FILE_READ) << c.what << ": " << Message(archive);
+    }
+    PZSetZipEntrySizeLimit(limit);
+}
+
+TEST_F(ZipUntrustedTest, NamesEqualUnderFoldingMakeTheArchiveUnreadable)
+{
+    if (!HasTool("python3"))
+        GTEST_SKIP() << "python3 missing";
+    ASSERT_EQ(Run("python3 -c \"import zipfile; z = zipfile.ZipFile('" + Path("dup.zip") +
+                  "', 'w'); z.writestr('A.xml', '1'); z.writestr('a.XML', '2'); z.close()\""),
+              0);
+    PZZipArchive archive;
+    EXPECT_FALSE(archive.Open(PZString(Path("dup.zip").c_str()), 1));
+    EXPECT_EQ(Code(archive), PZ_ERROR_FILE_READ);
+    EXPECT_NE(Message(archive).find("'A.xml'"), std::string::npos);
+    EXPECT_NE(Message(archive).find("'a.XML'"), std::string::npos);
+}
+
+TEST_F(ZipUntrustedTest, RawImageHeaderBeyondItsBytes)
+{
+    PZZipMemFile memory;
+    PZZipArchive archive;
+    ASSERT_TRUE(archive.Open(&memory, 2));
+    std::string raw(20, '\0');
+    Put32(raw, 0, 1000000);
+    Put32(raw, 4, 1000000);
+    std::string negative(20, '\0');
+    Put32(negative, 0, uint32_t(-2));
+    Put32(negative, 4, 1);
+    ASSERT_TRUE(archive.WriteDataRaw(PZString("big.raw"), raw.data(), 20, false));
+    ASSERT_TRUE(archive.WriteDataRaw(PZString("neg.raw"), negative.data(), 20, false));
+    ASSERT_TRUE(archive.WriteDataRaw(PZString("short.raw"), "abc", 3, false));
+    for (const char* name : {"big.raw", "neg.raw", "short.raw"})
+    {
+        PZRGBImage image;
+        EXPECT_FALSE(archive.ReadImage(PZString(name), &image)) << name;
+        EXPECT_EQ(Code(archive), PZ_ERROR_FILE_READ) << name;
+    }
+}
+
+TEST_F(ZipUntrustedTest, OurArchivesOpenInOtherReaders)
+{
+    if (!HasTool("7z") || !HasTool("python3"))
+        GTEST_SKIP() << "7z or python3 missing";
+    const std::string noise = Noise(20000, 1);
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"PZF.xml", "<?xml version=\"1.0\"?><PZF/>"}, {"Case001\\Data.dat", noise}, {"empty.txt", ""}};
+    ASSERT_TRUE(MakeArchive(Path("plain.zip"), entries));
+    ASSERT_TRUE(MakeArchive(Path("aes.zip"), entries, "pa55word"));
+    for (const char* archive : {"plain.zip", "aes.zip"})
+    {
+        const std::string out = Path(std::string("x_") + archive);
+        EXPECT_EQ(Run("7z t -ppa55word " + Path(archive)), 0) << archive;
+        ASSERT_EQ(Run("7z x -y -ppa55word -o" + out + " " + Path(archive)), 0) << archive;
+        EXPECT_EQ(ReadWholeFile(out + "/Case001/Data.dat"), noise) << archive;
+        EXPECT_EQ(ReadWholeFile(out + "/PZF.xml"), entries[0].second) << archive;
+    }
+    EXPECT_NE(Run("7z t -pwrong " + Path("aes.zip")), 0);
+    EXPECT_EQ(Run("python3 -c \"import zipfile, sys; z = zipfile.ZipFile('" + Path("plain.zip") +
+                  "'); sys.exit(z.testzip() is not None or z.read('Case001/Data.dat') != open('" +
+                  Path("x_plain.zip/Case001/Data.dat") + "', 'rb').read())\""),
+              0);
+
+    // Entries that do not shrink are stored.
+    PZZipArchive archive;
+    ASSERT_TRUE(archive.Open(PZString(Path("plain.zip").c_str()), 1));
+    hesko::zipkit::EntryInfo info;
+    ASSERT_TRUE(archive.GetEntryInfo(archive.FindFile(PZString("Case001/Data.dat")), info));
+    EXPECT_LE(info.compressedSize, info.size + 64);
+}
+
+TEST_F(ZipUntrustedTest, OtherWritersAesArchivesOpenWithThePassword)
+{
+    if (!HasTool("7z"))
+        GTEST_SKIP() << "7z missing";
+    std::filesystem::create_directories(Path("src/folder/sub"));
+    ASSERT_TRUE(WriteWholeFile(Path("src/folder/sub/a.txt"), "alpha"));
+    ASSERT_TRUE(WriteWholeFile(Path("src/top.txt"), "top"));
+    ASSERT_EQ(Run("cd " + Path("src") + " && 7z a -tzip -mem=AES256 -pgeheim " + Path("7z.zip") + " folder top.txt"), 0);
+    PZZipArchive archive;
+    ASSERT_TRUE(archive.Open(PZString(Path("7z.zip").c_str()), 1));
+    EXPECT_TRUE(archive.IsEncrypted());
+    PZString text;
+    EXPECT_FALSE(archive.ReadDataString(PZString("folder/sub/a.txt"), &text));
+    EXPECT_EQ(Code(archive), PZ_ERROR_PZFX_EXTRACT);
+    EXPECT_EQ(CauseCode(archive), PZ_ERROR_FILE_READ);
+    ASSERT_TRUE(archive.Open(PZString(Path("7z.zip").c_str()), 1));
+    ASSERT_TRUE(archive.SetPassword(PZString("geheim")));
+    int size = 0;
+    PZubyte* data = archive.ReadDataRaw(PZString("FOLDER\\sub\\a.txt"), &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "alpha");
+    std::free(data);
+    PZStringArray folders;
+    ASSERT_TRUE(archive.FindFolders(PZString("folder"), false, &folders));
+    ASSERT_EQ(folders.GetCount(), 1);
+    EXPECT_STREQ(~folders[0], "folder\\sub");
+}
+
+TEST_F(ZipUntrustedTest, FullDiskAtCloseLeavesTheOldArchiveWhole)
+{
+    ASSERT_TRUE(MakeArchive(Path("a.zip"), {{"old", "old contents"}}));
+    const std::string before = ReadWholeFile(Path("a.zip"));
+    const std::string noise = Noise(1 << 20, 2);
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (int mode : {0, 2})
+    {
+        PZZipArchive archive;
+        ASSERT_TRUE(archive.Open(PZString(Path("a.zip").c_str()), mode));
+        ASSERT_TRUE(archive.WriteDataRaw(PZString("big"), noise.data(), int(noise.size()), false));
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool closed = archive.Close();
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(closed) << mode;
+        EXPECT_EQ(Code(archive), PZ_ERROR_FILE_WRITE) << mode;
+        EXPECT_TRUE(archive.IsClosed());
+        EXPECT_EQ(ReadWholeFile(Path("a.zip")), before) << mode;
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    // Nothing is left behind: no temporary archive, no spool file.
+    std::vector<std::string> files = FilesIn(m_folder.Root());
+    EXPECT_EQ(files, std::vector<std::string>({"a.zip"}));
+}
+
+// Seeds cut at every length and thousands of byte flips: every call ends true or with an error,
+// and no allocation goes beyond a small multiple of what the archive really holds.
+TEST_F(ZipUntrustedTest, DamagedArchives)
+{
+    std::vector<std::pair<std::string, const char*>> seeds;   // bytes, password
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"PZF.xml", "<?xml version=\"1.0\"?>\n<PZF><Cases/></PZF>"},
+        {"Case001\\Snapshot.raw", std::string("\x02\0\0\0\x01\0\0\0abcdef", 14)},
+        {"Case001\\data.dat", std::string(600, 'z')}};
+    ASSERT_TRUE(MakeArchive(Path("plain.zip"), entries));
+    ASSERT_TRUE(MakeArchive(Path("aes.zip"), entries, "pw"));
+    ASSERT_TRUE(MakeArchive(Path("empty.zip"), {}));
+    seeds.emplace_back(ReadWholeFile(Path("plain.zip")), nullptr);
+    seeds.emplace_back(ReadWholeFile(Path("aes.zip")), "pw");
+    seeds.emplace_back(ReadWholeFile(Path("empty.zip")), nullptr);
+
+    const bool recording = AllocationRecordingAvailable();
+    std::mt19937 random(68);
+    auto probe = [&](const std::string& bytes, const char* password) {
+        if (recording)
+            StartRecordingAllocations();
+        const ZipProbeResult result =
+            ProbeZipBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), password);
+        const size_t largest = recording ? StopRecordingAllocations() : 0;
+        EXPECT_TRUE(result.consistent);
+        // Fixed costs (libzip's tables, zlib's window, the first read block) plus twice the data.
+        EXPECT_LE(largest, size_t(1 << 20) + 2 * size_t(result.bytesRead));
+        return result.consistent;
+    };
+    for (const auto& [seed, password] : seeds)
+    {
+        ASSERT_LT(seed.size(), 4096u);
+        for (size_t length = 0; length <= seed.size(); ++length)
+            if (!probe(seed.substr(0, length), password))
+                FAIL() << "cut at " << length;
+        for (int flip = 0; flip < 3000; ++flip)
+        {
+            std::string bytes = seed;
+            const int changes = 1 + int(random() % 3);
+            for (int i = 0; i < changes && !bytes.empty(); ++i)
+                bytes[random() % bytes.size()] = char(random());
+            if (!probe(bytes, random() % 2 ? password : nullptr))
+                FAIL() << "flip " << flip;
+        }
+    }
+}
