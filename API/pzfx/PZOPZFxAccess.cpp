@@ -8,6 +8,8 @@
 #include "files/PZOSafeWrite.h"
 #include "render/PZOImage.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -130,8 +132,7 @@ PZFxAccess::~PZFxAccess()
 
 void PZFxAccess::DropTemporary()
 {
-    if (!m_temporary.IsEmpty())
-        std::remove(~m_temporary);
+    m_writer.Discard();
     m_temporary = PZString("");
 }
 
@@ -143,9 +144,13 @@ bool PZFxAccess::Open(const PZString& fileName, int mode)
         return PZZipArchive::Open(fileName, mode);
     if (mode == 0 && !PZCheckFileAccess(fileName, 3))
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_NOT_FOUND, "File name '%s'", ~fileName);
-    // The archive is built beside the target, with its mode; appending starts from a copy.
-    PZString temporary;
-    FILE* stream = PZOpenTemporaryBeside(fileName, temporary);
+    // The archive is built beside the file the target names, with its mode; appending starts
+    // from a copy. Only a regular file (or a new name) can take an archive that is renamed in.
+    struct stat status{};
+    if (stat(~fileName, &status) == 0 && !S_ISREG(status.st_mode))
+        return SetError(PZ_LOCATION, mode == 2 ? PZ_ERROR_FILE_CREATION : PZ_ERROR_FILE_WRITE,
+                        "'%s' is not a regular file", ~fileName);
+    FILE* stream = m_writer.Open(~fileName);
     if (!stream)
         return SetError(PZ_LOCATION, mode == 2 ? PZ_ERROR_FILE_CREATION : PZ_ERROR_FILE_WRITE,
                         "Cannot create a temporary file beside '%s': %s", ~fileName, std::strerror(errno));
@@ -164,12 +169,13 @@ bool PZFxAccess::Open(const PZString& fileName, int mode)
             std::fclose(source);
         }
     }
-    copied = (std::fclose(stream) == 0) && copied;
+    copied = (std::fflush(stream) == 0) && copied;
     if (!copied)
     {
-        std::remove(~temporary);
+        m_writer.Discard();
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Cannot copy '%s' to a temporary file", ~fileName);
     }
+    const PZString temporary(m_writer.Written().c_str());
     m_temporary = temporary;
     if (!OpenFileAt(fileName, temporary, mode))
     {
@@ -199,9 +205,12 @@ bool PZFxAccess::Close()
     }
     if (m_temporary.IsEmpty())
         return true;
-    if (std::rename(~m_temporary, ~m_fileName) != 0)
+    // The zip kit has replaced the temporary file with the finished archive; it now goes over the
+    // target.
+    if (!m_writer.Commit())
     {
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Cannot replace '%s': %s", ~m_fileName, std::strerror(errno));
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Cannot replace '%s': %s", ~m_fileName,
+                 std::strerror(m_writer.Error()));
         DropTemporary();
         return false;
     }

@@ -18,6 +18,7 @@
 #include "core/PZODateTime.h"
 #include "files/PZOXml.h"
 #include "pzfx/PZOZipArchive.h"
+#include "fileio/WholeFileWriter.h"
 
 class PZPropertyGroup;
 class PZPropertyGroupAPI;
@@ -130,4 +131,7 @@ private:
 
     bool m_createDigitalSignature = false;
     PZString m_temporary;   // the temporary file a written archive is built in; empty when none
+    // Makes that temporary file beside the file the target names (links followed, mode kept) and
+    // puts it in place once the archive is finished.
+    hesko::fileio::WholeFileWriter m_writer;
 };
