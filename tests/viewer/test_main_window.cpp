@@ -25,6 +25,8 @@ protected:
     {
         UseOffscreenPlatform();
         app = std::make_unique<PZQApplication>(arguments.argc, arguments.argv);
+        // Qt reads XDG_CONFIG_HOME once per process; later tests of the same run point it anew.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home.Root() + "/config"));
         QCoreApplication::setOrganizationName("Hesko");
         QCoreApplication::setApplicationName("YarroViewer");
     }

@@ -23,6 +23,8 @@ protected:
     {
         UseOffscreenPlatform();
         app = std::make_unique<PZQApplication>(arguments.argc, arguments.argv);
+        // Qt reads XDG_CONFIG_HOME once per process; later tests of the same run point it anew.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(home.Root() + "/config"));
         // As the main window's set-up does, from the branding.
         LVUIMediaHint* media = LVUIHintRegistry::instance()->mediaHint();
         QCoreApplication::setOrganizationName(media->GetOrganizationName());
