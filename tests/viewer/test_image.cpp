@@ -7,12 +7,9 @@
 #include "viewer_support.h"
 
 #include "files/temp_folder.h"
+#include "render/export_support.h"
 #include "support/QuietErrorsTest.h"
 
-#include "render/PZORenderContextWin.h"
-#include "render/PZOView.h"
-
-#include <GL/gl.h>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -273,78 +270,15 @@ TEST_F(ToolkitImage, FormatListIsSortedWithTheLibraryFormatsOnce)
     }
 }
 
-namespace
-{
-
-// The scene: a dark blue background with a yellow bottom-left quarter.
-class QuarterView : public PZView
-{
-public:
-    QuarterView() : PZView(3) { SetViewport(0, 0, 16, 12); }
-
-    bool DrawScene(PZDrawContext*, bool, int*) override
-    {
-        glClearColor(0.0f, 0.0f, 0.5f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DEPTH_TEST);
-        glColor3ub(255, 255, 0);
-        glRectf(-1.0f, -1.0f, 0.0f, 0.0f);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        return true;
-    }
-
-    // What the scene gives at w x h, bottom row first.
-    static void Reference(PZRGBImage& image, int w, int h)
-    {
-        image.Alloc(w, h, false);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                image.SetPixel(x, y, x < w / 2 && y < h / 2 ? PZColorByte(255, 255, 0) : PZColorByte(0, 0, 128));
-    }
-};
-
-// Pixels off the reference by more than the tolerance in any channel; -1 for another size.
-int CountDifferences(const PZRGBImage& reference, const PZRGBImage& image, int tolerance)
-{
-    if (image.GetSize() != reference.GetSize())
-        return -1;
-    int wrong = 0;
-    for (int y = 0; y < image.GetSize().second; ++y)
-        for (int x = 0; x < image.GetSize().first; ++x)
-        {
-            const PZColorByte a = reference.GetPixel(x, y), b = image.GetPixel(x, y);
-            wrong += std::abs(a.red - b.red) > tolerance || std::abs(a.green - b.green) > tolerance ||
-                     std::abs(a.blue - b.blue) > tolerance;
-        }
-    return wrong;
-}
-
-bool HasOffscreenGL()
-{
-    PZRenderContextWin probe;
-    return probe.CreatePBuffer(nullptr, nullptr, 4, 4);
-}
-
-} // namespace
-
 // With no display, in both off-screen modes, into a toolkit format and a library one.
 TEST_F(ToolkitImage, ViewsSaveOffScreenInBothModes)
 {
     if (!HasOffscreenGL())
         GTEST_SKIP() << "no off-screen OpenGL context";
-    QuarterView view;
+    SceneView view;
+    view.SetViewport(0, 0, 16, 12);
     PZRGBImage reference;
-    QuarterView::Reference(reference, 16, 12);
+    view.Reference(reference, 16, 12, 0);
     for (bool pbuffer : {false, true})
     {
         SCOPED_TRACE(pbuffer ? "p-buffer" : "DIB section");
@@ -364,7 +298,7 @@ TEST_F(ToolkitImage, ViewsSaveOffScreenInBothModes)
         PZRGBImage rendered;
         ASSERT_TRUE(PZQRenderViewToImage(&rendered, &view, &size, &error, pbuffer)) << ~error;
         PZRGBImage small;
-        QuarterView::Reference(small, 8, 6);
+        view.Reference(small, 8, 6, 0);
         EXPECT_EQ(CountDifferences(small, rendered, 8), 0);
     }
     // The view is back as it was.
