@@ -220,3 +220,23 @@ TEST_F(LumenParser, WriterMakesLumenFiles)
     EXPECT_FALSE(std::filesystem::exists(File("a.pzf")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1);
 }
+
+// Going back to the start of the data: the whole Lumen header, extension included, is passed.
+TEST_F(LumenParser, SkipFileHeaderReachesTheFirstBlock)
+{
+    for (int version : {1, 2})
+    {
+        SCOPED_TRACE(version);
+        const std::string bytes =
+            LumenBytes().Header(version, 12).Block(kItemsCode, 1, {0, 1, 0, 0, 0}, LumenBytes().IsoSurface(3.0f).bytes).bytes;
+        PZFLuParserPZF parser(nullptr, Write("skip.pzf", bytes).c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        ASSERT_EQ(parser.SetPosition(0), 0);
+        ASSERT_TRUE(parser.SkipFileHeader()) << ErrorText(parser);
+        int type = -1, id = -1;
+        bool end = true;
+        ASSERT_TRUE(parser.FindNextBlock(&type, &id, &end)) << ErrorText(parser);
+        EXPECT_FALSE(end);
+        EXPECT_EQ(type, PZF_ITEMS);
+    }
+}
