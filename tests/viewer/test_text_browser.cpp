@@ -139,16 +139,19 @@ TEST(TextBrowserExit, TemporaryFileGoesWithTheProgram)
     const std::string record = temp.folder.File("opened.txt");
     EXPECT_EXIT(
         {
-            UseOffscreenPlatform();
-            TestArguments arguments;
-            PZQApplication app(arguments.argc, arguments.argv);
-            PZQTextBrowser::SetOpener([&](const QUrl& url) {
-                WriteFileBytes(record, url.toLocalFile().toStdString());
-                return true;
-            });
-            PZQTextBrowser browser;
-            browser.setHtml("<p>bye</p>");
-            browser.slotShowInBrowser();
+            {
+                UseOffscreenPlatform();
+                TestArguments arguments;
+                PZQApplication app(arguments.argc, arguments.argv);
+                PZQTextBrowser::SetOpener([&](const QUrl& url) {
+                    WriteFileBytes(record, url.toLocalFile().toStdString());
+                    return true;
+                });
+                PZQTextBrowser browser;
+                browser.setHtml("<p>bye</p>");
+                browser.slotShowInBrowser();
+                PZQTextBrowser::SetOpener(nullptr);
+            }
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
