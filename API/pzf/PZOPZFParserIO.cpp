@@ -594,7 +594,11 @@ bool PZFParser::CreateOutputFile(bool binary, bool compressed)
                         ~m_outputFileName, binary ? "wb" : "w");
     m_appendLength = -1;
     m_outputFailed = false;
-    return WriteFileHeader() && !HasError();
+    if (WriteFileHeader() && !HasError())
+        return true;
+    // A file whose header could not be written is given up, so no later close keeps it.
+    FinishOutput(false);
+    return false;
 }
 
 bool PZFParser::WriteFileHeader()

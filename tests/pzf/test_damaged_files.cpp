@@ -5,6 +5,8 @@
 #include "support/alloc_recorder.h"
 #include "pzf_test_support.h"
 
+#include "support/damaged_file_loop.h"
+
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOIFSGeometry.h"
 #include "pzf/PZOPZF2DPlotBlocks.h"
@@ -28,16 +30,9 @@
 #include <filesystem>
 
 #include <algorithm>
-#include <ctime>
-#include <random>
 
 namespace
 {
-
-// Room the bzip2 decompressor needs whatever the data (its block-size-9 tables, about 3.6 MB)
-// plus the first piece of its output (at most 4 MiB); everything else must scale with the file.
-constexpr size_t kDecompressorAllowance = size_t(5) << 20;
-constexpr size_t kSizeFactor = 8;
 
 class DamagedFilesTest : public PZFTest
 {
@@ -443,68 +438,12 @@ protected:
         EXPECT_EQ(visibility->GetResultBlockID(2, 1), 2);
     }
 
-    // Processor time of this thread: a parser caught in a loop burns it, while a busy machine
-    // that keeps the test waiting does not add to it.
-    static double ThreadSeconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-    }
-
     void Check(const char* kind, const std::string& valid, size_t uncompressedSize, bool decompresses)
     {
-        size_t largest = 0;
-        // The valid file reads without error; its time sets the bound of a damaged copy.
-        double validTime = 1e9;
-        for (int i = 0; i < 3; ++i)
-        {
-            const double start = ThreadSeconds();
-            ASSERT_TRUE(RunCopy(valid, false, &largest));
-            validTime = std::min(validTime, ThreadSeconds() - start);
-        }
-        // A hang guard, not a speed goal: generous, with a floor against scheduling noise.
-        const double timeLimit = 100.0 * std::max(validTime, 0.005);
-        const size_t allocationLimit =
-            std::max(kSizeFactor * uncompressedSize, decompresses ? kDecompressorAllowance : size_t(0));
-
-        int failures = 0;
-        auto run = [&](const std::string& bytes, bool strict, const std::string& what) {
-            if (failures > 5)
-                return;
-            const double start = ThreadSeconds();
-            size_t copyLargest = 0;
-            const bool sound = RunCopy(bytes, strict, &copyLargest);
-            const double seconds = ThreadSeconds() - start;
-            if (!sound)
-                ADD_FAILURE() << kind << ", " << what << ": an operation failed without an error";
-            if (seconds > timeLimit)
-                ADD_FAILURE() << kind << ", " << what << ": " << seconds << " s (limit " << timeLimit << " s)";
-            if (AllocationRecordingAvailable() && copyLargest > allocationLimit)
-                ADD_FAILURE() << kind << ", " << what << ": allocation of " << copyLargest << " bytes";
-            failures += !sound || seconds > timeLimit ||
-                        (AllocationRecordingAvailable() && copyLargest > allocationLimit);
-        };
-
-        for (size_t length = 0; length < valid.size(); ++length)
-            run(valid.substr(0, length), length % 2 == 1, "cut at " + std::to_string(length));
-
-        std::mt19937 random(20);
-        std::uniform_int_distribution<size_t> offset(0, valid.size() - 1);
-        std::uniform_int_distribution<int> byte(0, 255);
-        for (int flip = 0; flip < 1500; ++flip)
-        {
-            std::string bytes = valid;
-            const int changes = 1 + flip % 3;
-            std::string what = "flip " + std::to_string(flip) + " at";
-            for (int c = 0; c < changes; ++c)
-            {
-                const size_t at = offset(random);
-                bytes[at] = char(byte(random));
-                what += " " + std::to_string(at);
-            }
-            run(bytes, flip % 2 == 1, what);
-        }
+        damaged_files::CheckCutsAndFlips(kind, valid, uncompressedSize, decompresses, AllocationRecordingAvailable(),
+                                         [this](const std::string& bytes, bool strict, size_t* largest) {
+                                             return RunCopy(bytes, strict, largest);
+                                         });
     }
 };
 

@@ -38,9 +38,13 @@ namespace
 {
 int t_countdown = 0;
 unsigned long t_minimumBytes = 0;
+bool t_recording = false;
+size_t t_largest = 0;
 
 bool ShouldFail(size_t bytes)
 {
+    if (t_recording && bytes > t_largest)
+        t_largest = bytes;
     if (t_minimumBytes && bytes >= t_minimumBytes)
         return true;
     return t_countdown > 0 && --t_countdown == 0;
@@ -49,6 +53,16 @@ bool ShouldFail(size_t bytes)
 
 void FailAllocationAfter(int n) { t_countdown = n; }
 void FailAllocationsFrom(unsigned long bytes) { t_minimumBytes = bytes; }
+void StartRecordingLargestAllocation()
+{
+    t_largest = 0;
+    t_recording = true;
+}
+size_t StopRecordingLargestAllocation()
+{
+    t_recording = false;
+    return t_largest;
+}
 void DisarmAllocationFailure()
 {
     t_countdown = 0;

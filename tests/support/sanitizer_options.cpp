@@ -9,6 +9,14 @@ const char* __asan_default_options()
     return "handle_sigfpe=0:detect_stack_use_after_return=1";
 }
 
+// Caches that live as long as the process by design: the EGL devices of platform/gl, opened once
+// and shared by every render context, and fontconfig's, which Qt's fonts fill.
+const char* __lsan_default_suppressions()
+{
+    return "leak:PZGLGetDevice\n"
+           "leak:libfontconfig.so\n";
+}
+
 const char* __ubsan_default_options()
 {
     return "print_stacktrace=1";

@@ -1,0 +1,58 @@
+// Shared pieces of the viewer's tests: the arguments of a test application, the choice of Qt's
+// platform (off screen unless a test needs an X11 window) and waiting on the event loop.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+// Arguments that live as long as the application made from them.
+struct TestArguments
+{
+    int argc = 1;
+    char name[12] = "test_viewer";
+    char* argv[2] = {name, nullptr};
+};
+
+// Qt's off-screen platform for tests that need no window system.
+inline void UseOffscreenPlatform()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+// The X11 platform on the display of the environment; false when there is none (the test is then
+// skipped, unless HESKO_REQUIRE_DISPLAY says that a display must be there).
+inline bool UseX11Platform()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return false;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
+
+inline bool DisplayRequired()
+{
+    const char* required = std::getenv("HESKO_REQUIRE_DISPLAY");
+    return required && *required == '1';
+}
+
+// Runs the event loop until the condition holds or the time is up; the condition's last answer.
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// Runs the event loop for the time given.
+inline void ProcessEventsFor(int milliseconds)
+{
+    ProcessEventsUntil([] { return false; }, milliseconds);
+}

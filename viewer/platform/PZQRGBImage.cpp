@@ -1,0 +1,301 @@
+#include "platform/PZQRGBImage.h"
+
+#include "platform/PZQStringConvert.h"
+
+#include "files/PZOPath.h"
+#include "view/PZOImageExport.h"
+#include "view/PZOView.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace
+{
+struct ToolkitFormat
+{
+    int type;
+    const char* name;
+};
+
+constexpr ToolkitFormat kToolkitFormats[] = {
+    {PZQ_IMAGE_FILE_BMP, "BMP"}, {PZQ_IMAGE_FILE_JPEG, "JPEG"}, {PZQ_IMAGE_FILE_MNG, "MNG"},
+    {PZQ_IMAGE_FILE_PBM, "PBM"}, {PZQ_IMAGE_FILE_PGM, "PGM"},   {PZQ_IMAGE_FILE_PNG, "PNG"},
+    {PZQ_IMAGE_FILE_PPM, "PPM"}, {PZQ_IMAGE_FILE_XBM, "XBM"},   {PZQ_IMAGE_FILE_XPM, "XPM"},
+    {PZQ_IMAGE_FILE_GIF, "GIF"},
+};
+
+// The library's writers by format name.
+struct LibraryFormat
+{
+    const char* name;
+    int type;
+};
+
+constexpr LibraryFormat kLibraryFormats[] = {
+    {"PPM", PZ_IMAGE_FILE_PPM}, {"RGB", PZ_IMAGE_FILE_SGI}, {"TIF", PZ_IMAGE_FILE_TIFF}, {"TIFF", PZ_IMAGE_FILE_TIFF},
+    {"BMP", PZ_IMAGE_FILE_BMP}, {"GIF", PZ_IMAGE_FILE_GIF}, {"EPS", PZ_IMAGE_FILE_EPS},
+};
+
+bool IsToolkitType(int type)
+{
+    return type >= PZQ_IMAGE_FILE_FIRST && type <= PZQ_IMAGE_FILE_LAST;
+}
+
+// The table's name for the type; null for 900 and 911 to 999 (Qt detects the format).
+const char* ToolkitFormatName(int type)
+{
+    for (const ToolkitFormat& format : kToolkitFormats)
+        if (format.type == type)
+            return format.name;
+    return nullptr;
+}
+
+// PNG keeps Qt's default compression; every other format is written at full quality.
+int QualityFor(const QByteArray& format)
+{
+    return format.compare("PNG", Qt::CaseInsensitive) == 0 ? -1 : 100;
+}
+
+// Writes through a temporary file beside the target that replaces it only when complete.
+bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray& format)
+{
+    QSaveFile file(PZQStringConvert::toQString(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    writer.setQuality(QualityFor(format));
+    if (!writer.write(image))
+    {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// Resolves the file name and format name of a save; the library writer's type, or 0 when Qt
+// writes the format (its upper-case name is left in format).
+int ResolveSaveFormat(PZString& fileName, PZString& format)
+{
+    const PZString extension = PZGetFileExtension(fileName).ToLower();
+    format = format.ToLower();
+    if (extension.IsEmpty())
+        fileName = fileName + "." + format;
+    else if (format.IsEmpty())
+        format = extension.Mid(1);
+    format.MakeUpper();
+    for (const LibraryFormat& library : kLibraryFormats)
+        if (format == library.name)
+            return library.type;
+    return 0;
+}
+
+void SetText(PZString* out, const PZString& text)
+{
+    if (out)
+        *out = text;
+}
+
+// The sentence, then on its own line the exporter's error when it holds one.
+PZString WithExporterError(const char* sentence, PZImageExporter& exporter, bool withLocation)
+{
+    PZString text(sentence);
+    PZError error;
+    if (exporter.GetError(error))
+        text = text + "\n" + error.GetText(withLocation, withLocation ? -1 : 0);
+    return text;
+}
+
+// An exporter in the asked mode attached to the view, at the size when one is given; false when
+// the off-screen context could not be made (rendering is still worth a try).
+bool PrepareExporter(PZImageExporter& exporter, PZView* view, const PZIntPair* size, bool usePBuffer)
+{
+    exporter.SetUsePBuffer(usePBuffer);
+    const bool attached = exporter.AttachView(view);
+    if (size)
+        exporter.SetImageSize(size->first, size->second);
+    return attached;
+}
+} // namespace
+
+PZQRGBImage::PZQRGBImage()
+{
+    SetClassName("PZQRGBImage");
+}
+
+int PZQRGBImage::GetFileType(const PZString& name)
+{
+    const int libraryType = PZRGBImage::GetFileType(name);
+    if (libraryType != 0)
+        return libraryType;
+    const QByteArray detected = QImageReader::imageFormat(PZQStringConvert::toQString(name));
+    if (detected.isEmpty())
+        return 0;
+    for (const ToolkitFormat& format : kToolkitFormats)
+        if (detected.compare(format.name, Qt::CaseInsensitive) == 0)
+            return format.type;
+    return 0;
+}
+
+bool PZQRGBImage::Load(const PZString& name, int type, int* typeFound)
+{
+    if (typeFound)
+        *typeFound = 0;
+    const int requested = type;
+    if (type == 0)
+        type = GetFileType(name);
+    if (type == 0)
+        return SetError(PZ_LOCATION, PZ_ERROR_IMAGE_FORMAT_DETECTION, "%s", ~name);
+    if (!IsToolkitType(type))
+        return PZRGBImage::Load(name, requested, typeFound);
+
+    const char* formatName = ToolkitFormatName(type);
+    QImageReader reader(PZQStringConvert::toQString(name), formatName ? QByteArray(formatName) : QByteArray());
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s", ~name);
+    picture = picture.convertToFormat(QImage::Format_RGB888).mirrored();
+    if (picture.isNull())
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s", ~name);
+    // Qt's rows are padded to four bytes; the library's are packed.
+    const int width = picture.width(), height = picture.height();
+    if (!Alloc(width, height, false))
+        return false;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(PixelAt(0, y), picture.constScanLine(y), size_t(width) * 3);
+    Touch();
+    SetKind(1);
+    if (typeFound)
+        *typeFound = type;
+    return true;
+}
+
+bool PZQRGBImage::Save(int type, const PZString& name)
+{
+    if (!IsToolkitType(type))
+        return PZRGBImage::Save(type, name);
+    const char* formatName = ToolkitFormatName(type);
+    if (!formatName)
+        return SetError(PZ_LOCATION, PZ_ERROR_UNSUPPORTED_IMAGE_FORMAT, "Type %d: %s", type, ~name);
+    QImage picture;
+    if (!ToQImage(picture))
+        return SetError(PZ_LOCATION, PZ_ERROR_IMAGE_MODULE, "%s", ~name);
+    if (!WriteQImage(picture, name, QByteArray(formatName)))
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~name);
+    return true;
+}
+
+bool PZQRGBImage::ToQImage(QImage& image) const
+{
+    const PZIntPair size = GetSize();
+    if (!GetData() || size.first <= 0 || size.second <= 0)
+        return false;
+    QImage picture(size.first, size.second, QImage::Format_RGB32);
+    if (picture.isNull())
+        return false;
+    const int bytesPerPixel = GetBytesPerPixel();
+    for (int y = 0; y < size.second; ++y)
+    {
+        // Library rows run from the bottom up, QImage rows from the top down.
+        const PZubyte* source = GetData() + int64_t(size.second - 1 - y) * size.first * bytesPerPixel;
+        auto* target = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.first; ++x, source += bytesPerPixel)
+            target[x] = qRgb(source[0], source[1], source[2]);
+    }
+    image = std::move(picture);
+    return true;
+}
+
+bool PZQRGBImage::FromQPixmap(const QPixmap& pixmap)
+{
+    const QImage picture = pixmap.toImage().convertToFormat(QImage::Format_RGB888).mirrored();
+    if (picture.isNull() || !Alloc(picture.width(), picture.height(), false))
+        return false;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(PixelAt(0, y), picture.constScanLine(y), size_t(picture.width()) * 3);
+    Touch();
+    return true;
+}
+
+bool PZQRenderViewToImage(PZRGBImage* image, PZView* view, const PZIntPair* size, PZString* errorText,
+                          bool usePBuffer)
+{
+    PZImageExporter exporter;
+    if (!PrepareExporter(exporter, view, size, usePBuffer))
+        SetText(errorText, WithExporterError("Error creating off-screen render context.", exporter, false));
+    if (exporter.Render(image))
+        return true;
+    SetText(errorText, WithExporterError("Couldn't render the image.", exporter, true));
+    return false;
+}
+
+bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* view, const PZIntPair* size,
+                      PZString* errorText, bool usePBuffer)
+{
+    const PZString failed = PZString::FromFormat("Error saving image to file %s.", ~fileName);
+    PZString file = fileName, name = format;
+    const int libraryType = ResolveSaveFormat(file, name);
+    PZImageExporter exporter;
+    PrepareExporter(exporter, view, size, usePBuffer);
+    if (libraryType != 0)
+    {
+        if (exporter.ExportToFile(libraryType, file, true, nullptr))
+            return true;
+        SetText(errorText, failed);
+        return false;
+    }
+    PZQRGBImage image;
+    if (!exporter.Render(&image))
+    {
+        SetText(errorText, WithExporterError("Couldn't render the image.", exporter, true));
+        return false;
+    }
+    QImage picture;
+    if (!image.ToQImage(picture) || !WriteQImage(picture, file, QByteArray(~name)))
+    {
+        SetText(errorText, failed);
+        return false;
+    }
+    return true;
+}
+
+bool PZQSaveImage(PZQRGBImage* image, const PZString& fileName, const PZString& format, PZString* errorText)
+{
+    if (!image)
+        return false;
+    PZString file = fileName, name = format;
+    const int libraryType = ResolveSaveFormat(file, name);
+    bool saved = false;
+    if (libraryType != 0)
+        saved = image->Save(libraryType, file);
+    else
+    {
+        QImage picture;
+        saved = image->ToQImage(picture) && WriteQImage(picture, file, QByteArray(~name));
+    }
+    if (!saved)
+        SetText(errorText, PZString::FromFormat("Error saving image to file %s.", ~fileName));
+    return saved;
+}
+
+PZStringArray PZQGetImageFormats(bool unique)
+{
+    PZStringArray formats;
+    for (const QByteArray& format : QImageWriter::supportedImageFormats())
+        formats.AddGrow(PZString(format.toUpper().constData()));
+    PZStringArray libraryWords;
+    libraryWords.AddTokens("TIF BMP GIF EPS PPM RGB", " ", true, false);
+    for (int i = 0; i < libraryWords.GetCount(); ++i)
+        if (formats.Find(libraryWords[i]) < 0)
+            formats.AddGrow(libraryWords[i]);
+    formats.Sort();
+    if (unique)
+        for (int i = formats.GetCount() - 1; i > 0; --i)
+            if (formats[i].Compare(formats[i - 1]) == 0)
+                formats.Remove(i, 1);
+    return formats;
+}

@@ -1,0 +1,111 @@
+#include "platform/PZQTextBrowser.h"
+
+#include "platform/PZQStringConvert.h"
+
+#include "files/PZOASCIIFile.h"
+
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QStandardPaths>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+PZQTextBrowser::Opener& CurrentOpener()
+{
+    static PZQTextBrowser::Opener opener;
+    return opener;
+}
+
+// The files "Show in Web Browser" made, removed as the program ends.
+class TemporaryFiles
+{
+public:
+    ~TemporaryFiles()
+    {
+        for (const std::string& name : m_names)
+            unlink(name.c_str());
+    }
+    // A new empty file "trv<random>.html" in the temporary folder, made exclusively and readable
+    // by its owner only; empty when none could be made.
+    std::string Make()
+    {
+        std::string pattern = QDir::tempPath().toStdString() + "/trvXXXXXX.html";
+        const int fd = mkstemps(pattern.data(), 5);
+        if (fd < 0)
+            return std::string();
+        close(fd);
+        m_names.push_back(pattern);
+        return pattern;
+    }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+TemporaryFiles& Temporaries()
+{
+    static TemporaryFiles files;
+    return files;
+}
+} // namespace
+
+PZQTextBrowser::PZQTextBrowser(QWidget* parent) : QTextBrowser(parent), m_contextMenu(new QMenu(this))
+{
+    m_contextMenu->addAction(tr("Copy"), this, &QTextEdit::copy);
+    m_contextMenu->addAction(tr("Select All"), this, &QTextEdit::selectAll);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(tr("Save as HTML..."), this, &PZQTextBrowser::slotSaveHTML);
+    m_contextMenu->addAction(tr("Show in Web Browser"), this, &PZQTextBrowser::slotShowInBrowser);
+}
+
+void PZQTextBrowser::SetOpener(Opener opener)
+{
+    CurrentOpener() = std::move(opener);
+}
+
+bool PZQTextBrowser::WriteHTMLFile(const PZString& fileName)
+{
+    if (fileName.IsEmpty())
+        return true;
+    PZASCIIFile file;
+    if (!file.OpenReplacing(fileName, PZ_FILE_WRITE))
+        return false;
+    const bool written = file.WriteString(PZQStringConvert::toPZString(document()->toHtml()));
+    return file.Close() && written;
+}
+
+void PZQTextBrowser::slotSaveHTML()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save Info Window to a HTML file"),
+                                                      desktop + QStringLiteral("/Info.html"), QStringLiteral("*.html"));
+    if (!name.isEmpty())
+        WriteHTMLFile(PZQStringConvert::toPZString(name));
+}
+
+void PZQTextBrowser::slotShowInBrowser()
+{
+    const std::string name = Temporaries().Make();
+    if (name.empty() || !WriteHTMLFile(PZString(name.c_str())))
+        return;
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(name));
+    if (CurrentOpener())
+        CurrentOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void PZQTextBrowser::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_contextMenu->popup(event->globalPos());
+    event->accept();
+}
