@@ -1,9 +1,11 @@
 // Damaged files: valid files holding every block type built so far (binary, compressed, ASCII,
 // written by our writer) are cut at every length and given seeded random byte changes. Parsing
-// and then reading every block must end in success or a recorded error: no crash, no hang and no
-// allocation beyond a small multiple of the valid file's uncompressed size.
+// and then reading every block, and then a pass of the PZF data interface (open, metadata, each
+// state's geometry and results), must end in success or a recorded error: no crash, no hang and
+// no allocation beyond a small multiple of the valid file's uncompressed size.
 #include "alloc_recorder.h"
 #include "pzf_test_support.h"
+#include "support/pzf_interface_pass.h"
 
 #include "data/PZODataFEMGeometry.h"
 #include "display/PZOIFSGeometry.h"
@@ -414,6 +416,11 @@ protected:
                 block->GetNumItems();
                 block->FreeBlock();
             }
+            // A changed byte may name a step number far beyond the file's size.
+            const int limit = PZDataPZFInterface::GetMaxDerivedStates();
+            PZDataPZFInterface::SetMaxDerivedStates(1000);
+            sound = PZFInterfacePass(nullptr, File("copy.pzf")) && sound;
+            PZDataPZFInterface::SetMaxDerivedStates(limit);
         }
         *largest = StopRecordingAllocations();
         return sound;
