@@ -19,7 +19,9 @@
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <new>
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -118,6 +120,48 @@ namespace
 // answered in badID (false).
 bool IDsToPositions(PZFNodeBlock& nodes, PZIntArray& refs, int* badID)
 {
+    // IDs of a compact range (the usual numbering) go through a direct table: one look-up per
+    // reference instead of a search.
+    const PZIntArray& ids = nodes.GetNodeIDs();
+    const int count = ids.GetCount();
+    if (count > 0 && nodes.HasIDs())
+    {
+        int low = ids[0], high = ids[0];
+        for (int i = 1; i < count; ++i)
+            low = std::min(low, ids[i]), high = std::max(high, ids[i]);
+        const int64_t span = int64_t(high) - int64_t(low) + 1;
+        std::vector<int> table;
+        if (span <= 2 * int64_t(count) + 1024)
+        {
+            try
+            {
+                table.assign(size_t(span), -1);
+            }
+            catch (const std::bad_alloc&)
+            {
+                table.clear();
+            }
+        }
+        if (!table.empty())
+        {
+            // The first node of an ID wins, as in the block's own look-up.
+            for (int i = count - 1; i >= 0; --i)
+                table[size_t(int64_t(ids[i]) - low)] = i;
+            int* data = refs.GetData();
+            for (int r = 0; r < refs.GetCount(); ++r)
+            {
+                const int64_t slot = int64_t(data[r]) - low;
+                const int index = slot >= 0 && slot < span ? table[size_t(slot)] : -1;
+                if (index < 0)
+                {
+                    *badID = data[r];
+                    return false;
+                }
+                data[r] = index;
+            }
+            return true;
+        }
+    }
     for (int r = 0; r < refs.GetCount(); ++r)
     {
         const int index = nodes.GetNodeIndex(refs[r]);
