@@ -47,6 +47,7 @@ class PZFResultBlock;
 class PZFResultStepBlock;
 class PZFTrovikPositionResultBlock;
 class PZFStepBlockBase;
+class PZFTransformationBlock;
 
 // One state of the file.
 struct PZFStateEntry
@@ -118,6 +119,14 @@ public:
     bool GetDisplacement(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress* progress) override;
     bool GetVisibility(const PZFEMResultSpec& spec, PZDataVisibilityResult& result, PZProgress* progress) override;
     bool GetElementResult(const PZFEMResultSpec& spec, PZDataElementResult& result, PZProgress* progress) override;
+
+    // ---- sets and transformations ----
+    bool GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZProgress* progress) override;
+    bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress* progress) override;
+    bool GetOldTransformations(PZFTransformationBlock& block, int stateID, int resultID,
+                               const PZDataFEMGeometry* geometry, PZDataTransformations& result);
+    bool GetTrovikTransformations(PZFResultStepBlock& block, int stateID, int resultID,
+                                  const PZDataFEMGeometry* geometry, PZDataTransformations& result);
 
     // A new part (the caller's reference) or null with the error set.
     PZDataFEMPart* CreateFEMPart(PZFIndexedFaceSetBlock& block, int partID);

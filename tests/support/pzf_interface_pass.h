@@ -1,5 +1,6 @@
 // One pass of the PZF data interface over a file, as the data model would make it: Open, the
-// metadata, then for every state (up to a bound) its geometry and every result of every kind.
+// metadata, then for every state (up to a bound) its geometry, every result of every kind, the
+// transformations and the sets.
 // Shared by the damaged-file test and the interface's fuzz target: whatever the file holds, each
 // operation ends in success or an error recorded on the interface.
 #pragma once
@@ -8,6 +9,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
 #include "interfaces/PZODataInterfacePZF.h"
 
 #include <string>
@@ -60,6 +62,19 @@ inline bool PZFInterfacePass(PZTrovikAPIInstance* instance, const std::string& p
             for (int i = 0; i < meta.m_apElementResultInfo.GetCount(); ++i)
                 load(new PZDataElementResult, meta.m_apElementResultInfo[i]->m_iID, -1,
                      &PZDataPZFInterface::GetElementResult);
+            for (int i = 0; i < meta.m_apTransformationInfo.GetCount(); ++i)
+                load(new PZDataTransformations, meta.m_apTransformationInfo[i]->m_iID, -1,
+                     &PZDataPZFInterface::GetTransformations);
+            PZOArray<PZDataFEMGeometry*> geometries;
+            geometries.Add(geometry);
+            for (int i = 0; i < meta.m_apSetInfo.GetCount(); ++i)
+            {
+                PZFEMSetSpec setSpec;
+                setSpec.m_setID = meta.m_apSetInfo[i]->m_iID;
+                setSpec.SetGeometries(geometries);
+                PZDataSet set;
+                check(reader.GetSet(setSpec, set, nullptr));
+            }
         }
         geometry->Release();
     }
