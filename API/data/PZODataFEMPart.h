@@ -115,7 +115,6 @@ public:
     float* SetTransformation(const float* matrix);
 
     int* GetSourceBlockIDs() { return m_sourceBlockIDs; }
-    const int* GetSourceBlockIDs() const { return m_sourceBlockIDs; }
 
     int GetNodesChangeCount() const { return m_nodesChanged; }
     void SetNodesChangeCount(int n) { m_nodesChanged = n; }

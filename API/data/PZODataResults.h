@@ -205,8 +205,6 @@ public:
     PZDataPartScalarResult* GetPartResult(int i) const { return m_parts.Get(i); }
     bool SetPartResult(int i, PZDataPartScalarResult* part) { return m_parts.Set(i, part); }
     int AddPartResult(PZDataPartScalarResult* part) { return m_parts.Add(part); }
-    // n part slots; new slots are empty, slots beyond n are let go.
-    bool SetNumParts(int n) { return m_parts.SetCount(n); }
     PZFloatArray* GetPartValues(int i) const;
     PZFloatArray* GetPartNodeAverages(int i) const;
     bool ComputeNodeAverage(const PZDataFEMGeometry& geometry);
@@ -234,7 +232,6 @@ public:
     PZDataPartVectorResult* GetPartResult(int i) const { return m_parts.Get(i); }
     bool SetPartResult(int i, PZDataPartVectorResult* part) { return m_parts.Set(i, part); }
     int AddPartResult(PZDataPartVectorResult* part) { return m_parts.Add(part); }
-    bool SetNumParts(int n) { return m_parts.SetCount(n); }
     PZVectorArray* GetPartVectors(int i) const;
     PZVectorArray* GetPartNodeAverages(int i) const;
     bool ComputeNodeAverage(const PZDataFEMGeometry& geometry);

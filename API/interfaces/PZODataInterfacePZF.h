@@ -47,6 +47,9 @@ class PZFResultBlock;
 class PZFResultStepBlock;
 class PZFTrovikPositionResultBlock;
 class PZFStepBlockBase;
+class PZF2DPlotDataBlock;
+class PZF2DPlotSeriesBlock;
+struct PZBoundingBox;
 class PZFTransformationBlock;
 
 // One state of the file.
@@ -145,6 +148,37 @@ public:
                                  PZFPositionResultBlock& block, PZDataElementResult& result);
     bool CreateDisplacementFromVector(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress* progress);
 
+    // ---- queries ----
+    bool Query(const PZFEMQuerySpec& spec, PZDataValueCollection& values, PZProgress* progress) override;
+    // Part and item indices of items given by ID, found in the file's blocks; resolvedByID tells
+    // the items whose index is a node-block position (node mapping).
+    bool ComputeIndices(PZFEMQuerySpec& spec, std::vector<bool>& resolvedByID);
+    bool QueryValues(const PZFEMQuerySpec& spec, const std::vector<bool>& resolvedByID, PZDataValueCollection& values,
+                     PZFResultBlock& block, int stateID, int resultID);
+    // The block a part slot of the state's geometry was made from (its node block for mapping 1);
+    // -1 when none. Kept for the geometry of the last call.
+    int GetPartSourceBlockID(int partIndex, int mapping, int stateID);
+
+    // ---- textures, bounding box and 2D plots ----
+    // The file's textures into the data manager's image manager, once per opening.
+    bool LoadTexturesIntoImageManager();
+    // State -1: the first state. False with an error for a state not in the table.
+    bool GetGeometryBoundingBox(int stateID, PZBoundingBox& box);
+    bool GetNodeBlockBoundingBox(int blockID, PZBoundingBox& box);
+    int GetNum2DPlots() override;
+    PZString Get2DPlotName(int plot) override;
+    // The plot index of the plot whose block has that ID; -1 when none.
+    int Get2DPlotID(int plotID) override;
+    int GetNum2DPlotXVariables(int plot) override;
+    int GetNum2DPlotYVariables(int plot) override;
+    PZStringArray Get2DPlotXVariableNames(int plot) override;
+    PZStringArray Get2DPlotYVariableNames(int plot) override;
+    PZStringArray Get2DPlotXVariableUnits(int plot) override;
+    PZStringArray Get2DPlotYVariableUnits(int plot) override;
+    bool GetPlotValues(int plot, int xVariable, int yVariable, PZFloatArray& x, PZFloatArray& y) override;
+    PZF2DPlotDataBlock* Get2DPlotDataBlock(int plot);
+    PZF2DPlotSeriesBlock* Get2DPlotSeriesBlock(int plot);
+
     // ---- state table and lookups ----
     const PZFStateEntry* FindStateEntry(int stateID) const;
     int GetStateIndex(int stateID) const;
@@ -181,6 +215,9 @@ private:
     // Bit 1 << code for each *RESULTS mapping the steps of the block refer to.
     unsigned GetResultMappings(PZFResultStepBlock& block);
     // The scalar and vector loaders: value blocks of the step in effect applied in turn.
+    // The read block of a plot index (one of the two is set); false with an error naming the
+    // plot when there is no such plot or its block cannot be read.
+    bool GetPlotBlocks(int plot, PZF2DPlotDataBlock*& data, PZF2DPlotSeriesBlock*& series);
     template <class Result, class Apply>
     bool LoadStepResults(int type, const PZFEMResultSpec& spec, Result& result, PZProgress* progress,
                          const char* message, const char* kind, Apply apply);

@@ -104,6 +104,13 @@ private:
     int m_count = 0;
 };
 
+// One part slot per part of the geometry (the result objects come fresh from the database).
+template <class Result>
+bool SizePartSlots(Result& result, int parts)
+{
+    return parts <= result.GetNumParts() || result.SetPartResult(parts - 1, nullptr);
+}
+
 }   // namespace
 
 // ---- scalars and vectors ----
@@ -120,7 +127,7 @@ bool PZDataPZFInterface::LoadStepResults(int type, const PZFEMResultSpec& spec, 
     if (!EnsureRead(*block))
         return SetErrorFrom(PZ_LOCATION, block, PZString(""));
     PZDataFEMGeometry* geometry = spec.GetGeometry();
-    if (!result.SetNumParts(geometry ? geometry->GetNumParts() : 0))
+    if (!SizePartSlots(result, geometry ? geometry->GetNumParts() : 0))
         return SetError(PZ_LOCATION, 1002, PZString(""));
     PZProgress::ReportMessage(progress, PZString(message));
     const PZFPartIndex index = geometry ? PZFPartIndex(*geometry) : PZFPartIndex(PZDataFEMGeometry());

@@ -58,7 +58,7 @@ bool PZDataPZFInterface::GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZProg
         PZProgress::ReportProgressCount(progress, g, groups);
         PZFSetItemBlock* items = block->GetItemBlock(g);
         const int geometryID = geometryBlock->GetGeometryIDOfElementBlock(items->blockID);
-        const PZDataFEMPart* part = nullptr;
+        PZDataFEMPart* part = nullptr;
         PZFElementBlock* elements = nullptr;
         if (elementSet)
         {
@@ -215,7 +215,7 @@ bool PZDataPZFInterface::GetTrovikTransformations(PZFResultStepBlock& block, int
             return SetErrorFrom(PZ_LOCATION, matrix, PZString(""));
         for (int p = 0; geometry && matrix->GetMatrix() && p < geometry->GetNumParts(); ++p)
         {
-            const PZDataFEMPart* part = geometry->GetPart(p);
+            PZDataFEMPart* part = geometry->GetPart(p);
             if (!part)
                 continue;
             const int* sources = part->GetSourceBlockIDs();

@@ -1,6 +1,6 @@
 // One pass of the PZF data interface over a file, as the data model would make it: Open, the
 // metadata, then for every state (up to a bound) its geometry, every result of every kind, the
-// transformations and the sets.
+// transformations, the sets and a fixed table of queries; every plot index and the bounding box.
 // Shared by the damaged-file test and the interface's fuzz target: whatever the file holds, each
 // operation ends in success or an error recorded on the interface.
 #pragma once
@@ -10,6 +10,8 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "core/PZOBoundingBox.h"
+#include "core/PZODataValueCollection.h"
 #include "interfaces/PZODataInterfacePZF.h"
 
 #include <string>
@@ -75,8 +77,50 @@ inline bool PZFInterfacePass(PZTrovikAPIInstance* instance, const std::string& p
                 PZDataSet set;
                 check(reader.GetSet(setSpec, set, nullptr));
             }
+            // A fixed table of queries: every mapping, both dimensions, items by ID and by index.
+            for (int mapping = 1; mapping <= 6; ++mapping)
+                for (int dimension : {1, 3})
+                {
+                    const PZDataResultInfoINPArray& infos = dimension == 1 ? meta.m_apScalarInfo : meta.m_apVectorInfo;
+                    if (infos.GetCount() == 0)
+                        continue;
+                    {
+                        PZFEMQuerySpec query;
+                        query.m_femModelID = 1;
+                        query.m_mapping = mapping;
+                        query.m_dimension = dimension;
+                        query.m_stateIDs.AddGrow(state.m_iID);
+                        query.m_resultIDs.AddGrow(infos[0]->m_iID);
+                        query.SetGeometry(geometry);
+                        PZOArray<PZFEMQueryItem> items;
+                        for (int k = 0; k < 3; ++k)
+                        {
+                            PZFEMQueryItem item;
+                            item.part.id = k + 1;
+                            item.item.id = k == 2 ? 2147483647 : k + 1;
+                            item.subItem = PZubyte(k);
+                            items.Add(item);
+                        }
+                        query.SetQueryItems(items);
+                        PZDataValueCollection values;
+                        check(reader.Query(query, values, nullptr));
+                    }
+                }
         }
         geometry->Release();
     }
+    PZFloatArray x, y;
+    for (int plot = -1; plot <= reader.GetNum2DPlots(); ++plot)
+    {
+        reader.Get2DPlotName(plot);
+        reader.Get2DPlotXVariableNames(plot);
+        reader.Get2DPlotYVariableUnits(plot);
+        const int xs = reader.GetNum2DPlotXVariables(plot), ys = reader.GetNum2DPlotYVariables(plot);
+        for (int b = -1; b <= xs && b < 4; ++b)
+            for (int c = -1; c <= ys && c < 4; ++c)
+                check(reader.GetPlotValues(plot, b, c, x, y));
+    }
+    PZBoundingBox box;
+    check(reader.GetGeometryBoundingBox(-1, box));
     return sound;
 }
