@@ -47,6 +47,7 @@ class PZFResultBlock;
 class PZFResultStepBlock;
 class PZFTrovikPositionResultBlock;
 class PZFStepBlockBase;
+class PZPropertyGroupAPI;
 class PZF2DPlotDataBlock;
 class PZF2DPlotSeriesBlock;
 struct PZBoundingBox;
@@ -148,6 +149,10 @@ public:
                                  PZFPositionResultBlock& block, PZDataElementResult& result);
     bool CreateDisplacementFromVector(const PZFEMResultSpec& spec, PZDataDisplacements& result, PZProgress* progress);
 
+    // ---- stored property groups ----
+    // The file's property groups under the root (ID 1, class type 100); false without any.
+    bool GetProperties(PZPropertyGroup& root) override;
+
     // ---- queries ----
     bool Query(const PZFEMQuerySpec& spec, PZDataValueCollection& values, PZProgress* progress) override;
     // Part and item indices of items given by ID, found in the file's blocks; resolvedByID tells
@@ -215,6 +220,8 @@ private:
     // Bit 1 << code for each *RESULTS mapping the steps of the block refer to.
     unsigned GetResultMappings(PZFResultStepBlock& block);
     // The scalar and vector loaders: value blocks of the step in effect applied in turn.
+    // A cut surface's face set and nodes from the blocks its group names, in place of their IDs.
+    bool MakeCutSurfaceObjects(PZPropertyGroupAPI& group);
     // The read block of a plot index (one of the two is set); false with an error naming the
     // plot when there is no such plot or its block cannot be read.
     bool GetPlotBlocks(int plot, PZF2DPlotDataBlock*& data, PZF2DPlotSeriesBlock*& series);

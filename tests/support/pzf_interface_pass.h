@@ -1,6 +1,7 @@
 // One pass of the PZF data interface over a file, as the data model would make it: Open, the
 // metadata, then for every state (up to a bound) its geometry, every result of every kind, the
-// transformations, the sets and a fixed table of queries; every plot index and the bounding box.
+// transformations, the sets and a fixed table of queries; every plot index, the bounding box and
+// the stored property groups.
 // Shared by the damaged-file test and the interface's fuzz target: whatever the file holds, each
 // operation ends in success or an error recorded on the interface.
 #pragma once
@@ -12,6 +13,7 @@
 #include "data/PZODataSets.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZODataValueCollection.h"
+#include "files/PZOProperties.h"
 #include "interfaces/PZODataInterfacePZF.h"
 
 #include <string>
@@ -122,5 +124,8 @@ inline bool PZFInterfacePass(PZTrovikAPIInstance* instance, const std::string& p
     }
     PZBoundingBox box;
     check(reader.GetGeometryBoundingBox(-1, box));
+    // No property block is a false without an error: only the run itself is checked here.
+    PZPropertyGroup root;
+    reader.GetProperties(root);
     return sound;
 }
