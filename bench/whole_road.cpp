@@ -1,6 +1,7 @@
 // The whole road a user waits for, on the grid model of 100^3 hexahedra (101^3 nodes, node scalar
-// sin(3x) cos(2y) + z): open the binary PZF file and build the data model from its blocks, the
-// outer surface and the fringe with its legend through the frame generator, an off-screen render
+// sin(3x) cos(2y) + z): open the binary PZF file through the PZF data interface (a database of it
+// and state 1 with its geometry and node scalar), the outer surface and the fringe with its
+// legend through the frame generator, an off-screen render
 // at 1920 x 1080 (pbuffer, a view drawing the frame set, the whole model in view turned 30
 // degrees in azimuth and 20 in elevation), the pixels captured and written as PNG by the writer
 // the viewer's snapshot uses (Qt's QImage).
@@ -20,6 +21,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataState.h"
@@ -69,26 +71,14 @@ constexpr int kHeight = 1080;
 constexpr int kRuns = 3;
 constexpr const char* kChildFlag = "--road-child";
 constexpr const char* kGridFlag = "--write-grid";
-constexpr int kStressKey = 5;
+// The file's scalar result and the model of a PZF file.
+constexpr int kStressKey = 1;
+constexpr int kModelID = 1;
 
 using Steps = std::map<std::string, double>;
 
 // ---------------------------------------------------------------------------------------------
 // Our side, in the child process.
-
-// States handed over from memory on their first load: the one state the file's blocks made.
-class MemoryDatabase : public PZDatabase
-{
-public:
-    bool AddState(int stateID, const PZDataStateRequest&, bool, PZProgress*) override
-    {
-        if (FindStateIndex(stateID) >= 0)
-            return true;
-        return state && state->GetID() == stateID && AddStateObject(state) >= 0;
-    }
-    bool AddSets(const PZIntArray&) override { return true; }
-    PZDataState* state = nullptr;
-};
 
 bool Fail(const char* what)
 {
@@ -96,59 +86,39 @@ bool Fail(const char* what)
     return false;
 }
 
-// The file's node, element and result blocks become one part with its node scalar; the big
-// arrays change hands, they are not copied.
-PZDataState* ReadModel(const char* path)
+// The file through the PZF data interface: the reader a data manager's directory makes for it,
+// a database of the file opened (its metadata read), and state 1 loaded with its geometry and
+// node scalar. The database joins the library instance's data manager afterwards.
+PZDatabase* ReadModel(const char* path)
 {
-    PZFParser parser(nullptr, path);
-    if (!parser.ParseFile(nullptr))
-        return Fail("the PZF file does not parse"), nullptr;
-    auto* nodeBlock = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
-    auto* elementBlock = static_cast<PZFElementBlock*>(parser.FindBlock(PZF_ELEMENTS, 1));
-    auto* resultBlock = static_cast<PZFResultBlock*>(parser.FindBlock(PZF_RESULTS, kPZFGridStressFirstID));
-    if (!nodeBlock || !elementBlock || !resultBlock || !nodeBlock->ReadBlock() || !resultBlock->ReadBlock())
-        return Fail("the grid's blocks cannot be read"), nullptr;
-    PZDataFEMElements* elements = elementBlock->GetFEMElements();
-    elementBlock->FreeBlock();
-    if (!elements)
-        return Fail("the grid's elements cannot be read"), nullptr;
-    const int numNodes = nodeBlock->GetNumItems();
-    auto* nodes = new PZNodes(numNodes, nodeBlock->GetNodes().DetachDataPtr(), nullptr, nullptr);
-
-    auto* geometry = new PZDataFEMGeometry;
-    geometry->SetID(1);
-    auto* part = new PZDataFEMPart;
-    part->SetID(1);
-    part->SetNodes(nodes);
-    part->SetElements(elements);
-    geometry->AddPart(part);
-
-    auto* values = new PZDataPartScalarResult;
-    values->SetMapping(MAP_NODE);
-    const int numValues = resultBlock->GetNumResults();
-    values->GetValues()->SetDataPtr(resultBlock->Get1DResults().DetachDataPtr(), numValues);
-    auto* scalar = new PZDataScalarResult;
-    scalar->SetKey(kStressKey, -1);
-    scalar->SetPartResult(0, values);
-    // The result's value range, as a results reader leaves it: the legend's full range.
-    scalar->ComputeRanges();
-
-    auto* model = new PZDataFEMModel;
-    model->SetID(0);
-    model->SetGeometry(geometry);
-    model->AddScalarResult(scalar);
-    auto* state = new PZDataState;
-    state->SetID(1);
-    state->AddFEMModel(model);
-    return numValues == numNodes ? state : (Fail("values and nodes differ in number"), nullptr);
+    PZDataManager readers(nullptr);
+    PZStringArray names;
+    names.AddGrow(PZString(path));
+    const int type = readers.GetInterfaceType(names);
+    PZDataInterface* reader = type != 0 ? readers.CreateInterface(type) : nullptr;
+    if (!reader)
+        return Fail("no reader for the PZF file"), nullptr;
+    auto* database = new PZDatabase;
+    database->SetInterface(reader);
+    database->SetFileNames(names);
+    database->SetID(1);
+    PZIntPairArray keys;
+    keys.AddGrow(PZIntPair(kStressKey, -1));
+    PZDataStateRequest request;
+    request.scalarKeys = &keys;
+    if (!database->Open(nullptr) || !database->AddState(1, request, false, nullptr))
+    {
+        std::fprintf(stderr, "whole road: %s\n",
+                     database->GetErrorRecord() ? ~database->GetErrorRecord()->GetText() : "the file did not load");
+        delete database;
+        return nullptr;
+    }
+    return database;
 }
 
 // The frame generator builds the outer surface and the fringe with its legend.
-PZFrameSet* GenerateDisplayModel(PZTrovikAPIInstance* instance, PZDataState* state)
+PZFrameSet* GenerateDisplayModel(PZTrovikAPIInstance* instance, PZDatabase* database)
 {
-    auto* database = new MemoryDatabase;
-    database->state = state;
-    database->SetID(1);
     instance->GetDataManager()->AddDatabase(database);
     auto* frameSet = new PZFrameSet;
     frameSet->SetID(1);
@@ -156,7 +126,7 @@ PZFrameSet* GenerateDisplayModel(PZTrovikAPIInstance* instance, PZDataState* sta
     PZFrameGenerator* generator = frameSet->GetFrameGenerator();
     generator->SetDatabaseID(1);
     PZIntArray models;
-    models.AddGrow(0);
+    models.AddGrow(kModelID);
     generator->SetFEMModelIDs(models);
     generator->AddStateID(1);
     generator->SetFringeResultID(PZIntPair(kStressKey, -1));
@@ -223,15 +193,15 @@ int RunChild(const char* pzfPath, const char* pngPath)
 {
     using Clock = BenchClock;
     const auto t0 = Clock::now();
-    PZDataState* state = ReadModel(pzfPath);
-    if (!state)
+    PZDatabase* database = ReadModel(pzfPath);
+    if (!database)
         return 1;
     const auto t1 = Clock::now();
     PZAPISetRegisterInstance(false);
     auto* instance = new PZTrovikAPIInstance(7);
     PZAPISetRegisterInstance(true);
     instance->Init();
-    PZFrameSet* frameSet = GenerateDisplayModel(instance, state);
+    PZFrameSet* frameSet = GenerateDisplayModel(instance, database);
     if (!frameSet)
         return 1;
     const auto t2 = Clock::now();

@@ -248,10 +248,35 @@ bool PZDataInterfaceDirectory::AddInterface(PZDataInterface* prototype)
     return m_prototypes.Add(prototype) >= 0;
 }
 
-bool PZDataInterfaceDirectory::AddInterfaceFactory(int /*kind*/)
+namespace
 {
-    // No reader kind is built into the library yet.
-    return false;
+// Filled during static initialisation by the readers' own files; constant-initialised, so it is
+// empty (not garbage) whatever order the files are initialised in.
+constexpr int kMaxBuiltInKinds = 8;
+PZDataInterfaceDirectory::BuiltInFactory g_builtInFactories[kMaxBuiltInKinds] = {};
+}   // namespace
+
+bool PZDataInterfaceDirectory::SetBuiltInFactory(int kind, BuiltInFactory create)
+{
+    if (kind < 1 || kind >= kMaxBuiltInKinds)
+        return false;
+    g_builtInFactories[kind] = create;
+    return true;
+}
+
+bool PZDataInterfaceDirectory::AddInterfaceFactory(int kind)
+{
+    if (kind < 1 || kind >= kMaxBuiltInKinds || !g_builtInFactories[kind])
+        return false;
+    PZDataInterface* prototype = g_builtInFactories[kind](m_manager ? m_manager->GetOwner() : nullptr);
+    if (!prototype)
+        return PZ_ALLOC_ERROR();
+    if (!AddInterface(prototype))
+    {
+        delete prototype;
+        return false;
+    }
+    return true;
 }
 
 PZDataInterface* PZDataInterfaceDirectory::FindInterface(int type) const

@@ -244,8 +244,13 @@ public:
 
     // False when a prototype of that type is registered (the caller keeps the object).
     bool AddInterface(PZDataInterface* prototype);
-    // Kind 1 is the PZF reader, which arrives with the data interfaces; until then false.
+    // Creates the built-in reader of that kind (1: PZF) as a prototype and adds it; false for a
+    // kind without a built-in reader or when it cannot be created or added.
     bool AddInterfaceFactory(int kind);
+    // The readers are built above the data model: each registers how its built-in prototype is
+    // made (kinds 1 to 7). False for a kind outside.
+    using BuiltInFactory = PZDataInterface* (*)(PZTrovikAPIInstance* owner);
+    static bool SetBuiltInFactory(int kind, BuiltInFactory create);
     PZDataInterface* FindInterface(int type) const;
     bool RemoveInterface(int type);
     void RemoveAllInterfaces() { m_prototypes.SetSize(0); }

@@ -59,6 +59,8 @@ public:
     int GetPartID() const { return m_header.partID; }
     void SetPartID(int id) { m_header.partID = id; }
     PZubyte GetMapNodeIDs() const { return m_header.mapping; }
+    // Once read: whether the kept node references are node IDs (else 0-based node positions).
+    bool ReferencesAreNodeIDs() const { return m_keptMapping == PZF_MAP_NODE_IDS; }
     void SetMapNodeIDs(PZubyte mapping) { m_header.mapping = mapping; }
     const PZVector* GetColor() const { return m_header.hasColor ? &m_header.color : nullptr; }
     void SetColor(const PZVector& color);

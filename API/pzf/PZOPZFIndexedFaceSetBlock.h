@@ -52,6 +52,8 @@ public:
     int GetNodeBlockID() const { return m_header.nodeBlockID; }
     void SetNodeBlockID(int id) { m_header.nodeBlockID = id; }
     PZubyte GetMapNodeIDs() const { return m_header.mapping; }
+    // Once read: whether the kept node references are node IDs (else 0-based node positions).
+    bool ReferencesAreNodeIDs() const { return m_keptMapping == PZF_MAP_NODE_IDS; }
     void SetMapNodeIDs(PZubyte mapping) { m_header.mapping = mapping; }
     const PZVector* GetColor() const { return m_header.hasColor ? &m_header.color : nullptr; }
     void SetColor(const PZVector& color);

@@ -23,7 +23,10 @@ TEST(DataInterfaceDirectory, FirstCapablePrototypeWinsAndTypesStayUnique)
 {
     PZDataManager manager(nullptr);
     PZDataInterfaceDirectory& directory = *manager.GetInterfaceDirectory();
-    EXPECT_EQ(directory.GetNumInterfaces(), 0);   // no built-in reader kind yet
+    // The PZF reader is built in (kind 1); the rest of the test works with readers of its own.
+    ASSERT_EQ(directory.GetNumInterfaces(), 1);
+    EXPECT_EQ(directory.FindInterface(1)->GetFileTypeInfo().typeName.Compare("PZF"), 0);
+    directory.RemoveAllInterfaces();
 
     ASSERT_TRUE(directory.AddInterface(new FakeReader(7, ".pzf")));
     ASSERT_TRUE(directory.AddInterface(new FakeReader(3, "f")));
