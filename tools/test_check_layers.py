@@ -40,7 +40,7 @@ CASES = [
     ("API/core/PZOBox.cpp", "#include <GL/gl.h>", None),                         # library header
     ("API/core/PZOBox.cpp", '#include "render/NotThere.h"', None),               # names no file
     ("API/core/PZOBox.cpp", '// #include "render/PZODrawContext.h"', None),      # commented out
-    ("postprocessor/access/Reader.cpp", '#include "access/YarroCase.h"',
+    ("postprocessor/access/Reader.cpp", '#include "results/YarroCase.h"',
      ("postprocessor/access", "postprocessor/results")),
     ("postprocessor/results/Loader.cpp", '#include "access/YarroModel.h"', None),
     ("postprocessor/results/Loader.cpp", '#include "render/PZODrawContext.h"', None),

@@ -493,11 +493,15 @@ TEST_F(DamagedFilesTest, FuzzSeedsEndInSuccessOrAnError)
             PZFParser parser(&instance, entry.path().c_str());
             parser.SetFastParse(!strict);
             if (!parser.ParseFile(nullptr))
+            {
                 EXPECT_TRUE(parser.HasError());
+            }
             for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
             {
                 if (!block->ReadBlock())
+                {
                     EXPECT_TRUE(block->HasError());
+                }
                 block->FreeBlock();
             }
         }

@@ -500,7 +500,9 @@ TEST_F(PZFxAccessTest, FailedClosesLeaveTheOldFileWhole)
             PZFxAccess archive;
             ASSERT_TRUE(archive.Open(PZString(Path("old.pzfx").c_str()), mode));
             if (mode == 2)
+            {
                 ASSERT_TRUE(Write(archive, true, nullptr));
+            }
             archive.SetCreateDigitalSignature(true);
             const std::string big(200000, 'b');
             ASSERT_TRUE(archive.WriteDataRaw(PZString("Database001\\big.dat"), big.data(), int(big.size()), false));
