@@ -253,3 +253,49 @@ TEST_F(ViewWidget, MovesNavigateOnlyWhilePressed)
     Release(widget, QPoint(150, 120), Qt::RightButton);
     EXPECT_FALSE(SameMatrix(handler->GetNavigationMatrix(), before));
 }
+
+// On a real X11 window: the widget's context is an EGL window surface on its native window, the
+// toolkit's paint reaches the library, and a mouse drag turns the camera.
+TEST(ViewerWindow, ViewWidgetDrawsAndNavigatesOnAnX11Window)
+{
+    if (!UseX11Platform())
+    {
+        if (DisplayRequired())
+            FAIL() << "no X display";
+        GTEST_SKIP() << "no X display";
+    }
+    TestArguments arguments;
+    PZQApplication app(arguments.argc, arguments.argv);
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(app.InitAPI());
+    {
+        PZQAPIViewWidget widget(true);
+        widget.resize(200, 150);
+        widget.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_NE(widget.GetRenderContext(), nullptr);
+        ASSERT_NE(widget.GetRenderContext()->GetWindow(), nullptr) << "a window surface, not a p-buffer";
+        EXPECT_EQ(widget.GetRenderContext()->GetWindow()->window, static_cast<unsigned long>(widget.winId()));
+
+        BoxView view(61);
+        ASSERT_TRUE(widget.SetView(&view));
+        view.ResetViewpoint(false);
+        const int draws = view.GetDrawCount();
+        widget.update();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return view.GetDrawCount() > draws; }, 5000)) << "paint reached the view";
+        // The library's redraw request comes back as a toolkit paint.
+        const int requested = view.GetDrawCount();
+        view.Redraw(true);
+        EXPECT_GT(view.GetDrawCount(), requested);
+
+        const PZMatrix4 before = view.GetNavigationHandler()->GetNavigationMatrix();
+        QTest::mousePress(&widget, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QMouseEvent move(QEvent::MouseMove, QPointF(90, 60), widget.mapToGlobal(QPointF(90, 60)), Qt::NoButton,
+                         Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &move);
+        QTest::mouseRelease(&widget, Qt::RightButton, Qt::NoModifier, QPoint(90, 60));
+        EXPECT_FALSE(SameMatrix(view.GetNavigationHandler()->GetNavigationMatrix(), before));
+        widget.SetView(nullptr);
+    }
+    app.ExitAPI();
+}
