@@ -91,7 +91,9 @@ TEST_F(Viewports, CodesGiveWidgetsNamesAndArrangement)
             ASSERT_NE(widget, nullptr) << c.code << " index " << i;
             EXPECT_EQ(widget->objectName(), QString("pAPIViewWidgets%1").arg(i));
             if (c.code > 1)
+            {
                 EXPECT_EQ(viewports.GetWidgetContainer(i)->objectName(), QString("pVPWidgetContainer%1").arg(i));
+            }
             EXPECT_EQ(Cell(viewports, widget), c.cells[i]) << c.code << " index " << i;
             EXPECT_EQ(widget->GetView()->GetViewID(), 10 + i) << "views in the manager's order";
         }
@@ -102,7 +104,9 @@ TEST_F(Viewports, CodesGiveWidgetsNamesAndArrangement)
         EXPECT_EQ(viewports.findChild<QSplitter*>("m_pSplitterSub1") != nullptr, sub1);
         EXPECT_EQ(viewports.findChild<QSplitter*>("m_pSplitterSub2") != nullptr, sub2);
         if (split)
+        {
             EXPECT_EQ(viewports.GetMainSplitter()->orientation(), orientation == 1 ? Qt::Horizontal : Qt::Vertical);
+        }
     }
     EXPECT_FALSE(PZQViewports::DecodeLayoutCode(10, nullptr, nullptr, nullptr, nullptr));
     viewports.SetLayout(10, Manager(), false);
