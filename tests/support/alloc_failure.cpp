@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <new>
 
-// Under the address sanitizer the sanitizer owns the heap: blocks must come from its allocator
+// Under the address or thread sanitizer the sanitizer owns the heap: blocks must come from its allocator
 // (reached through its interceptors) or it reports frees of memory it never handed out, and
 // operator new goes to it directly instead of through malloc, so new and delete are routed
 // through malloc and free here to fail alike.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HESKO_ALLOC_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define HESKO_ALLOC_SANITIZED 1
 #endif
 #endif
