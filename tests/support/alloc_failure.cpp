@@ -15,6 +15,14 @@
 #endif
 #endif
 
+// The thread sanitizer's run time allocates before it is ready to see instrumented code: the
+// replacements stay uninstrumented.
+#if defined(__SANITIZE_THREAD__)
+#define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("thread")))
+#else
+#define HESKO_NOT_INSTRUMENTED
+#endif
+
 extern "C" {
 void free(void* block);
 #ifdef HESKO_ALLOC_SANITIZED
@@ -39,7 +47,7 @@ namespace
 int t_countdown = 0;
 unsigned long t_minimumBytes = 0;
 
-bool ShouldFail(size_t bytes)
+HESKO_NOT_INSTRUMENTED bool ShouldFail(size_t bytes)
 {
     if (t_minimumBytes && bytes >= t_minimumBytes)
         return true;
@@ -56,15 +64,15 @@ void DisarmAllocationFailure()
 }
 
 extern "C" {
-void* malloc(size_t size)
+HESKO_NOT_INSTRUMENTED void* malloc(size_t size)
 {
     return ShouldFail(size) ? nullptr : HESKO_REAL_MALLOC(size);
 }
-void* calloc(size_t count, size_t size)
+HESKO_NOT_INSTRUMENTED void* calloc(size_t count, size_t size)
 {
     return ShouldFail(count * size) ? nullptr : HESKO_REAL_CALLOC(count, size);
 }
-void* realloc(void* block, size_t size)
+HESKO_NOT_INSTRUMENTED void* realloc(void* block, size_t size)
 {
     return ShouldFail(size) ? nullptr : HESKO_REAL_REALLOC(block, size);
 }
