@@ -11,6 +11,8 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <new>
 
 namespace
@@ -75,6 +77,24 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body)
         return true;
     }
     std::atomic<bool> ok{true};
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot see the hand-overs inside oneTBB's (uninstrumented) scheduler
+    // and would report them all; under it the same chunks run on plain threads started here, so
+    // that what it checks is the sharing of the loops' own data.
+    std::atomic<int> nextChunk{0};
+    const auto work = [&] {
+        for (int c = nextChunk++; c < chunks && ok.load(); c = nextChunk++)
+            if (!run(c))
+                ok.store(false);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, chunks); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return ok.load();
+#endif
     try
     {
         Arena(threads).execute([&] {
