@@ -1026,14 +1026,18 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     });
     timer.PrintLap("Hashing", true);
 
-    // A few dozen partitions per task, sharing its work arrays: one allocation per task.
-    ok = ok && PZParallelChunks(partitions, std::max(partitions / 64, 1), [&](int, int firstPartition, int endPartition) {
-        const size_t bucketsPerPartition = size_t(1) << shift;
-        std::unique_ptr<int[]> bucketEnd(new (std::nothrow) int[bucketsPerPartition + 1]);
-        std::unique_ptr<uint32_t[]> sorted(new (std::nothrow) uint32_t[size_t(longest)]);
+    // At most 64 tasks of consecutive partitions; their work arrays are one block, allocated
+    // once (allocations per task would map and unmap memory in every thread).
+    const int partitionGrain = std::max(partitions / 64, 1);
+    const size_t bucketsPerPartition = size_t(1) << shift;
+    const size_t workPerTask = bucketsPerPartition + 1 + size_t(longest);
+    int* work = ok ? static_cast<int*>(AllocateTable(sizeof(int) * workPerTask *
+                                                     size_t(PZChunkCount(partitions, partitionGrain))))
+                   : nullptr;
+    ok = ok && work && PZParallelChunks(partitions, partitionGrain, [&](int task, int firstPartition, int endPartition) {
+        int* bucketEnd = work + size_t(task) * workPerTask;
+        uint32_t* sorted = reinterpret_cast<uint32_t*>(bucketEnd + bucketsPerPartition + 1);
         PZOArray<ChainMember> scratch;
-        if (!bucketEnd || !sorted)
-            return false;
         const auto entryOf = [&](uint32_t entry) -> int& {
             return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
         };
@@ -1042,7 +1046,7 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
             const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
             const int firstBucket = p << shift;
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
-            std::memset(bucketEnd.get(), 0, sizeof(int) * (size_t(localBuckets) + 1));
+            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
             const uint32_t* gathered = chains + lo;
             for (int k = 0; k < length; ++k)
                 ++bucketEnd[size_t(entryOf(gathered[k]) - firstBucket)];
@@ -1060,12 +1064,13 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
             {
                 const int chainLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
                 if (chainLength > 1 &&
-                    !MatchChain(*this, sorted.get() + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
+                    !MatchChain(*this, sorted + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
                     return false;
             }
         }
         return true;
     });
+    PZFree(work);
     PZFree(chains);
     if (!ok)
     {
