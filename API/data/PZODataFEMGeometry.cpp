@@ -4,6 +4,7 @@
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOHash.h"
+#include "core/PZOLibrarySwitches.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOParallel.h"
 #include "core/PZOPlane.h"
@@ -1026,9 +1027,11 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     });
     timer.PrintLap("Hashing", true);
 
-    // At most 64 tasks of consecutive partitions; their work arrays are one block, allocated
-    // once (allocations per task would map and unmap memory in every thread).
-    const int partitionGrain = std::max(partitions / 64, 1);
+    // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
+    // block, allocated once (allocations per task would map and unmap memory in every thread).
+    // How partitions are grouped into tasks does not change the result.
+    const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
+    const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
     const size_t workPerTask = bucketsPerPartition + 1 + size_t(longest);
     int* work = ok ? static_cast<int*>(AllocateTable(sizeof(int) * workPerTask *
