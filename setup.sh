@@ -16,6 +16,8 @@ PACKAGES=(
   # libraries the library and the programs link
   zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  # the library's parallel loops
+  libtbb-dev
   # OpenGL 1.x through EGL on Mesa (llvmpipe when there is no GPU)
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # the programs' windows, the 3D mouse, tests under a virtual display, XML checks

@@ -6,10 +6,15 @@
 // Counters: baseline_ms, ratio (CreateIFS / baseline), the raw arrays (connectivity and starts),
 // the neighbour arrays and the neighbour search's transient peak (resident high-water mark above
 // what the arrays hold), each against the raw arrays, and the longest bucket chain.
+// BM_ParallelOuterSurface/threads:N: the same CreateIFS (neighbours afresh) on the serial path
+// (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
+// parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
+// must be equal.
 // BM_PointSearch: FindElementsAtPoints for 10,000 points inside the block beside one plain pass
 // over all element boxes, both timed in the same iteration; ratio as above.
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
+#include "core/PZOLibrarySwitches.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
@@ -154,6 +159,39 @@ void BM_OuterSurface(benchmark::State& state)
     state.counters["longest_chain"] = LongestBucketChain(*grid.elements);
 }
 
+void BM_ParallelOuterSurface(benchmark::State& state)
+{
+    HexGrid& grid = TheGrid();
+    const int defaultThreads = PZAPIGetNumThreads();
+    const auto build = [&](int threads, PZPartIFS& ifs) {
+        PZAPISetNumThreads(threads);
+        grid.elements->FreeNeighbourInformation();
+        const auto start = std::chrono::steady_clock::now();
+        if (!grid.elements->CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false))
+            state.SkipWithError("CreateIFS failed");
+        return Milliseconds(start);
+    };
+    double serialMs = 0, parallelMs = 0;
+    for (auto _ : state)
+    {
+        PZPartIFS serial, parallel;
+        serialMs += build(1, serial);
+        parallelMs += build(int(state.range(0)), parallel);
+        state.PauseTiming();
+        const PZIntArray& a = serial.GetConnects();
+        const PZIntArray& b = parallel.GetConnects();
+        if (a.GetCount() != b.GetCount() ||
+            std::memcmp(a.GetData(), b.GetData(), sizeof(int) * size_t(a.GetCount())) != 0)
+            state.SkipWithError("the parallel face set differs from the serial one");
+        state.ResumeTiming();
+    }
+    PZAPISetNumThreads(defaultThreads);
+    const double runs = double(state.iterations());
+    state.counters["serial_ms"] = serialMs / runs;
+    state.counters["parallel_ms"] = parallelMs / runs;
+    state.counters["speedup"] = serialMs / parallelMs;
+}
+
 void BM_PointSearch(benchmark::State& state)
 {
     HexGrid& grid = TheGrid();
@@ -205,4 +243,5 @@ void BM_PointSearch(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OuterSurface)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParallelOuterSurface)->ArgName("threads")->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PointSearch)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,12 +10,17 @@
 // memory from wait4. Beside it, in the same run, the reference pipeline of the anchors folder
 // (../shared/anchors, or $HESKO_ANCHORS_DIR) under /usr/bin/time -v on a virtual display, when
 // python3-vtk9 and xvfb are installed; without them our side runs alone and says so.
-// Each side runs three times in turn; each figure is the best of the three.
+// Each side runs three times in turn; each figure is the best of the three. The whole comparison
+// runs twice: on all cores, and with both sides pinned to two cores (this process's affinity
+// mask, inherited by each child and by the reference's interpreter, narrowed around the spawn);
+// the library's thread count follows the mask it is started with.
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
 // the goals: read (goal <= 0.5), surface (<= 0.5; ours includes the fringe and the legend),
-// render_png (<= 0.5), whole wall time (<= 0.4) and peak memory (<= 0.5).
+// render_png (<= 0.5), whole wall time (<= 0.35) and peak memory (<= 0.35).
 // The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
 // the background), untimed.
+// load_1min is the machine's load average when the comparison started: other work on the machine
+// slows both sides, but not alike.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -55,6 +60,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -367,24 +373,68 @@ void Best(Steps& best, const std::string& key, double value)
         best[key] = value;
 }
 
+// Narrows this process's affinity mask to its first `cores` processors while it lives (0: the
+// mask stays whole); children spawned meanwhile inherit the narrowed mask.
+class PinnedCores
+{
+public:
+    explicit PinnedCores(int cores)
+    {
+        CPU_ZERO(&m_saved);
+        if (cores <= 0 || sched_getaffinity(0, sizeof(m_saved), &m_saved) != 0)
+            return;
+        cpu_set_t narrowed;
+        CPU_ZERO(&narrowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &m_saved))
+                CPU_SET(cpu, &narrowed), ++taken;
+        m_pinned = sched_setaffinity(0, sizeof(narrowed), &narrowed) == 0;
+    }
+    ~PinnedCores()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof(m_saved), &m_saved);
+    }
+    PinnedCores(const PinnedCores&) = delete;
+    PinnedCores& operator=(const PinnedCores&) = delete;
+    bool Pinned() const { return m_pinned; }
+
+private:
+    cpu_set_t m_saved;
+    bool m_pinned = false;
+};
+
+double LoadAverage()
+{
+    double load = -1;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
 void BM_WholeRoad(benchmark::State& state)
 {
+    const int cores = int(state.range(0));
     if (Folder().path.empty())
         return state.SkipWithError("no temporary folder");
     const std::string pzf = Folder().File("grid100.pzf"), vtu = Folder().File("grid100.vtu");
-    // Written by a process of its own: wait4 counts the memory a child held before its exec
-    // into its peak, so this process must never grow large before it starts our side.
-    if (!Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok)
+    // Written once, by a process of its own: wait4 counts the memory a child held before its
+    // exec into its peak, so this process must never grow large before it starts our side.
+    static const bool gridWritten = Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok;
+    if (!gridWritten)
         return state.SkipWithError("the grid file was not written");
-    std::string why;
-    bool reference = ReferenceAvailable(&why);
-    if (reference &&
-        !Spawn({"/usr/bin/python3", AnchorsFolder() + "/make_grid_vtu.py", std::to_string(kSide), vtu},
+    static std::string why;
+    static const bool reference =
+        ReferenceAvailable(&why) &&
+        (Spawn({"/usr/bin/python3", AnchorsFolder() + "/make_grid_vtu.py", std::to_string(kSide), vtu},
                Folder().File("vtu.txt"))
-             .ok)
-        reference = false, why = "make_grid_vtu.py failed";
+             .ok ||
+         (why = "make_grid_vtu.py failed", false));
     if (!reference)
         std::fprintf(stderr, "whole road: the reference does not run (%s); our side runs alone\n", why.c_str());
+    state.counters["load_1min"] = LoadAverage();
+    const PinnedCores pinned(cores);
+    if (cores > 0 && !pinned.Pinned())
+        return state.SkipWithError("the processes cannot be pinned to fewer cores");
 
     Steps ours, ref;
     bool checked = false;
@@ -434,14 +484,15 @@ void BM_WholeRoad(benchmark::State& state)
         ratio("read_ratio", "read_s", "read_s");              // goal <= 0.5
         ratio("surface_ratio", "surface_s", "surface_s");     // goal <= 0.5
         ratio("render_png_ratio", "render_png_s", "render_png_s"); // goal <= 0.5
-        ratio("wall_ratio", "wall_s", "wall_s");              // goal <= 0.4
-        ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.5
-        state.SetLabel("goals: read, surface, render_png <= 0.5; wall <= 0.4; peak <= 0.5");
+        ratio("wall_ratio", "wall_s", "wall_s");              // goal <= 0.35
+        ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.35
+        state.SetLabel("goals: read, surface, render_png <= 0.5; wall, peak <= 0.35");
     }
     else
         state.SetLabel("our side alone: the reference does not run here");
 }
-BENCHMARK(BM_WholeRoad)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// cores 0: every core; 2: both sides pinned to two.
+BENCHMARK(BM_WholeRoad)->ArgName("cores")->Arg(0)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

@@ -76,6 +76,10 @@ public:
                : mapping == PZ_INTERSECT_PER_ELEMENT_NODE ? connectIndex
                                                           : -1;
     }
+    static bool MapsValues(int mapping)
+    {
+        return mapping >= PZ_INTERSECT_PER_NODE && mapping <= PZ_INTERSECT_PER_ELEMENT_NODE;
+    }
     // A denominator too small to divide by keeps its sign at magnitude 1e-30 (zero becomes
     // +1e-30), so t keeps the side the edge's ends are on.
     static float SafeDenominator(float den)
@@ -91,13 +95,16 @@ protected:
     bool IsAboveChecked(int node, int value, int contour) const { return IsAbove(node, value, contour); }
     // Inline, so the classification of a final subclass checks each corner without a call. One
     // unsigned comparison per index covers both ends of its range.
+    // A mapping other than 1-3 gives no values: its index is not checked, and the values
+    // interpolated at the surface are undefined.
     bool CheckBaseIndices(int node, int value, int contour) const
     {
         if (!m_nodes || unsigned(node) >= unsigned(m_nodes->GetCount()))
             return false;
-        if (m_fringeValues && unsigned(value) >= unsigned(m_fringeValues->GetCount()))
+        if (m_fringeValues && MapsValues(m_fringeMapping) && unsigned(value) >= unsigned(m_fringeValues->GetCount()))
             return false;
-        if (m_contourValues && unsigned(contour) >= unsigned(m_contourValues->GetCount()))
+        if (m_contourValues && MapsValues(m_contourMapping) &&
+            unsigned(contour) >= unsigned(m_contourValues->GetCount()))
             return false;
         return !m_vectorValues || node < m_vectorValues->GetCount();
     }

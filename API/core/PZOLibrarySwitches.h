@@ -6,6 +6,13 @@
 bool PZAllocationCheckEnabled();
 void PZSetAllocationCheck(bool enabled);
 
-// Whether library operations run their parallel variants; they never do in this build, so
-// every operation takes its serial loop.
+// Whether the operations that have a parallel variant in the original design (the frame
+// generator, display parts, result computations, the float index sort) run it; they never do,
+// so each takes its serial loop. The loops of PZOParallel.h follow the thread count below.
 bool PZAPIUsesTBB();
+
+// The number of threads the library's parallel loops (PZOParallel.h) may use: at start, every
+// core this process may run on (its affinity mask); 1 runs every loop serially on the calling
+// thread. A value below 1 is refused (false) and the current one kept.
+int PZAPIGetNumThreads();
+bool PZAPISetNumThreads(int threads);

@@ -243,11 +243,12 @@ void PZPartitionerPlanes::OffsetPlanes(float distance)
 }
 
 bool PZPartitionerPlanes::SetFrustum(float left, float bottom, float right, float top, float nearDistance,
-                                     float farDistance, const PZMatrix4& modelView)
+                                     float farDistance, const PZMatrix4& modelView, bool orthographic)
 {
-    if (nearDistance == 0.0f)
+    if (nearDistance == 0.0f && !orthographic)
         return false;
-    const float s = farDistance / nearDistance;
+    // The far rectangle is the near one scaled by far / near, or the same rectangle for a box.
+    const float s = orthographic ? 1.0f : farDistance / nearDistance;
     const PZVector nlb(left, bottom, -nearDistance), nrb(right, bottom, -nearDistance);
     const PZVector nlt(left, top, -nearDistance), nrt(right, top, -nearDistance);
     const PZVector flb(left * s, bottom * s, -farDistance), frb(right * s, bottom * s, -farDistance);

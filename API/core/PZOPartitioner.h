@@ -3,8 +3,8 @@
 // A plane partitioner tests items against its planes; each plane keeps the sides its flags name
 // (positive, on/straddling, negative) and may be mandatory (a mandatory plane that rejects an
 // item rejects it for the partitioner). An item is inside once the required number of planes
-// (all by default) keep it. SetFrustum builds the six inward planes of a perspective view in
-// model coordinates, for culling. A cone partitioner keeps what lies inside, on or outside a
+// (all by default) keep it. SetFrustum builds the six inward planes of a perspective view (or the
+// box of an orthographic one) in model coordinates, for culling. A cone partitioner keeps what lies inside, on or outside a
 // cone. Planes are a x + b y + c z + d = 0 with the positive side where the value is > 0.
 // Cost: a point test is one evaluation per plane; point sets and polygons are linear in their
 // points times the planes; ClipSegment is quadratic in the planes. No heap use except the
@@ -94,8 +94,10 @@ public:
 
     // The view frustum: extents at the near plane, near and far distances, the model-view
     // matrix; false (nothing added) for near = 0.
+    // Orthographic: the box of the rectangle from near to far (side planes parallel to the view
+    // direction; near may then be 0 or negative).
     bool SetFrustum(float left, float bottom, float right, float top, float nearDistance, float farDistance,
-                    const PZMatrix4& modelView);
+                    const PZMatrix4& modelView, bool orthographic = false);
     // Moves every plane by distance against its normal.
     void OffsetPlanes(float distance);
     // False when the box lies wholly on the negative side of a plane.

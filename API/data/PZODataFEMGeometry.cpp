@@ -4,7 +4,9 @@
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOHash.h"
+#include "core/PZOLibrarySwitches.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOParallel.h"
 #include "core/PZOPlane.h"
 #include "core/PZOTemplateArray.h"
 #include "core/PZOTrace.h"
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace
@@ -128,6 +131,35 @@ bool MatchChain(const PZDataFEMElements& elements, const uint32_t* chain, int le
             neighbours[starts[members[c].element] + members[c].local] = members[c].partner;
     return true;
 }
+
+// Elements per chunk of the parallel loops over elements.
+constexpr int kElementGrain = 16384;
+
+// One sum per chunk of a parallel loop, accumulated in chunk order: Before(c) is then the sum
+// of the chunks ahead of c, whatever order the chunks ran in.
+class ChunkSums
+{
+public:
+    bool Allocate(int chunks)
+    {
+        m_sums.reset(new (std::nothrow) long long[size_t(chunks) + 1]());
+        m_chunks = chunks;
+        return m_sums != nullptr;
+    }
+    void Set(int chunk, long long sum) { m_sums[size_t(chunk) + 1] = sum; }
+    // Turns the sums into running totals; returns the grand total.
+    long long Accumulate()
+    {
+        for (int c = 0; c < m_chunks; ++c)
+            m_sums[size_t(c) + 1] += m_sums[size_t(c)];
+        return m_sums[size_t(m_chunks)];
+    }
+    long long Before(int chunk) const { return m_sums[size_t(chunk)]; }
+
+private:
+    std::unique_ptr<long long[]> m_sums;
+    int m_chunks = 0;
+};
 
 // Trilinear weights of the eight corners of the natural hexahedron at (r, s, t).
 void HexWeights(const PZVector& n, float w[8])
@@ -847,9 +879,29 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
         return PZDebugError(kFunction, kFile, __LINE__, "%s", ~reason);
     PZTraceTimer timer("FEMElements::CompNeighbourInfo");
     const int count = GetNumElements();
-    long long total = 0;
-    for (int i = 0; i < count; ++i)
-        total += Info(GetElementType(i)).numSurfaces;
+    // Surfaces and hashed (volume) surfaces per chunk of elements, then summed in chunk order:
+    // every element's first surface is known before any surface is written.
+    const int chunks = PZChunkCount(count, kElementGrain);
+    ChunkSums surfaceSums, hashedSums;
+    if (!surfaceSums.Allocate(chunks) || !hashedSums.Allocate(chunks))
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        long long surfaces = 0, hashed = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementTypeInfo& info = Info(GetElementType(i));
+            surfaces += info.numSurfaces;
+            if (info.isVolume)
+                hashed += info.numSurfaces;
+        }
+        surfaceSums.Set(c, surfaces);
+        hashedSums.Set(c, hashed);
+        return true;
+    });
+    if (!counted)
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    const long long total = surfaceSums.Accumulate();
+    const long long hashed = hashedSums.Accumulate();
     if (total > INT_MAX || count > kMaxChainElements)
         return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
     m_neighbours = new (std::nothrow) PZIntArray();
@@ -873,78 +925,157 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     }
     m_neighbours->SetDataPtr(neighbours, surfaces);
     m_neighbourStarts->SetDataPtr(starts, count);
-    int next = 0, hashed = 0;
-    for (int i = 0; i < count; ++i)
+    const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        int next = int(surfaceSums.Before(c));
+        for (int i = begin; i < end; ++i)
+        {
+            const int n = Info(GetElementType(i)).numSurfaces;
+            starts[i] = n > 0 ? next : -1;
+            next += n;
+        }
+        return true;
+    });
+    if (!started)
     {
-        const PZElementTypeInfo& info = Info(GetElementType(i));
-        starts[i] = info.numSurfaces > 0 ? next : -1;
-        next += info.numSurfaces;
-        if (info.isVolume)
-            hashed += info.numSurfaces;
-    }
-    timer.PrintLap("Done creating array", true);
-
-    // Flat buckets: count per bucket, then place each surface from its bucket's end downwards,
-    // which lists every chain latest addition first, as a chained hash would.
-    const int buckets = std::max(surfaces / 2, 1);
-    int* bucketStart = static_cast<int*>(AllocateTable(sizeof(int) * (size_t(buckets) + 1)));
-    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1))));
-    PZOArray<ChainMember> scratch;
-    if (!bucketStart || !chains || !scratch.SetSize(64))
-    {
-        PZFree(bucketStart);
-        PZFree(chains);
         FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     }
-    std::memset(bucketStart, 0, sizeof(int) * (size_t(buckets) + 1));
-    // First pass: each hashed surface's bucket, parked in its own neighbour entry; the second
-    // pass places it and leaves -1, the answer of every surface that finds no partner.
+
+    // Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
+    // consecutive buckets small enough to sort and match in the cache. First pass, per chunk of
+    // elements: every hashed surface's bucket (parked in its own neighbour entry) and the surfaces
+    // each chunk sends to each partition. Second pass: the
+    // surfaces gathered by partition, chunk after chunk, so in element order. Third pass, per
+    // partition: its surfaces sorted into bucket chains, each placed from its bucket's end
+    // downwards (latest addition first, as a chained hash lists them), the parked entries reset to
+    // -1 (the answer of every surface that finds no partner) and every chain matched. A partition
+    // writes the entries of its own surfaces only, so partitions run side by side without locks,
+    // and the result does not depend on how many threads there are.
+    const int buckets = std::max(surfaces / 2, 1);
+    int shift = 14;   // at most 4096 partitions of at least 16384 buckets
+    while ((buckets >> shift) >= 4096)
+        ++shift;
+    const int partitions = ((buckets - 1) >> shift) + 1;
+    // At most 1024 element chunks, so that the chunk-by-partition table stays small.
+    const int hashGrain = std::max(kElementGrain, count / 1024 + 1);
+    const int hashChunks = PZChunkCount(count, hashGrain);
+    std::unique_ptr<int[]> cursors(new (std::nothrow) int[size_t(hashChunks) * size_t(partitions)]());
+    std::unique_ptr<int[]> partitionStart(new (std::nothrow) int[size_t(partitions) + 1]);
+    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1LL))));
+    const auto fail = [&] {
+        PZFree(chains);
+        FreeNeighbourInformation();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    };
+    if (!cursors || !partitionStart || !chains)
+        return fail();
+    timer.PrintLap("Done creating array", true);
+
     const PZBucketDivisor bucketOf(buckets);
-    next = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const PZElementTypeInfo& info = Info(GetElementType(i));
-        const int* nodes = GetElementNodes(i);
-        for (int s = 0; s < info.numSurfaces; ++s, ++next)
+    bool ok = PZParallelChunks(count, hashGrain, [&](int c, int begin, int end) {
+        int* sent = cursors.get() + size_t(c) * size_t(partitions);
+        for (int i = begin; i < end; ++i)
         {
-            if (!info.isVolume)
+            const PZElementTypeInfo& info = Info(GetElementType(i));
+            const int* nodes = GetElementNodes(i);
+            int next = starts[i];
+            for (int s = 0; s < info.numSurfaces; ++s, ++next)
             {
-                neighbours[next] = -1;
-                continue;
+                if (!info.isVolume)
+                {
+                    neighbours[next] = -1;
+                    continue;
+                }
+                const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
+                neighbours[next] = b;
+                ++sent[b >> shift];
             }
-            const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
-            neighbours[next] = b;
-            ++bucketStart[b];
         }
-    }
-    for (int b = 1; b < buckets; ++b)
-        bucketStart[b] += bucketStart[b - 1];
-    bucketStart[buckets] = hashed;
-    next = 0;
-    for (int i = 0; i < count; ++i)
+        return true;
+    });
+    if (!ok)
+        return fail();
+    // Each chunk's place in each partition.
+    int running = 0, longest = 1;
+    for (int p = 0; p < partitions; ++p)
     {
-        const PZElementTypeInfo& info = Info(GetElementType(i));
-        if (!info.isVolume)
+        if (p > 0)
+            longest = std::max(longest, running - partitionStart[size_t(p) - 1]);
+        partitionStart[size_t(p)] = running;
+        for (int c = 0; c < hashChunks; ++c)
         {
-            next += info.numSurfaces;
-            continue;
-        }
-        for (int s = 0; s < info.numSurfaces; ++s, ++next)
-        {
-            chains[--bucketStart[neighbours[next]]] = MakeChainEntry(i, s);
-            neighbours[next] = -1;
+            int& slot = cursors[size_t(c) * size_t(partitions) + size_t(p)];
+            const int sent = slot;
+            slot = running;
+            running += sent;
         }
     }
+    partitionStart[size_t(partitions)] = running;
+    longest = std::max(longest, running - partitionStart[size_t(partitions) - 1]);
+    ok = PZParallelChunks(count, hashGrain, [&](int c, int begin, int end) {
+        int* cursor = cursors.get() + size_t(c) * size_t(partitions);
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementTypeInfo& info = Info(GetElementType(i));
+            if (!info.isVolume || info.numSurfaces == 0)
+                continue;
+            const int first = starts[i];
+            for (int s = 0; s < info.numSurfaces; ++s)
+                chains[cursor[neighbours[first + s] >> shift]++] = MakeChainEntry(i, s);
+        }
+        return true;
+    });
     timer.PrintLap("Hashing", true);
 
-    bool matched = true;
-    for (int b = 0; b < buckets && matched; ++b)
-        if (bucketStart[b + 1] - bucketStart[b] > 1)
-            matched = MatchChain(*this, chains + bucketStart[b], bucketStart[b + 1] - bucketStart[b], scratch, neighbours, starts);
-    PZFree(bucketStart);
+    // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
+    // block, allocated once (allocations per task would map and unmap memory in every thread).
+    // How partitions are grouped into tasks does not change the result.
+    const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
+    const int partitionGrain = (partitions + tasks - 1) / tasks;
+    const size_t bucketsPerPartition = size_t(1) << shift;
+    const size_t workPerTask = bucketsPerPartition + 1 + size_t(longest);
+    int* work = ok ? static_cast<int*>(AllocateTable(sizeof(int) * workPerTask *
+                                                     size_t(PZChunkCount(partitions, partitionGrain))))
+                   : nullptr;
+    ok = ok && work && PZParallelChunks(partitions, partitionGrain, [&](int task, int firstPartition, int endPartition) {
+        int* bucketEnd = work + size_t(task) * workPerTask;
+        uint32_t* sorted = reinterpret_cast<uint32_t*>(bucketEnd + bucketsPerPartition + 1);
+        PZOArray<ChainMember> scratch;
+        const auto entryOf = [&](uint32_t entry) -> int& {
+            return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
+        };
+        for (int p = firstPartition; p < endPartition; ++p)
+        {
+            const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
+            const int firstBucket = p << shift;
+            const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
+            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
+            const uint32_t* gathered = chains + lo;
+            for (int k = 0; k < length; ++k)
+                ++bucketEnd[size_t(entryOf(gathered[k]) - firstBucket)];
+            for (int b = 1; b < localBuckets; ++b)
+                bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
+            for (int k = 0; k < length; ++k)
+            {
+                int& entry = entryOf(gathered[k]);
+                sorted[size_t(--bucketEnd[size_t(entry - firstBucket)])] = gathered[k];
+                entry = -1;
+            }
+            // bucketEnd[b] is now bucket b's start.
+            bucketEnd[size_t(localBuckets)] = length;
+            for (int b = 0; b < localBuckets; ++b)
+            {
+                const int chainLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
+                if (chainLength > 1 &&
+                    !MatchChain(*this, sorted + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
+                    return false;
+            }
+        }
+        return true;
+    });
+    PZFree(work);
     PZFree(chains);
-    if (!matched)
+    if (!ok)
     {
         FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
@@ -1026,69 +1157,104 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
             PZGetElementSurfacePolygonCounts(type, s, tableCounts[type][s][0], tableCounts[type][s][1], corner);
 
     // The counting pass notes which surfaces each element shows (bit s; bit 0 for an element
-    // without surfaces that takes part), so the filling pass does not ask again.
+    // without surfaces that takes part), so the filling pass does not ask again, and sums the
+    // polygons and nodes of each chunk of elements: the filling pass then writes every chunk at
+    // its own place, in element order whatever the thread count.
     PZUbyteArray shown;
-    if (!shown.Alloc(count, -1, true))
+    const int chunks = PZChunkCount(count, kElementGrain);
+    ChunkSums polygonSums, nodeSums;
+    if (!shown.Alloc(count, -1, true) || !polygonSums.Allocate(chunks) || !nodeSums.Allocate(chunks))
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    long long polygons = 0, polygonNodes = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        PZubyte bits = 0;
-        if (takesPart(i))
+    const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        long long polygons = 0, polygonNodes = 0;
+        for (int i = begin; i < end; ++i)
         {
-            const PZElementType type = GetElementType(i);
-            const PZElementTypeInfo& info = Info(type);
-            if (info.numSurfaces == 0)
+            PZubyte bits = 0;
+            if (takesPart(i))
             {
-                polygons += info.numPolygons;
-                polygonNodes += info.numPolygonNodes;
-                bits = 1;
+                const PZElementType type = GetElementType(i);
+                const PZElementTypeInfo& info = Info(type);
+                if (info.numSurfaces == 0)
+                {
+                    PZForEachElementPolygon(type, -1, corner, [&](const PZubyte*, int nodes, int) {
+                        ++polygons;
+                        polygonNodes += nodes;
+                        return true;
+                    });
+                    bits = 1;
+                }
+                for (int s = 0; s < info.numSurfaces; ++s)
+                {
+                    if (!wanted(i, s))
+                        continue;
+                    bits |= PZubyte(1u << s);
+                    polygons += tableCounts[type][s][0];
+                    polygonNodes += tableCounts[type][s][1];
+                }
             }
-            for (int s = 0; s < info.numSurfaces; ++s)
-            {
-                if (!wanted(i, s))
-                    continue;
-                bits |= PZubyte(1u << s);
-                polygons += tableCounts[type][s][0];
-                polygonNodes += tableCounts[type][s][1];
-            }
+            shown[i] = bits;
         }
-        shown[i] = bits;
-    }
+        polygonSums.Set(c, polygons);
+        nodeSums.Set(c, polygonNodes);
+        return true;
+    });
+    if (!counted)
+        return PZ_FEM_ALLOC_ERROR(kFunction);
+    const long long polygons = polygonSums.Accumulate();
+    const long long polygonNodes = nodeSums.Accumulate();
     if (polygons == 0 || polygonNodes == 0)
         return true;
     if (polygons > INT_MAX || polygonNodes > INT_MAX ||
         !partIFS->Allocate(int(polygons), int(polygonNodes), true, count, true, false, false))
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    PZIFS* ifs = partIFS->GetIFS();
+    const int firstPolygon = ifs->GetNumPolygons(), firstNode = ifs->GetNumConnects();
+    if (!ifs->ExtendForPlacedPolygons(int(polygons), int(polygonNodes)))
+    {
+        partIFS->Clear();
+        return PZDebugError(kFunction, kFile, __LINE__, "The face set has no room for the outer surface.");
+    }
 
     PZubyte* flags = partIFS->GetElementFlags();
-    for (int i = 0; i < count; ++i)
-    {
-        const int before = partIFS->GetNumPolygons();
-        if (shown[i])
+    const bool filled = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        int polygon = firstPolygon + int(polygonSums.Before(c));
+        int node = firstNode + int(nodeSums.Before(c));
+        for (int i = begin; i < end; ++i)
         {
-            const PZElementType type = GetElementType(i);
-            const PZElementTypeInfo& info = Info(type);
-            const int* nodes = GetElementNodes(i);
-            bool ok = true;
-            if (info.numSurfaces == 0)
-                ok = PZAddElementPolygons(type, nodes, partIFS, i, -1, corner);
-            for (int s = 0; s < info.numSurfaces && ok; ++s)
-                if (shown[i] & (1u << s))
-                    ok = PZAddElementPolygons(type, nodes, partIFS, i, s, corner);
-            if (!ok)
+            const int before = polygon;
+            if (shown[i])
             {
-                partIFS->Clear();
-                return false;
+                const PZElementType type = GetElementType(i);
+                const PZElementTypeInfo& info = Info(type);
+                const int* nodes = GetElementNodes(i);
+                const auto place = [&](const PZubyte* local, int n, int face) {
+                    ifs->PlaceElementFacePolygon(polygon++, node, nodes, local, n, i, face);
+                    node += n;
+                    return true;
+                };
+                if (info.numSurfaces == 0)
+                    PZForEachElementPolygon(type, -1, corner, place);
+                for (int s = 0; s < info.numSurfaces; ++s)
+                    if (shown[i] & (1u << s))
+                        PZForEachElementPolygon(type, s, corner, place);
             }
+            PZubyte flag = polygon == before ? 1 : 0;
+            if (visibility && visibility[i])
+                flag |= 2;
+            if (filter)
+                flag |= filter[i];
+            flags[i] = flag;
         }
-        PZubyte flag = partIFS->GetNumPolygons() == before ? 1 : 0;
-        if (visibility && visibility[i])
-            flag |= 2;
-        if (filter)
-            flag |= filter[i];
-        flags[i] = flag;
+        // Every chunk must end where the next one starts, or the counts and the polygons differ.
+        return polygon == firstPolygon + int(polygonSums.Before(c + 1)) &&
+               node == firstNode + int(nodeSums.Before(c + 1));
+    });
+    if (!filled)
+    {
+        partIFS->Clear();
+        return PZDebugError(kFunction, kFile, __LINE__, "The outer surface could not be filled.");
     }
+    ifs->FinishPlacedPolygons(firstPolygon);
     return true;
 }
 

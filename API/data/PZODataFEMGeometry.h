@@ -9,13 +9,14 @@
 // CreateIFS and the point searches refuse or skip elements that do not fit their node list.
 // Cost at scale (E elements, C node-list entries, S element surfaces):
 //  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E);
-//  - ComputeNeighbourInformation: O(C + S) time in buckets of a flat table (surfaces placed by
-//    bucket in two passes), transient 2 S + 4 H bytes (H hashed surfaces); surfaces whose node sums
-//    collide share a bucket and are compared pairwise, so the cost per bucket is quadratic in its
-//    chain (short for real meshes);
-//  - CreateIFS: the neighbour search, then two linear passes;
-//  - FindElementsAtPoints: the points binned in a grid of about one cell per point, then one pass
-//    over the elements' boxes; transient about 12 bytes per point (grid included).
+//  - ComputeNeighbourInformation: O(C + S) time; hashed surfaces gathered by partitions of
+//    buckets (node sums), each partition sorted into its bucket chains and matched on its own, in
+//    parallel (PZOParallel.h) with the same result on any number of threads; transient 4 H bytes
+//    (H hashed surfaces) plus about 200 kB per running task; surfaces whose node sums collide
+//    share a bucket and are compared pairwise, so the cost per bucket is quadratic in its chain
+//    (short for real meshes);
+//  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
+//    chunk's polygons written at their place);
 // A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.3 s on one thread,
 // bucket chains of up to 12 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
 #pragma once

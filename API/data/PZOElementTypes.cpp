@@ -296,40 +296,11 @@ bool PZComputeElementTypeSurfaceStarts(PZElementType type, PZIntArray& starts)
 bool PZAddElementPolygons(PZElementType type, const int* elementNodes, PZPartIFS* partIFS,
                           int elementIndex, int surface, bool corner)
 {
-    if (!PZIsValidElementType(type) || !partIFS)
+    if (!partIFS)
         return false;
-    if (type == PZ_ELEMENT_TYPE_UNKNOWN)
-        return true;
-    const PZElementTypeInfo& info = PZElementTypeTable[type];
-    if (corner && surface >= 0)
-    {
-        if (surface >= info.numSurfaces)
-            return false;
-        const PZElementSurfaceInfo& face = info.cornerSurfaces[surface];
-        return partIFS->AddElementFacePolygon(elementNodes, face.nodes, face.numNodes, elementIndex,
-                                              PZubyte(surface));
-    }
-    if (corner)
-    {
-        static const PZubyte kBeam3Segment[2] = {0, 2};
-        if (type == 1)
-            return partIFS->AddElementFacePolygon(elementNodes, kBeam3Segment, 2, elementIndex, N);
-        if (info.numPolygons == 0)
-            return true;
-        const PZElementPolygonInfo& first = info.polygons[0];
-        return partIFS->AddElementFacePolygon(elementNodes, first.nodes, first.numNodes, elementIndex,
-                                              first.surface);
-    }
-    for (int p = 0; p < info.numPolygons; ++p)
-    {
-        const PZElementPolygonInfo& polygon = info.polygons[p];
-        if (surface != -1 && polygon.surface != surface)
-            continue;
-        if (!partIFS->AddElementFacePolygon(elementNodes, polygon.nodes, polygon.numNodes,
-                                            elementIndex, polygon.surface))
-            return false;
-    }
-    return true;
+    return PZForEachElementPolygon(type, surface, corner, [&](const PZubyte* local, int count, int face) {
+        return partIFS->AddElementFacePolygon(elementNodes, local, count, elementIndex, face);
+    });
 }
 
 void PZGetNodeNaturalCoordinates(PZElementType type, int localNode, PZVector& out)

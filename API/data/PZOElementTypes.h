@@ -85,6 +85,45 @@ void PZGetElementSurfacePolygonCounts(PZElementType type, int surface, int& numP
                                       int& numPolygonNodes, bool corner);
 // Start of each surface in the concatenated surface node lists; false without surfaces.
 bool PZComputeElementTypeSurfaceStarts(PZElementType type, PZIntArray& starts);
+// Calls add(localNodes, count, face) for each display polygon of one element of the type, in
+// the order the element's face set polygons are made: every polygon of the surface (-1: all);
+// in corner mode the corner surface's one polygon, or for surface -1 the first polygon (the end
+// nodes of a three-node beam). False for an invalid type, a corner surface the type lacks, or
+// as soon as add answers false.
+template <class Add>
+bool PZForEachElementPolygon(PZElementType type, int surface, bool corner, Add&& add)
+{
+    static const PZubyte kBeam3Segment[2] = {0, 2};
+    if (!PZIsValidElementType(type))
+        return false;
+    if (type == PZ_ELEMENT_TYPE_UNKNOWN)
+        return true;
+    const PZElementTypeInfo& info = PZElementTypeTable[type];
+    if (corner && surface >= 0)
+    {
+        if (surface >= info.numSurfaces)
+            return false;
+        const PZElementSurfaceInfo& face = info.cornerSurfaces[surface];
+        return add(face.nodes, int(face.numNodes), surface);
+    }
+    if (corner)
+    {
+        if (type == 1)
+            return add(kBeam3Segment, 2, int(PZ_NO_SURFACE));
+        if (info.numPolygons == 0)
+            return true;
+        return add(info.polygons[0].nodes, int(info.polygons[0].numNodes), int(info.polygons[0].surface));
+    }
+    for (int p = 0; p < info.numPolygons; ++p)
+    {
+        const PZElementPolygonInfo& polygon = info.polygons[p];
+        if ((surface == -1 || polygon.surface == surface) &&
+            !add(polygon.nodes, int(polygon.numNodes), int(polygon.surface)))
+            return false;
+    }
+    return true;
+}
+
 // Adds the display polygons of one element (local nodes mapped through elementNodes) to a part
 // face set sized beforehand; false as soon as one addition fails.
 bool PZAddElementPolygons(PZElementType type, const int* elementNodes, PZPartIFS* partIFS,

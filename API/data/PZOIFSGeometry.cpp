@@ -266,6 +266,38 @@ bool PZIFS::AddElementFacePolygon(const int* elementNodes, const PZubyte* localN
     return true;
 }
 
+bool PZIFS::ExtendForPlacedPolygons(int numPolygons, int numConnects)
+{
+    if (!m_offsets || !m_nodeCounts || numPolygons < 0 || numConnects < 0 ||
+        (long long)m_connects.GetCount() + numConnects > m_connects.GetCapacity())
+        return false;
+    PZArray* perPolygon[4] = {m_offsets, m_nodeCounts, m_elementMap, m_elementFaces};
+    for (PZArray* array : perPolygon)
+        if (array && (array->GetCount() != m_numPolygons ||
+                      (long long)array->GetCount() + numPolygons > array->GetCapacity()))
+            return false;
+    for (PZArray* array : perPolygon)
+        if (array)
+            array->SetCount(array->GetCount() + numPolygons);
+    m_connects.SetCount(m_connects.GetCount() + numConnects);
+    m_numPolygons += numPolygons;
+    ClearNodeCountGroups();
+    return true;
+}
+
+void PZIFS::FinishPlacedPolygons(int first)
+{
+    // As NoteAppended would have said polygon by polygon.
+    if (m_uniformNodeCount < 1 || m_uniformNodeCount > 4)
+        return;
+    for (int i = std::max(first, 0); i < m_numPolygons; ++i)
+        if ((*m_nodeCounts)[i] != m_uniformNodeCount)
+        {
+            m_uniformNodeCount = 255;
+            return;
+        }
+}
+
 bool PZIFS::AddPolygonChecked(bool removeRepeated, bool allowLines, const int* nodes, int count,
                               int elementIndex)
 {

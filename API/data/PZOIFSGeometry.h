@@ -194,6 +194,26 @@ public:
     }
     bool AddElementFacePolygon(const int* elementNodes, const PZubyte* localNodes, int count,
                                int elementIndex, int face);
+    // Writers that know where each polygon goes (several threads, each its own range) first
+    // extend the face set by numPolygons polygons of numConnects nodes in all, within the room
+    // Allocate reserved and in the general layout, then write every polygon of the new range
+    // once with PlaceElementFacePolygon (position i, its nodes from connect position offset),
+    // and end with FinishPlacedPolygons. False, with nothing changed, when room or layout lack.
+    bool ExtendForPlacedPolygons(int numPolygons, int numConnects);
+    void PlaceElementFacePolygon(int i, int offset, const int* elementNodes, const PZubyte* localNodes, int count,
+                                 int elementIndex, int face)
+    {
+        (*m_offsets)[i] = offset;
+        (*m_nodeCounts)[i] = PZubyte(count);
+        if (m_elementMap)
+            (*m_elementMap)[i] = elementIndex < 0 ? -1 : elementIndex;
+        if (m_elementFaces)
+            (*m_elementFaces)[i] = PZubyte(face);
+        int* out = m_connects.GetData() + offset;
+        for (int j = 0; j < count; ++j)
+            out[j] = elementNodes[localNodes[j]];
+    }
+    void FinishPlacedPolygons(int first);
     // The growing counterpart of AddPolygon.
     bool AddGrowPolygon(const int* nodes, int count, int elementIndex);
     bool AddPolygons(const PZPolygon* records, int n);

@@ -180,6 +180,11 @@ private:
     bool GoToEnd(bool last);
     uint32_t GetFrameDelay(int index) const;
     bool CollectStateTimes(std::vector<float>& values) const;
+    // A value from a settings group that the control refuses (the current one stays): a warning
+    // to the program's information handler, reached through the view's frame sets.
+    void WarnRefused(const char* what, int value) const;
+    // Every flipbook picture of the view to be drawn again (when the flipbook is on).
+    void RestartFlipbookPlayback();
 
     PZView* m_view = nullptr;
     bool m_running = false;

@@ -9,8 +9,10 @@
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
 
+#include <climits>
 #include <new>
 
 namespace
@@ -266,6 +268,7 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
     PZIntArray states, models, sets, transformations;
     PZIntPairArray vectors, elements;
     bool refused = false;
+    int modeShapeFrames = m_numModeShapeFrames, interstateFrames = m_numInterstateFrames;
     for (int i = 0; i < group.GetNumProperties(); ++i)
     {
         const PZPropertyValue* value = group.GetProperty(i);
@@ -290,7 +293,7 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
             if (!value->IsReadableAs(PZ_PT_INT) || value->GetInt() < 0 || value->GetInt() > PZGetMaxAnimationFrames())
                 refused = true;
             else
-                (value->GetID() == PZ_PI_FG_NUM_MODE_SHAPE_FRAMES ? m_numModeShapeFrames : m_numInterstateFrames) =
+                (value->GetID() == PZ_PI_FG_NUM_MODE_SHAPE_FRAMES ? modeShapeFrames : interstateFrames) =
                     value->GetInt();
             break;
         case PZ_PI_FG_SET_MODE: SetSetMode(value->GetInt()); break;
@@ -301,6 +304,23 @@ bool PZFrameGenerator::ApplyPropertyGroup(const PZPropertyGroupAPI& group)
         case PZ_PI_FG_MODE_SHAPE_INTERPOLATE_SCL: m_modeShapeScalarInterpolation = value->GetInt(); break;
         default: break;
         }
+    }
+    // The frames the settings would lead to: a run above the limit is refused here already,
+    // with the state list and the frame counts kept.
+    const int stateCount = states.GetCount() ? states.GetCount() : m_stateIDs.GetCount();
+    if (CountFramesOfRun(stateCount, interstateFrames, modeShapeFrames) > PZGetMaxAnimationFrames())
+    {
+        PZInfoHandler::Send(m_frameSet ? m_frameSet->GetInfoHandler() : nullptr, PZInfoHandler::kWarning,
+                            PZString::FromFormat("Frame generator settings: %d states with %d interstate frames are "
+                                                 "more frames than an animation may hold; the current settings are kept.",
+                                                 stateCount, interstateFrames));
+        refused = true;
+        states.SetCount(0);
+    }
+    else
+    {
+        m_numModeShapeFrames = modeShapeFrames;
+        m_numInterstateFrames = interstateFrames;
     }
     // Lists replace the settings only when the group carries them.
     if (states.GetCount())

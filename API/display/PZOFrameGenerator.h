@@ -148,8 +148,11 @@ public:
     bool VerifyLoadReferencedData();
     // Drops every ID the database's metadata does not list.
     bool ValidateIDs();
-    // Frames a run makes: N mode-shape frames, else S + K (S - 1) with K interstate frames.
+    // Frames a run makes: N mode-shape frames, else S + K (S - 1) with K interstate frames;
+    // counted in 64 bits (a run above PZGetMaxAnimationFrames is refused), answered up to INT_MAX.
+    static long long CountFramesOfRun(int states, int interstateFrames, int modeShapeFrames);
     int GetNumFramesOfRun() const;
+    // -1 when the index would not fit an int.
     int GetStateFrameIndex(int statePosition) const;
 
     bool UpdateFrame(PZFrame& frame, int statePosition, PZDataState& state, bool newFrame, bool settingsChanged,

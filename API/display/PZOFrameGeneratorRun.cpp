@@ -18,6 +18,7 @@
 #include "data/PZODataSets.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
+#include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "data/PZOIFSGeometry.h"
@@ -30,6 +31,7 @@
 #include "core/PZOViewManager.h"
 
 #include <array>
+#include <climits>
 #include <cstdarg>
 #include <new>
 #include <vector>
@@ -128,19 +130,26 @@ void PZFrameGenerator::Debug(const char* format, ...) const
 
 // ---- frame counting ----
 
+long long PZFrameGenerator::CountFramesOfRun(int states, int interstateFrames, int modeShapeFrames)
+{
+    if (modeShapeFrames > 0)
+        return modeShapeFrames;
+    if (interstateFrames > 0 && states > 0)
+        return states + (long long)interstateFrames * (states - 1);
+    return states;
+}
+
 int PZFrameGenerator::GetNumFramesOfRun() const
 {
-    const int states = m_stateIDs.GetCount();
-    if (m_numModeShapeFrames > 0)
-        return m_numModeShapeFrames;
-    if (m_numInterstateFrames > 0 && states > 0)
-        return states + m_numInterstateFrames * (states - 1);
-    return states;
+    const long long frames = CountFramesOfRun(m_stateIDs.GetCount(), m_numInterstateFrames, m_numModeShapeFrames);
+    return frames > INT_MAX ? INT_MAX : int(frames);
 }
 
 int PZFrameGenerator::GetStateFrameIndex(int statePosition) const
 {
-    return m_numInterstateFrames > 0 ? statePosition * (m_numInterstateFrames + 1) : statePosition;
+    const long long index =
+        m_numInterstateFrames > 0 ? (long long)statePosition * (m_numInterstateFrames + 1LL) : statePosition;
+    return index > INT_MAX ? -1 : int(index);
 }
 
 // ---- the rebuild test ----
@@ -292,6 +301,9 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
         if (m_numInterstateFrames > 0)
             return SetError(PZ_LOCATION, 1004, "Interstate frames is not possible when doing mode shape animation");
     }
+    // No animation may hold more frames than the limit (the settings may come from a file).
+    if (CountFramesOfRun(m_stateIDs.GetCount(), m_numInterstateFrames, m_numModeShapeFrames) > PZGetMaxAnimationFrames())
+        return SetError(PZ_LOCATION, 1001, "Error creating display model");
     m_frameSet->SetGeneratingDisplayModel(true);
     m_frameSet->IncrementChangeCount();
 
@@ -450,6 +462,8 @@ PZFrame* PZFrameGenerator::StateFrame(int frameIndex, int stateID, bool& isNew)
     }
     if (frame)
         return frame;
+    if (frameIndex < 0 || frameIndex >= m_frameSet->GetNumFrames())
+        return nullptr;
     frame = m_frameSet->CreateFrame();
     if (!frame)
         return nullptr;

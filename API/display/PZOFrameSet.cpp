@@ -235,13 +235,16 @@ bool PZFrameSet::SetNumFrames(int n)
     return m_frames.SetSize(n);
 }
 
-void PZFrameSet::SetFrame(int index, PZFrame* frame)
+bool PZFrameSet::SetFrame(int index, PZFrame* frame)
 {
+    if (index < 0 || index >= m_frames.GetCount())
+        return false;
     if (m_frames[index] != frame)
         delete m_frames[index];
     m_frames[index] = frame;
     if (frame)
         frame->SetFrameSet(this);
+    return true;
 }
 
 int PZFrameSet::FindFrameIndex(int stateID) const

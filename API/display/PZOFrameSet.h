@@ -143,9 +143,11 @@ public:
 
     // --- frames ---
     int GetNumFrames() const { return m_frames.GetCount(); }
-    PZFrame* GetFrame(int index) const { return m_frames[index]; }
+    // Null for an index outside the frames (a frame count from a file may lead there).
+    PZFrame* GetFrame(int index) const { return index >= 0 && index < m_frames.GetCount() ? m_frames[index] : nullptr; }
     bool SetNumFrames(int n);
-    void SetFrame(int index, PZFrame* frame);
+    // False (frame not taken) for an index outside the frames.
+    bool SetFrame(int index, PZFrame* frame);
     int FindFrameIndex(int stateID) const;
 
     // --- part attributes ---

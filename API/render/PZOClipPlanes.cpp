@@ -147,18 +147,15 @@ bool PZClipPlaneManager::GetClipRange(const PZVector& origin, const PZVector& di
         endLimit = FLT_MAX;
     if (computeStart)
         startLimit = FLT_MAX;
-    for (int i = 0; i < m_planes.GetCount(); ++i)
-    {
-        const PZClipPlane* plane = m_planes[i];
-        if (!plane || !plane->IsActive())
-            continue;
+    // Only the planes OpenGL clips with limit the ray: those the walk gives an index.
+    ForEachIndexedPlane([&](const PZClipPlane& plane, int) {
         PZVector normal;
         PZVector nearest;
-        plane->GetPlane().GetNormal(normal);
-        plane->GetPlane().GetPointOnPlane(nearest);
+        plane.GetPlane().GetNormal(normal);
+        plane.GetPlane().GetPointOnPlane(nearest);
         float t = 0.0f;
         if (!PZIntersectLinePlane(normal, nearest, origin, direction, nullptr, &t))
-            continue;
+            return true;
         if (normal.Dot(direction) >= 0.0)
         {
             // The ray enters the kept side here: the farthest entry wins.
@@ -170,6 +167,7 @@ bool PZClipPlaneManager::GetClipRange(const PZVector& origin, const PZVector& di
             // The ray leaves the kept side here: the nearest exit wins.
             endLimit = t;
         }
-    }
+        return true;
+    });
     return true;
 }

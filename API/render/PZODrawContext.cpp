@@ -1087,9 +1087,10 @@ void PZDrawContext::Clear(const PZubyte* rgb)
 
 void PZDrawContext::SetClipPlane(int index, const float* plane)
 {
-    if (index < 0 || index > 5)
-        return;
     PZDrawSeam* seam = PZGetDrawSeam();
+    // Every plane the context has (the clip-plane manager numbers up to the same limit).
+    if (index < 0 || index >= seam->GetInteger(GL_MAX_CLIP_PLANES))
+        return;
     if (!plane)
     {
         seam->Disable(GL_CLIP_PLANE0 + index);
@@ -1105,7 +1106,8 @@ bool PZDrawContext::SetupPartitioner(PZPartitionerPlanes* partitioner, bool useM
     // Before a projection is set there is no view volume to hand over.
     if (!partitioner || !(m_near < PZ_UNDEFINED_FLOAT_LIMIT && m_far < PZ_UNDEFINED_FLOAT_LIMIT))
         return false;
-    if (!partitioner->SetFrustum(m_frustum[0], m_frustum[1], m_frustum[2], m_frustum[3], m_near, m_far, m_modelView))
+    if (!partitioner->SetFrustum(m_frustum[0], m_frustum[1], m_frustum[2], m_frustum[3], m_near, m_far, m_modelView,
+                                 m_perspective == 0))
         return false;
     if (m_hasModelTransformation && useModelTransformation)
     {

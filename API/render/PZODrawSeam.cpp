@@ -261,6 +261,8 @@ int PZRecordingDrawSeam::GetInteger(unsigned int name)
         value = 2048;
     else if (name == GL_UNPACK_ALIGNMENT)
         value = 4;
+    else if (name == GL_MAX_CLIP_PLANES)
+        value = 6;
     for (const auto& entry : m_integers)
         if (entry.first == name)
             value = entry.second;

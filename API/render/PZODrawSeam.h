@@ -304,8 +304,9 @@ public:
     void Color3ub(uint8_t red, uint8_t green, uint8_t blue) override;
     void Color4ub(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
     void TexCoord2f(float s, float t) override;
-    // Answers what SetInteger stored for the name; GL_MAX_TEXTURE_SIZE starts at 2048 and
-    // GL_UNPACK_ALIGNMENT at 4 (OpenGL's initial value), anything else at 0.
+    // Answers what SetInteger stored for the name; GL_MAX_TEXTURE_SIZE starts at 2048,
+    // GL_UNPACK_ALIGNMENT at 4 (OpenGL's initial value), GL_MAX_CLIP_PLANES at 6 (the least
+    // OpenGL promises), anything else at 0.
     int GetInteger(unsigned int name) override;
     void PixelStorei(unsigned int name, int value) override;
     void TexImage2D(unsigned int target, int level, int internalFormat, int width, int height, int border,

@@ -198,8 +198,11 @@ bool PZLabelDrawer::Draw()
     m_context->SetDepthFunc(GL_LESS);
     seam->Disable(GL_CULL_FACE);
 
-    bool clipped[6];
-    for (int i = 0; i < 6; ++i)
+    // Labels are never clipped: every plane the context has is off while they are drawn.
+    constexpr int kMostPlanes = 64;
+    const int planes = std::clamp(seam->GetInteger(GL_MAX_CLIP_PLANES), 0, kMostPlanes);
+    bool clipped[kMostPlanes] = {};
+    for (int i = 0; i < planes; ++i)
     {
         clipped[i] = seam->IsEnabled(GL_CLIP_PLANE0 + i);
         if (clipped[i])
@@ -214,7 +217,7 @@ bool PZLabelDrawer::Draw()
         m_context->End2DDrawing(true);
     m_context->EnableDepthTest(true);
     m_context->EnableLighting(true);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < planes; ++i)
         if (clipped[i])
             seam->Enable(GL_CLIP_PLANE0 + i);
     return true;

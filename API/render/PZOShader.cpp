@@ -3,6 +3,7 @@
 #include "core/PZOTrace.h"
 #include "files/PZOASCIIFile.h"
 #include "files/PZOPath.h"
+#include "render/PZODrawContext.h"
 #include "render/PZOGLExtensions.h"
 #include "render/PZORenderContextWin.h"
 
@@ -55,6 +56,11 @@ PZOGLExtensions* PZShaderGetExtensions(PZRenderContext* renderContext, PZString*
 bool PZIsGLSLSupported(PZRenderContext* renderContext)
 {
     return renderContext && PZOGLExtensions::IsVersion20Supported(renderContext->GetExtensions());
+}
+
+bool PZIsGLSLSupported(const PZDrawContext* drawContext)
+{
+    return drawContext && PZIsGLSLSupported(drawContext->GetRenderContext());
 }
 
 // The object's info log read with its query functions, or why it cannot be read.

@@ -17,6 +17,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOTemplateArray.h"
 
+class PZDrawContext;
 class PZOGLExtensions;
 class PZRenderContext;
 
@@ -27,6 +28,8 @@ PZOGLExtensions* PZShaderGetExtensions(PZRenderContext* renderContext, PZString*
 // Formats a message, writes it to the trace and keeps it in errorString (may be null).
 void PZShaderReport(PZString* errorString, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool PZIsGLSLSupported(PZRenderContext* renderContext);
+// The same for the draw context's render context (false without either).
+bool PZIsGLSLSupported(const PZDrawContext* drawContext);
 // The info logs; the PZShaderGetExtensions message for an unusable context.
 PZString PZGetShaderInfoLog(PZRenderContext* renderContext, unsigned int handle);
 PZString PZGetProgramInfoLog(PZRenderContext* renderContext, unsigned int handle);

@@ -7,6 +7,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
@@ -227,10 +228,11 @@ bool PZAnimationControl::SetAnimationRunning(bool running)
     if (running == m_running)
         return false;
     m_running = running;
-    // The view manager runs its timer while any view animates. The flipbook has no playback
-    // position of its own yet, so there is nothing to restart there.
+    // The view manager runs its timer while any view animates; a flipbook starts its pictures
+    // afresh.
     if (PZViewManager* manager = m_view ? m_view->GetViewManager() : nullptr)
         manager->UpdateAnimationTimer();
+    RestartFlipbookPlayback();
     m_completedCycles = 0;
     return true;
 }
@@ -615,6 +617,14 @@ void PZAnimationControl::SetDurationsFromStateTimes(float seconds, float speed)
 // ---------------------------------------------------------------------------------------------
 // Flipbook
 
+void PZAnimationControl::RestartFlipbookPlayback()
+{
+    PZDrawContext* context = m_view ? m_view->GetDrawContext() : nullptr;
+    PZFlipbookAnimation* flipbook = context ? context->GetFlipbookAnimation() : nullptr;
+    if (flipbook && flipbook->IsEnabled())
+        flipbook->InvalidateAll();
+}
+
 bool PZAnimationControl::UpdateFlipbookAnimation(bool invalidateAll, bool checkStamps)
 {
     PZDrawContext* context = m_view ? m_view->GetDrawContext() : nullptr;
@@ -651,8 +661,10 @@ bool PZAnimationControl::UpdateFlipbookAnimation(bool invalidateAll, bool checkS
                                  : flipbook->UpdateSize(renderContext, width, height);
         if (!sized)
             return SetError(PZ_LOCATION, 1002, "Error allocating flipbook animation frames");
+        flipbook->InvalidateAll();
         return true;
     }
+    flipbook->InvalidateAll();
     if (!flipbook->SetNumFrames(renderContext, steps))
         return SetError(PZ_LOCATION, 1002, "Error setting the number of flipbook animation frames");
     flipbook->Enable(renderContext, true);
@@ -708,22 +720,46 @@ bool PZAnimationControl::ApplyPropertyGroup(const PZPropertyGroup& group)
         else if (value->HasID(PZ_PB_AC_ANIMATION_RUNNING))
             SetAnimationRunning(value->GetBool() != 0);
         else if (value->HasID(PZ_PI_AC_ANIMATION_DIR))
-            SetDirection(value->GetInt());
+        {
+            // Values from files: a direction other than forward (0) or backward (1), or a
+            // negative delay (it would wrap to about 49 days), keeps the current setting.
+            if (value->GetInt() == FORWARD || value->GetInt() == BACKWARD)
+                SetDirection(value->GetInt());
+            else
+                WarnRefused("direction", value->GetInt());
+        }
         else if (value->HasID(PZ_PB_AC_CYCLE))
             SetCycle(value->GetBool() != 0);
         else if (value->HasID(PZ_PB_AC_PARTICLE_ANIMATION))
             SetParticleAnimation(value->GetBool() != 0);
-        else if (value->HasID(PZ_PI_AC_FIRST_FRAME_DELAY))
-            SetFirstFrameDelay(uint32_t(value->GetInt()));
-        else if (value->HasID(PZ_PI_AC_LAST_FRAME_DELAY))
-            SetLastFrameDelay(uint32_t(value->GetInt()));
-        else if (value->HasID(PZ_PI_AC_FRAME_CHANGE_DELAY))
+        else if (value->HasID(PZ_PI_AC_FIRST_FRAME_DELAY) || value->HasID(PZ_PI_AC_LAST_FRAME_DELAY) ||
+                 value->HasID(PZ_PI_AC_FRAME_CHANGE_DELAY))
         {
-            m_frameChangeDelay = uint32_t(value->GetInt());
-            UpdateTotalDuration();
+            const int delay = value->GetInt();
+            if (delay < 0)
+                WarnRefused("delay", delay);
+            else if (value->HasID(PZ_PI_AC_FIRST_FRAME_DELAY))
+                SetFirstFrameDelay(uint32_t(delay));
+            else if (value->HasID(PZ_PI_AC_LAST_FRAME_DELAY))
+                SetLastFrameDelay(uint32_t(delay));
+            else
+            {
+                m_frameChangeDelay = uint32_t(delay);
+                UpdateTotalDuration();
+            }
         }
     }
     return true;
+}
+
+void PZAnimationControl::WarnRefused(const char* what, int value) const
+{
+    PZInfoHandler* handler = nullptr;
+    for (int i = 0; m_view && !handler && i < m_view->GetNumFrameSets(); ++i)
+        if (const PZFrameSet* frameSet = m_view->GetFrameSet(i))
+            handler = frameSet->GetInfoHandler();
+    PZInfoHandler::Send(handler, PZInfoHandler::kWarning,
+                        PZString::FromFormat("Animation settings: the %s %d is refused; the current one is kept.", what, value));
 }
 
 bool PZAnimationControl::ApplyAllPropertyGroups(const PZPropertyGroupAPI& collection)

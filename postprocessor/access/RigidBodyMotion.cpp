@@ -150,7 +150,7 @@ void RODRIG(const int* IOP, float* Q1, float* Q2, float* Q3, float* T, int* IERR
     Issue(-1);
 }
 
-void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR)
+void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* ICOMPL, int* IERR)
 {
     *IERR = 0;
     std::array<float, kRecordCapacity> w{};
@@ -167,18 +167,18 @@ void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR)
     const int motionKeys[2] = {1, *IRES};
     if (!ReadRoutineRecord("W1MOTION", motionKeys, 2, w.data(), kRecordCapacity, &words, "REARBM", IERR)) return;
     if (!RecordHolds("W1MOTION", words, 4, "REARBM", IERR)) return;
-    int ICOMPL = RoundWord(w[3]);
-    if (ICOMPL != 0 && ICOMPL != 1)
+    *ICOMPL = RoundWord(w[3]);
+    if (*ICOMPL != 0 && *ICOMPL != 1)
     {
         *IERR = -12;
         Message("INVALID COMPLEX FLAG, IRES = $$$$$  ICOMPL = $$$$$");
         MSGINT(IRES);
-        MSGINT(&ICOMPL);
+        MSGINT(ICOMPL);
         Issue(-1);
         Report("REARBM", -1);
         return;
     }
-    const int count = 6 * (ICOMPL + 1);
+    const int count = 6 * (*ICOMPL + 1);
     if (!RecordHolds("W1MOTION", words, 4 + count, "REARBM", IERR)) return;
     for (int i = 0; i < count; ++i) TRBM[i] = w[size_t(4 + i)];
     for (int i = count; i < 12; ++i) TRBM[i] = 0;
@@ -241,11 +241,22 @@ bool RigidBodyMotionToNodes(int scratchCase, bool complex, int nodeCount, const 
                             float* output, int* status)
 {
     float XRB[3], TRB[12], TRBM[12];
-    int error = 0;
-    REARBM(&scratchCase, XRB, TRB, TRBM, &error);
+    int error = 0, recordComplex = 0;
+    REARBM(&scratchCase, XRB, TRB, TRBM, &recordComplex, &error);
     if (status) *status = error;
     if (error != 0) return false;
-    const int ICOMPL = complex ? 1 : 0;
+    int ICOMPL = complex ? 1 : 0;
+    if (recordComplex != ICOMPL)
+    {
+        Message("COMPLEX FLAG OF CASE $$$$$ IS $$$$$, OF ITS MOTION RECORD $$$$$");
+        MSGINT(&scratchCase);
+        MSGINT(&ICOMPL);
+        MSGINT(&recordComplex);
+        Issue(-1);
+        Report("REARBM", -1);
+        if (status) *status = -12;
+        return false;
+    }
     CNVRBM(&ICOMPL, &nodeCount, TRBM, XRB, TRB, coordinates, output, &error);
     if (status) *status = error;
     return error >= 0;

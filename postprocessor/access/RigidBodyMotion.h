@@ -14,9 +14,9 @@
 // Reads the body record "WBODY" (key 1) and the first-order motion "W1MOTION" (keys 1, IRES):
 // TRB (3 x 4) the body's orientation and origin, XRB the motion reference point in global
 // axes, TRBM (12) the motion, real parts (and imaginary parts of a complex case) of the six
-// components. IERR -1 when a record cannot be read or lacks the words used, -12 when the
-// complex flag is not 0 or 1.
-void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* IERR);
+// components; ICOMPL the record's complex flag (0 real, 1 complex). IERR -1 when a record cannot
+// be read or lacks the words used, -12 when the complex flag is not 0 or 1.
+void REARBM(const int* IRES, float* XRB, float* TRB, float* TRBM, int* ICOMPL, int* IERR);
 
 // Translations of NGNOD nodes (coordinates TNC, 3 x NGNOD) under the motion RBM (NP x 6,
 // NP = ICOMPL + 1) about XRB with the body axes TRB: node i, part k moves by
@@ -45,7 +45,9 @@ void AxisFlip(const int* n, float* A);
 
 // The results access's entry points. Nodal translations of a scratch case (REARBM, then
 // CNVRBM with the case's complex flag): coordinates 3 x nodeCount, output 6 (or 12 when
-// complex) values a node; status the last IERR. True on success.
+// complex) values a node; status the last IERR. True on success. A motion record whose complex
+// flag differs from the case's fails (status -12, a message naming the case and both flags):
+// the output would be laid out for the one and read as the other.
 bool RigidBodyMotionToNodes(int scratchCase, bool complex, int nodeCount, const float* coordinates,
                             float* output, int* status);
 // Turns a vector by the rotation of the Rodrigues parameters (x, y, z), flipped about the

@@ -233,24 +233,26 @@ TEST_F(HifFixture, MotionRecordsAreReadWhenTheyHoldTheirWords)
     w.Add(1, "W1MOTION", {1, 3}, {0, 0, 1, 1, -1, 2, -2, 3, -3, 0, 0, 0, 0, 0, 0, 0, 0});
     w.Add(1, "W1MOTION", {1, 4}, {0, 0, 2, 1, 2, 3, 4, 5, 6});
     w.Add(1, "W1MOTION", {1, 5}, {0, 0, 1, 1, 2});
+    w.Add(1, "W1MOTION", {1, 7}, {0, 0, 0, 1, 2, 3, 0, 0, 0});
     ASSERT_EQ(Open73(1, Write(w, "scratch.HIN"), "READ"), "RESULTS");
     ASSERT_EQ(Select(1), 0);
 
     float XRB[3], TRB[12], TRBM[12];
-    int error = -1;
+    int error = -1, recordComplex = -1;
     const int complexCase = 3;
-    REARBM(&complexCase, XRB, TRB, TRBM, &error);
+    REARBM(&complexCase, XRB, TRB, TRBM, &recordComplex, &error);
     ASSERT_EQ(error, 0);
+    EXPECT_EQ(recordComplex, 1);
     EXPECT_EQ(std::vector<float>(XRB, XRB + 3), (std::vector<float>{10, 21, 30}));
     EXPECT_EQ(std::vector<float>(TRB + 9, TRB + 12), (std::vector<float>{10, 20, 30}));
     EXPECT_EQ(std::vector<float>(TRBM, TRBM + 6), (std::vector<float>{1, -1, 2, -2, 3, -3}));
 
     const int badFlag = 4, shortRecord = 5, missing = 6;
-    REARBM(&badFlag, XRB, TRB, TRBM, &error);
+    REARBM(&badFlag, XRB, TRB, TRBM, &recordComplex, &error);
     EXPECT_EQ(error, -12);
-    REARBM(&shortRecord, XRB, TRB, TRBM, &error);
+    REARBM(&shortRecord, XRB, TRB, TRBM, &recordComplex, &error);
     EXPECT_EQ(error, -1);
-    REARBM(&missing, XRB, TRB, TRBM, &error);
+    REARBM(&missing, XRB, TRB, TRBM, &recordComplex, &error);
     EXPECT_EQ(error, -1);
     const std::vector<std::string> expected = {
         "[-1] INVALID COMPLEX FLAG, IRES =     4  ICOMPL =     2",
@@ -269,4 +271,22 @@ TEST_F(HifFixture, MotionRecordsAreReadWhenTheyHoldTheirWords)
     int status = -1;
     ASSERT_TRUE(RigidBodyMotionToNodes(3, true, 1, node, out, &status));
     ExpectNear({out[0], out[2], out[4]}, {-2, 1, 3}, 1e-6);
+
+    // The case's complex flag must be the record's, both ways: case 3 is complex, case 7 real.
+    EXPECT_FALSE(RigidBodyMotionToNodes(3, false, 1, node, out, &status));
+    EXPECT_EQ(status, -12);
+    EXPECT_FALSE(RigidBodyMotionToNodes(7, true, 1, node, out, &status));
+    EXPECT_EQ(status, -12);
+    ASSERT_TRUE(RigidBodyMotionToNodes(7, false, 1, node, out, &status));
+    EXPECT_EQ(status, 0);
+    ExpectNear({out[0], out[1], out[2]}, {-2, 1, 3}, 1e-6);
+    const std::vector<std::string> mismatches = {
+        "[-1] COMPLEX FLAG OF CASE     3 IS     0, OF ITS MOTION RECORD     1",
+        "[1] TRACEBACK: REARBM",
+        "[-1] COMPLEX FLAG OF CASE     7 IS     1, OF ITS MOTION RECORD     0",
+        "[1] TRACEBACK: REARBM",
+    };
+    const std::vector<std::string> lines = MessageLines();
+    ASSERT_GE(lines.size(), mismatches.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - std::ptrdiff_t(mismatches.size()), lines.end()), mismatches);
 }

@@ -240,6 +240,18 @@ TEST(ElementIntersectors, DamagedInputStaysUncutAndReadsNothingOutside)
                                     &hex.nodes, nullptr);
     EXPECT_EQ(shortContour.ClassifyElement(hex.elements, 0, mask), 0);
 
+    // A fringe or contour mapping other than 1-3 (polygon-mapped results, 4) means no values:
+    // the plane still cuts, its values are undefined; the iso surface cuts nothing.
+    PZPlaneIntersector polygonMapped(plane, &values, 4, nullptr, &values, 4, &hex.nodes, nullptr);
+    ASSERT_EQ(polygonMapped.ClassifyElement(hex.elements, 0, mask), 4);
+    float fringeAt = 0, contourAt = 0;
+    PZVector at;
+    polygonMapped.ComputeEdgePoint(0, 1, -1, -1, -1, -1, &at, &fringeAt, nullptr, &contourAt, nullptr, nullptr);
+    EXPECT_EQ(fringeAt, FLT_MAX);
+    EXPECT_EQ(contourAt, FLT_MAX);
+    PZIsoSurfaceIntersector polygonIso(iso, &values, &values, 4, nullptr, nullptr, 99, &hex.nodes, nullptr);
+    EXPECT_EQ(polygonIso.ClassifyElement(hex.elements, 0, mask), 0);
+
     // A node index beyond the coordinates, a negative one, a start beyond the connectivity.
     PZPlaneIntersector good(plane, &values, PZ_INTERSECT_PER_NODE, nullptr, nullptr, 99, &hex.nodes, nullptr);
     ASSERT_EQ(good.ClassifyElement(hex.elements, 0, mask), 4);

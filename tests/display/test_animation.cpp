@@ -418,6 +418,35 @@ TEST_F(AnimationTest, PropertyGroupsFromAFileAreChecked)
     }
 }
 
+TEST_F(AnimationTest, NegativeDelaysAndUnknownDirectionsFromAFileAreRefused)
+{
+    control.SetFrameChangeDelay(40);
+    control.SetFirstFrameDelay(15);
+    control.SetDirection(PZAnimationControl::BACKWARD);
+    for (int id : {PZ_PI_AC_FIRST_FRAME_DELAY, PZ_PI_AC_LAST_FRAME_DELAY, PZ_PI_AC_FRAME_CHANGE_DELAY,
+                   PZ_PI_AC_ANIMATION_DIR})
+    {
+        PZPropertyGroupAPI group;
+        ASSERT_TRUE(group.SetClassType(PZ_CT_ANIMATION_CONTROL));
+        group.SetInt(id, id == PZ_PI_AC_ANIMATION_DIR ? 7 : -1);
+        group.SetBool(PZ_PB_AC_CYCLE, true);
+        control.SetCycle(false);
+        EXPECT_TRUE(control.ApplyPropertyGroup(group)) << id;
+        EXPECT_TRUE(control.GetCycle()) << "the rest of the group applies";
+        EXPECT_EQ(control.GetFirstFrameDelay(), 15u);
+        EXPECT_EQ(control.GetLastFrameDelay(), 40u);
+        EXPECT_EQ(control.GetFrameChangeDelay(), 40u);
+        EXPECT_EQ(control.GetDirection(), PZAnimationControl::BACKWARD);
+    }
+    PZPropertyGroupAPI sound;
+    ASSERT_TRUE(sound.SetClassType(PZ_CT_ANIMATION_CONTROL));
+    sound.SetInt(PZ_PI_AC_LAST_FRAME_DELAY, 0);
+    sound.SetInt(PZ_PI_AC_ANIMATION_DIR, PZAnimationControl::FORWARD);
+    EXPECT_TRUE(control.ApplyPropertyGroup(sound));
+    EXPECT_EQ(control.GetLastFrameDelay(), 0u);
+    EXPECT_EQ(control.GetDirection(), PZAnimationControl::FORWARD);
+}
+
 TEST_F(AnimationTest, FlipbookFollowsTheStepsAndTheViewport)
 {
     auto* context = new PZRenderContextWin;
@@ -447,6 +476,16 @@ TEST_F(AnimationTest, FlipbookFollowsTheStepsAndTheViewport)
     EXPECT_TRUE(control.SetNumAnimationFrames(4));
     EXPECT_EQ(flipbook.GetNumFrames(), 4);
     EXPECT_TRUE(flipbook.IsEnabled());
+
+    // Starting and stopping the animation start the pictures afresh.
+    for (bool running : {true, false})
+    {
+        for (int i = 0; i < 4; ++i)
+            flipbook.SetFrameNeedsUpdate(i, false);
+        EXPECT_TRUE(control.SetAnimationRunning(running));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(flipbook.FrameNeedsUpdate(i)) << running << " " << i;
+    }
 
     // A viewport no texture can hold: the flipbook cannot follow and says so.
     view.SetViewport(0, 0, 1 << 20, 1 << 20);

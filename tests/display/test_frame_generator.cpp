@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -255,6 +257,30 @@ TEST(FrameGeneratorSettings, ListsSetModeAndTheGroupRoundTrip)
         EXPECT_EQ(copy.GetNumModeShapeFrames(), 0);
         EXPECT_EQ(copy.GetDisplacementResultID(), 12);
     }
+
+    // Each count alone is allowed, but 3000 states with 1,000,000 interstate frames between them
+    // are about 3e9 frames: the state list and the count are refused together, the rest applies.
+    PZPropertyGroupAPI huge;
+    huge.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS);
+    PZIntArray many;
+    for (int id = 1; id <= 3000; ++id)
+        many.AddGrow(id);
+    huge.SetIntArray(PZ_PI_FG_STATE_IDS, &many);
+    huge.SetInt(PZ_PI_FG_NUM_INTERSTATE_FRAMES, 1000000);
+    huge.SetInt(PZ_PI_FG_DISPLACEMENT_RESULT_ID, 13);
+    const PZIntArray statesBefore = copy.GetStateIDs();
+    EXPECT_FALSE(copy.ApplyPropertyGroup(huge));
+    EXPECT_EQ(copy.GetStateIDs(), statesBefore);
+    EXPECT_EQ(copy.GetNumInterstateFrames(), 3);
+    EXPECT_EQ(copy.GetDisplacementResultID(), 13);
+    EXPECT_EQ(PZFrameGenerator::CountFramesOfRun(3000, 1000000, 0), 2999003000LL);
+
+    // Set through the API, the count is answered in bounds and the run is refused.
+    PZFrameGenerator direct;
+    direct.SetStateIDs(many);
+    direct.SetNumInterstateFrames(1000000);
+    EXPECT_EQ(direct.GetNumFramesOfRun(), INT_MAX);
+    EXPECT_EQ(direct.GetStateFrameIndex(2999), -1);
 }
 
 TEST(FrameGeneratorSettings, ModeShapeFactorsAndFrameCounts)

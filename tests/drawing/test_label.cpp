@@ -187,8 +187,11 @@ TEST_F(Labels, StateAfterDrawingAndTheModelTransformation)
     m_draw->SetModelTransformation(nullptr);
     EXPECT_EQ(Drawer().GetLabel(0).GetPosition(), PZVector(0, 1, 0));
 
+    // A context with eight clip planes: the last one is switched off for the labels as well.
     ScopedRecorder recorded;
+    recorded.recorder.SetInteger(GL_MAX_CLIP_PLANES, 8);
     recorded.recorder.Enable(GL_CLIP_PLANE2);
+    recorded.recorder.Enable((GL_CLIP_PLANE0 + 7));
     m_draw->ResetStateCache(true);
     m_draw->EnableLighting(false);
     m_draw->EnableDepthTest(false);
@@ -198,10 +201,14 @@ TEST_F(Labels, StateAfterDrawingAndTheModelTransformation)
     EXPECT_TRUE(recorded.recorder.IsEnabled(GL_CLIP_PLANE2));
     EXPECT_FALSE(recorded.recorder.IsEnabled(GL_CLIP_PLANE3));
     EXPECT_FALSE(recorded.recorder.IsEnabled(GL_CULL_FACE));
-    int planeOff = 0;
-    for (const auto& call : recorded.recorder.GetCalls())
-        planeOff += call.type == Seam::DISABLE && call.args[0] == GL_CLIP_PLANE2;
-    EXPECT_EQ(planeOff, 1);
+    EXPECT_TRUE(recorded.recorder.IsEnabled((GL_CLIP_PLANE0 + 7)));
+    for (unsigned int plane : {unsigned(GL_CLIP_PLANE2), unsigned(GL_CLIP_PLANE0 + 7)})
+    {
+        int planeOff = 0;
+        for (const auto& call : recorded.recorder.GetCalls())
+            planeOff += call.type == Seam::DISABLE && call.args[0] == int(plane);
+        EXPECT_EQ(planeOff, 1) << plane - GL_CLIP_PLANE0;
+    }
     EXPECT_EQ(m_draw->Get2DNestingLevel(), 0);
 }
 

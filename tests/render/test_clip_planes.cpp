@@ -107,6 +107,7 @@ TEST(ClipPlanes, OnlyTheFirstEnabledPlanesUpToTheContextLimitGetAnIndex)
 
 TEST(ClipPlanes, ClipRangeLimitsARayToTheKeptSpace)
 {
+    RecordedGL gl(8);
     PZClipPlaneManager manager;
     const PZVector origin(0, 0, -10), direction(0, 0, 1);
 
@@ -136,6 +137,33 @@ TEST(ClipPlanes, ClipRangeLimitsARayToTheKeptSpace)
     EXPECT_TRUE(manager.GetClipRange(origin, direction, end, start));
     EXPECT_EQ(end, 0.0f);
     EXPECT_EQ(start, 0.0f);
+
+    // Planes past the context's limit do not clip, so they do not limit picking either: with
+    // three planes the one that keeps z <= 1 is the fourth and no longer counts.
+    gl.seam.SetInteger(GL_MAX_CLIP_PLANES, 3);
+    end = 1, start = 1;
+    EXPECT_TRUE(manager.GetClipRange(origin, direction, end, start));
+    EXPECT_FLOAT_EQ(start, 8.0f);
+    EXPECT_FLOAT_EQ(end, 13.0f);
+}
+
+// Eight enabled planes on a context that has eight give eight OpenGL clip planes (the labels'
+// side is in the label tests).
+TEST(ClipPlanes, EveryPlaneOfTheContextIsUsed)
+{
+    RecordedGL gl(8);
+    PZDrawContext context;
+    PZClipPlaneManager manager;
+    for (int i = 0; i < 8; ++i)
+        AddPlane(manager, -1, PZPlane(1, 0, 0, float(i)));
+    ASSERT_TRUE(manager.SetupClipPlanes(&context, true));
+    EXPECT_EQ(gl.Planes(PZRecordingDrawSeam::CLIP_PLANE), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(gl.Planes(PZRecordingDrawSeam::ENABLE), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // An index past the context's planes is not touched.
+    gl.seam.Clear();
+    const float equation[4] = {1, 0, 0, 0};
+    context.SetClipPlane(8, equation);
+    EXPECT_TRUE(gl.Planes(PZRecordingDrawSeam::CLIP_PLANE).empty());
 }
 
 TEST(ClipPlanes, PropertyGroupRoundTripKeepsTheEnabledFlagWhenAbsent)

@@ -138,6 +138,43 @@ TEST(Partitioner, FrustumKeepsTheCentreInModelCoordinates)
     EXPECT_TRUE(grown.IsPointInside(PZVector(0, 0, 4.5f)));
 }
 
+// Eye-space points against a perspective frustum and an orthographic box of the same window
+// (|x|, |y| <= 1 at near 1, far 50), and an off-centre window (x from 1 to 3).
+TEST(Partitioner, OrthographicViewsCullWithABox)
+{
+    struct Case
+    {
+        const char* what;
+        PZVector point;
+        bool centredPerspective, centredOrthographic, offCentreOrthographic;
+    };
+    const Case cases[] = {
+        {"on the axis", PZVector(0, 0, -5), true, true, false},
+        {"beside the window, far away", PZVector(5, 0, -50 + 0.5f), true, false, false},
+        {"beside the window, close", PZVector(1.5f, 0, -1.2f), false, false, true},
+        {"just inside the box's side", PZVector(0.9f, 0.9f, -40), true, true, false},
+        {"before near", PZVector(0, 0, -0.5f), false, false, false},
+        {"past far", PZVector(0, 0, -51), false, false, false},
+        {"in the off-centre window", PZVector(2.5f, 0.5f, -30), true, false, true},
+    };
+    PZPartitionerPlanes perspective, box, offCentre;
+    ASSERT_TRUE(perspective.SetFrustum(-1, -1, 1, 1, 1, 50, Identity()));
+    ASSERT_TRUE(box.SetFrustum(-1, -1, 1, 1, 1, 50, Identity(), true));
+    ASSERT_TRUE(offCentre.SetFrustum(1, -1, 3, 1, 1, 50, Identity(), true));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(perspective.IsPointInside(c.point), c.centredPerspective);
+        EXPECT_EQ(box.IsPointInside(c.point), c.centredOrthographic);
+        EXPECT_EQ(offCentre.IsPointInside(c.point), c.offCentreOrthographic);
+    }
+    // An orthographic view may start at or behind the eye.
+    PZPartitionerPlanes fromEye;
+    ASSERT_TRUE(fromEye.SetFrustum(-1, -1, 1, 1, -5, 5, Identity(), true));
+    EXPECT_TRUE(fromEye.IsPointInside(PZVector(0, 0, 3)));
+    EXPECT_FALSE(fromEye.IsPointInside(PZVector(0, 0, 6)));
+}
+
 TEST(Partitioner, ClipSegmentAgainstTheFrustum)
 {
     PZPartitionerPlanes frustum;

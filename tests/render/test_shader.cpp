@@ -1,4 +1,5 @@
 // Shader sources and programs on the software rasteriser.
+#include "render/PZODrawContext.h"
 #include "render/PZOGLExtensions.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOShader.h"
@@ -121,6 +122,13 @@ TEST_F(Shaders, UnusableContextsAreNamed)
     EXPECT_EQ(PZShaderGetExtensions(&m_context, &message), nullptr);
     EXPECT_STREQ(~message, "RenderContext is not current.");
     EXPECT_TRUE(PZIsGLSLSupported(&m_context));
+    // The draw-context form asks the draw context's render context.
+    PZDrawContext draw;
+    EXPECT_FALSE(PZIsGLSLSupported(&draw));
+    EXPECT_FALSE(PZIsGLSLSupported(static_cast<const PZDrawContext*>(nullptr)));
+    draw.SetRenderContext(&m_context);
+    EXPECT_TRUE(PZIsGLSLSupported(&draw));
+    draw.SetRenderContext(nullptr);
 
     // Disbanding what was never assembled needs no context at all.
     PZShaderProgram never(3, "never");

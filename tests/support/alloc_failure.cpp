@@ -3,16 +3,24 @@
 #include <cstddef>
 #include <new>
 
-// Under the address sanitizer the sanitizer owns the heap: blocks must come from its allocator
+// Under the address or thread sanitizer the sanitizer owns the heap: blocks must come from its allocator
 // (reached through its interceptors) or it reports frees of memory it never handed out, and
 // operator new goes to it directly instead of through malloc, so new and delete are routed
 // through malloc and free here to fail alike.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define HESKO_ALLOC_SANITIZED 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define HESKO_ALLOC_SANITIZED 1
 #endif
+#endif
+
+// The thread sanitizer's run time allocates before it is ready to see instrumented code: the
+// replacements stay uninstrumented.
+#if defined(__SANITIZE_THREAD__)
+#define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("thread")))
+#else
+#define HESKO_NOT_INSTRUMENTED
 #endif
 
 extern "C" {
@@ -41,7 +49,7 @@ unsigned long t_minimumBytes = 0;
 bool t_recording = false;
 size_t t_largest = 0;
 
-bool ShouldFail(size_t bytes)
+HESKO_NOT_INSTRUMENTED bool ShouldFail(size_t bytes)
 {
     if (t_recording && bytes > t_largest)
         t_largest = bytes;
@@ -70,15 +78,15 @@ void DisarmAllocationFailure()
 }
 
 extern "C" {
-void* malloc(size_t size)
+HESKO_NOT_INSTRUMENTED void* malloc(size_t size)
 {
     return ShouldFail(size) ? nullptr : HESKO_REAL_MALLOC(size);
 }
-void* calloc(size_t count, size_t size)
+HESKO_NOT_INSTRUMENTED void* calloc(size_t count, size_t size)
 {
     return ShouldFail(count * size) ? nullptr : HESKO_REAL_CALLOC(count, size);
 }
-void* realloc(void* block, size_t size)
+HESKO_NOT_INSTRUMENTED void* realloc(void* block, size_t size)
 {
     return ShouldFail(size) ? nullptr : HESKO_REAL_REALLOC(block, size);
 }

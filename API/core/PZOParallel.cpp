@@ -1,0 +1,113 @@
+#include "core/PZOParallel.h"
+
+#include "core/PZOLibrarySwitches.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <new>
+
+namespace
+{
+std::atomic<int> g_threshold{32768};
+std::atomic<int> g_grainLimit{INT_MAX};
+
+// An arena of the set size, kept between loops (making one per loop costs more than a small
+// loop): the library never uses more threads than it was told, even when the program runs other
+// work on TBB's shared workers. Loops are started from the program's one library thread; the
+// lock only keeps a second caller from replacing the arena under the first.
+tbb::task_arena& Arena(int threads)
+{
+    static std::mutex guard;
+    static std::unique_ptr<tbb::task_arena> arena;
+    std::lock_guard<std::mutex> lock(guard);
+    if (!arena || arena->max_concurrency() != threads)
+        arena = std::make_unique<tbb::task_arena>(threads);
+    return *arena;
+}
+
+int Grain(int grain) { return std::clamp(grain, 1, PZGetParallelGrainLimit()); }
+}
+
+int PZGetParallelThreshold() { return g_threshold.load(std::memory_order_relaxed); }
+
+void PZSetParallelThreshold(int items) { g_threshold.store(std::max(items, 0), std::memory_order_relaxed); }
+
+int PZGetParallelGrainLimit() { return g_grainLimit.load(std::memory_order_relaxed); }
+
+void PZSetParallelGrainLimit(int items) { g_grainLimit.store(std::max(items, 1), std::memory_order_relaxed); }
+
+bool PZRunsInParallel(long long count) { return PZAPIGetNumThreads() > 1 && count >= PZGetParallelThreshold(); }
+
+int PZChunkCount(int count, int grain)
+{
+    if (count <= 0)
+        return 0;
+    grain = Grain(grain);
+    return int((static_cast<long long>(count) + grain - 1) / grain);
+}
+
+bool PZChunksRunInParallel(int count, int grain)
+{
+    return PZChunkCount(count, grain) > 1 && PZRunsInParallel(count);
+}
+
+bool PZParallelChunks(int count, int grain, const PZChunkBody& body)
+{
+    const int chunks = PZChunkCount(count, grain);
+    grain = Grain(grain);
+    const auto run = [&](int chunk) {
+        const long long begin = static_cast<long long>(chunk) * grain;
+        return body(chunk, int(begin), int(std::min<long long>(begin + grain, count)));
+    };
+    const int threads = PZAPIGetNumThreads();
+    if (!PZChunksRunInParallel(count, grain))
+    {
+        for (int c = 0; c < chunks; ++c)
+            if (!run(c))
+                return false;
+        return true;
+    }
+    std::atomic<bool> ok{true};
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot see the hand-overs inside oneTBB's (uninstrumented) scheduler
+    // and would report them all; under it the same chunks run on plain threads started here, so
+    // that what it checks is the sharing of the loops' own data.
+    std::atomic<int> nextChunk{0};
+    const auto work = [&] {
+        for (int c = nextChunk++; c < chunks && ok.load(); c = nextChunk++)
+            if (!run(c))
+                ok.store(false);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, chunks); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return ok.load();
+#endif
+    try
+    {
+        Arena(threads).execute([&] {
+            tbb::parallel_for(tbb::blocked_range<int>(0, chunks, 1), [&](const tbb::blocked_range<int>& range) {
+                for (int c = range.begin(); c != range.end() && ok.load(std::memory_order_relaxed); ++c)
+                    if (!run(c))
+                        ok.store(false, std::memory_order_relaxed);
+            });
+        });
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return ok.load();
+}

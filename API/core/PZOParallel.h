@@ -1,0 +1,39 @@
+// Parallel loops of the library, on oneTBB, under the library's one thread-count setting
+// (PZAPISetNumThreads in PZOLibrarySwitches.h).
+//
+// A loop is cut into chunks whose bounds depend only on the item count and the grain, never on
+// the thread count, so that work that keeps a result per chunk (counts, sums, write positions)
+// gives the same result on any number of threads; chunks run in any order and on any thread.
+// With one thread, or fewer items than the parallel threshold, the chunks run in order on the
+// calling thread and no task is made.
+// Cost: a parallel call takes a few microseconds to start its tasks; loops of a few thousand
+// cheap items run serially for that reason.
+#pragma once
+
+#include <functional>
+
+// body(chunk, begin, end) for chunk = 0 .. PZChunkCount(count, grain) - 1, covering [0, count).
+// False when a chunk's body answered false or the tasks could not be started (no memory); the
+// other chunks may or may not have run then.
+using PZChunkBody = std::function<bool(int chunk, int begin, int end)>;
+bool PZParallelChunks(int count, int grain, const PZChunkBody& body);
+
+// The number of chunks PZParallelChunks cuts count items into (0 for none).
+int PZChunkCount(int count, int grain);
+
+// Whether a loop over count items runs in parallel: more than one thread is set and count
+// reaches the threshold.
+bool PZRunsInParallel(long long count);
+// Whether PZParallelChunks(count, grain, ...) would run its chunks on several threads: loops
+// that share counters between chunks use atomic operations only then.
+bool PZChunksRunInParallel(int count, int grain);
+
+// Loops of fewer items than this run serially (default 32768). Tests lower it to send small
+// meshes through the parallel path; values below 0 are taken as 0.
+int PZGetParallelThreshold();
+void PZSetParallelThreshold(int items);
+
+// The most items of a chunk, whatever grain a loop asks for (default: no limit). Tests lower it
+// so that small meshes make many chunks; values below 1 are taken as 1.
+int PZGetParallelGrainLimit();
+void PZSetParallelGrainLimit(int items);

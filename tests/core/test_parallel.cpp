@@ -1,0 +1,83 @@
+#include "core/PZOLibrarySwitches.h"
+#include "core/PZOParallel.h"
+#include "support/ScopedParallel.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+TEST(Parallel, ThreadCountSetting)
+{
+    // The default is every core the process may run on.
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+    const int cores = CPU_COUNT(&mask);
+    EXPECT_EQ(PZAPIGetNumThreads(), cores);
+
+    ScopedParallel scope(3, 0, 1);
+    for (int refused : {0, -1, -64})
+    {
+        EXPECT_FALSE(PZAPISetNumThreads(refused)) << refused;
+        EXPECT_EQ(PZAPIGetNumThreads(), 3);
+    }
+    EXPECT_TRUE(PZRunsInParallel(1));
+    ASSERT_TRUE(PZAPISetNumThreads(1));
+    EXPECT_FALSE(PZRunsInParallel(1 << 30));
+}
+
+TEST(Parallel, ChunksCoverTheRangeOnceAndOneThreadRunsThemInOrder)
+{
+    ScopedParallel scope(1, 0, 1 << 30);
+    EXPECT_EQ(PZChunkCount(0, 10), 0);
+    EXPECT_EQ(PZChunkCount(10, 10), 1);
+    EXPECT_EQ(PZChunkCount(11, 10), 2);
+    EXPECT_EQ(PZChunkCount(5, 0), 5);   // a grain below 1 counts as 1
+
+    for (int threads : {1, 2, 8})
+    {
+        SCOPED_TRACE(threads);
+        PZAPISetNumThreads(threads);
+        constexpr int kCount = 1000;
+        std::vector<std::atomic<int>> hits(kCount);
+        std::vector<int> order;
+        std::mutex guard;
+        std::set<std::thread::id> ids;
+        ASSERT_TRUE(PZParallelChunks(kCount, 7, [&](int chunk, int begin, int end) {
+            EXPECT_EQ(begin, chunk * 7);
+            EXPECT_EQ(end, std::min(begin + 7, kCount));
+            for (int i = begin; i < end; ++i)
+                ++hits[i];
+            std::lock_guard<std::mutex> lock(guard);
+            order.push_back(chunk);
+            ids.insert(std::this_thread::get_id());
+            return true;
+        }));
+        for (int i = 0; i < kCount; ++i)
+            ASSERT_EQ(hits[i].load(), 1) << i;
+        ASSERT_EQ(order.size(), size_t(PZChunkCount(kCount, 7)));
+        if (threads == 1)
+        {
+            // The serial path: the calling thread, chunk after chunk.
+            EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+            for (size_t c = 0; c < order.size(); ++c)
+                EXPECT_EQ(order[c], int(c));
+        }
+        // A chunk that answers false fails the call.
+        EXPECT_FALSE(PZParallelChunks(kCount, 7, [](int chunk, int, int) { return chunk != 50; }));
+    }
+    // Below the threshold the loop runs serially even with many threads.
+    PZSetParallelThreshold(2000);
+    std::set<std::thread::id> ids;
+    PZParallelChunks(1000, 1, [&](int, int, int) {
+        ids.insert(std::this_thread::get_id());
+        return true;
+    });
+    EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+}

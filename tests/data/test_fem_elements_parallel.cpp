@@ -1,0 +1,222 @@
+// The neighbour search and the face sets of element arrays give the serial result, element for
+// element, on any number of threads and with any chunk size.
+#include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "support/QuietErrorsTest.h"
+#include "support/ScopedParallel.h"
+#include "support/alloc_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+void Add(PZDataFEMElements& elements, int type, const std::vector<int>& nodes)
+{
+    PZElement element;
+    element.Set(type, nodes.data(), int(nodes.size()), -1);
+    ASSERT_TRUE(elements.AddElement(element));
+}
+
+// A block of side^3 cells; cell by cell a hexahedron, a wedge, a pyramid, a tetrahedron (the
+// last three fill part of their cell, so some faces are shared and some are not), and every
+// seventh cell a second hexahedron of the same nodes.
+void MixedVolumes(PZDataFEMElements& elements, int side)
+{
+    const int n = side + 1;
+    for (int k = 0; k < side; ++k)
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+            {
+                const int b = (k * n + j) * n + i;
+                const int h[8] = {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1, b + n * n + n};
+                const int cell = (k * side + j) * side + i;
+                switch (cell % 4)
+                {
+                case 0: Add(elements, 9, {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]}); break;
+                case 1: Add(elements, 11, {h[0], h[1], h[2], h[4], h[5], h[6]}); break;
+                case 2: Add(elements, 18, {h[0], h[1], h[2], h[3], h[4]}); break;
+                default: Add(elements, 7, {h[0], h[1], h[3], h[4]}); break;
+                }
+                if (cell % 7 == 0)
+                    Add(elements, 9, {h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]});
+            }
+}
+
+struct Mesh
+{
+    const char* name;
+    std::function<void(PZDataFEMElements&)> build;
+};
+
+const Mesh kMeshes[] = {
+    {"empty", [](PZDataFEMElements&) {}},
+    {"one hexahedron", [](PZDataFEMElements& e) { Add(e, 9, {0, 1, 2, 3, 4, 5, 6, 7}); }},
+    {"mixed volumes with duplicates", [](PZDataFEMElements& e) { MixedVolumes(e, 6); }},
+    {"shells, beams and points among volumes",
+     [](PZDataFEMElements& e) {
+         MixedVolumes(e, 3);
+         for (int q = 0; q < 40; ++q)
+         {
+             Add(e, 15, {q, q + 1, q + 5, q + 4});
+             if (q % 2)
+                 Add(e, 2, {q, q + 1, q + 5});
+             else
+                 Add(e, 6, {q, q + 1, q + 5, q + 4, q + 2, q + 3, q + 6, q + 7, q + 8});
+             if (q % 2)
+                 Add(e, 0, {q, q + 2});
+             else
+                 Add(e, 1, {q, q + 1, q + 2});
+             Add(e, 17, {q});
+         }
+     }},
+    {"degenerate and repeated surfaces",
+     [](PZDataFEMElements& e) {
+         for (int t = 0; t < 30; ++t)   // thirty tetrahedra on one triangle
+             Add(e, 7, {0, 1, 2, 3 + t});
+         for (int d = 0; d < 20; ++d)   // collapsed hexahedra, in pairs on one face
+             Add(e, 9, {40 + d, 41 + d, 42 + d, 42 + d, 60 + d / 2, 61, 62, 62});
+         Add(e, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+         Add(e, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+     }},
+    {"hexahedron block of several default chunks", [](PZDataFEMElements& e) { MixedVolumes(e, 26); }},
+};
+
+std::vector<int> Values(const PZIntArray* array)
+{
+    return array ? std::vector<int>(array->GetData(), array->GetData() + array->GetCount()) : std::vector<int>{};
+}
+
+template <class T> std::vector<int> Bytes(const T* data, int count)
+{
+    return data ? std::vector<int>(data, data + count) : std::vector<int>{};
+}
+
+// Everything a face set holds, as one comparable record.
+struct FaceSetDump
+{
+    int polygons = 0, uniform = 0;
+    std::vector<int> connects, offsets, nodeCounts, elements, faces, flags;
+    bool operator==(const FaceSetDump&) const = default;
+};
+
+FaceSetDump Dump(PZPartIFS& ifs)
+{
+    FaceSetDump d;
+    d.polygons = ifs.GetNumPolygons();
+    d.uniform = ifs.GetUniformNodeCount();
+    d.connects = Values(&ifs.GetConnects());
+    d.offsets = Values(ifs.GetPolygonOffsets());
+    d.nodeCounts = Bytes(ifs.GetNodeCounts(), d.polygons);
+    d.elements = Values(ifs.GetPolygonElementMap());
+    d.faces = Bytes(ifs.GetElementFaces(), d.polygons);
+    d.flags = Bytes(ifs.GetElementFlags(), ifs.GetNumElementFlags());
+    return d;
+}
+
+// The neighbours and three face sets of one mesh: outer faces, outer corner faces under a filter
+// and a visibility, and all faces.
+struct Result
+{
+    std::vector<int> neighbours, starts;
+    FaceSetDump outer, filtered, all;
+    bool operator==(const Result&) const = default;
+};
+
+Result Compute(const Mesh& mesh)
+{
+    Result r;
+    PZDataFEMElements elements;
+    mesh.build(elements);
+    const int count = elements.GetNumElements();
+    std::vector<PZubyte> filter(size_t(count) + 1), visibility(size_t(count) + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        filter[size_t(i)] = PZubyte(i % 5 == 0 ? 0 : 4);
+        visibility[size_t(i)] = PZubyte(i % 3 != 0);
+    }
+    EXPECT_TRUE(elements.ComputeNeighbourInformation());
+    r.neighbours = Values(elements.GetNeighbours());
+    for (int i = 0; i < count; ++i)
+        r.starts.push_back(elements.GetNeighbourStartIndex(i));
+    PZPartIFS outer, filtered, all;
+    EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    EXPECT_TRUE(elements.CreateIFS(&filtered, filter.data(), 4, 4, visibility.data(), true, true));
+    EXPECT_TRUE(elements.CreateIFS(&all, nullptr, 0, 0, nullptr, false, false));
+    r.outer = Dump(outer);
+    r.filtered = Dump(filtered);
+    r.all = Dump(all);
+    return r;
+}
+
+class ParallelElements : public QuietErrorsTest
+{
+};
+} // namespace
+
+TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
+{
+    for (const Mesh& mesh : kMeshes)
+    {
+        SCOPED_TRACE(mesh.name);
+        Result serial;
+        {
+            ScopedParallel one(1, 0, 1 << 30);
+            serial = Compute(mesh);
+        }
+        for (int threads : {1, 2, 3, 8})
+            for (int grainLimit : {3, 64, 1 << 30})
+            {
+                SCOPED_TRACE(std::to_string(threads) + " threads, chunks of at most " + std::to_string(grainLimit));
+                ScopedParallel scope(threads, 0, grainLimit);
+                EXPECT_TRUE(Compute(mesh) == serial);
+            }
+    }
+    // The meshes are not trivial: matches, misses and filtered elements all occur.
+    ScopedParallel one(1, 0, 1 << 30);
+    const Result mixed = Compute(kMeshes[2]);
+    EXPECT_GT(mixed.outer.polygons, 0);
+    EXPECT_LT(mixed.outer.polygons, mixed.all.polygons);
+    EXPECT_NE(mixed.filtered.polygons, mixed.outer.polygons);
+}
+
+TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
+{
+    // Two thousand tetrahedra on one triangle: matching that chain needs a scratch block of about
+    // 90 kB, more than any table of the search.
+    PZDataFEMElements elements;
+    for (int t = 0; t < 2000; ++t)
+        Add(elements, 7, {0, 1, 2, 3 + t});
+    Result serial;
+    {
+        ScopedParallel one(1, 0, 1 << 30);
+        serial = Compute({"chain", [](PZDataFEMElements& e) {
+                              for (int t = 0; t < 2000; ++t)
+                                  Add(e, 7, {0, 1, 2, 3 + t});
+                          }});
+    }
+    for (int threads : {1, 8})
+    {
+        SCOPED_TRACE(threads);
+        ScopedParallel scope(threads, 0, 16);
+        PZPartIFS ifs;
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(80000);
+            EXPECT_FALSE(elements.ComputeNeighbourInformation());
+            EXPECT_FALSE(elements.HasNeighbourInformation());
+            EXPECT_EQ(elements.GetNeighbours(), nullptr);
+            EXPECT_FALSE(elements.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+            EXPECT_EQ(ifs.GetNumPolygons(), 0);
+            EXPECT_EQ(ifs.GetNumConnects(), 0);
+        }
+        ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
+        elements.FreeNeighbourInformation();
+    }
+}
