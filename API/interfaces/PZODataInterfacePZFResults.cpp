@@ -111,6 +111,46 @@ bool SizePartSlots(Result& result, int parts)
     return parts <= result.GetNumParts() || result.SetPartResult(parts - 1, nullptr);
 }
 
+// Fills the slot of part p from one value block holding count values: by position, or through
+// the block's IDs or the part's source indices, so that items without a value keep what the slot
+// holds. resize(target, n) sizes the slot, data(target) gives its values. False when the slot
+// cannot be made or sized.
+template <class PartResult, class Result, class Value, class Resize, class Data>
+bool FillPartSlot(Result& result, int p, const PZDataFEMPart& part, PZFResultBlock& block, int mapping, int n,
+                  const Value* values, int count, Resize resize, Data data)
+{
+    PartResult* target = result.GetPartResult(p);
+    if (!target)
+    {
+        target = new (std::nothrow) PartResult;
+        if (!target || !result.SetPartResult(p, target))
+        {
+            PZRefCountClass::Release(target);
+            return false;
+        }
+    }
+    if (!resize(*target, n))
+        return false;
+    Value* out = data(*target);
+    if (mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT)
+    {
+        for (int i = 0, last = std::min(n, count); i < last; ++i)
+            out[i] = values[i];
+    }
+    else
+    {
+        const ValueSource source(part, block, mapping);
+        for (int i = 0; i < n; ++i)
+        {
+            const int s = source(i);
+            if (s >= 0 && s < count)
+                out[i] = values[s];
+        }
+    }
+    target->SetMapping(PZDataPZFInterface::ToDataResultMapping(mapping));
+    return true;
+}
+
 }   // namespace
 
 // ---- scalars and vectors ----
@@ -207,37 +247,12 @@ bool PZDataPZFInterface::ApplyScalarResultBlock(const PZDataFEMGeometry& geometr
     {
         const PZDataFEMPart& part = *geometry.GetPart(p);
         const int n = ItemsOf(part, mapping);
-        if (n < 0)
-            continue;
-        PZDataPartScalarResult* target = result.GetPartResult(p);
-        if (!target)
-        {
-            target = new (std::nothrow) PZDataPartScalarResult;
-            if (!target || !result.SetPartResult(p, target))
-            {
-                PZRefCountClass::Release(target);
-                return SetError(PZ_LOCATION, 1002, PZString(""));
-            }
-        }
-        if (target->GetNumResults() != n && !target->SetNumResults(n, true))
+        if (n >= 0 &&
+            !FillPartSlot<PZDataPartScalarResult>(
+                result, p, part, block, mapping, n, values, count,
+                [](PZDataPartScalarResult& t, int size) { return t.GetNumResults() == size || t.SetNumResults(size, true); },
+                [](PZDataPartScalarResult& t) { return t.GetValues()->GetData(); }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
-        float* out = target->GetValues()->GetData();
-        if (byPosition)
-        {
-            for (int i = 0, last = std::min(n, count); i < last; ++i)
-                out[i] = values[i];
-        }
-        else
-        {
-            const ValueSource source(part, block, mapping);
-            for (int i = 0; i < n; ++i)
-            {
-                const int s = source(i);
-                if (s >= 0 && s < count)
-                    out[i] = values[s];
-            }
-        }
-        target->SetMapping(ToDataResultMapping(mapping));
     }
     return true;
 }
@@ -250,42 +265,16 @@ bool PZDataPZFInterface::ApplyVectorResultBlock(const PZDataFEMGeometry& geometr
         return true;
     const PZVectorArray& vectors = block.Get3DResults();
     const int count = vectors.GetCount();
-    const bool byPosition = mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT;
     for (int p : index.Find(SourceKindOf(mapping), block.GetMapToBlockID(-1)))
     {
         const PZDataFEMPart& part = *geometry.GetPart(p);
         const int n = ItemsOf(part, mapping);
-        if (n < 0)
-            continue;
-        PZDataPartVectorResult* target = result.GetPartResult(p);
-        if (!target)
-        {
-            target = new (std::nothrow) PZDataPartVectorResult;
-            if (!target || !result.SetPartResult(p, target))
-            {
-                PZRefCountClass::Release(target);
-                return SetError(PZ_LOCATION, 1002, PZString(""));
-            }
-        }
-        if (target->GetNumVectors() != n && !target->SetNumVectors(n, true))
+        if (n >= 0 &&
+            !FillPartSlot<PZDataPartVectorResult>(
+                result, p, part, block, mapping, n, vectors.GetData(), count,
+                [](PZDataPartVectorResult& t, int size) { return t.GetNumVectors() == size || t.SetNumVectors(size, true); },
+                [](PZDataPartVectorResult& t) { return t.GetVectors()->GetData(); }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
-        PZVector* out = target->GetVectors()->GetData();
-        if (byPosition)
-        {
-            for (int i = 0, last = std::min(n, count); i < last; ++i)
-                out[i] = vectors[i];
-        }
-        else
-        {
-            const ValueSource source(part, block, mapping);
-            for (int i = 0; i < n; ++i)
-            {
-                const int s = source(i);
-                if (s >= 0)
-                    out[i] = vectors[s];
-            }
-        }
-        target->SetMapping(ToDataResultMapping(mapping));
     }
     return true;
 }
