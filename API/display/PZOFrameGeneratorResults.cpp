@@ -401,8 +401,15 @@ bool PZFrameGenerator::UpdateScalarAndItemColorLegends()
                 }
         legend->SetDescription(text);
     }
-    // Legends of results no longer in use keep their colour tables: the legend offers no way to
-    // drop them from outside yet.
+    // A result no longer shown keeps its legend (levels and settings stay for a later return) but
+    // not the legend's colour table and texture.
+    for (int i = 0; i < legends->GetNumLegends(); ++i)
+    {
+        PZColorLegend* legend = legends->GetLegend(i);
+        if (legend && legend->GetLegendType() == 0 && !legend->IsColorTableEmpty() &&
+            m_forced.scalars.Find(legend->GetResultID()) < 0 && m_elementResultIDs.Find(legend->GetResultID()) < 0)
+            legend->ReleaseColorTable();
+    }
 
     if (m_itemColorSource == 2)
         return true;

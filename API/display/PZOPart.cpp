@@ -433,18 +433,42 @@ bool PZPart::FindNearestElementFace(int element, const PZVector& point, PZubyte&
     return face != 255;
 }
 
+bool PZPart::EyeInPartSpace(const PZVector& eye, PZVector& local, PZMatrix4& matrix) const
+{
+    local = eye;
+    if (!GetDrawTransformationMatrix(matrix))
+        return false;
+    PZMatrix4 inverse;
+    if (matrix.GetInverse(inverse))
+        local.TransformPoint(inverse);
+    return true;
+}
+
 bool PZPart::GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const
 {
+    // Faces are compared in part space: a world point is taken there first.
+    PZVector local = point;
+    PZMatrix4 matrix;
+    const bool moved = transform && EyeInPartSpace(point, local, matrix);
     PZubyte face = 255;
-    if (!FindNearestElementFace(element, point, face))
+    if (!FindNearestElementFace(element, local, face))
         return false;
     m_dataPart->GetElements()->GetElementSurfaceCenter(element, face, *NodesOf(GetDrawNodes()), centre);
-    if (transform && m_matrix)
-    {
-        PZMatrix4 matrix;
-        std::memcpy(matrix.m, m_matrix, sizeof(matrix.m));
+    if (moved)
         centre.TransformPoint(matrix);
-    }
+    return true;
+}
+
+bool PZPart::GetWorldElementNodeLabelPosition(int element, int nodePosition, const PZVector& eye,
+                                              PZVector& position) const
+{
+    PZVector local;
+    PZMatrix4 matrix;
+    const bool moved = EyeInPartSpace(eye, local, matrix);
+    if (!GetElementNodeLabelPosition(element, nodePosition, local, position))
+        return false;
+    if (moved)
+        position.TransformPoint(matrix);
     return true;
 }
 

@@ -231,6 +231,9 @@ public:
     // For a part item (9): the point brought back into the part's own space.
     virtual bool GetItemLocalPosition(int itemType, const PZPartItemKey& key, const PZVector& point, PZVector& position) const;
     bool GetInverseDrawTransformationMatrix(PZMatrix4& matrix) const;
+    // The eye in part space through the inverse of the draw transformation, which comes back in
+    // matrix; false (eye unchanged) when the part is drawn unmoved.
+    bool EyeInPartSpace(const PZVector& eye, PZVector& local, PZMatrix4& matrix) const;
     // The node in the draw nodes (or the undisplaced ones), in world space.
     bool GetTransformedNodePosition(int node, PZVector& position, bool useDrawNodes) const;
     // Mean of the polygon's nodes: as drawn, or the true positions (GetNodePosition unscaled).
@@ -250,11 +253,15 @@ public:
     // given (node >= 0, an index into the nodes); face 255 and false when none qualifies or the
     // elements have no neighbour information.
     bool FindNearestElementFace(int element, const PZVector& point, PZubyte& face, int node = -1) const;
-    // The centre of that face (no node limit), through the part's own matrix when asked.
+    // The centre of that face (no node limit). With transform the point is a world position and the
+    // centre comes back in world space, both through the draw transformation; else both are in
+    // part space.
     bool GetNearestElementFaceCenter(int element, const PZVector& point, PZVector& centre, bool transform) const;
     // Where an element node's label goes: a quarter of the way from the node to the element
     // centre (beams) or to the centre of the nearest outside face holding the node.
     bool GetElementNodeLabelPosition(int element, int nodePosition, const PZVector& point, PZVector& position) const;
+    // The same for a world eye, the position in world space (through the draw transformation).
+    bool GetWorldElementNodeLabelPosition(int element, int nodePosition, const PZVector& eye, PZVector& position) const;
     // Node normal of the draw nodes; (0, 0, 1) without normals.
     void GetNodeNormal(int node, PZVector& normal) const;
     const PZBoundingBox& GetCachedBoundingBox() const { return m_box; }

@@ -185,6 +185,9 @@ public:
     // shadow is rendered (set adds it, clear removes it); which 0 keeps the model above the
     // shadow in the view. False without a valid quad or a context object.
     bool UpdateClipPlane(int which, PZDrawContext& drawContext, bool set, PZClipPlaneManager& planes);
+    // Removes the planes the settings no longer ask for: the model plane once clip model or the
+    // shadow is off, the shadow-model plane once the shadow is off.
+    void RemoveUnusedClipPlanes(PZDrawContext& drawContext, PZClipPlaneManager& planes);
     void DrawTextureOverlay(PZDrawContext& drawContext);
     void OnSceneDrawn(PZDrawContext&) {}
 

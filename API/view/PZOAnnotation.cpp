@@ -102,7 +102,7 @@ PZVector PZAnnotationAnchor::ComputePosition(const PZFrame* frame, const PZVecto
         const PZPart* part = HasValidItem() ? FindPart(frame) : nullptr;
         const bool found = part && (m_type == PZ_ANCHOR_ELEMENT
                                         ? part->GetNearestElementFaceCenter(m_partItem.itemIndex, eye, point, true)
-                                        : part->GetElementNodeLabelPosition(m_partItem.itemIndex, m_partItem.subItem,
+                                        : part->GetWorldElementNodeLabelPosition(m_partItem.itemIndex, m_partItem.subItem,
                                                                             eye, point));
         return found ? point : kUndefined;
     }

@@ -625,6 +625,17 @@ bool PZDropShadow::UpdateClipPlane(int which, PZDrawContext& drawContext, bool s
     return true;
 }
 
+void PZDropShadow::RemoveUnusedClipPlanes(PZDrawContext& drawContext, PZClipPlaneManager& planes)
+{
+    PZDropShadowContext* context = FindContext(drawContext, PZDropShadowContext::kID);
+    if (!context)
+        return;
+    if (!m_enabled || !m_clipModel)
+        context->RemoveClipPlane(0, planes, drawContext);
+    if (!m_enabled)
+        context->RemoveClipPlane(1, planes, drawContext);
+}
+
 bool PZDropShadow::ShaderBlurOn(PZDrawContext& drawContext) const
 {
     return m_blur > 0 && GetRenderMethodFor(drawContext.GetRenderContext()) == FRAMEBUFFER_OBJECT;

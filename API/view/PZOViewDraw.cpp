@@ -439,6 +439,8 @@ bool PZView::Draw3DScene(PZDrawContext* context, PZFrameSet* frameSet, bool inte
     PZDropShadow& shadow = m_settings.GetDropShadow();
     PZClipPlaneManager* planes = frameSet->GetClipPlaneManager();
     const bool shadowOn = shadow.IsEnabled();
+    if (planes)
+        shadow.RemoveUnusedClipPlanes(*context, *planes);
     // The model plane keeps the model above its shadow while the view wants it clipped.
     if (shadowOn && planes && shadow.GetClipModel())
         shadow.UpdateClipPlane(0, *context, true, *planes);

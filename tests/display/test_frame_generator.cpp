@@ -514,6 +514,31 @@ TEST_F(GeneratorFixture, LegendsAreDescribedByHowTheResultIsUsed)
     EXPECT_EQ(~legends->FindLegend(0, PZIntPair(8, -1))->GetDescription(), std::string("Cut [8]"));
 }
 
+// A result no longer shown keeps its legend without a colour table; shown again, it gets one back.
+TEST_F(GeneratorFixture, ALegendOfAResultNoLongerShownFreesItsColourTable)
+{
+    generator()->SetFringeResultID(PZIntPair(5, -1));
+    PZItemManagerBase* cutPlanes = frameSet->GetCutPlaneManager();
+    const int item = cutPlanes->Add(-1, false);
+    ASSERT_GE(item, 0);
+    cutPlanes->GetItemSettings(item)->SetMapScalarResultID(PZIntPair(8, -1));
+    ASSERT_TRUE(Run());
+    PZColorLegendHandler* legends = frameSet->GetColorLegendHandler();
+    PZColorLegend* mapped = legends->FindLegend(0, PZIntPair(8, -1));
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_FALSE(mapped->IsColorTableEmpty());
+
+    cutPlanes->GetItemSettings(item)->SetMapScalarResultID(PZIntPair(-1, -1));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(legends->FindLegend(0, PZIntPair(8, -1)), mapped);
+    EXPECT_TRUE(mapped->IsColorTableEmpty());
+    EXPECT_FALSE(legends->FindLegend(0, PZIntPair(5, -1))->IsColorTableEmpty());
+
+    cutPlanes->GetItemSettings(item)->SetMapScalarResultID(PZIntPair(8, -1));
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(mapped->IsColorTableEmpty());
+}
+
 TEST_F(GeneratorFixture, AnIsoValueResultIsDescribedBeforeItsOtherUses)
 {
     // Result 8 gives an iso surface its iso value and is mapped by another: the iso rule wins.

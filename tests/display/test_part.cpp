@@ -369,12 +369,6 @@ TEST(Part, NearestOutsideFacesAndElementNodeLabels)
         EXPECT_FLOAT_EQ(c.y, t.centre.y);
         EXPECT_FLOAT_EQ(c.z, t.centre.z);
     }
-    float m[16];
-    Translate(m, 10);
-    ASSERT_TRUE(part.SetTransformationMatrix(m));
-    ASSERT_TRUE(part.GetNearestElementFaceCenter(0, PZVector(0.5f, 0.5f, -10), c, true));
-    EXPECT_FLOAT_EQ(c.x, 10.5f);
-
     // Limited to faces holding node 6 (1, 1, 1): the face x = 1 is nearer than y = 1.
     PZVector label;
     ASSERT_TRUE(part.GetElementNodeLabelPosition(0, 6, PZVector(0.5f, 0.2f, -10), label));

@@ -144,7 +144,7 @@ TEST_F(AnnotatedPart, AnchorsFollowTheirItems)
         {"node with an offset", Anchor(PZ_ANCHOR_NODE, Key(0), PZVector(0, 0, 1)), PZVector(10, 0, 1)},
         {"element: the face nearest the eye", Anchor(PZ_ANCHOR_ELEMENT, Key(0)), PZVector(10.5f, 0.5f, 0)},
         {"element node: a quarter toward that face", Anchor(PZ_ANCHOR_ELEMENT_NODE, Key(0, 0)),
-         PZVector(0.125f, 0.125f, 0)},
+         PZVector(10.125f, 0.125f, 0)},
         {"part: the box centre", Anchor(PZ_ANCHOR_PART, Key(0)), PZVector(10.5f, 0.5f, 6)},
         {"coordinate", Anchor(PZ_ANCHOR_3D_COORDINATE, Key(0), PZVector(1, 2, 3)), PZVector(1, 2, 3)},
         {"state coordinate in its state", Anchor(PZ_ANCHOR_STATE_COORDINATE, Key(0), PZVector(4, 5, 6)),
@@ -152,6 +152,14 @@ TEST_F(AnnotatedPart, AnchorsFollowTheirItems)
     };
     for (const Case& c : cases)
         ExpectPoint(c.anchor.ComputePosition(frame(), eye), c.expected.x, c.expected.y, c.expected.z, c.what);
+
+    // An eye beside the moved part on the side of x = 0: in part space it is at x = -5, nearest the
+    // face x = 0; compared unmoved with the part-space faces it would pick the face x = 1.
+    const PZVector beside(5, 0.5f, 0.5f);
+    ExpectPoint(Anchor(PZ_ANCHOR_ELEMENT, Key(0)).ComputePosition(frame(), beside), 10, 0.5f, 0.5f,
+                "element seen from beside");
+    ExpectPoint(Anchor(PZ_ANCHOR_ELEMENT_NODE, Key(0, 0)).ComputePosition(frame(), beside), 10, 0.125f, 0.125f,
+                "element node seen from beside");
 
     frame()->SetStateID(kState + 1);
     const PZAnnotationAnchor other = Anchor(PZ_ANCHOR_STATE_COORDINATE, Key(0), PZVector(4, 5, 6));

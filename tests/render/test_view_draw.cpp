@@ -23,6 +23,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOClipPlanes.h"
 #include "render/PZODropShadow.h"
 #include "render/PZOFlipbook.h"
 #include "view/PZONavigationHandler.h"
@@ -400,6 +401,44 @@ TEST(ViewDraw, AFringeModelWithLegendInfoBoxAxisCrossAndShadow)
         ASSERT_TRUE(view.Draw(true, false));
         EXPECT_TRUE(reference_image::MatchesReference("view_fringe_model", 160, 120));
     });
+}
+
+// The planes the drop shadow leaves in the frame set's clip planes after each switch and draw:
+// the model plane only while both the shadow and clip model are on, never the shadow-model plane.
+TEST(ViewDraw, TheShadowLeavesOnlyTheModelPlaneWhileClipModelIsOn)
+{
+    struct Step
+    {
+        bool shadow, clipModel;
+        int planes;
+    };
+    const std::vector<std::vector<Step>> orders = {
+        {{true, true, 1}, {true, false, 0}, {true, true, 1}, {false, true, 0}},
+        {{true, true, 1}, {false, true, 0}, {false, false, 0}, {true, true, 1}, {false, false, 0}},
+    };
+    for (const std::vector<Step>& order : orders)
+    {
+        ModelPicture scene(160, 120);
+        ASSERT_TRUE(scene.model.generated);
+        if (!scene.picture.ready)
+            GTEST_SKIP() << "no off-screen OpenGL context";
+        PZView& view = scene.picture.view;
+        PZDropShadow& shadow = view.GetViewSettings().GetDropShadow();
+        shadow.SetPlaneMode(0);
+        view.GetNavigationHandler()->LookAt(PZVector(1.5f, -5.0f, 5.0f), PZVector(1.5f, 1.5f, 0.0f), PZVector(0, 0, 1));
+        PZClipPlaneManager* planes = scene.model.frameSet->GetClipPlaneManager();
+        ASSERT_NE(planes, nullptr);
+        for (const Step& step : order)
+        {
+            SCOPED_TRACE(testing::Message() << "shadow " << step.shadow << ", clip model " << step.clipModel);
+            shadow.SetEnabled(step.shadow);
+            shadow.SetClipModel(step.clipModel);
+            ASSERT_TRUE(view.Draw(true, false));
+            ASSERT_EQ(planes->GetNumClipPlanes(), step.planes);
+            for (int i = 0; i < planes->GetNumClipPlanes(); ++i)
+                EXPECT_TRUE(planes->GetClipPlane(i)->IsEnabled());
+        }
+    }
 }
 
 // An opaque plot over the whole view hides the model, the texts and the logo; the border stays.
