@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,9 +232,18 @@ struct EntryReader
     zip_file_t* file;
     const EntryInfo& info;
     const std::string& name;
-    std::unique_ptr<uint8_t, Free> buffer;
-    uint64_t capacity = 0;
+    // The data in pieces that never move once written (growing one buffer by realloc copies or
+    // remaps it, and costs its pages' faults again); the last piece is being filled. Each new piece
+    // is as large as all before it, so what is reserved stays within twice what was produced.
+    struct Piece
+    {
+        std::unique_ptr<uint8_t, Free> data;
+        uint64_t size;
+    };
+    std::vector<Piece> pieces;
+    uint64_t capacity = 0;   // the pieces' total
     uint64_t done = 0;
+    std::unique_ptr<uint8_t, Free> result;   // the whole entry, once read and checked
     std::string failure;
     bool libzipFailed = false;
 
@@ -252,14 +262,63 @@ struct EntryReader
     // Room for at least one more byte, up to the declared size.
     bool Grow()
     {
-        const uint64_t grown = std::min(info.size, std::max<uint64_t>(2 * capacity, kReadChunk));
-        uint8_t* bigger = static_cast<uint8_t*>(std::realloc(buffer.get(), size_t(grown)));
-        if (!bigger)
+        const uint64_t size = std::min(info.size - capacity, std::max<uint64_t>(capacity, kReadChunk));
+        uint8_t* piece = static_cast<uint8_t*>(std::malloc(size_t(size)));
+        if (!piece)
             return Fault("out of memory reading '" + name + "'");
-        buffer.release();
-        buffer.reset(bigger);
-        capacity = grown;
+        pieces.push_back(Piece{std::unique_ptr<uint8_t, Free>(piece), size});
+        PrepareForWriting(piece, size);
+        capacity += size;
         return true;
+    }
+    // Where the next byte goes; room: capacity - done.
+    uint8_t* Cursor() const { return pieces.back().data.get() + (pieces.back().size - (capacity - done)); }
+    // Joins the pieces into one buffer: the entry as callers receive it.
+    bool Join()
+    {
+        if (pieces.size() == 1 && pieces.back().size == done)
+        {
+            result = std::move(pieces.back().data);
+            pieces.clear();
+            return true;
+        }
+        if (done == 0)
+            return true;
+        result.reset(static_cast<uint8_t*>(std::malloc(size_t(done))));
+        if (!result)
+            return Fault("out of memory reading '" + name + "'");
+        PrepareForWriting(result.get(), done);
+        uint64_t at = 0;
+        for (Piece& piece : pieces)
+        {
+            const uint64_t length = std::min(piece.size, done - at);
+            std::memcpy(result.get() + at, piece.data.get(), size_t(length));
+            at += length;
+            piece.data.reset();
+        }
+        pieces.clear();
+        return true;
+    }
+    // Fresh pages of a large buffer each cost a fault when first written, which on some
+    // (virtualised) hosts is more than inflating into them: ask for huge pages and map the new part
+    // at once. Only the part just reserved, which never exceeds twice the bytes produced so far.
+    // Advice only: a kernel that refuses it leaves the ordinary faults.
+    static void PrepareForWriting(uint8_t* start, uint64_t length)
+    {
+        constexpr uint64_t kWorthIt = 2 << 20;   // one huge page
+        if (length < kWorthIt)
+            return;
+        const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const uintptr_t first = (uintptr_t(start) + page - 1) & ~(page - 1);
+        const uintptr_t last = (uintptr_t(start) + uintptr_t(length)) & ~(page - 1);
+        if (last <= first)
+            return;
+#ifdef MADV_HUGEPAGE
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
     }
     bool Copy()
     {
@@ -267,7 +326,7 @@ struct EntryReader
         {
             if (done == capacity && !Grow())
                 return false;
-            const zip_int64_t got = zip_fread(file, buffer.get() + done, capacity - done);
+            const zip_int64_t got = zip_fread(file, Cursor(), capacity - done);
             if (got < 0)
                 return LibzipFault();
             if (got == 0)
@@ -279,7 +338,9 @@ struct EntryReader
         const zip_int64_t got = zip_fread(file, &extra, 1);
         if (got < 0)
             return LibzipFault();
-        return got == 0 || Fault("'" + name + "' holds more bytes than declared");
+        if (got != 0)
+            return Fault("'" + name + "' holds more bytes than declared");
+        return Join();
     }
     bool Inflate()
     {
@@ -288,6 +349,7 @@ struct EntryReader
             return Fault("out of memory reading '" + name + "'");
         std::vector<uint8_t> input(std::min<uint64_t>(std::max<uint64_t>(info.compressedSize, 1), 1 << 20));
         bool ended = false, ok = true;
+        uLong crc = crc32(0L, Z_NULL, 0);
         while (ok)
         {
             const zip_int64_t got = zip_fread(file, input.data(), input.size());
@@ -329,10 +391,14 @@ struct EntryReader
                         break;
                     }
                 }
-                stream.next_out = buffer.get() + done;
+                uint8_t* const start = Cursor();
+                stream.next_out = start;
                 stream.avail_out = uInt(std::min<uint64_t>(capacity - done, UINT32_MAX));
                 const int result = inflate(&stream, Z_NO_FLUSH);
-                done = uint64_t(stream.next_out - buffer.get());
+                const uint64_t produced = uint64_t(stream.next_out - start);
+                // While the bytes are still in the cache.
+                crc = crc32(crc, start, uInt(produced));
+                done += produced;
                 if (result == Z_STREAM_END)
                     ended = true;
                 else if (result != Z_OK && result != Z_BUF_ERROR)
@@ -349,10 +415,9 @@ struct EntryReader
             return Fault("'" + name + "' holds fewer bytes than declared");
         // WinZip AES (version 2) stores no CRC; its authentication code was checked instead.
         const bool checkCrc = info.encryption == ZIP_EM_NONE || info.crc != 0;
-        uLong crc = crc32(0L, Z_NULL, 0);
-        for (uint64_t at = 0; checkCrc && at < done; at += UINT32_MAX)
-            crc = crc32(crc, buffer.get() + at, uInt(std::min<uint64_t>(done - at, UINT32_MAX)));
-        return !checkCrc || crc == info.crc || Fault("'" + name + "': CRC error");
+        if (checkCrc && crc != info.crc)
+            return Fault("'" + name + "': CRC error");
+        return Join();
     }
 };
 
@@ -743,7 +808,7 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     zip_fclose(file);
     if (!ok)
         return reader.libzipFailed ? (m_error = reader.failure, Discard(), false) : Refuse(reader.failure);
-    *data = reader.buffer.release();
+    *data = reader.result.release();
     *size = reader.done;
     return true;
 }
