@@ -41,6 +41,7 @@ class PZDataSetInfo;
 class PZFBlock;
 class PZFElementBlock;
 class PZFIndexedFaceSetBlock;
+class PZFNodeBlock;
 class PZFParser;
 class PZFPositionResultBlock;
 class PZFResultBlock;
@@ -219,12 +220,15 @@ private:
                                   const PZString& location);
     // Bit 1 << code for each *RESULTS mapping the steps of the block refer to.
     unsigned GetResultMappings(PZFResultStepBlock& block);
-    // The scalar and vector loaders: value blocks of the step in effect applied in turn.
     // A cut surface's face set and nodes from the blocks its group names, in place of their IDs.
     bool MakeCutSurfaceObjects(PZPropertyGroupAPI& group);
     // The read block of a plot index (one of the two is set); false with an error naming the
     // plot when there is no such plot or its block cannot be read.
     bool GetPlotBlocks(int plot, PZF2DPlotDataBlock*& data, PZF2DPlotSeriesBlock*& series);
+    // The node block a part's element or face-set block refers to; null with an error naming the
+    // block (kind: "Element", "IFS") when it names none or one that does not exist.
+    PZFNodeBlock* FindReferencedNodeBlock(const char* kind, int blockID, int nodeBlockID);
+    // The scalar and vector loaders: value blocks of the step in effect applied in turn.
     template <class Result, class Apply>
     bool LoadStepResults(int type, const PZFEMResultSpec& spec, Result& result, PZProgress* progress,
                          const char* message, const char* kind, Apply apply);

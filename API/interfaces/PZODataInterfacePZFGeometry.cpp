@@ -210,6 +210,17 @@ static bool CompactPartNodes(PZDataPZFInterface& self, const char* whose, int bl
     return true;
 }
 
+PZFNodeBlock* PZDataPZFInterface::FindReferencedNodeBlock(const char* kind, int blockID, int nodeBlockID)
+{
+    if (nodeBlockID < 0)
+        return SetError(PZ_LOCATION, 1200, "%s block %d is not associated with any node block", kind, blockID), nullptr;
+    auto* nodeBlock = static_cast<PZFNodeBlock*>(m_parser->FindBlock(PZF_NODES, nodeBlockID));
+    if (!nodeBlock)
+        SetError(PZ_LOCATION, 1200, "%s block %d has a reference to Node block %d which does not exist.", kind, blockID,
+                 nodeBlockID);
+    return nodeBlock;
+}
+
 PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int partID)
 {
     auto* made = new (std::nothrow) PZDataFEMPart;
@@ -223,13 +234,9 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int par
     const int nodeBlockID = block.GetNodeBlockID();
     made->GetSourceBlockIDs()[0] = blockID;
     made->GetSourceBlockIDs()[2] = nodeBlockID;
-    if (nodeBlockID < 0)
-        return SetError(PZ_LOCATION, 1200, "Element block %d is not associated with any node block", blockID), nullptr;
-    auto* nodeBlock = static_cast<PZFNodeBlock*>(m_parser->FindBlock(PZF_NODES, nodeBlockID));
+    PZFNodeBlock* nodeBlock = FindReferencedNodeBlock("Element", blockID, nodeBlockID);
     if (!nodeBlock)
-        return SetError(PZ_LOCATION, 1200, "Element block %d has a reference to Node block %d which does not exist.",
-                        blockID, nodeBlockID),
-               nullptr;
+        return nullptr;
     made->SetID(partID);
     PZDataFEMElements* elements = block.GetFEMElements();
     if (!elements)
@@ -302,13 +309,9 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFIndexedFaceSetBlock& block, 
     const int nodeBlockID = block.GetNodeBlockID();
     made->GetSourceBlockIDs()[1] = blockID;
     made->GetSourceBlockIDs()[2] = nodeBlockID;
-    if (nodeBlockID < 0)
-        return SetError(PZ_LOCATION, 1200, "IFS block %d is not associated with any node block", blockID), nullptr;
-    auto* nodeBlock = static_cast<PZFNodeBlock*>(m_parser->FindBlock(PZF_NODES, nodeBlockID));
+    PZFNodeBlock* nodeBlock = FindReferencedNodeBlock("IFS", blockID, nodeBlockID);
     if (!nodeBlock)
-        return SetError(PZ_LOCATION, 1200, "IFS block %d has a reference to Node block %d which does not exist.",
-                        blockID, nodeBlockID),
-               nullptr;
+        return nullptr;
     made->SetID(partID);
     PZPartIFS* faces = block.GetIFS();
     if (!faces)
