@@ -28,7 +28,7 @@ void WriteMessageOutput(const PZString& text)
 
 }  // namespace
 
-UnitConversion* PZYarroApplicationServices::GetUnitConversion()
+UnitConversion* PZYarroApplicationServices::GetUnitSettings()
 {
     static UnitConversion setting;
     return &setting;
@@ -68,7 +68,7 @@ PZString GetProgramName() { return PZString("Yarro"); }
 
 PZYarroDatabaseManager* GetDatabaseManager() { return GetApplicationServices().GetDatabaseManager(); }
 
-UnitConversion* GetUnitConversion() { return GetApplicationServices().GetUnitConversion(); }
+UnitConversion* GetUnitSettings() { return GetApplicationServices().GetUnitSettings(); }
 
 PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID)
 {
@@ -83,9 +83,16 @@ PZDataSetManager* GetDatabaseSets()
 
 void ShowErrorMessage(const PZString& text) { GetApplicationServices().ShowErrorMessage(text); }
 
+void ShowInfoMessage(const PZString& text, bool force) { GetApplicationServices().ShowInfoMessage(text, force); }
+
+void ShowInfoMessage(const char* text, bool force)
+{
+    GetApplicationServices().ShowInfoMessage(PZString(text ? text : ""), force);
+}
+
 void ShowErrorMessage(const char* text) { GetApplicationServices().ShowErrorMessage(PZString(text ? text : "")); }
 
-void ShowHiftoolVersionWarning(int foundMajor, int foundMinor, int foundPatch, int expectedMajor,
+void ShowOldHiftoolMessage(int foundMajor, int foundMinor, int foundPatch, int expectedMajor,
                                int expectedMinor, int expectedPatch)
 {
     PZString text = PZString::FromFormat(

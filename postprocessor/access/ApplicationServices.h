@@ -1,9 +1,10 @@
 // What the results access (and later the commands) need of the running application, reached
 // through free functions over one seam: the database manager of the active document, the
 // program's unit-conversion setting, the first library database's sets and state objects, and
-// the message output. The application installs its own services when its main window exists;
-// until then, and in batch runs and tests, the built-in services answer: messages and message
-// boxes go to the message output (standard error), there is no database manager, and a
+// the message output. The application's shell link (commands/PZOShellLink.h) derives from this
+// class and is installed with it; until then, and in tests, the built-in services answer: error
+// lines and message boxes go to standard error, information lines are dropped (no message
+// window, no "debug" switch), there is no database manager, and a
 // unit-conversion setting always exists (off, every factor 1), because reading a database
 // needs one. The library's data come from the library singleton whichever services run.
 // Cost: one virtual call per accessor; nothing is allocated but the message texts.
@@ -30,13 +31,15 @@ public:
     // The active document's database manager; null without one.
     virtual PZYarroDatabaseManager* GetDatabaseManager() { return nullptr; }
     // The program's setting; the built-in one (off) unless a subclass keeps its own.
-    virtual UnitConversion* GetUnitConversion();
+    virtual UnitConversion* GetUnitSettings();
     // The first database of the library's data manager; null without one.
     virtual PZDatabase* GetFirstDatabase();
     // In the state with that ID of the first database, the FEM model with that model ID.
     virtual PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID);
     // An error line of the command and message window; the message output here.
     virtual void ShowErrorMessage(const PZString& text);
+    // An information line, shown by the rules of the link; dropped here.
+    virtual void ShowInfoMessage(const PZString& /*text*/, bool /*force*/) {}
     // A message box with OK; its text goes to the message output here.
     virtual void ShowMessageBox(const PZString& text);
 };
@@ -51,7 +54,7 @@ PZYarroApplicationServices* InstallApplicationServices(PZYarroApplicationService
 PZString GetProgramName();
 PZYarroDatabaseManager* GetDatabaseManager();
 // Never null with the built-in services.
-UnitConversion* GetUnitConversion();
+UnitConversion* GetUnitSettings();
 PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID);
 // The set manager of the first library database, or null without a database.
 PZDataSetManager* GetDatabaseSets();
@@ -70,7 +73,22 @@ void ShowErrorMessage(const char* format, First first, Rest... rest)
     ShowErrorMessage(PZString::FromFormat(format, first, rest...));
 }
 
+// An information line: shown when the main window's message output is on and either force is
+// set or the program runs with the "debug" switch. The text is shown as it stands.
+void ShowInfoMessage(const PZString& text, bool force);
+void ShowInfoMessage(const char* text, bool force);
+// Formats the line (printf rules, numbers and pointers only) from the format and at least one
+// argument.
+template <class First, class... Rest>
+void ShowInfoMessage(bool force, const char* format, First first, Rest... rest)
+{
+    static_assert(((std::is_arithmetic_v<First> || std::is_pointer_v<First>) && ... &&
+                   (std::is_arithmetic_v<Rest> || std::is_pointer_v<Rest>)),
+                  "printf arguments: numbers and pointers only");
+    ShowInfoMessage(PZString::FromFormat(format, first, rest...), force);
+}
+
 // The warning about an interface-file library older than the expected version, as a message
 // box; the found version 7.5-02 adds a line about its known faults.
-void ShowHiftoolVersionWarning(int foundMajor, int foundMinor, int foundPatch, int expectedMajor,
+void ShowOldHiftoolMessage(int foundMajor, int foundMinor, int foundPatch, int expectedMajor,
                                int expectedMinor, int expectedPatch);

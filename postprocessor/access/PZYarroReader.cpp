@@ -53,7 +53,7 @@ void ScaleDefined(PZVector& v, float factor)
 // holds a real and an imaginary value per component, so each factor serves two values in a row.
 void ConvertResultValues(int attribute, const PZYarroResultCase* resultCase, float* values, int count)
 {
-    const UnitConversion* conversion = GetUnitConversion();
+    const UnitConversion* conversion = GetUnitSettings();
     if (!conversion || !conversion->IsEnabled() || !values || count <= 0)
         return;
     PZFloatArray factors;
@@ -123,7 +123,7 @@ public:
         // The access may answer the first read with a model of its own (an added top level
         // above model 1): what counts as met is the id the model was read as.
         m_visited.insert(top->GetID());
-        const UnitConversion* conversion = GetUnitConversion();
+        const UnitConversion* conversion = GetUnitSettings();
         if (!conversion)
         {
             delete top;
@@ -343,7 +343,7 @@ bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* 
     if (!access || !access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices) ||
         !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
         return false;
-    const UnitConversion* conversion = GetUnitConversion();
+    const UnitConversion* conversion = GetUnitSettings();
     const float f = conversion ? conversion->GetLengthFactor() : 1.0f;
     if (f != 1.0f)
         for (int i = 0; i < coordinates->GetCount(); ++i)
@@ -365,7 +365,7 @@ bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, P
                                          familyTypes, materials, thicknesses, beamSections, expansions,
                                          sectionNames, sectionIndices))
         return false;
-    const UnitConversion* conversion = GetUnitConversion();
+    const UnitConversion* conversion = GetUnitSettings();
     if (!conversion)
         return false;
     if (!conversion->IsEnabled())

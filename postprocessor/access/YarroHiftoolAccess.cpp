@@ -227,7 +227,7 @@ void PZYarroHiftoolAccess::CheckHiftoolVersion()
     ParseVersion(PZString(trimmed).ToTrimmed(), &p.major, &p.minor, &p.patch);
     p.belowRequired = VersionBelow(kRequiredMajor, kRequiredMinor, kRequiredPatch);
     if (p.belowRequired)
-        ShowHiftoolVersionWarning(p.major, p.minor, p.patch, kRequiredMajor, kRequiredMinor, kRequiredPatch);
+        ShowOldHiftoolMessage(p.major, p.minor, p.patch, kRequiredMajor, kRequiredMinor, kRequiredPatch);
     p.versionRead = true;
 }
 

@@ -17,11 +17,11 @@ TEST(ApplicationServices, BuiltInServicesWithoutApplication)
     EXPECT_STREQ(~GetProgramName(), "Yarro");
     EXPECT_EQ(GetDatabaseManager(), nullptr);
     // Reading a database needs a setting: one always exists, off, every factor 1.
-    UnitConversion* setting = GetUnitConversion();
+    UnitConversion* setting = GetUnitSettings();
     ASSERT_NE(setting, nullptr);
     EXPECT_FALSE(setting->IsEnabled());
     EXPECT_EQ(setting->GetLengthFactor(), 1.0f);
-    EXPECT_EQ(GetUnitConversion(), setting);
+    EXPECT_EQ(GetUnitSettings(), setting);
     // No library instance or database here.
     EXPECT_EQ(GetDatabaseSets(), nullptr);
     EXPECT_EQ(GetDatabaseStateObject(2000006, 1), nullptr);
@@ -42,8 +42,8 @@ TEST(ApplicationServices, InstalledRecorderReceivesMessages)
         YarroServicesRecorder recorder;
         ShowErrorMessage(PZString("100% done %d"));   // a finished text stays as it is
         ShowErrorMessage("Model %d: %s", 3, "R3");
-        ShowHiftoolVersionWarning(8, 0, 1, 8, 1, 1);
-        ShowHiftoolVersionWarning(7, 5, 2, 8, 1, 1);
+        ShowOldHiftoolMessage(8, 0, 1, 8, 1, 1);
+        ShowOldHiftoolMessage(7, 5, 2, 8, 1, 1);
         ASSERT_EQ(recorder.errors.size(), 2u);
         EXPECT_EQ(recorder.errors[0], "100% done %d");
         EXPECT_EQ(recorder.errors[1], "Model 3: R3");
@@ -74,7 +74,7 @@ TEST(ApplicationServices, InstalledManagerAndModel)
     recorder.SetStateModel(2000006, 4, &model);
     EXPECT_EQ(GetDatabaseStateObject(2000006, 4), &model);
     EXPECT_EQ(GetDatabaseStateObject(2000006, 5), nullptr);
-    EXPECT_NE(GetUnitConversion(), nullptr);
+    EXPECT_NE(GetUnitSettings(), nullptr);
 }
 
 }  // namespace

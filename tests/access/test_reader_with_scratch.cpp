@@ -27,7 +27,7 @@ public:
         m_setting.SetLengthUnits(1, 2);
         m_setting.SetEnabled(true);
     }
-    UnitConversion* GetUnitConversion() override { return &m_setting; }
+    UnitConversion* GetUnitSettings() override { return &m_setting; }
 
 private:
     UnitConversion m_setting;

@@ -172,7 +172,7 @@ public:
 class ConversionServices : public YarroServicesRecorder
 {
 public:
-    UnitConversion* GetUnitConversion() override { return conversion; }
+    UnitConversion* GetUnitSettings() override { return conversion; }
     UnitConversion setting;
     UnitConversion* conversion = &setting;
 };
@@ -555,7 +555,7 @@ TEST_F(ResultsReaderPZFTest, OpensAPZFFileAndConvertsItsCoordinates)
     struct Services : YarroServicesRecorder
     {
         UnitConversion* conversion = nullptr;
-        UnitConversion* GetUnitConversion() override { return conversion; }
+        UnitConversion* GetUnitSettings() override { return conversion; }
     } withConversion;
     withConversion.conversion = &setting;
 

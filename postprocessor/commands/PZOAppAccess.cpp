@@ -1,0 +1,385 @@
+#include "commands/PZOAppAccess.h"
+
+#include "access/YarroSet.h"
+#include "core/PZOArray.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "shell/PZYarroCmdLine.h"
+#include "view/PZOView.h"
+
+namespace {
+
+// Values above this mean "no value" in the camera and range commands.
+constexpr float kUndefinedLimit = 2.99e38f;
+
+}  // namespace
+
+bool HasMainWindow()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->HasMainWindow();
+}
+
+PZYarroDisplayState* GetDisplayState()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link ? link->GetDisplayState() : nullptr;
+}
+
+PZYarroViewAttributes* GetActiveViewAttributes() { return nullptr; }
+
+CommandSession* GetCommandSession()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link ? link->GetCommandSession() : nullptr;
+}
+
+PZView* GetView(int n)
+{
+    PZYarroShellLink* link = GetShellLink();
+    return (link && n >= 0 && n <= 3) ? link->GetViewportView(n) : nullptr;
+}
+
+PZDatabase* GetFirstDatabase() { return GetApplicationServices().GetFirstDatabase(); }
+
+PZView* GetActiveView()
+{
+    const PZViewManager* views = PZAPIGetViewManager();
+    return views ? views->GetActiveView() : nullptr;
+}
+
+PZFrameSet* GetActiveFrameSet()
+{
+    const PZView* view = GetActiveView();
+    return view ? view->GetCurrentFrameSet() : nullptr;
+}
+
+PZPlot* GetActivePlot()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link ? link->GetViewportPlot(0) : nullptr;
+}
+
+static PZYarroCmdLine* CommandLineInfo()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link ? link->GetCommandLineInfo() : nullptr;
+}
+
+bool IsDebugMode()
+{
+    const PZYarroCmdLine* info = CommandLineInfo();
+    return info && info->debugOutput;
+}
+
+bool IsSoftwareRendering()
+{
+    const PZYarroCmdLine* info = CommandLineInfo();
+    return info && info->softwareRendering;
+}
+
+void GetDefaultEye(float* x, float* y, float* z, float* up)
+{
+    static const PZYarroCmdLine defaults;
+    const PZYarroCmdLine* info = CommandLineInfo();
+    if (!info)
+        info = &defaults;
+    if (x)
+        *x = info->eyeX;
+    if (y)
+        *y = info->eyeY;
+    if (z)
+        *z = info->eyeZ;
+    if (up)
+        for (int i = 0; i < 3; ++i)
+            up[i] = info->upVector[i];
+}
+
+void SetDefaultEye(float x, float y, float z, float upX, float upY, float upZ)
+{
+    PZYarroCmdLine* info = CommandLineInfo();
+    if (!info)
+        return;
+    // NaN compares false against the limit: the component is not stored either.
+    if (x <= kUndefinedLimit)
+        info->eyeX = x;
+    if (y <= kUndefinedLimit)
+        info->eyeY = y;
+    if (z <= kUndefinedLimit)
+        info->eyeZ = z;
+    if (upX <= kUndefinedLimit && upY <= kUndefinedLimit && upZ <= kUndefinedLimit)
+    {
+        info->upVector[0] = upX;
+        info->upVector[1] = upY;
+        info->upVector[2] = upZ;
+    }
+}
+
+PZString GetModelSetName(const PZYarroSet& set) { return set.GetName(); }
+
+void RegisterViewportPlots()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RegisterViewportPlots();
+}
+
+void RefreshDatabaseWindowAndViews()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+    {
+        link->RefreshDatabaseWindow();
+        link->UpdateAllViews();
+    }
+}
+
+// The display state's flags and layout.
+void ApplyDockBarVisibility()
+{
+    PZYarroShellLink* link = GetShellLink();
+    const PZYarroDisplayState* state = GetDisplayState();
+    if (!link || !state)
+        return;
+}
+
+void ApplyViewportLayout()
+{
+    PZYarroShellLink* link = GetShellLink();
+    const PZYarroDisplayState* state = GetDisplayState();
+    if (!link || !link->HasMainWindow() || !state)
+        return;
+}
+
+void SyncLinkedViews(PZView* view)
+{
+    const PZYarroDisplayState* state = GetDisplayState();
+    PZViewManager* views = PZAPIGetViewManager();
+    if (!view || !state || !views)
+        return;
+}
+
+void RefreshSetList()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RefreshSetList();
+}
+
+void RedrawActiveViewport()
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (link && link->HasMainWindow() && link->IsRedrawOn())
+        link->InvalidateViewport(0);
+}
+
+void RedrawAllViewports()
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link || !link->HasMainWindow() || !link->IsRedrawOn())
+        return;
+    for (int position = 0; position < 4; ++position)
+        if (link->HasViewport(position))
+            link->InvalidateViewport(position);
+}
+
+void RefreshActiveViewport()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RefreshViewport(0);
+}
+
+bool SelectModel(const PZString& name)
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->SelectModel(name);
+}
+
+bool ShowSet(int setId)
+{
+    PZIntArray ids;
+    ids.AddGrow(setId);
+    return ShowSets(ids);
+}
+
+bool ShowSets(const PZIntArray& setIds)
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->DisplaySets(0, setIds);
+}
+
+bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName)
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->SelectCase(caseName, runName, occurrenceName);
+}
+
+bool SelectResult(PZString& position, PZString& attribute, PZString& component)
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->SelectResult(position, attribute, component);
+}
+
+bool OpenModelListing(const PZString& kind)
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link || !link->HasMainWindow())
+        return false;
+    link->ShowModelListing(kind.ToTrimmed().ToUpper());
+    return true;
+}
+
+bool OpenTabulatedResultCase(int modelId, int caseId)
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link || !link->HasMainWindow())
+        return false;
+    link->ShowTabulatedResultCase(modelId, caseId);
+    return true;
+}
+
+bool PrintActiveViewport()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->HasViewport(0) && link->PrintViewport(0);
+}
+
+void CloseMainWindow()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->PostClose();
+}
+
+bool RenewDatabaseManagerAndRefresh()
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link)
+        return false;
+    link->CloseModelessDialogs();
+    if (!link->RenewDatabaseManager())
+        return false;
+    RefreshDatabaseWindowAndViews();
+    ApplyDockBarVisibility();
+    return true;
+}
+
+void ApplyActiveGraphSettings()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->ApplyGraphSettings(0);
+}
+
+void RemoveGraphItems(const PZIntArray& indices)
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RemoveGraphItems(indices);
+}
+
+void RefreshGraphConstructionDialog()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RefreshGraphConstructionDialog();
+}
+
+// The camera forwarders act on the active viewport's window; nothing without one.
+static PZYarroShellLink* ActiveViewportLink()
+{
+    PZYarroShellLink* link = GetShellLink();
+    return (link && link->HasViewport(0)) ? link : nullptr;
+}
+
+void EyeRotate(int axis, float angle)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->RotateEye(0, axis, angle);
+}
+
+void EyeRotateTo(float a, float b, float c)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->RotateEyeTo(0, a, b, c);
+}
+
+void EyeIsometric(bool x, bool y, bool z)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->IsometricView(0, x, y, z);
+}
+
+void EyePan(float dx, float dy)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->PanEye(0, dx, dy);
+}
+
+void EyePanToCenter(bool redraw)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+    {
+        link->PanToCenter(0);
+        if (redraw)
+            link->InvalidateViewport(0);
+    }
+}
+
+void EyeZoomIn(float factor)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->ZoomIn(0, factor);
+}
+
+void EyeZoomOut(float factor)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->ZoomOut(0, factor);
+}
+
+void EyeZoomTo(float factor)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->ZoomTo(0, factor);
+}
+
+void EyeFrame()
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->FrameModel(0);
+}
+
+void EyeResetToDefault(bool keepZoom)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->ResetToDefaultViewpoint(0, keepZoom);
+}
+
+void EyeStoreDefault(const float* direction)
+{
+    if (PZYarroShellLink* link = ActiveViewportLink())
+        link->StoreDefaultEye(0, direction);
+}
+
+StatusTextScope::StatusTextScope(const PZString& text)
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->PushStatusText(text);
+}
+
+StatusTextScope::~StatusTextScope()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->PopStatusText();
+}
+
+WaitCursorScope::WaitCursorScope()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->SetWaitCursor(true);
+}
+
+WaitCursorScope::~WaitCursorScope()
+{
+    if (PZYarroShellLink* link = GetShellLink())
+        link->SetWaitCursor(false);
+}
+
+int CompleteCommandLineToken(const PZString& /*text*/, PZString& /*completion*/)
+{
+    return -1;
+}

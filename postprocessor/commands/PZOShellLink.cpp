@@ -1,0 +1,55 @@
+#include "commands/PZOShellLink.h"
+
+#include "shell/PZYarroCmdLine.h"
+
+#include <cstdio>
+
+namespace {
+
+PZYarroShellLink* g_link = nullptr;
+
+void WriteLine(FILE* stream, const PZString& text)
+{
+    std::fprintf(stream, "%s\n", ~text);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void PZYarroShellLink::ShowMessageBox(const PZString& text, const PZString& title)
+{
+    if (!title.IsBlank())
+        WriteLine(stderr, title);
+    WriteLine(stderr, text);
+}
+
+void PZYarroShellLink::ShowErrorMessage(const PZString& text)
+{
+    if (HasMessageWindow())
+        AppendMessageLine(text, PZYarroMessageKind::Error);
+    else
+        WriteLine(stderr, text);
+}
+
+void PZYarroShellLink::ShowInfoMessage(const PZString& text, bool force)
+{
+    if (!IsMessageOutputOn())
+        return;
+    const PZYarroCmdLine* commandLine = GetCommandLineInfo();
+    if (!force && !(commandLine && commandLine->debugOutput))
+        return;
+    if (HasMessageWindow())
+        AppendMessageLine(text, PZYarroMessageKind::Info);
+    else
+        WriteLine(stdout, text);
+}
+
+PZYarroShellLink* GetShellLink() { return g_link; }
+
+PZYarroShellLink* RegisterShellLink(PZYarroShellLink* link)
+{
+    PZYarroShellLink* previous = g_link;
+    g_link = link;
+    InstallApplicationServices(link);
+    return previous;
+}

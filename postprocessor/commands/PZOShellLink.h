@@ -1,0 +1,137 @@
+// The one seam between the command language and the application shell. Commands, dialogs and
+// the results reader never hold pointers to the application's objects: they ask the registered
+// link, which answers for the application (command-line record, database-manager renewal,
+// settings reset), the active document (database manager, command session, view update), the
+// main window (message window, redraw switch, viewport windows by order position, layout, dock
+// bars, modeless dialogs, listings, file dialogs, posted close), the viewport windows (library
+// view, plot, refresh, camera operations), the status text and wait cursor, and the database
+// window with its result views.
+//
+// The link is the application services of the results access grown by what the commands need,
+// so registering it installs it there too. Every operation here answers as if the link it
+// stands for were missing (null, false, "" or nothing done); the shell overrides what exists.
+// The message output follows the message rules: information lines only while the message output
+// switch is on and when forced or in "debug" mode; error lines always. Without a message window
+// (batch runs, start-up before the main frame) errors go to standard error and information lines
+// to standard output; with one, the window's own mirror writes them, so no line appears twice.
+#pragma once
+
+#include "access/ApplicationServices.h"
+#include "core/PZOString.h"
+
+class CommandSession;
+class PZIntArray;
+class PZPlot;
+class PZStringArray;
+class PZView;
+class PZYarroDisplayState;
+struct PZYarroCmdLine;
+
+// Kinds of a message window line.
+enum class PZYarroMessageKind { Command, Info, Error };
+
+class PZYarroShellLink : public PZYarroApplicationServices
+{
+public:
+    PZYarroShellLink() = default;
+    ~PZYarroShellLink() override = default;
+
+    // --- application ---
+    // The record of the program's command line; null without one.
+    virtual PZYarroCmdLine* GetCommandLineInfo() { return nullptr; }
+    // A new database manager for the active document (the old one is closed); null on failure.
+    virtual PZYarroDatabaseManager* RenewDatabaseManager() { return nullptr; }
+    // Resets the persistent settings to their defaults.
+    virtual bool ResetPersistentSettings() { return false; }
+
+    // --- document ---
+    virtual CommandSession* GetCommandSession() { return nullptr; }
+    virtual PZYarroDisplayState* GetDisplayState() { return nullptr; }
+    virtual void UpdateAllViews() {}
+    virtual void RegisterViewportPlots() {}
+
+    // --- main window ---
+    virtual bool HasMainWindow() { return false; }
+    // True once the command and message window exists.
+    virtual bool HasMessageWindow() { return false; }
+    virtual void AppendMessageLine(const PZString& /*text*/, PZYarroMessageKind /*kind*/) {}
+    // The main window's message-output switch: on from its construction.
+    virtual bool IsMessageOutputOn() { return true; }
+    virtual void SetMessageOutput(bool /*on*/) {}
+    // The main window's redraw switch.
+    virtual bool IsRedrawOn() { return true; }
+    virtual void SetViewportLayout(int /*layout*/) {}
+    virtual void CloseModelessDialogs() {}
+    // Shows or hides the database window and the command and message window.
+    virtual void ShowDockBars(bool /*databaseWindow*/, bool /*commandWindow*/) {}
+    virtual bool ShowModelListing(const PZString& /*kind*/) { return false; }
+    virtual bool ShowTabulatedResultCase(int /*modelId*/, int /*caseId*/) { return false; }
+    // Posts the close of the main window: it happens after the running command returns.
+    virtual void PostClose() {}
+    virtual void SetFocusToViewport(int /*position*/) {}
+    // A message box; the built-in form writes the title and the text to the message output.
+    virtual void ShowMessageBox(const PZString& text, const PZString& title);
+    void ShowMessageBox(const PZString& text) override { ShowMessageBox(text, PZString()); }
+    // The platform's file dialogs; "" when cancelled or without a main window.
+    virtual PZString AskOpenFileName(const PZString& /*title*/, const PZString& /*filter*/,
+                                      const PZString& /*folder*/) { return PZString(""); }
+    virtual PZString AskSaveFileName(const PZString& /*title*/, const PZString& /*filter*/,
+                                      const PZString& /*folder*/) { return PZString(""); }
+    // The size of the area the viewports share; false without a main window.
+    virtual bool GetVisibleViewsSize(int& /*width*/, int& /*height*/) { return false; }
+    // The report builder's link of the main window; null without one.
+    virtual void* GetReporterInterface() { return nullptr; }
+    // The open graph-construction dialog, when there is one.
+    virtual void RemoveGraphItems(const PZIntArray& /*indices*/) {}
+    virtual void RefreshGraphConstructionDialog() {}
+
+    // --- viewport windows, by viewport-order position 0 to 3 (0 is the active viewport) ---
+    virtual bool HasViewport(int /*position*/) { return false; }
+    virtual PZView* GetViewportView(int /*position*/) { return nullptr; }
+    virtual PZPlot* GetViewportPlot(int /*position*/) { return nullptr; }
+    // Invalidates the viewport window (it repaints with its background erased).
+    virtual void InvalidateViewport(int /*position*/) {}
+    virtual void RefreshViewport(int /*position*/) {}
+    virtual void ApplyGraphSettings(int /*position*/) {}
+    virtual bool DisplaySets(int /*position*/, const PZIntArray& /*setIds*/) { return false; }
+    virtual bool PrintViewport(int /*position*/) { return false; }
+    // Camera operations of the viewport window (axis and angle as the views take them).
+    virtual void RotateEye(int /*position*/, int /*axis*/, float /*angle*/) {}
+    virtual void RotateEyeTo(int /*position*/, float /*a*/, float /*b*/, float /*c*/) {}
+    virtual void IsometricView(int /*position*/, bool /*x*/, bool /*y*/, bool /*z*/) {}
+    virtual void PanEye(int /*position*/, float /*dx*/, float /*dy*/) {}
+    virtual void PanToCenter(int /*position*/) {}
+    virtual void ZoomIn(int /*position*/, float /*factor*/) {}
+    virtual void ZoomOut(int /*position*/, float /*factor*/) {}
+    virtual void ZoomTo(int /*position*/, float /*factor*/) {}
+    virtual void FrameModel(int /*position*/) {}
+    virtual void ResetToDefaultViewpoint(int /*position*/, bool /*keepZoom*/) {}
+    // direction null: the current camera's direction.
+    virtual void StoreDefaultEye(int /*position*/, const float* /*direction*/) {}
+
+    // --- status text and wait cursor ---
+    virtual void PushStatusText(const PZString& /*text*/) {}
+    virtual void PopStatusText() {}
+    virtual void SetWaitCursor(bool /*on*/) {}
+
+    // --- database window and result views ---
+    virtual void RefreshDatabaseWindow() {}
+    virtual void RefreshSetList() {}
+    // Opens bar n of the database window (0: models).
+    virtual void OpenDatabaseWindowBar(int /*bar*/) {}
+    virtual bool SelectModel(const PZString& /*name*/) { return false; }
+    virtual bool SelectCase(PZString& /*caseName*/, PZString& /*runName*/,
+                            PZString& /*occurrenceName*/) { return false; }
+    virtual bool SelectResult(PZString& /*position*/, PZString& /*attribute*/,
+                              PZString& /*component*/) { return false; }
+
+    // --- message output (the rules above) ---
+    void ShowErrorMessage(const PZString& text) override;
+    void ShowInfoMessage(const PZString& text, bool force) override;
+};
+
+// The registered link, or null.
+PZYarroShellLink* GetShellLink();
+// Registers the link (null: none) and installs it as the application services; the caller keeps
+// ownership and registers null before the link dies. Returns the link registered before.
+PZYarroShellLink* RegisterShellLink(PZYarroShellLink* link);
