@@ -1,6 +1,7 @@
 #include "commands/PZOAppAccess.h"
 
 #include "access/YarroSet.h"
+#include "commands/PZOCommandSession.h"
 #include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
@@ -379,7 +380,8 @@ WaitCursorScope::~WaitCursorScope()
         link->SetWaitCursor(false);
 }
 
-int CompleteCommandLineToken(const PZString& /*text*/, PZString& /*completion*/)
+int CompleteCommandLineToken(const PZString& text, PZString& completion)
 {
-    return -1;
+    CommandSession* session = GetCommandSession();
+    return session ? session->CompleteToken(text, completion) : -1;
 }

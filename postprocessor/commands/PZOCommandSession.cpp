@@ -1,0 +1,69 @@
+#include "commands/PZOCommandSession.h"
+
+#include "access/ApplicationServices.h"
+#include "commands/PZOJournal.h"
+
+CommandSession::CommandSession()
+    : m_table(std::make_unique<PZYarroCommandTable>())
+{
+}
+
+CommandSession::~CommandSession() { StopJournal(); }
+
+void CommandSession::Bind()
+{
+    for (CommandGroup* group : {static_cast<CommandGroup*>(&file), static_cast<CommandGroup*>(&display),
+                                static_cast<CommandGroup*>(&model), static_cast<CommandGroup*>(&result),
+                                static_cast<CommandGroup*>(&section), static_cast<CommandGroup*>(&graph),
+                                static_cast<CommandGroup*>(&animation), static_cast<CommandGroup*>(&set),
+                                static_cast<CommandGroup*>(&report)})
+        group->Bind(this);
+}
+
+void CommandSession::LeaveCommand()
+{
+    if (m_nestingLevel > 0)
+        --m_nestingLevel;
+    if (m_nestingLevel == 0)
+        m_currentCommandId = 0;
+}
+
+void CommandSession::SetCurrentCommandId(int id)
+{
+    if (m_nestingLevel == 1)
+        m_currentCommandId = id;
+}
+
+PZString CommandSession::GetCurrentCommandToken() const { return m_table->TokenForId(m_currentCommandId); }
+
+int CommandSession::ShowInfo(const PZString& text, bool force)
+{
+    ShowInfoMessage(text, force);
+    return 0;
+}
+
+int CommandSession::ReportCommandError(int /*code*/, const PZString& text)
+{
+    const PZString token = GetCurrentCommandToken();
+    // The error, then on a line of its own the command that caused it.
+    PZString message(~token);
+    message += ": ";
+    message += text;
+    message += "\n  Command: \"";
+    message += token;
+    message += "\" caused an error.";
+    ShowErrorMessage(message);
+    return 1;
+}
+
+int CommandSession::CompleteToken(const PZString& input, PZString& output)
+{
+    if (!m_table)
+        return -1;
+    char buffer[kCommandTokenSize];
+    const int result = m_table->CompleteCommandToken(~input, buffer);
+    output = buffer;
+    return result;
+}
+
+const CommandTableEntry* CommandSession::GetCurrentToken() const { return m_table->GetLastMatchEntry(); }

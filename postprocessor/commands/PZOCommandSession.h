@@ -1,0 +1,86 @@
+// The command interpreter of one document: the nine command groups, the command table's lookup
+// object, the journal, and the two pieces of run-time state that tie them together: the
+// identifier of the command running at nesting level 1 (0 when idle) and the nesting level of
+// command methods on the call stack. Command errors carry the token of that outermost command;
+// only commands at level 1 reach the journal. GUI thread only.
+#pragma once
+
+#include "commands/PZOAnimationCommands.h"
+#include "commands/PZOCommandTable.h"
+#include "commands/PZODisplayCommands.h"
+#include "commands/PZOFileCommands.h"
+#include "commands/PZOGraphCommands.h"
+#include "commands/PZOModelCommands.h"
+#include "commands/PZOReportCommands.h"
+#include "commands/PZOResultCommands.h"
+#include "commands/PZOSectionCommands.h"
+#include "commands/PZOSetCommands.h"
+#include "core/PZOString.h"
+
+#include <memory>
+#include <vector>
+
+class PZJournalFile;
+
+class CommandSession
+{
+public:
+    CommandSession();
+    ~CommandSession();   // stops the journal
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
+
+    // Points every group at this session.
+    void Bind();
+
+    void EnterCommand() { ++m_nestingLevel; }
+    void LeaveCommand();
+    int GetNestingLevel() const { return m_nestingLevel; }
+    // Recorded only at nesting level 1.
+    void SetCurrentCommandId(int id);
+    int GetCurrentCommandId() const { return m_currentCommandId; }
+    PZString GetCurrentCommandToken() const;
+
+    int ShowInfo(const PZString& text, bool force);
+    // Shows "<token>: <text>" (then the line naming the command) on the error output; 1.
+    int ReportCommandError(int code, const PZString& text);
+    int CompleteToken(const PZString& input, PZString& output);
+    // The entry of the last successful match; null before one and after an ambiguous one.
+    const CommandTableEntry* GetCurrentToken() const;
+    PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
+
+    // The journal (PZOJournal.cpp).
+    bool StartJournal(const PZString& fileName);
+    bool StopJournal();
+    bool IsJournalOpen() const { return m_journal != nullptr; }
+    PZString GetJournalFileName() const;
+    void WriteJournalLine(const PZString& parameters);
+    // A comment typed while no command runs.
+    void WriteJournalComment(const PZString& line);
+
+    // The dispatcher (PZODispatcher.cpp).
+    int ExecuteCommandLine(PZString line);
+    // Runs a command file (PZOJournal.cpp); 0 when every line succeeded.
+    int RunCommandFile(PZString fileName, int passes);
+    // True while the file is being run as a command file.
+    bool IsRunningCommandFile(const PZString& fileName) const;
+
+    FileCommands file;
+    DisplayCommands display;
+    ModelCommands model;
+    ResultCommands result;
+    SectionCommands section;
+    GraphCommands graph;
+    AnimationCommands animation;
+    SetCommands set;
+    ReportCommands report;
+
+private:
+    friend class PZCommandFileRun;
+    int m_currentCommandId = 0;
+    int m_nestingLevel = 0;
+    std::unique_ptr<PZYarroCommandTable> m_table;
+    std::unique_ptr<PZJournalFile> m_journal;
+    // The command files being run, outermost first.
+    std::vector<PZString> m_runningFiles;
+};

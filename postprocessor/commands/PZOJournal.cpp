@@ -1,0 +1,172 @@
+#include "commands/PZOJournal.h"
+
+#include "access/ApplicationServices.h"
+#include "commands/PZOCommandSession.h"
+#include "files/PZOPath.h"
+
+#include <cerrno>
+#include <cstring>
+
+// --- the journal file ---
+
+bool PZJournalFile::Open(const PZString& name)
+{
+    Close();
+    m_name = name;
+    m_file = std::fopen(~name, "w");
+    return m_file != nullptr;
+}
+
+bool PZJournalFile::WriteLine(const PZString& text, bool flush)
+{
+    if (!m_file)
+        return false;
+    bool ok = std::fwrite(~text, 1, static_cast<size_t>(text.GetLength()), m_file) ==
+                  static_cast<size_t>(text.GetLength()) &&
+              std::fputc('\n', m_file) != EOF;
+    if (flush)
+        ok = std::fflush(m_file) == 0 && ok;
+    return ok && !std::ferror(m_file);
+}
+
+bool PZJournalFile::Close()
+{
+    if (!m_file)
+        return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    return ok;
+}
+
+// --- the session's journal operations ---
+
+bool CommandSession::StartJournal(const PZString& fileName)
+{
+    StopJournal();
+    auto journal = std::make_unique<PZJournalFile>();
+    if (!journal->Open(fileName))
+        return false;   // no journal stays attached
+    m_journal = std::move(journal);
+    return true;
+}
+
+bool CommandSession::StopJournal()
+{
+    if (m_journal)
+    {
+        const PZString name = m_journal->GetName();
+        const bool closed = m_journal->Close();
+        m_journal.reset();
+        if (!closed)
+            ShowErrorMessage(PZString("Error writing journal file ") + name + ".");
+    }
+    return true;
+}
+
+PZString CommandSession::GetJournalFileName() const { return m_journal ? m_journal->GetName() : PZString(""); }
+
+// A journal write that fails is reported once, and the journal closed.
+static void WriteOrClose(CommandSession& session, std::unique_ptr<PZJournalFile>& journal,
+                         const PZString& text, bool flush)
+{
+    (void)session;
+    if (!journal || journal->WriteLine(text, flush))
+        return;
+    const PZString name = journal->GetName();
+    journal->Close();
+    journal.reset();
+    ShowErrorMessage(PZString("Error writing journal file ") + name + ": " + std::strerror(errno) +
+                     ". Logging stopped.");
+}
+
+void CommandSession::WriteJournalLine(const PZString& parameters)
+{
+    if (!m_journal || m_nestingLevel != 1)
+        return;
+    PZString line = GetCurrentCommandToken();
+    line += " ";
+    line += parameters;
+    WriteOrClose(*this, m_journal, line, true);
+}
+
+void CommandSession::WriteJournalComment(const PZString& line)
+{
+    if (m_journal && m_nestingLevel == 0)
+        WriteOrClose(*this, m_journal, line, false);
+}
+
+bool CommandSession::IsRunningCommandFile(const PZString& fileName) const
+{
+    for (const PZString& running : m_runningFiles)
+        if (PZIsSamePath(running, fileName))
+            return true;
+    return false;
+}
+
+// --- command files ---
+
+PZCommandFileReader::Status PZCommandFileReader::ReadPhysical(std::string& line, size_t room, bool& gotLine)
+{
+    std::streambuf* buffer = m_in.rdbuf();
+    gotLine = false;
+    size_t taken = 0;
+    for (;;)
+    {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        gotLine = true;
+        if (c == '\n')
+            break;
+        if (c == '\r')
+        {
+            if (buffer->sgetc() == '\n')
+                buffer->sbumpc();
+            break;
+        }
+        if (c == 0)
+            return Status::NulByte;
+        if (++taken > room)
+            return Status::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+    return Status::Line;
+}
+
+static bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+PZCommandFileReader::Status PZCommandFileReader::Next(PZString& out)
+{
+    std::string line;
+    bool joining = false;
+    for (;;)
+    {
+        // The piece is read after the text so far, then trimmed at its start.
+        const size_t start = line.size();
+        bool gotLine = false;
+        const Status status = ReadPhysical(line, kMaxLineLength - std::min(start, kMaxLineLength), gotLine);
+        if (gotLine)
+            ++m_lineNumber;
+        if (status != Status::Line)
+            return status;
+        if (!gotLine && !joining)
+            return Status::End;
+        size_t first = start;
+        while (first < line.size() && IsBlankChar(line[first]))
+            ++first;
+        line.erase(start, first - start);
+        while (!line.empty() && IsBlankChar(line.back()))
+            line.pop_back();
+        if (gotLine && !line.empty() && line.back() == '\\')
+        {
+            line.pop_back();
+            while (!line.empty() && IsBlankChar(line.back()))
+                line.pop_back();
+            line.push_back(' ');
+            joining = true;
+            continue;
+        }
+        out.Assign(line.c_str(), static_cast<int>(line.size()));
+        return Status::Line;
+    }
+}

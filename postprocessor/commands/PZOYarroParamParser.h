@@ -1,0 +1,37 @@
+// The command language's parameter parser: the library's typed parser over a command's parameter
+// text, with text parameters in one uniform form. RequoteParameters rewrites the text so that
+// every word outside double quotes (words end at blanks, tabs and commas) and every quoted
+// stretch stands as one quoted parameter; GetFirstParam and GetNextParam then read them pair by
+// pair. A missing required parameter is shown at once on the error output with the command's
+// synopsis. The typed readers of PZParamParser work on the same text and position.
+#pragma once
+
+#include "files/PZOParamParser.h"
+
+struct CommandTableEntry;
+
+class PZYarroParamParser : public PZParamParser
+{
+public:
+    explicit PZYarroParamParser(const PZString& text);
+    ~PZYarroParamParser() override;
+
+    void SetCommandEntry(const CommandTableEntry* entry) { m_commandEntry = entry; }
+    const CommandTableEntry* GetCommandEntry() const { return m_commandEntry; }
+    void RequoteParameters();
+    // From the start of the text again.
+    bool GetFirstParam(PZString& value, bool required);
+    // The next quoted parameter; false when there is none or it is blank (an error shown when
+    // required), and the output is then unchanged.
+    bool GetNextParam(PZString& value, bool required);
+    int GetParamCount() const { return m_paramCount; }
+    const PZString& GetErrorText() const { return m_errorText; }
+
+    using PZParamParser::GetFirstParam;
+    using PZParamParser::GetNextParam;
+
+private:
+    int m_paramCount = 0;
+    PZString m_errorText;
+    const CommandTableEntry* m_commandEntry = nullptr;
+};

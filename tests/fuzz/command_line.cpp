@@ -1,0 +1,47 @@
+// Command lines from any bytes: the bytes are read as a command file (line ends, continuations,
+// the length and NUL limits), and each logical line is parsed by the dispatcher with every
+// branch that exists; no command runs. Every line ends in a result.
+#include "fuzz_input.h"
+
+#include "access/ApplicationServices.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODispatcher.h"
+#include "commands/PZOJournal.h"
+
+#include <sstream>
+
+namespace {
+
+// Messages are dropped: a run would otherwise print one for nearly every input.
+class QuietServices : public PZYarroApplicationServices
+{
+public:
+    void ShowErrorMessage(const PZString&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QuietServices quiet;
+    InstallApplicationServices(&quiet);
+    static CommandSession session;
+
+    std::istringstream in(AsText(data, size));
+    PZCommandFileReader reader(in);
+    PZString line;
+    int lines = 0;
+    for (;;)
+    {
+        const PZCommandFileReader::Status status = reader.Next(line);
+        if (status != PZCommandFileReader::Status::Line)
+            break;
+        FUZZ_CHECK(static_cast<size_t>(line.GetLength()) <= PZCommandFileReader::kMaxLineLength);
+        ParsedCommandLine parsed;
+        ParseCommandLine(session, line, parsed);
+        FUZZ_CHECK(parsed.result == 0 || parsed.result == 1 || parsed.result == 3);
+        FUZZ_CHECK(++lines <= static_cast<int>(size) + 1);
+    }
+    FUZZ_CHECK(session.GetNestingLevel() == 0);
+    return 0;
+}
