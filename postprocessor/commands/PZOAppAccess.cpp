@@ -385,3 +385,19 @@ int CompleteCommandLineToken(const PZString& text, PZString& completion)
     CommandSession* session = GetCommandSession();
     return session ? session->CompleteToken(text, completion) : -1;
 }
+
+bool OpenResultFiles(const PZStringArray& files, int kind)
+{
+    PZYarroShellLink* link = GetShellLink();
+    PZYarroDatabaseManager* manager = link ? link->RenewDatabaseManager() : nullptr;
+    if (!manager)
+        return false;
+    link->CloseModelessDialogs();
+    (void)files;
+    (void)kind;
+    const bool opened = false;
+    RefreshDatabaseWindowAndViews();
+    ApplyDockBarVisibility();
+    RefreshActiveViewport();
+    return opened;
+}

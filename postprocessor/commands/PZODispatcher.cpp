@@ -4,6 +4,7 @@
 #include "access/IdRangeLists.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
+#include "commands/PZOFileCommands.h"
 #include "core/PZOArray.h"
 
 #include <climits>
@@ -16,7 +17,7 @@ namespace {
 CommandBranch g_branches[kCommandCount + 1] = {};
 std::once_flag g_builtIn;
 
-void InstallBuiltInBranches() {}
+void InstallBuiltInBranches() { RegisterFileCommandBranches(); }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }
 
@@ -89,6 +90,12 @@ CommandBranch SetCommandBranch(int id, CommandBranch branch)
     CommandBranch previous = g_branches[id];
     g_branches[id] = branch;
     return previous;
+}
+
+void InstallCommandBranch(int id, CommandBranch branch)
+{
+    if (id >= 1 && id <= kCommandCount)
+        g_branches[id] = branch;
 }
 
 CommandBranch GetCommandBranch(int id)

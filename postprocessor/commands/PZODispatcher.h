@@ -82,6 +82,9 @@ using CommandBranch = bool (*)(CommandLineReader& reader, CommandCall& call);
 
 // Replaces the branch of an identifier (null: none); returns the one before.
 CommandBranch SetCommandBranch(int id, CommandBranch branch);
+// The same, for the groups' own registration functions, which the dispatcher calls once before
+// the first line.
+void InstallCommandBranch(int id, CommandBranch branch);
 CommandBranch GetCommandBranch(int id);
 
 // What parsing a line gives.

@@ -1,8 +1,29 @@
-// The commands whose first word is open, source, log, exit, resetsettings, the exports and the image output.
+// The file commands that open results and command files, switch the journal, end the program
+// and reset the settings: the "open" family, "source", "log", "exit", "resetsettings", and
+// OpenByExtension, through which the application opens a file by its extension. Each method
+// runs in the command frame (its own command id, its journal line on success, messages with its
+// token) and returns 0 or 1.
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "core/PZOString.h"
 
 class FileCommands : public CommandGroup
 {
+public:
+    // id 1 to 6 ("open hin" ... "open jnl"); a null or blank secondary means none.
+    int Open(int id, const PZString& primary, const PZString* secondary = nullptr);
+    int OpenByExtension(const PZString& primary, const PZString* secondary = nullptr);
+    int Source(const PZString& fileName);
+    int LogStart(const PZString& fileName);
+    int LogStop();
+    int Exit();
+    int ResetSettings();
 };
+
+// Installs the dispatcher branches of the file commands (called once by the dispatcher).
+void RegisterFileCommandBranches();
+
+// The open kind for a secondary file of the open command with that id: true when it is accepted
+// (a global response file with its run-number pattern, or for "open pzf" a model file).
+bool AcceptsSecondaryFile(int id, const PZString& secondary);

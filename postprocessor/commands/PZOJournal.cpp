@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 
 // --- the journal file ---
 
@@ -169,4 +171,89 @@ PZCommandFileReader::Status PZCommandFileReader::Next(PZString& out)
         out.Assign(line.c_str(), static_cast<int>(line.size()));
         return Status::Line;
     }
+}
+
+namespace {
+
+constexpr int kMaxCommandFileDepth = 16;
+constexpr int kCommandErrorCode = 1001;
+constexpr int kFileErrorCode = 1101;
+
+const char* ReaderFailure(PZCommandFileReader::Status status)
+{
+    switch (status)
+    {
+    case PZCommandFileReader::Status::TooLong:
+        return "The line is longer than 1048576 characters";
+    case PZCommandFileReader::Status::NulByte:
+        return "The line holds a NUL byte";
+    default:
+        return "The file could not be read";
+    }
+}
+
+}  // namespace
+
+// Keeps the file on the session's list of running command files for one run.
+class PZCommandFileRun
+{
+public:
+    PZCommandFileRun(CommandSession& session, const PZString& name) : m_session(session)
+    {
+        m_session.m_runningFiles.push_back(name);
+    }
+    ~PZCommandFileRun() { m_session.m_runningFiles.pop_back(); }
+    static size_t Depth(const CommandSession& session) { return session.m_runningFiles.size(); }
+
+private:
+    CommandSession& m_session;
+};
+
+int CommandSession::RunCommandFile(PZString fileName, int passes)
+{
+    struct stat info;
+    std::ifstream in;
+    if (stat(~fileName, &info) == 0 && S_ISREG(info.st_mode))
+        in.open(~fileName, std::ios::binary);
+    if (!in.is_open())
+        return ReportCommandError(kFileErrorCode, PZString("Could not find file ") + fileName);
+    PZString name;
+    if (!PZGetFullPathName(fileName, name))
+        name = fileName;
+    if (PZCommandFileRun::Depth(*this) >= kMaxCommandFileDepth)
+        return ReportCommandError(kCommandErrorCode, PZString("Command files nest too deeply (more than 16): ") +
+                                                         fileName);
+    PZCommandFileRun run(*this, name);
+
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        in.clear();
+        in.seekg(0);
+        PZCommandFileReader reader(in);
+        PZString line;
+        for (;;)
+        {
+            const PZCommandFileReader::Status status = reader.Next(line);
+            if (status == PZCommandFileReader::Status::End)
+                break;
+            const PZString where = PZString("Error in journal file \"") + fileName +
+                                   PZString::FromFormat("\", line %d", reader.GetLineNumber());
+            if (status != PZCommandFileReader::Status::Line)
+            {
+                ReportCommandError(kCommandErrorCode, where);
+                ReportCommandError(kCommandErrorCode, PZString(ReaderFailure(status)));
+                return 1;
+            }
+            if (line.IsBlank())
+                continue;
+            const int result = ExecuteCommandLine(line);
+            if (result != 0)
+            {
+                ReportCommandError(kCommandErrorCode, where);
+                ReportCommandError(kCommandErrorCode, PZString("Executing \"") + line + "\" returned an error");
+                return result;
+            }
+        }
+    }
+    return 0;
 }

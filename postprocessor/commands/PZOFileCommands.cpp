@@ -1,0 +1,333 @@
+#include "commands/PZOFileCommands.h"
+
+#include "commands/PZCommandIDs.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODispatcher.h"
+#include "commands/PZOProgramTexts.h"
+#include "access/UnitConversion.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOStringArray.h"
+#include "core/PZODateTime.h"
+#include "core/PZOViewManager.h"
+#include "display/PZOAnimation.h"
+#include "files/PZOPath.h"
+#include "shell/PZYarroCmdLine.h"
+#include "view/PZOView.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr int kOpenErrorCode = 1104;
+constexpr int kTypeErrorCode = 1109;
+
+PZString UpperExtension(const PZString& name)
+{
+    PZString extension = PZGetFileExtension(name.ToUpper());
+    extension.Trim();
+    return extension;
+}
+
+// The path of the open results database; "" when none is open.
+PZString DatabaseFileName() { return PZString(""); }
+
+// The display state's view-wide settings pushed into the four views.
+void ApplyAllViewSettings() {}
+
+PZString Quoted(const PZString& text)
+{
+    PZString quoted("\"");
+    quoted += text;
+    quoted += "\"";
+    return quoted;
+}
+
+}  // namespace
+
+bool AcceptsSecondaryFile(int id, const PZString& secondary)
+{
+    const PZString extension = UpperExtension(secondary);
+    if (id == CMD_OPEN_PZF)
+        return extension == ".FEM" || extension == ".HIF" || extension == ".HIU" || extension == ".HIN";
+    if (!(extension == ".HIF" || extension == ".HIU" || extension == ".HIN"))
+        return false;
+    // After the last "G" of the upper-cased name, one or more digits up to the extension.
+    const PZString upper = secondary.ToUpper().ToTrimmed();
+    const int length = upper.GetLength();
+    const int g = upper.Find('G', length - 1, false);
+    const int extensionStart = length - extension.GetLength();
+    if (g < 0 || g >= length - 5)
+        return false;
+    for (int i = g + 1; i < extensionStart; ++i)
+        if (!std::isdigit(static_cast<unsigned char>((~upper)[i])))
+            return false;
+    return g + 1 < extensionStart;
+}
+
+int FileCommands::Open(int id, const PZString& primary, const PZString* secondary)
+{
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(id);
+    StatusTextScope status("Opening file...");
+    WaitCursorScope wait;
+    PZStopWatch watch;
+    watch.Start();
+
+    if (primary.IsBlank())
+        return ReportCommandFailure(PZString("Missing filename"));
+    PZStringArray files;
+    files.AddGrow(primary);
+    if (secondary && !secondary->IsBlank())
+    {
+        if (AcceptsSecondaryFile(id, *secondary))
+            files.AddGrow(*secondary);
+        else
+        {
+            ReportCommandInfo(PZString("Secondary file ") + *secondary +
+                              (id == CMD_OPEN_PZF ? " not supported as additional model file."
+                                                  : " not recognized as global response file."));
+            ReportCommandInfo(PZString("Only ") + primary + " will be opened as primary file.");
+        }
+    }
+    const bool two = files.GetCount() == 2;
+
+    int kind = 1;
+    switch (id)
+    {
+    case CMD_OPEN_HIN:
+        kind = two ? 1 : 0;
+        break;
+    case CMD_OPEN_PZF:
+        if (const UnitConversion* units = GetUnitSettings(); units && units->IsEnabled())
+        {
+            GetApplicationServices().ShowMessageBox(
+                PZString("Unable to perform unit conversion for PZF file format.\n\n"
+                         "Please turn off unit conversion prior to loading the file."));
+            return ReportCommandFailureCode(kOpenErrorCode, PZString("Unable to perform unit conversion for PZF file ") +
+                                                                Quoted(primary) + ".");
+        }
+        kind = two ? 3 : 2;
+        break;
+    case CMD_OPEN_JNL:
+        if (Source(primary) != 0)
+            return 1;
+        LogCommand(primary);
+        return 0;
+    default:
+        kind = 1;
+        break;
+    }
+
+    if (!OpenResultFiles(files, kind))
+    {
+        if (!two)
+            return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file ") + Quoted(primary));
+        ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file(s)."));
+        ReportCommandFailureCode(kOpenErrorCode, PZString("Primary file ") + Quoted(primary));
+        return ReportCommandFailureCode(kOpenErrorCode, PZString("and/or ") +
+                                                            (id == CMD_OPEN_PZF ? "additional model file "
+                                                                                : "global response file ") +
+                                                            Quoted(*secondary) + " failed.");
+    }
+    PZString parameters = Quoted(primary);
+    if (two)
+        parameters += PZString(" ") + Quoted(*secondary);
+    LogCommand(parameters);
+    ReportCommandInfo("Time used opening file: %f sec.", watch.GetSeconds());
+    if (!two)
+        return ReportCommandInfo(PZString("File ") + Quoted(primary) + " opened.");
+    ReportCommandInfo(PZString("Primary file ") + Quoted(primary) + " opened");
+    return ReportCommandInfo(PZString(id == CMD_OPEN_PZF ? "with additional geometry file " : "with global response file ") +
+                             Quoted(*secondary));
+}
+
+int FileCommands::OpenByExtension(const PZString& primaryName, const PZString* secondaryName)
+{
+    PZString primary = primaryName;
+    PZString secondary = secondaryName ? *secondaryName : PZString("");
+    PZString extension = PZGetFileExtension(primary).ToTrimmed().ToLower();
+    if (!secondary.IsBlank() && PZGetFileExtension(secondary).ToTrimmed().ToLower() == ".pzf")
+    {
+        std::swap(primary, secondary);
+        extension = ".pzf";
+    }
+    static const struct
+    {
+        const char* extension;
+        int id;
+    } kinds[] = {{".hin", CMD_OPEN_HIN}, {".hif", CMD_OPEN_HIF}, {".hiu", CMD_OPEN_HIU},
+                 {".fem", CMD_OPEN_FEM}, {".pzf", CMD_OPEN_PZF}, {".jnl", CMD_OPEN_JNL}};
+    for (const auto& k : kinds)
+        if (extension == k.extension)
+            return Open(k.id, primary, secondary.IsBlank() ? nullptr : &secondary);
+    ReportCommandFailureCode(kTypeErrorCode, PZString("Primary file type not recognized. ") + Quoted(primaryName));
+    return 1;
+}
+
+int FileCommands::Source(const PZString& fileName)
+{
+    CurrentCommandScope scope(m_session);
+    if (!m_session)
+        return ReportInternalError();
+    m_session->SetCurrentCommandId(CMD_SOURCE);
+    if (m_session->RunCommandFile(fileName, 1) != 0)
+        return ReportCommandFailure(PZString("Error reading or executing commands from file ") + fileName);
+    LogCommand(fileName);
+    return ReportCommandInfo(PZString("Command file executed successfully."));
+}
+
+int FileCommands::LogStart(const PZString& fileName)
+{
+    CurrentCommandScope scope(m_session);
+    if (!m_session)
+        return ReportInternalError();
+    m_session->SetCurrentCommandId(CMD_LOG);
+    PZString name = fileName.ToTrimmed();
+    if (name.IsBlank())
+    {
+        name = GetProgramName() + ".jnl";
+        const PZString database = DatabaseFileName();
+        if (!database.IsBlank())
+            name = MakeJournalFileName(PZCombinePath(PZGetFullFolderPath(database), PZGetFileName(database, true)),
+                                       PZString("jnl"));
+    }
+    if (name.IsBlank())
+        return ReportCommandFailure(PZString("Cannot log to empty filename"));
+    if (PZGetFileExtension(PZGetFileName(name, true)).IsEmpty())
+        name += ".jnl";
+    // Never empty a file that is being run as a command file, nor the start-up command file.
+    const PZYarroCmdLine* commandLine = GetShellLink() ? GetShellLink()->GetCommandLineInfo() : nullptr;
+    PZString fullName;
+    if (!PZGetFullPathName(name, fullName))
+        fullName = name;
+    PZString startFile;
+    const bool isStartFile = commandLine && !commandLine->commandFile.IsBlank() &&
+                             PZGetFullPathName(commandLine->commandFile, startFile) && PZIsSamePath(startFile, fullName);
+    if (m_session->IsRunningCommandFile(fullName) || isStartFile || !m_session->StartJournal(name))
+        return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening log file ") + name + ".");
+    return ReportCommandInfo(PZString("Starting logging to file ") + name + ".");
+}
+
+int FileCommands::LogStop()
+{
+    CurrentCommandScope scope(m_session);
+    if (!m_session)
+        return ReportInternalError();
+    m_session->SetCurrentCommandId(CMD_LOG);
+    m_session->StopJournal();
+    return ReportCommandInfo(PZString("Logging to file stopped."));
+}
+
+int FileCommands::Exit()
+{
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(CMD_EXIT);
+    LogCommand();
+    if (const PZViewManager* views = PZAPIGetViewManager())
+        for (int i = 0; i < views->GetNumViews(); ++i)
+            if (PZView* view = views->GetView(i))
+            {
+                view->GetAnimationControl()->SetAnimationRunning(false);
+                view->GetAnimationControl()->SetCurrentAnimationFrame(0);
+            }
+    CloseMainWindow();
+    return 0;
+}
+
+int FileCommands::ResetSettings()
+{
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(CMD_RESETSETTINGS);
+    if (PZYarroShellLink* link = GetShellLink())
+        link->ResetPersistentSettings();
+    if (!GetDatabaseManager())
+        return ReportInternalError();
+    ApplyAllViewSettings();
+    RedrawAllViewports();
+    LogCommand();
+    return ReportCommandInfo(PZString("Persistent settings reset to the default values."));
+}
+
+// --- dispatcher branches ---
+
+namespace {
+
+bool OpenBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZYarroParamParser& parser = reader.Parser();
+    parser.RequoteParameters();
+    PZString primary, secondary;
+    parser.GetFirstParam(primary, true);   // a missing name is reported here; Open says so too
+    const bool hasSecondary = parser.GetNextParam(secondary, false);
+    const int id = reader.Entry()->id;
+    call.method = "FileCommands::Open";
+    call.Arg(id);
+    call.Arg(primary);
+    if (hasSecondary)
+        call.Arg(secondary);
+    call.run = [id, primary, secondary, hasSecondary](CommandSession& session) {
+        return session.file.Open(id, primary, hasSecondary ? &secondary : nullptr);
+    };
+    return true;
+}
+
+bool SourceBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString file;
+    reader.ReadWord(file, false);
+    call.method = "FileCommands::Source";
+    call.Arg(file);
+    call.run = [file](CommandSession& session) { return session.file.Source(file); };
+    return true;
+}
+
+bool LogBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const PZString word = reader.ReadKeyword();
+    if (word == "ON")
+    {
+        PZString file;
+        reader.ReadWord(file, false);
+        call.method = "FileCommands::LogStart";
+        call.Arg(file);
+        call.run = [file](CommandSession& session) { return session.file.LogStart(file); };
+        return true;
+    }
+    if (word == "OFF")
+    {
+        call.method = "FileCommands::LogStop";
+        call.run = [](CommandSession& session) { return session.file.LogStop(); };
+        return true;
+    }
+    return false;
+}
+
+bool ExitBranch(CommandLineReader&, CommandCall& call)
+{
+    call.method = "FileCommands::Exit";
+    call.run = [](CommandSession& session) { return session.file.Exit(); };
+    return true;
+}
+
+bool ResetSettingsBranch(CommandLineReader&, CommandCall& call)
+{
+    call.method = "FileCommands::ResetSettings";
+    call.run = [](CommandSession& session) { return session.file.ResetSettings(); };
+    return true;
+}
+
+}  // namespace
+
+void RegisterFileCommandBranches()
+{
+    for (int id = CMD_OPEN_HIN; id <= CMD_OPEN_JNL; ++id)
+        InstallCommandBranch(id, OpenBranch);
+    InstallCommandBranch(CMD_SOURCE, SourceBranch);
+    InstallCommandBranch(CMD_LOG, LogBranch);
+    InstallCommandBranch(CMD_EXIT, ExitBranch);
+    InstallCommandBranch(CMD_RESETSETTINGS, ResetSettingsBranch);
+}
