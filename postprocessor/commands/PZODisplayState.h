@@ -6,6 +6,9 @@
 #pragma once
 
 #include "commands/PZOViewAttributes.h"
+#include "shell/ElementSetList.h"
+#include "shell/ModelList.h"
+#include "shell/ResultAttributeTree.h"
 #include "shell/ResultCaseList.h"
 
 class PZYarroDisplayState
@@ -24,7 +27,10 @@ public:
     bool IsSingleFile() const { return m_singleFile; }
     void SetSingleFile(bool single) { m_singleFile = single; }
 
+    ModelList& GetModelList() { return m_models; }
     ResultCaseList& GetResultCaseList() { return m_resultCases; }
+    ElementSetList& GetElementSetList() { return m_sets; }
+    ResultAttributeTree& GetResultAttributeTree() { return m_resultTree; }
 
     // Result loading calls these after it changed what a viewport shows; they answer true.
     bool ApplyResultSelection(int viewport);
@@ -34,5 +40,8 @@ private:
     PZYarroViewAttributes m_records[4];
     int m_viewportOrder[4] = {1, 2, 3, 4};
     bool m_singleFile = false;
+    ModelList m_models;
     ResultCaseList m_resultCases;
+    ElementSetList m_sets;
+    ResultAttributeTree m_resultTree;
 };
