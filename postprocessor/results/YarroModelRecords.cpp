@@ -210,23 +210,33 @@ bool PZYarroModel::BuildNodeElementTable(const PZDataFEMModel* femModel)
         return false;
     const int nodeCount = part->GetNumNodes();
     const int elementCount = elements->GetNumElements();
+    // Nodes per element of each library type, 0 for types without faces (lines, points).
+    int nodesOfType[PZ_NUM_ELEMENT_TYPES];
+    for (int t = 0; t < PZ_NUM_ELEMENT_TYPES; ++t)
+        nodesOfType[t] = PZElementTypeTable[t].numSurfaces > 0 ? PZElementTypeTable[t].numNodes : 0;
+    const int* connects = elements->GetConnects().GetData();
+    const int connectCount = elements->GetConnects().GetCount();
+    const int* starts = elements->GetElementStarts().GetData();
+    const int* types = elements->GetElementTypeArray();
+    const int commonType = elements->GetCommonElementType();
+    auto nodesOf = [&](int e) {
+        const int t = types ? types[e] : commonType;
+        const int n = t >= 0 && t < PZ_NUM_ELEMENT_TYPES ? nodesOfType[t] : 0;
+        return starts[e] >= 0 && starts[e] <= connectCount - n ? n : 0;
+    };
     if (nodeCount <= 0 || !m_nodeElementStarts.Alloc(nodeCount + 1, -1, true))
         return false;
-    m_nodeElementStarts.Fill(0);
-    int* starts = m_nodeElementStarts.GetData();
-    // Counting pass: incidences per node, of elements that have faces; node indices outside
-    // the part are passed over.
+    int* offsets = m_nodeElementStarts.GetData();
+    std::fill(offsets, offsets + nodeCount + 1, 0);
+    // Counting pass; node indices outside the part are passed over.
     int64_t total = 0;
     for (int e = 0; e < elementCount; ++e)
     {
-        if (PZGetElementTypeInfo(elements->GetElementType(e)).numSurfaces == 0)
-            continue;
-        const int* connects = elements->GetElementNodes(e);
-        const int n = elements->GetNumElementNodes(e);
-        for (int j = 0; j < n; ++j)
-            if (connects[j] >= 0 && connects[j] < nodeCount)
+        const int* c = connects + starts[e];
+        for (int j = 0, n = nodesOf(e); j < n; ++j)
+            if (uint32_t(c[j]) < uint32_t(nodeCount))
             {
-                ++starts[connects[j] + 1];
+                ++offsets[c[j] + 1];
                 ++total;
             }
     }
@@ -236,24 +246,25 @@ bool PZYarroModel::BuildNodeElementTable(const PZDataFEMModel* femModel)
         return false;
     }
     for (int n = 0; n < nodeCount; ++n)
-        starts[n + 1] += starts[n];
+        offsets[n + 1] += offsets[n];
     // Filling pass in element order, so each node's pairs keep the order of a per-node append.
-    std::vector<int> fill(starts, starts + nodeCount);
+    // The offsets serve as fill positions (each ends at the next node's start) and are shifted
+    // back afterwards, so no second array of node size is needed.
     int* pairs = m_nodeElementPairs.GetData();
     for (int e = 0; e < elementCount; ++e)
     {
-        if (PZGetElementTypeInfo(elements->GetElementType(e)).numSurfaces == 0)
-            continue;
-        const int* connects = elements->GetElementNodes(e);
-        const int n = elements->GetNumElementNodes(e);
-        for (int j = 0; j < n; ++j)
-            if (connects[j] >= 0 && connects[j] < nodeCount)
+        const int* c = connects + starts[e];
+        for (int j = 0, n = nodesOf(e); j < n; ++j)
+            if (uint32_t(c[j]) < uint32_t(nodeCount))
             {
-                const int at = fill[size_t(connects[j])]++;
+                const int at = offsets[c[j]]++;
                 pairs[2 * at] = e;
                 pairs[2 * at + 1] = j;
             }
     }
+    for (int n = nodeCount; n > 0; --n)
+        offsets[n] = offsets[n - 1];
+    offsets[0] = 0;
     return true;
 }
 

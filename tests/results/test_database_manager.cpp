@@ -233,6 +233,38 @@ TEST_F(ManagerOpen, SingleFileFlagFollowsTheKind)
     }
 }
 
+// A second database in one document: the first one's user sets reach its MOD store before its
+// library database goes, so reopening it brings them back.
+TEST_F(ManagerOpen, UserSetsSurviveOpeningAnotherDatabase)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "hesko-open-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    PZStringArray a, b;
+    a.AddGrow((folder + "/R1.HIN").c_str());
+    b.AddGrow((folder + "/R2.HIN").c_str());
+    ASSERT_TRUE(manager->Open(a, 0));
+    ASSERT_TRUE(manager->ScanModFile());
+    auto* set = new PZDataSet;
+    set->SetID(PackSetID(3, 120));
+    PZPartItemKey item;
+    item.SetPart(3, 0);
+    item.itemIndex = 2;
+    set->Add(item);
+    ASSERT_GE(GetDatabaseSets()->AddSet(set), 0);
+    Fresh();
+    ASSERT_TRUE(manager->Open(b, 0));
+    ASSERT_TRUE(manager->ScanModFile());
+    EXPECT_EQ(GetDatabaseSets()->GetSetByID(PackSetID(3, 120)), nullptr);
+    Fresh();
+    ASSERT_TRUE(manager->Open(a, 0));
+    ASSERT_TRUE(manager->ScanModFile());
+    const PZDataSet* back = GetDatabaseSets()->GetSetByID(PackSetID(3, 120));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetNumItems(), 1);
+    manager.reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DatabaseManagerIndex, HostileIdsAndParentLoops)
 {
     PZYarroDatabaseManager manager;
