@@ -1,57 +1,228 @@
-// The manager of the one results database a document has open, in the form the results access
-// needs of it: the superelement tree as model records (the top model first, as the reader
-// delivers them), an index from model id to position, the database's name, and the queries
-// over the tree by model id.
+// The manager of the one results database a document has open: the reader and the superelement
+// tree as model records (the top model first, as the reader delivers them), an index from model
+// id to position, the MOD store of user cases and sets, the display state of the four viewports,
+// the key tables that name what is loaded into the visualisation library, the next user case
+// and set numbers, and the queries over the tree by model id.
 //
-// Memory: the models it owns plus one int per model id up to the largest. Finding a model by id
-// is O(1) after RebuildModelIndex; queries over the models below a model are O(models x depth).
+// The class is declared here, below the layers that fill it: the results access reads into its
+// model list. Opening, the MOD scan, the key tables and the queries are defined in
+// postprocessor/results; the display state and the plot-file data belong to layers above and
+// are made and freed there (the deleters below), the manager only owns them.
+//
+// Memory: the models it owns plus one int per model id up to a few times the model count (ids
+// from a file far above that are found by a sorted lookup instead); key tables two ints and a
+// hash entry per pair. Finding a model by id is O(1) (O(log n) for sparse ids); queries over the
+// models below a model are O(models x depth), every parent walk bounded by the model count.
 #pragma once
 
+#include "access/PZYarroReader.h"
 #include "core/PZOArray.h"
+#include "core/PZOMatrix.h"
 #include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+class PZDataFEMModel;
+class PZIDNameArray;
+class PZProgress;
+class PZStringArray;
+class PZYarroCombinationValues;
+class PZYarroDisplayState;
+class PZYarroKeyTable;
+class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
+class PlotFileData;
+
+// Defined with the display state and the plot-file data, in the layers that hold them.
+struct PZYarroDisplayStateDeleter
+{
+    void operator()(PZYarroDisplayState* state) const;
+};
+struct PlotFileDataDeleter
+{
+    void operator()(PlotFileData* data) const;
+};
+PZYarroDisplayState* CreateYarroDisplayState();
+PlotFileData* CreatePlotFileData();
+// Tells the display state which files were opened: its single-file flag follows the kind.
+void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
+
+// Fixed library identifiers of the postprocessor.
+constexpr int kYarroDatabaseId = 1;
+constexpr int kYarroStaticStateId = 2000006;
+constexpr int kYarroShellThicknessResultId = 2000001;
 
 class PZYarroDatabaseManager
 {
 public:
+    // The six key tables, in field order.
+    enum KeyTable : int
+    {
+        kScalarResults = 0,
+        kVectorResults,
+        kDisplacements,
+        kViewCases,
+        kFrameStates,
+        kCaseTransformations,
+        kKeyTableCount
+    };
+
     PZYarroDatabaseManager();
     PZYarroDatabaseManager(const PZYarroDatabaseManager&) = delete;
     PZYarroDatabaseManager& operator=(const PZYarroDatabaseManager&) = delete;
+    // Writes the set definitions to the MOD store, frees models, reader and records, and
+    // removes the library's frame sets and databases.
     ~PZYarroDatabaseManager();
 
-    // The path of the open results database; "" when none is open.
+    // --- opening ---
+    // Opens the database files of the kind through a new reader (the factory, when set, makes
+    // the reader: tests give doubles). False at the first failing step; partial data stays
+    // until the next Open or the destructor.
+    bool Open(const PZStringArray& files, int kind);
+    // The access factory the next readers get (null: the reader's own table).
+    void SetAccessFactory(PZYarroAccessFactory factory) { m_accessFactory = std::move(factory); }
+    // Attaches a new MOD store and loads the user cases stored for this database.
+    bool ScanModFile();
+    // Next user case number: the largest case ID + 100; next set number: the largest model or
+    // library set number + 100.
+    void ComputeNextUserNumbers();
+    PZYarroReader* GetReader() const { return m_reader.get(); }
+    PZYarroModFile* GetModFile() const { return m_modFile.get(); }
+
+    // The path of the open results database (Open sets it); "" when none is open.
     const PZString& GetDatabaseName() const { return m_databaseName; }
+    // The name used without a reader (tests and the MOD store's own tests).
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
+    PZYarroDisplayState& GetDisplayState() const { return *m_displayState; }
+    PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
+
+    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
+    void SetNextUserCaseNumber(int n) { m_nextUserCaseNumber = n; }
+    int GetNextUserSetNumber() const { return m_nextUserSetNumber; }
+    void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
+
+    const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
+    void SetExtraModelTransformation(const PZMatrix4& matrix) { m_extraModelTransformation = matrix; }
+    float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords()
+    {
+        return m_combinationRecords;
+    }
+
+    // --- key tables ---
+    PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
+    int FindResultId(int resultKey, int viewportId) const;
+    int FindVectorResultId(int resultKey, int viewportId) const;   // component replaced by 93
+    int FindDisplacementResultId(int caseId, int viewportId) const;
+    int FindTransformationResultId(int caseId, int viewportId) const;
+    int GetViewCaseModelId(int viewCaseKey) const;
+
+    // --- viewports and names ---
+    // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement.
+    void SetViewportSetScope(int viewport, int code);
+    int GetViewportSetScope(int viewport) const;
+    PZString GetViewportSetScopeText(int viewport) const;
+    // The reader's name for the generic attribute 15 when not blank, else the result-name table.
+    PZString GetAttributeName(int attribute) const;
+    PZString GetComponentName(int attribute, int component) const;
+    // The library FEM model of the model in the static result state; null if none.
+    PZDataFEMModel* GetResultFEMModel(int modelId) const;
+    // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
+    static const float* GetShellThicknessValues(PZDataFEMModel* femModel);
+    const float* GetModelShellThicknessValues(int modelId) const;
+    // Case texts of the model shown in the active view (defined with the display state).
+    PZString GetRunText(int caseId) const;
+    PZString GetCaseText(int caseId) const;
+    PZString GetOccurrenceText(int caseId) const;
+
+    // --- the model list ---
     // Takes the model (false when the list cannot grow: the model stays the caller's). The id
     // index is not updated until RebuildModelIndex.
     bool AddModel(PZYarroModel* model);
     // Frees every model and empties the index.
     void RemoveAllModels();
     int GetModelCount() const { return m_models.GetCount(); }
-    // Sizes the index to the largest model id + 1, -1 for ids no model has. False when an id is
-    // negative or above 16777216, or the index cannot be sized (then no model is found by id).
+    // Rebuilds the id index (the last model of an id wins). False only when memory runs out.
     bool RebuildModelIndex();
+    // Adds the node and element counts of every first-level model to each of its ancestors
+    // (64-bit sums clamped to the int range; walks bounded by the model count).
+    void RollUpCounts();
 
     // Position of the model with the id, -1 when none.
     int GetModelIndex(int id) const;
     PZYarroModel* GetModel(int id) const;
     PZYarroModel* GetModelAt(int position) const;
 
+    // --- queries over the tree ---
     // Whether b is an ancestor of a: false when a equals b or a is unknown; the walk up the
     // parent chain stops at an unknown id.
     bool IsAncestor(int a, int b) const;
     // Appends m when it is a first-level model, else every first-level model below m in model
     // order. False when m is unknown or out is missing.
     bool GetFirstLevelModels(int m, PZIntArray* out) const;
+    // Appends every model below m (nothing for a first-level m). False when m is unknown.
+    bool GetDescendantModels(int m, PZIntArray* out) const;
+    bool GetElementTypes(int m, PZIntArray* out) const;
+    bool GetMaterials(int m, PZIDNameArray* out) const;
+    int GetMaxLayerCount(int m) const;
+    bool HasBeamElements(int m) const;
+    bool HasTrussElements(int m) const;
+    bool HasShellElements(int m) const;
+    bool HasMembraneElements(int m) const;
+    bool HasSecondOrderMembranes(int m) const;
+    bool HasSecondOrderShells(int m) const;
+    bool HasShellsOutsideCurvedSet(int m) const;
+    bool HasCurvedSetShells(int m) const;
+    bool HasLayeredShellElements(int m) const;
+    bool HasSolidElements(int m) const;
+    // Exact comparison of trimmed, upper-cased names; -1 when none.
+    int FindModelIdByName(const PZString& name, bool firstLevelOnly) const;
+    bool GetModelNames(PZStringArray* out, int level) const;
     // The case with the ID from the first first-level model below m that has it; null if none.
     PZYarroResultCase* GetResultCase(int m, int caseId) const;
+    // The ID of the first case below m whose user text equals the name; -1 none, 0 unknown m.
+    int FindCaseNumberByName(int m, const PZString& name) const;
+    bool HasCombinationWithComplexSource(int m, int caseId) const;
+    bool HasCaseTransformation(int m, int caseId) const;
+    // Deletes every derived case with that user text from its model and the MOD store: the
+    // number deleted; -3 when the store ran out of memory, -2 for a store error (the case
+    // stays), -1 without a MOD store.
+    int DeleteUserCase(const PZString& name);
+    // Members of a set as 0-based indices of the model, sorted: the model's own set, else the
+    // library set of (model, set), else the first ancestor's library set (its items of this
+    // model). The count; 0 when no set is found.
+    int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
+    int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
 
 private:
+    // Calls the test on every first-level model below m; true when any answers true.
+    template <class Test>
+    bool AnyFirstLevel(int m, Test test) const;
+    // Writes the library's set definitions to the MOD store (-10, index full, is reported).
+    void SaveSetDefinitions();
+
+    PZYarroAccessFactory m_accessFactory;
+    std::unique_ptr<PZYarroReader> m_reader;
     PZString m_databaseName;
     PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
+    // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
     PZIntArray m_modelIndex;
+    std::vector<std::pair<int, int>> m_sparseIndex;
+    std::unique_ptr<PZYarroDisplayState, PZYarroDisplayStateDeleter> m_displayState;
+    std::unique_ptr<PZYarroModFile> m_modFile;
+    std::unique_ptr<PZYarroKeyTable> m_keyTables[kKeyTableCount];
+    int m_nextUserCaseNumber = 0;
+    int m_nextUserSetNumber = 0;
+    int m_setScope[4] = {0, 0, 0, 0};
+    std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
+    PZMatrix4 m_extraModelTransformation;
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>> m_combinationRecords;
+    float m_principalVectorLengthFactor = 0.02f;
+    // Set by Open: from then on the library's databases and frame sets are this manager's.
+    bool m_ownsLibraryData = false;
 };

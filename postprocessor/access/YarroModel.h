@@ -17,7 +17,9 @@
 
 #include <memory>
 
+class PZDataFEMModel;
 class PZYarroBeamSectionTable;
+class PZYarroReader;
 class PZYarroResultCase;
 class PZYarroSet;
 
@@ -155,6 +157,20 @@ public:
     // Nothing without a database.
     void RegisterElementSets() const;
 
+    // Takes element types and kinds from part 0 of the model's FEM model (user property 0 is
+    // the family type), then refines every database case's availability through the reader
+    // and restricts every case to what those elements can give. Nothing without elements.
+    void AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reader);
+    // The elements at a node of the static-state FEM model as (element index, local node)
+    // pairs: *count pairs from the returned pointer (null and 0 without FEM model, elements or
+    // for a node outside). Built on the first call in one pass over the connectivity (surface
+    // and volume elements only) and kept.
+    const int* GetNodeElements(int node, int* count);
+    // Builds the table from the elements of a FEM model's part 0; false without elements or
+    // memory. GetNodeElements calls it with the static-state model.
+    bool BuildNodeElementTable(const PZDataFEMModel* femModel);
+    void FreeNodeElementTable();
+
 private:
     int m_id = -1;
     int m_number = -1;
@@ -177,6 +193,10 @@ private:
     PZString m_namePrefix;
     PZString m_storedName;
     std::unique_ptr<PZYarroBeamSectionTable> m_beamProperties;
+    // Node-to-element table: pairs of node n at m_nodeElementPairs[2 * m_nodeElementStarts[n]]
+    // up to that of n + 1. Empty until built.
+    PZIntArray m_nodeElementStarts;
+    PZIntArray m_nodeElementPairs;
     PZAEX<PZYarroResultCase*, PZANRC<PZYarroResultCase*>> m_resultCases;
     PZTemplateIPArray_NRP<PZYarroSet*> m_elementSets;
     PZTemplateIPArray_NRP<PZYarroSet*> m_nodeSets;

@@ -115,12 +115,13 @@ TEST(DatabaseManager, DamagedTreesNeitherHangNorExhaustMemory)
     EXPECT_TRUE(cycle.IsAncestor(3, 2));
     EXPECT_NE(cycle.GetResultCase(1, 5), nullptr);
 
-    // A model id of two billion is refused rather than indexed.
+    // A model id of two billion is found without an index of two billion entries.
     PZYarroDatabaseManager huge;
     huge.AddModel(MakeModel(1, 0, 1));
     huge.AddModel(MakeModel(2000000000, 1, 1));
-    EXPECT_FALSE(huge.RebuildModelIndex());
-    EXPECT_EQ(huge.GetModel(1), nullptr);
+    EXPECT_TRUE(huge.RebuildModelIndex());
+    EXPECT_EQ(huge.GetModelIndex(2000000000), 1);
+    EXPECT_EQ(huge.GetModel(1), huge.GetModelAt(0));
 
     huge.RemoveAllModels();
     EXPECT_EQ(huge.GetModelCount(), 0);

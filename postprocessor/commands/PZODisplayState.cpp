@@ -1,0 +1,47 @@
+#include "commands/PZODisplayState.h"
+
+#include "access/YarroDatabaseManager.h"
+
+#include <new>
+
+PZYarroDisplayState::PZYarroDisplayState() = default;
+
+PZYarroViewAttributes* PZYarroDisplayState::GetViewAttributes(int viewport)
+{
+    return viewport >= 1 && viewport <= 4 ? &m_records[viewport - 1] : nullptr;
+}
+
+int PZYarroDisplayState::GetViewportRecord(int position) const
+{
+    return position >= 0 && position < 4 ? m_viewportOrder[position] : -1;
+}
+
+bool PZYarroDisplayState::ApplyResultSelection(int)
+{
+    return true;
+}
+
+bool PZYarroDisplayState::ApplyViewSettings(int)
+{
+    return true;
+}
+
+// --- what the database manager needs of its display state ---
+
+PZYarroDisplayState* CreateYarroDisplayState()
+{
+    return new (std::nothrow) PZYarroDisplayState;
+}
+
+void PZYarroDisplayStateDeleter::operator()(PZYarroDisplayState* state) const
+{
+    delete state;
+}
+
+void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount)
+{
+    if (kind == 0 || kind == 1)
+        state.SetSingleFile(fileCount == 1);
+    else if (kind == 2)
+        state.SetSingleFile(false);
+}

@@ -1,0 +1,19 @@
+// The model records of the database manager beyond what the results access fills: the id index
+// of the model list (dense for compact ids, a sorted lookup for ids from a file far above the
+// model count), the roll-up of node and element counts to the assemblies, the element kinds and
+// node-to-element table of a first-level model, and the remapping of element materials.
+//
+// Cost: the index is one int per id up to about eight times the model count, else 8 bytes a
+// model; the node-to-element table one int per node plus two per incidence, built in two passes
+// over the connectivity.
+#pragma once
+
+class PZDataFEMModel;
+class PZIntArray;
+
+// In part 0 of the FEM model, for each position i of the lists, every element whose user
+// property 1 equals from[i] gets to[i] (each pair applied to the result of those before it).
+void PZYarroRemapElementProperty(PZDataFEMModel* femModel, const PZIntArray& from, const PZIntArray& to);
+
+// Whether the family element type is one of the curved shell set (26 to 29, 34, 35).
+bool IsCurvedSetShellType(int type);
