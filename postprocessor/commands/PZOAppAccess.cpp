@@ -1,7 +1,9 @@
 #include "commands/PZOAppAccess.h"
 
 #include "access/YarroSet.h"
+#include "access/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
 #include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
@@ -23,11 +25,15 @@ bool HasMainWindow()
 
 PZYarroDisplayState* GetDisplayState()
 {
-    PZYarroShellLink* link = GetShellLink();
-    return link ? link->GetDisplayState() : nullptr;
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    return manager ? &manager->GetDisplayState() : nullptr;
 }
 
-PZYarroViewAttributes* GetActiveViewAttributes() { return nullptr; }
+PZYarroViewAttributes* GetActiveViewAttributes()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    return state ? state->GetActiveRecord() : nullptr;
+}
 
 CommandSession* GetCommandSession()
 {
@@ -138,24 +144,24 @@ void ApplyDockBarVisibility()
 {
     PZYarroShellLink* link = GetShellLink();
     const PZYarroDisplayState* state = GetDisplayState();
-    if (!link || !state)
-        return;
+    if (link && state)
+        link->ShowDockBars(state->showDatabaseWindow, state->showCommandWindow);
 }
 
 void ApplyViewportLayout()
 {
     PZYarroShellLink* link = GetShellLink();
     const PZYarroDisplayState* state = GetDisplayState();
-    if (!link || !link->HasMainWindow() || !state)
-        return;
+    if (link && link->HasMainWindow() && state)
+        link->SetViewportLayout(state->viewportLayout);
 }
 
 void SyncLinkedViews(PZView* view)
 {
     const PZYarroDisplayState* state = GetDisplayState();
     PZViewManager* views = PZAPIGetViewManager();
-    if (!view || !state || !views)
-        return;
+    if (view && state && views && state->syncNavigation)
+        views->RedrawLinkedViews(view);
 }
 
 void RefreshSetList()
@@ -393,9 +399,18 @@ bool OpenResultFiles(const PZStringArray& files, int kind)
     if (!manager)
         return false;
     link->CloseModelessDialogs();
-    (void)files;
-    (void)kind;
-    const bool opened = false;
+    const bool opened = manager->Open(files, kind);
+    if (opened)
+    {
+        manager->ScanModFile();
+        manager->ComputeNextUserNumbers();
+        PZYarroDisplayState& state = manager->GetDisplayState();
+        state.FillModelList(manager);
+        state.FillElementSetList(manager);
+        state.showDatabaseWindow = true;
+        link->RegisterViewportPlots();
+        link->OpenDatabaseWindowBar(0);
+    }
     RefreshDatabaseWindowAndViews();
     ApplyDockBarVisibility();
     RefreshActiveViewport();

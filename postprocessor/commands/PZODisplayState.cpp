@@ -1,6 +1,7 @@
 #include "commands/PZODisplayState.h"
 
 #include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
 
 #include <new>
 
@@ -24,6 +25,36 @@ bool PZYarroDisplayState::ApplyResultSelection(int)
 bool PZYarroDisplayState::ApplyViewSettings(int)
 {
     return true;
+}
+
+bool PZYarroDisplayState::ApplyAllViewSettings()
+{
+    return true;
+}
+
+bool PZYarroDisplayState::FillModelList(const PZYarroDatabaseManager* manager)
+{
+    m_models.RemoveAll();
+    if (!manager)
+        return false;
+    for (int i = 0; i < manager->GetModelCount(); ++i)
+    {
+        const PZYarroModel* model = manager->GetModelAt(i);
+        if (!model)
+            continue;
+        if (i == 0)
+            m_models.AddRoot(1, model->GetID(), model->GetName(), model->GetNodeCount(), model->GetElementCount());
+        else
+            m_models.AddChild(model->HasChildren() ? 1 : 0, model->GetParentId(), model->GetID(), model->GetName(),
+                              model->GetNodeCount(), model->GetElementCount());
+    }
+    return true;
+}
+
+bool PZYarroDisplayState::FillElementSetList(const PZYarroDatabaseManager* manager)
+{
+    m_sets.RemoveAll();
+    return manager != nullptr;
 }
 
 // --- what the database manager needs of its display state ---

@@ -11,6 +11,8 @@
 #include "shell/ResultAttributeTree.h"
 #include "shell/ResultCaseList.h"
 
+class PZYarroDatabaseManager;
+
 class PZYarroDisplayState
 {
 public:
@@ -35,6 +37,21 @@ public:
     // Result loading calls these after it changed what a viewport shows; they answer true.
     bool ApplyResultSelection(int viewport);
     bool ApplyViewSettings(int viewport);
+    // The view-wide settings of the four records pushed into their views; true.
+    bool ApplyAllViewSettings();
+
+    // Rebuilds the model list from the manager's models in their order: the first as the root,
+    // every other one under its parent (kind 1 when it has sub-models); false without a manager.
+    bool FillModelList(const PZYarroDatabaseManager* manager);
+    // Rebuilds the element-set list; emptied until the set records are listed.
+    bool FillElementSetList(const PZYarroDatabaseManager* manager);
+
+    // The dock bars shown (database window, command and message window), the viewport layout
+    // (0 one, 1 two above each other, 2 two side by side, 3 four) and synchronised navigation.
+    bool showDatabaseWindow = false;
+    bool showCommandWindow = true;
+    int viewportLayout = 0;
+    bool syncNavigation = false;
 
 private:
     PZYarroViewAttributes m_records[4];

@@ -6,6 +6,8 @@
 #include "commands/PZODispatcher.h"
 #include "commands/PZOProgramTexts.h"
 #include "access/UnitConversion.h"
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZODateTime.h"
@@ -30,10 +32,11 @@ PZString UpperExtension(const PZString& name)
 }
 
 // The path of the open results database; "" when none is open.
-PZString DatabaseFileName() { return PZString(""); }
-
-// The display state's view-wide settings pushed into the four views.
-void ApplyAllViewSettings() {}
+PZString DatabaseFileName()
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    return manager ? manager->GetDatabaseName() : PZString("");
+}
 
 PZString Quoted(const PZString& text)
 {
@@ -244,9 +247,10 @@ int FileCommands::ResetSettings()
         m_session->SetCurrentCommandId(CMD_RESETSETTINGS);
     if (PZYarroShellLink* link = GetShellLink())
         link->ResetPersistentSettings();
-    if (!GetDatabaseManager())
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
         return ReportInternalError();
-    ApplyAllViewSettings();
+    manager->GetDisplayState().ApplyAllViewSettings();
     RedrawAllViewports();
     LogCommand();
     return ReportCommandInfo(PZString("Persistent settings reset to the default values."));

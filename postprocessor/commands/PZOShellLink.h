@@ -24,7 +24,6 @@ class PZIntArray;
 class PZPlot;
 class PZStringArray;
 class PZView;
-class PZYarroDisplayState;
 struct PZYarroCmdLine;
 
 // Kinds of a message window line.
@@ -46,7 +45,6 @@ public:
 
     // --- document ---
     virtual CommandSession* GetCommandSession() { return nullptr; }
-    virtual PZYarroDisplayState* GetDisplayState() { return nullptr; }
     virtual void UpdateAllViews() {}
     virtual void RegisterViewportPlots() {}
 

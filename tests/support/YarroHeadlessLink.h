@@ -22,6 +22,7 @@ public:
     PZYarroDatabaseManager* RenewDatabaseManager() override
     {
         Record("RenewDatabaseManager");
+        manager = renewed;
         return renewed;
     }
     bool ResetPersistentSettings() override

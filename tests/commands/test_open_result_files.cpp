@@ -1,0 +1,96 @@
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/pzf_access_support.h"
+#include "core/PZOAPIInstance.h"
+#include "support/YarroHeadlessLink.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenResultFilesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = PZAPIInitTrovikAPI();
+        ASSERT_NE(instance, nullptr);
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        link.renewed = manager.get();
+        // Two quadrilaterals sharing an edge.
+        pzf = folder.File("model.pzf");
+        PZFTestWriter w(pzf, true);
+        w.Nodes(1, 6, false);
+        w.Elements(1, 1, "Hull", {{4, {0, 1, 4, 3, 1, 2, 5, 4}}});
+        w.Geometry(1, {1});
+        ASSERT_TRUE(w.Close());
+    }
+    void TearDown() override
+    {
+        link.manager = nullptr;
+        manager.reset();
+        PZAPIExitTrovikAPI();
+    }
+    PZTrovikAPIInstance* instance = nullptr;
+    TempFolder folder;
+    std::string pzf;
+    YarroHeadlessLink link;
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+};
+
+TEST_F(OpenResultFilesTest, OpensAndRefreshes)
+{
+    PZStringArray files;
+    files.AddGrow(pzf.c_str());
+    ASSERT_TRUE(OpenResultFiles(files, 2));
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"RenewDatabaseManager", "CloseModelessDialogs",
+                                                     "RegisterViewportPlots", "OpenDatabaseWindowBar 0",
+                                                     "RefreshDatabaseWindow", "UpdateAllViews", "ShowDockBars 11",
+                                                     "RefreshViewport 0"}));
+    PZYarroDisplayState* state = GetDisplayState();
+    ASSERT_EQ(state, &manager->GetDisplayState());
+    EXPECT_TRUE(state->showDatabaseWindow);
+    EXPECT_EQ(state->GetModelList().GetCount(), 1);
+    EXPECT_EQ(GetActiveViewAttributes(), state->GetActiveRecord());
+    EXPECT_STREQ(~manager->GetDatabaseName(), pzf.c_str());
+}
+
+TEST_F(OpenResultFilesTest, MissingFileStillRefreshes)
+{
+    PZStringArray files;
+    files.AddGrow(folder.File("missing.pzf").c_str());
+    EXPECT_FALSE(OpenResultFiles(files, 2));
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"RenewDatabaseManager", "CloseModelessDialogs",
+                                                     "RefreshDatabaseWindow", "UpdateAllViews", "ShowDockBars 01",
+                                                     "RefreshViewport 0"}));
+    EXPECT_FALSE(GetDisplayState()->showDatabaseWindow);
+
+    // Without a new manager nothing else happens.
+    link.calls.clear();
+    link.renewed = nullptr;
+    EXPECT_FALSE(OpenResultFiles(files, 2));
+    EXPECT_EQ(link.calls, std::vector<std::string>{"RenewDatabaseManager"});
+}
+
+// The "open" command reaches the database manager through it and journals the file.
+TEST_F(OpenResultFilesTest, OpenCommand)
+{
+    CommandSession session;
+    session.Bind();
+    link.session = &session;
+    link.messageWindow = true;
+    const std::string journal = folder.File("open.jnl");
+    ASSERT_TRUE(session.StartJournal(journal.c_str()));
+    EXPECT_EQ(session.ExecuteCommandLine(("open pzf \"" + pzf + "\"").c_str()), 0);
+    session.StopJournal();
+    std::ifstream in(journal);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "open pzf \"" + pzf + "\"");
+    ASSERT_FALSE(link.infos.empty());
+    EXPECT_EQ(link.infos.back(), "File \"" + pzf + "\" opened.");
+}
+
+}  // namespace
