@@ -1,10 +1,30 @@
 #include "commands/PZOProgramTexts.h"
 
+#include "access/FamilyElementTypes.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "commands/PZOAppAccess.h"
 #include "commands/PZOShellLink.h"
+#include "core/PZOArray.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataSets.h"
+#include "data/PZOGeometryRecords.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
+#include "files/PZOSafeWrite.h"
+#include "view/PZOView.h"
 #include "files/PZOPath.h"
 #include "files/PZOSystemUtils.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <utility>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -121,6 +141,147 @@ bool LaunchViewer(const PZString& file)
     {
         ShowErrorMessage(PZString::FromFormat("Could not start the viewer %s: %s.", ~viewer,
                                               std::strerror(failure)));
+        return false;
+    }
+    return true;
+}
+
+// --- model data export ---
+
+namespace {
+
+// The name of the model whose FEM model holds the data part; "" when none does.
+PZString ModelNameOfPart(const PZYarroDatabaseManager& manager, const PZDataFEMPart* part)
+{
+    for (int i = 0; i < manager.GetModelCount(); ++i)
+    {
+        const PZYarroModel* model = manager.GetModelAt(i);
+        const PZDataFEMModel* fem = model ? manager.GetResultFEMModel(model->GetID()) : nullptr;
+        const PZDataFEMGeometry* geometry = fem ? fem->GetGeometry() : nullptr;
+        if (geometry)
+            for (int p = 0; p < geometry->GetNumParts(); ++p)
+                if (geometry->GetPart(p) == part)
+                    return model->GetName();
+    }
+    return PZString("");
+}
+
+// The element indices of the part that the shown sets hold (all without shown sets), ascending.
+std::vector<int> TakenElements(const PZDataFEMPart& part, const PZIntArray& setIds, const PZDataSetManager* sets)
+{
+    std::vector<int> taken;
+    const int count = part.GetNumElements();
+    const PZPartKey key = part.GetKey();
+    for (int i = 0; i < count; ++i)
+    {
+        bool take = setIds.GetCount() == 0;
+        for (int s = 0; !take && sets && s < setIds.GetCount(); ++s)
+        {
+            const PZDataSet* set = sets->GetSetByID(setIds[s]);
+            take = set && set->GetItemType() == PZDataSet::kElements &&
+                   set->Find(PZPartItemKey(key, i, PZ_UNDEFINED_UBYTE)) >= 0;
+        }
+        if (take)
+            taken.push_back(i);
+    }
+    return taken;
+}
+
+void WriteNodes(FILE* file, const PZString& model, const PZDataFEMPart& part, const std::vector<int>& elements)
+{
+    const PZDataFEMElements* records = part.GetElements();
+    std::vector<int> used;
+    for (int e : elements)
+        for (int k = 0; k < records->GetNumElementNodes(e); ++k)
+            used.push_back(records->GetElementNode(e, k));
+    std::vector<std::pair<int, PZNode>> nodes;
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (int index : used)
+    {
+        PZNode node;
+        if (part.GetNode(index, node))
+            nodes.emplace_back(node.id >= 0 ? node.id : index + 1, node);
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    int last = INT_MIN;
+    for (const auto& [id, node] : nodes)
+        if (id != last)
+        {
+            std::fprintf(file, "%-15s%8d%14g%14g%14g\n", ~model, id, double(node.x), double(node.y), double(node.z));
+            last = id;
+        }
+}
+
+void WriteElements(FILE* file, const PZString& model, const PZDataFEMPart& part, const std::vector<int>& elements)
+{
+    const PZDataFEMElements* records = part.GetElements();
+    const int* familyTypes = records->GetNumUserProperties() > 0 ? records->GetUserPropertyData(0) : nullptr;
+    std::vector<std::pair<int, int>> order;   // element number, index
+    for (int e : elements)
+    {
+        PZElement element;
+        part.GetElement(e, element, true, false);
+        order.emplace_back(element.GetUserID() >= 0 ? element.GetUserID() : e + 1, e);
+    }
+    std::stable_sort(order.begin(), order.end());
+    for (const auto& [number, e] : order)
+    {
+        PZElement element;
+        part.GetElement(e, element, true, false);
+        const int type = familyTypes ? familyTypes[e] : int(element.GetType());
+        const char* name = GetElementTypeName(type);
+        std::fprintf(file, "%s\t%d\t%s\t%d\t", ~model, number, name ? name : "", type);
+        const PZIntArray* nodeIds = element.GetNodeList();
+        for (int k = 0; nodeIds && k < nodeIds->GetCount(); ++k)
+            std::fprintf(file, k ? ", %d" : "%d", (*nodeIds)[k]);
+        std::fprintf(file, "\t\n");
+    }
+}
+
+}  // namespace
+
+bool ExportModelData(const PZString& kindText, const PZString& fileName)
+{
+    PZView* view = GetView(0);
+    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    const PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!frameSet || !frame || !manager)
+        return false;
+    const PZString kind = kindText.ToTrimmed().ToUpper();
+    const bool nodes = kind == "NODES";
+    if (!nodes && !(kind == "ELEMENTS"))
+        return false;
+
+    PZIntArray setIds;
+    if (const PZFrameGenerator* generator = frameSet->GetFrameGenerator())
+        setIds.SetValues(generator->GetVisibleSetIDs());
+    const PZDataSetManager* sets = GetDatabaseSets();
+
+    PZReplaceFile replacement(fileName);
+    FILE* file = replacement.Open();
+    if (!file)
+    {
+        ShowErrorMessage(PZString("Error creating file ") + fileName + ".");
+        return false;
+    }
+    for (int p = 0; p < frame->GetNumParts(); ++p)
+    {
+        const PZPart* displayPart = frame->GetPart(p);
+        const PZDataFEMPart* part = displayPart ? displayPart->GetDataPart() : nullptr;
+        if (!part || !part->GetElements())
+            continue;
+        const std::vector<int> taken = TakenElements(*part, setIds, sets);
+        const PZString model = ModelNameOfPart(*manager, part);
+        if (nodes)
+            WriteNodes(file, model, *part, taken);
+        else
+            WriteElements(file, model, *part, taken);
+    }
+    if (!replacement.Commit())
+    {
+        ShowErrorMessage(PZString("Error creating file ") + fileName + ".");
         return false;
     }
     return true;

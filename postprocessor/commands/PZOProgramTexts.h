@@ -29,6 +29,12 @@ PZString AskSaveFileName(const PZString& title, const PZString& filter,
                          const PZString& folder = PZString());
 // Writes "<name> <version> <local date and time>" and an empty line, CR LF each; true.
 bool WriteFileHeaderLine(FILE* file);
+// Writes the nodes ("NODES") or the elements ("ELEMENTS"; any case, blanks around ignored) of
+// the active viewport's current frame to a text file, LF lines, through a temporary file renamed
+// over the target: only elements of the sets the case shows, when it shows chosen sets; each node
+// once, ascending. False without a viewport, case, frame or database manager, for another kind,
+// and ("Error creating file %s.") when the file cannot be written.
+bool ExportModelData(const PZString& kind, const PZString& fileName);
 // The viewer program in the program's folder.
 PZString GetViewerPath();
 // Starts the viewer on the PZFx file (one argument, made absolute); false, with the reason on

@@ -8,7 +8,9 @@
 #include "core/PZOArray.h"
 #include "shell/PZYarroCmdLine.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class YarroHeadlessLink : public PZYarroShellLink
@@ -18,6 +20,12 @@ public:
     ~YarroHeadlessLink() override { RegisterShellLink(m_previous); }
 
     PZYarroCmdLine* GetCommandLineInfo() override { return &commandLine; }
+    PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
+    {
+        const auto found = stateObjects.find({stateID, modelID});
+        return found != stateObjects.end() ? found->second : nullptr;
+    }
+    PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
     PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
     PZYarroDatabaseManager* RenewDatabaseManager() override
     {
@@ -62,6 +70,8 @@ public:
     void Record(const std::string& call) { calls.push_back(call); }
 
     PZYarroCmdLine commandLine;
+    std::map<std::pair<int, int>, PZDataFEMModel*> stateObjects;   // (state, model) answers
+    PZView* view = nullptr;                                         // the active viewport's view
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroDatabaseManager* renewed = nullptr;   // what RenewDatabaseManager answers
     CommandSession* session = nullptr;
