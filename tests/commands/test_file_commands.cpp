@@ -7,6 +7,9 @@
 #include "support/YarroHeadlessLink.h"
 
 #include "access/UnitConversion.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "view/PZOView.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,35 @@ TEST_F(FileCommandsTest, CommandList)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "exit\t\tExit Yarro"), lines.end());
     EXPECT_FALSE(ExportCommandTable((folder + "missing/commands.txt").c_str()));
     EXPECT_FALSE(ExportCommandTable("/dev/full"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileCommandsExit, StopsEveryAnimationBeforeTheClose)
+{
+    YarroHeadlessLink link;
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    PZViewManager* views = PZAPIGetViewManager();
+    ASSERT_NE(views, nullptr);
+    for (int id : {1, 2})
+    {
+        auto* view = new PZView(id);
+        ASSERT_GE(views->AddView(view), 0);
+        view->GetAnimationControl()->SetAnimationRunning(true);
+    }
+    CommandSession session;
+    session.Bind();
+    EXPECT_EQ(session.ExecuteCommandLine("exit"), 0);
+    for (int i = 0; i < views->GetNumViews(); ++i)
+    {
+        EXPECT_FALSE(views->GetView(i)->GetAnimationControl()->IsAnimationRunning());
+        EXPECT_EQ(views->GetView(i)->GetAnimationControl()->GetCurrentAnimationFrameIndex(), 0);
+    }
+    EXPECT_EQ(link.calls, std::vector<std::string>{"PostClose"});
+    PZAPIExitTrovikAPI();
 }
 
 }  // namespace
