@@ -11,6 +11,8 @@
 #include "core/PZOViewManager.h"
 #include "view/PZOView.h"
 
+#include "commands/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class FileCommandsTest : public testing::Test
 {

@@ -6,6 +6,8 @@
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 
+#include "commands/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -39,19 +41,6 @@ bool RecordingBranch(CommandLineReader& reader, CommandCall& call)
     const PZString text = reader.Text();
     call.run = [id, text](CommandSession&) { return g_group.Do(id, text); };
     return true;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class JournalTest : public testing::Test

@@ -18,20 +18,14 @@
 #include "support/YarroHeadlessLink.h"
 #include "view/PZOView.h"
 
+#include "commands/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Two quadrilaterals 7 and 5 of model R1 sharing nodes 21 and 41 (node IDs 10 i + 1), shown in
 // the active viewport's current frame.
