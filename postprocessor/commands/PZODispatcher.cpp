@@ -127,7 +127,7 @@ int CommandLineReader::ReadSwitch()
 int CommandLineReader::ReadFlag(const char* offWord)
 {
     PZString word;
-    if (!m_parser.PZParamParser::GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
+    if (!m_parser.Words().GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
         return -1;
     word.Trim();
     word.MakeUpper();
@@ -159,7 +159,7 @@ bool CommandLineReader::ReadRequiredInt(int& value, int min, int max)
 {
     const int position = m_parser.GetTokenPosition();
     int number = 0;
-    if (!CheckInt(position, m_parser.GetNextParam(number, PZ_PARAM_REQUIRED, min, max), number))
+    if (!CheckInt(position, m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED, min, max), number))
         return false;
     value = number;
     return true;
@@ -168,7 +168,7 @@ bool CommandLineReader::ReadRequiredInt(int& value, int min, int max)
 bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)
 {
     float number = 0;
-    if (!m_parser.GetNextParam(number, PZ_PARAM_REQUIRED, min, max) || !std::isfinite(number))
+    if (!m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED, min, max) || !std::isfinite(number))
         return false;
     value = number;
     return true;
@@ -177,7 +177,7 @@ bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)
 bool CommandLineReader::ReadRequiredVector(PZVector& value)
 {
     PZVector vector;
-    if (!m_parser.GetNextParam(vector, true))
+    if (!m_parser.Words().GetNextParam(vector, true))
         return false;
     if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z))
         return false;
@@ -185,13 +185,13 @@ bool CommandLineReader::ReadRequiredVector(PZVector& value)
     return true;
 }
 
-bool CommandLineReader::ReadRequiredColor(PZColorByte& value) { return m_parser.GetNextParam(value, true); }
+bool CommandLineReader::ReadRequiredColor(PZColorByte& value) { return m_parser.Words().GetNextParam(value, true); }
 
 bool CommandLineReader::ReadOptionalInt(int& value)
 {
     const int position = m_parser.GetTokenPosition();
     int number = 0;
-    if (!CheckInt(position, m_parser.GetNextParam(number, PZ_PARAM_OPTIONAL), number))
+    if (!CheckInt(position, m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL), number))
         return false;
     value = number;
     return true;
@@ -200,7 +200,7 @@ bool CommandLineReader::ReadOptionalInt(int& value)
 bool CommandLineReader::ReadOptionalFloat(float& value)
 {
     float number = 0;
-    if (!m_parser.GetNextParam(number, PZ_PARAM_OPTIONAL) || !std::isfinite(number))
+    if (!m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL) || !std::isfinite(number))
         return false;
     value = number;
     return true;
@@ -209,7 +209,7 @@ bool CommandLineReader::ReadOptionalFloat(float& value)
 PZString CommandLineReader::ReadKeyword()
 {
     PZString word;
-    if (!m_parser.PZParamParser::GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
+    if (!m_parser.Words().GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
         return PZString("");
     word.Trim();
     word.MakeUpper();
@@ -219,7 +219,7 @@ PZString CommandLineReader::ReadKeyword()
 bool CommandLineReader::ReadWord(PZString& word, bool required)
 {
     PZString value;
-    if (!m_parser.PZParamParser::GetNextParam(value, required, PZ_PARAM_TEXT_WORD) || (required && value.IsEmpty()))
+    if (!m_parser.Words().GetNextParam(value, required, PZ_PARAM_TEXT_WORD) || (required && value.IsEmpty()))
     {
         word = "";
         return false;
@@ -239,7 +239,7 @@ bool CommandLineReader::ReadIdList(PZIntArray& ids)
 bool CommandLineReader::ReadSetName(PZString& name, bool required)
 {
     PZString word;
-    if (!m_parser.GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
+    if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
         return false;
     word.Replace('"', ' ');
     word.Trim();

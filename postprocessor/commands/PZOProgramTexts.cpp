@@ -88,7 +88,8 @@ static PZString AskFileName(bool save, const PZString& title, const PZString& fi
     PZYarroShellLink* link = GetShellLink();
     if (!link || !link->HasMainWindow())
     {
-        ShowInfoMessage(title, true);
+        // No dialog can be shown: the question goes to the message output.
+        GetApplicationServices().ShowMessageBox(title);
         return PZString("");
     }
     return save ? link->AskSaveFileName(title, filter, folder)

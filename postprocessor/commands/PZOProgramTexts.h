@@ -22,7 +22,7 @@ PZString GetProgramFolder();
 // file name (none when it has none or the number is signed), "." and the extension without dots.
 PZString MakeJournalFileName(const PZString& path, const PZString& extension);
 // The platform's file dialogs through the shell link; "" when cancelled or without a main
-// window (the title then goes to the message output). The filter is "text|pattern|...||".
+// window (the title then goes to the message output as a message box would). The filter is "text|pattern|...||".
 PZString AskOpenFileName(const PZString& title, const PZString& filter,
                          const PZString& folder = PZString());
 PZString AskSaveFileName(const PZString& title, const PZString& filter,

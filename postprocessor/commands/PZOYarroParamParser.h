@@ -27,8 +27,8 @@ public:
     int GetParamCount() const { return m_paramCount; }
     const PZString& GetErrorText() const { return m_errorText; }
 
-    using PZParamParser::GetFirstParam;
-    using PZParamParser::GetNextParam;
+    // The library parser's typed readers (words, numbers, vectors, colours) on the same text.
+    PZParamParser& Words() { return *this; }
 
 private:
     int m_paramCount = 0;

@@ -255,3 +255,15 @@ TEST_F(LaunchViewerTest, PassesOneAbsoluteArgument)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramTexts, FileDialogsWithoutAMainWindow)
+{
+    YarroHeadlessLink link;
+    EXPECT_STREQ(~AskOpenFileName("Open results file", "All files (*.*)|*.*||"), "");
+    EXPECT_STREQ(~AskSaveFileName("Save image", "PNG (*.png)|*.png||"), "");
+    EXPECT_EQ(link.boxes, (std::vector<std::string>{"|Open results file", "|Save image"}));
+}
+
+}  // namespace
