@@ -7,6 +7,8 @@
 #include "access/UnitConversion.h"
 #include "core/PZOArray.h"
 #include "files/PZOPath.h"
+#include "core/PZOAPIInstance.h"
+#include "view/PZOView.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,34 @@ TEST(ProgramTexts, FileDialogsWithoutAMainWindow)
     EXPECT_STREQ(~AskOpenFileName("Open results file", "All files (*.*)|*.*||"), "");
     EXPECT_STREQ(~AskSaveFileName("Save image", "PNG (*.png)|*.png||"), "");
     EXPECT_EQ(link.boxes, (std::vector<std::string>{"|Open results file", "|Save image"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppAccess, ViewportViewsOnOffScreenContexts)
+{
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    {
+        YarroHeadlessLink link;
+        if (!link.CreateViews())
+        {
+            PZAPIExitTrovikAPI();
+            GTEST_SKIP() << "no off-screen OpenGL context";
+        }
+        for (int n = 0; n < 4; ++n)
+        {
+            ASSERT_NE(GetView(n), nullptr);
+            EXPECT_EQ(GetView(n)->GetViewID(), n + 1);
+        }
+        EXPECT_EQ(GetView(4), nullptr);
+        RedrawAllViewports();
+        EXPECT_EQ(link.calls, (std::vector<std::string>{"InvalidateViewport 0", "InvalidateViewport 1",
+                                                         "InvalidateViewport 2", "InvalidateViewport 3"}));
+    }
+    PZAPIExitTrovikAPI();
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // A shell link for tests of the command language: no main window, no message window (so the
 // built-in message rules write to standard error and output) unless a test says otherwise; it
 // records each forwarded call by name, each message line and message box, and holds its own
-// command-line record. Registered for its lifetime.
+// command-line record. CreateViews gives it the library views 1 to 4 of the viewports, each on
+// an off-screen EGL p-buffer (the library instance must outlive the link). Registered for its
+// lifetime.
 #pragma once
 
 #include "commands/PZOShellLink.h"
+#include "core/PZOAPIInstance.h"
 #include "core/PZOArray.h"
+#include "core/PZOViewManager.h"
+#include "render/PZORenderContextWin.h"
+#include "view/PZOView.h"
 #include "shell/PZYarroCmdLine.h"
 
 #include <map>
@@ -17,7 +23,43 @@ class YarroHeadlessLink : public PZYarroShellLink
 {
 public:
     YarroHeadlessLink() { m_previous = RegisterShellLink(this); }
-    ~YarroHeadlessLink() override { RegisterShellLink(m_previous); }
+    ~YarroHeadlessLink() override
+    {
+        for (PZView* view : m_views)
+            if (view)
+                delete view->SetRenderContext(nullptr);
+        RegisterShellLink(m_previous);
+    }
+
+    // Views 1 to 4 in the library's view manager, viewport-order position n showing view n + 1;
+    // false without a view manager or an off-screen context.
+    bool CreateViews(int width = 64, int height = 48)
+    {
+        PZViewManager* views = PZAPIGetViewManager();
+        if (!views)
+            return false;
+        for (int id = 1; id <= 4; ++id)
+        {
+            auto* context = new PZRenderContextWin;
+            if (!context->CreatePBuffer(nullptr, nullptr, width, height))
+            {
+                delete context;
+                return false;
+            }
+            auto* view = new PZView(id);
+            if (views->AddView(view) < 0)
+            {
+                delete view;
+                delete context;
+                return false;
+            }
+            view->SetRenderContext(context);
+            view->SetViewport(0, 0, width, height);
+            m_views[id - 1] = view;
+        }
+        mainWindow = true;
+        return true;
+    }
 
     PZYarroCmdLine* GetCommandLineInfo() override { return &commandLine; }
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
@@ -25,7 +67,12 @@ public:
         const auto found = stateObjects.find({stateID, modelID});
         return found != stateObjects.end() ? found->second : nullptr;
     }
-    PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
+    PZView* GetViewportView(int position) override
+    {
+        if (view)
+            return position == 0 ? view : nullptr;
+        return position >= 0 && position < 4 ? m_views[position] : nullptr;
+    }
     PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
     PZYarroDatabaseManager* RenewDatabaseManager() override
     {
@@ -58,7 +105,10 @@ public:
     {
         boxes.emplace_back(std::string(~title) + "|" + ~text);
     }
-    bool HasViewport(int position) override { return mainWindow && position == 0; }
+    bool HasViewport(int position) override
+    {
+        return mainWindow && (position == 0 || (position > 0 && position < 4 && m_views[position]));
+    }
     void InvalidateViewport(int position) override { Record("InvalidateViewport " + std::to_string(position)); }
     void RefreshViewport(int position) override { Record("RefreshViewport " + std::to_string(position)); }
     void PushStatusText(const PZString& text) override { Record(std::string("PushStatusText ") + ~text); }
@@ -85,4 +135,5 @@ public:
 
 private:
     PZYarroShellLink* m_previous = nullptr;
+    PZView* m_views[4] = {};
 };
