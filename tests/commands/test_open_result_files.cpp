@@ -94,3 +94,24 @@ TEST_F(OpenResultFilesTest, OpenCommand)
 }
 
 }  // namespace
+
+namespace {
+
+// "log on" without a name journals beside the open database, numbered by its file name.
+TEST_F(OpenResultFilesTest, DefaultJournalBesideTheDatabase)
+{
+    const std::string numbered = folder.File("T100R2.pzf");
+    {
+        std::ifstream in(pzf, std::ios::binary);
+        std::ofstream(numbered, std::ios::binary) << in.rdbuf();
+    }
+    CommandSession session;
+    session.Bind();
+    link.session = &session;
+    EXPECT_EQ(session.ExecuteCommandLine(("open pzf " + numbered).c_str()), 0);
+    EXPECT_EQ(session.ExecuteCommandLine("log on"), 0);
+    EXPECT_EQ(std::string(~session.GetJournalFileName()), folder.File("Yarro100.jnl"));
+    session.StopJournal();
+}
+
+}  // namespace
