@@ -105,9 +105,12 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
     case CMD_OPEN_PZF:
         if (const UnitConversion* units = GetUnitSettings(); units && units->IsEnabled())
         {
-            GetApplicationServices().ShowMessageBox(
-                PZString("Unable to perform unit conversion for PZF file format.\n\n"
-                         "Please turn off unit conversion prior to loading the file."));
+            const PZString text("Unable to perform unit conversion for PZF file format.\n\n"
+                                "Please turn off unit conversion prior to loading the file.");
+            if (PZYarroShellLink* link = GetShellLink())
+                link->ShowMessageBox(text, PZString("Unit conversion error"));
+            else
+                GetApplicationServices().ShowMessageBox(text);
             return ReportCommandFailureCode(kOpenErrorCode, PZString("Unable to perform unit conversion for PZF file ") +
                                                                 Quoted(primary) + ".");
         }

@@ -95,6 +95,8 @@ TEST_F(FileCommandsTest, OpenReportsAndKinds)
     EXPECT_EQ(session.ExecuteCommandLine("open pzf model.pzf"), 1);
     GetUnitSettings()->SetEnabled(false);
     ASSERT_EQ(link.boxes.size(), 1u);
+    EXPECT_EQ(link.boxes[0], "Unit conversion error|Unable to perform unit conversion for PZF file format.\n\n"
+                             "Please turn off unit conversion prior to loading the file.");
     EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')),
               "open pzf: Unable to perform unit conversion for PZF file \"model.pzf\".");
 }
