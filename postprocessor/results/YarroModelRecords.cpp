@@ -160,6 +160,22 @@ void PZYarroDatabaseManager::RollUpCounts()
 
 // --- the model record ---
 
+PZYarroResultCase* PZYarroModel::FindCaseWithElementForces() const
+{
+    for (int i = 0; i < m_resultCases.GetCount(); ++i)
+        if (PZYarroResultCase* c = GetResultCase(i); c && c->GetDerivationKind() == 0 && c->HasComponent(2, 4, 16))
+            return c;
+    return nullptr;
+}
+
+PZYarroResultCase* PZYarroModel::FindCaseWithElementStresses() const
+{
+    for (int i = 0; i < m_resultCases.GetCount(); ++i)
+        if (PZYarroResultCase* c = GetResultCase(i); c && c->GetDerivationKind() == 0 && c->HasComponent(2, 1, 6))
+            return c;
+    return nullptr;
+}
+
 void PZYarroModel::AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reader)
 {
     const PZDataFEMElements* elements = PartZeroElements(femModel);
