@@ -199,7 +199,7 @@ int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIn
         return 0;
     const int mode = generator->GetSetMode();
     const PZDataSetManager* sets = GetDatabaseSets();
-    if (!sets || !sets->GetPartItemIndices(modelId, 0, generator->GetVisibleSetIDs(), *out))
+    if (!sets || !sets->GetPartItemIndices(modelId, modelId, generator->GetVisibleSetIDs(), *out))
         return 0;
     const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;

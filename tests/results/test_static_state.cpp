@@ -22,6 +22,8 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZOGeometryRecords.h"
+#include "data/PZODataSets.h"
+#include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "results/YarroKeyTable.h"
@@ -294,6 +296,55 @@ TEST_F(StaticState, HostileElementListsAreRefused)
         EXPECT_EQ(FEM(2), nullptr) << c.what;
         EXPECT_TRUE(manager->SelectModel(3)) << c.what;   // the others still build
     }
+}
+
+TEST_F(StaticState, ViewportSetScope)
+{
+    ASSERT_TRUE(Open());
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+    ASSERT_TRUE(manager->SelectModel(2));
+    PZDataSetManager* sets = Database()->GetSetManager();
+    // Set 1 holds no element of model 2, set 2 element 1, set 3 both.
+    const std::vector<std::vector<int>> members = {{}, {1}, {0, 1}};
+    for (int s = 0; s < 3; ++s)
+    {
+        auto* set = new PZDataSet;
+        set->SetID(s + 1);
+        set->SetItemType(PZDataSet::kElements);
+        PZPartItemKey other;
+        other.SetPart(3, 3);
+        other.itemIndex = 0;
+        set->Add(other);
+        for (int e : members[size_t(s)])
+        {
+            PZPartItemKey key;
+            key.SetPart(2, 2);
+            key.itemIndex = e;
+            set->Add(key);
+        }
+        ASSERT_GE(sets->AddSet(set), 0);
+    }
+    PZFrameGenerator* generator =
+        instance->GetDisplayManager()->GetViewManager()->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
+    struct Row
+    {
+        int mode, set, code;
+        std::vector<int> elements, nodes;
+    };
+    for (const Row& r : {Row{1, 1, 1, {}, {}}, Row{1, 2, 1, {1}, {1, 4}}, Row{1, 3, 0, {}, {}},
+                         Row{2, 1, 0, {}, {}}, Row{2, 2, 2, {0}, {0, 1, 2, 3}}, Row{2, 3, 2, {}, {}}})
+    {
+        generator->SetVisibleSetID(r.set);
+        generator->SetSetMode(r.mode);
+        PZIntArray out;
+        EXPECT_EQ(manager->GetViewportSetElements(1, 2, &out), r.code) << r.mode << " " << r.set;
+        EXPECT_EQ(std::vector<int>(out.GetData(), out.GetData() + out.GetCount()), r.elements) << r.mode << " " << r.set;
+        EXPECT_EQ(manager->GetViewportSetNodes(1, 2, &out), r.code);
+        EXPECT_EQ(std::vector<int>(out.GetData(), out.GetData() + out.GetCount()), r.nodes) << r.mode << " " << r.set;
+    }
+    generator->SetSetMode(0);
+    PZIntArray out;
+    EXPECT_EQ(manager->GetViewportSetElements(1, 2, &out), 0);
 }
 
 TEST_F(StaticState, ResultStateAndExtraTransformation)
