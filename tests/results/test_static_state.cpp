@@ -3,6 +3,8 @@
 // shell thickness and transformations; selecting again builds nothing; a second viewport gets
 // its own view case; hostile element lists are refused; materials merge; the set scope.
 #include "access/YarroDBAccess.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -102,8 +104,33 @@ public:
         model.SetTransformation(m);
         return true;
     }
-    int GetNumResultCases(int) override { return 0; }
-    PZYarroResultCase* ReadResultCase(int, int) override { return nullptr; }
+    // Model 2 has one database case with shell stresses and beam forces.
+    int GetNumResultCases(int id) override { return id == 2 ? 1 : 0; }
+    PZYarroResultCase* ReadResultCase(int id, int) override
+    {
+        auto* rc = new PZYarroResultCase();
+        rc->SetID(1);
+        rc->SetCaseNumber(1);
+        rc->SetRunNumber(1);
+        rc->SetModelId(id);
+        rc->SetAvailable(2, 1, 6, true);
+        rc->SetAvailable(2, 4, 16, true);
+        return rc;
+    }
+    // One coordinate system per element: a quarter turn about z (Rodrigues parameters (0, 0, 1)).
+    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray& types, float,
+                            PZYarroElementValues& results, bool, const PZIntArray* filter) override
+    {
+        results.Allocate(types.GetCount(), false);
+        for (int i = 0; filter && i < filter->GetCount(); ++i)
+        {
+            const int e = (*filter)[i];
+            results.CoordinateSystemOffsets()[e] = results.CoordinateSystems().GetCount();
+            results.CoordinateSystems().AddGrow(PZVector(0.0f, 0.0f, 1.0f));
+            results.SetCoordinateSystemKey(e, 1, 0);
+        }
+        return true;
+    }
     bool ReadMaterials(int id, PZIDNameArray& materials) override
     {
         for (auto& [number, name] : geometry[id].materialNames)
@@ -210,7 +237,6 @@ TEST_F(StaticState, SelectingBuildsEachFirstLevelModelOnce)
     EXPECT_EQ(manager->GetModelShellThicknessValues(3), nullptr);   // no thickness list
     EXPECT_TRUE(manager->GetModel(2)->GetElementContent().beams);
     EXPECT_TRUE(manager->GetModel(3)->GetElementContent().solids);
-    // Axis results, copies and the rotation angle exist (no case to read systems from).
     for (int id : {2000003, 2000004, 2000005, 2000007, 2000008, 2000009, 2000010})
     {
         EXPECT_NE(shell->GetElementResultByID(PZIntPair(id, -1)), nullptr) << id;
@@ -243,6 +269,44 @@ TEST_F(StaticState, SelectingBuildsEachFirstLevelModelOnce)
 
     instance->GetDisplayManager()->GetViewManager()->DeleteAllViews();
     EXPECT_FALSE(manager->SelectModel(1));   // no active view
+}
+
+// One system per element: the unit axes turned into it, times 0.02 x the largest box edge (2),
+// at the origin; a rotation by 90 degrees about the normal and its clearing.
+TEST_F(StaticState, ElementAxes)
+{
+    ASSERT_TRUE(Open());
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+    ASSERT_TRUE(manager->SelectModel(2));
+    PZDataFEMModel* shell = FEM(2);
+    auto axis = [&](int id, int element) -> const PZDataElementResult3D* {
+        const PZDataElementResult* result = shell->GetElementResultByID(PZIntPair(id, -1));
+        return result ? result->GetPart(0)->Get3DResult(element) : nullptr;
+    };
+    for (int e : {0, 1})   // the shell and the beam
+    {
+        const PZDataElementResult3D* x = axis(2000003, e);
+        const PZDataElementResult3D* y = axis(2000004, e);
+        ASSERT_NE(x, nullptr);
+        ASSERT_EQ(x->GetNumValues(), 1);
+        EXPECT_NEAR(x->GetValue(0).x, 0.0f, 1e-6f);
+        EXPECT_NEAR(x->GetValue(0).y, 0.04f, 1e-6f);
+        EXPECT_NEAR(y->GetValue(0).x, -0.04f, 1e-6f);
+        EXPECT_EQ(x->GetPosition(0).x, 0.0f);
+        EXPECT_NEAR(axis(2000007, e)->GetValue(0).y, 0.04f, 1e-6f);
+    }
+    PZYarroEvaluationSettings settings;
+    settings.SetRotationByAngle(3.1415927f / 2.0f);
+    ASSERT_TRUE(manager->ApplyElementAxisRotation(1, 2, settings));
+    const PZDataElementResult3D* turned = axis(2000003, 0);
+    EXPECT_NEAR(turned->GetValue(0).x, -0.04f, 1e-5f);
+    EXPECT_NEAR(turned->GetValue(0).y, 0.0f, 1e-5f);
+    const PZDataElementResult* angles = shell->GetElementResultByID(PZIntPair(2000010, -1));
+    EXPECT_NEAR(angles->GetPart(0)->Get1DResult(0)->GetValue(0), 3.1415927f / 2.0f, 1e-5f);
+    settings.ClearRotation();
+    ASSERT_TRUE(manager->ApplyElementAxisRotation(1, 2, settings));
+    EXPECT_NEAR(axis(2000003, 0)->GetValue(0).y, 0.04f, 1e-6f);
+    EXPECT_EQ(angles->GetPart(0)->Get1DResult(0)->GetValue(0), 0.0f);
 }
 
 TEST_F(StaticState, TransformationsAlongTheTree)
