@@ -73,6 +73,18 @@ bool AppendInfo(List& list, Info* info)
     return true;
 }
 
+// Moves the array's buffer into the target unless the array only borrows it; then copies.
+bool Adopt(PZIntArray& source, PZIntArray& target)
+{
+    const int n = source.GetCount();
+    if (!source.IsShared())
+    {
+        target.SetDataPtr(source.DetachDataPtr(), n);
+        return true;
+    }
+    return target.SetValues(source);
+}
+
 const char* const kAxisNames[3] = {"Element x-axes", "Element y-axes", "Element z-axes"};
 const char* const kUnrotatedAxisNames[3] = {"Orig Element x-axes", "Orig Element y-axes", "Orig Element z-axes"};
 const PZubyte kAxisColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -160,20 +172,23 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
-    PZDataFEMElements* elements = CreateStaticStateElements(count, connects.GetCount());
+    PZDataFEMElements* elements = CreateStaticStateElements(count, 0);
     if (!elements)
         return nullptr;
     Held<PZDataFEMElements> held(elements);
+    // The reader's arrays become the element block's (connectivity, starts, numbers, family
+    // types and materials): the largest of them is never copied.
+    if (!Adopt(connects, elements->GetConnects()) || !Adopt(starts, elements->GetElementStarts()) ||
+        !Adopt(numbers, *elements->GetUserIDs()) || !Adopt(types, *elements->GetUserPropertyArray(0)) ||
+        !Adopt(materials, *elements->GetUserPropertyArray(1)))
+        return nullptr;
+    const int* family = elements->GetUserPropertyData(0);
+    int* property2 = elements->GetUserPropertyArray(2)->GetData();
     for (int e = 0; e < count; ++e)
     {
-        elements->SetElementNodeStart(e, starts[e]);
-        elements->SetElementTypeRaw(e, GetElementTypeLibraryType(types[e]));
-        (*elements->GetUserIDs())[e] = numbers[e];
-        elements->SetUserProperty(0, e, types[e]);
-        elements->SetUserProperty(1, e, materials[e]);
-        elements->SetUserProperty(2, e, third ? sectionIndices[e] : 0);
+        elements->SetElementTypeRaw(e, GetElementTypeLibraryType(family[e]));
+        property2[e] = third ? sectionIndices[e] : 0;
     }
-    std::copy(connects.GetData(), connects.GetData() + connects.GetCount(), elements->GetConnects().GetData());
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());
     model->SetBeamProperties(sectionTable.release());
