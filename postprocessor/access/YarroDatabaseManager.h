@@ -154,6 +154,9 @@ public:
     // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
     static const float* GetShellThicknessValues(PZDataFEMModel* femModel);
     const float* GetModelShellThicknessValues(int modelId) const;
+    // In the current view case of the viewport, the result-point list of the first part
+    // attribute that has one; null when the view, its case or every list is missing.
+    const PZIntArray* GetResultPointFilter(int viewportId) const;
     // Case texts of the model shown in the active view (defined with the display state).
     PZString GetRunText(int caseId) const;
     PZString GetCaseText(int caseId) const;

@@ -10,6 +10,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
@@ -184,6 +185,18 @@ void PZYarroDatabaseManager::ApplyExtraModelTransformation()
                 view->Redraw(false);
             }
         }
+}
+
+const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
+{
+    const PZViewManager* views = PZAPIGetViewManager();
+    const PZView* view = views ? views->GetViewByID(viewportId) : nullptr;
+    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    for (int i = 0; frameSet && i < frameSet->GetNumPartAttributes(); ++i)
+        if (const PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i);
+            attributes && attributes->m_resultPoints.resultPoints)
+            return attributes->m_resultPoints.resultPoints;
+    return nullptr;
 }
 
 int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const

@@ -48,6 +48,7 @@ struct Geometry
     std::vector<int> materials;
     std::vector<float> thickness;   // one per connectivity entry, or none
     std::vector<std::pair<int, std::string>> materialNames;
+    int lastStartShift = 0;   // added to the last element's start
 };
 
 // Top 1 > assembly 4 > first-level 2 (a quadrilateral shell and a beam); first-level 3 (a
@@ -161,7 +162,7 @@ public:
         const Geometry& g = geometry[id];
         for (size_t e = 0; e < g.elements.size(); ++e)
         {
-            firstNode->AddGrow(nodeIndices->GetCount());
+            firstNode->AddGrow(nodeIndices->GetCount() + (e + 1 == g.elements.size() ? g.lastStartShift : 0));
             for (int n : g.elements[e])
                 nodeIndices->AddGrow(n);
             numbers->AddGrow(int(e) + 1);
@@ -189,9 +190,10 @@ protected:
         access = new StaticAccess;
         manager = std::make_unique<PZYarroDatabaseManager>();
         manager->SetAccessFactory([this](int, int place) -> PZYarroDBAccess* {
-            PZYarroDBAccess* made = place == 0 ? access : nullptr;
-            if (made)
-                access = nullptr;
+            if (place == 1)
+                return new StaticAccess;   // the second file of kind 3
+            PZYarroDBAccess* made = access;
+            access = nullptr;
             return made;
         });
     }
@@ -349,7 +351,8 @@ TEST_F(StaticState, HostileElementListsAreRefused)
         void (*spoil)(Geometry&);
     };
     for (const Case& c : {Case{"node index equal to the node count", [](Geometry& g) { g.elements[1][1] = 5; }},
-                          Case{"thickness list one short", [](Geometry& g) { g.thickness.pop_back(); }}})
+                          Case{"thickness list one short", [](Geometry& g) { g.thickness.pop_back(); }},
+                          Case{"a start past the connectivity", [](Geometry& g) { g.lastStartShift = 10; }}})
     {
         TearDown();
         SetUp();
@@ -421,7 +424,7 @@ TEST_F(StaticState, ResultStateAndExtraTransformation)
     const PZDataStateInfo* info = Database()->GetMetaData()->m_apStateInfo.GetByID(2000006);
     ASSERT_NE(info, nullptr);
     EXPECT_GT(info->m_fRefValue, 2.99e38f);
-    // No second file: nothing changes.
+    // No second file: nothing changes (the EXTRA case is below).
     PZMatrix4 shift;
     shift.SetIdentity();
     shift.m[12] = 9.0f;
@@ -431,6 +434,29 @@ TEST_F(StaticState, ResultStateAndExtraTransformation)
     {
         EXPECT_FLOAT_EQ(manager->GetModel(id)->GetTransformation().m[12], id == 2 ? 1.0f : 0.0f) << id;
     }
+}
+
+// A second file's models hang under the top model with ids raised by 5000; the extra-model
+// transformation reaches the top of that tree only.
+TEST_F(StaticState, ExtraModelTransformationReachesExtraModelsOnly)
+{
+    PZStringArray files;
+    files.AddGrow("/nowhere/R1.PZF");
+    files.AddGrow("/nowhere/R1.SIN");
+    ASSERT_TRUE(manager->Open(files, 3));
+    ASSERT_NE(manager->GetModel(5001), nullptr);
+    EXPECT_EQ(manager->GetModel(5001)->GetParentId(), 1);
+    EXPECT_STREQ(~manager->GetModel(5003)->GetName(), "SEL3.IND1");
+    EXPECT_EQ(manager->GetModel(1)->GetNodeCount(), 2 * (5 + 8));   // both trees rolled up
+    PZMatrix4 shift;
+    shift.SetIdentity();
+    shift.m[13] = 7.0f;
+    manager->SetExtraModelTransformation(shift);
+    manager->ApplyExtraModelTransformation();
+    EXPECT_FLOAT_EQ(manager->GetModel(5001)->GetTransformation().m[13], 7.0f);
+    EXPECT_FLOAT_EQ(manager->GetModel(5004)->GetTransformation().m[14], 5.0f);   // its own
+    EXPECT_FLOAT_EQ(manager->GetModel(1)->GetTransformation().m[13], 0.0f);
+    EXPECT_FLOAT_EQ(manager->GetModel(4)->GetTransformation().m[13], 0.0f);
 }
 
 }  // namespace
