@@ -2,6 +2,7 @@
 // first-level model the nodes, elements with their user properties, part, geometry, records,
 // shell thickness and transformations; selecting again builds nothing; a second viewport gets
 // its own view case; hostile element lists are refused; materials merge; the set scope.
+#include "access/ApplicationServices.h"
 #include "access/YarroDBAccess.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
@@ -341,6 +342,11 @@ TEST_F(StaticState, MaterialsMergeByName)
     ASSERT_EQ(merged.GetCount(), 3);
     EXPECT_EQ(merged.GetID(merged.FindName("CONCRETE")), 2);
     EXPECT_EQ(merged.GetID(merged.FindName("WOOD")), 3);
+
+    // Assembly 4 holds one first-level model: its own list stays as it was.
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(2, false);
+    ASSERT_TRUE(manager->SelectModel(4));
+    EXPECT_EQ(manager->GetModel(4)->GetMaterials().GetCount(), 0);
 }
 
 TEST_F(StaticState, HostileElementListsAreRefused)
@@ -350,6 +356,13 @@ TEST_F(StaticState, HostileElementListsAreRefused)
         const char* what;
         void (*spoil)(Geometry&);
     };
+    // The library's data as they are; only the error lines are kept.
+    struct Messages : PZYarroApplicationServices
+    {
+        void ShowErrorMessage(const PZString& text) override { errors.emplace_back(~text); }
+        std::vector<std::string> errors;
+    } messages;
+    InstallApplicationServices(&messages);
     for (const Case& c : {Case{"node index equal to the node count", [](Geometry& g) { g.elements[1][1] = 5; }},
                           Case{"thickness list one short", [](Geometry& g) { g.thickness.pop_back(); }},
                           Case{"a start past the connectivity", [](Geometry& g) { g.lastStartShift = 10; }}})
@@ -363,6 +376,9 @@ TEST_F(StaticState, HostileElementListsAreRefused)
         EXPECT_EQ(FEM(2), nullptr) << c.what;
         EXPECT_TRUE(manager->SelectModel(3)) << c.what;   // the others still build
     }
+    InstallApplicationServices(nullptr);
+    ASSERT_FALSE(messages.errors.empty());
+    EXPECT_NE(messages.errors[0].find("SEL2.IND1"), std::string::npos) << messages.errors[0];
 }
 
 TEST_F(StaticState, ViewportSetScope)
