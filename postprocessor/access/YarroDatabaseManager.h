@@ -25,8 +25,16 @@
 #include <utility>
 #include <vector>
 
+class PZDataFEMElements;
 class PZDataFEMModel;
+class PZDataState;
+class PZDatabaseMetaData;
+class PZFloatArray;
+class PZFrameSet;
 class PZIDNameArray;
+class PZNodes;
+class PZYarroEvaluationSettings;
+class PZYarroViewAttributes;
 class PZProgress;
 class PZStringArray;
 class PZYarroCombinationValues;
@@ -50,11 +58,22 @@ PZYarroDisplayState* CreateYarroDisplayState();
 PlotFileData* CreatePlotFileData();
 // Tells the display state which files were opened: its single-file flag follows the kind.
 void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
+// The record of a viewport 1..4 in the display state; null outside.
+PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
+bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
+// The postprocessor's FEM model, element block (three user properties) and view case, defined
+// with those classes in the shell layer.
+PZDataFEMModel* CreateStaticStateFEMModel();
+PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount);
+PZFrameSet* CreateViewCase();
 
 // Fixed library identifiers of the postprocessor.
 constexpr int kYarroDatabaseId = 1;
 constexpr int kYarroStaticStateId = 2000006;
 constexpr int kYarroShellThicknessResultId = 2000001;
+constexpr int kYarroAxisResultIds[3] = {2000003, 2000004, 2000005};
+constexpr int kYarroUnrotatedAxisResultIds[3] = {2000007, 2000008, 2000009};
+constexpr int kYarroRotationAngleResultId = 2000010;
 
 class PZYarroDatabaseManager
 {
@@ -135,6 +154,9 @@ public:
     // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
     static const float* GetShellThicknessValues(PZDataFEMModel* femModel);
     const float* GetModelShellThicknessValues(int modelId) const;
+    // In the current view case of the viewport, the result-point list of the first part
+    // attribute that has one; null when the view, its case or every list is missing.
+    const PZIntArray* GetResultPointFilter(int viewportId) const;
     // Case texts of the model shown in the active view (defined with the display state).
     PZString GetRunText(int caseId) const;
     PZString GetCaseText(int caseId) const;
@@ -198,6 +220,37 @@ public:
     // model). The count; 0 when no set is found.
     int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
     int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
+
+    // --- the static result state (its geometry) ---
+    // Builds the FEM models of the first-level models the state does not hold yet (nodes,
+    // elements, part, geometry, transformations, thickness, axes, records), then merges the
+    // materials. A model whose reader lists fail the checks is cleaned up; those built stay.
+    bool BuildStaticStateModels(int viewModelId, const PZIntArray& firstLevelIds, const PZYarroViewAttributes* record,
+                                PZProgress* progress);
+    PZNodes* BuildNodes(PZYarroModel* model);
+    // thicknesses receives one value per connectivity entry (or none).
+    PZDataFEMElements* BuildElements(PZYarroModel* model, PZFloatArray* thicknesses, bool readExpansions);
+    bool BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel, PZDatabaseMetaData* metaData);
+    bool BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values);
+    bool BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel);
+    bool ComputeElementAxes(int firstLevelId, PZDataFEMModel* femModel);
+    bool MergeMaterials(int viewModelId, const PZIntArray& firstLevelIds);
+    bool ApplyElementAxisRotation(int viewport, int viewModelId, const PZYarroEvaluationSettings& settings);
+    // From model f to its ancestor t: f's transformation times those of the ancestors below t
+    // (row vectors, translation in row 4); the identity when t is not a proper ancestor; the
+    // rigid inverse when asked.
+    PZMatrix4 GetModelToModelMatrix(int from, int to, bool invert) const;
+
+    // --- model selection ---
+    // Shows the model in the active view: builds the static state and a view case.
+    bool SelectModel(int modelId);
+    // The library state with the ID (0..2000006), made with its record when missing.
+    PZDataState* GetResultState(int stateId);
+    void ApplyExtraModelTransformation();
+    // The elements (nodes) of the model a viewport's sets leave: 0 no restriction, 1 the list
+    // holds what the current sets show, 2 their complement.
+    int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
+    int GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const;
 
 private:
     // Calls the test on every first-level model below m; true when any answers true.

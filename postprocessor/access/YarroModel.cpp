@@ -224,8 +224,10 @@ void PZYarroModel::RegisterElementSets() const
         set->SetItemType(PZDataSet::kElements);
         PZIntArray members = record->GetMembers();
         std::sort(members.GetData(), members.GetData() + members.GetCount());
+        // The model's one part in the static result state has the model's ID, as its geometry
+        // has: the library finds set items by both.
         PZPartItemKey item;
-        item.SetPart(m_id, 0);
+        item.SetPart(m_id, m_id);
         for (int m = 0; m < members.GetCount(); ++m)
         {
             item.itemIndex = members[m] - 1;

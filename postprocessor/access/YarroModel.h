@@ -157,6 +157,11 @@ public:
     // Nothing without a database.
     void RegisterElementSets() const;
 
+    // The first case in order read from the database that can give element forces (position 2,
+    // G-FORCE, component 16) or stresses (position 2, G-STRESS, component 6); null if none.
+    PZYarroResultCase* FindCaseWithElementForces() const;
+    PZYarroResultCase* FindCaseWithElementStresses() const;
+
     // Takes element types and kinds from part 0 of the model's FEM model (user property 0 is
     // the family type), then refines every database case's availability through the reader
     // and restricts every case to what those elements can give. Nothing without elements.

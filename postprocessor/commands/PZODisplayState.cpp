@@ -76,3 +76,13 @@ void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount)
     else if (kind == 2)
         state.SetSingleFile(false);
 }
+
+PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport)
+{
+    return state.GetViewAttributes(viewport);
+}
+
+bool ReadsBeamExpansions(const PZYarroViewAttributes* record)
+{
+    return !record || record->loadElementExpansions;
+}

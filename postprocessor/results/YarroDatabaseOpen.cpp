@@ -123,15 +123,7 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     if (!m_reader->ReadHierarchy(*this) || GetModelCount() == 0 || !RebuildModelIndex())
         return false;
     RollUpCounts();
-    // The extra geometry of a second file sits under the top model with the extra-model
-    // transformation.
-    for (int i = 0; i < GetModelCount(); ++i)
-    {
-        PZYarroModel* model = m_models[i];
-        if (model && model->GetID() >= PZYarroReader::kSecondModelOffset &&
-            model->GetParentId() == m_models[0]->GetID())
-            model->SetTransformation(m_extraModelTransformation);
-    }
+    ApplyExtraModelTransformation();
 
     Step(progress, "Open file - Getting result cases from HIFTOOL...", 75);
     if (!m_reader->ReadResultCases(*this))

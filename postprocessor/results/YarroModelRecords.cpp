@@ -160,6 +160,22 @@ void PZYarroDatabaseManager::RollUpCounts()
 
 // --- the model record ---
 
+PZYarroResultCase* PZYarroModel::FindCaseWithElementForces() const
+{
+    for (int i = 0; i < m_resultCases.GetCount(); ++i)
+        if (PZYarroResultCase* c = GetResultCase(i); c && c->GetDerivationKind() == 0 && c->HasComponent(2, 4, 16))
+            return c;
+    return nullptr;
+}
+
+PZYarroResultCase* PZYarroModel::FindCaseWithElementStresses() const
+{
+    for (int i = 0; i < m_resultCases.GetCount(); ++i)
+        if (PZYarroResultCase* c = GetResultCase(i); c && c->GetDerivationKind() == 0 && c->HasComponent(2, 1, 6))
+            return c;
+    return nullptr;
+}
+
 void PZYarroModel::AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reader)
 {
     const PZDataFEMElements* elements = PartZeroElements(femModel);
@@ -296,8 +312,14 @@ void PZYarroRemapElementProperty(PZDataFEMModel* femModel, const PZIntArray& fro
         return;
     PZIntArray& property = *elements->GetUserPropertyArray(1);
     const int pairs = std::min(from.GetCount(), to.GetCount());
-    for (int i = 0; i < pairs; ++i)
-        for (int e = 0; e < property.GetCount(); ++e)
+    // Each element's material is mapped once, from its original number: applying the pairs one
+    // after another would carry a renumbered material on through a later pair (3 -> 1, then
+    // 1 -> 2 would give the material that was 3 the number of another).
+    for (int e = 0; e < property.GetCount(); ++e)
+        for (int i = 0; i < pairs; ++i)
             if (property[e] == from[i])
+            {
                 property[e] = to[i];
+                break;
+            }
 }

@@ -11,8 +11,8 @@
 class PZDataFEMModel;
 class PZIntArray;
 
-// In part 0 of the FEM model, for each position i of the lists, every element whose user
-// property 1 equals from[i] gets to[i] (each pair applied to the result of those before it).
+// In part 0 of the FEM model, every element whose user property 1 equals from[i] gets to[i]
+// (the first matching pair; each element is mapped once from its original number).
 void PZYarroRemapElementProperty(PZDataFEMModel* femModel, const PZIntArray& from, const PZIntArray& to);
 
 // Whether the family element type is one of the curved shell set (26 to 29, 34, 35).

@@ -184,7 +184,7 @@ TEST(Model, RegisterElementSetsMakesLibrarySets)
         PZPartItemKey key;
         ASSERT_TRUE(set->GetItemCopy(key, i));
         EXPECT_EQ(key.partIndex, 7);
-        EXPECT_EQ(key.partID, 0);
+        EXPECT_EQ(key.partID, 7);
         EXPECT_EQ(key.itemIndex, expected[i]);
     }
     const PZDataSetInfo* info = database.GetMetaData()->m_apSetInfo.GetByID(id);
