@@ -291,7 +291,11 @@ void LVSystemDetailsDialog::slotCopyToClipboard()
 void LVSystemDetailsDialog::slotSaveToFile()
 {
     const QString caption = tr("Save Information to File");
-    const QString startFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // The desktop folder, or home where there is none (the file dialog would take a missing
+    // folder's name for a file name).
+    QString startFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(startFolder).isDir())
+        startFolder = QDir::homePath();
     QString name;
     while (true)
     {
