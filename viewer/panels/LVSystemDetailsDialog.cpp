@@ -255,16 +255,13 @@ QString LVSystemDetailsDialog::buildReport() const
     report += QLatin1Char('\n');
 
     report += section(m_pExtensionGroup);
-    bool anyExtension = false;
     for (int i = 0; i < m_pExtensionListView->count(); ++i)
     {
         const QString text = m_pExtensionListView->item(i)->text();
-        if (text.isEmpty())
-            continue;
-        report += text + QLatin1Char('\n');
-        anyExtension = true;
+        if (!text.isEmpty())
+            report += text + QLatin1Char('\n');
     }
-    if (m_pExtensionListView->count() == 0 || !anyExtension)
+    if (m_pExtensionListView->count() == 0)
         report += tr("No Available Extensions\n");
     return report;
 }
