@@ -93,6 +93,8 @@ int PZAPIGetVersion(int* major, int* minor, PZString* text, int* build);
 int PZAPIGetMinorVersion();
 int PZAPIGetBuildNumber();
 PZString PZAPIGetVersionSuffix();
+// True when the library was built with its debug checks (without NDEBUG).
+bool PZAPIIsDebugBuild();
 
 // The register-instance switch: while on, each new instance becomes the singleton. It is the
 // same switch the core consults as its allocation check.

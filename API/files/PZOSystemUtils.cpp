@@ -188,6 +188,84 @@ PZString PZGetProcessorText(bool withCount)
     return text;
 }
 
+namespace {
+
+// The value of "key : value" on a cpuinfo line whose key is exactly key; false otherwise.
+bool CpuInfoValue(const std::string& line, const char* key, std::string& value)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    size_t end = colon;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    if (line.compare(0, end, key) != 0 || std::strlen(key) != end) return false;
+    size_t start = colon + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+    size_t stop = line.size();
+    while (stop > start && (line[stop - 1] == ' ' || line[stop - 1] == '\t' || line[stop - 1] == '\r')) --stop;
+    value = line.substr(start, stop - start);
+    return true;
+}
+
+// The texts keep what a 1024-byte buffer of wide characters held: 511 characters.
+PZString CutProcessorText(const std::string& text)
+{
+    constexpr size_t kMaxChars = 511;
+    PZString result(text.c_str());
+    if (result.GetLength() > int(kMaxChars)) result = result.Left(int(kMaxChars));
+    return result;
+}
+
+}  // namespace
+
+PZProcessorDescription PZParseProcessorDescription(const std::string& cpuinfo, const PZString& machine)
+{
+    std::string vendor, name, family, model, stepping;
+    bool haveVendor = false, haveName = false, haveFamily = false, haveModel = false, haveStepping = false;
+    size_t start = 0;
+    while (start < cpuinfo.size())
+    {
+        size_t end = cpuinfo.find('\n', start);
+        if (end == std::string::npos) end = cpuinfo.size();
+        const std::string line = cpuinfo.substr(start, end - start);
+        start = end + 1;
+        // The first processor's block ends at the first empty line.
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+        {
+            if (haveVendor || haveName || haveFamily || haveModel || haveStepping) break;
+            continue;
+        }
+        std::string value;
+        if (!haveVendor && CpuInfoValue(line, "vendor_id", value)) vendor = value, haveVendor = true;
+        else if (!haveName && CpuInfoValue(line, "model name", value)) name = value, haveName = true;
+        else if (!haveFamily && CpuInfoValue(line, "cpu family", value)) family = value, haveFamily = true;
+        else if (!haveModel && CpuInfoValue(line, "model", value)) model = value, haveModel = true;
+        else if (!haveStepping && CpuInfoValue(line, "stepping", value)) stepping = value, haveStepping = true;
+    }
+    PZProcessorDescription description;
+    description.vendor = CutProcessorText(vendor);
+    description.name = CutProcessorText(name);
+    if (haveFamily && haveModel && haveStepping)
+        description.identifier = CutProcessorText(std::string(~machine) + " Family " + family + " Model " + model +
+                                                  " Stepping " + stepping);
+    return description;
+}
+
+PZProcessorDescription PZGetProcessorDescription()
+{
+    std::string text;
+    if (std::FILE* file = std::fopen("/proc/cpuinfo", "re"))
+    {
+        // The first processor's block lies within the first few kilobytes.
+        char buffer[16384];
+        const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        text.assign(buffer, n);
+        std::fclose(file);
+    }
+    utsname names{};
+    const PZString machine = uname(&names) == 0 ? PZString(names.machine) : PZString();
+    return PZParseProcessorDescription(text, machine);
+}
+
 PZString PZFormatVersionText(const PZString& name, int major, int minor, int build, const PZString& extra)
 {
     PZString text = name.IsEmpty() ? PZString("Unknown") : name;

@@ -20,6 +20,8 @@
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
 
+#include <string>
+
 struct FT_FaceRec_;
 
 // --- file types and extensions ---
@@ -66,6 +68,19 @@ int PZGetCommonControlsVersion();
 // The processor's model name from /proc/cpuinfo (else the architecture: "Intel", "MIPS",
 // "Alpha", "Power PC" or "Unknown"), with ", %d processors" (processors online) when asked.
 PZString PZGetProcessorText(bool withCount);
+// The processor as /proc/cpuinfo describes its first CPU: the "vendor_id" and "model name" fields
+// and an identifier "<machine> Family <cpu family> Model <model> Stepping <stepping>" (machine as
+// uname gives it). A missing field leaves its text empty (the identifier needs all three), and
+// each text keeps at most 511 characters.
+struct PZProcessorDescription
+{
+    PZString vendor;
+    PZString name;
+    PZString identifier;
+};
+PZProcessorDescription PZGetProcessorDescription();
+// The same from a cpuinfo text and a machine name.
+PZProcessorDescription PZParseProcessorDescription(const std::string& cpuinfo, const PZString& machine);
 // "<system>, ver <major>.<minor> (build <patch>), <release>" from uname, as
 // "Linux, ver 6.1 (build 0), 6.1.0-18-amd64"; empty when uname fails.
 PZString PZGetWindowsVersionText();

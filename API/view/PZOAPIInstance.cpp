@@ -241,6 +241,15 @@ int PZAPIGetBuildNumber() { return std::atoi(kVersionBuild); }
 
 PZString PZAPIGetVersionSuffix() { return PZString(kVersionSuffix); }
 
+bool PZAPIIsDebugBuild()
+{
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
 void PZAPISetRegisterInstance(bool on)
 {
     if (on != PZAllocationCheckEnabled())

@@ -1055,6 +1055,11 @@ bool Archive::Close()
     return ok;
 }
 
+const char* LibraryVersion()
+{
+    return zip_libzip_version();
+}
+
 bool IsSafeEntryName(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\')

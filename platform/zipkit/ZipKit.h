@@ -186,4 +186,7 @@ private:
 // characters.
 bool IsSafeEntryName(const std::string& name);
 
+// The version text of the zip library linked in ("1.7.3").
+const char* LibraryVersion();
+
 } // namespace hesko::zipkit

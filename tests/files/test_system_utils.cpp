@@ -217,6 +217,41 @@ TEST(SystemInfo, MemoryProcessorAndPaths)
     EXPECT_STREQ(~PZGetShortPathName("/some/long path/name.pzfx"), "/some/long path/name.pzfx");
 }
 
+TEST(SystemInfo, ProcessorDescriptionFromCpuInfo)
+{
+    const std::string x86 = "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 85\n"
+                            "model name\t: Intel(R) Xeon(R) CPU @ 2.00GHz\nstepping\t: 7\nflags\t\t: fpu vme\n\n"
+                            "processor\t: 1\nvendor_id\t: OtherVendor\nmodel name\t: Second\n";
+    const std::string longName = std::string(600, 'x');
+    const std::string cutName = longName.substr(0, 511);
+    const struct
+    {
+        const char* name;
+        std::string cpuinfo;
+        const char* vendor;
+        const char* model;
+        const char* identifier;
+    } cases[] = {
+        {"the first processor's block", x86, "GenuineIntel", "Intel(R) Xeon(R) CPU @ 2.00GHz",
+         "x86_64 Family 6 Model 85 Stepping 7"},
+        {"no vendor, family, model or stepping (an ARM board)",
+         "processor\t: 0\nBogoMIPS\t: 48.00\nCPU part\t: 0xd08\nmodel name\t: ARMv8 Processor\n", "",
+         "ARMv8 Processor", ""},
+        {"an identifier needs all three numbers", "cpu family\t: 6\nmodel\t\t: 85\n", "", "", ""},
+        {"a name longer than 511 characters is cut", "model name\t: " + longName + "\n", "",
+         cutName.c_str(), ""},
+        {"nothing", "", "", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PZProcessorDescription d = PZParseProcessorDescription(c.cpuinfo, "x86_64");
+        EXPECT_STREQ(~d.vendor, c.vendor);
+        EXPECT_STREQ(~d.name, c.model);
+        EXPECT_STREQ(~d.identifier, c.identifier);
+    }
+}
+
 TEST(SystemInfo, WhatLinuxHasNoEquivalentForAnswersNotAvailable)
 {
     EXPECT_EQ(PZGetCommonControlsVersion(), -1);
