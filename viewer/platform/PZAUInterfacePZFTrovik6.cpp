@@ -4,6 +4,7 @@
 #include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
+#include "core/PZOBoundingBox.h"
 #include "core/PZOMatrix.h"
 #include "core/PZONumeric.h"
 #include "core/PZOPlane.h"
