@@ -374,7 +374,8 @@ bool PZAUInterfacePZFTrovik6::ConvertTrovik6Settings(PZFSettingsBlock& block, PZ
             return fail();
     }
 
-    // Navigation: the camera only from three defined points.
+    // Navigation: the camera only from three defined points (an eye on the reference point, as
+    // a file without a camera has, makes none either).
     PZPropertyGroupAPI* navigation = AddGroup(root, PZLuGroup::NavigationSetup, 0, location);
     if (!navigation)
         return false;
@@ -383,7 +384,8 @@ bool PZAUInterfacePZFTrovik6::ConvertTrovik6Settings(PZFSettingsBlock& block, PZ
     PZMatrix4 camera;
     const auto point = [&](int k) { return PZVector(s.cameraPoints[k][0], s.cameraPoints[k][1], s.cameraPoints[k][2]); };
     if (Defined(s.cameraPoints[0]) && Defined(s.cameraPoints[1]) && Defined(s.cameraPoints[2]) &&
-        PZLookAt(point(0), point(1), point(2), camera) && !navigation->SetMatrix(PZ_PM_NS_NAVIGATION_MATRIX, camera))
+        !(point(0) == point(1)) && PZLookAt(point(0), point(1), point(2), camera) &&
+        !navigation->SetMatrix(PZ_PM_NS_NAVIGATION_MATRIX, camera))
         return fail();
 
     // Frame set attributes and mirroring.
