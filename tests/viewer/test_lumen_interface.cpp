@@ -638,3 +638,35 @@ TEST_F(LumenInterface, DisplacementScalingFromTheFirstRecordsAndLaterBlocks)
         EXPECT_EQ(infos[0]->m_fDefaultScaleFactor, c.scale);
     }
 }
+
+// The mode-shape frame count: s 956 + s 960 + 1, 0 when negative; asked for only with a running
+// animation and more than one frame; only positive values when s 956 is 0.
+TEST_F(LumenInterface, ModeShapeFrameCounts)
+{
+    const struct
+    {
+        int a, b, running;
+        int count;
+        const char* frames;   // the 12014 row, or empty
+        bool onlyPositive;
+    } cases[] = {
+        {0, 4, 1, 5, "114 [1] 12014 i5", true},
+        {-3, -3, 1, 0, "", false},
+        {2, -1, 0, 2, "", false},
+        {0, 0, 1, 1, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.running));
+        Record s = SettingsStruct();
+        s.Int(956, c.a).Int(960, c.b).Int(608, c.running);
+        auto reader = Open(FullFile(s));
+        PZPropertyGroupAPI root;
+        ASSERT_TRUE(reader->GetProperties(root)) << ErrorText(*reader);
+        EXPECT_EQ(reader->GetNumModeShapeFrames(), c.count);
+        const auto rows = Rows(root);
+        const auto frames = RowsOf(rows, "114 [1] 12014");
+        EXPECT_EQ(frames, *c.frames ? std::multiset<std::string>{c.frames} : std::multiset<std::string>{});
+        EXPECT_EQ(rows.count("114 [1] 12021 true"), c.onlyPositive ? 1u : 0u);
+    }
+}
