@@ -9,6 +9,10 @@
 // Second: a file of 10,000 parts (8 hexahedra each, a node block, an element block and a result
 // block per part) whose scalar is loaded through the interface beside a plain loop that reads the
 // same result blocks and copies their values into one array per part (goal <= 2).
+// Third: a frame's cut-plane lookup (the last state of its directive, one part built) in a
+// directive of 10,000 state lines beside the same lookup in one of 100 lines (goal <= 2).
+// Fourth: a set of 1,000,000 element IDs (shuffled) resolved through the interface beside
+// std::sort of the block's element IDs and std::lower_bound of every set ID (goal <= 2).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_pzf_interface.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -18,11 +22,18 @@
 #include "data/PZODatabase.h"
 #include "data/PZOGeometryRecords.h"
 #include "interfaces/PZODataInterfacePZF.h"
+#include "algorithms/PZOCutPlane.h"
+#include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "pzf/PZOPZFSetBlock.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "data/PZODataSets.h"
 #include "process_memory.h"
 #include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -256,5 +267,165 @@ void BM_ManyPartsScalar(benchmark::State& state)
     state.counters["ratio"] = lib / plain;
 }
 BENCHMARK(BM_ManyPartsScalar)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A triangle (node block and face set 1) and two cut-plane directives: item 1 with 100 state
+// lines, item 2 with 10,000, each line naming the triangle.
+bool WriteDirectives(const std::string& path)
+{
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(path.c_str());
+    if (!writer.CreateOutputFile(true, false))
+        return false;
+    PZFNodeBlock nodes(&writer, 1);
+    nodes.Allocate(3, false);
+    nodes.AddNode(0, 0, 0), nodes.AddNode(1, 0, 0), nodes.AddNode(0, 1, 0);
+    PZFIndexedFaceSetBlock faces(&writer, 1);
+    faces.SetNodeBlockID(1);
+    const int triangle[] = {0, 1, 2};
+    faces.Allocate(1, 3, false);
+    if (!faces.AddPolygon(triangle, 3, -1) || !nodes.WriteBlock() || !faces.WriteBlock())
+        return false;
+    for (int item : {1, 2})
+    {
+        const int lines = item == 1 ? 100 : 10000;
+        std::string text = "%CUTPLANE " + std::to_string(item) + " " + std::to_string(lines) + "\n";
+        for (int s = 1; s <= lines; ++s)
+            text += std::to_string(s) + " 1 1,-1,-1,-1\n";
+        PZFInternalStringBlock block(&writer, item);
+        block.SetText(PZString(text.c_str()));
+        if (!block.WriteBlock())
+            return false;
+    }
+    return writer.CloseOutputFile();
+}
+
+void BM_CutPlaneDirectiveLookup(benchmark::State& state)
+{
+    constexpr int kCalls = 2000;
+    const std::string path = Folder().File("directives.pzf");
+    if (Folder().path.empty() || !WriteDirectives(path))
+        return state.SkipWithError("no directive file");
+    PZDataPZFInterface reader(nullptr);
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    if (!reader.Open(names, nullptr))
+        return state.SkipWithError("not opened");
+    auto lookups = [&](int item, int stateID) {
+        PZCutPlaneSettings settings;
+        settings.SetID(item);
+        const auto start = BenchClock::now();
+        for (int c = 0; c < kCalls; ++c)
+        {
+            PZDisplayCutPlane plane(nullptr);
+            if (!reader.GetCutPlane(nullptr, settings, stateID, 0, plane, nullptr) || plane.GetNumParts() != 1)
+                return -1.0;
+        }
+        return Seconds(start);
+    };
+    double shortTime = 0, longTime = 0;
+    for (auto _ : state)
+    {
+        const double a = lookups(1, 100), b = lookups(2, 10000);
+        if (a < 0 || b < 0)
+            return state.SkipWithError("lookup failed");
+        shortTime += a, longTime += b;
+    }
+    state.counters["lines100_us"] = shortTime / double(state.iterations() * kCalls) * 1e6;
+    state.counters["lines10000_us"] = longTime / double(state.iterations() * kCalls) * 1e6;
+    state.counters["ratio"] = longTime / shortTime;
+}
+BENCHMARK(BM_CutPlaneDirectiveLookup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+constexpr int kSetItems = 1000000;
+
+// The element IDs of the set file: every element's ID, 7 apart and out of order.
+std::vector<int> SetElementIDs()
+{
+    std::vector<int> ids(kSetItems);
+    for (int e = 0; e < kSetItems; ++e)
+        ids[size_t(e)] = 7 * e + 3;
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(5));
+    return ids;
+}
+
+// One node block, 1,000,000 beams with IDs in element block 1 and a set of every ID, shuffled.
+bool WriteSetFile(const std::string& path, const std::vector<int>& ids)
+{
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(path.c_str());
+    if (!writer.CreateOutputFile(true, false))
+        return false;
+    PZFNodeBlock nodes(&writer, 1);
+    nodes.Allocate(2, false);
+    nodes.AddNode(0, 0, 0), nodes.AddNode(1, 0, 0);
+    std::vector<int> connects(2 * size_t(kSetItems));
+    for (size_t k = 0; k < connects.size(); ++k)
+        connects[k] = int(k % 2);
+    PZFElementBlock elements(&writer, 1);
+    elements.SetNodeBlockID(1);
+    elements.SetPartID(1);
+    if (!elements.AddElements(0, connects.data(), kSetItems, ids.data(), -1, -1))
+        return false;
+    PZFSetBlock set(&writer, 1);
+    set.SetSetID(1);
+    set.SetMapItemIDs(1);
+    std::vector<int> items(ids.rbegin(), ids.rend());
+    auto* step = new PZFGeometryStep;
+    step->stepNumber = 1;
+    step->elementBlockIDs.AddGrow(1);
+    PZFTrovikGeometryBlock geometry(&writer, 1);
+    return set.AddItems(items.data(), kSetItems, 1) && nodes.WriteBlock() && elements.WriteBlock() &&
+           set.WriteBlock() && geometry.AddStep(step) && geometry.WriteBlock() && writer.CloseOutputFile();
+}
+
+void BM_ElementSetByID(benchmark::State& state)
+{
+    const std::string path = Folder().File("set.pzf");
+    const std::vector<int> ids = SetElementIDs();
+    if (Folder().path.empty() || !WriteSetFile(path, ids))
+        return state.SkipWithError("no set file");
+    PZDataPZFInterface reader(nullptr);
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->AddRef();
+    PZFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    if (!reader.Open(names, nullptr) || !reader.GetGeometry(spec, *geometry, nullptr))
+        return state.SkipWithError("the model was not loaded");
+    PZFEMSetSpec setSpec;
+    setSpec.m_setID = 1;
+    PZOArray<PZDataFEMGeometry*> geometries;
+    geometries.Add(geometry);
+    setSpec.SetGeometries(geometries);
+    const std::vector<int> items(ids.rbegin(), ids.rend());
+    double lib = 0, plain = 0;
+    for (auto _ : state)
+    {
+        auto start = BenchClock::now();
+        {
+            std::vector<int> sorted = ids;
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<int> positions(items.size());
+            for (size_t k = 0; k < items.size(); ++k)
+                positions[k] = int(std::lower_bound(sorted.begin(), sorted.end(), items[k]) - sorted.begin());
+            benchmark::DoNotOptimize(positions.data());
+        }
+        plain += Seconds(start);
+        start = BenchClock::now();
+        PZDataSet set;
+        const bool ok = reader.GetSet(setSpec, set, nullptr) && set.GetNumItems() == kSetItems;
+        lib += Seconds(start);
+        if (!ok)
+            return state.SkipWithError(~reader.GetErrorRecord()->GetText());
+    }
+    geometry->Release();
+    const double n = double(state.iterations());
+    state.counters["lib_s"] = lib / n;
+    state.counters["sort_search_s"] = plain / n;
+    state.counters["ratio"] = lib / plain;
+}
+BENCHMARK(BM_ElementSetByID)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }   // namespace

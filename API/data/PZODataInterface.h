@@ -29,7 +29,16 @@ class PZDataValueCollection;
 class PZDataVectorResult;
 class PZDataVisibilityResult;
 class PZDatabaseMetaData;
+class PZCutPlaneSettings;
+class PZCutSurfaceSettings;
+class PZDisplayCutPlane;
+class PZDisplayCutSurface;
+class PZDisplayIsoSurface;
+class PZDisplayParticleTrace;
 class PZFloatArray;
+class PZFrame;
+class PZIsoSurfaceSettings;
+class PZParticleTraceSettings;
 class PZPartitioner;
 class PZProgress;
 class PZPropertyGroup;
@@ -206,14 +215,22 @@ public:
     virtual bool Reserved22(int, int, int) { return false; }
     virtual bool GetTransformations(const PZFEMResultSpec&, PZDataTransformations&, PZProgress*) { return false; }
     virtual bool GetProperties(PZPropertyGroup&) { return false; }
-    // Precomputed display items; their argument types belong to the display model.
-    virtual bool GetCutPlane(void*, void*, int, int, void*, PZProgress*) { return false; }
-    virtual bool GetCutSurface(void*, void*, int, int, void*, PZProgress*) { return false; }
-    virtual bool GetIsoSurface(void*, void*, int, int, void*, PZProgress*) { return false; }
-    virtual bool GetParticleTrace(void*, void*, int, void*, PZProgress*) { return false; }
+    // Precomputed display items: a frame about to compute an item for its state asks first; true
+    // means the reader filled the display item (the frame computes nothing), false without an
+    // error that it has none for that item and state. The index is the item's position in its
+    // manager. The argument types belong to the display model (declared only).
+    virtual bool GetCutPlane(PZFrame*, const PZCutPlaneSettings&, int /*stateID*/, int /*index*/, PZDisplayCutPlane&,
+                             PZProgress*) { return false; }
+    virtual bool GetCutSurface(PZFrame*, const PZCutSurfaceSettings&, int /*stateID*/, int /*index*/,
+                               PZDisplayCutSurface&, PZProgress*) { return false; }
+    virtual bool GetIsoSurface(PZFrame*, const PZIsoSurfaceSettings&, int /*stateID*/, int /*index*/,
+                               PZDisplayIsoSurface&, PZProgress*) { return false; }
+    virtual bool GetParticleTrace(PZFrame*, const PZParticleTraceSettings&, int /*stateID*/, PZDisplayParticleTrace&,
+                                  PZProgress*) { return false; }
     virtual int GetNum2DPlots() { return 0; }
     virtual PZString Get2DPlotName(int) { return PZString(); }
-    virtual int Get2DPlotID(int) { return -1; }
+    // The plot index of the plot stored under that block ID; -1 when none.
+    virtual int Get2DPlotID(int /*blockID*/) { return -1; }
     virtual int GetNum2DPlotXVariables(int) { return 0; }
     virtual int GetNum2DPlotYVariables(int) { return 0; }
     virtual PZStringArray Get2DPlotXVariableNames(int) { return PZStringArray(); }

@@ -254,8 +254,7 @@ bool PZFrame::ComputeCutPlane(const PZCutPlaneSettings& settings, int index, PZD
     watch.Start();
     if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed cutplane read from interface.",
                                [&](PZDataInterface& source) {
-                                   return source.GetCutPlane(this, const_cast<PZCutPlaneSettings*>(&settings),
-                                                             GetStateID(), index, &item, progress);
+                                   return source.GetCutPlane(this, settings, GetStateID(), index, item, progress);
                                }))
         return true;
 
@@ -291,8 +290,7 @@ bool PZFrame::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int index,
     watch.Start();
     if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed iso surface read from interface.",
                                [&](PZDataInterface& source) {
-                                   return source.GetIsoSurface(this, const_cast<PZIsoSurfaceSettings*>(&settings),
-                                                               GetStateID(), index, &item, progress);
+                                   return source.GetIsoSurface(this, settings, GetStateID(), index, item, progress);
                                }))
         return true;
 
@@ -309,8 +307,7 @@ bool PZFrame::ComputeCutSurface(const PZCutSurfaceSettings& settings, int index,
     watch.Start();
     if (ResetOrReadPrecomputed(*this, settings, item, "Pre-computed cut surface read from interface.",
                                [&](PZDataInterface& source) {
-                                   return source.GetCutSurface(this, const_cast<PZCutSurfaceSettings*>(&settings),
-                                                               GetStateID(), index, &item, progress);
+                                   return source.GetCutSurface(this, settings, GetStateID(), index, item, progress);
                                }))
         return true;
     // Without a surface there is nothing to carry results (the normals would have no faces).

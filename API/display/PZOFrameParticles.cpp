@@ -111,7 +111,7 @@ bool PZFrame::ReadPrecomputedParticleTraces(const PZParticleTraceManager& manage
             ++current;
             continue;
         }
-        if (!source->GetParticleTrace(this, settings, GetStateID(), trace, progress))
+        if (!source->GetParticleTrace(this, *settings, GetStateID(), *trace, progress))
             continue;
         FinishTrace(*this, *settings, *attributes, *trace);
         trace->CopySettings(*settings, false);

@@ -187,6 +187,7 @@ bool PZDataPZFInterface::Close()
     m_texturesLoaded = false;
     m_propertyBlocks.clear();
     m_propertyBlocksIndexed = false;
+    m_directives.Clear();
     return PZDataInterface::Close();
 }
 

@@ -24,6 +24,7 @@
 #include "core/PZOArray.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataMetaData.h"
+#include "interfaces/PZOPrecomputedDirectives.h"
 
 #include <cfloat>
 #include <unordered_map>
@@ -49,6 +50,8 @@ class PZFResultStepBlock;
 class PZFTrovikPositionResultBlock;
 class PZFStepBlockBase;
 class PZPropertyGroupAPI;
+class PZDisplayedPartsItem;
+struct PZPrecomputedPartStyle;
 class PZF2DPlotDataBlock;
 class PZF2DPlotSeriesBlock;
 struct PZBoundingBox;
@@ -154,6 +157,19 @@ public:
     // The file's property groups under the root (ID 1, class type 100); false without any.
     bool GetProperties(PZPropertyGroup& root) override;
 
+    // ---- precomputed items ----
+    // The item the file's directive names for the settings' item ID and the state: parts added
+    // to the display item (a cut plane's grid and a trace's data set). False without an error
+    // when the file has no directive or no line for them, so that the frame computes the item.
+    bool GetCutPlane(PZFrame* frame, const PZCutPlaneSettings& settings, int stateID, int index,
+                     PZDisplayCutPlane& item, PZProgress* progress) override;
+    bool GetCutSurface(PZFrame* frame, const PZCutSurfaceSettings& settings, int stateID, int index,
+                       PZDisplayCutSurface& item, PZProgress* progress) override;
+    bool GetIsoSurface(PZFrame* frame, const PZIsoSurfaceSettings& settings, int stateID, int index,
+                       PZDisplayIsoSurface& item, PZProgress* progress) override;
+    bool GetParticleTrace(PZFrame* frame, const PZParticleTraceSettings& settings, int stateID,
+                          PZDisplayParticleTrace& item, PZProgress* progress) override;
+
     // ---- queries ----
     bool Query(const PZFEMQuerySpec& spec, PZDataValueCollection& values, PZProgress* progress) override;
     // Part and item indices of items given by ID, found in the file's blocks; resolvedByID tells
@@ -228,6 +244,18 @@ private:
     // The node block a part's element or face-set block refers to; null with an error naming the
     // block (kind: "Element", "IFS") when it names none or one that does not exist.
     PZFNodeBlock* FindReferencedNodeBlock(const char* kind, int blockID, int nodeBlockID);
+    // The directive table, filled on first use after opening.
+    const PZPrecomputedStateLine* FindPrecomputedStateLine(PZPrecomputedKind kind, int itemID, int stateID);
+    // The parts of a surface item's state line added to the item; rest receives what follows
+    // the part specifications.
+    bool AddPrecomputedParts(const PZPrecomputedStateLine& line, const char* noun, bool withMapping,
+                             const PZPrecomputedPartStyle& style, PZFrame* frame, int index,
+                             PZDisplayedPartsItem& item, PZString& rest, const PZString& location);
+    bool SetPrecomputedGrid(const PZPrecomputedStateLine& line, const PZString& rest, PZDisplayCutPlane& item,
+                            const PZString& location);
+    // The read block of that type and ID: missing gives 1210 with the message, a failed read
+    // 1105 with the block's error as the cause.
+    PZFBlock* ReadItemBlock(int type, int id, const char* missing, const PZString& location);
     // The scalar and vector loaders: value blocks of the step in effect applied in turn.
     template <class Result, class Apply>
     bool LoadStepResults(int type, const PZFEMResultSpec& spec, Result& result, PZProgress* progress,
@@ -247,6 +275,7 @@ private:
     // Element block ID -> positions of its *ELEMENTPROPERTIES blocks, built on first use.
     std::unordered_map<int, std::vector<int>> m_propertyBlocks;
     bool m_propertyBlocksIndexed = false;
+    PZPrecomputedDirectiveTable m_directives;
 };
 
 // The PZF interface as the directory's built-in prototype of kind 1.

@@ -452,14 +452,12 @@ int ContextOf(const PZPropertyGroupAPI* group, int index)
     return group && group->GetNumContexts() > index ? group->GetContext(index) : -1;
 }
 
-// The index of the 2D plot holding the block, or -1.
+// The index of the 2D plot holding the block, or -1. The reader answers the index for a block
+// ID; an answer outside its plots counts as none.
 int Find2DPlotIndex(PZDataInterface& reader, int blockID)
 {
-    const int count = reader.GetNum2DPlots();
-    for (int i = 0; i < count; ++i)
-        if (reader.Get2DPlotID(i) == blockID)
-            return i;
-    return -1;
+    const int index = reader.Get2DPlotID(blockID);
+    return index >= 0 && index < reader.GetNum2DPlots() ? index : -1;
 }
 
 // Reads a curve's values from its 2D plot block. Block and variables come from a file: a block

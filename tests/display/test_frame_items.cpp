@@ -30,8 +30,14 @@ const PZIntPair kNodeScalar(5, -1), kElementScalar(7, -1), kFaceScalar(8, -1), k
 class FakeInterface : public StubReader
 {
 public:
-    bool GetCutPlane(void*, void*, int, int, void*, PZProgress*) override { return answer; }
-    bool GetIsoSurface(void*, void*, int, int, void*, PZProgress*) override { return answer; }
+    bool GetCutPlane(PZFrame*, const PZCutPlaneSettings&, int, int, PZDisplayCutPlane&, PZProgress*) override
+    {
+        return answer;
+    }
+    bool GetIsoSurface(PZFrame*, const PZIsoSurfaceSettings&, int, int, PZDisplayIsoSurface&, PZProgress*) override
+    {
+        return answer;
+    }
     bool answer = true;
 };
 

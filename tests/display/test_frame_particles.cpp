@@ -26,7 +26,8 @@ namespace
 class FakeInterface : public StubReader
 {
 public:
-    bool GetParticleTrace(void*, void*, int, void* trace, PZProgress*) override
+    bool GetParticleTrace(PZFrame*, const PZParticleTraceSettings&, int, PZDisplayParticleTrace& trace,
+                          PZProgress*) override
     {
         ++calls;
         if (!answer)
@@ -34,7 +35,7 @@ public:
         PZVectorArray points;
         points.AddGrow(PZVector(0, 0, 0));
         points.AddGrow(PZVector(1, 0, 0));
-        return static_cast<PZDisplayParticleTrace*>(trace)->Set(points, nullptr, nullptr, nullptr);
+        return trace.Set(points, nullptr, nullptr, nullptr);
     }
     bool answer = true;
     int calls = 0;

@@ -1,12 +1,15 @@
 // Lumen PZF files of any bytes through the viewer's parser, fast and strict: framing the blocks,
 // reading each, and parsing and reading every Lumen block through its own class ends in success
-// or a recorded error, never a crash, a hang or a huge allocation.
+// or a recorded error, never a crash, a hang or a huge allocation. Then the viewer's interface
+// opens the file and converts its Lumen blocks into property groups and displacement infos.
 #include "fuzz_input.h"
 
 #include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
 #include "pzf/PZOPZFSimpleBlocks.h"
+
+#include "../support/lumen_interface_pass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -40,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lumen->ReadBlock();
         }
     }
+    // A few bytes can ask for millions of trace start points: keep the groups few.
+    PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(1000);
+    PZDataPZFInterface::SetMaxDerivedStates(10000);
+    FUZZ_CHECK(LumenInterfacePass(path));
     return 0;
 }

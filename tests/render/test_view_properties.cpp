@@ -35,7 +35,7 @@
 
 namespace
 {
-// One 2D plot (block 40) with two variables on either axis.
+// One 2D plot (block 40, plot index 0) with two variables on either axis.
 class PlotReader : public StubReader
 {
 public:
@@ -43,7 +43,7 @@ public:
     bool GetMetaData(PZDatabaseMetaData&, PZProgress*) override { return false; }
 
     int GetNum2DPlots() override { return 1; }
-    int Get2DPlotID(int index) override { return index == 0 ? 40 : -1; }
+    int Get2DPlotID(int blockID) override { return blockID == 40 ? 0 : -1; }
     int GetNum2DPlotXVariables(int index) override { return index == 0 ? 2 : 0; }
     int GetNum2DPlotYVariables(int index) override { return index == 0 ? 2 : 0; }
     bool GetPlotValues(int index, int x, int y, PZFloatArray& xs, PZFloatArray& ys) override

@@ -1,7 +1,8 @@
 // One pass of the PZF data interface over a file, as the data model would make it: Open, the
 // metadata, then for every state (up to a bound) its geometry, every result of every kind, the
 // transformations, the sets and a fixed table of queries; every plot index, the bounding box and
-// the stored property groups.
+// the stored property groups; the four precomputed items of every directive the file holds, for
+// every state.
 // Shared by the damaged-file test and the interface's fuzz target: whatever the file holds, each
 // operation ends in success or an error recorded on the interface.
 #pragma once
@@ -14,7 +15,13 @@
 #include "core/PZOBoundingBox.h"
 #include "core/PZODataValueCollection.h"
 #include "files/PZOProperties.h"
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOIsoSurface.h"
 #include "interfaces/PZODataInterfacePZF.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
 
 #include <string>
 
@@ -110,6 +117,50 @@ inline bool PZFInterfacePass(PZTrovikAPIInstance* instance, const std::string& p
                 }
         }
         geometry->Release();
+    }
+    // Every directive's item, asked for every state (and one state no file has); false comes with
+    // or without an error, so only the run itself is checked.
+    for (int b = 0; b < reader.GetParser()->GetNumBlocks(PZF_INTERNALSTRING); ++b)
+    {
+        auto* block = static_cast<PZFInternalStringBlock*>(reader.GetParser()->GetBlockByIndex(PZF_INTERNALSTRING, b));
+        if (!block->ReadBlock())
+            continue;
+        PZString text = block->GetText();
+        text.TruncateAt('\n');
+        const PZString keyword = text.GetFirstWord();
+        const int itemID = text.GetNextWord().ToInt();
+        for (int s = -1; s < meta.m_apStateInfo.GetCount() && s < maxStates; ++s)
+        {
+            const int stateID = s < 0 ? -12345 : meta.m_apStateInfo[s]->m_iID;
+            if (keyword == "%CUTPLANE")
+            {
+                PZCutPlaneSettings settings;
+                settings.SetID(itemID);
+                PZDisplayCutPlane item(nullptr);
+                reader.GetCutPlane(nullptr, settings, stateID, 0, item, nullptr);
+            }
+            else if (keyword == "%CUTSURFACE")
+            {
+                PZCutSurfaceSettings settings;
+                settings.SetID(itemID);
+                PZDisplayCutSurface item;
+                reader.GetCutSurface(nullptr, settings, stateID, 0, item, nullptr);
+            }
+            else if (keyword == "%ISOSURFACE")
+            {
+                PZIsoSurfaceSettings settings;
+                settings.SetID(itemID);
+                PZDisplayIsoSurface item;
+                reader.GetIsoSurface(nullptr, settings, stateID, 0, item, nullptr);
+            }
+            else if (keyword == "%PARTICLETRACE")
+            {
+                PZParticleTraceSettings settings;
+                settings.SetID(itemID);
+                PZDisplayParticleTrace item;
+                reader.GetParticleTrace(nullptr, settings, stateID, item, nullptr);
+            }
+        }
     }
     PZFloatArray x, y;
     for (int plot = -1; plot <= reader.GetNum2DPlots(); ++plot)

@@ -1,8 +1,8 @@
 // Damaged Lumen files: valid files (plain and compressed from our writer with the three Lumen
 // blocks appended, and one of the other byte order) cut at every length and given seeded random
-// byte changes. Parsing and reading every block, the Lumen ones through their own classes, ends
-// in success or a recorded error: no crash, no hang, no allocation beyond a small multiple of
-// the file.
+// byte changes. Parsing and reading every block, the Lumen ones through their own classes, and
+// the viewer's interface converting them, end in success or a recorded error: no crash, no hang,
+// no allocation beyond a small multiple of the file.
 #include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
@@ -10,6 +10,7 @@
 #include "pzf/pzf_test_support.h"
 #include "support/alloc_failure.h"
 #include "support/damaged_file_loop.h"
+#include "support/lumen_interface_pass.h"
 
 #include "pzf/PZOPZFSimpleBlocks.h"
 
@@ -82,6 +83,7 @@ protected:
                 lumen->GetNumItems();
                 lumen->FreeBlock();
             }
+            sound = LumenInterfacePass(File("copy.pzf")) && sound;
         }
         *largest = StopRecordingLargestAllocation();
         return sound;
@@ -103,10 +105,14 @@ TEST_F(LumenDamagedFiles, EveryCutAndFlipEndsInSuccessOrAnError)
         ASSERT_TRUE(ReadCopy(*file, true, &largest, &lumenBlocks));
         EXPECT_EQ(lumenBlocks, 3);
     }
+    // A changed byte can ask for millions of trace start points: keep the groups few.
+    const int64_t startPoints = PZAUInterfacePZFTrovik6::GetMaxTraceStartPoints();
+    PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(1000);
     const auto read = [this](const std::string& bytes, bool strict, size_t* largest) {
         return ReadCopy(bytes, strict, largest);
     };
     damaged_files::CheckCutsAndFlips("plain", plain, plain.size(), false, true, read);
     damaged_files::CheckCutsAndFlips("compressed", compressed, plain.size(), true, true, read);
     damaged_files::CheckCutsAndFlips("other byte order", swapped, swapped.size(), false, true, read);
+    PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(startPoints);
 }

@@ -643,19 +643,20 @@ bool PZFItemsBlock::ReadRecords()
 
 // =============================================================================================
 
-std::unique_ptr<PZFLumenBlock> PZFOpenLumenBlock(PZFParser* parser, const PZFUnknownBlock& framed)
+std::unique_ptr<PZFLumenBlock> PZFOpenLumenBlock(PZFParser* parser, const PZFUnknownBlock& framed, int blockID)
 {
+    const int id = blockID < 0 ? framed.GetID() : blockID;
     std::unique_ptr<PZFLumenBlock> block;
     switch (framed.GetCreatedType())
     {
     case PZF_PARTATTRIBUTES:
-        block.reset(new (std::nothrow) PZFPartAttributesBlock(parser, framed.GetID()));
+        block.reset(new (std::nothrow) PZFPartAttributesBlock(parser, id));
         break;
     case PZF_SETTINGS:
-        block.reset(new (std::nothrow) PZFSettingsBlock(parser, framed.GetID()));
+        block.reset(new (std::nothrow) PZFSettingsBlock(parser, id));
         break;
     case PZF_ITEMS:
-        block.reset(new (std::nothrow) PZFItemsBlock(parser, framed.GetID()));
+        block.reset(new (std::nothrow) PZFItemsBlock(parser, id));
         break;
     default:
         return nullptr;

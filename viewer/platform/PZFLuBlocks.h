@@ -327,5 +327,6 @@ private:
 };
 
 // The Lumen block that a block the parser framed as unknown stands for, parsed at its position
-// (check IsParsed and the block's error); null for an unknown block of another type.
-std::unique_ptr<PZFLumenBlock> PZFOpenLumenBlock(PZFParser* parser, const PZFUnknownBlock& framed);
+// (check IsParsed and the block's error); null for an unknown block of another type. The block
+// takes blockID, or the framed block's ID when it is negative.
+std::unique_ptr<PZFLumenBlock> PZFOpenLumenBlock(PZFParser* parser, const PZFUnknownBlock& framed, int blockID = -1);
