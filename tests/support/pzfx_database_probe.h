@@ -1,0 +1,72 @@
+// Reads every database of untrusted PZFx bytes the way the PZFx reader does: the bytes as a
+// memory archive, read-only (optionally with a password), each listed database parsed and every
+// block of its table of contents read, asked its counts and looked into. Shared by the fuzz
+// target and the damaged-database tests. Every call must end true or with an error.
+#pragma once
+
+#include "pzfx/PZOPZFxAccess.h"
+#include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxNodeBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct PZFxDatabaseProbeResult
+{
+    bool consistent = true;   // every failure came with an error
+    int blocksRead = 0;
+};
+
+// The questions a reader asks of a block, by its class.
+inline bool ProbePZFxBlock(PZFxBlock* block)
+{
+    if (auto* nodes = dynamic_cast<PZFxNodeBlock*>(block))
+    {
+        nodes->GetNodeIndex(0);
+        nodes->GetNodeIndex(1);
+    }
+    return true;
+}
+
+inline PZFxDatabaseProbeResult ProbePZFxDatabases(const uint8_t* data, size_t size, const char* password)
+{
+    PZFxDatabaseProbeResult result;
+    PZZipMemFile memory;
+    memory.Attach(const_cast<PZubyte*>(data), int(size));
+    PZFxAccess access;
+    if (!access.Open(&memory, 1))
+    {
+        result.consistent = access.HasError();
+        return result;
+    }
+    if (password && !access.SetPassword(PZString(password)))
+        result.consistent = false;
+    const int count = access.GetNumDatabases();
+    for (int i = 0; i < count && i < 16 && !access.IsClosed(); ++i)
+    {
+        PZFxDatabaseEntry entry;
+        if (!access.GetDatabase(i, &entry))
+            continue;
+        PZFxDatabase database(&access);
+        if (!database.Parse(entry.XmlPath) && !database.HasError())
+            result.consistent = false;
+        const PZFxBlockDB* blocks = database.GetBlockDB();
+        for (int b = 0; blocks && b < blocks->GetTotalNumBlocks() && !access.IsClosed(); ++b)
+        {
+            PZFxBlock* block = blocks->GetBlockAt(b);
+            block->ClearError();
+            if (auto* nodes = dynamic_cast<PZFxNodeBlock*>(block))
+                nodes->GetNumNodes();
+            block->ClearError();
+            if (block->ReadBlock())
+            {
+                ++result.blocksRead;
+                ProbePZFxBlock(block);
+                block->FreeBlock();
+            }
+            else if (!block->HasError())
+                result.consistent = false;
+        }
+    }
+    return result;
+}
