@@ -5,12 +5,16 @@
 //  - the float file written beside an snprintf loop making the same bytes;
 //  - a binary node block of 1,030,301 nodes (a 101^3 grid) read beside reading its entry raw;
 //  - a database whose table of contents lists 100,000 blocks parsed beside the XML layer parsing
-//    that document alone.
+//    that document alone;
+//  - the element block of 1,000,000 hexahedra asked for the position of every element ID
+//    (GetElementIndex, its index built beforehand) beside std::lower_bound over a sorted copy of
+//    the IDs (build_ms: the index's first build).
 // Data entries are stored uncompressed, so the text work is what is measured, not the inflate.
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark).
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 
 #include "process_memory.h"
@@ -18,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,5 +302,40 @@ void BM_ParseTOC(benchmark::State& state)
     state.counters["ratio"] = ours / theirs;
 }
 BENCHMARK(BM_ParseTOC)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ElementIndex(benchmark::State& state)
+{
+    constexpr int kElements = 1000000;
+    PZFxElementBlock block(nullptr, 1);
+    auto* group = new PZFxElementGroup;
+    group->elementType = 9;   // hexahedra; the IDs are all a look-up needs
+    group->elementCount = kElements;
+    group->elementIDs.AllocLarge(kElements);
+    for (int i = 0; i < kElements; ++i)
+        group->elementIDs[i] = int((long long)i * 7919 % kElements) + 1;   // every ID once, shuffled
+    block.AddElementGroup(group);
+    auto start = Clock::now();
+    block.GetElementIndex(1);
+    const double build = Seconds(start);
+    std::vector<int> sorted(group->elementIDs.GetData(), group->elementIDs.GetData() + kElements);
+    std::sort(sorted.begin(), sorted.end());
+    double ours = 0, theirs = 0;
+    long sum = 0;
+    for (auto _ : state)
+    {
+        start = Clock::now();
+        for (int id = 1; id <= kElements; ++id)
+            sum += block.GetElementIndex(id);
+        ours += Seconds(start);
+        start = Clock::now();
+        for (int id = 1; id <= kElements; ++id)
+            sum += std::lower_bound(sorted.begin(), sorted.end(), id) - sorted.begin();
+        theirs += Seconds(start);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["ratio"] = ours / theirs;
+    state.counters["build_ms"] = build * 1000.0;
+}
+BENCHMARK(BM_ElementIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

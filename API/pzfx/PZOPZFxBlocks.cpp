@@ -3,6 +3,9 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 
 #include <climits>
@@ -30,7 +33,10 @@ using BlockMaker = PZFxBlock* (*)(PZFxDatabase*, int);
 // The factory: one constructor per type that has a class; the others stay null, so their
 // entries fail the parse of a database.
 const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
-    Make<PZFxNodeBlock>, // Nodes
+    Make<PZFxNodeBlock>,             // Nodes
+    Make<PZFxIndexedFaceSetBlock>,   // IndexedFaceSet
+    Make<PZFxElementBlock>,          // Elements
+    Make<PZFxGeometryBlock>,         // Geometry
 };
 
 const char* const kResultTypeNames[] = {"Scalar", "Vector", "Displacement", "Visibility", "Tensor", "Element"};
@@ -169,4 +175,37 @@ bool PZFxBlock::WriteBlockXml(PZFxXmlDocument& document)
     if (!m_database->WriteBlock(PZString(PZFxBlockTypeName(m_type)), m_id, name, document, true))
         return SetErrorFrom(PZ_LOCATION, m_database, "%s", "");
     return true;
+}
+
+PZXmlElement* PZFxBlock::StartWrite(PZFxXmlDocument& document)
+{
+    if (!m_database)
+    {
+        SetError(PZ_LOCATION, PZ_ERROR_NO_DATA, "Block without a database");
+        return nullptr;
+    }
+    PZXmlElement* root = CreateRootElement(document);
+    if (!root)
+        SetAllocationError(PZ_LOCATION);
+    return root;
+}
+
+bool PZFxBlock::FinishWrite(PZFxXmlDocument& document)
+{
+    if (!WriteBlockXml(document))
+        return PushError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", "");
+    return true;
+}
+
+const PZXmlElement* PZFxBlock::StartRead(PZFxXmlDocument& document, bool pushInvalid)
+{
+    const PZXmlElement* root = GetRootElement(document);
+    if (!root)
+    {
+        if (pushInvalid)
+            PushError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "%s", "");
+        return nullptr;
+    }
+    FreeBlock();
+    return root;
 }

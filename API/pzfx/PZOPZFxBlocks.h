@@ -82,6 +82,14 @@ public:
     bool WriteBlockXml(PZFxXmlDocument& document);
 
 protected:
+    // The steps every block's WriteBlock and ReadBlock share. StartWrite: the root of the new
+    // document (null with the error set: no database, or no memory). FinishWrite: WriteBlockXml,
+    // its failure pushed as 1106. StartRead: the checked root of the block XML, with the loaded
+    // data freed (null with the error set; pushInvalid pushes 1256 over it).
+    PZXmlElement* StartWrite(PZFxXmlDocument& document);
+    bool FinishWrite(PZFxXmlDocument& document);
+    const PZXmlElement* StartRead(PZFxXmlDocument& document, bool pushInvalid = true);
+
     // What ReadMetaData runs (once); the base has nothing to read.
     virtual bool LoadMetaData() { return true; }
 

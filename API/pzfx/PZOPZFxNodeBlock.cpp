@@ -141,13 +141,12 @@ bool PZFxNodeBlock::ReadBlock()
     if (m_loaded)
         return true;
     PZFxXmlDocument document(false);
-    const PZXmlElement* root = GetRootElement(document);
+    const PZXmlElement* root = StartRead(document);
     if (!root)
-        return PushError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "%s", "");
+        return false;
     const bool withIDs = root->GetAttributeBool("WithID", false);
     PZString fileName, idsFileName;
     int count = -1;
-    FreeBlock();
     if (m_database->GetFile(root, fileName, &count, &idsFileName))
     {
         if (!m_database->ReadDataVector(fileName, m_nodes, count))
@@ -175,16 +174,14 @@ bool PZFxNodeBlock::ReadBlock()
 
 bool PZFxNodeBlock::WriteBlock()
 {
-    if (!m_database)
-        return SetError(PZ_LOCATION, PZ_ERROR_NO_DATA, "Block without a database");
     const int count = m_nodes.GetCount();
     if (m_ids && m_ids->GetCount() != count)
         return SetError(PZ_LOCATION, PZ_ERROR_INCONSISTENT_DATA, "Node block %d holds %d node IDs for %d nodes", m_id,
                         m_ids->GetCount(), count);
     PZFxXmlDocument document(true);
-    PZXmlElement* root = CreateRootElement(document);
+    PZXmlElement* root = StartWrite(document);
     if (!root)
-        return SetAllocationError(PZ_LOCATION);
+        return false;
     root->SetAttributeBool("WithID", m_ids != nullptr);
     if (count >= 1)
     {
@@ -197,9 +194,7 @@ bool PZFxNodeBlock::WriteBlock()
         if (!m_database->AddFile(root, base, count, idsBase))
             return SetErrorFrom(PZ_LOCATION, m_database, "%s", "");
     }
-    if (!WriteBlockXml(document))
-        return PushError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", "");
-    return true;
+    return FinishWrite(document);
 }
 
 void PZFxNodeBlock::FreeBlock()

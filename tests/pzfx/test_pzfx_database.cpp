@@ -1,91 +1,13 @@
 // PZFx database folders: description, table of contents (written, parsed, rebuilt by a scan),
 // the data files in both forms, the block base and the node block, and damaged databases.
-#include "zip_test_support.h"
+#include "pzfx_database_support.h"
 
-#include "files/PZOPZFxProperties.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
 #include "support/alloc_recorder.h"
 #include "support/pzfx_database_probe.h"
 
 #include <cfloat>
 #include <climits>
 #include <random>
-
-namespace {
-
-std::string Bytes(PZZipMemFile& memory)
-{
-    PZUbyteArray bytes;
-    memory.GetData(&bytes);
-    return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetCount()));
-}
-
-// A block XML or table of contents as another writer may have made it.
-std::string TOC(int databaseID, const std::string& entries)
-{
-    return "<?xml version=\"1.0\" ?><DatabaseTOC DatabaseID=\"" + std::to_string(databaseID) + "\">" + entries +
-           "</DatabaseTOC>";
-}
-
-std::string NodesXml(int id, const std::string& children = "")
-{
-    return "<?xml version=\"1.0\" ?><Nodes ID=\"" + std::to_string(id) + "\" WithID=\"false\">" + children + "</Nodes>";
-}
-
-std::string DatabaseXml(int id, const std::string& folder)
-{
-    return "<?xml version=\"1.0\" ?><Database ID=\"" + std::to_string(id) + "\" Name=\"d\" Folder=\"" + folder +
-           "\" SourceName=\"s\"/>";
-}
-
-} // namespace
-
-class PZFxDatabaseTest : public ZipTest
-{
-protected:
-    // Opens a new memory archive with its main document.
-    bool Begin(const char* password = nullptr)
-    {
-        if (!m_access.Open(&m_memory, 2) || (password && !m_access.SetPassword(PZString(password))))
-            return false;
-        PZFxXmlDocument main(true);
-        const PZDateTime date{2026, 3, 4, 5, 6, 7, 0};
-        return main.CreateMainDocument(PZString("Yarro"), &date) && m_access.WriteMainDocument(&main);
-    }
-    // Closes the written archive and opens it again (read-only unless mode says otherwise).
-    bool Reopen(int mode = 1, const char* password = nullptr)
-    {
-        return m_access.Close() && m_access.Open(&m_memory, mode) &&
-               (!password || m_access.SetPassword(PZString(password)));
-    }
-    bool Put(const std::string& name, const std::string& bytes)
-    {
-        return m_access.WriteDataRaw(PZString(name.c_str()), bytes.data(), int(bytes.size()), false);
-    }
-    std::string Entry(const std::string& name)
-    {
-        int size = 0;
-        PZubyte* data = m_access.ReadDataRaw(PZString(name.c_str()), &size);
-        std::string text(reinterpret_cast<const char*>(data), data ? size_t(size) : 0);
-        std::free(data);
-        return text;
-    }
-    // A node block of three nodes (IDs 10, 20, 30 when asked).
-    static bool FillNodes(PZFxNodeBlock& block, bool withIDs)
-    {
-        if (!block.Allocate(3, withIDs))
-            return false;
-        for (int i = 0; i < 3; ++i)
-            if (!block.AddNode(float(i) + 0.5f, -float(i), 1e-7f * float(i), withIDs ? 10 * (i + 1) : -1))
-                return false;
-        return true;
-    }
-
-    PZZipMemFile m_memory;
-    PZFxAccess m_access;
-};
 
 // =============================================================================================
 // Block base
@@ -659,6 +581,7 @@ TEST_F(PZFxDatabaseTest, DamagedDatabases)
         {
             SCOPED_TRACE(std::string(ascii ? "ASCII" : "binary") + (password ? " with password" : ""));
             PZZipMemFile memory;
+            int blocks = 0;
             {
                 PZFxAccess access;
                 ASSERT_TRUE(access.Open(&memory, 2));
@@ -671,12 +594,7 @@ TEST_F(PZFxDatabaseTest, DamagedDatabases)
                 PZFxDatabase database(&access);
                 database.SetASCIIDataFiles(ascii);
                 ASSERT_TRUE(database.Create(PZString("D"), 1, PZString("")));
-                for (int id : {1, 2})
-                {
-                    PZFxNodeBlock block(&database, id);
-                    ASSERT_TRUE(FillNodes(block, id == 2));
-                    ASSERT_TRUE(block.WriteBlock());
-                }
+                ASSERT_TRUE(WriteEveryBlock(database, &blocks));
                 ASSERT_TRUE(database.WriteTOC());
                 ASSERT_TRUE(access.Close());
             }
@@ -684,7 +602,7 @@ TEST_F(PZFxDatabaseTest, DamagedDatabases)
             const PZFxDatabaseProbeResult valid =
                 ProbePZFxDatabases(reinterpret_cast<const uint8_t*>(seed.data()), seed.size(), password);
             ASSERT_TRUE(valid.consistent);
-            ASSERT_EQ(valid.blocksRead, 2);
+            ASSERT_EQ(valid.blocksRead, blocks);
 
             const bool recording = AllocationRecordingAvailable();
             std::mt19937 random(70);

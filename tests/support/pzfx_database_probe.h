@@ -6,6 +6,11 @@
 
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 
 #include <cstddef>
@@ -17,13 +22,39 @@ struct PZFxDatabaseProbeResult
     int blocksRead = 0;
 };
 
-// The questions a reader asks of a block, by its class.
+// The questions a reader asks of a loaded block, by its class: false when a conversion failed
+// without an error.
 inline bool ProbePZFxBlock(PZFxBlock* block)
 {
     if (auto* nodes = dynamic_cast<PZFxNodeBlock*>(block))
     {
         nodes->GetNodeIndex(0);
         nodes->GetNodeIndex(1);
+    }
+    if (auto* elements = dynamic_cast<PZFxElementBlock*>(block))
+    {
+        elements->GetElementIndex(0);
+        PZIntArray ids;
+        elements->GetCombinedElementIDArray(ids);
+        block->ClearError();
+        PZDataFEMElements* converted = elements->GetFEMElements();
+        if (!converted && !block->HasError())
+            return false;
+        delete converted;
+    }
+    if (auto* faces = dynamic_cast<PZFxIndexedFaceSetBlock*>(block))
+    {
+        block->ClearError();
+        PZPartIFS* converted = faces->GetIFS();
+        if (!converted && !block->HasError())
+            return false;
+        delete converted;
+    }
+    if (auto* geometry = dynamic_cast<PZFxGeometryBlock*>(block))
+    {
+        geometry->GetStateByID(1);
+        geometry->FindPart(1, 1);
+        geometry->GetNextGeometryID();
     }
     return true;
 }
@@ -57,11 +88,14 @@ inline PZFxDatabaseProbeResult ProbePZFxDatabases(const uint8_t* data, size_t si
             block->ClearError();
             if (auto* nodes = dynamic_cast<PZFxNodeBlock*>(block))
                 nodes->GetNumNodes();
+            if (auto* elements = dynamic_cast<PZFxElementBlock*>(block))
+                elements->GetNumElements();
             block->ClearError();
             if (block->ReadBlock())
             {
                 ++result.blocksRead;
-                ProbePZFxBlock(block);
+                if (!ProbePZFxBlock(block))
+                    result.consistent = false;
                 block->FreeBlock();
             }
             else if (!block->HasError())
