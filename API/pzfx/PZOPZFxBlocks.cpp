@@ -7,8 +7,14 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxResultBlock.h"
+#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "pzfx/PZOPZFxTransformationBlocks.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -37,6 +43,18 @@ const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     Make<PZFxIndexedFaceSetBlock>,   // IndexedFaceSet
     Make<PZFxElementBlock>,          // Elements
     Make<PZFxGeometryBlock>,         // Geometry
+    Make<PZFxResultValuesBlock>,     // ResultValues
+    Make<PZFxResultBlock>,           // Results
+    nullptr,                         // Texture
+    nullptr,                         // User
+    nullptr,                         // CrossSections
+    nullptr,                         // Directions
+    Make<PZFxStateInfoBlock>,        // StateInfo
+    nullptr,                         // Set
+    nullptr,                         // Plot2D
+    nullptr,                         // PerElementProperties
+    Make<PZFxTransformationResultValuesBlock>,   // TransformationResultValues
+    Make<PZFxTransformationResultsBlock>,        // TransformationResults
 };
 
 const char* const kResultTypeNames[] = {"Scalar", "Vector", "Displacement", "Visibility", "Tensor", "Element"};
@@ -93,6 +111,16 @@ int PZFxMappingFromText(const PZString& text)
 PZString PZFxMappingName(int mapping)
 {
     return PZString(mapping >= 1 && mapping <= int(std::size(kMappingNames)) ? kMappingNames[mapping - 1] : "Unknown");
+}
+
+float PZFxDefinedOrUndefined(float value)
+{
+    return std::isfinite(value) ? value : FLT_MAX;
+}
+
+float PZFxGetFloat(const PZXmlElement* element, const char* name, float defaultValue)
+{
+    return PZFxDefinedOrUndefined(element->GetAttributeFloat(name, defaultValue));
 }
 
 // =============================================================================================
@@ -197,7 +225,7 @@ bool PZFxBlock::FinishWrite(PZFxXmlDocument& document)
     return true;
 }
 
-const PZXmlElement* PZFxBlock::StartRead(PZFxXmlDocument& document, bool pushInvalid)
+const PZXmlElement* PZFxBlock::StartRead(PZFxXmlDocument& document, bool pushInvalid, bool keepEntries)
 {
     const PZXmlElement* root = GetRootElement(document);
     if (!root)
@@ -206,6 +234,7 @@ const PZXmlElement* PZFxBlock::StartRead(PZFxXmlDocument& document, bool pushInv
             PushError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "%s", "");
         return nullptr;
     }
-    FreeBlock();
+    if (!keepEntries)
+        FreeBlock();
     return root;
 }

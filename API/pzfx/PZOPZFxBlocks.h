@@ -84,11 +84,12 @@ public:
 protected:
     // The steps every block's WriteBlock and ReadBlock share. StartWrite: the root of the new
     // document (null with the error set: no database, or no memory). FinishWrite: WriteBlockXml,
-    // its failure pushed as 1106. StartRead: the checked root of the block XML, with the loaded
-    // data freed (null with the error set; pushInvalid pushes 1256 over it).
+    // its failure pushed as 1106. StartRead: the checked root of the block XML (null with the
+    // error set; pushInvalid pushes 1256 over it), with what the block holds freed first unless
+    // it keeps entries a writer added before reading (keepEntries).
     PZXmlElement* StartWrite(PZFxXmlDocument& document);
     bool FinishWrite(PZFxXmlDocument& document);
-    const PZXmlElement* StartRead(PZFxXmlDocument& document, bool pushInvalid = true);
+    const PZXmlElement* StartRead(PZFxXmlDocument& document, bool pushInvalid = true, bool keepEntries = false);
 
     // What ReadMetaData runs (once); the base has nothing to read.
     virtual bool LoadMetaData() { return true; }
@@ -110,6 +111,12 @@ PZFxBlock* PZFxCreateBlock(int type, PZFxDatabase* database, int id);
 const char* PZFxBlockTypeName(int type);
 // The code whose name equals the text exactly; PZFX_BLOCK_NONE when none does.
 int PZFxBlockTypeFromName(const PZString& name);
+
+// A float attribute of a block XML: missing ones give the default; "Undefined", NaN and infinite
+// numbers (such as "1e99") read as undefined (FLT_MAX), so a reader tests one value.
+float PZFxGetFloat(const PZXmlElement* element, const char* name, float defaultValue);
+// NaN and infinite values as undefined (FLT_MAX); others unchanged.
+float PZFxDefinedOrUndefined(float value);
 
 // Result types: Scalar 0, Vector 1, Displacement 2, Visibility 3, Tensor 4, Element 5. Texts are
 // compared in upper case; an unknown text reads as 0.

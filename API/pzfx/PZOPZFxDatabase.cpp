@@ -4,6 +4,8 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzf/PZOPZFText.h"
 #include "pzfx/PZOPZFxAccess.h"
+#include "pzfx/PZOPZFxResultBlock.h"
+#include "pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -515,6 +517,28 @@ PZFxBlock* PZFxDatabase::GetBlockByID(int type, int id) const
 int PZFxDatabase::GetBlockIndex(int type, int id) const
 {
     return m_toc ? m_toc->FindBlockIndex(type, id) : -1;
+}
+
+PZFxBlock* PZFxDatabase::FindResultBlock(int resultType, int resultID, int sectionID) const
+{
+    for (int i = 0; i < GetNumBlocks(PZFX_BLOCK_RESULTS); ++i)
+    {
+        auto* block = dynamic_cast<PZFxResultBlock*>(GetBlock(PZFX_BLOCK_RESULTS, i));
+        if (block && block->GetResultType() == resultType && block->GetResultAndSectionID() == PZIntPair(resultID, sectionID))
+            return block;
+    }
+    return nullptr;
+}
+
+PZFxBlock* PZFxDatabase::FindTransformationResultsBlock(int resultID) const
+{
+    for (int i = 0; i < GetNumBlocks(PZFX_BLOCK_TRANSFORMATION_RESULTS); ++i)
+    {
+        auto* block = dynamic_cast<PZFxTransformationResultsBlock*>(GetBlock(PZFX_BLOCK_TRANSFORMATION_RESULTS, i));
+        if (block && block->GetResultID() == resultID)
+            return block;
+    }
+    return nullptr;
 }
 
 // =============================================================================================

@@ -108,6 +108,11 @@ public:
     int GetBlockIndex(int type, int id) const;
     PZFxBlock* GetGeometryBlock() const { return GetBlock(PZFX_BLOCK_GEOMETRY, 0); }
     PZFxBlock* GetStateInfoBlock() const { return GetBlock(PZFX_BLOCK_STATE_INFO, 0); }
+    // The first result block in ID order with that result type, result ID and section ID, and
+    // the first transformation results block with that result ID: both from what opening the
+    // database read of them (no data is loaded); null when none.
+    PZFxBlock* FindResultBlock(int resultType, int resultID, int sectionID) const;
+    PZFxBlock* FindTransformationResultsBlock(int resultID) const;
     // The table of contents (null before Parse); owned by the database.
     PZFxBlockDB* GetBlockDB() const { return m_toc; }
 

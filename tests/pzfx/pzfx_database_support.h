@@ -12,6 +12,10 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxResultBlock.h"
+#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <string>
 
@@ -100,7 +104,35 @@ inline bool WriteEveryBlock(PZFxDatabase& database, int* count)
     state->parts.back()->blockType = PZFX_BLOCK_INDEXED_FACE_SET;
     if (!geometry.AddState(state) || !geometry.WriteBlock())
         return false;
-    *count = written + 3;
+    PZFxResultValuesBlock values(&database, 1);
+    values.SetMapToBlockID(2);
+    const float scalars[] = {1.5f, 2.5f, 3.5f};
+    const int itemIDs[] = {10, 20, 30};
+    PZFxResultBlock result(&database, 1);
+    result.SetName(PZString("stress"));
+    auto* resultState = new PZFxResultState;
+    resultState->stateID = 1;
+    resultState->valueBlockIDs.AddGrow(1);
+    if (!values.SetResults(scalars, 3, itemIDs) || !values.WriteBlock() || !result.AddState(resultState) ||
+        !result.WriteBlock())
+        return false;
+    PZFxTransformationResultValuesBlock matrix(&database, 1);
+    matrix.SetMapToBlockID(1);
+    matrix.SetMapToBlockType(PZFX_BLOCK_ELEMENTS);
+    PZFxTransformationResultsBlock motion(&database, 1);
+    motion.SetResultID(1);
+    auto* motionState = new PZFxResultState;
+    motionState->stateID = 1;
+    motionState->valueBlockIDs.AddGrow(1);
+    PZFxStateInfoBlock info(&database, 1);
+    auto* definition = new PZFxStateDefinition;
+    definition->ID = 1;
+    definition->RefValue = 0.25f;
+    definition->PartFlags.AddGrow(3);
+    if (!matrix.WriteBlock() || !motion.AddState(motionState) || !motion.WriteBlock() || !info.AddState(definition) ||
+        !info.WriteBlock())
+        return false;
+    *count = written + 8;
     return true;
 }
 

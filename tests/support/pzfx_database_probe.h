@@ -12,6 +12,10 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxResultBlock.h"
+#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +54,17 @@ inline bool ProbePZFxBlock(PZFxBlock* block)
             return false;
         delete converted;
     }
+    if (auto* values = dynamic_cast<PZFxResultValuesBlock*>(block))
+    {
+        values->GetValueIndex(1);
+        values->GetValueIndex(10);
+    }
+    if (auto* result = dynamic_cast<PZFxResultBlock*>(block))
+        result->GetStateByID(1);
+    if (auto* motion = dynamic_cast<PZFxTransformationResultsBlock*>(block))
+        motion->FindState(1);
+    if (auto* info = dynamic_cast<PZFxStateInfoBlock*>(block))
+        info->FindState(1);
     if (auto* geometry = dynamic_cast<PZFxGeometryBlock*>(block))
     {
         geometry->GetStateByID(1);
@@ -81,6 +96,8 @@ inline PZFxDatabaseProbeResult ProbePZFxDatabases(const uint8_t* data, size_t si
         PZFxDatabase database(&access);
         if (!database.Parse(entry.XmlPath) && !database.HasError())
             result.consistent = false;
+        database.FindResultBlock(0, 1, -1);
+        database.FindTransformationResultsBlock(1);
         const PZFxBlockDB* blocks = database.GetBlockDB();
         for (int b = 0; blocks && b < blocks->GetTotalNumBlocks() && !access.IsClosed(); ++b)
         {
