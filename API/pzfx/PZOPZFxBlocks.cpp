@@ -3,12 +3,14 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxSetBlock.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
@@ -47,10 +49,10 @@ const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     Make<PZFxResultBlock>,           // Results
     nullptr,                         // Texture
     nullptr,                         // User
-    nullptr,                         // CrossSections
+    Make<PZFxCrossSectionsBlock>,    // CrossSections
     nullptr,                         // Directions
     Make<PZFxStateInfoBlock>,        // StateInfo
-    nullptr,                         // Set
+    Make<PZFxSetBlock>,              // Set
     nullptr,                         // Plot2D
     nullptr,                         // PerElementProperties
     Make<PZFxTransformationResultValuesBlock>,   // TransformationResultValues

@@ -8,16 +8,20 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxSetBlock.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
+#include <functional>
 #include <string>
+#include <tuple>
 
 namespace pzfx_test {
 
@@ -132,7 +136,16 @@ inline bool WriteEveryBlock(PZFxDatabase& database, int* count)
     if (!matrix.WriteBlock() || !motion.AddState(motionState) || !motion.WriteBlock() || !info.AddState(definition) ||
         !info.WriteBlock())
         return false;
-    *count = written + 8;
+    PZFxSetBlock set(&database, 1);
+    const int items[] = {0, 1};
+    PZFxCrossSectionsBlock sections(&database, 1);
+    auto* section = new PZFxCrossSection;
+    section->type = 1;
+    section->names.AddGrow(PZString("OuterDiameter"));
+    section->values.AddGrow(0.5f);
+    if (!set.AddItems(items, 2, 1) || !set.WriteBlock() || sections.AddCrossSection(section) < 0 || !sections.WriteBlock())
+        return false;
+    *count = written + 10;
     return true;
 }
 
@@ -173,5 +186,55 @@ protected:
 
     PZZipMemFile m_memory;
     PZFxAccess m_access;
+};
+
+// Database 1 written by a callback and parsed for reading, with block XMLs from other writers put
+// beside and listed in its table of contents.
+class PZFxWrittenDatabaseTest : public PZFxDatabaseTest
+{
+protected:
+    // Database 1 written by fill, then the archive opened read-only with blocks put beside
+    // (name, XML) listed in the table of contents as (type name, ID, name).
+    bool WriteAndParse(bool ascii, const std::function<bool(PZFxDatabase&)>& fill,
+                       const std::vector<std::tuple<std::string, int, std::string, std::string>>& extra = {})
+    {
+        if (!Begin())
+            return false;
+        {
+            PZFxDatabase database(&m_access);
+            database.SetASCIIDataFiles(ascii);
+            if (!database.Create(PZString("D"), 1, PZString("")) || !fill(database) || !database.WriteTOC())
+                return false;
+        }
+        if (!extra.empty())
+        {
+            if (!Reopen(0))
+                return false;
+            std::string toc;
+            for (const auto& [type, id, name, xml] : extra)
+            {
+                if (!Put("Database001\\" + name, xml))
+                    return false;
+                toc += "<" + type + " ID=\"" + std::to_string(id) + "\" File=\"" + name + "\"/>";
+            }
+            const std::string written = Entry("Database001\\Database-TOC.xml");
+            const size_t end = written.rfind("</DatabaseTOC>");
+            const std::string merged = end == std::string::npos
+                                           ? TOC(1, toc)
+                                           : written.substr(0, end) + toc + written.substr(end);
+            if (!Put("Database001\\Database-TOC.xml", merged, true))
+                return false;
+        }
+        m_reader = std::make_unique<PZFxDatabase>(&m_access);
+        return Reopen() && m_reader->Parse(PZString("Database001\\Database.xml"));
+    }
+    template <class Block>
+    Block* Read(int type, int id)
+    {
+        auto* block = dynamic_cast<Block*>(m_reader->GetBlockByID(type, id));
+        return block && block->ReadBlock() ? block : nullptr;
+    }
+
+    std::unique_ptr<PZFxDatabase> m_reader;
 };
 

@@ -8,54 +8,9 @@
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <cfloat>
-#include <functional>
 
-class PZFxResultBlocksTest : public PZFxDatabaseTest
+class PZFxResultBlocksTest : public PZFxWrittenDatabaseTest
 {
-protected:
-    // Database 1 written by fill, then the archive opened read-only with blocks put beside
-    // (name, XML) listed in the table of contents as (type name, ID, name).
-    bool WriteAndParse(bool ascii, const std::function<bool(PZFxDatabase&)>& fill,
-                       const std::vector<std::tuple<std::string, int, std::string, std::string>>& extra = {})
-    {
-        if (!Begin())
-            return false;
-        {
-            PZFxDatabase database(&m_access);
-            database.SetASCIIDataFiles(ascii);
-            if (!database.Create(PZString("D"), 1, PZString("")) || !fill(database) || !database.WriteTOC())
-                return false;
-        }
-        if (!extra.empty())
-        {
-            if (!Reopen(0))
-                return false;
-            std::string toc;
-            for (const auto& [type, id, name, xml] : extra)
-            {
-                if (!Put("Database001\\" + name, xml))
-                    return false;
-                toc += "<" + type + " ID=\"" + std::to_string(id) + "\" File=\"" + name + "\"/>";
-            }
-            const std::string written = Entry("Database001\\Database-TOC.xml");
-            const size_t end = written.rfind("</DatabaseTOC>");
-            const std::string merged = end == std::string::npos
-                                           ? TOC(1, toc)
-                                           : written.substr(0, end) + toc + written.substr(end);
-            if (!Put("Database001\\Database-TOC.xml", merged, true))
-                return false;
-        }
-        m_reader = std::make_unique<PZFxDatabase>(&m_access);
-        return Reopen() && m_reader->Parse(PZString("Database001\\Database.xml"));
-    }
-    template <class Block>
-    Block* Read(int type, int id)
-    {
-        auto* block = dynamic_cast<Block*>(m_reader->GetBlockByID(type, id));
-        return block && block->ReadBlock() ? block : nullptr;
-    }
-
-    std::unique_ptr<PZFxDatabase> m_reader;
 };
 
 // =============================================================================================

@@ -8,12 +8,14 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxSetBlock.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
@@ -63,6 +65,10 @@ inline bool ProbePZFxBlock(PZFxBlock* block)
         result->GetStateByID(1);
     if (auto* motion = dynamic_cast<PZFxTransformationResultsBlock*>(block))
         motion->FindState(1);
+    if (auto* set = dynamic_cast<PZFxSetBlock*>(block))
+        set->GetTotalNumItems();
+    if (auto* sections = dynamic_cast<PZFxCrossSectionsBlock*>(block))
+        sections->GetCrossSection(0);
     if (auto* info = dynamic_cast<PZFxStateInfoBlock*>(block))
         info->FindState(1);
     if (auto* geometry = dynamic_cast<PZFxGeometryBlock*>(block))

@@ -1,0 +1,180 @@
+// PZFx set and cross sections blocks: written and read back, and what files from outside may hold
+// instead.
+#include "pzfx_database_support.h"
+
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "pzfx/PZOPZFxSetBlock.h"
+
+#include <cfloat>
+#include <climits>
+
+class PZFxItemBlocksTest : public PZFxWrittenDatabaseTest
+{
+};
+
+// =============================================================================================
+// Sets
+
+TEST(PZFxSets, TotalsAndGroups)
+{
+    PZFxSetBlock set(nullptr, 1);
+    EXPECT_EQ(set.GetTotalNumItems(), INT_MAX);
+    EXPECT_FALSE(set.SetItemType(1));
+    EXPECT_EQ(set.GetItemType(), 4);
+    const int items[] = {1, 2, 3};
+    ASSERT_TRUE(set.AddItems(items, 2, 5));
+    ASSERT_TRUE(set.AddItems(items, 3, 7));
+    ASSERT_TRUE(set.AddItems(items + 2, 1, 5));
+    ASSERT_EQ(set.GetNumItemGroups(), 2);
+    EXPECT_EQ(set.GetItemGroup(0)->items, PZMakeIntArray(1, 2, 3));
+    EXPECT_EQ(set.GetItemGroup(0)->BlockType, PZFX_BLOCK_ELEMENTS);
+    EXPECT_EQ(set.GetItemGroup(1)->items.GetCount(), 3);
+    EXPECT_EQ(set.GetTotalNumItems(), 6);
+    set.SetTotalNumItems(3);
+    EXPECT_EQ(set.GetTotalNumItems(), 3);
+}
+
+TEST_F(PZFxItemBlocksTest, SetBlocks)
+{
+    const auto setXml = [](int id, const std::string& attributes, const std::string& children) {
+        return "<Set ID=\"" + std::to_string(id) + "\" SetID=\"" + std::to_string(id * 10) + "\" " + attributes + ">" +
+               children + "</Set>";
+    };
+    ASSERT_TRUE(WriteAndParse(
+        true,
+        [](PZFxDatabase& database) {
+            PZFxSetBlock set(&database, 1);
+            set.SetName(PZString("Welds"));
+            set.SetSetID(3);
+            const int items[] = {4, 9, 2};
+            if (!set.AddItems(items, 3, 2) || !set.AddItems(nullptr, 0, 8))
+                return false;
+            return set.WriteBlock() && database.GetAccess()->WriteDataRaw(PZString("Database001\\two.txt"), "1\n2\n", 4, false);
+        },
+        {{"Set", 2, "s2.xml", setXml(2, "ItemType=\" ELEMENT \"", "<Items BlockID=\"1\" BlockType=\"Elements\"/>")},
+         {"Set", 3, "s3.xml",
+          setXml(3, "ItemType=\"Element\"", "<Items BlockID=\"1\" BlockType=\"Nodes\"><File Filename=\"two.txt\" NumItems=\"2\"/></Items>")},
+         {"Set", 4, "s4.xml",
+          setXml(4, "", "<Items BlockID=\"1\" BlockType=\"Elements\"><File Filename=\"two.txt\" NumItems=\"3\"/></Items>")}}));
+    EXPECT_EQ(Entry("Database001\\Set\\Set0001-0001.txt"), "4\n9\n2\n");
+    EXPECT_LT(m_access.FindFile(PZString("Database001\\Set\\Set0001-0002.txt")), 0);
+
+    auto* written = dynamic_cast<PZFxSetBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_SET, 1));
+    ASSERT_NE(written, nullptr);
+    // Opening the database read the attributes.
+    EXPECT_EQ(written->GetSetID(), 3);
+    EXPECT_EQ(~written->GetName(), std::string("Welds"));
+    EXPECT_EQ(written->GetTotalNumItems(), 3);
+    EXPECT_FALSE(written->IsLoaded());
+    ASSERT_TRUE(written->ReadBlock());
+    ASSERT_EQ(written->GetNumItemGroups(), 2);
+    EXPECT_EQ(written->GetItemGroup(0)->items, PZMakeIntArray(4, 9, 2));
+    EXPECT_EQ(written->GetItemGroup(1)->BlockID, 8);
+    EXPECT_EQ(written->GetItemGroup(1)->items.GetCount(), 0);
+    written->FreeBlock();
+    ASSERT_TRUE(written->ReadBlock());
+    EXPECT_EQ(written->GetNumItemGroups(), 2);
+
+    auto* spaced = dynamic_cast<PZFxSetBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_SET, 2));
+    ASSERT_TRUE(spaced && spaced->ReadBlock());
+    EXPECT_EQ(spaced->GetTotalNumItems(), 0);   // no stored total: 0 whatever the groups hold
+    auto* nodes = dynamic_cast<PZFxSetBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_SET, 3));
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_FALSE(nodes->ReadBlock());
+    EXPECT_EQ(Message(*nodes), "Only element sets are supported");
+    auto* mismatch = dynamic_cast<PZFxSetBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_SET, 4));
+    ASSERT_NE(mismatch, nullptr);
+    EXPECT_FALSE(mismatch->ReadBlock());
+    EXPECT_EQ(Message(*mismatch), "Error reading set data");
+    EXPECT_EQ(CauseCode(*mismatch), PZ_ERROR_PZFX_INVALID_BLOCK_XML);
+}
+
+// A set of nodes fails when the database is opened, since opening reads every set's attributes.
+TEST_F(PZFxItemBlocksTest, NodeSetFailsTheDatabase)
+{
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(Put("D\\Database.xml", DatabaseXml(1, "D")));
+    ASSERT_TRUE(Put("D\\s.xml", "<Set ID=\"1\" ItemType=\"Node\"/>"));
+    ASSERT_TRUE(Put("D\\Database-TOC.xml", TOC(1, "<Set ID=\"1\" File=\"s.xml\"/>")));
+    ASSERT_TRUE(Reopen());
+    PZFxDatabase database(&m_access);
+    EXPECT_FALSE(database.Parse(PZString("D\\Database.xml")));
+    EXPECT_EQ(Message(database), "Error reading block meta data");
+    EXPECT_EQ(CauseCode(database), PZ_ERROR_PZFX_INVALID_BLOCK_XML);
+}
+
+// =============================================================================================
+// Cross sections
+
+TEST_F(PZFxItemBlocksTest, CrossSectionBlocks)
+{
+    EXPECT_EQ(PZFxCrossSectionTypeFromText(PZString(" pipe ")), 1);
+    EXPECT_EQ(PZFxCrossSectionTypeFromText(PZString("Tube")), -999);
+    EXPECT_EQ(~PZFxCrossSectionTypeName(12), std::string("UNKNOWN"));
+    std::string many = "<CrossSection Type=\"BOX\"";
+    for (int i = 0; i < 10000; ++i)
+        many += " P" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    many += "/>";
+    ASSERT_TRUE(WriteAndParse(
+        false,
+        [](PZFxDatabase& database) {
+            PZFxCrossSectionsBlock sections(&database, 1), empty(&database, 2), refused(&database, 3);
+            for (int type : {4, -999, 12, 1})
+            {
+                auto* section = new PZFxCrossSection;
+                section->type = type;
+                if (type == 1)
+                {
+                    section->names.AddGrow(PZString("OuterDiameter"));
+                    section->names.AddGrow(PZString("Thickness"));
+                    section->names.AddGrow(PZString("Length"));
+                    section->values.AddGrow(0.5f);
+                    section->values.AddGrow(FLT_MAX);
+                }
+                if (sections.AddCrossSection(section) < 0)
+                    return false;
+            }
+            for (const char* name : {"Outer Diameter", "Type"})
+            {
+                auto* bad = new PZFxCrossSection;
+                bad->names.AddGrow(PZString(name));
+                bad->values.AddGrow(1.0f);
+                refused.FreeBlock();
+                refused.AddCrossSection(bad);
+                EXPECT_FALSE(refused.WriteBlock()) << name;
+                EXPECT_EQ(refused.GetErrorCode(), PZ_ERROR_ILLEGAL_PARAMETERS) << name;
+            }
+            return sections.WriteBlock() && empty.WriteBlock();
+        },
+        {{"CrossSections", 4, "c4.xml", "<CrossSections ID=\"4\">" + many + "<CrossSection Type=\"L\" H=\"nan\" W=\"1e99\"/></CrossSections>"}}));
+    EXPECT_EQ(m_reader->GetBlockByID(PZFX_BLOCK_CROSS_SECTIONS, 3), nullptr);
+    const std::string xml = Entry("Database001\\CrossSections\\CrossSections0001.xml");
+    EXPECT_NE(xml.find("<CrossSection Type=\"PIPE\" OuterDiameter=\"0.5\" Thickness=\"Undefined\" />"), std::string::npos) << xml;
+
+    auto* sections = dynamic_cast<PZFxCrossSectionsBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_CROSS_SECTIONS, 1));
+    ASSERT_TRUE(sections && sections->ReadBlock());
+    ASSERT_EQ(sections->GetNumCrossSections(), 4);
+    EXPECT_EQ(sections->GetCrossSection(0)->type, 4);
+    EXPECT_EQ(sections->GetCrossSection(1)->type, -999);
+    EXPECT_EQ(sections->GetCrossSection(2)->type, -999);
+    const PZFxCrossSection* pipe = sections->GetCrossSection(3);
+    ASSERT_EQ(pipe->names.GetCount(), 3);
+    EXPECT_EQ(~pipe->names[0], std::string("Type"));
+    EXPECT_EQ(pipe->values[0], FLT_MAX);
+    EXPECT_EQ(pipe->values[1], 0.5f);
+    EXPECT_EQ(pipe->values[2], FLT_MAX);
+    sections->FreeBlock();
+    ASSERT_TRUE(sections->ReadBlock());
+    EXPECT_EQ(sections->GetNumCrossSections(), 4);
+
+    auto* empty = dynamic_cast<PZFxCrossSectionsBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_CROSS_SECTIONS, 2));
+    ASSERT_TRUE(empty && empty->ReadBlock());
+    EXPECT_EQ(empty->GetNumCrossSections(), 0);
+    auto* outside = dynamic_cast<PZFxCrossSectionsBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_CROSS_SECTIONS, 4));
+    ASSERT_TRUE(outside && outside->ReadBlock());
+    ASSERT_EQ(outside->GetNumCrossSections(), 2);
+    EXPECT_EQ(outside->GetCrossSection(0)->values.GetCount(), 10001);
+    EXPECT_EQ(outside->GetCrossSection(0)->values[10000], 9999.0f);
+    EXPECT_EQ(outside->GetCrossSection(1)->values[1], FLT_MAX);
+    EXPECT_EQ(outside->GetCrossSection(1)->values[2], FLT_MAX);
+}
