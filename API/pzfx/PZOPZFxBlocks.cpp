@@ -1,6 +1,7 @@
 #include "pzfx/PZOPZFxBlocks.h"
 
 #include "files/PZOPZFxProperties.h"
+#include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
@@ -53,7 +54,7 @@ const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     nullptr,                         // Directions
     Make<PZFxStateInfoBlock>,        // StateInfo
     Make<PZFxSetBlock>,              // Set
-    nullptr,                         // Plot2D
+    Make<PZFx2DPlotDataBlock>,       // Plot2D
     nullptr,                         // PerElementProperties
     Make<PZFxTransformationResultValuesBlock>,   // TransformationResultValues
     Make<PZFxTransformationResultsBlock>,        // TransformationResults

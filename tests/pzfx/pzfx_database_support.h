@@ -8,6 +8,7 @@
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
@@ -19,6 +20,7 @@
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -145,7 +147,13 @@ inline bool WriteEveryBlock(PZFxDatabase& database, int* count)
     section->values.AddGrow(0.5f);
     if (!set.AddItems(items, 2, 1) || !set.WriteBlock() || sections.AddCrossSection(section) < 0 || !sections.WriteBlock())
         return false;
-    *count = written + 10;
+    PZFx2DPlotDataBlock plot(&database, 1);
+    auto* variable = new PZFxPlotVariable;
+    variable->values.AddGrow(1.0f);
+    variable->values.AddGrow(FLT_MAX);
+    if (!plot.AddVariable(variable) || !plot.WriteBlock())
+        return false;
+    *count = written + 11;
     return true;
 }
 

@@ -1,7 +1,8 @@
-// PZFx set and cross sections blocks: written and read back, and what files from outside may hold
+// PZFx set, cross sections and 2D plot blocks: written and read back, and what files from outside may hold
 // instead.
 #include "pzfx_database_support.h"
 
+#include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
 
@@ -178,3 +179,57 @@ TEST_F(PZFxItemBlocksTest, CrossSectionBlocks)
     EXPECT_EQ(outside->GetCrossSection(1)->values[1], FLT_MAX);
     EXPECT_EQ(outside->GetCrossSection(1)->values[2], FLT_MAX);
 }
+
+// =============================================================================================
+// 2D plots
+
+class PZFxPlotForms : public PZFxItemBlocksTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(PZFxPlotForms, RoundTrip)
+{
+    const bool ascii = GetParam();
+    PZFx2DPlotDataBlock sized(nullptr, 1);
+    ASSERT_TRUE(sized.SetNumVariables(5) && sized.SetNumVariables(3));
+    EXPECT_EQ(sized.GetNumVariables(), 3);
+    EXPECT_EQ(sized.GetVariable(2)->ID, -1);
+    EXPECT_EQ(sized.GetVariable(3), nullptr);
+    EXPECT_EQ(sized.GetVariable(-1), nullptr);
+    ASSERT_TRUE(sized.SetNumVariables(0));
+    EXPECT_EQ(sized.GetNumVariables(), 0);
+
+    ASSERT_TRUE(WriteAndParse(ascii, [](PZFxDatabase& database) {
+        PZFx2DPlotDataBlock curve(&database, 1);
+        curve.SetName(PZString("Curve"));
+        for (const char* name : {"X Values", "Y Values", "Empty"})
+        {
+            auto* variable = new PZFxPlotVariable;
+            variable->Name = PZString(name);
+            for (int i = 0; i < 4 && name[0] != 'E'; ++i)
+                variable->values.AddGrow(name[0] == 'X' ? float(i) : (i == 2 ? FLT_MAX : float(i * i)));
+            if (!curve.AddVariable(variable))
+                return false;
+        }
+        return curve.WriteBlock();
+    }));
+    const std::string ext = ascii ? ".txt" : ".dat";
+    EXPECT_GE(m_access.FindFile(PZString(("Database001\\Plot2D\\Plot2D0001-0001" + ext).c_str())), 0);
+    EXPECT_GE(m_access.FindFile(PZString(("Database001\\Plot2D\\Plot2D0001-0002" + ext).c_str())), 0);
+    EXPECT_LT(m_access.FindFile(PZString(("Database001\\Plot2D\\Plot2D0001-0003" + ext).c_str())), 0);
+    auto* curve = dynamic_cast<PZFx2DPlotDataBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_PLOT_2D, 1));
+    ASSERT_TRUE(curve && curve->ReadBlock()) << (curve ? Message(*curve) : "");
+    EXPECT_EQ(~curve->GetName(), std::string("Curve"));
+    ASSERT_EQ(curve->GetNumVariables(), 3);
+    EXPECT_EQ(~curve->GetVariable(1)->Name, std::string("Y Values"));
+    ASSERT_EQ(curve->GetVariable(1)->values.GetCount(), 4);
+    EXPECT_EQ(curve->GetVariable(1)->values[2], FLT_MAX);
+    EXPECT_EQ(curve->GetVariable(1)->values[3], 9.0f);
+    EXPECT_EQ(curve->GetVariable(2)->values.GetCount(), 0);   // written without values, read back so
+    curve->FreeBlock();
+    ASSERT_TRUE(curve->ReadBlock());
+    EXPECT_EQ(curve->GetNumVariables(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataForms, PZFxPlotForms, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ASCII" : "binary"; });

@@ -8,6 +8,7 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
@@ -67,6 +68,8 @@ inline bool ProbePZFxBlock(PZFxBlock* block)
         motion->FindState(1);
     if (auto* set = dynamic_cast<PZFxSetBlock*>(block))
         set->GetTotalNumItems();
+    if (auto* plot = dynamic_cast<PZFx2DPlotDataBlock*>(block))
+        plot->GetVariable(0);
     if (auto* sections = dynamic_cast<PZFxCrossSectionsBlock*>(block))
         sections->GetCrossSection(0);
     if (auto* info = dynamic_cast<PZFxStateInfoBlock*>(block))
