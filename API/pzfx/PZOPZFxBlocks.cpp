@@ -9,6 +9,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
@@ -58,6 +59,7 @@ const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     nullptr,                         // PerElementProperties
     Make<PZFxTransformationResultValuesBlock>,   // TransformationResultValues
     Make<PZFxTransformationResultsBlock>,        // TransformationResults
+    Make<PZFxPrecomputedItemBlock>,              // PrecomputedItem
 };
 
 const char* const kResultTypeNames[] = {"Scalar", "Vector", "Displacement", "Visibility", "Tensor", "Element"};

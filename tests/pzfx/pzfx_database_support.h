@@ -14,6 +14,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
@@ -153,7 +154,18 @@ inline bool WriteEveryBlock(PZFxDatabase& database, int* count)
     variable->values.AddGrow(FLT_MAX);
     if (!plot.AddVariable(variable) || !plot.WriteBlock())
         return false;
-    *count = written + 11;
+    PZFxPrecomputedItemBlock item(&database, 1);
+    item.SetItemType(0);
+    auto* itemState = new PZFxPrecomputedItemState;
+    itemState->ID = 1;
+    itemState->GridNodeBlockID = 1;
+    itemState->NumI = 1;
+    itemState->NumJ = 3;
+    itemState->parts.push_back(std::make_unique<PZFxPrecomputedItemPart>());
+    itemState->parts.back()->IFSBlockID = 1;
+    if (!item.AddState(itemState) || !item.WriteBlock())
+        return false;
+    *count = written + 12;
     return true;
 }
 

@@ -1,9 +1,10 @@
-// PZFx set, cross sections and 2D plot blocks: written and read back, and what files from outside may hold
+// PZFx set, cross sections, 2D plot and precomputed item blocks: written and read back, and what files from outside may hold
 // instead.
 #include "pzfx_database_support.h"
 
 #include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
 
 #include <cfloat>
@@ -233,3 +234,87 @@ TEST_P(PZFxPlotForms, RoundTrip)
 
 INSTANTIATE_TEST_SUITE_P(DataForms, PZFxPlotForms, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ASCII" : "binary"; });
+
+// =============================================================================================
+// Precomputed items
+
+TEST_F(PZFxItemBlocksTest, PrecomputedItemBlocks)
+{
+    EXPECT_EQ(PZFxItemTypeFromText(PZString("cutplane")), 0);
+    EXPECT_EQ(PZFxItemTypeFromText(PZString("Cut plane")), 4);
+    EXPECT_EQ(~PZFxItemTypeName(9), std::string("Unknown"));
+    const auto item = [](int id, const char* type, const std::string& states) {
+        return "<PrecomputedItem ID=\"" + std::to_string(id) + "\" ItemType=\"" + type + "\">" + states + "</PrecomputedItem>";
+    };
+    ASSERT_TRUE(WriteAndParse(
+        false,
+        [](PZFxDatabase& database) {
+            PZFxPrecomputedItemBlock trace(&database, 1), plane(&database, 2), iso(&database, 3), empty(&database, 4);
+            trace.SetItemType(3);
+            plane.SetItemType(0);
+            iso.SetItemType(1);
+            for (PZFxPrecomputedItemBlock* block : {&trace, &plane, &iso})
+            {
+                auto* state = new PZFxPrecomputedItemState;
+                state->ID = 5;
+                state->PositionNodeBlockID = 12;
+                state->GridNodeBlockID = 7;
+                state->NumI = 3;
+                state->NumJ = 4;
+                state->parts.push_back(std::make_unique<PZFxPrecomputedItemPart>());
+                state->parts.back()->FringesResultMapping = 2;
+                if (!block->AddState(state))
+                    return false;
+            }
+            auto* unset = new PZFxPrecomputedItemState;
+            unset->ID = 6;
+            return plane.AddState(unset) && trace.WriteBlock() && plane.WriteBlock() && iso.WriteBlock() && empty.WriteBlock();
+        },
+        {{"PrecomputedItem", 5, "p5.xml", item(5, "Cutplane", "<State><Part FringesResultMapping=\"Nodes\"/><Part/></State>")},
+         {"PrecomputedItem", 6, "p6.xml", item(6, "Cutplane", "<State ID=\"-1\"/><State ID=\"3\"/>")},
+         {"PrecomputedItem", 7, "p7.xml", item(7, "Cutplane", "<State><Grid NumI=\"1048576\" NumJ=\"1048576\"/></State>")},
+         {"PrecomputedItem", 8, "p8.xml", item(8, "Cutplane", "<State><Grid NumI=\"-1\" NumJ=\"4\"/></State>")}}));
+    const std::string traceXml = Entry("Database001\\PrecomputedItem\\PrecomputedItem0001.xml");
+    EXPECT_NE(traceXml.find("<ParticleTrace PositionNodeBlockID=\"12\" />"), std::string::npos) << traceXml;
+    EXPECT_EQ(Entry("Database001\\PrecomputedItem\\PrecomputedItem0003.xml").find("Grid"), std::string::npos);
+    const std::string planeXml = Entry("Database001\\PrecomputedItem\\PrecomputedItem0002.xml");
+    EXPECT_EQ(planeXml.find("Grid"), planeXml.rfind("Grid"));   // only the state with a grid node block
+
+    const auto read = [&](int id) {
+        auto* block = dynamic_cast<PZFxPrecomputedItemBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_PRECOMPUTED_ITEM, id));
+        return block && block->ReadBlock() ? block : nullptr;
+    };
+    PZFxPrecomputedItemBlock* trace = read(1);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->GetState(0)->PositionNodeBlockID, 12);
+    EXPECT_EQ(trace->GetState(0)->TimeResultBlockID, -1);
+    EXPECT_EQ(trace->GetState(0)->GridNodeBlockID, -1);   // a trace has no grid
+    EXPECT_EQ(trace->GetState(0)->parts[0]->FringesResultMapping, 2);
+    PZFxPrecomputedItemBlock* plane = read(2);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->GetState(0)->NumJ, 4);
+    EXPECT_EQ(plane->GetState(0)->PositionNodeBlockID, -1);
+    EXPECT_EQ(plane->FindState(6), plane->GetState(1));
+    EXPECT_EQ(plane->FindState(7), nullptr);
+    PZFxPrecomputedItemBlock* empty = read(4);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetNumStates(), 0);
+    PZFxPrecomputedItemBlock* outside = read(5);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->GetState(0)->parts[0]->FringesResultMapping, 99);
+    EXPECT_EQ(outside->GetState(0)->parts[1]->FringesResultMapping, 1);
+    EXPECT_EQ(outside->FindState(7), outside->GetState(0));   // one state of ID -1 answers all
+    PZFxPrecomputedItemBlock* two = read(6);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->FindState(7), nullptr);
+    for (int id : {7, 8})
+    {
+        auto* block = dynamic_cast<PZFxPrecomputedItemBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_PRECOMPUTED_ITEM, id));
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(block->ReadBlock()) << id;
+        EXPECT_EQ(Code(*block), PZ_ERROR_PZFX_INVALID_BLOCK_XML) << id;
+    }
+    plane->FreeBlock();
+    ASSERT_TRUE(plane->ReadBlock());
+    EXPECT_EQ(plane->GetNumStates(), 2);
+}

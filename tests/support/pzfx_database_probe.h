@@ -14,6 +14,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
@@ -68,6 +69,8 @@ inline bool ProbePZFxBlock(PZFxBlock* block)
         motion->FindState(1);
     if (auto* set = dynamic_cast<PZFxSetBlock*>(block))
         set->GetTotalNumItems();
+    if (auto* item = dynamic_cast<PZFxPrecomputedItemBlock*>(block))
+        item->FindState(1);
     if (auto* plot = dynamic_cast<PZFx2DPlotDataBlock*>(block))
         plot->GetVariable(0);
     if (auto* sections = dynamic_cast<PZFxCrossSectionsBlock*>(block))
