@@ -9,6 +9,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
@@ -40,8 +41,8 @@ PZFxBlock* Make(PZFxDatabase* database, int id)
 
 using BlockMaker = PZFxBlock* (*)(PZFxDatabase*, int);
 
-// The factory: one constructor per type that has a class; the others stay null, so their
-// entries fail the parse of a database.
+// The factory: one constructor per type that has a class; the four reserved types stay null, so
+// their entries fail the parse of a database.
 const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     Make<PZFxNodeBlock>,             // Nodes
     Make<PZFxIndexedFaceSetBlock>,   // IndexedFaceSet
@@ -60,6 +61,7 @@ const BlockMaker kMakers[PZFX_NUM_BLOCK_TYPES] = {
     Make<PZFxTransformationResultValuesBlock>,   // TransformationResultValues
     Make<PZFxTransformationResultsBlock>,        // TransformationResults
     Make<PZFxPrecomputedItemBlock>,              // PrecomputedItem
+    Make<PZFxPositionResultValuesBlock>,         // PositionResultValues
 };
 
 const char* const kResultTypeNames[] = {"Scalar", "Vector", "Displacement", "Visibility", "Tensor", "Element"};

@@ -14,6 +14,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
@@ -165,7 +166,11 @@ inline bool WriteEveryBlock(PZFxDatabase& database, int* count)
     itemState->parts.back()->IFSBlockID = 1;
     if (!item.AddState(itemState) || !item.WriteBlock())
         return false;
-    *count = written + 12;
+    PZFxPositionResultValuesBlock positions(&database, 1);
+    positions.SetMapToBlockID(1);
+    if (!positions.Allocate(2) || !positions.SetPosition(1, PZVector(0, 1, 0), 1) || !positions.WriteBlock())
+        return false;
+    *count = written + 13;
     return true;
 }
 

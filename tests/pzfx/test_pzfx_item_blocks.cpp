@@ -1,9 +1,10 @@
-// PZFx set, cross sections, 2D plot and precomputed item blocks: written and read back, and what files from outside may hold
+// PZFx set, cross sections, 2D plot, precomputed item and position result blocks: written and read back, and what files from outside may hold
 // instead.
 #include "pzfx_database_support.h"
 
 #include "pzfx/PZOPZFx2DPlotDataBlock.h"
 #include "pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxSetBlock.h"
 
@@ -317,4 +318,95 @@ TEST_F(PZFxItemBlocksTest, PrecomputedItemBlocks)
     plane->FreeBlock();
     ASSERT_TRUE(plane->ReadBlock());
     EXPECT_EQ(plane->GetNumStates(), 2);
+}
+
+// =============================================================================================
+// Position result values
+
+TEST_F(PZFxItemBlocksTest, PositionResultValues)
+{
+    PZFxPositionResultValuesBlock sized(nullptr, 1);
+    sized.SetDimension(3);
+    EXPECT_FALSE(sized.Allocate(0));
+    ASSERT_TRUE(sized.Allocate(5));
+    EXPECT_EQ(sized.GetVectorValues().GetCount(), 5);
+    EXPECT_EQ(sized.GetVectorTypes().GetCount(), 5);
+    EXPECT_EQ(sized.GetElementIndices().GetCount(), 5);
+    EXPECT_EQ(sized.GetScalarValues().GetCount(), 0);
+    EXPECT_FALSE(sized.SetVectorType(5, 1, 0));
+
+    const auto block = [](int id, const std::string& attributes, const std::string& files) {
+        return "<PositionResultValues ID=\"" + std::to_string(id) + "\" MapToBlockID=\"1\" " + attributes + ">" + files +
+               "</PositionResultValues>";
+    };
+    const std::string vectorFiles = "<ElementIndices Filename=\"i2.txt\" NumItems=\"2\"/><Positions Filename=\"p2.txt\" NumItems=\"2\"/>"
+                                    "<VectorResult Filename=\"p2.txt\" NumItems=\"2\"/><VectorTypes Filename=\"i2.txt\" NumItems=\"2\"/>";
+    ASSERT_TRUE(WriteAndParse(
+        true,
+        [](PZFxDatabase& database) {
+            PZFxPositionResultValuesBlock scalars(&database, 1), vectors(&database, 2), flat(&database, 3);
+            scalars.SetMapToBlockID(1);
+            vectors.SetMapToBlockID(1);
+            vectors.SetDimension(3);
+            vectors.SetVectorColor(PZColorByte(10, 20, 30));
+            vectors.SetScalingFactor(2.5f);
+            if (!scalars.Allocate(2) || !vectors.Allocate(1))
+                return false;
+            scalars.SetPosition(0, PZVector(0, 0, 1), 4);
+            scalars.SetScalarValue(1, FLT_MAX, 5);
+            vectors.SetPosition(0, PZVector(1, 1, 1), 2);
+            vectors.SetVectorValue(0, PZVector(1, 2, 3), 2);
+            vectors.SetVectorType(0, 7, 2);
+            flat.SetDimension(2);
+            flat.SetMapToBlockID(1);
+            EXPECT_FALSE(flat.WriteBlock());
+            EXPECT_EQ(Message(flat), "Result has illegal dimension.");
+            PZFxPositionResultValuesBlock copy(&database, 5);
+            copy.SetMapToBlockID(-1);
+            EXPECT_FALSE(copy.WriteBlock());
+            EXPECT_EQ(Message(copy), "No map to block ID (element) specified.");
+            return scalars.WriteBlock() && vectors.WriteBlock() &&
+                   database.GetAccess()->WriteDataRaw(PZString("Database001\\i2.txt"), "1\n2\n", 4, false) &&
+                   database.GetAccess()->WriteDataRaw(PZString("Database001\\p2.txt"), "1 2 3\n4 5 6\n", 12, false) &&
+                   database.GetAccess()->WriteDataRaw(PZString("Database001\\v4.txt"), "1\n2\n3\n4\n", 8, false) &&
+                   database.GetAccess()->WriteDataRaw(PZString("Database001\\p5.txt"), "0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n", 30, false) &&
+                   database.GetAccess()->WriteDataRaw(PZString("Database001\\i5.txt"), "1\n1\n1\n1\n1\n", 10, false);
+        },
+        {{"PositionResultValues", 6, "r6.xml", block(6, "Dimension=\"2\"", vectorFiles)},
+         {"PositionResultValues", 7, "r7.xml",
+          block(7, "Dimension=\"1\" VectorColor=\"999 -1 x\"",
+                "<ElementIndices Filename=\"i5.txt\" NumItems=\"5\"/><Positions Filename=\"p5.txt\" NumItems=\"5\"/>"
+                "<ScalarResult Filename=\"v4.txt\" NumItems=\"4\"/>")},
+         {"PositionResultValues", 8, "r8.xml", block(8, "Dimension=\"1\"", "<Positions Filename=\"p2.txt\" NumItems=\"2\"/>")}}));
+    const auto read = [&](int id) {
+        return dynamic_cast<PZFxPositionResultValuesBlock*>(m_reader->GetBlockByID(PZFX_BLOCK_POSITION_RESULT_VALUES, id));
+    };
+    PZFxPositionResultValuesBlock* scalars = read(1);
+    ASSERT_TRUE(scalars && scalars->ReadBlock()) << Message(*scalars);
+    EXPECT_EQ(scalars->GetElementIndices(), PZMakeIntArray(4, 5));
+    EXPECT_EQ(scalars->GetScalarValues()[1], FLT_MAX);
+    EXPECT_EQ(scalars->GetVectorColor().red, 255);
+    EXPECT_EQ(scalars->GetScalingFactor(), 1.0f);
+    scalars->FreeBlock();
+    EXPECT_EQ(scalars->GetPositions().GetCount(), 0);
+    ASSERT_TRUE(scalars->ReadBlock());
+    EXPECT_EQ(scalars->GetPositions()[0].z, 1.0f);
+    PZFxPositionResultValuesBlock* vectors = read(2);
+    ASSERT_TRUE(vectors && vectors->ReadBlock()) << Message(*vectors);
+    EXPECT_EQ(vectors->GetVectorTypes(), PZMakeIntArray(7));
+    EXPECT_EQ(vectors->GetVectorColor().blue, 30);
+    EXPECT_EQ(vectors->GetScalingFactor(), 2.5f);
+    EXPECT_EQ(read(3), nullptr);
+    PZFxPositionResultValuesBlock* two = read(6);
+    ASSERT_TRUE(two && two->ReadBlock()) << Message(*two);   // any dimension but 1 reads vectors
+    EXPECT_EQ(two->GetVectorValues()[1].x, 4.0f);
+    PZFxPositionResultValuesBlock* mismatched = read(7);
+    ASSERT_NE(mismatched, nullptr);
+    EXPECT_FALSE(mismatched->ReadBlock());
+    EXPECT_EQ(Code(*mismatched), PZ_ERROR_PZFX_INVALID_BLOCK_XML);
+    PZFxPositionResultValuesBlock* noIndices = read(8);
+    ASSERT_NE(noIndices, nullptr);
+    EXPECT_FALSE(noIndices->ReadBlock());
+    EXPECT_EQ(Message(*noIndices), "No element indices specified for position result values");
+    EXPECT_EQ(Code(*noIndices), PZ_ERROR_PZFX_INVALID_STRUCTURE);
 }

@@ -14,6 +14,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
