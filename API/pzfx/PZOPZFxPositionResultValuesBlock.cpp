@@ -104,6 +104,21 @@ bool PZFxPositionResultValuesBlock::WriteBlock()
     return FinishWrite(document);
 }
 
+bool PZFxPositionResultValuesBlock::ReadNamedFile(const PZXmlElement* root, const char* element, const char* missing,
+                                                  PZIntArray* ints, PZFloatArray* floats, PZVectorArray* vectors)
+{
+    PZString fileName;
+    int count = -1;
+    if (!m_database->GetFileInfo(root, element, fileName, &count))
+        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_STRUCTURE, "%s", missing);
+    const bool read = ints ? m_database->ReadDataInt(fileName, *ints, count)
+                      : floats ? m_database->ReadDataFloat(fileName, *floats, count)
+                               : m_database->ReadDataVector(fileName, *vectors, count);
+    if (!read)
+        return SetErrorFrom(PZ_LOCATION, m_database, "Error reading position data");
+    return true;
+}
+
 bool PZFxPositionResultValuesBlock::ReadBlock()
 {
     if (m_loaded)
@@ -118,34 +133,24 @@ bool PZFxPositionResultValuesBlock::ReadBlock()
     m_globalResults = root->GetAttributeBool("GlobalResults", true);
     m_vectorColor = root->GetAttributeColor("VectorColor", PZColorByte(255, 255, 255));
     m_scalingFactor = PZFxGetFloat(root, "ScalingFactor", 1.0f);
-    // Each file named by its element, read with its count; missing ones are 1252.
-    const auto read = [&](const char* element, const char* missing, auto& values, auto reader) {
-        PZString fileName;
-        int count = -1;
-        if (!m_database->GetFileInfo(root, element, fileName, &count))
-            return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_STRUCTURE, "%s", missing);
-        if (!(m_database->*reader)(fileName, values, count))
-            return SetErrorFrom(PZ_LOCATION, m_database, "Error reading position data");
-        return true;
-    };
-    if (!read("ElementIndices", "No element indices specified for position result values", m_elementIndices,
-              &PZFxDatabase::ReadDataInt) ||
-        !read("Positions", "No positions specified for position result values", m_positions, &PZFxDatabase::ReadDataVector))
+    if (!ReadNamedFile(root, "ElementIndices", "No element indices specified for position result values", &m_elementIndices,
+                       nullptr, nullptr) ||
+        !ReadNamedFile(root, "Positions", "No positions specified for position result values", nullptr, nullptr, &m_positions))
         return false;
     int values = 0, types = m_elementIndices.GetCount();
     if (m_dimension == 1)
     {
-        if (!read("ScalarResult", "No scalar values specified for position result values", m_scalars,
-                  &PZFxDatabase::ReadDataFloat))
+        if (!ReadNamedFile(root, "ScalarResult", "No scalar values specified for position result values", nullptr, &m_scalars,
+                           nullptr))
             return false;
         values = m_scalars.GetCount();
     }
     else
     {
-        if (!read("VectorResult", "No vector values specified for position result values", m_vectors,
-                  &PZFxDatabase::ReadDataVector) ||
-            !read("VectorTypes", "No vector types specified for position result values", m_vectorTypes,
-                  &PZFxDatabase::ReadDataInt))
+        if (!ReadNamedFile(root, "VectorResult", "No vector values specified for position result values", nullptr, nullptr,
+                           &m_vectors) ||
+            !ReadNamedFile(root, "VectorTypes", "No vector types specified for position result values", &m_vectorTypes, nullptr,
+                           nullptr))
             return false;
         values = m_vectors.GetCount();
         types = m_vectorTypes.GetCount();

@@ -53,6 +53,10 @@ public:
 
 private:
     bool SetElementIndex(int index, int elementIndex);
+    // The data file the named element records, into the one array given; a missing element is
+    // 1252 with the message.
+    bool ReadNamedFile(const PZXmlElement* root, const char* element, const char* missing, PZIntArray* ints,
+                       PZFloatArray* floats, PZVectorArray* vectors);
 
     int m_dimension = 1;
     int m_mapToBlockID = -1;
