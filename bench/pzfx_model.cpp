@@ -7,7 +7,7 @@
 //  - read (Parse, ReadBlock of each block, GetFEMElements, values into plain arrays; plain and
 //    with a password): zlib's uncompress of those bytes;
 //  - the ASCII form read: a plain strtof / strtol loop over the same texts.
-// Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
+// Counters: ratio (library time / baseline time), lib_s and base_s (each per iteration), peak_MB (what the library's part adds to the
 // resident high-water mark, final arrays included), file_MB. Files live in $TMPDIR.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -237,6 +237,8 @@ void BM_WriteModel(benchmark::State& state)
         theirs += Seconds(start);
     }
     state.counters["ratio"] = ours / theirs;
+    state.counters["lib_s"] = ours / double(state.iterations());
+    state.counters["base_s"] = theirs / double(state.iterations());
     state.counters["peak_MB"] = double(peakKB) / 1024.0;
     state.counters["file_MB"] = FileMB(path);
 }
@@ -281,6 +283,8 @@ void BM_ReadModel(benchmark::State& state)
         theirs += Seconds(start);
     }
     state.counters["ratio"] = ours / theirs;
+    state.counters["lib_s"] = ours / double(state.iterations());
+    state.counters["base_s"] = theirs / double(state.iterations());
     state.counters["peak_MB"] = double(peakKB) / 1024.0;
     state.counters["file_MB"] = FileMB(path);
 }
@@ -353,6 +357,8 @@ void BM_ReadModelASCII(benchmark::State& state)
         theirs += Seconds(start);
     }
     state.counters["ratio"] = ours / theirs;
+    state.counters["lib_s"] = ours / double(state.iterations());
+    state.counters["base_s"] = theirs / double(state.iterations());
     state.counters["peak_MB"] = double(peakKB) / 1024.0;
     state.counters["file_MB"] = FileMB(path);
 }
