@@ -7,7 +7,8 @@
 //  - read (Parse, ReadBlock of each block, GetFEMElements, values into plain arrays; plain and
 //    with a password): zlib's uncompress of those bytes;
 //  - the ASCII form read: a plain strtof / strtol loop over the same texts.
-// Counters: ratio (library time / baseline time), lib_s and base_s (each per iteration), peak_MB (what the library's part adds to the
+// Counters: ratio (library time / baseline time), lib_s and base_s (each per iteration), entries_s
+// (reading: the archive alone reading the three data entries raw), peak_MB (what the library's part adds to the
 // resident high-water mark, final arrays included), file_MB. Files live in $TMPDIR.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -254,7 +255,7 @@ void BM_ReadModel(benchmark::State& state)
         state.SkipWithError("writing failed");
     const std::vector<std::string> files = GridModel().DataFiles();
     const std::vector<std::string> packed = Compressed(files);
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, entries = 0;
     long peakKB = 0;
     for (auto _ : state)
     {
@@ -271,6 +272,21 @@ void BM_ReadModel(benchmark::State& state)
             peakKB = std::max(peakKB, StatusKilobytes("VmHWM:") - base);
             delete elements;
         }
+        // The archive's share: the three data entries read raw.
+        start = BenchClock::now();
+        {
+            PZFxAccess access;
+            access.Open(PZString(path.c_str()), 1);
+            if (password)
+                access.SetPassword(PZString("benchmark"));
+            for (const char* name : {"Database001\\Nodes\\Nodes0001.dat", "Database001\\Elements\\Elements0001-0001.dat",
+                                     "Database001\\ResultValues\\ResultValues0001.dat"})
+            {
+                int size = 0;
+                std::free(access.ReadDataRaw(PZString(name), &size));
+            }
+        }
+        entries += Seconds(start);
         start = BenchClock::now();
         for (size_t i = 0; i < files.size(); ++i)
         {
@@ -285,6 +301,7 @@ void BM_ReadModel(benchmark::State& state)
     state.counters["ratio"] = ours / theirs;
     state.counters["lib_s"] = ours / double(state.iterations());
     state.counters["base_s"] = theirs / double(state.iterations());
+    state.counters["entries_s"] = entries / double(state.iterations());
     state.counters["peak_MB"] = double(peakKB) / 1024.0;
     state.counters["file_MB"] = FileMB(path);
 }
