@@ -60,8 +60,14 @@ bool ParseNumbers(const PZString& text, char separator, int* values, int count)
     return true;
 }
 
-// XML element names: a letter, '_' or a non-ASCII byte first, then also digits, '.' and '-'.
-bool IsElementName(const PZString& name)
+PZString TextOf(const PZXmlElement* element)
+{
+    return element ? element->GetText() : PZString("");
+}
+
+} // namespace
+
+bool PZFxIsXmlName(const PZString& name)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(~name);
     if (!*p || !((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || *p == '_' || *p >= 0x80))
@@ -72,13 +78,6 @@ bool IsElementName(const PZString& name)
             return false;
     return true;
 }
-
-PZString TextOf(const PZXmlElement* element)
-{
-    return element ? element->GetText() : PZString("");
-}
-
-} // namespace
 
 // =============================================================================================
 // PZFxXmlDocument
@@ -730,7 +729,7 @@ bool PZFxAccess::GetViewportConfiguration(PZFxViewportConfiguration* configurati
 bool PZFxAccess::SetCustomConfigurationItem(const PZString& name, const PZString& value)
 {
     // Any name that is not an XML element name would make the main document unreadable.
-    if (!IsElementName(name))
+    if (!PZFxIsXmlName(name))
         return SetError(PZ_LOCATION, PZ_ERROR_NO_DATA, "'%s' is not a valid item name", ~name);
     PZFxXmlDocument document(false);
     PZXmlElement* root = ReadMainRoot(document);

@@ -24,6 +24,10 @@ class PZPropertyGroup;
 class PZPropertyGroupAPI;
 class PZRGBImage;
 
+// An XML element or attribute name: a letter, '_' or a non-ASCII byte first, then also digits,
+// '.' and '-'. Any other name would make its document unreadable.
+bool PZFxIsXmlName(const PZString& name);
+
 class PZFxXmlDocument : public PZXmlDocument
 {
 public:

@@ -610,8 +610,11 @@ bool PZZipArchive::ReadArray(const PZString& name, Array* values, int itemSize, 
     if (PZIsBigEndian() && unit > 1)
         SwapItems(data.get(), size_t(count) * size_t(itemSize / unit), unit);
     values->Free();
-    if (count > 0 && !values->SetValues(reinterpret_cast<const typename Array::ValueType*>(data.get()), count, 0))
-        return SetError(PZ_LOCATION, PZ_ERROR_ALLOCATION, "%s", "");
+    if (count == 0)
+        return true;
+    // The entry's buffer comes from the C heap as the arrays' own do: the array takes it over
+    // instead of copying it (a leftover partial item at its end is simply never used).
+    values->SetDataPtr(reinterpret_cast<typename Array::ValueType*>(data.release()), count);
     return true;
 }
 
