@@ -8,6 +8,7 @@
 #include "core/PZOOwnedPointer.h"
 #include "core/PZOString.h"
 #include "core/PZOTrace.h"
+#include "core/PZOUtils.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 
@@ -1512,12 +1513,14 @@ void PZPartIFS::DeleteTypes()
 {
     DeleteArray(m_nodeTypes);
     DeleteArray(m_edgeTypes);
+    ForgetTypesInputs();
 }
 
 void PZPartIFS::DropEdgeTypes()
 {
     DeleteArray(m_edgeTypes);
     m_typesOutOfDate = true;
+    ForgetTypesInputs();
 }
 
 bool PZPartIFS::InitFrom(PZPartIFS* other, bool share)
@@ -1590,6 +1593,7 @@ bool PZPartIFS::RemovePolygon(int i)
         return false;
     if (m_edgeTypes)
         m_edgeTypes->Remove(m_ifs->GetPolygonOffset(i), m_ifs->GetNodeCount(i));
+    ForgetTypesInputs();
     return m_ifs->RemovePolygon(i);
 }
 
@@ -1621,17 +1625,74 @@ bool PZPartIFS::UpdateTypes(const PZDisplayNodes* displayNodes, float featureAng
     if (!m_typesOutOfDate)
         return true;
     m_ifs->UpdateUniformNodeCount();
+    const uint64_t inputs = TypesInputsFingerprint(displayNodes, featureAngle, flags, flagMask);
+    if (m_typesInputsKnown && inputs == m_typesInputs)
+    {
+        m_typesOutOfDate = false;
+        return m_typesUpdateResult;
+    }
     const bool nodesDone = ComputeNodeTypes(displayNodes);
     const PZNormals* normals = displayNodes ? displayNodes->GetPolygonNormals() : nullptr;
     const bool edgesDone = ComputeEdgeTypes(normals, featureAngle, flags, flagMask);
     // Cleared even after a failure: the same data would fail again on every draw.
     m_typesOutOfDate = false;
-    return nodesDone && edgesDone;
+    m_typesUpdateResult = nodesDone && edgesDone;
+    m_typesInputs = inputs;
+    m_typesInputsKnown = true;
+    return m_typesUpdateResult;
+}
+
+// Everything the node and edge types follow from. The face set is read whole (its arrays can be
+// edited in place through its accessors), so no edit goes unnoticed; the absent polygons enter
+// as one bit each.
+uint64_t PZPartIFS::TypesInputsFingerprint(const PZDisplayNodes* displayNodes, float featureAngle,
+                                           const PZubyte* flags, PZubyte flagMask) const
+{
+    const auto arrayBytes = [](uint64_t seed, const auto* array) {
+        return array ? PZFingerprintBytes(array->GetData(), sizeof(*array->GetData()) * size_t(array->GetCount()), seed)
+                     : PZFingerprintBytes(nullptr, 0, ~seed);
+    };
+    const PZNormals* normals = displayNodes ? displayNodes->GetPolygonNormals() : nullptr;
+    const int n = m_ifs->GetNumPolygons();
+    const struct
+    {
+        int polygons, connects, uniform, nodes, normalCount;
+        float angle;
+        bool withNormals, withFlags;
+    } header{n, m_ifs->GetNumConnects(), m_ifs->GetUniformNodeCount(), displayNodes ? displayNodes->GetNumNodes() : -1,
+             normals ? normals->GetNumNormals() : -1, featureAngle, normals != nullptr, flags != nullptr};
+    uint64_t h = PZFingerprintBytes(&header, sizeof(header), 0);
+    h = arrayBytes(h, &m_ifs->GetConnects());
+    h = arrayBytes(h, m_ifs->GetPolygonOffsets());
+    h = arrayBytes(h, m_ifs->GetNodeCountArray());
+    h = arrayBytes(h, m_ifs->GetPolygonElementMap());
+    h = arrayBytes(h, m_ifs->GetElementFaceArray());
+    if (normals)
+        h = PZFingerprintBytes(normals->GetData(), 3 * size_t(normals->GetNumNormals()), h);
+    if (flags)
+    {
+        uint64_t bits[64];
+        int filled = 0;
+        for (int p = 0; p < n; p += 64)
+        {
+            uint64_t word = 0;
+            for (int b = 0; b < 64 && p + b < n; ++b)
+                word |= uint64_t((flags[p + b] & flagMask) != 0) << b;
+            bits[filled++] = word;
+            if (filled == 64 || p + 64 >= n)
+            {
+                h = PZFingerprintBytes(bits, sizeof(uint64_t) * size_t(filled), h);
+                filled = 0;
+            }
+        }
+    }
+    return h;
 }
 
 bool PZPartIFS::ComputeNodeTypes(const PZDisplayNodes* displayNodes)
 {
     static const char* kFunction = "PZPartIFS::ComputeNodeTypes()";
+    ForgetTypesInputs();
     const int n = displayNodes ? displayNodes->GetNumNodes() : 0;
     if (n < 1)
         return false;
@@ -1928,6 +1989,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
 {
     static const char* kFunction = "PZPartIFS::ComputeEdgeTypes()";
     PZTraceTimer timer("PZPartIFS::ComputeEdgeTypes");
+    ForgetTypesInputs();
     DeleteArray(m_edgeTypes);
     const int n = m_ifs->GetNumPolygons();
     if (n == 0 || m_ifs->GetUniformNodeCount() == 1)
@@ -2189,6 +2251,7 @@ bool PZPartIFS::NEW_ComputeEdgeTypes(const PZNormals* polygonNormals, float feat
                                      PZubyte flagMask)
 {
     static const char* kFunction = "PZPartIFS::NEW_ComputeEdgeTypes()";
+    ForgetTypesInputs();
     DeleteArray(m_edgeTypes);
     const int n = m_ifs->GetNumPolygons();
     if (n == 0)

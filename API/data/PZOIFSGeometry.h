@@ -154,6 +154,7 @@ public:
     const PZIntArray* GetPolygonElementMap() const { return m_elementMap; }
     int GetPolygonElementIndex(int i) const { return m_elementMap ? (*m_elementMap)[i] : -1; }
     const PZubyte* GetElementFaces() const { return m_elementFaces ? m_elementFaces->GetData() : nullptr; }
+    const PZUbyteArray* GetElementFaceArray() const { return m_elementFaces; }
     int GetPolygonElementFace(int i) const { return m_elementFaces ? (*m_elementFaces)[i] : 255; }
     int GetNumElementFlags() const { return m_elementFlags ? m_elementFlags->GetCount() : 0; }
     PZubyte* GetElementFlags() { return m_elementFlags ? m_elementFlags->GetData() : nullptr; }
@@ -363,6 +364,10 @@ public:
 
     // ---- node and edge classification ----
     // Polygons whose flag byte (one per polygon) shares a bit with flagMask count as absent.
+    // Types that are out of date are computed again only when what they are computed from
+    // differs from the last update: the face set's polygons, the node count, the polygon
+    // normals, the feature angle or the set of absent polygons. A filter pass that leaves the
+    // same polygons shown costs a fingerprint of those inputs, not a classification.
     bool UpdateTypes(const PZDisplayNodes* displayNodes, float featureAngle, const PZubyte* flags,
                      PZubyte flagMask);
     bool ComputeNodeTypes(const PZDisplayNodes* displayNodes);
@@ -474,10 +479,18 @@ private:
     void ClassifyEdgeGroup(const int* group, int h, const PZEdgeRecord* records, PZubyte* types,
                            const PZNormals* normals, float featureAngle);
 
+    uint64_t TypesInputsFingerprint(const PZDisplayNodes* displayNodes, float featureAngle, const PZubyte* flags,
+                                    PZubyte flagMask) const;
+    void ForgetTypesInputs() { m_typesInputsKnown = false; }
+
     PZIFS* m_ifs;
     bool m_typesOutOfDate = true;
     PZUbyteArray* m_nodeTypes = nullptr;
     PZUbyteArray* m_edgeTypes = nullptr;
+    // The fingerprint of the inputs of the types held, and the answer UpdateTypes gave for them.
+    uint64_t m_typesInputs = 0;
+    bool m_typesInputsKnown = false;
+    bool m_typesUpdateResult = true;
     int m_serialNumber;
 };
 
