@@ -402,12 +402,17 @@ void BM_PickRay(benchmark::State& state)
 BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- fringe visibility ---
-// BM_FringeVisibility: PZPart::UpdateFringeVisibility with the filter on and fringes drawn, an
-// element scalar on the block's 60,000-quad outer surface (some elements outside the visible
-// range), beside a plain pass that allocates, fills and frees one int per element face and one
-// per element of the block. work_kept_bytes: heap the pass keeps once its work arrays are freed
-// (a few bytes of the face set's own bookkeeping at most). types_ms: the node and edge type
-// refresh of the face set the pass ends with, alone; ratio_without_types leaves it out.
+// BM_FringeVisibility/changing: PZPart::UpdateFringeVisibility with the filter on and fringes
+// drawn, an element scalar on the block's 60,000-quad outer surface (some elements outside the
+// visible range), beside a plain pass that allocates, fills and frees one int per element face
+// and one per element of the block. Changing 0 runs the same filter every time (a legend or
+// colour change: the same polygons stay shown, so the face set keeps its node and edge types);
+// changing 1 moves the visible range between two values on every pass, so other polygons are
+// shown each time and the types are classified again. work_kept_bytes: heap the pass keeps once
+// its work tables are freed (a few bytes of the face set's own bookkeeping at most). types_ms:
+// the node and edge type refresh of the face set the pass ends with, alone (with unchanged
+// inputs the fingerprint that finds them unchanged, else the classification); ratio_without_types
+// leaves it out.
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -486,15 +491,28 @@ void BM_FringeVisibility(benchmark::State& state)
     // Each iteration: the plain pass, the library pass and, apart, the node and edge type
     // refresh of the face set that the library pass ends with (the same call once more).
     double library = 0, baseline = 0, types = 0;
+    const bool changing = state.range(0) != 0;
     for (auto _ : state)
     {
+        if (changing)
+            settings->SetVisibleRange(state.iterations() % 2 ? 0.5f : 0.7f, 6.0f);
         const auto t0 = Clock::now();
         plain();
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(part->UpdateFringeVisibility());
         const auto t2 = Clock::now();
-        surface->SetFlag(false);
-        part->PrepareForDrawing();
+        if (changing)
+        {
+            // The classification the pass just made, once more.
+            surface->ComputeNodeTypes(part->GetDrawNodes());
+            surface->ComputeEdgeTypes(part->GetDrawNodes()->GetPolygonNormals(), 1.0471976f,
+                                      part->GetPolygonFlags().GetData(), PZubyte(part->GetPolygonMask()));
+        }
+        else
+        {
+            surface->SetFlag(false);
+            part->PrepareForDrawing();
+        }
         const auto t3 = Clock::now();
         baseline += Seconds(t0, t1);
         library += Seconds(t1, t2);
@@ -515,7 +533,7 @@ void BM_FringeVisibility(benchmark::State& state)
 }
 }   // namespace
 
-BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FringeVisibility)->ArgName("changing")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- numeric values, labels and vectors ---
 // BM_NodeValueLabels/view: per-node numeric values over every node of the 100^3 hexahedron

@@ -1525,6 +1525,7 @@ void PZPartIFS::DropEdgeTypes()
 
 bool PZPartIFS::InitFrom(PZPartIFS* other, bool share)
 {
+    ++m_editCount;
     if (other && other != this)
     {
         if (share)
@@ -1541,6 +1542,7 @@ void PZPartIFS::SetIFS(PZIFS* ifs)
 {
     if (!ifs || ifs == m_ifs)
         return;
+    ++m_editCount;
     ifs->AddRef();
     PZRefCountClass::Release(m_ifs);
     m_ifs = ifs;
@@ -1559,6 +1561,7 @@ bool PZPartIFS::Allocate(int numPolygons, int numConnects, bool withElementMap, 
     if (!m_ifs->Allocate(numPolygons, numConnects, withElementMap, numElementFlags, withElementFaces,
                          uniform, setCount))
         return false;
+    ++m_editCount;
     DeleteTypes();
     return true;
 }
@@ -1566,6 +1569,7 @@ bool PZPartIFS::Allocate(int numPolygons, int numConnects, bool withElementMap, 
 void PZPartIFS::Clear()
 {
     m_ifs->Clear();
+    ++m_editCount;
     DeleteTypes();
 }
 
@@ -1575,6 +1579,7 @@ bool PZPartIFS::AddPolygons(const PZPolygon* records, int n)
 {
     if (!m_ifs->AddPolygons(records, n))
         return false;
+    ++m_editCount;
     DropEdgeTypes();
     return true;
 }
@@ -1583,6 +1588,7 @@ bool PZPartIFS::SetPolygonRecord(int i, const PZPolygon& record)
 {
     if (!m_ifs->SetPolygonRecord(i, record))
         return false;
+    ++m_editCount;
     DropEdgeTypes();
     return true;
 }
@@ -1594,6 +1600,7 @@ bool PZPartIFS::RemovePolygon(int i)
     if (m_edgeTypes)
         m_edgeTypes->Remove(m_ifs->GetPolygonOffset(i), m_ifs->GetNodeCount(i));
     ForgetTypesInputs();
+    ++m_editCount;
     return m_ifs->RemovePolygon(i);
 }
 
@@ -1612,6 +1619,7 @@ bool PZPartIFS::AppendPartIFS(const PZPartIFS& other, int nodeOffset)
         return true;
     if (!m_ifs->AppendIFS(theirs, nodeOffset))
         return false;
+    ++m_editCount;
     m_typesOutOfDate = true;
     IncrementSerialNumber();
     return true;
