@@ -533,7 +533,12 @@ void BM_FringeVisibility(benchmark::State& state)
 }
 }   // namespace
 
-BENCHMARK(BM_FringeVisibility)->ArgName("changing")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FringeVisibility)
+    ->ArgName("changing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // --- numeric values, labels and vectors ---
 // BM_NodeValueLabels/view: per-node numeric values over every node of the 100^3 hexahedron

@@ -1657,18 +1657,23 @@ uint64_t PZPartIFS::TypesInputsFingerprint(const PZDisplayNodes* displayNodes, f
                                            const PZubyte* flags, PZubyte flagMask) const
 {
     const auto arrayBytes = [](uint64_t seed, const auto* array) {
-        return array ? PZFingerprintBytes(array->GetData(), sizeof(*array->GetData()) * size_t(array->GetCount()), seed)
-                     : PZFingerprintBytes(nullptr, 0, ~seed);
+        if (!array)
+            return PZFingerprintBytes(nullptr, 0, ~seed);
+        return PZFingerprintBytes(array->GetData(), sizeof(*array->GetData()) * size_t(array->GetCount()), seed);
     };
     const PZNormals* normals = displayNodes ? displayNodes->GetPolygonNormals() : nullptr;
     const int n = m_ifs->GetNumPolygons();
-    const struct
-    {
-        int polygons, connects, uniform, nodes, normalCount;
-        float angle;
-        bool withNormals, withFlags;
-    } header{n, m_ifs->GetNumConnects(), m_ifs->GetUniformNodeCount(), displayNodes ? displayNodes->GetNumNodes() : -1,
-             normals ? normals->GetNumNormals() : -1, featureAngle, normals != nullptr, flags != nullptr};
+    // Plain ints, so no padding byte enters the fingerprint.
+    int32_t angleBits = 0;
+    std::memcpy(&angleBits, &featureAngle, sizeof(angleBits));
+    const int32_t header[8] = {n,
+                               m_ifs->GetNumConnects(),
+                               m_ifs->GetUniformNodeCount(),
+                               displayNodes ? displayNodes->GetNumNodes() : -1,
+                               normals ? normals->GetNumNormals() : -1,
+                               angleBits,
+                               normals != nullptr,
+                               flags != nullptr};
     uint64_t h = PZFingerprintBytes(&header, sizeof(header), 0);
     h = arrayBytes(h, &m_ifs->GetConnects());
     h = arrayBytes(h, m_ifs->GetPolygonOffsets());

@@ -401,9 +401,9 @@ bool PZPartScalarResult::BuildElementNodePositions(const PZPartIFS& partIFS, con
         // A polygon that is an element face usually lists the face's local nodes in order: try
         // that position before searching.
         const int face = partIFS.GetPolygonElementFace(i);
-        const PZubyte* hint = face < info.numSurfaces && info.surfaces && info.surfaces[face].numNodes == ifs.GetNodeCount(i)
-                                  ? info.surfaces[face].nodes
-                                  : nullptr;
+        const bool faceInOrder =
+            face < info.numSurfaces && info.surfaces && info.surfaces[face].numNodes == ifs.GetNodeCount(i);
+        const PZubyte* hint = faceInOrder ? info.surfaces[face].nodes : nullptr;
         for (int k = 0; k < count; ++k)
         {
             const int e = hint && nodes[hint[k]] == polygon[k] ? hint[k] : FindNode(nodes, numNodes, polygon[k]);
@@ -421,7 +421,9 @@ bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& lege
     if (!m_dataResult || !partIFS.GetPolygonElementMap())
         return FailFree(false);
     const ElementNodeSource source = SourceOf(partIFS, elements);
-    if (!(m_elementNodePositions && source == m_elementNodeSource) || partIFS.GetNumConnects() != m_numElementNodePositions)
+    const bool kept = m_elementNodePositions && source == m_elementNodeSource &&
+                      partIFS.GetNumConnects() == m_numElementNodePositions;
+    if (!kept)
     {
         if (!BuildElementNodePositions(partIFS, elements))
         {
