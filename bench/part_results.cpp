@@ -5,6 +5,9 @@
 // legend's linear formula in the same iteration.
 // BM_ElementNodeColors: an element-node scalar (8 values per hexahedron) on the block's 60,000-quad
 // outer surface (mapping 3), beside the same plain loop over the 240,000 values those entries show.
+// The holder finds where each entry's value lies once (the update before the timing) and keeps
+// it for the same geometry, as for every later state or legend; first_update_ms is the update
+// of a fresh holder, which still searches.
 // BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
 // BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
@@ -215,6 +218,13 @@ void BM_ElementNodeColors(benchmark::State& state)
             state.SkipWithError("indices differ from the plain loop");
             break;
         }
+    {
+        PZPartScalarResult fresh;
+        fresh.SetDataResult(data);
+        const auto t0 = Clock::now();
+        fresh.UpdateFringeColors(block.legend, &block.surface, &elements, block.grid.nodes->GetNumNodes());
+        state.counters["first_update_ms"] = 1000.0 * Seconds(t0, Clock::now());
+    }
     result->Release();
     state.SetItemsProcessed(int64_t(state.iterations()) * numConnects);
 }
