@@ -1,0 +1,488 @@
+// The PZFx data interface on archives built with the container: opening (names, database choice,
+// passwords), metadata checks, geometry and results.
+#include "../pzfx/pzfx_database_support.h"
+#include "interface_test_support.h"
+
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "interfaces/PZODataInterfacePZFx.h"
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// A counted data-model object held by the test.
+template <class T>
+Held<T> Make()
+{
+    auto* made = new T;
+    made->AddRef();
+    return Held<T>{made};
+}
+
+using Builder = std::function<bool(PZFxDatabase&)>;
+
+// The usual model: node block 1 of 100 nodes (node i at x = i; IDs 1000 + i with ids), element
+// block 1 of five beams over nodes 10..19, one geometry record for state 1 and 2, state infos,
+// a scalar result 1 (value i at node i) with entries for state 1 only, a vector result 2.
+bool BuildModel(PZFxDatabase& database, bool ids, const char* firstStateName = "Step 1")
+{
+    PZFxNodeBlock nodes(&database, 1);
+    if (!nodes.Allocate(100, ids))
+        return false;
+    for (int i = 0; i < 100; ++i)
+        if (!nodes.AddNode(float(i), 0, 0, ids ? 1000 + i : -1))
+            return false;
+    PZFxElementBlock elements(&database, 1);
+    elements.SetNodeBlockID(1);
+    elements.SetMapToNodeIDs(ids);
+    auto* beams = new PZFxElementGroup;
+    beams->elementType = PZFindElementTypeByName(PZString("Beam"));
+    beams->elementCount = 5;
+    for (int n = 10; n < 20; ++n)
+        beams->connects.AddGrow(ids ? 1000 + n : n);
+    PZFxGeometryBlock geometry(&database, 1);
+    auto* state = new PZFxGeometryState;
+    state->stateID = 1;
+    state->geometryID = 1;
+    state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+    state->parts.back()->blockID = 1;
+    PZFxStateInfoBlock info(&database, 1);
+    for (int s = 1; s <= 2; ++s)
+    {
+        auto* definition = new PZFxStateDefinition;
+        definition->ID = s;
+        definition->Name = s == 1 ? PZString(firstStateName) : PZString("Step 2");
+        if (!info.AddState(definition))
+            return false;
+    }
+    if (!nodes.WriteBlock())
+        return ADD_FAILURE() << "nodes", false;
+    if (!elements.AddElementGroup(beams) || !elements.WriteBlock())
+        return ADD_FAILURE() << "elements " << (elements.GetErrorRecord() ? ~elements.GetErrorRecord()->GetText(false, -1) : ""), false;
+    if (!geometry.AddState(state) || !geometry.WriteBlock())
+        return ADD_FAILURE() << "geometry", false;
+    if (!info.WriteBlock())
+        return ADD_FAILURE() << "info", false;
+    PZFxResultValuesBlock scalars(&database, 1), vectors(&database, 2);
+    scalars.SetMapToBlockID(1);
+    vectors.SetMapToBlockID(1);
+    vectors.SetNumDimensions(3);
+    PZFloatArray values;
+    PZVectorArray arrows;
+    PZIntArray valueIDs;
+    // By ID the values come in reverse order and node 1015 is missing.
+    for (int i = 0; i < 100; ++i)
+    {
+        const int node = ids ? 99 - i : i;
+        if (ids && node == 15)
+            continue;
+        values.AddGrow(float(node));
+        arrows.AddGrow(PZVector(3, 4, float(node)));
+        valueIDs.AddGrow(1000 + node);
+    }
+    PZFxResultBlock scalar(&database, 1), vector(&database, 2), speed(&database, 3);
+    speed.SetName(PZString("speed"));
+    speed.SetResultMapping(1);
+    speed.SetResultAndSectionID(3, -1);
+    scalar.SetName(PZString("stress"));
+    scalar.SetResultMapping(1);
+    scalar.SetResultAndSectionID(1, -1);
+    vector.SetName(PZString("velocity"));
+    vector.SetResultType(1);
+    vector.SetResultMapping(1);
+    vector.SetResultAndSectionID(2, -1);
+    for (auto* result : {&scalar, &vector, &speed})
+    {
+        auto* entry = new PZFxResultState;
+        entry->stateID = 1;
+        entry->valueBlockIDs.AddGrow(result == &scalar ? 1 : 2);
+        if (!result->AddState(entry))
+            return false;
+    }
+    if (!scalars.SetResults(values, ids ? &valueIDs : nullptr) || !scalars.WriteBlock())
+        return ADD_FAILURE() << "scalars", false;
+    if (!vectors.SetResults(arrows, ids ? &valueIDs : nullptr) || !vectors.WriteBlock())
+        return ADD_FAILURE() << "vectors", false;
+    if (!scalar.WriteBlock() || !vector.WriteBlock() || !speed.WriteBlock())
+        return ADD_FAILURE() << "results " << (scalar.GetErrorRecord() ? ~scalar.GetErrorRecord()->GetText(false, -1) : ""), false;
+    return true;
+}
+
+class PZFxInterfaceTest : public PZFTest
+{
+protected:
+    // A PZFx file with one database per ID, each built by the builder.
+    std::string WriteArchive(const std::string& name, const std::vector<int>& databaseIDs, const Builder& build,
+                             const char* password = nullptr)
+    {
+        PZFxAccess access;
+        const std::string path = File(name);
+        EXPECT_TRUE(access.Open(PZString(path.c_str()), 2));
+        if (password)
+        {
+            EXPECT_TRUE(access.SetPassword(PZString(password)));
+        }
+        PZFxXmlDocument main(true);
+        const PZDateTime date{2026, 3, 4, 5, 6, 7, 0};
+        EXPECT_TRUE(main.CreateMainDocument(PZString("Yarro"), &date) && access.WriteMainDocument(&main));
+        for (int id : databaseIDs)
+        {
+            PZFxDatabase database(&access);
+            EXPECT_TRUE(database.Create(PZString("Model"), id, PZString("model.pzf")));
+            EXPECT_TRUE(build(database)) << "database " << id;
+            EXPECT_TRUE(database.WriteTOC());
+        }
+        EXPECT_TRUE(access.Close());
+        return path;
+    }
+
+    std::unique_ptr<PZDataPZFxInterface> Open(const std::string& name, const char* password = nullptr)
+    {
+        auto reader = std::make_unique<PZDataPZFxInterface>(&instance);
+        if (password)
+            reader->SetPassword(PZString(password));
+        PZStringArray names;
+        names.AddGrow(PZString(name.c_str()));
+        opened = reader->Open(names, nullptr);
+        return reader;
+    }
+
+    static std::string Text(const PZErrorBase& holder)
+    {
+        return holder.GetErrorRecord() ? ~holder.GetErrorRecord()->GetText(false, -1) : "";
+    }
+    static int Code(const PZErrorBase& holder)
+    {
+        return holder.GetErrorRecord() ? holder.GetErrorRecord()->GetCode() : 0;
+    }
+
+    bool opened = false;
+};
+
+TEST_F(PZFxInterfaceTest, OpensTheDatabaseTheNameAsksFor)
+{
+    const std::string path = WriteArchive("two.pzfx", {2, 3}, [](PZFxDatabase& d) { return BuildModel(d, false); });
+    struct Case
+    {
+        std::string name;
+        bool ok;
+        int databaseID;   // active database, or the error code
+    };
+    const Case cases[] = {
+        {path, true, 2},
+        {path + "|3", true, 3},
+        {" " + path + " |2", true, 2},
+        {path + "|abc", false, 1251},   // database ID 0
+        {path + "|9", false, 1251},
+        {File("missing.pzfx"), false, 1109},
+    };
+    for (const Case& c : cases)
+    {
+        auto reader = Open(c.name);
+        EXPECT_EQ(opened, c.ok) << c.name << ": " << Text(*reader);
+        if (c.ok)
+        {
+            EXPECT_EQ(reader->GetActiveDatabase()->GetID(), c.databaseID) << c.name;
+            EXPECT_TRUE(reader->IsOpen());
+        }
+        else
+        {
+            EXPECT_EQ(Code(*reader), c.databaseID) << c.name << ": " << Text(*reader);
+        }
+    }
+    auto reader = std::make_unique<PZDataPZFxInterface>(&instance);
+    PZStringArray two;
+    two.AddGrow(PZString(path.c_str()));
+    two.AddGrow(PZString(path.c_str()));
+    EXPECT_FALSE(reader->Open(two, nullptr));
+    EXPECT_EQ(Message(*reader), "Only one file supported, 2 supplied");
+
+    // A zip without the main document is not a PZFx file.
+    PZZipArchive plain;
+    ASSERT_TRUE(plain.Open(PZString(File("plain.zip").c_str()), 2));
+    ASSERT_TRUE(plain.WriteDataString(PZString("readme.txt"), PZString("hello")));
+    ASSERT_TRUE(plain.Close());
+    auto notPZFx = Open(File("plain.zip"));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Code(*notPZFx), 1109);
+
+    // Switching to the active database parses nothing; another one is parsed and clears the lists.
+    auto switching = Open(path);
+    ASSERT_TRUE(opened);
+    PZFxDatabase* before = switching->GetActiveDatabase();
+    bool changed = true;
+    EXPECT_TRUE(switching->SetActiveDatabase(2, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(switching->GetActiveDatabase(), before);
+    EXPECT_TRUE(switching->SetActiveDatabase(3, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(switching->GetActiveDatabase()->GetID(), 3);
+    EXPECT_FALSE(switching->SetActiveDatabase(7, &changed));
+    EXPECT_EQ(Message(*switching), "(DB ID 7)");
+    EXPECT_TRUE(switching->Close());
+    EXPECT_FALSE(switching->IsOpen());
+    EXPECT_TRUE(switching->Reopen());
+}
+
+TEST_F(PZFxInterfaceTest, PasswordsAreCheckedAndNeverShown)
+{
+    const char* secret = "Sesame-4711";
+    const std::string path =
+        WriteArchive("locked.pzfx", {1}, [](PZFxDatabase& d) { return BuildModel(d, false); }, secret);
+    for (const char* password : {static_cast<const char*>(nullptr), "wrong-password"})
+    {
+        auto reader = Open(path, password);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(Code(*reader), 1001) << Text(*reader);
+        const std::string all = ~reader->GetErrorRecord()->GetText(true, -1);
+        EXPECT_EQ(all.find(secret), std::string::npos) << all;
+        if (password)
+        {
+            EXPECT_EQ(all.find(password), std::string::npos) << all;
+        }
+    }
+    auto reader = Open(path, secret);
+    ASSERT_TRUE(opened) << Text(*reader);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+    EXPECT_NE(std::string(~meta.m_sFileType).find(" Encrypted : Yes"), std::string::npos) << ~meta.m_sFileType;
+}
+
+TEST_F(PZFxInterfaceTest, MetadataOfAModel)
+{
+    const std::string path = WriteArchive("model.pzfx", {1}, [](PZFxDatabase& d) { return BuildModel(d, false, "TIME 0.5"); });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened) << Text(*reader);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+    ASSERT_EQ(meta.m_apStateInfo.GetCount(), 2);
+    EXPECT_EQ(meta.m_apStateInfo[1]->m_aiGeometryIDs[0], 1);   // one record serves every state
+    EXPECT_EQ(meta.m_analysisType, 1);
+    EXPECT_EQ(std::string(~meta.m_sStateRefName), "Time");
+    ASSERT_EQ(meta.m_apFEMGeometryInfo.GetCount(), 1);
+    EXPECT_EQ(std::string(~meta.m_apFEMGeometryInfo[0]->m_apPartInfo[0]->m_sName), "Part 1");
+    EXPECT_EQ(meta.m_apScalarInfo.GetCount(), 2);
+    EXPECT_EQ(meta.m_apVectorInfo.GetCount(), 1);
+    EXPECT_EQ(std::string(~meta.m_sFileType), "Compressed : Yes Signed : No Encrypted : No Binary : Yes");
+    EXPECT_EQ(reader->GetStateIDs(), PZMakeIntArray(1));
+}
+
+TEST_F(PZFxInterfaceTest, DamagedDatabasesFailWithTheFirstCheck)
+{
+    // Each adds to the usual model what breaks it.
+    struct Case
+    {
+        const char* what;
+        Builder damage;
+        int code;
+        std::string message;
+    };
+    const auto geometryStates = [](PZFxDatabase& d, std::vector<std::pair<int, int>> states) {
+        PZFxGeometryBlock geometry(&d, 1);
+        for (auto [stateID, geometryID] : states)
+        {
+            auto* state = new PZFxGeometryState;
+            state->stateID = stateID;
+            state->geometryID = geometryID;
+            state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+            state->parts.back()->blockID = 1;
+            if (!geometry.AddState(state))
+                return false;
+        }
+        return geometry.WriteBlock();
+    };
+    const auto result = [](PZFxDatabase& d, int blockID, int type, int mapping, int resultID, int sectionID) {
+        PZFxResultBlock block(&d, blockID);
+        block.SetName(PZString("r"));
+        block.SetResultType(type);
+        block.SetResultMapping(mapping);
+        block.SetResultAndSectionID(resultID, sectionID);
+        return block.WriteBlock();
+    };
+    const Case cases[] = {
+        {"duplicate state IDs", [&](PZFxDatabase& d) { return geometryStates(d, {{1, 1}, {1, 2}}); }, 1400,
+         "State at Idx 1 has state ID 1, which is already in use by state at Idx 0 (DB ID 1)"},
+        {"duplicate geometry IDs", [&](PZFxDatabase& d) { return geometryStates(d, {{1, 5}, {2, 5}, {3, 6}}); }, 1400,
+         "State at Idx 1 has geometry ID 5, which is already in use by state at Idx 0 (DB ID 1)"},
+        {"3 states against 2 records",
+         [&](PZFxDatabase& d) {
+             PZFxStateInfoBlock info(&d, 1);
+             for (int s = 1; s <= 3; ++s)
+             {
+                 auto* definition = new PZFxStateDefinition;
+                 definition->ID = s;
+                 info.AddState(definition);
+             }
+             return info.WriteBlock() && geometryStates(d, {{1, 1}, {2, 2}});
+         },
+         1257,
+         "State info block defines 3 states, and the geometry block 2 states.\nIf the geometry changes per state, it "
+         "has to be defined for every state. (DB ID 1)"},
+        {"displacement of mapping 3", [&](PZFxDatabase& d) { return result(d, 3, 2, 3, 5, -1); }, 1007,
+         "Displacement result (result block ID 3) is not a nodal result. (DB ID 1)"},
+        {"result ID twice", [&](PZFxDatabase& d) { return result(d, 3, 0, 1, 1, -1); }, 1007,
+         "Result (block ID 3) uses the result ID 1 which has already been used. (DB ID 1)"},
+        {"result type 4", [&](PZFxDatabase& d) { return result(d, 3, 4, 1, 7, -1); }, 1007,
+         "Illegal result type 4 found in result block (block ID 3) (DB ID 1)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = WriteArchive("damaged.pzfx", {1}, [&](PZFxDatabase& d) {
+            return BuildModel(d, false) && c.damage(d);
+        });
+        auto reader = Open(path);
+        ASSERT_TRUE(opened) << c.what << ": " << Text(*reader);
+        PZDatabaseMetaData meta;
+        EXPECT_FALSE(reader->GetMetaData(meta, nullptr)) << c.what;
+        EXPECT_EQ(Code(*reader), c.code) << c.what;
+        EXPECT_EQ(Message(*reader), c.message) << c.what;
+    }
+}
+
+TEST_F(PZFxInterfaceTest, SectionsMakeOneResultWithSectionInfos)
+{
+    const std::string path = WriteArchive("sections.pzfx", {1}, [](PZFxDatabase& d) {
+        if (!BuildModel(d, false))
+            return false;
+        for (int s = 0; s < 3; ++s)
+        {
+            PZFxResultBlock block(&d, 10 + s);
+            block.SetName(PZString("layered"));
+            block.SetResultMapping(1);
+            block.SetResultAndSectionID(9, s);
+            if (!block.WriteBlock())
+                return false;
+        }
+        return true;
+    });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened) << Text(*reader);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+    ASSERT_EQ(meta.m_apScalarInfo.GetCount(), 3);
+    EXPECT_EQ(meta.m_apScalarInfo[2]->m_aiSectionIDs, PZMakeIntArray(0, 1, 2));
+    ASSERT_EQ(meta.m_apResultSectionInfo.GetCount(), 3);
+    EXPECT_EQ(std::string(~meta.m_apResultSectionInfo[2]->m_sName), "Section 2");
+    EXPECT_EQ(meta.m_analysisType, 4);
+}
+
+TEST_F(PZFxInterfaceTest, GeometryAndResultsOfUsedNodes)
+{
+    for (bool ids : {false, true})
+    {
+        SCOPED_TRACE(ids ? "by ID" : "by index");
+        const std::string path = WriteArchive("nodes.pzfx", {1}, [&](PZFxDatabase& d) { return BuildModel(d, ids); });
+        auto reader = Open(path);
+        ASSERT_TRUE(opened) << Text(*reader);
+        PZDatabaseMetaData meta;
+        ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+        PZFEMGeometrySpec spec;
+        spec.m_stateID = 2;
+        spec.m_geometryID = 1;
+        auto geometry = Make<PZDataFEMGeometry>();
+        ASSERT_TRUE(reader->GetGeometry(spec, *geometry, nullptr)) << Text(*reader);
+        ASSERT_EQ(geometry->GetNumParts(), 1);
+        const PZDataFEMPart& part = *geometry->GetPart(0);
+        ASSERT_EQ(part.GetNumNodes(), 10);
+        EXPECT_EQ((*part.GetNodes()->GetSourceIndices())[0], 10);
+        EXPECT_EQ(part.GetNodes()->GetCoordinates()[9].x, 19.0f);
+        EXPECT_EQ(part.GetElements()->GetNumElements(), 5);
+
+        PZFEMResultSpec result;
+        result.m_stateID = 1;
+        result.m_resultID = 1;
+        result.SetGeometry(geometry.object);
+        auto scalars = Make<PZDataScalarResult>();
+        ASSERT_TRUE(reader->GetScalar(result, *scalars, nullptr)) << Text(*reader);
+        const PZFloatArray& values = *scalars->GetPartResult(0)->GetValues();
+        for (int j = 0; j < 10; ++j)
+        {
+            EXPECT_EQ(values[j], ids && j == 5 ? FLT_MAX : float(10 + j)) << j;
+        }
+        result.m_resultID = 2;
+        auto vectors = Make<PZDataVectorResult>();
+        ASSERT_TRUE(reader->GetVector(result, *vectors, nullptr)) << Text(*reader);
+        EXPECT_EQ((*vectors->GetPartResult(0)->GetVectors())[3].z, 13.0f);
+        // The same vectors read as a scalar give their lengths.
+        result.m_resultID = 3;
+        auto lengths = Make<PZDataScalarResult>();
+        ASSERT_TRUE(reader->GetScalar(result, *lengths, nullptr)) << Text(*reader);
+        EXPECT_FLOAT_EQ((*lengths->GetPartResult(0)->GetValues())[3], std::sqrt(25.0f + 13.0f * 13.0f));
+
+        // No entry for state 2: an empty scalar, a failing vector.
+        result.m_stateID = 2;
+        result.m_resultID = 1;
+        auto none = Make<PZDataScalarResult>();
+        EXPECT_TRUE(reader->GetScalar(result, *none, nullptr));
+        EXPECT_EQ(none->GetPartResult(0), nullptr);
+        result.m_resultID = 2;
+        auto failing = Make<PZDataVectorResult>();
+        EXPECT_FALSE(reader->GetVector(result, *failing, nullptr));
+        EXPECT_EQ(Code(*reader), 1252);
+    }
+}
+
+TEST_F(PZFxInterfaceTest, BrokenReferencesBetweenBlocks)
+{
+    struct Case
+    {
+        const char* what;
+        Builder damage;
+        int code;
+        std::string message;
+    };
+    const auto part = [](PZFxDatabase& d, int kind, int blockID) {
+        PZFxGeometryBlock geometry(&d, 1);
+        auto* state = new PZFxGeometryState;
+        state->stateID = 1;
+        state->geometryID = 1;
+        state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+        state->parts.back()->blockID = blockID;
+        state->parts.back()->blockType = kind;
+        return geometry.AddState(state) && geometry.WriteBlock();
+    };
+    const Case cases[] = {
+        // The container refuses other kinds as it reads the geometry block.
+        {"part kind 3", [&](PZFxDatabase& d) { return part(d, 3, 1); }, 1251, "(DB ID 1)"},
+        {"missing element block", [&](PZFxDatabase& d) { return part(d, PZFX_BLOCK_ELEMENTS, 4); }, 1210,
+         "The geometry part (Idx 0, ID -1) refers to an element block with ID 4 which does not exist. (DB ID 1)"},
+        {"absent node ID",
+         [&](PZFxDatabase& d) {
+             PZFxElementBlock elements(&d, 2);
+             elements.SetNodeBlockID(1);
+             elements.SetMapToNodeIDs(true);
+             auto* beams = new PZFxElementGroup;
+             beams->elementType = PZFindElementTypeByName(PZString("Beam"));
+             beams->elementCount = 1;
+             beams->connects = PZMakeIntArray(1010, 777);
+             if (!elements.AddElementGroup(beams) || !elements.WriteBlock())
+                 return false;
+             return part(d, PZFX_BLOCK_ELEMENTS, 2);
+         },
+         1200, "Node block (block ID 1) referenced by element block (block ID 2) does not contain node ID 777. (DB ID 1)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = WriteArchive("broken.pzfx", {1}, [&](PZFxDatabase& d) {
+            return BuildModel(d, true) && c.damage(d);
+        });
+        auto reader = Open(path);
+        ASSERT_TRUE(opened) << c.what << ": " << Text(*reader);
+        PZFEMGeometrySpec spec;
+        spec.m_stateID = 1;
+        spec.m_geometryID = 1;
+        auto geometry = Make<PZDataFEMGeometry>();
+        EXPECT_FALSE(reader->GetGeometry(spec, *geometry, nullptr)) << c.what;
+        EXPECT_EQ(Code(*reader), c.code) << c.what << ": " << Text(*reader);
+        EXPECT_EQ(Message(*reader), c.message) << c.what;
+    }
+}
+
+}   // namespace
