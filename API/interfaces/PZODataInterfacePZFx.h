@@ -18,7 +18,11 @@
 #include "data/PZODataMetaData.h"
 
 class PZDataFEMPart;
+class PZDataFEMElements;
+class PZFx2DPlotDataBlock;
 class PZFxAccess;
+class PZFxPositionResultValuesBlock;
+struct PZFxViewportConfiguration;
 class PZFxElementBlock;
 class PZFxIndexedFaceSetBlock;
 class PZFxNodeBlock;
@@ -94,6 +98,33 @@ public:
                            PZDataVectorResult& result);
     bool ApplyDisplacementValues(const PZDataFEMPart& part, int p, PZFxResultValuesBlock& block, int mapping,
                                  PZDataDisplacements& result);
+    bool GetElementResult(const PZFEMResultSpec& spec, PZDataElementResult& result, PZProgress* progress) override;
+    bool ApplyElementResultBlock(const PZDataFEMGeometry& geometry, PZFxPositionResultValuesBlock& block,
+                                 PZDataElementResult& result);
+    // Beam cross-sections, directions and eccentricities of an element block's groups.
+    bool CreateFEMElementExpansions(PZDataFEMElements& elements, PZFxElementBlock& block);
+
+    // ---- 2D plots ----
+    int GetNum2DPlots() override;
+    PZString Get2DPlotName(int plot) override;
+    // The plot index of the plot block with that block ID; -1 when none.
+    int Get2DPlotID(int plotID) override;
+    int GetNum2DPlotXVariables(int plot) override;
+    int GetNum2DPlotYVariables(int plot) override;
+    PZStringArray Get2DPlotXVariableNames(int plot) override;
+    PZStringArray Get2DPlotYVariableNames(int plot) override;
+    bool GetPlotValues(int plot, int xVariable, int yVariable, PZFloatArray& x, PZFloatArray& y) override;
+    PZFx2DPlotDataBlock* Get2DPlotDataBlock(int plot);
+
+    // ---- file handle and file-level queries ----
+    bool OpenFile() override;
+    bool CloseFile() override;
+    static bool IsFileEncrypted(const PZString& fileName);
+    PZString GetFileName() const;
+    bool GetViewportConfiguration(PZFxViewportConfiguration* configuration);
+    bool GetCustomConfigurationItemNames(PZStringArray* names);
+    PZString GetCustomConfigurationItem(const PZString& name);
+
     // The precomputed item block of that type and item ID for the caller's case ID; null when none
     // (with an error only when a block cannot be read).
     PZFxPrecomputedItemBlock* GetPrecomputedItemBlock(int itemType, int itemID, int caseID);

@@ -7,8 +7,10 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
+#include "data/PZOElementExpansion.h"
 #include "data/PZOIFSGeometry.h"
 #include "interfaces/PZONodeCompaction.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
@@ -16,6 +18,8 @@
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <unordered_set>
 
@@ -195,6 +199,14 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
         return SetError(PZ_LOCATION, 1200, "Element block (block ID %d): element %d does not fit: %s (DB ID %d)", blockID,
                         badElement + 1, ~reason, db),
                nullptr;
+    if (!CreateFEMElementExpansions(*elements, block))
+    {
+        if (block.HasError())
+            SetErrorFrom(PZ_LOCATION, &block, 1200,
+                         "Error creating element expansions from PZFx file. Element Block: %d, Node Block: %d", blockID,
+                         nodeBlockID);
+        return nullptr;
+    }
     for (int k = 0; k < block.GetNumPropertyArrays() && k < 3; ++k)
     {
         const PZIntArray* values = block.GetPropertyArray(k);
@@ -290,4 +302,82 @@ PZFxPrecomputedItemBlock* PZDataPZFxInterface::GetPrecomputedItemBlock(int itemT
             return block;
     }
     return nullptr;
+}
+
+bool PZDataPZFxInterface::CreateFEMElementExpansions(PZDataFEMElements& elements, PZFxElementBlock& block)
+{
+    const int sectionsID = block.GetCrossSectionsID();
+    if (sectionsID <= 0)
+        return true;
+    const int db = DatabaseID();
+    const int blockID = block.GetID();
+    const int perElement = std::max(0, block.GetNumEccPerElement());
+    auto* manager = new (std::nothrow) PZElementExpansionManager(perElement);
+    if (!manager || !manager->SetNumItems(elements.GetNumElements(), true))
+    {
+        delete manager;
+        return SetError(PZ_LOCATION, 1002, PZString(""));
+    }
+    std::unique_ptr<PZElementExpansionManager> held(manager);
+    auto* sections = static_cast<PZFxCrossSectionsBlock*>(m_database->GetBlockByID(PZFX_BLOCK_CROSS_SECTIONS, sectionsID));
+    if (!sections)
+        return SetError(PZ_LOCATION, 1001, "Could not find cross section %d. (DB ID %d)", sectionsID, db);
+    // A block that does not load would leave every expansion index pointing at nothing.
+    if (!sections->ReadBlock())
+        return SetErrorFrom(PZ_LOCATION, sections, 1001, "Cross-section block (block ID %d) of element block (block ID %d) "
+                            "does not load. (DB ID %d)", sectionsID, blockID, db);
+    const int added = sections->GetNumCrossSections();
+    for (int s = 0; s < added; ++s)
+    {
+        const PZFxCrossSection& record = *sections->GetCrossSection(s);
+        PZBeamCrossSection* section = nullptr;
+        if (record.type >= 0 && record.type < PZ_NUM_BEAM_SECTION_TYPES)
+        {
+            section = PZBeamCrossSection::Create(record.type, record.values);
+            if (!section)
+                return SetError(PZ_LOCATION, 1001,
+                                "Cross section %d of cross-section block (block ID %d) holds %d values; its shape needs "
+                                "%d. (DB ID %d)",
+                                s, sectionsID, record.values.GetCount(),
+                                2 + PZBeamCrossSection::GetNumParametersOf(record.type), db);
+        }
+        if (manager->AddExpansion(section) < 0)
+        {
+            delete section;
+            return SetError(PZ_LOCATION, 1002, PZString(""));
+        }
+    }
+    const int items = manager->GetNumItems();
+    int offset = 0;
+    for (int g = 0; g < block.GetNumElementGroups(); offset += block.GetElementGroup(g)->elementCount, ++g)
+    {
+        const PZFxElementGroup& group = *block.GetElementGroup(g);
+        const int count = group.elementCount;
+        if (group.crossSectionMapping.GetCount() == 0)
+            continue;
+        if (perElement > 0 && int64_t(group.eccentricities.GetCount()) != int64_t(perElement) * count)
+            return SetError(PZ_LOCATION, 1001,
+                            "Illegal number of eccentricities in Element Block (ID:%d, Group Idx: %d). Found: %d, "
+                            "expected: %d",
+                            blockID, g + 1, group.eccentricities.GetCount(), perElement * count);
+        if (group.directions.GetCount() < count || group.crossSectionMapping.GetCount() < count || offset + count > items)
+            return SetError(PZ_LOCATION, 1001,
+                            "Element block (block ID %d), group %d: %d directions and %d expansion indices for %d "
+                            "elements. (DB ID %d)",
+                            blockID, g + 1, group.directions.GetCount(), group.crossSectionMapping.GetCount(), count, db);
+        for (int i = 0; i < count; ++i)
+        {
+            const int index = group.crossSectionMapping[i];
+            if (index < -1 || index >= added)
+                return SetError(PZ_LOCATION, 1001,
+                                "Element block (block ID %d), group %d: element %d uses expansion %d of %d. (DB ID %d)",
+                                blockID, g + 1, i, index, added, db);
+            manager->SetExpansionIndex(offset + i, index);
+            manager->SetDirection(offset + i, group.directions[i]);
+            for (int j = 0; j < perElement; ++j)
+                manager->SetEccentricity(offset + i, j, group.eccentricities[i * perElement + j]);
+        }
+    }
+    elements.SetElementExpansionManager(held.release());
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "interfaces/PZODataInterfacePZFx.h"
 
 #include "core/PZOProgress.h"
+#include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
@@ -12,6 +13,7 @@
 #include "data/PZOIFSGeometry.h"
 #include "interfaces/PZODataInterfacePZF.h"
 #include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
 
@@ -301,5 +303,125 @@ bool PZDataPZFxInterface::ApplyDisplacementValues(const PZDataFEMPart& part, int
         if (const int s = from(j); s >= 0)
             positions[j] = positions[j] + (*vectors)[s];
     target->SetDisplacedNodes(moved);
+    return true;
+}
+
+// ---- element (position) results ----
+
+bool PZDataPZFxInterface::GetElementResult(const PZFEMResultSpec& spec, PZDataElementResult& result,
+                                           PZProgress* progress)
+{
+    ClearError();
+    if (!m_database)
+        return SetError(PZ_LOCATION, 1808, PZString(""));
+    const int db = DatabaseID();
+    const int resultID = spec.m_resultID, sectionID = spec.m_sectionID;
+    auto* block = static_cast<PZFxResultBlock*>(m_database->FindResultBlock(5, resultID, sectionID));
+    if (!block)
+        return SetError(PZ_LOCATION, 1210, "Cannot find block for result (ID %d, section ID %d) (DB ID %d)", resultID,
+                        sectionID, db);
+    if (!block->ReadBlock())
+        return SetErrorFrom(PZ_LOCATION, block, "(DB ID %d)", db);
+    PZDataFEMGeometry* geometry = spec.GetGeometry();
+    if (!result.SetNumParts(geometry ? geometry->GetNumParts() : 0))
+        return SetError(PZ_LOCATION, 1002, PZString(""));
+    PZProgress::ReportMessage(progress, PZString("Getting Element Result..."));
+    const PZFxResultState* state = block->GetStateByID(spec.m_stateID);
+    if (!state)
+        return SetError(PZ_LOCATION, 1252,
+                        "Cannot find result definition for state ID %d (result ID %d, section ID %d) (DB ID %d)",
+                        spec.m_stateID, resultID, sectionID, db);
+    const int n = state->valueBlockIDs.GetCount();
+    for (int k = 0; k < n; ++k)
+    {
+        PZProgress::ReportProgress(progress, 100 * k / n);
+        const int id = state->valueBlockIDs[k];
+        auto* values = static_cast<PZFxPositionResultValuesBlock*>(
+            m_database->GetBlockByID(PZFX_BLOCK_POSITION_RESULT_VALUES, id));
+        if (!values)
+            return SetError(PZ_LOCATION, 1200,
+                            "Could not find result values block (block ID %d) referenced by result block (block ID %d) "
+                            "(result ID %d, section ID %d) (DB ID %d)",
+                            id, block->GetID(), resultID, sectionID, db);
+        if (!values->ReadBlock())
+            return SetErrorFrom(PZ_LOCATION, values, "(result ID %d, section ID %d) (DB ID %d)", resultID, sectionID, db);
+        const bool applied = !geometry || ApplyElementResultBlock(*geometry, *values, result);
+        values->FreeBlock();
+        if (!applied)
+            return PushError(PZ_LOCATION, 1200,
+                             "Error applying element results from PZFx file. (result ID %d, section ID %d) (DB ID %d)",
+                             resultID, sectionID, db);
+    }
+    PZProgress::ReportProgress(progress, 100);
+    return true;
+}
+
+bool PZDataPZFxInterface::ApplyElementResultBlock(const PZDataFEMGeometry& geometry,
+                                                  PZFxPositionResultValuesBlock& block, PZDataElementResult& result)
+{
+    const bool scalar = block.GetDimension() == 1;
+    const PZIntArray& indices = block.GetElementIndices();
+    const int entries = block.GetPositions().GetCount();
+    const PZFPartIndex index(geometry);
+    for (int p : index.Find(0, block.GetMapToBlockID()))
+    {
+        const PZDataFEMPart& part = *geometry.GetPart(p);
+        PZDataPartElementResult* target = result.GetPart(p);
+        if (!target)
+        {
+            target = new (std::nothrow) PZDataPartElementResult;
+            if (!target)
+                return SetError(PZ_LOCATION, 1002, PZString(""));
+            result.SetPart(p, target);
+            const PZColorByte color = block.GetVectorColor();
+            const PZubyte rgb[3] = {color.red, color.green, color.blue};
+            target->SetColor(rgb);
+            target->m_factor = block.GetScalingFactor();
+        }
+        const int elements = part.GetNumElements();
+        if (!(scalar ? target->SetNum1DResults(elements) : target->SetNum3DResults(elements)))
+        {
+            SetError(PZ_LOCATION, 1002, PZString(""));
+            continue;
+        }
+        for (int n = 0; n < entries; ++n)
+        {
+            // The element index comes from the file: one outside the part's elements would write
+            // outside its arrays.
+            const int e = n < indices.GetCount() ? indices[n] : -1;
+            if (e < 0 || e >= elements)
+                return SetError(PZ_LOCATION, 1007,
+                                "Position result values block (block ID %d): entry %d names element %d of %d (DB ID %d)",
+                                block.GetID(), n, e, elements, DatabaseID());
+            bool added;
+            if (scalar)
+            {
+                PZDataElementResult1D* list = target->Get1DResult(e);
+                if (!list)
+                {
+                    list = new (std::nothrow) PZDataElementResult1D;
+                    if (!list || !target->Set1DResult(e, list))
+                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
+                }
+                added = n < block.GetScalarValues().GetCount() &&
+                        list->AddValue(block.GetPositions()[n], block.GetScalarValues()[n]);
+            }
+            else
+            {
+                PZDataElementResult3D* list = target->Get3DResult(e);
+                if (!list)
+                {
+                    list = new (std::nothrow) PZDataElementResult3D;
+                    if (!list || !target->Set3DResult(e, list))
+                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
+                }
+                const int type = n < block.GetVectorTypes().GetCount() ? block.GetVectorTypes()[n] : 1;
+                added = n < block.GetVectorValues().GetCount() &&
+                        list->AddValue(block.GetPositions()[n], block.GetVectorValues()[n], type);
+            }
+            if (!added)
+                return SetError(PZ_LOCATION, 1002, PZString(""));
+        }
+    }
     return true;
 }

@@ -3,6 +3,8 @@
 #include "../pzfx/pzfx_database_support.h"
 #include "interface_test_support.h"
 
+#include "data/PZODataElementResults.h"
+#include "data/PZOElementExpansion.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
@@ -486,3 +488,236 @@ TEST_F(PZFxInterfaceTest, BrokenReferencesBetweenBlocks)
 }
 
 }   // namespace
+
+namespace
+{
+
+// Element block 2 over node block 1: a group of 2 beams without expansion mapping, then a group of
+// 10 beams with mapping, directions and the given number of eccentricities (2 per element asked),
+// cross sections of block 1 (a bar, then an unknown type); geometry part 1 is this block.
+bool BuildBeams(PZFxDatabase& d, int eccentricities, int mappedIndex = 0)
+{
+    PZFxCrossSectionsBlock sections(&d, 1);
+    for (int type : {6, 12})
+    {
+        auto* section = new PZFxCrossSection;
+        section->type = type;
+        for (int v = 0; v < 10; ++v)
+        {
+            section->names.AddGrow(PZString::FromFormat("P%d", v));
+            section->values.AddGrow(0.1f * float(v + 1));
+        }
+        if (sections.AddCrossSection(section) < 0)
+            return false;
+    }
+    PZFxElementBlock elements(&d, 2);
+    elements.SetNodeBlockID(1);
+    elements.SetCrossSectionsID(1);
+    elements.SetNumEccPerElement(2);
+    const int beam = PZFindElementTypeByName(PZString("Beam"));
+    auto* plain = new PZFxElementGroup;
+    plain->elementType = beam;
+    plain->elementCount = 2;
+    plain->connects = PZMakeIntArray(0, 1, 1, 2);
+    auto* mapped = new PZFxElementGroup;
+    mapped->elementType = beam;
+    mapped->elementCount = 10;
+    for (int e = 0; e < 10; ++e)
+    {
+        mapped->connects.AddGrow(20 + e);
+        mapped->connects.AddGrow(21 + e);
+        mapped->crossSectionMapping.AddGrow(e == 9 ? mappedIndex : e % 2);
+        mapped->directions.AddGrow(PZVector(0, 0, float(e)));
+    }
+    for (int k = 0; k < eccentricities; ++k)
+        mapped->eccentricities.AddGrow(PZVector(float(k), 0, 0));
+    PZFxGeometryBlock geometry(&d, 1);
+    auto* state = new PZFxGeometryState;
+    state->stateID = 1;
+    state->geometryID = 1;
+    state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+    state->parts.back()->blockID = 2;
+    return sections.WriteBlock() && elements.AddElementGroup(plain) && elements.AddElementGroup(mapped) &&
+           elements.WriteBlock() && geometry.AddState(state) && geometry.WriteBlock();
+}
+
+}   // namespace
+
+TEST_F(PZFxInterfaceTest, BeamExpansionsFollowTheirGroups)
+{
+    const auto load = [&](int eccentricities, int mappedIndex, std::string* error) {
+        const std::string path = WriteArchive("beams.pzfx", {1}, [&](PZFxDatabase& d) {
+            return BuildModel(d, false) && BuildBeams(d, eccentricities, mappedIndex);
+        });
+        auto reader = Open(path);
+        EXPECT_TRUE(opened) << Text(*reader);
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        PZFEMGeometrySpec spec;
+        spec.m_stateID = 1;
+        spec.m_geometryID = 1;
+        const bool loaded = reader->GetGeometry(spec, *geometry, nullptr);
+        *error = Text(*reader);
+        if (!loaded)
+            PZRefCountClass::Release(geometry);
+        return loaded ? geometry : nullptr;
+    };
+    std::string error;
+    Held<PZDataFEMGeometry> geometry{load(20, 0, &error)};
+    ASSERT_TRUE(geometry) << error;
+    PZElementExpansionManager* manager = geometry->GetPart(0)->GetElements()->GetElementExpansionManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetExpansionIndices()[0], -1);   // the group without mapping
+    EXPECT_EQ(manager->GetExpansionIndices()[3], 1);    // the mapped group starts at element 2
+    EXPECT_EQ(manager->GetDirection(5)->z, 3.0f);
+    EXPECT_EQ(manager->GetEccentricity(3, 1)->x, 3.0f);
+    EXPECT_EQ(manager->GetExpansion(3), nullptr);       // type 12: a null entry
+    EXPECT_NE(manager->GetExpansion(2), nullptr);
+
+    EXPECT_FALSE(load(19, 0, &error));
+    EXPECT_NE(error.find("Illegal number of eccentricities in Element Block (ID:2, Group Idx: 2). Found: 19, expected: 20"),
+              std::string::npos)
+        << error;
+    EXPECT_FALSE(load(20, 99, &error));
+    EXPECT_NE(error.find("element 9 uses expansion 99 of 2"), std::string::npos) << error;
+}
+
+TEST_F(PZFxInterfaceTest, ElementAndPolygonNodeResults)
+{
+    const std::string path = WriteArchive("positions.pzfx", {1}, [](PZFxDatabase& d) {
+        if (!BuildModel(d, false))
+            return false;
+        // A face set over nodes 0..2 as a second part, polygon-node values 7, 8, 9 on it.
+        PZFxIndexedFaceSetBlock faces(&d, 2);
+        faces.SetNodeBlockID(1);
+        const int triangle[] = {0, 1, 2};
+        PZFxGeometryBlock geometry(&d, 1);
+        auto* state = new PZFxGeometryState;
+        state->stateID = 1;
+        state->geometryID = 1;
+        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET})
+        {
+            state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+            state->parts.back()->blockID = kind == PZFX_BLOCK_ELEMENTS ? 1 : 2;
+            state->parts.back()->blockType = kind;
+        }
+        PZFxResultValuesBlock cornerValues(&d, 5);
+        cornerValues.SetMapToBlockID(2);
+        const float corners[] = {7, 8, 9};
+        PZFxResultBlock corner(&d, 5);
+        corner.SetName(PZString("corner"));
+        corner.SetResultMapping(7);
+        corner.SetResultAndSectionID(5, -1);
+        auto* cornerState = new PZFxResultState;
+        cornerState->stateID = 1;
+        cornerState->valueBlockIDs.AddGrow(5);
+        // Two entries on element 4 and one naming element 5 of 5 (outside) in another block.
+        PZFxPositionResultValuesBlock inside(&d, 1), outside(&d, 2);
+        inside.SetMapToBlockID(1);
+        outside.SetMapToBlockID(1);
+        PZFxResultBlock element(&d, 6);
+        element.SetName(PZString("forces"));
+        element.SetResultType(5);
+        element.SetResultMapping(2);
+        element.SetResultAndSectionID(6, -1);
+        for (int s = 1; s <= 2; ++s)
+        {
+            auto* elementState = new PZFxResultState;
+            elementState->stateID = s;
+            elementState->valueBlockIDs.AddGrow(s);
+            if (!element.AddState(elementState))
+                return false;
+        }
+        return faces.Allocate(1, 3, false) && faces.AddPolygon(triangle, 3) && faces.WriteBlock() &&
+               geometry.AddState(state) && geometry.WriteBlock() && cornerValues.SetResults(corners, 3) &&
+               cornerValues.WriteBlock() && corner.AddState(cornerState) && corner.WriteBlock() &&
+               inside.Allocate(2) && inside.SetPosition(0, PZVector(1, 0, 0), 4) &&
+               inside.SetScalarValue(0, 1.5f, 4) && inside.SetPosition(1, PZVector(2, 0, 0), 4) &&
+               inside.SetScalarValue(1, 2.5f, 4) && inside.WriteBlock() && outside.Allocate(1) &&
+               outside.SetPosition(0, PZVector(0, 0, 0), 5) && outside.SetScalarValue(0, 1, 5) && outside.WriteBlock() &&
+               element.WriteBlock();
+    });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened) << Text(*reader);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+    auto geometry = Make<PZDataFEMGeometry>();
+    PZFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    ASSERT_TRUE(reader->GetGeometry(spec, *geometry, nullptr)) << Text(*reader);
+    ASSERT_EQ(geometry->GetNumParts(), 2);
+
+    PZFEMResultSpec result;
+    result.m_stateID = 1;
+    result.m_resultID = 5;
+    result.SetGeometry(geometry.object);
+    auto corners = Make<PZDataScalarResult>();
+    ASSERT_TRUE(reader->GetScalar(result, *corners, nullptr)) << Text(*reader);
+    EXPECT_EQ(corners->GetPartResult(0), nullptr);
+    ASSERT_NE(corners->GetPartResult(1), nullptr);
+    const PZFloatArray& cornerValues = *corners->GetPartResult(1)->GetValues();
+    ASSERT_EQ(cornerValues.GetCount(), 3);
+    EXPECT_EQ(cornerValues[0], 7.0f);
+    EXPECT_EQ(cornerValues[2], 9.0f);
+    EXPECT_EQ(corners->GetPartResult(1)->GetMapping(), 7);
+
+    result.m_resultID = 6;
+    auto forces = Make<PZDataElementResult>();
+    ASSERT_TRUE(reader->GetElementResult(result, *forces, nullptr)) << Text(*reader);
+    ASSERT_NE(forces->GetPart(0), nullptr);
+    ASSERT_NE(forces->GetPart(0)->Get1DResult(4), nullptr);
+    EXPECT_EQ(forces->GetPart(0)->Get1DResult(4)->GetNumValues(), 2);
+    result.m_stateID = 2;
+    auto outside = Make<PZDataElementResult>();
+    EXPECT_FALSE(reader->GetElementResult(result, *outside, nullptr));
+    EXPECT_NE(Text(*reader).find("entry 0 names element 5 of 5"), std::string::npos) << Text(*reader);
+}
+
+TEST_F(PZFxInterfaceTest, PlotsAndTheFileHandle)
+{
+    const std::string plain = WriteArchive("noplots.pzfx", {1}, [](PZFxDatabase& d) { return BuildModel(d, false); });
+    auto without = Open(plain);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(without->GetNum2DPlots(), 0);
+    EXPECT_EQ(without->GetNum2DPlotXVariables(0), -1);
+    EXPECT_EQ(without->Get2DPlotXVariableNames(0).GetCount(), 0);
+
+    const std::string path = WriteArchive("plots.pzfx", {1}, [](PZFxDatabase& d) {
+        PZFx2DPlotDataBlock plot(&d, 4);
+        plot.SetName(PZString("curve"));
+        for (const char* name : {"t", "f"})
+        {
+            auto* variable = new PZFxPlotVariable;
+            variable->Name = PZString(name);
+            for (float v : {1.0f, 2.0f, name[0] == 't' ? 3.0f : 4.0f})
+                variable->values.AddGrow(v);
+            if (!plot.AddVariable(variable))
+                return false;
+        }
+        return BuildModel(d, false) && plot.WriteBlock();
+    });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(reader->GetNum2DPlots(), 1);
+    EXPECT_EQ(reader->Get2DPlotID(4), 0);
+    EXPECT_EQ(reader->Get2DPlotID(5), -1);
+    EXPECT_EQ(std::string(~reader->Get2DPlotName(0)), "curve");
+    EXPECT_EQ(reader->GetNum2DPlotYVariables(0), 2);
+    EXPECT_EQ(reader->Get2DPlotYVariableNames(0).GetCount(), 2);
+    EXPECT_EQ(reader->Get2DPlotXVariableUnits(0).GetCount(), 0);
+    PZFloatArray x, y;
+    ASSERT_TRUE(reader->GetPlotValues(0, 0, 1, x, y));
+    EXPECT_EQ(y[2], 4.0f);
+    EXPECT_FALSE(reader->GetPlotValues(0, 0, 2, x, y));
+    EXPECT_EQ(Code(*reader), 1105);
+    EXPECT_EQ(reader->GetNum2DPlotXVariables(3), 0);
+    EXPECT_EQ(Message(*reader), "Plot index 3 not valid. (DB ID 1)");
+
+    EXPECT_TRUE(reader->CloseFile());
+    EXPECT_TRUE(reader->GetArchive()->IsClosed());
+    EXPECT_TRUE(reader->OpenFile()) << Text(*reader);
+    EXPECT_EQ(std::string(~reader->GetFileName()), path);
+    EXPECT_FALSE(reader->GetArchive()->IsClosed());
+    EXPECT_FALSE(PZDataPZFxInterface::IsFileEncrypted(PZString(path.c_str())));
+}
