@@ -159,8 +159,11 @@ PZNodes* PZDataPZFxInterface::CompactNodes(const char* kind, int blockID, PZFxNo
     if (!compaction.Number())
         return SetError(PZ_LOCATION, 1002, PZString("")), nullptr;
     compaction.Renumber(data, refs.GetCount());
-    // The block's arrays are copied: other parts may share the node block.
-    PZNodes* nodes = compaction.MakeNodes(*nodeBlock.GetNodes(), nodeBlock.GetIDs(), false);
+    // A part using every node of its block takes the block's arrays; the block is then released
+    // and reads them again for the next part that needs them.
+    PZNodes* nodes = compaction.MakeNodes(*nodeBlock.GetNodes(), nodeBlock.GetIDs(), true);
+    if (compaction.IsIdentity())
+        nodeBlock.FreeBlock();
     if (!nodes)
         return SetError(PZ_LOCATION, 1002, PZString("")), nullptr;
     nodes->AddRef();
@@ -195,10 +198,6 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
     Held<PZDataFEMElements> heldElements{elements};
     PZString reason;
     int badElement = -1;
-    if (!elements->CheckElements(-1, &badElement, &reason))
-        return SetError(PZ_LOCATION, 1200, "Element block (block ID %d): element %d does not fit: %s (DB ID %d)", blockID,
-                        badElement + 1, ~reason, db),
-               nullptr;
     if (!CreateFEMElementExpansions(*elements, block))
     {
         if (block.HasError())
