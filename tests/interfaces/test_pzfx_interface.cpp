@@ -122,7 +122,7 @@ class PZFxInterfaceTest : public PZFTest
 protected:
     // A PZFx file with one database per ID, each built by the builder.
     std::string WriteArchive(const std::string& name, const std::vector<int>& databaseIDs, const Builder& build,
-                             const char* password = nullptr)
+                             const char* password = nullptr, const std::function<void(PZFxAccess&)>& extra = {})
     {
         PZFxAccess access;
         const std::string path = File(name);
@@ -141,6 +141,8 @@ protected:
             EXPECT_TRUE(build(database)) << "database " << id;
             EXPECT_TRUE(database.WriteTOC());
         }
+        if (extra)
+            extra(access);
         EXPECT_TRUE(access.Close());
         return path;
     }
@@ -720,4 +722,59 @@ TEST_F(PZFxInterfaceTest, PlotsAndTheFileHandle)
     EXPECT_EQ(std::string(~reader->GetFileName()), path);
     EXPECT_FALSE(reader->GetArchive()->IsClosed());
     EXPECT_FALSE(PZDataPZFxInterface::IsFileEncrypted(PZString(path.c_str())));
+}
+
+TEST_F(PZFxInterfaceTest, DatabaseListsAndCases)
+{
+    // No database listed: the message of a wrong password, which names none.
+    const std::string empty = WriteArchive("empty.pzfx", {}, {});
+    auto none = Open(empty);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Code(*none), 1001);
+    // No Databases element at all.
+    {
+        PZZipArchive archive;
+        ASSERT_TRUE(archive.Open(PZString(File("bare.pzfx").c_str()), 2));
+        ASSERT_TRUE(archive.WriteDataString(PZString("PZF.xml"),
+                                            PZString("<?xml version=\"1.0\" ?><PZF><FileInfo/><Cases/></PZF>")));
+        ASSERT_TRUE(archive.Close());
+    }
+    auto bare = Open(File("bare.pzfx"));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(Code(*bare), 1257);
+    EXPECT_EQ(Message(*bare), "No databases found in file");
+
+    const std::string path = WriteArchive("cases.pzfx", {1}, [](PZFxDatabase& d) { return BuildModel(d, false); },
+                                          nullptr, [](PZFxAccess& access) {
+                                              for (int id : {1, 2})
+                                              {
+                                                  PZFxXmlDocument kase(true);
+                                                  PZXmlElement* root = kase.CreateRootElement("Case", id);
+                                                  root->SetAttributeString("Name", PZString("c"));
+                                                  root->SetAttributeString("DatabaseID", PZString("1"));
+                                                  root->SetAttributeString("Folder", PZString::FromFormat("Case%03d", id));
+                                                  if (id == 1)
+                                                      root->AddElement("Description", PZString("about.txt"));
+                                                  EXPECT_TRUE(access.AddCase(&kase, false));
+                                              }
+                                              EXPECT_TRUE(access.WriteDataString(PZString("Case001\\about.txt"),
+                                                                                 PZString("first case")));
+                                          });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened) << Text(*reader);
+    EXPECT_EQ(reader->GetNumCases(), 2);
+    PZString text;
+    EXPECT_TRUE(reader->GetCaseDescription(1, text)) << Text(*reader);
+    EXPECT_EQ(std::string(~text), "first case");
+    EXPECT_TRUE(reader->GetCaseDescription(2, text)) << Text(*reader);
+    EXPECT_EQ(std::string(~text), "");
+    EXPECT_FALSE(reader->GetCaseDescription(3, text));
+    EXPECT_EQ(Message(*reader), "(C ID 3)");
+    EXPECT_TRUE(PZDataPZFxInterface::HasMultipleCases(PZString(path.c_str()), PZString("")));
+    EXPECT_EQ(reader->MapCaseID(7), 7);
+    reader->SetCaseIDMapping(2, 7);
+    EXPECT_EQ(reader->MapCaseID(7), 2);
+    PZString vendor;
+    EXPECT_TRUE(reader->GetVendorAppName(vendor));
+    EXPECT_EQ(std::string(~vendor), "Yarro");
 }
