@@ -104,6 +104,10 @@ public:
     // Beam cross-sections, directions and eccentricities of an element block's groups.
     bool CreateFEMElementExpansions(PZDataFEMElements& elements, PZFxElementBlock& block);
 
+    // ---- sets and transformations ----
+    bool GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZProgress* progress) override;
+    bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress* progress) override;
+
     // ---- 2D plots ----
     int GetNum2DPlots() override;
     PZString Get2DPlotName(int plot) override;

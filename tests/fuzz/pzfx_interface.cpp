@@ -1,14 +1,16 @@
 // PZFx databases of any content through the PZFx data interface. The input is a list of entries
 // (a byte for the name's length, the name, two bytes little-endian for the data's length, the
 // data), stored uncompressed in a memory archive, so that mutations reach the XML and data files
-// instead of failing the zip checks. Open, the metadata, every state's geometry and every result
-// end in success or an error recorded on the interface, never a crash, hang or huge allocation.
+// instead of failing the zip checks. Open, the metadata, every state's geometry, every result,
+// set and transformation end in success or an error recorded on the interface, never a crash,
+// hang or huge allocation.
 #include "fuzz_input.h"
 
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 #include "pzfx/PZOZipArchive.h"
 
@@ -87,6 +89,27 @@ bool Pass(PZZipMemFile& memory)
                 load(new PZDataDisplacements, *meta.m_apDisplacementInfo[i], &PZDataPZFxInterface::GetDisplacement);
             for (int i = 0; i < meta.m_apElementResultInfo.GetCount(); ++i)
                 load(new PZDataElementResult, *meta.m_apElementResultInfo[i], &PZDataPZFxInterface::GetElementResult);
+            for (int i = 0; i < meta.m_apTransformationInfo.GetCount(); ++i)
+            {
+                auto* matrices = new PZDataTransformations;
+                matrices->AddRef();
+                PZFEMResultSpec resultSpec;
+                resultSpec.m_stateID = state.m_iID;
+                resultSpec.m_resultID = meta.m_apTransformationInfo[i]->m_iID;
+                resultSpec.SetGeometry(geometry);
+                check(reader.GetTransformations(resultSpec, *matrices, nullptr));
+                matrices->Release();
+            }
+            PZOArray<PZDataFEMGeometry*> geometries;
+            geometries.Add(geometry);
+            PZFEMSetSpec setSpec;
+            if (setSpec.SetGeometries(geometries))
+                for (int i = 0; i < meta.m_apSetInfo.GetCount(); ++i)
+                {
+                    setSpec.m_setID = meta.m_apSetInfo[i]->m_iID;
+                    PZDataSet set;
+                    check(reader.GetSet(setSpec, set, nullptr));
+                }
         }
         geometry->Release();
     }

@@ -8,6 +8,8 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
+#include "core/PZOMatrix.h"
 #include "data/PZOGeometryRecords.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 
@@ -777,4 +779,121 @@ TEST_F(PZFxInterfaceTest, DatabaseListsAndCases)
     PZString vendor;
     EXPECT_TRUE(reader->GetVendorAppName(vendor));
     EXPECT_EQ(std::string(~vendor), "Yarro");
+}
+
+TEST_F(PZFxInterfaceTest, SetsAndTransformations)
+{
+    // The usual model with element IDs 100..104, a face set over nodes 0..2 as a second part, and:
+    // set 1 by IDs (one missing), set 2 by positions, set 3 by a position equal to the element
+    // count, set 4 on an element block no part uses; transformation 1 maps to the face set.
+    const std::string path = WriteArchive("sets.pzfx", {1}, [](PZFxDatabase& d) {
+        if (!BuildModel(d, false))
+            return false;
+        PZFxElementBlock unused(&d, 3);
+        unused.SetNodeBlockID(1);
+        auto* one = new PZFxElementGroup;
+        one->elementType = PZFindElementTypeByName(PZString("Beam"));
+        one->elementCount = 1;
+        one->connects = PZMakeIntArray(0, 1);
+        PZFxIndexedFaceSetBlock faces(&d, 2);
+        faces.SetNodeBlockID(1);
+        const int triangle[] = {0, 1, 2};
+        PZFxGeometryBlock geometry(&d, 1);
+        auto* state = new PZFxGeometryState;
+        state->stateID = 1;
+        state->geometryID = 1;
+        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET})
+        {
+            state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+            state->parts.back()->blockID = kind == PZFX_BLOCK_ELEMENTS ? 1 : 2;
+            state->parts.back()->blockType = kind;
+        }
+        if (!unused.AddElementGroup(one) || !unused.WriteBlock() || !faces.Allocate(1, 3, false) ||
+            !faces.AddPolygon(triangle, 3) || !faces.WriteBlock() || !geometry.AddState(state) || !geometry.WriteBlock())
+            return false;
+        struct SetCase
+        {
+            int id;
+            bool byID;
+            std::vector<int> items;
+            int block;
+        };
+        const SetCase sets[] = {{1, false, {4, 0, 2}, 1}, {2, false, {5}, 1}, {3, false, {0}, 3}};
+        for (const SetCase& c : sets)
+        {
+            PZFxSetBlock set(&d, c.id);
+            set.SetSetID(c.id);
+            set.SetItemsSpecifiedAsIDs(c.byID);
+            if (!set.AddItems(c.items.data(), int(c.items.size()), c.block) || !set.WriteBlock())
+                return false;
+        }
+        PZFxTransformationResultValuesBlock matrix(&d, 1);
+        matrix.SetMapToBlockID(2);
+        matrix.SetMapToBlockType(PZFX_BLOCK_INDEXED_FACE_SET);
+        PZMatrix4 moved;
+        moved.SetIdentity();
+        moved.m[12] = 2.0f;
+        matrix.SetMatrix(moved);
+        PZFxTransformationResultsBlock motion(&d, 1);
+        motion.SetResultID(1);
+        motion.SetName(PZString("motion"));
+        auto* motionState = new PZFxResultState;
+        motionState->stateID = 1;
+        motionState->valueBlockIDs.AddGrow(1);
+        return matrix.WriteBlock() && motion.AddState(motionState) && motion.WriteBlock();
+    });
+    auto reader = Open(path);
+    ASSERT_TRUE(opened) << Text(*reader);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 3);
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->AddRef();
+    Held<PZDataFEMGeometry> held{geometry};
+    PZFEMGeometrySpec geometrySpec;
+    geometrySpec.m_stateID = 1;
+    geometrySpec.m_geometryID = 1;
+    ASSERT_TRUE(reader->GetGeometry(geometrySpec, *geometry, nullptr)) << Text(*reader);
+
+    PZOArray<PZDataFEMGeometry*> geometries;
+    geometries.Add(geometry);
+    PZFEMSetSpec setSpec;
+    ASSERT_TRUE(setSpec.SetGeometries(geometries));
+    setSpec.m_setID = 1;
+    PZDataSet set;
+    ASSERT_TRUE(reader->GetSet(setSpec, set, nullptr)) << Text(*reader);
+    ASSERT_EQ(set.GetNumItems(), 3);
+    EXPECT_EQ(set.GetItem(0)->itemIndex, 0);
+    EXPECT_EQ(set.GetItem(2)->itemIndex, 4);
+    struct Failing
+    {
+        int setID;
+        int code;
+        std::string message;
+    };
+    const Failing failing[] = {
+        {2, 1214, "Set block (block ID 2) references an element (ID/Idx 5) in a part (ID 1) that does not exist."},
+        {3, 1400, "Cannot find FEM geometry from element block (block ID 3) (DB ID 1)"},
+        {9, 1210, "DB ID 1"},
+    };
+    for (const Failing& f : failing)
+    {
+        setSpec.m_setID = f.setID;
+        PZDataSet other;
+        EXPECT_FALSE(reader->GetSet(setSpec, other, nullptr)) << f.setID;
+        EXPECT_EQ(Code(*reader), f.code) << f.setID;
+        EXPECT_EQ(Message(*reader), f.message) << f.setID;
+    }
+
+    PZFEMResultSpec spec;
+    spec.m_stateID = 1;
+    spec.m_resultID = 1;
+    spec.SetGeometry(geometry);
+    auto matrices = Make<PZDataTransformations>();
+    ASSERT_TRUE(reader->GetTransformations(spec, *matrices, nullptr)) << Text(*reader);
+    EXPECT_EQ(matrices->GetMatrix(0)->m[12], 0.0f);
+    EXPECT_EQ(matrices->GetMatrix(1)->m[12], 2.0f);
+    spec.m_stateID = 2;
+    EXPECT_FALSE(reader->GetTransformations(spec, *matrices, nullptr));
+    EXPECT_EQ(Code(*reader), 1252);
 }
