@@ -1,0 +1,226 @@
+#include "results/YarroNodeAveraging.h"
+
+#include "access/FamilyElementTypes.h"
+#include "access/RigidBodyMotion.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroModel.h"
+#include "core/PZONumeric.h"
+#include "data/PZODataFEMGeometry.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr float kUndefinedLimit = 2.99e38f;
+
+// The element's single coordinate-system record, or that of the point when it has several;
+// null without records or when the record lies outside the block.
+const PZVector* CoordinateSystemRecord(const PZYarroElementValues& block, int element, int point)
+{
+    const int records = block.GetCoordinateSystemCount(element);
+    if (records < 1 || element < 0 || element >= block.CoordinateSystemOffsets().GetCount())
+        return nullptr;
+    const long long first = block.CoordinateSystemOffsets()[element];
+    if (first < 0 || (records > 1 && (point < 0 || point >= records)))
+        return nullptr;
+    const long long record = first + (records > 1 ? point : 0);
+    if (record >= block.CoordinateSystems().GetCount())
+        return nullptr;
+    return &block.CoordinateSystems()[int(record)];
+}
+
+// The global axes turned by the element's record; false when the rotation fails.
+bool RotatedAxes(const PZYarroElementValues& block, int element, const PZVector* record, double axes[3][3])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        v[i] = 1.0f;
+        if (record && !RotateByRotationVector(record->x, record->y, record->z,
+                                              block.GetCoordinateSystemKind(element), v))
+            return false;
+        for (int k = 0; k < 3; ++k)
+            axes[i][k] = v[k];
+    }
+    return true;
+}
+
+// Angle between two directions; exactly 0 for identical ones (the cross product vanishes).
+double AngleBetween(const double* a, const double* b)
+{
+    const double cx = a[1] * b[2] - a[2] * b[1];
+    const double cy = a[2] * b[0] - a[0] * b[2];
+    const double cz = a[0] * b[1] - a[1] * b[0];
+    const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot);
+}
+} // namespace
+
+bool IsThicknessCompatible(int a, int na, int b, int nb, const PZDataFEMElements& elements, const float* thickness,
+                           float limitPercent)
+{
+    if (!thickness)
+        return true;
+    const int* starts = elements.GetElementStarts().GetData();
+    const float ta = thickness[starts[a] + na];
+    const float tb = thickness[starts[b] + nb];
+    if (PZFloatEqual(ta, tb))
+        return true;
+    if (ta > kUndefinedLimit || tb > kUndefinedLimit)
+        return ta > kUndefinedLimit && tb > kUndefinedLimit;
+    const float ma = std::fabs(ta);
+    const float mb = std::fabs(tb);
+    const float large = ma > mb ? ma : mb;
+    const float difference = std::fabs(large - (ma > mb ? mb : ma));
+    if (!PZIsZero(difference) && !(ma == 0.0f && mb == 0.0f) && difference * 100.0f / large > limitPercent)
+        return false;
+    return true;
+}
+
+bool HaveCompatibleAxes(int a, int pa, int b, int pb, const PZYarroElementValues& block, float limitRadians)
+{
+    const PZVector* ra = CoordinateSystemRecord(block, a, pa);
+    const PZVector* rb = CoordinateSystemRecord(block, b, pb);
+    if (!ra && !rb)
+        return true;
+    double axesA[3][3];
+    double axesB[3][3];
+    if (!RotatedAxes(block, a, ra, axesA) || !RotatedAxes(block, b, rb, axesB))
+        return false;
+    const double limit = std::fabs(double(limitRadians));
+    for (int i = 0; i < 3; ++i)
+        if (AngleBetween(axesA[i], axesB[i]) > limit)
+            return false;
+    return true;
+}
+
+bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elements, PZYarroElementValues& block,
+                              int parts, float* thicknessToAverage, const float* testThickness,
+                              const PZYarroEvaluationSettings& settings)
+{
+    const int valueCount = block.Values().GetCount();
+    const int valuesPerPoint = block.GetValuesPerPoint();
+    if (valueCount == 0 || valuesPerPoint == 0)
+        return true;
+    const int connectCount = elements.GetConnects().GetCount();
+    std::unique_ptr<float[]> copy(new (std::nothrow) float[size_t(valueCount)]);
+    std::unique_ptr<float[]> thicknessCopy;
+    if (thicknessToAverage)
+        thicknessCopy.reset(new (std::nothrow) float[size_t(connectCount > 0 ? connectCount : 1)]);
+    if (!copy || (thicknessToAverage && !thicknessCopy))
+        return false;
+    float* values = block.Values().GetData();
+    std::copy(values, values + valueCount, copy.get());
+    if (thicknessToAverage)
+        std::copy(thicknessToAverage, thicknessToAverage + connectCount, thicknessCopy.get());
+
+    const int pointValues = valuesPerPoint * parts;
+    const int elementCount = elements.GetNumElements();
+    const int* starts = elements.GetElementStarts().GetData();
+    const int* familyTypes = elements.GetUserPropertyData(0);
+    const int* materials = elements.GetUserPropertyData(1);
+    // Counters sized to the node's pairs, whatever their number.
+    std::vector<int> valueCounters;
+    std::vector<int> thicknessCounters;
+    // Per pair: element, block point of the node (-1: no part in the averaging).
+    std::vector<int> blockPoint;
+
+    for (int node = 0, nodeCount = model.GetNodeCount(); node < nodeCount; ++node)
+    {
+        int pairCount = 0;
+        const int* pairs = model.GetNodeElements(node, &pairCount);
+        if (!pairs || pairCount <= 0)
+            continue;
+        valueCounters.assign(size_t(pairCount), 0);
+        thicknessCounters.assign(size_t(pairCount), 0);
+        blockPoint.assign(size_t(pairCount), -1);
+        for (int i = 0; i < pairCount; ++i)
+        {
+            const int e = pairs[2 * i];
+            const int j = pairs[2 * i + 1];
+            if (e < 0 || e >= elementCount || e >= block.GetElementCount() ||
+                !block.IsElementLayoutValid(e, valuesPerPoint, parts))
+                continue;
+            const int type = familyTypes ? familyTypes[e] : 0;
+            const int point = j < GetElementTypeNodeCount(type) ? GetElementTypeNodeOrder(type)[j] : j;
+            if (point >= 0 && point < block.InPlanePoints()[e])
+                blockPoint[size_t(i)] = point;
+        }
+        for (int i = 0; i < pairCount; ++i)
+        {
+            const int pd = blockPoint[size_t(i)];
+            if (pd < 0)
+                continue;
+            const int d = pairs[2 * i];
+            const int jd = pairs[2 * i + 1];
+            for (int k = i + 1; k < pairCount; ++k)
+            {
+                const int pg = blockPoint[size_t(k)];
+                if (pg < 0)
+                    continue;
+                const int g = pairs[2 * k];
+                const int jg = pairs[2 * k + 1];
+                const int layers = block.ThroughThicknessPoints()[d];
+                if (layers != block.ThroughThicknessPoints()[g])
+                    continue;
+                if (materials && materials[d] != materials[g])
+                    continue;
+                if (!IsThicknessCompatible(d, jd, g, jg, elements, testThickness, settings.thicknessDeviation) ||
+                    !HaveCompatibleAxes(d, pd, g, pg, block, settings.coordinateDeviation))
+                    continue;
+                const int offsetD = block.ValueOffsets()[d];
+                const int offsetG = block.ValueOffsets()[g];
+                const int inPlaneD = block.InPlanePoints()[d];
+                const int inPlaneG = block.InPlanePoints()[g];
+                for (int layer = 0; layer < layers; ++layer)
+                {
+                    const long long atD = offsetD + (long long)(layer * inPlaneD + pd) * pointValues;
+                    const long long atG = offsetG + (long long)(layer * inPlaneG + pg) * pointValues;
+                    for (int v = 0; v < pointValues; ++v)
+                    {
+                        values[atD + v] += copy[size_t(atG + v)];
+                        values[atG + v] += copy[size_t(atD + v)];
+                    }
+                }
+                ++valueCounters[size_t(i)];
+                ++valueCounters[size_t(k)];
+                if (thicknessToAverage)
+                {
+                    const int td = starts[d] + jd;
+                    const int tg = starts[g] + jg;
+                    if (td < connectCount && tg < connectCount && thicknessCopy[size_t(td)] <= kUndefinedLimit &&
+                        thicknessCopy[size_t(tg)] <= kUndefinedLimit)
+                    {
+                        thicknessToAverage[td] += thicknessCopy[size_t(tg)];
+                        thicknessToAverage[tg] += thicknessCopy[size_t(td)];
+                        ++thicknessCounters[size_t(i)];
+                        ++thicknessCounters[size_t(k)];
+                    }
+                }
+            }
+        }
+        for (int i = 0; i < pairCount; ++i)
+        {
+            const int e = pairs[2 * i];
+            const int p = blockPoint[size_t(i)];
+            if (valueCounters[size_t(i)] > 0)
+            {
+                const float divisor = float(valueCounters[size_t(i)] + 1);
+                const int inPlane = block.InPlanePoints()[e];
+                for (int layer = 0, layers = block.ThroughThicknessPoints()[e]; layer < layers; ++layer)
+                {
+                    float* at = values + block.ValueOffsets()[e] + (long long)(layer * inPlane + p) * pointValues;
+                    for (int v = 0; v < pointValues; ++v)
+                        at[v] /= divisor;
+                }
+            }
+            if (thicknessCounters[size_t(i)] > 0)
+                thicknessToAverage[starts[e] + pairs[2 * i + 1]] /= float(thicknessCounters[size_t(i)] + 1);
+        }
+    }
+    return true;
+}
