@@ -1,0 +1,164 @@
+// Derived element results worked by hand: membrane and bending parts, shell resultants from
+// stresses and thickness, the through-thickness point a shell surface picks, and beam stresses
+// from forces and section values.
+#include "access/ApplicationServices.h"
+#include "access/YarroBeamSectionTable.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "results/YarroDerivedResults.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+constexpr float kUndefined = 3.4028235e38f;
+constexpr int kShell4 = 24;      // four-node shell
+constexpr int kMembrane4 = 9;    // four-node membrane
+constexpr int kBeam2 = 2;        // two-node beam
+enum : int
+{
+    kSIGXX = 6, kSIGMX = 22, kSIGBX = 24, kRNXX = 31, kRMXX = 37, kBSIGXX = 67
+};
+
+// One element of the given points: every in-plane point of through-thickness point L holds
+// the tensor layer[L] (6 x parts values).
+PZYarroElementValues Block(int inPlane, const std::vector<std::vector<float>>& layer, int parts = 1)
+{
+    PZYarroElementValues block;
+    block.Allocate(1, false);
+    block.InPlanePoints()[0] = inPlane;
+    block.ThroughThicknessPoints()[0] = int(layer.size());
+    block.Plies()[0] = 1;
+    block.PlyOffsets()[0] = 0;
+    block.PointsPerPly().AddGrow(int(layer.size()));
+    block.ValueOffsets()[0] = 0;
+    for (const auto& tensor : layer)
+        for (int p = 0; p < inPlane; ++p)
+            for (int v = 0; v < 6 * parts; ++v)
+                block.Values().AddGrow(tensor[size_t(v)]);
+    return block;
+}
+
+struct CountingServices : PZYarroApplicationServices
+{
+    void ShowErrorMessage(const PZString& text) override { messages.push_back(~text); }
+    std::vector<std::string> messages;
+};
+} // namespace
+
+TEST(DerivedResults, ShellPartsAndResultants)
+{
+    const PZYarroEvaluationSettings settings;
+    // Lower SIGXX -50, upper 150 on a single-ply shell.
+    const PZYarroElementValues shell = Block(4, {{-50, 0, 0, 0, 0, 0}, {150, 0, 0, 0, 0, 0}});
+    const std::vector<float> t(4, 0.02f);
+    struct Case
+    {
+        int attribute, component;
+        float expected;
+    };
+    for (const Case c : {Case{5, kSIGMX, 50.0f}, Case{5, kSIGBX, 100.0f}, Case{6, kRMXX, 0.0066667f},
+                         Case{6, kRNXX, 0.02f * 50.0f}})
+    {
+        float out[4];
+        ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 1, c.attribute, c.component, settings, nullptr, nullptr, 0,
+                                         t.data(), nullptr, out));
+        EXPECT_NEAR(out[2], c.expected, 1e-6) << c.component;
+    }
+    // R-STRESS NXX of a membrane of thickness 0.01 under SIGXX 200.
+    const PZYarroElementValues membrane = Block(4, {{200, 0, 0, 0, 0, 0}});
+    const std::vector<float> thin(4, 0.01f);
+    float out[4];
+    ASSERT_TRUE(EvaluateElementNodes(membrane, 0, kMembrane4, 1, 6, kRNXX, settings, nullptr, nullptr, 0, thin.data(),
+                                     nullptr, out));
+    EXPECT_FLOAT_EQ(out[0], 2.0f);
+    // R-STRESS without thickness gives nothing.
+    EXPECT_FALSE(EvaluateElementNodes(shell, 0, kShell4, 1, 6, kRNXX, settings, nullptr, nullptr, 0, nullptr, nullptr, out));
+    EXPECT_EQ(out[0], kUndefined);
+}
+
+TEST(DerivedResults, ShellSurfacePicksThePlyEnd)
+{
+    const PZYarroElementValues shell = Block(4, {{-50, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0}, {150, 0, 0, 0, 0, 0}});
+    for (int surface : {0, 1})
+    {
+        PZYarroEvaluationSettings settings;
+        settings.shellSurface = surface;
+        float out[4];
+        ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 1, 1, kSIGXX, settings, nullptr, nullptr, 0, nullptr, nullptr,
+                                         out));
+        EXPECT_EQ(out[1], surface == 1 ? -50.0f : 150.0f);
+    }
+    int first = 0, last = 0;
+    const int plies[3] = {2, 3, 1};
+    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));   // the last entry: points 2..4
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 4);
+    EXPECT_FALSE(GetPlyPointRange(0, plies, 3, 6, &first, &last));  // a one-point ply
+    EXPECT_FALSE(GetPlyPointRange(3, plies, 3, 6, &first, &last));
+    EXPECT_FALSE(GetPlyPointRange(0, plies, 2, 4, &first, &last));   // past the points
+}
+
+// A phase kind on complex shell values gives the phase of the membrane part, not a resultant.
+TEST(DerivedResults, PhaseOfComplexResultantHasNoThickness)
+{
+    const PZYarroElementValues shell =
+        Block(4, {{-50, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {150, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, 2);
+    PZYarroEvaluationSettings settings;
+    settings.linearKind = 4;
+    const std::vector<float> t(4, 0.02f);
+    float out[4];
+    ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 2, 6, kRNXX, settings, nullptr, nullptr, 0, t.data(), nullptr, out));
+    EXPECT_FLOAT_EQ(out[0], EvaluateComplex(50.0f, 20.0f, settings));
+}
+
+// Each beam stress divides its own force by its own section value; a value of 0 gives the
+// undefined value and one warning per node.
+TEST(DerivedResults, BeamStresses)
+{
+    // Forces NXX, NXY, NXZ, MXX, MXY, MXZ.
+    const float forces[6] = {100, 200, 300, 400, 500, 600};
+    const PZYarroElementValues beam = Block(2, {{forces[0], forces[1], forces[2], forces[3], forces[4], forces[5]}});
+    PZYarroBeamSectionTable table;
+    ASSERT_TRUE(table.Allocate(1));
+    BeamSectionRecord record;
+    for (int k = 0; k < 8; ++k)
+        record.values[k] = float(k + 2);
+    ASSERT_TRUE(table.Add(0, 0, record));
+    ASSERT_TRUE(table.Add(0, 1, record));
+    // Force and divisor of SIGXX, SIGBYX, SIGBZX, TAUTX, TAUXY, TAUXZ, SIGBYX2, SIGBZX2.
+    const int force[8] = {0, 4, 5, 3, 1, 2, 4, 5};
+    const int divisor[8] = {0, 2, 3, 1, 4, 5, 6, 7};
+    const PZYarroEvaluationSettings settings;
+    for (int c = 0; c < 8; ++c)
+    {
+        float out[2];
+        ASSERT_TRUE(EvaluateElementNodes(beam, 0, kBeam2, 1, 11, kBSIGXX + c, settings, nullptr, nullptr, 0, nullptr,
+                                         &table, out));
+        EXPECT_FLOAT_EQ(out[0], forces[force[c]] / float(divisor[c] + 2)) << c;
+    }
+    CountingServices services;
+    InstallApplicationServices(&services);
+    record.values[0] = 0.0f;
+    ASSERT_TRUE(table.Set(0, 1, record));
+    float out[2];
+    EvaluateElementNodes(beam, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table, out);
+    EXPECT_FLOAT_EQ(out[0], 50.0f);
+    EXPECT_EQ(out[1], kUndefined);
+    EXPECT_EQ(services.messages.size(), 1u);
+    // The same at result points and averages: undefined and the warning, never the force.
+    EXPECT_EQ(DivideByBeamSection(100.0f, kBSIGXX, &table, 0, 1, true), kUndefined);
+    EXPECT_EQ(services.messages.size(), 2u);
+    InstallApplicationServices(nullptr);
+
+    struct Point
+    {
+        float x;
+        int points, subIndex;
+    };
+    for (const Point p : {Point{-0.8f, 2, 0}, Point{0.0f, 2, 1}, Point{0.8f, 2, 2}, Point{-0.8f, 3, 0},
+                          Point{0.0f, 3, 1}, Point{0.8f, 3, 1}})
+    {
+        EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.points), p.subIndex) << p.x << " " << p.points;
+    }
+}
