@@ -3,6 +3,7 @@
 #include "access/ApplicationServices.h"
 #include "access/FamilyElementTypes.h"
 #include "access/YarroBeamSectionTable.h"
+#include "access/YarroCombinationValues.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroResultNames.h"
@@ -256,90 +257,342 @@ float ShellResultantFromStress(int component, float stress, float thickness, boo
     }
 }
 
+namespace
+{
+// One element's values, from a value block or a combination record.
+struct ElementLayout
+{
+    const float* values = nullptr;
+    int valuesPerPoint = 0;
+    int inPlane = 0;
+    int through = 0;
+    int plies = 0;
+    const int* pointsPerPly = nullptr;
+    bool ownAxes = false;
+};
+
+bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
+{
+    layout->valuesPerPoint = block.GetValuesPerPoint();
+    layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
+    if (!layout->values)
+        return false;
+    layout->inPlane = block.InPlanePoints()[element];
+    layout->through = block.ThroughThicknessPoints()[element];
+    layout->plies = block.Plies()[element];
+    layout->pointsPerPly = layout->plies > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[element] : nullptr;
+    layout->ownAxes = block.GetCoordinateSystemCount(element) > 0;
+    return true;
+}
+
+bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layout)
+{
+    if (!record.IsLayoutValid() || record.GetValueCount() == 0)
+        return false;
+    layout->values = record.GetValues();
+    layout->valuesPerPoint = record.GetValuesPerPoint();
+    layout->inPlane = record.GetInPlanePoints();
+    layout->through = record.GetThroughThicknessPoints();
+    layout->plies = record.GetPlyCount();
+    layout->pointsPerPly = record.GetPointsPerPly();
+    layout->ownAxes = record.GetCoordinateSystemCount() > 0;
+    return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
+}
+
+// The evaluation of one attribute component at the in-plane points of one element: the
+// component mapping, the through-thickness points and the tensor rotations, set up once.
+class PointEvaluator
+{
+public:
+    PointEvaluator(const ElementLayout& layout, int familyType, int parts, int attribute, int component,
+                   const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
+                   int angleCount)
+        : m_layout(layout), m_parts(parts), m_attribute(attribute), m_component(component), m_settings(settings),
+          m_transform(transform), m_angles(angles), m_angleCount(angleCount)
+    {
+        m_membrane = IsMembraneElementType(familyType);
+        const bool shell = IsShellElementType(familyType);
+        m_evalAttribute = attribute;
+        m_evalComponent = component;
+        if (attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+        {
+            m_evalComponent = ShellStressOfResultant(component, m_membrane);
+            if (m_evalComponent < 0 || !(m_membrane || shell))
+                return;
+            m_evalAttribute = m_membrane ? kYarroGStress : kYarroDStress;
+            m_resultantFromStress = !(parts == 2 && IsPhaseEvaluation(settings.linearKind));
+        }
+        else if (attribute == kYarroBStress)
+        {
+            m_evalAttribute = kYarroGForce;
+            m_evalComponent = GetBeamForceComponent(component);
+        }
+        m_twoPoint = m_evalAttribute == kYarroDStress || (m_evalAttribute == kYarroPMStress && layout.through > 1);
+        if (m_twoPoint || (shell && layout.through > 1))
+        {
+            if (!GetPlyPointRange(settings.shellLayer, layout.pointsPerPly, layout.plies, layout.through, &m_lower,
+                                  &m_upper))
+                return;
+            if (!m_twoPoint)
+                m_lower = m_upper = settings.shellSurface == 1 ? m_lower : m_upper;
+        }
+        m_turnTensors = layout.valuesPerPoint == 6 && m_evalAttribute != kYarroGForce;
+        m_valid = true;
+    }
+
+    bool IsValid() const { return m_valid; }
+    bool NeedsThickness() const { return m_resultantFromStress; }
+
+    // The value at in-plane point `point`; thickness is the shell thickness there (R-STRESS).
+    // Beam stresses come back as the force, for the caller to divide.
+    float Value(int point, float thickness) const
+    {
+        if (!m_valid || point < 0 || point >= m_layout.inPlane)
+            return kUndefined;
+        const int pointValues = m_layout.valuesPerPoint * m_parts;
+        float tensors[2][16];
+        const int layers[2] = {m_lower, m_upper};
+        for (int i = 0; i < 2; ++i)
+        {
+            std::copy_n(m_layout.values + (long long)(layers[i] * m_layout.inPlane + point) * pointValues, pointValues,
+                        tensors[i]);
+            if (!m_turnTensors)
+                continue;
+            PZYarroTensor tensor;
+            tensor.Set(tensors[i], m_parts);
+            if (m_angles)
+            {
+                PZMatrix4 rotation;
+                PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
+                TransformTensor(tensor, rotation);
+            }
+            if (m_transform && !m_layout.ownAxes)
+                TransformTensor(tensor, *m_transform);
+            tensor.Get(tensors[i]);
+        }
+        const float value =
+            m_twoPoint ? EvaluateDecomposedStress(m_evalComponent, tensors[0], tensors[1], m_parts, m_settings,
+                                                  m_layout.plies > 1)
+                       : EvaluateTensorComponent(m_evalAttribute, m_evalComponent, tensors[0], m_parts, m_settings);
+        if (m_resultantFromStress)
+            return ShellResultantFromStress(m_component, value, thickness, m_membrane, m_layout.plies > 1);
+        return value;
+    }
+
+private:
+    const ElementLayout& m_layout;
+    int m_parts;
+    int m_attribute;
+    int m_component;
+    const PZYarroEvaluationSettings& m_settings;
+    const PZMatrix4* m_transform;
+    const float* m_angles;
+    int m_angleCount;
+    int m_evalAttribute = -1;
+    int m_evalComponent = -1;
+    bool m_membrane = false;
+    bool m_resultantFromStress = false;
+    bool m_twoPoint = false;
+    bool m_turnTensors = false;
+    int m_lower = 0;
+    int m_upper = 0;
+    bool m_valid = false;
+};
+
+// Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
+// the node's section record.
+bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
+                   const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
+                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
+                                   angleCount);
+    if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+        return false;
+    const int* order = GetElementTypeNodeOrder(familyType);
+    for (int node = 0, nodes = GetElementTypeNodeCount(familyType); node < nodes; ++node)
+    {
+        float value = evaluator.Value(order ? order[node] : node, thickness ? thickness[node] : kUndefined);
+        if (attribute == kYarroBStress)
+            value = DivideByBeamSection(value, component, beams, element, node, true);
+        out[node] = value;
+    }
+    return true;
+}
+} // namespace
+
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                           int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                           const float* rotationAngles, int angleCount, const float* thickness,
                           const PZYarroBeamSectionTable* beams, float* out)
 {
-    const int nodes = GetElementTypeNodeCount(familyType);
-    std::fill(out, out + nodes, kUndefined);
-    const int perPoint = block.GetValuesPerPoint();
-    const float* values = block.GetElementValues(element, perPoint, parts);
-    if (!values)
-        return false;
-    const int inPlane = block.InPlanePoints()[element];
-    const int through = block.ThroughThicknessPoints()[element];
-    const int plies = block.Plies()[element];
-    const int* pointsPerPly = plies > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[element] : nullptr;
-    const bool membrane = IsMembraneElementType(familyType);
-    const bool shell = IsShellElementType(familyType);
-    const bool layered = IsLayeredShellElementType(familyType);
+    std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
+    ElementLayout layout;
+    return LayoutOfBlock(block, element, parts, &layout) &&
+           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
+                         angleCount, thickness, beams, out);
+}
 
-    // Component mapping: plain shell resultants from stresses, beam stresses from forces.
-    int evalAttribute = attribute;
-    int evalComponent = component;
-    bool resultantFromStress = false;
-    if (attribute == kYarroRStress && !layered)
-    {
-        evalComponent = ShellStressOfResultant(component, membrane);
-        if (evalComponent < 0 || !(membrane || shell))
-            return false;
-        evalAttribute = membrane ? kYarroGStress : kYarroDStress;
-        resultantFromStress = !(parts == 2 && IsPhaseEvaluation(settings.linearKind));
-        if (resultantFromStress && !thickness)
-            return false;
-    }
-    else if (attribute == kYarroBStress)
-    {
-        evalAttribute = kYarroGForce;
-        evalComponent = GetBeamForceComponent(component);
-    }
-    const bool twoPoint = evalAttribute == kYarroDStress || (evalAttribute == kYarroPMStress && through > 1);
+bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
+                                int attribute, int component, const PZYarroEvaluationSettings& settings,
+                                const PZMatrix4* transform, const float* rotationAngles, int angleCount,
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
+    ElementLayout layout;
+    return LayoutOfRecord(record, &layout) &&
+           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
+                         angleCount, thickness, beams, out);
+}
 
-    // Through-thickness points.
-    int lower = 0, upper = 0;
-    if (twoPoint || (shell && through > 1))
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points)
+{
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout) || layout.inPlane > capacity)
+        return 0;
+    std::fill(out, out + layout.inPlane, kUndefined);
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+                                   rotationAngles, angleCount);
+    const PZVectorArray& coordinates = block.PointCoordinates();
+    const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
+    const bool haveCoordinates = first >= 0 && first + layout.inPlane <= coordinates.GetCount();
+    for (int p = 0; p < layout.inPlane; ++p)
     {
-        if (!GetPlyPointRange(settings.shellLayer, pointsPerPly, plies, through, &lower, &upper))
-            return false;
-        if (!twoPoint)
-            lower = upper = settings.shellSurface == 1 ? lower : upper;
-    }
-    const bool turnTensors = perPoint == 6 && evalAttribute != kYarroGForce;
-    const bool ownAxes = block.GetCoordinateSystemCount(element) > 0;
-    const int* order = GetElementTypeNodeOrder(familyType);
-    const int pointValues = perPoint * parts;
-    for (int node = 0; node < nodes; ++node)
-    {
-        const int point = order ? order[node] : node;
-        if (point < 0 || point >= inPlane)
+        if (points)
+            points[p] = haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f);
+        if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
             continue;
-        float tensors[2][16];
-        const int layers[2] = {lower, upper};
-        for (int i = 0; i < 2; ++i)
+        float value = evaluator.Value(p, thickness ? thickness[p] : kUndefined);
+        if (attribute == kYarroBStress)
         {
-            std::copy_n(values + (long long)(layers[i] * inPlane + point) * pointValues, pointValues, tensors[i]);
-            if (!turnTensors)
-                continue;
-            PZYarroTensor tensor;
-            tensor.Set(tensors[i], parts);
-            if (rotationAngles)
-            {
-                PZMatrix4 rotation;
-                PZYarroEvaluationSettings::GetRotationMatrix(rotationAngles, angleCount, point, &rotation);
-                TransformTensor(tensor, rotation);
-            }
-            if (transform && !ownAxes)
-                TransformTensor(tensor, *transform);
-            tensor.Get(tensors[i]);
+            const float x = haveCoordinates ? coordinates[first + p].x : 0.0f;
+            value = DivideByBeamSection(value, component, beams, element, GetBeamSubIndexOfPoint(x, layout.inPlane),
+                                        true);
         }
-        float value = twoPoint ? EvaluateDecomposedStress(evalComponent, tensors[0], tensors[1], parts, settings, plies > 1)
-                               : EvaluateTensorComponent(evalAttribute, evalComponent, tensors[0], parts, settings);
-        if (resultantFromStress)
-            value = ShellResultantFromStress(component, value, thickness[node], membrane, plies > 1);
-        else if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, node, true);
-        out[node] = value;
+        out[p] = value;
     }
-    return true;
+    return layout.inPlane;
+}
+
+float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                             int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                             const float* rotationAngles, int angleCount, const float* thickness,
+                             const PZYarroBeamSectionTable* beams)
+{
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout))
+        return kUndefined;
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+                                   rotationAngles, angleCount);
+    if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+        return kUndefined;
+    const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
+    return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
+}
+
+int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                              int component, const PZYarroBeamSectionTable* beams, float* out)
+{
+    ElementLayout layout;
+    if (!LayoutOfRecord(record, &layout) || layout.inPlane > kYarroMaxCombinationPoints ||
+        layout.inPlane * layout.through > kYarroMaxCombinationPoints)
+        return 0;
+    const PZYarroEvaluationSettings settings;
+    const PointEvaluator evaluator(layout, familyType, 1, attribute, component, settings, nullptr, nullptr, 0);
+    const int nodes = GetElementTypeNodeCount(familyType);
+    for (int p = 0; p < layout.inPlane; ++p)
+    {
+        float value = evaluator.IsValid() && !evaluator.NeedsThickness() ? evaluator.Value(p, kUndefined) : kUndefined;
+        if (attribute == kYarroBStress)
+            value = DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, nodes), true);
+        out[p] = value;
+    }
+    return layout.inPlane;
+}
+
+int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroCombinationValues* base, int familyType,
+                       int attribute, int component, const PZYarroEvaluationSettings& settings, float* phases)
+{
+    ElementLayout layout;
+    if (!LayoutOfRecord(source, &layout) || layout.valuesPerPoint * layout.inPlane * layout.through * 2 !=
+                                                source.GetValueCount())
+        return 0;
+    const int points = layout.inPlane * layout.through;
+    if (points > kYarroMaxCombinationPoints)
+        return 0;
+    const int pointValues = layout.valuesPerPoint;
+    const bool twoPoint = attribute == kYarroDStress || (attribute == kYarroPMStress && layout.through > 1);
+    std::fill(phases, phases + points, 0.0f);
+    if (!base)
+    {
+        if (!twoPoint)
+        {
+            for (int p = 0; p < points; ++p)
+            {
+                const float degrees = EvaluateTensorComponent(attribute, component,
+                                                              layout.values + (long long)p * pointValues * 2, 2, settings);
+                phases[p] = degrees * kYarroPi * 0.0055555557f;
+            }
+            return points;
+        }
+        // Both points of every ply take the phase of the ply's pair.
+        for (int ply = 0; ply < layout.plies; ++ply)
+        {
+            int first = 0, last = 0;
+            if (!GetPlyPointRange(ply, layout.pointsPerPly, layout.plies, layout.through, &first, &last))
+                continue;
+            for (int p = 0; p < layout.inPlane; ++p)
+            {
+                const float* lower = layout.values + (long long)(first * layout.inPlane + p) * pointValues * 2;
+                const float* upper = layout.values + (long long)(last * layout.inPlane + p) * pointValues * 2;
+                const float degrees =
+                    EvaluateDecomposedStress(component, lower, upper, 2, settings, layout.plies > 1);
+                phases[first * layout.inPlane + p] = phases[last * layout.inPlane + p] =
+                    degrees * kYarroPi * 0.0055555557f;
+            }
+        }
+        return points;
+    }
+    if (base->GetValueCount() * 2 != source.GetValueCount())
+        return 0;
+    // Scan the phases of the sum source(theta) + base, point by point.
+    PZYarroCombinationValues real;
+    float best[kYarroMaxCombinationPoints];
+    std::fill(best, best + points, kUndefined);
+    float step = settings.scanStep;
+    ClampScanStep(&step);
+    const PZYarroEvaluationSettings realSettings = AtPhase(settings, 0.0f);
+    float theta = 0.0f;
+    do
+    {
+        if (!real.CopyFrom(source) || !real.ToReal(&theta, 1))
+            return 0;
+        float* sum = real.GetValues();
+        const float* add = base->GetValues();
+        for (int v = 0; v < real.GetValueCount(); ++v)
+            sum[v] = sum[v] > kUndefinedLimit || add[v] > kUndefinedLimit ? kUndefined : sum[v] + add[v];
+        ElementLayout summed;
+        if (!LayoutOfRecord(real, &summed))
+            return 0;
+        const PointEvaluator evaluator(summed, familyType, 1, attribute, component, realSettings, nullptr, nullptr, 0);
+        for (int layer = 0; layer < layout.through; ++layer)
+            for (int p = 0; p < layout.inPlane; ++p)
+            {
+                const int at = layer * layout.inPlane + p;
+                const float value = twoPoint ? evaluator.Value(p, kUndefined)
+                                             : EvaluateTensorComponent(attribute, component, sum + at * pointValues, 1,
+                                                                       realSettings);
+                if (value > kUndefinedLimit)
+                    continue;
+                if (best[at] > kUndefinedLimit || ReplacesScanBest(settings.linearKind, value, best[at]))
+                {
+                    best[at] = value;
+                    phases[at] = theta;
+                }
+            }
+    } while (AdvanceScanPhase(&theta, step, false));
+    return points;
 }

@@ -9,9 +9,15 @@
 #pragma once
 
 class PZYarroBeamSectionTable;
+class PZYarroCombinationValues;
 class PZYarroElementValues;
 struct PZMatrix4;
 struct PZYarroEvaluationSettings;
+struct PZVector;
+
+// The most points the combination helpers take from one element; an element with more is left
+// undefined.
+constexpr int kYarroMaxCombinationPoints = 100;
 
 // First and last through-thickness point of ply k (counted from the end of the list of n plies)
 // within m points; false when the ply does not exist or holds fewer than two points.
@@ -54,3 +60,32 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
                           int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                           const float* rotationAngles, int angleCount, const float* thickness,
                           const PZYarroBeamSectionTable* beams, float* out);
+// The same from one element of a user-combination record (element indexes the section table).
+bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
+                                int attribute, int component, const PZYarroEvaluationSettings& settings,
+                                const PZMatrix4* transform, const float* rotationAngles, int angleCount,
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out);
+// The values at the element's result points (at most capacity), with their coordinates from the
+// block when points is given; beam stresses take the section record by the point's first local
+// coordinate. The number of points written; 0 when the element has no usable values.
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points);
+// The one value of an element average (its first point; beams the first section record).
+float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                             int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                             const float* rotationAngles, int angleCount, const float* thickness,
+                             const PZYarroBeamSectionTable* beams);
+// The component at every in-plane point of a real record under default settings (scans): out
+// receives at most kYarroMaxCombinationPoints values. The number written; 0 for a record with
+// more points or no usable values.
+int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                              int component, const PZYarroBeamSectionTable* beams, float* out);
+// One phase (radians) per point of a complex record, for a combination with one complex source:
+// without base the phase each point's component gives under the settings' phase kind (both
+// points of a ply the phase of the pair for membrane and bending parts); with base (the real
+// sum of the other sources, same layout) the scan phase where source + base reaches the
+// kind's extreme. The number of points; 0 for a record of more than kYarroMaxCombinationPoints.
+int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroCombinationValues* base, int familyType,
+                       int attribute, int component, const PZYarroEvaluationSettings& settings, float* phases);

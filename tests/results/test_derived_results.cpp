@@ -3,10 +3,12 @@
 // from forces and section values.
 #include "access/ApplicationServices.h"
 #include "access/YarroBeamSectionTable.h"
+#include "access/YarroCombinationValues.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
 #include "results/YarroDerivedResults.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -161,4 +163,110 @@ TEST(DerivedResults, BeamStresses)
     {
         EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.points), p.subIndex) << p.x << " " << p.points;
     }
+}
+
+namespace
+{
+// A one-layer record of `points` points with SIGXX = values[p] (pairs when complex).
+void MakeRecord(PZYarroCombinationValues& record, int points, int parts, const std::vector<float>& sigxx)
+{
+    ASSERT_TRUE(record.Resize(points * 6 * parts, 1, 0, 0));
+    record.Fill(0.0f);
+    record.SetInPlanePoints(points);
+    record.SetThroughThicknessPoints(1);
+    record.GetPointsPerPly()[0] = 1;
+    for (int p = 0; p < points; ++p)
+        for (int part = 0; part < parts; ++part)
+            record.GetValues()[p * 6 * parts + part] = sigxx[size_t((p * parts + part) % sigxx.size())];
+}
+} // namespace
+
+// Result points and element averages of a beam take the section record by position, and a
+// missing section value is undefined with the warning on every path.
+TEST(DerivedResults, BeamStressesAtPointsAndAverages)
+{
+    const PZYarroElementValues beam = Block(3, {{100, 0, 0, 0, 0, 0}});
+    PZYarroElementValues withPoints;
+    withPoints.Allocate(1, true);
+    withPoints.Values() = beam.Values();
+    withPoints.ValueOffsets()[0] = 0;
+    withPoints.InPlanePoints()[0] = 3;
+    withPoints.ThroughThicknessPoints()[0] = 1;
+    withPoints.CoordinateOffsets()[0] = 0;
+    for (float x : {-0.8f, 0.0f, 0.8f})
+        withPoints.PointCoordinates().AddGrow(PZVector(x, 0.0f, 0.0f));
+    PZYarroBeamSectionTable table;
+    ASSERT_TRUE(table.Allocate(1));
+    for (int node = 0; node < 3; ++node)
+    {
+        BeamSectionRecord record;
+        record.values[0] = float(2 << node);   // 2, 4, 8
+        ASSERT_TRUE(table.Add(0, node, record));
+    }
+    const PZYarroEvaluationSettings settings;
+    float out[3];
+    PZVector points[3];
+    ASSERT_EQ(EvaluateResultPoints(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table,
+                                   out, 3, points),
+              3);
+    // Three points: x = 0.8 takes sub-index 1, as the middle does.
+    EXPECT_FLOAT_EQ(out[0], 50.0f);
+    EXPECT_FLOAT_EQ(out[1], 25.0f);
+    EXPECT_FLOAT_EQ(out[2], 25.0f);
+    EXPECT_EQ(points[2].x, 0.8f);
+    EXPECT_EQ(EvaluateResultPoints(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table,
+                                   out, 2, nullptr),
+              0);
+    EXPECT_FLOAT_EQ(EvaluateElementAverage(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr,
+                                           &table),
+                    50.0f);
+
+    PZYarroCombinationValues record;
+    MakeRecord(record, 3, 1, {100.0f});
+    ASSERT_EQ(EvaluateCombinationPoints(record, 0, kBeam2, 11, kBSIGXX, &table, out), 3);
+    EXPECT_FLOAT_EQ(out[2], 12.5f);
+    float nodes[2];
+    ASSERT_TRUE(EvaluateCombinationElement(record, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr,
+                                           &table, nodes));
+    EXPECT_FLOAT_EQ(nodes[1], 25.0f);
+
+    CountingServices services;
+    InstallApplicationServices(&services);
+    BeamSectionRecord zero;
+    ASSERT_TRUE(table.Set(0, 0, zero));
+    EXPECT_EQ(EvaluateElementAverage(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table),
+              kUndefined);
+    ASSERT_EQ(EvaluateCombinationPoints(record, 0, kBeam2, 11, kBSIGXX, &table, out), 3);
+    EXPECT_EQ(out[0], kUndefined);
+    EXPECT_EQ(services.messages.size(), 2u);
+    InstallApplicationServices(nullptr);
+
+    // More points than the combination helpers take: nothing evaluated.
+    PZYarroCombinationValues large;
+    MakeRecord(large, kYarroMaxCombinationPoints + 1, 1, {1.0f});
+    std::vector<float> many(kYarroMaxCombinationPoints + 1);
+    EXPECT_EQ(EvaluateCombinationPoints(large, 0, 21, 1, kSIGXX, nullptr, many.data()), 0);
+}
+
+// Phases per point: the component's own phase without base; with a base the scan phase where
+// the sum peaks (the grid point nearest the true angle).
+TEST(DerivedResults, PointPhases)
+{
+    PZYarroCombinationValues source;
+    MakeRecord(source, 2, 2, {3.0f, 4.0f, -1.0f, 0.0f});   // SIGXX 3+4i and -1
+    PZYarroEvaluationSettings settings;
+    settings.linearKind = 4;
+    float phases[2];
+    ASSERT_EQ(ComputePointPhases(source, nullptr, 21, 1, kSIGXX, settings, phases), 2);
+    EXPECT_NEAR(phases[0], EvaluateComplex(3.0f, 4.0f, settings) * 3.1415927f / 180.0f, 1e-6);
+
+    PZYarroCombinationValues base;
+    MakeRecord(base, 2, 1, {0.0f});
+    settings.linearKind = 6;   // phase of the true maximum of re cos - im sin
+    ASSERT_EQ(ComputePointPhases(source, &base, 21, 1, kSIGXX, settings, phases), 2);
+    float step = settings.scanStep;
+    ClampScanStep(&step);
+    const float peak0 = 2.0f * 3.1415927f - std::atan2(4.0f, 3.0f);   // 3 cos t - 4 sin t peaks here
+    EXPECT_LE(std::fabs(phases[0] - peak0), step / 2 + 1e-4f);
+    EXPECT_LE(std::fabs(phases[1] - 3.1415927f), step / 2 + 1e-4f);   // -cos t peaks at pi
 }
