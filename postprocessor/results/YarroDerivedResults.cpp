@@ -349,27 +349,9 @@ public:
     {
         if (!m_valid || point < 0 || point >= m_layout.inPlane)
             return kUndefined;
-        const int pointValues = m_layout.valuesPerPoint * m_parts;
         float tensors[2][16];
-        const int layers[2] = {m_lower, m_upper};
-        for (int i = 0; i < 2; ++i)
-        {
-            std::copy_n(m_layout.values + (long long)(layers[i] * m_layout.inPlane + point) * pointValues, pointValues,
-                        tensors[i]);
-            if (!m_turnTensors)
-                continue;
-            PZYarroTensor tensor;
-            tensor.Set(tensors[i], m_parts);
-            if (m_angles)
-            {
-                PZMatrix4 rotation;
-                PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
-                TransformTensor(tensor, rotation);
-            }
-            if (m_transform && !m_layout.ownAxes)
-                TransformTensor(tensor, *m_transform);
-            tensor.Get(tensors[i]);
-        }
+        TurnedValues(point, m_lower, tensors[0]);
+        TurnedValues(point, m_upper, tensors[1]);
         const float value =
             m_twoPoint ? EvaluateDecomposedStress(m_evalComponent, tensors[0], tensors[1], m_parts, m_settings,
                                                   m_layout.plies > 1)
@@ -378,6 +360,27 @@ public:
             return ShellResultantFromStress(m_component, value, thickness, m_membrane, m_layout.plies > 1);
         return value;
     }
+
+    // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
+    // rotation and then the transformation (not for elements with their own axes).
+    void TurnedValues(int point, int layer, float* out) const
+    {
+        const int pointValues = m_layout.valuesPerPoint * m_parts;
+        std::copy_n(m_layout.values + (long long)(layer * m_layout.inPlane + point) * pointValues, pointValues, out);
+        if (!m_turnTensors)
+            return;
+        PZYarroTensor tensor;
+        tensor.Set(out, m_parts);
+        PZMatrix4 rotation;
+        PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
+        if (m_angles)
+            TransformTensor(tensor, rotation);
+        if (m_transform && !m_layout.ownAxes)
+            TransformTensor(tensor, *m_transform);
+        tensor.Get(out);
+    }
+    int GetLower() const { return m_lower; }
+    bool IsTensorAttribute() const { return m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress; }
 
 private:
     const ElementLayout& m_layout;
@@ -595,4 +598,48 @@ int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroComb
             }
     } while (AdvanceScanPhase(&theta, step, false));
     return points;
+}
+
+int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int element, int familyType, int parts,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* rotationAngles, int angleCount, PZVector* vectors, int* colourCodes)
+{
+    const int nodes = GetElementTypeNodeCount(familyType);
+    std::fill(vectors, vectors + 3 * nodes, PZVector(0.0f, 0.0f, 0.0f));
+    std::fill(colourCodes, colourCodes + 3 * nodes, 104);
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout) || layout.valuesPerPoint != 6)
+        return 0;
+    const PointEvaluator evaluator(layout, familyType, parts, kYarroPStress, 13, settings, transform, rotationAngles,
+                                   angleCount);
+    if (!evaluator.IsValid())
+        return 0;
+    const int* order = GetElementTypeNodeOrder(familyType);
+    for (int node = 0; node < nodes; ++node)
+    {
+        const int point = order ? order[node] : node;
+        if (point < 0 || point >= layout.inPlane)
+            continue;
+        float tensor[12];
+        evaluator.TurnedValues(point, evaluator.GetLower(), tensor);
+        // Directions of the turned tensor go back to the element's own axes.
+        PZMatrix4 rotation;
+        PZYarroEvaluationSettings::GetRotationMatrix(rotationAngles, angleCount, point, &rotation);
+        rotation.Invert();
+        for (int k = 0; k < 3; ++k)
+        {
+            PZVector directions[3];
+            const float value = EvaluateTensorComponent(kYarroPStress, 13 + k, tensor, parts, settings, directions);
+            if (value > kUndefinedLimit)
+                continue;
+            PZVector v = directions[k];
+            v.TransformDirection(rotation);
+            block.RotateByCoordinateSystem(element, point, &v.x);
+            if (settings.scalePrincipalVectors)
+                v *= std::fabs(value);
+            vectors[3 * node + k] = v;
+            colourCodes[3 * node + k] = value >= 0.0f ? 104 : 105;
+        }
+    }
+    return nodes;
 }

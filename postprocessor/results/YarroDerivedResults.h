@@ -89,3 +89,10 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
 // kind's extreme. The number of points; 0 for a record of more than kYarroMaxCombinationPoints.
 int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroCombinationValues* base, int familyType,
                        int attribute, int component, const PZYarroEvaluationSettings& settings, float* phases);
+// The P1, P2 and P3 directions at the element's nodes (3 per node, node after node): the
+// principal directions of the turned tensor, turned back by the element-axis rotation and by the
+// element's coordinate system, of length |value| when the settings scale principal vectors (else
+// unit); colour code 104 for a value >= 0, 105 below. The node count; 0 without usable tensors.
+int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int element, int familyType, int parts,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* rotationAngles, int angleCount, PZVector* vectors, int* colourCodes);

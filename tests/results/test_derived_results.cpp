@@ -270,3 +270,26 @@ TEST(DerivedResults, PointPhases)
     EXPECT_LE(std::fabs(phases[0] - peak0), step / 2 + 1e-4f);
     EXPECT_LE(std::fabs(phases[1] - 3.1415927f), step / 2 + 1e-4f);   // -cos t peaks at pi
 }
+
+// Principal directions at nodes: along the stress axes whatever the element-axis rotation the
+// values were turned by, scaled by |value| on request, coloured by sign.
+TEST(DerivedResults, PrincipalVectorsAtNodes)
+{
+    const PZYarroElementValues solid = Block(8, {{10, -5, 0, 0, 0, 0}});
+    for (float angle : {0.0f, 0.7f})
+    {
+        PZYarroEvaluationSettings settings;
+        settings.scalePrincipalVectors = true;
+        PZVector vectors[24];
+        int codes[24];
+        ASSERT_EQ(EvaluatePrincipalVectorsAtNodes(solid, 0, 21, 1, settings, nullptr, &angle, 1, vectors, codes), 8);
+        EXPECT_NEAR(std::fabs(vectors[3].x), 10.0f, 1e-4) << angle;   // node 1, P1 along x
+        EXPECT_NEAR(vectors[3].y, 0.0f, 1e-4) << angle;
+        EXPECT_NEAR(std::fabs(vectors[4].y), 5.0f, 1e-4) << angle;    // P2 along y, negative
+        EXPECT_EQ(codes[3], 104);
+        EXPECT_EQ(codes[4], 105);
+        settings.scalePrincipalVectors = false;
+        ASSERT_EQ(EvaluatePrincipalVectorsAtNodes(solid, 0, 21, 1, settings, nullptr, &angle, 1, vectors, codes), 8);
+        EXPECT_NEAR(vectors[4].GetLength(), 1.0f, 1e-5);
+    }
+}
