@@ -336,7 +336,8 @@ public:
             if (!m_twoPoint)
                 m_lower = m_upper = settings.shellSurface == 1 ? m_lower : m_upper;
         }
-        m_turnTensors = layout.valuesPerPoint == 6 && m_evalAttribute != kYarroGForce;
+        m_turnTensors = layout.valuesPerPoint == 6 && m_evalAttribute != kYarroGForce &&
+                        (angles || (transform && !layout.ownAxes));
         m_valid = true;
     }
 
@@ -351,7 +352,8 @@ public:
             return kUndefined;
         float tensors[2][16];
         TurnedValues(point, m_lower, tensors[0]);
-        TurnedValues(point, m_upper, tensors[1]);
+        if (m_twoPoint)
+            TurnedValues(point, m_upper, tensors[1]);
         const float value =
             m_twoPoint ? EvaluateDecomposedStress(m_evalComponent, tensors[0], tensors[1], m_parts, m_settings,
                                                   m_layout.plies > 1)
@@ -371,10 +373,12 @@ public:
             return;
         PZYarroTensor tensor;
         tensor.Set(out, m_parts);
-        PZMatrix4 rotation;
-        PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
         if (m_angles)
+        {
+            PZMatrix4 rotation;
+            PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
             TransformTensor(tensor, rotation);
+        }
         if (m_transform && !m_layout.ownAxes)
             TransformTensor(tensor, *m_transform);
         tensor.Get(out);
