@@ -67,6 +67,69 @@ double AngleBetween(const double* a, const double* b)
     const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
     return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot);
 }
+// The common case of a node whose elements are all compatible with each other: every one gets
+// the plain mean, summed once instead of pair by pair (the same mean, O(pairs) in place of
+// O(pairs^2)). False, with nothing changed, when some pair is not compatible, a thickness to
+// average is undefined, or the node has too many pairs for the pairwise test to be cheap.
+template <class Compatible>
+bool MeanWhenAllCompatible(const int* pairs, int pairCount, const std::vector<int>& blockPoint, Compatible compatible,
+                           PZYarroElementValues& block, const float* copy, int pointValues, float* thickness,
+                           const float* thicknessCopy, const int* starts)
+{
+    constexpr int kMostPairs = 64;
+    int members[kMostPairs];
+    int count = 0;
+    for (int i = 0; i < pairCount; ++i)
+        if (blockPoint[size_t(i)] >= 0)
+        {
+            if (count == kMostPairs)
+                return false;
+            members[count++] = i;
+        }
+    if (count < 2)
+        return true;   // nothing to average with
+    for (int a = 0; a < count; ++a)
+    {
+        if (thickness && thicknessCopy[starts[pairs[2 * members[a]]] + pairs[2 * members[a] + 1]] > kUndefinedLimit)
+            return false;
+        for (int b = a + 1; b < count; ++b)
+            if (!compatible(members[a], members[b]))
+                return false;
+    }
+    float* values = block.Values().GetData();
+    auto at = [&](int member, int layer) {
+        const int e = pairs[2 * member];
+        return block.ValueOffsets()[e] +
+               (long long)(layer * block.InPlanePoints()[e] + blockPoint[size_t(member)]) * pointValues;
+    };
+    const float n = float(count);
+    float sum[32];
+    for (int layer = 0, layers = block.ThroughThicknessPoints()[pairs[2 * members[0]]]; layer < layers; ++layer)
+    {
+        std::fill(sum, sum + pointValues, 0.0f);
+        for (int m = 0; m < count; ++m)
+        {
+            const float* v = copy + at(members[m], layer);
+            for (int k = 0; k < pointValues; ++k)
+                sum[k] += v[k];
+        }
+        for (int m = 0; m < count; ++m)
+        {
+            float* v = values + at(members[m], layer);
+            for (int k = 0; k < pointValues; ++k)
+                v[k] = sum[k] / n;
+        }
+    }
+    if (thickness)
+    {
+        float total = 0.0f;
+        for (int m = 0; m < count; ++m)
+            total += thicknessCopy[starts[pairs[2 * members[m]]] + pairs[2 * members[m] + 1]];
+        for (int m = 0; m < count; ++m)
+            thickness[starts[pairs[2 * members[m]]] + pairs[2 * members[m] + 1]] = total / n;
+    }
+    return true;
+}
 } // namespace
 
 bool IsThicknessCompatible(int a, int na, int b, int nb, const PZDataFEMElements& elements, const float* thickness,
@@ -137,6 +200,11 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     std::vector<int> thicknessCounters;
     // Per pair: element, block point of the node (-1: no part in the averaging).
     std::vector<int> blockPoint;
+    // Each element's layout checked once, not at each of its nodes.
+    std::vector<char> usable(size_t(elementCount), 0);
+    for (int e = 0; e < elementCount && e < block.GetElementCount(); ++e)
+        usable[size_t(e)] = block.IsElementLayoutValid(e, valuesPerPoint, parts);
+    const bool anyAxes = block.CoordinateSystems().GetCount() > 0;
 
     for (int node = 0, nodeCount = model.GetNodeCount(); node < nodeCount; ++node)
     {
@@ -151,14 +219,25 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
         {
             const int e = pairs[2 * i];
             const int j = pairs[2 * i + 1];
-            if (e < 0 || e >= elementCount || e >= block.GetElementCount() ||
-                !block.IsElementLayoutValid(e, valuesPerPoint, parts))
+            if (e < 0 || e >= elementCount || !usable[size_t(e)])
                 continue;
             const int type = familyTypes ? familyTypes[e] : 0;
             const int point = j < GetElementTypeNodeCount(type) ? GetElementTypeNodeOrder(type)[j] : j;
             if (point >= 0 && point < block.InPlanePoints()[e])
                 blockPoint[size_t(i)] = point;
         }
+        auto compatible = [&](int i, int k) {
+            const int d = pairs[2 * i], g = pairs[2 * k];
+            return block.ThroughThicknessPoints()[d] == block.ThroughThicknessPoints()[g] &&
+                   (!materials || materials[d] == materials[g]) &&
+                   IsThicknessCompatible(d, pairs[2 * i + 1], g, pairs[2 * k + 1], elements, testThickness,
+                                         settings.thicknessDeviation) &&
+                   (!anyAxes || HaveCompatibleAxes(d, blockPoint[size_t(i)], g, blockPoint[size_t(k)], block,
+                                                   settings.coordinateDeviation));
+        };
+        if (MeanWhenAllCompatible(pairs, pairCount, blockPoint, compatible, block, copy.get(), pointValues,
+                                  thicknessToAverage, thicknessCopy.get(), starts))
+            continue;
         for (int i = 0; i < pairCount; ++i)
         {
             const int pd = blockPoint[size_t(i)];
