@@ -33,8 +33,7 @@ void Scale(float* values, int n, float factor)
     if (factor == 1.0f)
         return;
     for (int i = 0; i < n; ++i)
-        if (values[i] <= kUndefinedLimit)
-            values[i] *= factor;
+        values[i] = PZScaleDefined(values[i], factor);
 }
 
 bool IsUndefined(const PZVector& v) { return v.x > kUndefinedLimit || v.y > kUndefinedLimit || v.z > kUndefinedLimit; }
