@@ -26,3 +26,6 @@ constexpr int PZ_UNDEFINED_INT = INT_MAX;
 
 inline bool PZIsUndefined(float value) { return value > PZ_UNDEFINED_FLOAT_LIMIT; }
 inline bool PZIsUndefined(double value) { return value > PZ_UNDEFINED_DOUBLE_LIMIT; }
+// The value times the factor; an undefined value stays undefined (a factor below 1 would
+// otherwise turn it into a huge defined one).
+inline float PZScaleDefined(float value, float factor) { return PZIsUndefined(value) ? value : value * factor; }

@@ -515,6 +515,9 @@ bool HYHadraScratchAccess::ReadRigidBodyMotion(int attribute, const PZYarroResul
         for (int k = 0; k < parts; ++k)
         {
             PZVector v(out[k], out[parts + k], out[2 * parts + k]);
+            // An undefined component leaves the node's vector undefined as read.
+            if (PZIsUndefined(v.x) || PZIsUndefined(v.y) || PZIsUndefined(v.z))
+                continue;
             if (transformation)
                 v.TransformDirection(back);
             out[k] = v.x * scale;

@@ -488,14 +488,14 @@ bool HYPZFAccess::CopyResults(PZFResultBlock* block, const PZIntArray* numbers, 
             continue;
         float* target = out + stride * i;
         if (!vector)
-            *target = factor * scalars[at];
+            *target = PZScaleDefined(scalars[at], factor);
         else if (stride == 1)
-            *target = factor * (axis == 0 ? vectors[at].x : axis == 1 ? vectors[at].y : vectors[at].z);
+            *target = PZScaleDefined(axis == 0 ? vectors[at].x : axis == 1 ? vectors[at].y : vectors[at].z, factor);
         else
         {
-            target[0] = factor * vectors[at].x;
-            target[1] = factor * vectors[at].y;
-            target[2] = factor * vectors[at].z;
+            target[0] = PZScaleDefined(vectors[at].x, factor);
+            target[1] = PZScaleDefined(vectors[at].y, factor);
+            target[2] = PZScaleDefined(vectors[at].z, factor);
         }
     }
     block->FreeBlock();

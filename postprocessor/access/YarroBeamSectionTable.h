@@ -2,7 +2,7 @@
 // node, an element's records consecutive in node order, and per element the position of its
 // first record. The element reader fills it; the beam stresses read it.
 //
-// Memory: 4 bytes per element plus 32 bytes per record; Add is amortised O(1), Get and Set O(1).
+// Memory: 8 bytes per element plus 32 bytes per record; Add is amortised O(1), Get and Set O(1).
 #pragma once
 
 #include "core/PZOArray.h"
@@ -22,8 +22,9 @@ public:
     // Appends the record of (element, local node); local node 0 makes it the element's first
     // record. False for an element outside the table or when the records cannot grow.
     bool Add(int element, int localNode, const BeamSectionRecord& record);
-    // The record at the element's first record + local node; false (record untouched) when the
-    // element has no record or the position lies outside the records.
+    // The record of (element, local node); false (record untouched) when the element has no
+    // record for that node: a local node past the element's own records never reaches the
+    // next element's.
     bool Get(int element, int localNode, BeamSectionRecord& record) const;
     // Overwrites that record; false under the same conditions.
     bool Set(int element, int localNode, const BeamSectionRecord& record);
@@ -41,5 +42,6 @@ private:
     int RecordIndex(int element, int localNode) const;
 
     PZIntArray m_firstRecord;
+    PZIntArray m_recordCounts; // records of each element, from its first one
     PZOArray<BeamSectionRecord> m_records;
 };

@@ -220,6 +220,12 @@ public:
     // model). The count; 0 when no set is found.
     int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
     int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
+    // Whether node averaging is allowed at the node: the elements meeting there for the case
+    // (read from the MOD store or the database) all have values, equal layer counts and
+    // materials, compatible thicknesses and axes. False when the case, the model, its FEM model
+    // in the state or the read is missing, and for R-STRESS without shell thicknesses.
+    bool CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings) const;
 
     // --- the static result state (its geometry) ---
     // Builds the FEM models of the first-level models the state does not hold yet (nodes,

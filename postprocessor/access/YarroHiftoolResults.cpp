@@ -447,9 +447,9 @@ bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroDatabaseManage
             const int u = codes[j];
             if (u < 1 || u > 6)
                 continue;
-            out[(u - 1) * parts] = scale * nodeValues[j * parts];
+            out[(u - 1) * parts] = PZScaleDefined(nodeValues[j * parts], scale);
             if (parts == 2)
-                out[(u - 1) * parts + 1] = scale * nodeValues[j * parts + 1];
+                out[(u - 1) * parts + 1] = PZScaleDefined(nodeValues[j * parts + 1], scale);
         }
         if (derived && attribute != 7)
         {

@@ -27,12 +27,13 @@ constexpr float kUndefined = FLT_MAX;
 constexpr float kUndefinedLimit = 2.99e38f;
 constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
 
+// Undefined values stay undefined: a factor below 1 would otherwise make them huge defined ones.
 void Scale(float* values, int n, float factor)
 {
     if (factor == 1.0f)
         return;
     for (int i = 0; i < n; ++i)
-        values[i] *= factor;
+        values[i] = PZScaleDefined(values[i], factor);
 }
 
 bool IsUndefined(const PZVector& v) { return v.x > kUndefinedLimit || v.y > kUndefinedLimit || v.z > kUndefinedLimit; }

@@ -49,6 +49,26 @@ TEST_F(ModValues, NodalFilterAppliesOnlyWhenTheNodeCountDivides)
     EXPECT_EQ(store.ReadNodalValues(5, 1, six.get(), 1.0f, back, nullptr, 0), -8);
 }
 
+// A factor below 1 leaves undefined values undefined, on nodal and element reads alike.
+TEST_F(ModValues, ScaledReadsKeepUndefinedValues)
+{
+    PZYarroModFile store;
+    OpenStore(store);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(42));
+    PZFloatArray values;
+    for (float v : {1.0f, FLT_MAX, -3.0f, 4.0f, FLT_MAX, 6.0f})
+        values.AddGrow(v);
+    ASSERT_EQ(store.WriteNodalValues(0, 1, rc.get(), values), 1);
+    PZFloatArray back;
+    ASSERT_EQ(store.ReadNodalValues(0, 1, rc.get(), 0.5f, back, nullptr, 0), 1);
+    const float expected[6] = {0.5f, FLT_MAX, -1.5f, 2.0f, FLT_MAX, 3.0f};
+    ASSERT_EQ(back.GetCount(), 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(back[i], expected[i]) << i;
+    }
+}
+
 TEST_F(ModValues, UserVectorsKeepUndefinedAndCheckTheCount)
 {
     PZYarroModFile store;

@@ -357,6 +357,90 @@ def check_srss(words, line):
             fail("srss", f"kind {kind} by {name}: {result} != {expected}", line)
 
 
+# --- derived results at element nodes -------------------------------------------------------
+NODE_ORDER = {
+    28: [0, 2, 4, 6, 1, 3, 5, 7],
+    35: [0, 2, 4, 6, 1, 3, 5, 7],
+    20: [0, 2, 4, 6, 12, 14, 16, 18, 1, 3, 5, 7, 13, 15, 17, 19, 8, 9, 10, 11],
+}
+
+
+def ply_range(ply, counts, through):
+    index = len(counts) - ply - 1
+    first = sum(counts[:index])
+    last = first + counts[index] - 1
+    return (first, last) if 0 <= first < last < through else None
+
+
+def node_reference(c, lower, upper, plies, t):
+    """Component c from the turned lower and upper tensors (3x3) of one node."""
+    def comp6(a):
+        return [a[0, 0], a[1, 1], a[2, 2], a[0, 1], a[0, 2], a[1, 2]]
+    if c < 6:
+        return comp6(upper)[c]
+    if c < 12:
+        return comp6(upper)[c - 6]
+    if c == 12:
+        return von_mises(upper)
+    if c < 16:
+        return principal(upper)[c - 13]
+    lo, up = comp6(lower), comp6(upper)
+    mx, my, mxy = (up[0] + lo[0]) / 2, (up[1] + lo[1]) / 2, (up[3] + lo[3]) / 2
+    bx, by, bxy = (up[0] - lo[0]) / 2, (up[1] - lo[1]) / 2, (up[3] - lo[3]) / 2
+    shear = 1.0 if plies > 1 else 1.5
+    membrane = np.array([[mx, mxy, 0.0], [mxy, my, 0.0], [0.0, 0.0, 0.0]])
+    d = {22: mx, 23: my, 24: bx, 25: by, 26: mxy, 27: bxy, 28: shear * lo[4], 29: shear * lo[5],
+         30: von_mises(membrane)}
+    # The membrane principal values are the two in-plane ones, whatever their sign.
+    in_plane = np.linalg.eigvalsh(membrane[:2, :2])[::-1]
+    d[89], d[90] = in_plane[0], in_plane[1]
+    if c in d:
+        return d[c]
+    r = {31: t * mx, 34: t * my, 32: t * mxy, 33: t * shear * lo[4] * 2 / 3, 35: t * shear * lo[5] * 2 / 3,
+         37: t * t * bx / 6, 38: t * t * by / 6, 36: t * t * bxy / 6}
+    return r[c]
+
+
+def check_element_nodes(words, line):
+    etype, nodes, through, plies = (int(w) for w in words[0:4])
+    counts = [int(w) for w in words[4:4 + plies]]
+    at = 4 + plies
+    layer, surface = int(words[at]), int(words[at + 1])
+    rot = matrix3(words[at + 2:at + 11])
+    trans = matrix3(words[at + 11:at + 20])
+    thickness = floats(words[at + 20:at + 20 + nodes])
+    at += 20 + nodes
+    values = floats(words[at:at + nodes * through * 6])
+    at += nodes * through * 6
+    count = int(words[at])
+    at += 1
+    norm = max(abs(v) for v in values)
+    for _ in range(count):
+        c = int(words[at])
+        out = floats(words[at + 1:at + 1 + nodes])
+        at += 1 + nodes
+        two_point = 22 <= c <= 38 or c in (89, 90)
+        rng = ply_range(layer, counts, through) if (two_point or through > 1) else (0, 0)
+        if rng is None:
+            if any(v != UNDEFINED for v in out):
+                fail("elementnodes", f"component {c}: values without a ply range", line)
+            continue
+        lo_point, up_point = rng if two_point else ((rng[0], rng[0]) if surface == 1 else (rng[1], rng[1]))
+        if through == 1:
+            lo_point = up_point = 0
+        for node in range(nodes):
+            point = NODE_ORDER[etype][node]
+            def turned(level):
+                start = (level * nodes + point) * 6
+                a = sym(values[start:start + 6])
+                a = rot.T @ a @ rot
+                return trans.T @ a @ trans
+            ref = node_reference(c, turned(lo_point), turned(up_point), plies, thickness[node])
+            scale = norm * (thickness[node] if 31 <= c <= 38 else 1.0)
+            if abs(out[node] - ref) > 5e-5 * scale:
+                fail("elementnodes", f"component {c} node {node}: {out[node]} != {ref}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -367,6 +451,7 @@ CHECKS = {
     "rotate": check_rotate,
     "toreal": check_to_real,
     "srss": check_srss,
+    "elementnodes": check_element_nodes,
 }
 
 

@@ -4,7 +4,9 @@
 #include "core/PZOArray.h"
 #include "access/YarroCombinationValues.h"
 #include "access/YarroEvaluationSettings.h"
+#include "access/YarroElementValues.h"
 #include "access/YarroTensor.h"
+#include "results/YarroDerivedResults.h"
 
 #include <cmath>
 #include <cstdio>
@@ -359,6 +361,74 @@ void SrssCases()
         EndLine();
     }
 }
+
+// Derived results at the nodes of a quad8 shell, a layered quad8 shell and a hex20 of random
+// element-node tensors, under a transformation and an element-axis rotation.
+void ElementNodeCases()
+{
+    struct Shape
+    {
+        int type, nodes;
+        std::vector<int> pointsPerPly;
+    };
+    const Shape shapes[] = {{28, 8, {2}}, {35, 8, {2, 2, 2}}, {20, 20, {1}}};
+    for (int n = 0; n < 60; ++n)
+    {
+        const Shape& shape = shapes[n % 3];
+        int through = 0;
+        for (int k : shape.pointsPerPly)
+            through += k;
+        const int plies = int(shape.pointsPerPly.size());
+        PZYarroElementValues block;
+        block.Allocate(1, false);
+        block.ValueOffsets()[0] = 0;
+        block.InPlanePoints()[0] = shape.nodes;
+        block.ThroughThicknessPoints()[0] = through;
+        block.Plies()[0] = plies;
+        block.PlyOffsets()[0] = 0;
+        for (int k : shape.pointsPerPly)
+            block.PointsPerPly().AddGrow(k);
+        for (int i = 0; i < shape.nodes * through * 6; ++i)
+            block.Values().AddGrow(Uniform(-100.0f, 100.0f));
+        PZYarroEvaluationSettings settings;
+        settings.shellLayer = Pick(0, plies - 1);
+        settings.shellSurface = Pick(0, 1);
+        const PZMatrix4 transform = RandomRotation();
+        const float angle = Uniform(-3.0f, 3.0f);
+        PZMatrix4 rotation;
+        PZYarroEvaluationSettings::GetRotationMatrix(&angle, 1, 0, &rotation);
+        std::vector<float> thickness(size_t(shape.nodes));
+        for (float& t : thickness)
+            t = Uniform(0.01f, 0.5f);
+        Print("elementnodes");
+        std::printf(" %d %d %d %d", shape.type, shape.nodes, through, plies);
+        for (int k : shape.pointsPerPly)
+            std::printf(" %d", k);
+        std::printf(" %d %d", settings.shellLayer, settings.shellSurface);
+        PrintRotation(rotation);
+        PrintRotation(transform);
+        Print(thickness.data(), shape.nodes);
+        Print(block.Values().GetData(), block.Values().GetCount());
+        std::vector<int> components = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        if (shape.type != 20)
+            for (int c : {22, 23, 24, 25, 26, 27, 28, 29, 30, 89, 90})
+                components.push_back(c);
+        if (shape.type == 28)
+            for (int c = 31; c <= 38; ++c)
+                components.push_back(c);
+        std::printf(" %d", int(components.size()));
+        for (int c : components)
+        {
+            const int attribute = c < 6 ? 0 : c < 13 ? 1 : c < 16 ? 2 : c < 31 ? 5 : c < 39 ? 6 : 3;
+            std::vector<float> out(size_t(shape.nodes));
+            EvaluateElementNodes(block, 0, shape.type, 1, attribute, c, settings, &transform, &angle, 1,
+                                 thickness.data(), nullptr, out.data());
+            std::printf(" %d", c);
+            Print(out.data(), shape.nodes);
+        }
+        EndLine();
+    }
+}
 }
 
 int main()
@@ -372,5 +442,6 @@ int main()
     RotationCases();
     ToRealCases();
     SrssCases();
+    ElementNodeCases();
     return 0;
 }

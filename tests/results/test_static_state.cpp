@@ -5,6 +5,7 @@
 #include "access/ApplicationServices.h"
 #include "access/YarroDBAccess.h"
 #include "access/YarroElementValues.h"
+#include "access/FamilyElementTypes.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
@@ -59,6 +60,7 @@ class StaticAccess : public PZYarroDBAccess
 {
 public:
     std::map<int, Geometry> geometry;
+    bool withValues = false;   // element reads deliver stresses too
     StaticAccess()
     {
         geometry[2] = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
@@ -130,6 +132,15 @@ public:
             results.CoordinateSystemOffsets()[e] = results.CoordinateSystems().GetCount();
             results.CoordinateSystems().AddGrow(PZVector(0.0f, 0.0f, 1.0f));
             results.SetCoordinateSystemKey(e, 1, 0);
+            if (!withValues)
+                continue;
+            // One layer of stresses at the element's nodes.
+            const int points = GetElementTypeNodeCount(types[e]);
+            results.InPlanePoints()[e] = points;
+            results.ThroughThicknessPoints()[e] = 1;
+            results.ValueOffsets()[e] = results.Values().GetCount();
+            for (int v = 0; v < 6 * points; ++v)
+                results.Values().AddGrow(float(e + v));
         }
         return true;
     }
@@ -476,3 +487,38 @@ TEST_F(StaticState, ExtraModelTransformationReachesExtraModelsOnly)
 }
 
 }  // namespace
+
+// Averaging at a node: compatible shells allow it, a material boundary or an unequal thickness
+// does not, and R-STRESS needs the thicknesses.
+TEST_F(StaticState, CanAverageAtNode)
+{
+    // Three shells in a row: 0 and 1 of one material share nodes 1 and 2, 1 and 2 of different
+    // materials share nodes 4 and 5.
+    access->geometry[2] = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}, {3, 0, 0}, {3, 1, 0}},
+                           {{0, 1, 2, 3}, {1, 4, 5, 2}, {4, 6, 7, 5}},
+                           {24, 24, 24},
+                           {1, 1, 3},
+                           {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
+                           {{1, "STEEL"}, {3, "WOOD"}}};
+    access->withValues = true;
+    ASSERT_TRUE(Open());
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+    ASSERT_TRUE(manager->SelectModel(2));
+    PZYarroResultCase* rc = manager->GetResultCase(2, 1);
+    ASSERT_NE(rc, nullptr);
+    const PZYarroEvaluationSettings settings;
+    EXPECT_TRUE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 1, 6, settings));
+    EXPECT_TRUE(manager->CanAverageAtNode(0, kYarroStaticStateId, 2, rc, 1, 6, settings));   // one element
+    EXPECT_FALSE(manager->CanAverageAtNode(4, kYarroStaticStateId, 2, rc, 1, 6, settings));
+    EXPECT_TRUE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 6, 31, settings));
+    EXPECT_FALSE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, nullptr, 1, 6, settings));
+    EXPECT_FALSE(manager->CanAverageAtNode(1, kYarroStaticStateId, 3, rc, 1, 6, settings));   // no such FEM model there
+
+    // Without thicknesses R-STRESS cannot be averaged; stresses still can.
+    PZDataFEMModel* fem = FEM(2);
+    for (int i = fem->GetNumScalarResults() - 1; i >= 0; --i)
+        if (fem->GetScalarResult(i)->GetKey().first == kYarroShellThicknessResultId)
+            fem->RemoveScalarResult(i);
+    EXPECT_FALSE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 6, 31, settings));
+    EXPECT_TRUE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 1, 6, settings));
+}

@@ -1,0 +1,649 @@
+#include "results/YarroDerivedResults.h"
+
+#include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "access/YarroBeamSectionTable.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroResultNames.h"
+#include "access/YarroTensor.h"
+#include "core/PZOMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kUndefined = 3.4028235e38f;
+constexpr float kUndefinedLimit = 2.99e38f;
+
+// Component numbers of the attributes singled out here.
+enum : int
+{
+    kSIGXX = 6, kSIGYY = 7, kTAUXY = 9, kTAUXZ = 10, kTAUYZ = 11,
+    kNXX = 16, kNXY = 17, kNXZ = 18, kMXX = 19, kMXY = 20, kMXZ = 21,
+    kSIGMX = 22, kSIGMY = 23, kSIGBX = 24, kSIGBY = 25, kTAUMXY = 26, kTAUBXY = 27, kTAUBXZ = 28, kTAUBYZ = 29,
+    kMVONMISES = 30,
+    kRNXX = 31, kRNXY = 32, kRNXZ = 33, kRNYY = 34, kRNYZ = 35, kRMXY = 36, kRMXX = 37, kRMYY = 38,
+    kBSIGXX = 67, kBSIGBZX2 = 74,
+    kPM1 = 89, kPM2 = 90,
+};
+
+// The G-STRESS component a D-STRESS or PM-STRESS component is combined from; -1 for none.
+int StressOfDecomposed(int component)
+{
+    switch (component)
+    {
+    case kSIGMX:
+    case kSIGBX: return kSIGXX;
+    case kSIGMY:
+    case kSIGBY: return kSIGYY;
+    case kTAUMXY:
+    case kTAUBXY: return kTAUXY;
+    default: return -1;
+    }
+}
+
+bool IsMembranePart(int component) { return component == kSIGMX || component == kSIGMY || component == kTAUMXY; }
+
+float Combine(int component, float lower, float upper)
+{
+    if (lower > kUndefinedLimit || upper > kUndefinedLimit)
+        return kUndefined;
+    return IsMembranePart(component) ? (upper + lower) / 2.0f : (upper - lower) / 2.0f;
+}
+
+// The decomposed component of real (parts 1) values, or of one part of complex values.
+float CombinePart(int component, const float* lower, const float* upper, int parts, int part)
+{
+    const int k = StressOfDecomposed(component) - kSIGXX;
+    return Combine(component, lower[k * parts + part], upper[k * parts + part]);
+}
+
+// The settings with every kind 0 at the phase: the real state at one angle of a scan.
+PZYarroEvaluationSettings AtPhase(const PZYarroEvaluationSettings& settings, float phase)
+{
+    PZYarroEvaluationSettings at = settings;
+    at.linearKind = at.nonLinearKind = at.vectorKind = 0;
+    at.phase = phase;
+    return at;
+}
+
+// R-STRESS of a plain shell as its D-STRESS component, of a membrane as its G-STRESS one.
+int ShellStressOfResultant(int component, bool membrane)
+{
+    if (membrane)
+    {
+        switch (component)
+        {
+        case kRNXX: return kSIGXX;
+        case kRNYY: return kSIGYY;
+        case kRNXY: return kTAUXY;
+        default: return -1;
+        }
+    }
+    switch (component)
+    {
+    case kRNXX: return kSIGMX;
+    case kRNXY: return kTAUMXY;
+    case kRNXZ: return kTAUBXZ;
+    case kRNYY: return kSIGMY;
+    case kRNYZ: return kTAUBYZ;
+    case kRMXY: return kTAUBXY;
+    case kRMXX: return kSIGBX;
+    case kRMYY: return kSIGBY;
+    default: return -1;
+    }
+}
+} // namespace
+
+bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points, int* first, int* last)
+{
+    if (!pointsPerPly || ply < 0 || ply >= plyCount)
+        return false;
+    const int index = plyCount - ply - 1;
+    long long start = 0;
+    for (int i = 0; i < index; ++i)
+        start += pointsPerPly[i];
+    const long long end = start + pointsPerPly[index] - 1;
+    if (start < 0 || start >= end || end >= points)
+        return false;
+    *first = int(start);
+    *last = int(end);
+    return true;
+}
+
+float DecomposeStress(int component, const float* lower, const float* upper, int parts,
+                      const PZYarroEvaluationSettings& settings)
+{
+    const bool complex = parts == 2;
+    if (component == kMVONMISES || component == kPM1 || component == kPM2)
+    {
+        // The membrane tensor, each component under the non-linear kind.
+        PZYarroEvaluationSettings linear = settings;
+        linear.linearKind = settings.nonLinearKind;
+        float membrane[6] = {};
+        const int parts3[3] = {kSIGMX, kSIGMY, kTAUMXY};
+        for (int i = 0; i < 3; ++i)
+        {
+            const float v = DecomposeStress(parts3[i], lower, upper, parts, linear);
+            if (v > kUndefinedLimit)
+                return kUndefined;
+            membrane[i == 2 ? 3 : i] = v;
+        }
+        PZYarroTensor tensor;
+        tensor.Set(membrane, 1);
+        if (component == kMVONMISES)
+            return tensor.GetVonMises();
+        float p1 = 0.0f, p2 = 0.0f;
+        tensor.GetPrincipal(&p1, &p2, nullptr, nullptr, nullptr, nullptr);
+        return component == kPM1 ? p1 : p2;
+    }
+    if (StressOfDecomposed(component) < 0)
+        return kUndefined;
+    if (!complex || (!IsPhaseEvaluation(settings.linearKind) && settings.linearKind != 1))
+    {
+        const int stress = StressOfDecomposed(component);
+        return Combine(component, EvaluateTensorComponent(kYarroGStress, stress, lower, parts, settings),
+                       EvaluateTensorComponent(kYarroGStress, stress, upper, parts, settings));
+    }
+    const float re = CombinePart(component, lower, upper, parts, 0);
+    const float im = CombinePart(component, lower, upper, parts, 1);
+    if (re > kUndefinedLimit || im > kUndefinedLimit)
+        return kUndefined;
+    return EvaluateComplex(re, im, settings);
+}
+
+float EvaluateDecomposedStress(int component, const float* lower, const float* upper, int parts,
+                               const PZYarroEvaluationSettings& settings, bool severalPlies)
+{
+    const float shear = severalPlies ? 1.0f : 1.5f;
+    if (component == kTAUBXZ || component == kTAUBYZ)
+    {
+        const int k = (component == kTAUBXZ ? kTAUXZ : kTAUYZ) - kSIGXX;
+        if (parts != 2)
+            return lower[k] > kUndefinedLimit ? kUndefined : shear * lower[k];
+        const float re = lower[2 * k];
+        const float im = lower[2 * k + 1];
+        if (re > kUndefinedLimit || im > kUndefinedLimit)
+            return kUndefined;
+        if (IsPhaseEvaluation(settings.linearKind))
+            return EvaluateComplex(re, im, settings);
+        if (settings.linearKind == 1)
+            return EvaluateComplex(shear * re, shear * im, settings);
+        const float v = EvaluateComplex(re, im, settings);
+        return v > kUndefinedLimit ? kUndefined : shear * v;
+    }
+    const int kind = settings.nonLinearKind;
+    if (parts == 2 && (component == kMVONMISES || component == kPM1 || component == kPM2) && kind >= 5 && kind <= 12)
+    {
+        float step = settings.scanStep;
+        ClampScanStep(&step);
+        float bestPhase = 0.0f;
+        float best = DecomposeStress(component, lower, upper, parts, AtPhase(settings, 0.0f));
+        float phase = 0.0f;
+        while (AdvanceScanPhase(&phase, step, false))
+        {
+            const float value = DecomposeStress(component, lower, upper, parts, AtPhase(settings, phase));
+            if (value <= kUndefinedLimit && (best > kUndefinedLimit || ReplacesScanBest(kind, value, best)))
+            {
+                best = value;
+                bestPhase = phase;
+            }
+        }
+        const bool phaseKind = kind == 6 || kind == 10 || kind == 11 || kind == 12;
+        return phaseKind ? YarroRadiansToDegrees(bestPhase) : best;
+    }
+    return DecomposeStress(component, lower, upper, parts, settings);
+}
+
+int GetBeamDivisorIndex(int component)
+{
+    // B-STRESS SIGXX, SIGBYX, SIGBZX, TAUTX, TAUXY, TAUXZ, SIGBYX2, SIGBZX2.
+    static const int divisor[8] = {0, 2, 3, 1, 4, 5, 6, 7};
+    return component >= kBSIGXX && component <= kBSIGBZX2 ? divisor[component - kBSIGXX] : -1;
+}
+
+int GetBeamForceComponent(int component)
+{
+    static const int force[8] = {kNXX, kMXY, kMXZ, kMXX, kNXY, kNXZ, kMXY, kMXZ};
+    return component >= kBSIGXX && component <= kBSIGBZX2 ? force[component - kBSIGXX] : -1;
+}
+
+int GetBeamSubIndexOfPoint(float x, int pointCount)
+{
+    if (x < -0.5f)
+        return 0;
+    if (x > 0.5f)
+        return pointCount == 3 ? 1 : 2;
+    return 1;
+}
+
+float DivideByBeamSection(float force, int component, const PZYarroBeamSectionTable* table, int element,
+                          int subIndex, bool warn)
+{
+    const int divisor = GetBeamDivisorIndex(component);
+    BeamSectionRecord record;
+    if (force > kUndefinedLimit)
+        return kUndefined;
+    if (divisor < 0 || !table || !table->Get(element, subIndex, record) || !(record.values[divisor] > 0.0f))
+    {
+        if (warn)
+            ShowErrorMessage("Warning: Insufficient beam data to calculate cross sectional area and/or bending "
+                             "properties.");
+        return kUndefined;
+    }
+    return force / record.values[divisor];
+}
+
+float ShellResultantFromStress(int component, float stress, float thickness, bool membrane, bool severalPlies)
+{
+    if (stress > kUndefinedLimit || thickness > kUndefinedLimit)
+        return kUndefined;
+    if (membrane)
+        return thickness * stress;
+    switch (component)
+    {
+    case kRNXX:
+    case kRNYY:
+    case kRNXY: return thickness * stress;
+    case kRNXZ:
+    case kRNYZ: return thickness * stress * (severalPlies ? 1.0f : 0.6666667f);
+    case kRMXX:
+    case kRMYY:
+    case kRMXY: return thickness * thickness * stress * 0.16666667f;
+    default: return kUndefined;
+    }
+}
+
+namespace
+{
+// One element's values, from a value block or a combination record.
+struct ElementLayout
+{
+    const float* values = nullptr;
+    int valuesPerPoint = 0;
+    int inPlane = 0;
+    int through = 0;
+    int plies = 0;
+    const int* pointsPerPly = nullptr;
+    bool ownAxes = false;
+};
+
+bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
+{
+    layout->valuesPerPoint = block.GetValuesPerPoint();
+    layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
+    if (!layout->values)
+        return false;
+    layout->inPlane = block.InPlanePoints()[element];
+    layout->through = block.ThroughThicknessPoints()[element];
+    layout->plies = block.Plies()[element];
+    layout->pointsPerPly = layout->plies > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[element] : nullptr;
+    layout->ownAxes = block.GetCoordinateSystemCount(element) > 0;
+    return true;
+}
+
+bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layout)
+{
+    if (!record.IsLayoutValid() || record.GetValueCount() == 0)
+        return false;
+    layout->values = record.GetValues();
+    layout->valuesPerPoint = record.GetValuesPerPoint();
+    layout->inPlane = record.GetInPlanePoints();
+    layout->through = record.GetThroughThicknessPoints();
+    layout->plies = record.GetPlyCount();
+    layout->pointsPerPly = record.GetPointsPerPly();
+    layout->ownAxes = record.GetCoordinateSystemCount() > 0;
+    return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
+}
+
+// The evaluation of one attribute component at the in-plane points of one element: the
+// component mapping, the through-thickness points and the tensor rotations, set up once.
+class PointEvaluator
+{
+public:
+    PointEvaluator(const ElementLayout& layout, int familyType, int parts, int attribute, int component,
+                   const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
+                   int angleCount)
+        : m_layout(layout), m_parts(parts), m_attribute(attribute), m_component(component), m_settings(settings),
+          m_transform(transform), m_angles(angles), m_angleCount(angleCount)
+    {
+        m_membrane = IsMembraneElementType(familyType);
+        const bool shell = IsShellElementType(familyType);
+        m_evalAttribute = attribute;
+        m_evalComponent = component;
+        if (attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+        {
+            m_evalComponent = ShellStressOfResultant(component, m_membrane);
+            if (m_evalComponent < 0 || !(m_membrane || shell))
+                return;
+            m_evalAttribute = m_membrane ? kYarroGStress : kYarroDStress;
+            m_resultantFromStress = !(parts == 2 && IsPhaseEvaluation(settings.linearKind));
+        }
+        else if (attribute == kYarroBStress)
+        {
+            m_evalAttribute = kYarroGForce;
+            m_evalComponent = GetBeamForceComponent(component);
+        }
+        m_twoPoint = m_evalAttribute == kYarroDStress || (m_evalAttribute == kYarroPMStress && layout.through > 1);
+        if (m_twoPoint || (shell && layout.through > 1))
+        {
+            if (!GetPlyPointRange(settings.shellLayer, layout.pointsPerPly, layout.plies, layout.through, &m_lower,
+                                  &m_upper))
+                return;
+            if (!m_twoPoint)
+                m_lower = m_upper = settings.shellSurface == 1 ? m_lower : m_upper;
+        }
+        m_turnTensors = layout.valuesPerPoint == 6 && m_evalAttribute != kYarroGForce &&
+                        (angles || (transform && !layout.ownAxes));
+        m_valid = true;
+    }
+
+    bool IsValid() const { return m_valid; }
+    bool NeedsThickness() const { return m_resultantFromStress; }
+
+    // The value at in-plane point `point`; thickness is the shell thickness there (R-STRESS).
+    // Beam stresses come back as the force, for the caller to divide.
+    float Value(int point, float thickness) const
+    {
+        if (!m_valid || point < 0 || point >= m_layout.inPlane)
+            return kUndefined;
+        float tensors[2][16];
+        TurnedValues(point, m_lower, tensors[0]);
+        if (m_twoPoint)
+            TurnedValues(point, m_upper, tensors[1]);
+        const float value =
+            m_twoPoint ? EvaluateDecomposedStress(m_evalComponent, tensors[0], tensors[1], m_parts, m_settings,
+                                                  m_layout.plies > 1)
+                       : EvaluateTensorComponent(m_evalAttribute, m_evalComponent, tensors[0], m_parts, m_settings);
+        if (m_resultantFromStress)
+            return ShellResultantFromStress(m_component, value, thickness, m_membrane, m_layout.plies > 1);
+        return value;
+    }
+
+    // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
+    // rotation and then the transformation (not for elements with their own axes).
+    void TurnedValues(int point, int layer, float* out) const
+    {
+        const int pointValues = m_layout.valuesPerPoint * m_parts;
+        std::copy_n(m_layout.values + (long long)(layer * m_layout.inPlane + point) * pointValues, pointValues, out);
+        if (!m_turnTensors)
+            return;
+        PZYarroTensor tensor;
+        tensor.Set(out, m_parts);
+        if (m_angles)
+        {
+            PZMatrix4 rotation;
+            PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
+            TransformTensor(tensor, rotation);
+        }
+        if (m_transform && !m_layout.ownAxes)
+            TransformTensor(tensor, *m_transform);
+        tensor.Get(out);
+    }
+    int GetLower() const { return m_lower; }
+    bool IsTensorAttribute() const { return m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress; }
+
+private:
+    const ElementLayout& m_layout;
+    int m_parts;
+    int m_attribute;
+    int m_component;
+    const PZYarroEvaluationSettings& m_settings;
+    const PZMatrix4* m_transform;
+    const float* m_angles;
+    int m_angleCount;
+    int m_evalAttribute = -1;
+    int m_evalComponent = -1;
+    bool m_membrane = false;
+    bool m_resultantFromStress = false;
+    bool m_twoPoint = false;
+    bool m_turnTensors = false;
+    int m_lower = 0;
+    int m_upper = 0;
+    bool m_valid = false;
+};
+
+// Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
+// the node's section record.
+bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
+                   const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
+                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
+                                   angleCount);
+    if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+        return false;
+    const int* order = GetElementTypeNodeOrder(familyType);
+    for (int node = 0, nodes = GetElementTypeNodeCount(familyType); node < nodes; ++node)
+    {
+        float value = evaluator.Value(order ? order[node] : node, thickness ? thickness[node] : kUndefined);
+        if (attribute == kYarroBStress)
+            value = DivideByBeamSection(value, component, beams, element, node, true);
+        out[node] = value;
+    }
+    return true;
+}
+} // namespace
+
+bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                          const float* rotationAngles, int angleCount, const float* thickness,
+                          const PZYarroBeamSectionTable* beams, float* out)
+{
+    std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
+    ElementLayout layout;
+    return LayoutOfBlock(block, element, parts, &layout) &&
+           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
+                         angleCount, thickness, beams, out);
+}
+
+bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
+                                int attribute, int component, const PZYarroEvaluationSettings& settings,
+                                const PZMatrix4* transform, const float* rotationAngles, int angleCount,
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
+    ElementLayout layout;
+    return LayoutOfRecord(record, &layout) &&
+           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
+                         angleCount, thickness, beams, out);
+}
+
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points)
+{
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout) || layout.inPlane > capacity)
+        return 0;
+    std::fill(out, out + layout.inPlane, kUndefined);
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+                                   rotationAngles, angleCount);
+    const PZVectorArray& coordinates = block.PointCoordinates();
+    const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
+    const bool haveCoordinates = first >= 0 && first + layout.inPlane <= coordinates.GetCount();
+    for (int p = 0; p < layout.inPlane; ++p)
+    {
+        if (points)
+            points[p] = haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f);
+        if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+            continue;
+        float value = evaluator.Value(p, thickness ? thickness[p] : kUndefined);
+        if (attribute == kYarroBStress)
+        {
+            const float x = haveCoordinates ? coordinates[first + p].x : 0.0f;
+            value = DivideByBeamSection(value, component, beams, element, GetBeamSubIndexOfPoint(x, layout.inPlane),
+                                        true);
+        }
+        out[p] = value;
+    }
+    return layout.inPlane;
+}
+
+float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                             int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                             const float* rotationAngles, int angleCount, const float* thickness,
+                             const PZYarroBeamSectionTable* beams)
+{
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout))
+        return kUndefined;
+    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+                                   rotationAngles, angleCount);
+    if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+        return kUndefined;
+    const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
+    return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
+}
+
+int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                              int component, const PZYarroBeamSectionTable* beams, float* out)
+{
+    ElementLayout layout;
+    if (!LayoutOfRecord(record, &layout) || layout.inPlane > kYarroMaxCombinationPoints ||
+        layout.inPlane * layout.through > kYarroMaxCombinationPoints)
+        return 0;
+    const PZYarroEvaluationSettings settings;
+    const PointEvaluator evaluator(layout, familyType, 1, attribute, component, settings, nullptr, nullptr, 0);
+    const int nodes = GetElementTypeNodeCount(familyType);
+    for (int p = 0; p < layout.inPlane; ++p)
+    {
+        float value = evaluator.IsValid() && !evaluator.NeedsThickness() ? evaluator.Value(p, kUndefined) : kUndefined;
+        if (attribute == kYarroBStress)
+            value = DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, nodes), true);
+        out[p] = value;
+    }
+    return layout.inPlane;
+}
+
+int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroCombinationValues* base, int familyType,
+                       int attribute, int component, const PZYarroEvaluationSettings& settings, float* phases)
+{
+    ElementLayout layout;
+    if (!LayoutOfRecord(source, &layout) || layout.valuesPerPoint * layout.inPlane * layout.through * 2 !=
+                                                source.GetValueCount())
+        return 0;
+    const int points = layout.inPlane * layout.through;
+    if (points > kYarroMaxCombinationPoints)
+        return 0;
+    const int pointValues = layout.valuesPerPoint;
+    const bool twoPoint = attribute == kYarroDStress || (attribute == kYarroPMStress && layout.through > 1);
+    std::fill(phases, phases + points, 0.0f);
+    if (!base)
+    {
+        if (!twoPoint)
+        {
+            for (int p = 0; p < points; ++p)
+            {
+                const float degrees = EvaluateTensorComponent(attribute, component,
+                                                              layout.values + (long long)p * pointValues * 2, 2, settings);
+                phases[p] = degrees * kYarroPi * 0.0055555557f;
+            }
+            return points;
+        }
+        // Both points of every ply take the phase of the ply's pair.
+        for (int ply = 0; ply < layout.plies; ++ply)
+        {
+            int first = 0, last = 0;
+            if (!GetPlyPointRange(ply, layout.pointsPerPly, layout.plies, layout.through, &first, &last))
+                continue;
+            for (int p = 0; p < layout.inPlane; ++p)
+            {
+                const float* lower = layout.values + (long long)(first * layout.inPlane + p) * pointValues * 2;
+                const float* upper = layout.values + (long long)(last * layout.inPlane + p) * pointValues * 2;
+                const float degrees =
+                    EvaluateDecomposedStress(component, lower, upper, 2, settings, layout.plies > 1);
+                phases[first * layout.inPlane + p] = phases[last * layout.inPlane + p] =
+                    degrees * kYarroPi * 0.0055555557f;
+            }
+        }
+        return points;
+    }
+    if (base->GetValueCount() * 2 != source.GetValueCount())
+        return 0;
+    // Scan the phases of the sum source(theta) + base, point by point.
+    PZYarroCombinationValues real;
+    float best[kYarroMaxCombinationPoints];
+    std::fill(best, best + points, kUndefined);
+    float step = settings.scanStep;
+    ClampScanStep(&step);
+    const PZYarroEvaluationSettings realSettings = AtPhase(settings, 0.0f);
+    float theta = 0.0f;
+    do
+    {
+        if (!real.CopyFrom(source) || !real.ToReal(&theta, 1))
+            return 0;
+        float* sum = real.GetValues();
+        const float* add = base->GetValues();
+        for (int v = 0; v < real.GetValueCount(); ++v)
+            sum[v] = sum[v] > kUndefinedLimit || add[v] > kUndefinedLimit ? kUndefined : sum[v] + add[v];
+        ElementLayout summed;
+        if (!LayoutOfRecord(real, &summed))
+            return 0;
+        const PointEvaluator evaluator(summed, familyType, 1, attribute, component, realSettings, nullptr, nullptr, 0);
+        for (int layer = 0; layer < layout.through; ++layer)
+            for (int p = 0; p < layout.inPlane; ++p)
+            {
+                const int at = layer * layout.inPlane + p;
+                const float value = twoPoint ? evaluator.Value(p, kUndefined)
+                                             : EvaluateTensorComponent(attribute, component, sum + at * pointValues, 1,
+                                                                       realSettings);
+                if (value > kUndefinedLimit)
+                    continue;
+                if (best[at] > kUndefinedLimit || ReplacesScanBest(settings.linearKind, value, best[at]))
+                {
+                    best[at] = value;
+                    phases[at] = theta;
+                }
+            }
+    } while (AdvanceScanPhase(&theta, step, false));
+    return points;
+}
+
+int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int element, int familyType, int parts,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* rotationAngles, int angleCount, PZVector* vectors, int* colourCodes)
+{
+    const int nodes = GetElementTypeNodeCount(familyType);
+    std::fill(vectors, vectors + 3 * nodes, PZVector(0.0f, 0.0f, 0.0f));
+    std::fill(colourCodes, colourCodes + 3 * nodes, 104);
+    ElementLayout layout;
+    if (!LayoutOfBlock(block, element, parts, &layout) || layout.valuesPerPoint != 6)
+        return 0;
+    const PointEvaluator evaluator(layout, familyType, parts, kYarroPStress, 13, settings, transform, rotationAngles,
+                                   angleCount);
+    if (!evaluator.IsValid())
+        return 0;
+    const int* order = GetElementTypeNodeOrder(familyType);
+    for (int node = 0; node < nodes; ++node)
+    {
+        const int point = order ? order[node] : node;
+        if (point < 0 || point >= layout.inPlane)
+            continue;
+        float tensor[12];
+        evaluator.TurnedValues(point, evaluator.GetLower(), tensor);
+        // Directions of the turned tensor go back to the element's own axes.
+        PZMatrix4 rotation;
+        PZYarroEvaluationSettings::GetRotationMatrix(rotationAngles, angleCount, point, &rotation);
+        rotation.Invert();
+        for (int k = 0; k < 3; ++k)
+        {
+            PZVector directions[3];
+            const float value = EvaluateTensorComponent(kYarroPStress, 13 + k, tensor, parts, settings, directions);
+            if (value > kUndefinedLimit)
+                continue;
+            PZVector v = directions[k];
+            v.TransformDirection(rotation);
+            block.RotateByCoordinateSystem(element, point, &v.x);
+            if (settings.scalePrincipalVectors)
+                v *= std::fabs(value);
+            vectors[3 * node + k] = v;
+            colourCodes[3 * node + k] = value >= 0.0f ? 104 : 105;
+        }
+    }
+    return nodes;
+}

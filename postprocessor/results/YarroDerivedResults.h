@@ -1,0 +1,98 @@
+// Element results derived from the stored tensors of one element: strain and stress components,
+// von Mises and principal values, the membrane and bending parts of shell stresses, the shell
+// resultants from stresses and thickness, and beam cross-section stresses from beam forces and
+// the section values. The loaders call one evaluator per element; the user cases use the same
+// rules.
+//
+// Every function works on one element's values and allocates nothing; the phase scans cost one
+// decomposition per scan step.
+#pragma once
+
+class PZYarroBeamSectionTable;
+class PZYarroCombinationValues;
+class PZYarroElementValues;
+struct PZMatrix4;
+struct PZYarroEvaluationSettings;
+struct PZVector;
+
+// The most points the combination helpers take from one element; an element with more is left
+// undefined.
+constexpr int kYarroMaxCombinationPoints = 100;
+
+// First and last through-thickness point of ply k (counted from the end of the list of n plies)
+// within m points; false when the ply does not exist or holds fewer than two points.
+bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points, int* first, int* last);
+
+// Membrane (SIGMX, SIGMY, TAUMXY) or bending (SIGBX, SIGBY, TAUBXY) part of shell stresses from
+// the lower and upper point tensors; MVONMISES and the membrane principal values from the
+// membrane tensor. Undefined for any other component.
+float DecomposeStress(int component, const float* lower, const float* upper, int parts,
+                      const PZYarroEvaluationSettings& settings);
+// DecomposeStress with the transverse shears (TAUBXZ, TAUBYZ from the lower point, 1.5 times
+// for a single ply) and the phase scans of the membrane von Mises and principal values.
+float EvaluateDecomposedStress(int component, const float* lower, const float* upper, int parts,
+                               const PZYarroEvaluationSettings& settings, bool severalPlies);
+
+// The section value that divides the B-STRESS component (0..7 of the section record), -1 for a
+// component that is none of them; and the G-FORCE component it divides.
+int GetBeamDivisorIndex(int component);
+int GetBeamForceComponent(int component);
+// The section record of a result point by its first local coordinate: 0 below -0.5, above 0.5
+// the last (2, or 1 when the element has exactly 3 points), else 1.
+int GetBeamSubIndexOfPoint(float x, int pointCount);
+// The beam stress: the force divided by the section value of (element, sub-index). A missing or
+// non-positive section value gives the undefined value and, when warn is set, the warning.
+float DivideByBeamSection(float force, int component, const PZYarroBeamSectionTable* table, int element,
+                          int subIndex, bool warn);
+
+// Shell resultant of an R-STRESS component from the evaluated stress at a node of thickness t
+// (membrane forces t x stress, transverse forces t x shear, times 2/3 for at most one ply,
+// moments t^2 x bending / 6; membranes t x stress); undefined for an undefined t or stress.
+float ShellResultantFromStress(int component, float stress, float thickness, bool membrane, bool severalPlies);
+
+// The values of one element at its nodes (node i takes block point perm[i] of the family type):
+// out receives one value per node of the family type, undefined where nothing is defined.
+// transform (or null) turns the tensors when the element has no coordinate systems of its own;
+// rotationAngles (or null) are the element-axis rotation of the element's points; thickness
+// (or null) one value per node for R-STRESS; beams the model's section table for B-STRESS.
+// False when the element has no usable values (out stays undefined).
+bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                          const float* rotationAngles, int angleCount, const float* thickness,
+                          const PZYarroBeamSectionTable* beams, float* out);
+// The same from one element of a user-combination record (element indexes the section table).
+bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
+                                int attribute, int component, const PZYarroEvaluationSettings& settings,
+                                const PZMatrix4* transform, const float* rotationAngles, int angleCount,
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out);
+// The values at the element's result points (at most capacity), with their coordinates from the
+// block when points is given; beam stresses take the section record by the point's first local
+// coordinate. The number of points written; 0 when the element has no usable values.
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points);
+// The one value of an element average (its first point; beams the first section record).
+float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                             int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                             const float* rotationAngles, int angleCount, const float* thickness,
+                             const PZYarroBeamSectionTable* beams);
+// The component at every in-plane point of a real record under default settings (scans): out
+// receives at most kYarroMaxCombinationPoints values. The number written; 0 for a record with
+// more points or no usable values.
+int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                              int component, const PZYarroBeamSectionTable* beams, float* out);
+// One phase (radians) per point of a complex record, for a combination with one complex source:
+// without base the phase each point's component gives under the settings' phase kind (both
+// points of a ply the phase of the pair for membrane and bending parts); with base (the real
+// sum of the other sources, same layout) the scan phase where source + base reaches the
+// kind's extreme. The number of points; 0 for a record of more than kYarroMaxCombinationPoints.
+int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroCombinationValues* base, int familyType,
+                       int attribute, int component, const PZYarroEvaluationSettings& settings, float* phases);
+// The P1, P2 and P3 directions at the element's nodes (3 per node, node after node): the
+// principal directions of the turned tensor, turned back by the element-axis rotation and by the
+// element's coordinate system, of length |value| when the settings scale principal vectors (else
+// unit); colour code 104 for a value >= 0, 105 below. The node count; 0 without usable tensors.
+int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int element, int familyType, int parts,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* rotationAngles, int angleCount, PZVector* vectors, int* colourCodes);

@@ -1,0 +1,31 @@
+// Smooth nodal fields from element-node values: every element's value at a node becomes the
+// mean over that element and the neighbours at the node that are compatible with it (same
+// through-thickness points, same material, similar thickness, similar element axes). The values
+// stay per element node, in the block, so the loaders evaluate them as element results.
+//
+// Memory: one copy of the block's values (and of the thickness being averaged) plus two
+// counters per (element, local node) pair of the node being worked on; time O(sum over nodes of
+// pairs^2 x values per node).
+#pragma once
+
+class PZDataFEMElements;
+class PZYarroElementValues;
+class PZYarroEvaluationSettings;
+class PZYarroModel;
+
+// Averages the block in place over the model's node-to-element table. thicknessToAverage (one
+// value per connectivity entry, or null) is averaged along; testThickness (same layout, or null:
+// every thickness compatible) serves the thickness test. False only when a working copy cannot
+// be allocated (the block is then unchanged); true also for an empty block.
+bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elements, PZYarroElementValues& block,
+                              int parts, float* thicknessToAverage, const float* testThickness,
+                              const PZYarroEvaluationSettings& settings);
+
+// Whether the thicknesses at (element a, local node na) and (element b, local node nb) differ by
+// at most limitPercent of the larger; undefined matches only undefined.
+bool IsThicknessCompatible(int a, int na, int b, int nb, const PZDataFEMElements& elements, const float* thickness,
+                           float limitPercent);
+
+// Whether the element axes of a at its point pa and of b at pb are within limitRadians of each
+// other, axis by axis; elements without coordinate-system records have the global axes.
+bool HaveCompatibleAxes(int a, int pa, int b, int pb, const PZYarroElementValues& block, float limitRadians);

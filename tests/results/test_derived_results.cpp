@@ -1,0 +1,295 @@
+// Derived element results worked by hand: membrane and bending parts, shell resultants from
+// stresses and thickness, the through-thickness point a shell surface picks, and beam stresses
+// from forces and section values.
+#include "access/ApplicationServices.h"
+#include "access/YarroBeamSectionTable.h"
+#include "access/YarroCombinationValues.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "results/YarroDerivedResults.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float kUndefined = 3.4028235e38f;
+constexpr int kShell4 = 24;      // four-node shell
+constexpr int kMembrane4 = 9;    // four-node membrane
+constexpr int kBeam2 = 2;        // two-node beam
+enum : int
+{
+    kSIGXX = 6, kSIGMX = 22, kSIGBX = 24, kRNXX = 31, kRMXX = 37, kBSIGXX = 67
+};
+
+// One element of the given points: every in-plane point of through-thickness point L holds
+// the tensor layer[L] (6 x parts values).
+PZYarroElementValues Block(int inPlane, const std::vector<std::vector<float>>& layer, int parts = 1)
+{
+    PZYarroElementValues block;
+    block.Allocate(1, false);
+    block.InPlanePoints()[0] = inPlane;
+    block.ThroughThicknessPoints()[0] = int(layer.size());
+    block.Plies()[0] = 1;
+    block.PlyOffsets()[0] = 0;
+    block.PointsPerPly().AddGrow(int(layer.size()));
+    block.ValueOffsets()[0] = 0;
+    for (const auto& tensor : layer)
+        for (int p = 0; p < inPlane; ++p)
+            for (int v = 0; v < 6 * parts; ++v)
+                block.Values().AddGrow(tensor[size_t(v)]);
+    return block;
+}
+
+struct CountingServices : PZYarroApplicationServices
+{
+    void ShowErrorMessage(const PZString& text) override { messages.push_back(~text); }
+    std::vector<std::string> messages;
+};
+} // namespace
+
+TEST(DerivedResults, ShellPartsAndResultants)
+{
+    const PZYarroEvaluationSettings settings;
+    // Lower SIGXX -50, upper 150 on a single-ply shell.
+    const PZYarroElementValues shell = Block(4, {{-50, 0, 0, 0, 0, 0}, {150, 0, 0, 0, 0, 0}});
+    const std::vector<float> t(4, 0.02f);
+    struct Case
+    {
+        int attribute, component;
+        float expected;
+    };
+    for (const Case c : {Case{5, kSIGMX, 50.0f}, Case{5, kSIGBX, 100.0f}, Case{6, kRMXX, 0.0066667f},
+                         Case{6, kRNXX, 0.02f * 50.0f}})
+    {
+        float out[4];
+        ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 1, c.attribute, c.component, settings, nullptr, nullptr, 0,
+                                         t.data(), nullptr, out));
+        EXPECT_NEAR(out[2], c.expected, 1e-6) << c.component;
+    }
+    // R-STRESS NXX of a membrane of thickness 0.01 under SIGXX 200.
+    const PZYarroElementValues membrane = Block(4, {{200, 0, 0, 0, 0, 0}});
+    const std::vector<float> thin(4, 0.01f);
+    float out[4];
+    ASSERT_TRUE(EvaluateElementNodes(membrane, 0, kMembrane4, 1, 6, kRNXX, settings, nullptr, nullptr, 0, thin.data(),
+                                     nullptr, out));
+    EXPECT_FLOAT_EQ(out[0], 2.0f);
+    // R-STRESS without thickness gives nothing.
+    EXPECT_FALSE(EvaluateElementNodes(shell, 0, kShell4, 1, 6, kRNXX, settings, nullptr, nullptr, 0, nullptr, nullptr, out));
+    EXPECT_EQ(out[0], kUndefined);
+}
+
+TEST(DerivedResults, ShellSurfacePicksThePlyEnd)
+{
+    const PZYarroElementValues shell = Block(4, {{-50, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0}, {150, 0, 0, 0, 0, 0}});
+    for (int surface : {0, 1})
+    {
+        PZYarroEvaluationSettings settings;
+        settings.shellSurface = surface;
+        float out[4];
+        ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 1, 1, kSIGXX, settings, nullptr, nullptr, 0, nullptr, nullptr,
+                                         out));
+        EXPECT_EQ(out[1], surface == 1 ? -50.0f : 150.0f);
+    }
+    int first = 0, last = 0;
+    const int plies[3] = {2, 3, 1};
+    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));   // the last entry: points 2..4
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 4);
+    EXPECT_FALSE(GetPlyPointRange(0, plies, 3, 6, &first, &last));  // a one-point ply
+    EXPECT_FALSE(GetPlyPointRange(3, plies, 3, 6, &first, &last));
+    EXPECT_FALSE(GetPlyPointRange(0, plies, 2, 4, &first, &last));   // past the points
+}
+
+// A phase kind on complex shell values gives the phase of the membrane part, not a resultant.
+TEST(DerivedResults, PhaseOfComplexResultantHasNoThickness)
+{
+    const PZYarroElementValues shell =
+        Block(4, {{-50, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {150, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, 2);
+    PZYarroEvaluationSettings settings;
+    settings.linearKind = 4;
+    const std::vector<float> t(4, 0.02f);
+    float out[4];
+    ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShell4, 2, 6, kRNXX, settings, nullptr, nullptr, 0, t.data(), nullptr, out));
+    EXPECT_FLOAT_EQ(out[0], EvaluateComplex(50.0f, 20.0f, settings));
+}
+
+// Each beam stress divides its own force by its own section value; a value of 0 gives the
+// undefined value and one warning per node.
+TEST(DerivedResults, BeamStresses)
+{
+    // Forces NXX, NXY, NXZ, MXX, MXY, MXZ.
+    const float forces[6] = {100, 200, 300, 400, 500, 600};
+    const PZYarroElementValues beam = Block(2, {{forces[0], forces[1], forces[2], forces[3], forces[4], forces[5]}});
+    PZYarroBeamSectionTable table;
+    ASSERT_TRUE(table.Allocate(1));
+    BeamSectionRecord record;
+    for (int k = 0; k < 8; ++k)
+        record.values[k] = float(k + 2);
+    ASSERT_TRUE(table.Add(0, 0, record));
+    ASSERT_TRUE(table.Add(0, 1, record));
+    // Force and divisor of SIGXX, SIGBYX, SIGBZX, TAUTX, TAUXY, TAUXZ, SIGBYX2, SIGBZX2.
+    const int force[8] = {0, 4, 5, 3, 1, 2, 4, 5};
+    const int divisor[8] = {0, 2, 3, 1, 4, 5, 6, 7};
+    const PZYarroEvaluationSettings settings;
+    for (int c = 0; c < 8; ++c)
+    {
+        float out[2];
+        ASSERT_TRUE(EvaluateElementNodes(beam, 0, kBeam2, 1, 11, kBSIGXX + c, settings, nullptr, nullptr, 0, nullptr,
+                                         &table, out));
+        EXPECT_FLOAT_EQ(out[0], forces[force[c]] / float(divisor[c] + 2)) << c;
+    }
+    CountingServices services;
+    InstallApplicationServices(&services);
+    record.values[0] = 0.0f;
+    ASSERT_TRUE(table.Set(0, 1, record));
+    float out[2];
+    EvaluateElementNodes(beam, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table, out);
+    EXPECT_FLOAT_EQ(out[0], 50.0f);
+    EXPECT_EQ(out[1], kUndefined);
+    EXPECT_EQ(services.messages.size(), 1u);
+    // The same at result points and averages: undefined and the warning, never the force.
+    EXPECT_EQ(DivideByBeamSection(100.0f, kBSIGXX, &table, 0, 1, true), kUndefined);
+    EXPECT_EQ(services.messages.size(), 2u);
+    InstallApplicationServices(nullptr);
+
+    struct Point
+    {
+        float x;
+        int points, subIndex;
+    };
+    for (const Point p : {Point{-0.8f, 2, 0}, Point{0.0f, 2, 1}, Point{0.8f, 2, 2}, Point{-0.8f, 3, 0},
+                          Point{0.0f, 3, 1}, Point{0.8f, 3, 1}})
+    {
+        EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.points), p.subIndex) << p.x << " " << p.points;
+    }
+}
+
+namespace
+{
+// A one-layer record of `points` points with SIGXX = values[p] (pairs when complex).
+void MakeRecord(PZYarroCombinationValues& record, int points, int parts, const std::vector<float>& sigxx)
+{
+    ASSERT_TRUE(record.Resize(points * 6 * parts, 1, 0, 0));
+    record.Fill(0.0f);
+    record.SetInPlanePoints(points);
+    record.SetThroughThicknessPoints(1);
+    record.GetPointsPerPly()[0] = 1;
+    for (int p = 0; p < points; ++p)
+        for (int part = 0; part < parts; ++part)
+            record.GetValues()[p * 6 * parts + part] = sigxx[size_t((p * parts + part) % sigxx.size())];
+}
+} // namespace
+
+// Result points and element averages of a beam take the section record by position, and a
+// missing section value is undefined with the warning on every path.
+TEST(DerivedResults, BeamStressesAtPointsAndAverages)
+{
+    const PZYarroElementValues beam = Block(3, {{100, 0, 0, 0, 0, 0}});
+    PZYarroElementValues withPoints;
+    withPoints.Allocate(1, true);
+    withPoints.Values() = beam.Values();
+    withPoints.ValueOffsets()[0] = 0;
+    withPoints.InPlanePoints()[0] = 3;
+    withPoints.ThroughThicknessPoints()[0] = 1;
+    withPoints.CoordinateOffsets()[0] = 0;
+    for (float x : {-0.8f, 0.0f, 0.8f})
+        withPoints.PointCoordinates().AddGrow(PZVector(x, 0.0f, 0.0f));
+    PZYarroBeamSectionTable table;
+    ASSERT_TRUE(table.Allocate(1));
+    for (int node = 0; node < 3; ++node)
+    {
+        BeamSectionRecord record;
+        record.values[0] = float(2 << node);   // 2, 4, 8
+        ASSERT_TRUE(table.Add(0, node, record));
+    }
+    const PZYarroEvaluationSettings settings;
+    float out[3];
+    PZVector points[3];
+    ASSERT_EQ(EvaluateResultPoints(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table,
+                                   out, 3, points),
+              3);
+    // Three points: x = 0.8 takes sub-index 1, as the middle does.
+    EXPECT_FLOAT_EQ(out[0], 50.0f);
+    EXPECT_FLOAT_EQ(out[1], 25.0f);
+    EXPECT_FLOAT_EQ(out[2], 25.0f);
+    EXPECT_EQ(points[2].x, 0.8f);
+    EXPECT_EQ(EvaluateResultPoints(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table,
+                                   out, 2, nullptr),
+              0);
+    EXPECT_FLOAT_EQ(EvaluateElementAverage(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr,
+                                           &table),
+                    50.0f);
+
+    PZYarroCombinationValues record;
+    MakeRecord(record, 3, 1, {100.0f});
+    ASSERT_EQ(EvaluateCombinationPoints(record, 0, kBeam2, 11, kBSIGXX, &table, out), 3);
+    EXPECT_FLOAT_EQ(out[2], 12.5f);
+    float nodes[2];
+    ASSERT_TRUE(EvaluateCombinationElement(record, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr,
+                                           &table, nodes));
+    EXPECT_FLOAT_EQ(nodes[1], 25.0f);
+
+    CountingServices services;
+    InstallApplicationServices(&services);
+    BeamSectionRecord zero;
+    ASSERT_TRUE(table.Set(0, 0, zero));
+    EXPECT_EQ(EvaluateElementAverage(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table),
+              kUndefined);
+    ASSERT_EQ(EvaluateCombinationPoints(record, 0, kBeam2, 11, kBSIGXX, &table, out), 3);
+    EXPECT_EQ(out[0], kUndefined);
+    EXPECT_EQ(services.messages.size(), 2u);
+    InstallApplicationServices(nullptr);
+
+    // More points than the combination helpers take: nothing evaluated.
+    PZYarroCombinationValues large;
+    MakeRecord(large, kYarroMaxCombinationPoints + 1, 1, {1.0f});
+    std::vector<float> many(kYarroMaxCombinationPoints + 1);
+    EXPECT_EQ(EvaluateCombinationPoints(large, 0, 21, 1, kSIGXX, nullptr, many.data()), 0);
+}
+
+// Phases per point: the component's own phase without base; with a base the scan phase where
+// the sum peaks (the grid point nearest the true angle).
+TEST(DerivedResults, PointPhases)
+{
+    PZYarroCombinationValues source;
+    MakeRecord(source, 2, 2, {3.0f, 4.0f, -1.0f, 0.0f});   // SIGXX 3+4i and -1
+    PZYarroEvaluationSettings settings;
+    settings.linearKind = 4;
+    float phases[2];
+    ASSERT_EQ(ComputePointPhases(source, nullptr, 21, 1, kSIGXX, settings, phases), 2);
+    EXPECT_NEAR(phases[0], EvaluateComplex(3.0f, 4.0f, settings) * 3.1415927f / 180.0f, 1e-6);
+
+    PZYarroCombinationValues base;
+    MakeRecord(base, 2, 1, {0.0f});
+    settings.linearKind = 6;   // phase of the true maximum of re cos - im sin
+    ASSERT_EQ(ComputePointPhases(source, &base, 21, 1, kSIGXX, settings, phases), 2);
+    float step = settings.scanStep;
+    ClampScanStep(&step);
+    const float peak0 = 2.0f * 3.1415927f - std::atan2(4.0f, 3.0f);   // 3 cos t - 4 sin t peaks here
+    EXPECT_LE(std::fabs(phases[0] - peak0), step / 2 + 1e-4f);
+    EXPECT_LE(std::fabs(phases[1] - 3.1415927f), step / 2 + 1e-4f);   // -cos t peaks at pi
+}
+
+// Principal directions at nodes: along the stress axes whatever the element-axis rotation the
+// values were turned by, scaled by |value| on request, coloured by sign.
+TEST(DerivedResults, PrincipalVectorsAtNodes)
+{
+    const PZYarroElementValues solid = Block(8, {{10, -5, 0, 0, 0, 0}});
+    for (float angle : {0.0f, 0.7f})
+    {
+        PZYarroEvaluationSettings settings;
+        settings.scalePrincipalVectors = true;
+        PZVector vectors[24];
+        int codes[24];
+        ASSERT_EQ(EvaluatePrincipalVectorsAtNodes(solid, 0, 21, 1, settings, nullptr, &angle, 1, vectors, codes), 8);
+        EXPECT_NEAR(std::fabs(vectors[3].x), 10.0f, 1e-4) << angle;   // node 1, P1 along x
+        EXPECT_NEAR(vectors[3].y, 0.0f, 1e-4) << angle;
+        EXPECT_NEAR(std::fabs(vectors[4].y), 5.0f, 1e-4) << angle;    // P2 along y, negative
+        EXPECT_EQ(codes[3], 104);
+        EXPECT_EQ(codes[4], 105);
+        settings.scalePrincipalVectors = false;
+        ASSERT_EQ(EvaluatePrincipalVectorsAtNodes(solid, 0, 21, 1, settings, nullptr, &angle, 1, vectors, codes), 8);
+        EXPECT_NEAR(vectors[4].GetLength(), 1.0f, 1e-5);
+    }
+}
