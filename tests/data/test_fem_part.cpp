@@ -563,6 +563,7 @@ TEST_F(FEMPart, ChangedElementTypeKeepsEveryModelsElementNodeValuesAligned)
     EXPECT_EQ(parts[1]->GetNumResults(), 6);
     EXPECT_EQ(parts[1]->GetResult(0), 1.0f);
     database.RemoveAllStates();
+    part->Release();
     geometry->Release();
 }
 

@@ -810,7 +810,6 @@ TEST(FrameSetDraw, LegendAndImageTexturesUploadPackedAndOnlyWhenChanged)
     ASSERT_NE(instance, nullptr);
     Scene scene(1);
     scene.frameSet->SetID(4);
-    scene.frameSet->AddRef();   // the manager takes one more reference
     instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(scene.frameSet);
     AddFringeLegend(*scene.frameSet);
     // An RGB image of odd width: its rows are not 4-byte aligned.

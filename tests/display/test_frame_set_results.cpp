@@ -159,7 +159,8 @@ TEST_F(FrameSetResults, SettingsLookupsAndOwnership)
 {
     PZScalarSettings* fringe = Scalar(kFringe);
     ASSERT_TRUE(frameSet->AddScalarSettings(fringe));
-    ASSERT_TRUE(frameSet->AddScalarSettings(Scalar(kMapped)));
+    PZScalarSettings* mapped = Scalar(kMapped);
+    ASSERT_TRUE(frameSet->AddScalarSettings(mapped));
     // The undefined result ID stands for the fringe result of the scalar settings only.
     EXPECT_EQ(frameSet->GetScalarSettings(kUndefined), fringe);
     EXPECT_EQ(frameSet->FindScalarSettingsIndex(kMapped), 1);
@@ -198,10 +199,12 @@ TEST_F(FrameSetResults, SettingsLookupsAndOwnership)
         EXPECT_TRUE(fresh.HasError());
     }
 
-    // Removing hands the object back alive.
+    // Removing hands the object back alive: it is the caller's to delete.
     EXPECT_TRUE(frameSet->RemoveScalarSettings(kMapped));
     EXPECT_FALSE(frameSet->RemoveScalarSettings(kMapped));
     EXPECT_EQ(frameSet->GetNumScalarSettings(), 1);
+    EXPECT_EQ(mapped->GetResultID(), kMapped);
+    delete mapped;
 }
 
 TEST_F(FrameSetResults, ScalarRangesSetLegendsAndMarkTheFramesRecoloured)
