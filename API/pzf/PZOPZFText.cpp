@@ -49,6 +49,17 @@ PZFLineScanner::Status PZFLineScanner::ReadInt(int& value)
         ++p;
     if (*p && !IsSeparator(*p))
         return kMissing;
+    // Up to nine digits always fit an int: summed here, the common case, without the C library.
+    const char* digits = start + (*start == '+' || *start == '-');
+    if (p - digits <= 9)
+    {
+        int magnitude = 0;
+        for (const char* d = digits; d < p; ++d)
+            magnitude = magnitude * 10 + (*d - '0');
+        value = *start == '-' ? -magnitude : magnitude;
+        m_next = p;
+        return kOk;
+    }
     errno = 0;
     char* end = nullptr;
     const long long wide = std::strtoll(start, &end, 10);

@@ -291,16 +291,20 @@ bool PZFxElementBlock::ReadGroup(const PZXmlElement* element)
     }
     if (!m_mapToNodeIDs)
     {
+        // The lowest int has no predecessor; any other value out of range is refused when the
+        // elements are checked against the node block. One branch-free pass shifts and looks
+        // for it; the group is dropped when it is found.
         int* values = group->connects.GetData();
-        for (int i = 0; i < group->connects.GetCount(); ++i)
+        const int count = group->connects.GetCount();
+        bool lowest = false;
+        for (int i = 0; i < count; ++i)
         {
-            // The lowest int has no predecessor; any other value out of range is refused
-            // when the elements are checked against the node block.
-            if (values[i] == INT_MIN)
-                return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
-                                "Node reference %d in group %d of element block %d", values[i], groupNumber, m_id);
-            --values[i];
+            lowest |= values[i] == INT_MIN;
+            values[i] = int(unsigned(values[i]) - 1u);
         }
+        if (lowest)
+            return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                            "Node reference %d in group %d of element block %d", INT_MIN, groupNumber, m_id);
     }
     try
     {

@@ -232,16 +232,13 @@ struct EntryReader
     zip_file_t* file;
     const EntryInfo& info;
     const std::string& name;
-    // The data in pieces that never move once written (growing one buffer by realloc copies or
-    // remaps it, and costs its pages' faults again); the last piece is being filled. Each new piece
-    // is as large as all before it, so what is reserved stays within twice what was produced.
-    struct Piece
-    {
-        std::unique_ptr<uint8_t, Free> data;
-        uint64_t size;
-    };
-    std::vector<Piece> pieces;
-    uint64_t capacity = 0;   // the pieces' total
+    // The entry goes straight into one buffer of its declared size, the buffer callers receive:
+    // never copied, never held twice. The declared size was checked against what the compressed
+    // bytes can hold; of the reservation only the pages written become resident, and they are
+    // prepared in steps as large as all before them, so what is prepared stays within twice what
+    // was produced even when the declared size is a lie.
+    std::unique_ptr<uint8_t, Free> buffer;
+    uint64_t capacity = 0;   // the bytes prepared for writing
     uint64_t done = 0;
     std::unique_ptr<uint8_t, Free> result;   // the whole entry, once read and checked
     std::string failure;
@@ -262,46 +259,31 @@ struct EntryReader
     // Room for at least one more byte, up to the declared size.
     bool Grow()
     {
+        if (!buffer)
+        {
+            // One spare byte lets a text reader end the text in place without moving it.
+            buffer.reset(static_cast<uint8_t*>(std::malloc(size_t(info.size) + 1)));
+            if (!buffer)
+                return Fault("out of memory reading '" + name + "'");
+        }
         const uint64_t size = std::min(info.size - capacity, std::max<uint64_t>(capacity, kReadChunk));
-        uint8_t* piece = static_cast<uint8_t*>(std::malloc(size_t(size)));
-        if (!piece)
-            return Fault("out of memory reading '" + name + "'");
-        pieces.push_back(Piece{std::unique_ptr<uint8_t, Free>(piece), size});
-        PrepareForWriting(piece, size);
+        PrepareForWriting(buffer.get() + capacity, size);
         capacity += size;
         return true;
     }
     // Where the next byte goes; room: capacity - done.
-    uint8_t* Cursor() const { return pieces.back().data.get() + (pieces.back().size - (capacity - done)); }
-    // Joins the pieces into one buffer: the entry as callers receive it.
+    uint8_t* Cursor() const { return buffer.get() + done; }
+    // The buffer becomes the entry as callers receive it (an empty entry gives none).
     bool Join()
     {
-        if (pieces.size() == 1 && pieces.back().size == done)
-        {
-            result = std::move(pieces.back().data);
-            pieces.clear();
-            return true;
-        }
-        if (done == 0)
-            return true;
-        result.reset(static_cast<uint8_t*>(std::malloc(size_t(done))));
-        if (!result)
-            return Fault("out of memory reading '" + name + "'");
-        PrepareForWriting(result.get(), done);
-        uint64_t at = 0;
-        for (Piece& piece : pieces)
-        {
-            const uint64_t length = std::min(piece.size, done - at);
-            std::memcpy(result.get() + at, piece.data.get(), size_t(length));
-            at += length;
-            piece.data.reset();
-        }
-        pieces.clear();
+        if (done > 0)
+            result = std::move(buffer);
+        buffer.reset();
         return true;
     }
     // Fresh pages of a large buffer each cost a fault when first written, which on some
     // (virtualised) hosts is more than inflating into them: ask for huge pages and map the new part
-    // at once. Only the part just reserved, which never exceeds twice the bytes produced so far.
+    // at once. Only the part just prepared, which never exceeds twice the bytes produced so far.
     // Advice only: a kernel that refuses it leaves the ordinary faults.
     static void PrepareForWriting(uint8_t* start, uint64_t length)
     {

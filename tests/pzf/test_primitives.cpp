@@ -1,5 +1,8 @@
 // The parser's value primitives and its data-block buffer.
 #include "pzf_test_support.h"
+#include "pzf/PZOPZFText.h"
+
+#include <climits>
 
 namespace
 {
@@ -131,6 +134,43 @@ TEST_F(PrimitivesTest, DamagedCompressedSectionsAreErrors)
         EXPECT_NE(ErrorText(*nodes).find("Error reading data section of a block into memory"), std::string::npos)
             << ErrorText(*nodes);
         EXPECT_EQ(nodes->GetNumItems(), 0);
+    }
+}
+
+
+
+// Integers in text: the short form and the long one agree at the edges of int.
+TEST(PZFTextIntegers, EdgesOfIntAndMalformedWords)
+{
+    struct Case
+    {
+        const char* word;
+        PZFLineScanner::Status status;
+        int value;
+    };
+    const Case cases[] = {
+        {"0", PZFLineScanner::kOk, 0},
+        {"-0", PZFLineScanner::kOk, 0},
+        {"+7", PZFLineScanner::kOk, 7},
+        {"999999999", PZFLineScanner::kOk, 999999999},
+        {"-999999999", PZFLineScanner::kOk, -999999999},
+        {"0000000000012", PZFLineScanner::kOk, 12},
+        {"2147483647", PZFLineScanner::kOk, INT_MAX},
+        {"-2147483648", PZFLineScanner::kOk, INT_MIN},
+        {"2147483648", PZFLineScanner::kInvalid, 0},
+        {"-99999999999999999999", PZFLineScanner::kInvalid, 0},
+        {"-", PZFLineScanner::kMissing, 0},
+        {"12a", PZFLineScanner::kMissing, 0},
+        {"1.5", PZFLineScanner::kMissing, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int value = 0;
+        EXPECT_EQ(PZFParseIntWord(c.word, value), c.status) << c.word;
+        if (c.status == PZFLineScanner::kOk)
+        {
+            EXPECT_EQ(value, c.value) << c.word;
+        }
     }
 }
 
