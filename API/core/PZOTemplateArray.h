@@ -69,16 +69,11 @@ public:
         }
         if (!m_data)
         {
-            // A fresh buffer of plain values comes zeroed from the allocator, which leaves pages
-            // it got from the system untouched: a large list of mostly empty slots (one per
-            // element of a big model) then costs no resident memory until it is written.
-            constexpr bool plain = std::is_trivially_default_constructible_v<TYPE>;
-            m_data = static_cast<TYPE*>(plain ? PZCalloc(size_t(newSize), sizeof(TYPE)) : PZMalloc(Bytes(newSize)));
+            m_data = static_cast<TYPE*>(PZMalloc(Bytes(newSize)));
             if (!m_data)
                 return PZOArraySetSizeError(__FILE_NAME__, __LINE__);
             m_capacity = newSize;
-            if constexpr (!plain)
-                Construct(0, newSize);
+            Construct(0, newSize);
             m_count = newSize;
             return true;
         }
