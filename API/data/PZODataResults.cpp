@@ -1213,18 +1213,34 @@ bool PZDataDisplacements::CreateParts(const PZNodes& positions, const PZDataFEMG
 
 PZDataTransformations::PZDataTransformations() { SetClassName("PZDataTransformations"); }
 
-bool PZDataTransformations::SetNumMatrices(int n) { return m_matrices.Alloc(n < 0 ? 0 : n, -1, true); }
+PZDataTransformations::~PZDataTransformations() { PZFree(m_more); }
+
+bool PZDataTransformations::SetNumMatrices(int n)
+{
+    n = std::max(n, 0);
+    if (n == m_count)
+        return true;
+    PZMatrix4* more = nullptr;
+    if (n > 1 && !(more = static_cast<PZMatrix4*>(PZCalloc(size_t(n - 1), sizeof(PZMatrix4)))))
+        return false;
+    PZFree(m_more);
+    m_more = more;
+    m_first = PZMatrix4();
+    m_count = n;
+    return true;
+}
 
 const PZMatrix4* PZDataTransformations::GetMatrix(int i) const
 {
-    return i >= 0 && i < m_matrices.GetCount() ? &m_matrices[i] : nullptr;
+    return i >= 0 && i < m_count ? const_cast<PZDataTransformations*>(this)->At(i) : nullptr;
 }
 
 bool PZDataTransformations::SetMatrix(int i, const float* values)
 {
-    if (i < 0 || i >= m_matrices.GetCount() || !values)
+    if (i < 0 || i >= m_count || !values)
         return false;
-    return m_matrices.SetValues(values, 1, i);
+    std::copy(values, values + 16, At(i)->m);
+    return true;
 }
 
 PZDataPartVisibilityResult::PZDataPartVisibilityResult() : m_flags(new PZUbyteArray())

@@ -300,21 +300,31 @@ private:
 
 // ---- transformations and visibility ----
 
+// Most transformation results hold one matrix (one per model of a tree, millions with thousands
+// of superelements): it is kept in the object itself, further ones in one separate block.
 class PZDataTransformations : public PZRefCountClass
 {
 public:
     PZDataTransformations();
+    ~PZDataTransformations() override;
+    PZDataTransformations(const PZDataTransformations&) = delete;
+    PZDataTransformations& operator=(const PZDataTransformations&) = delete;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
-    int GetNumMatrices() const { return m_matrices.GetCount(); }
+    int GetNumMatrices() const { return m_count; }
+    // A changed count leaves every matrix zero; the same count keeps them.
     bool SetNumMatrices(int n);
     // Null for an index outside the matrices.
     const PZMatrix4* GetMatrix(int i) const;
     bool SetMatrix(int i, const float* values);
 
 private:
+    PZMatrix4* At(int i) { return i == 0 ? &m_first : m_more + (i - 1); }
+
     int m_id = -1;
-    PZMatrix4Array m_matrices;
+    int m_count = 0;
+    PZMatrix4 m_first;
+    PZMatrix4* m_more = nullptr;   // matrices 1 .. count - 1
 };
 
 class PZDataPartVisibilityResult : public PZRefCountClass

@@ -1460,10 +1460,6 @@ bool PZIFS::ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, co
 bool PZIFS::AverageNormalsPerFace(PZNormals& polygonNormals, const PZDataFEMElements& elements) const
 {
     const int faces = elements.GetNumElementSurfaces(-1);
-    PZVectorArray accumulator;
-    if (!accumulator.Alloc(faces, -1, true))
-        return PZAllocError("PZIFS::ComputeNormals()", __FILE_NAME__, __LINE__);
-    accumulator.Zero();
     // The face each polygon was made from, -1 when it has none.
     const auto faceOf = [&](int i) {
         const int e = GetPolygonElementIndex(i);
@@ -1473,23 +1469,36 @@ bool PZIFS::AverageNormalsPerFace(PZNormals& polygonNormals, const PZDataFEMElem
         const int first = elements.GetNeighbourStartIndex(e);
         return first < 0 || first + f >= faces ? -1 : first + f;
     };
-    for (int i = 0; i < m_numPolygons; ++i)
-    {
-        const int face = faceOf(i);
-        if (face < 0)
-            continue;
-        PZVector normal;
-        polygonNormals.Get(i, normal);
-        accumulator[face] += normal;
-    }
-    for (int f = 0; f < faces; ++f)
-        accumulator[f] = Normalised(accumulator[f]);
+    // Only the faces that have polygons are summed: a solid model shows a small share of its
+    // faces, and a sum per face of the whole model would be most of this call's time and memory.
+    // Keys sort by face, then by polygon, so each face sums its normals in polygon order.
+    auto* keys = static_cast<uint64_t*>(PZMallocLarge(sizeof(uint64_t) * size_t(std::max(m_numPolygons, 1))));
+    if (!keys)
+        return PZAllocError("PZIFS::ComputeNormals()", __FILE_NAME__, __LINE__);
+    size_t count = 0;
     for (int i = 0; i < m_numPolygons; ++i)
     {
         const int face = faceOf(i);
         if (face >= 0)
-            polygonNormals.Set(i, accumulator[face]);
+            keys[count++] = uint64_t(uint32_t(face)) << 32 | uint32_t(i);
     }
+    std::sort(keys, keys + count);
+    for (size_t run = 0; run < count;)
+    {
+        const uint64_t face = keys[run] >> 32;
+        size_t end = run;
+        PZVector sum(0, 0, 0);
+        for (; end < count && keys[end] >> 32 == face; ++end)
+        {
+            PZVector normal;
+            polygonNormals.Get(int(uint32_t(keys[end])), normal);
+            sum += normal;
+        }
+        const PZVector average = Normalised(sum);
+        for (; run < end; ++run)
+            polygonNormals.Set(int(uint32_t(keys[run])), average);
+    }
+    PZFree(keys);
     return true;
 }
 

@@ -375,6 +375,27 @@ TEST_F(DataResults, NewDisplacementsAndTransformationsRefuseWhatTheyLack)
     EXPECT_FALSE(transformations.SetMatrix(1, m));
     EXPECT_EQ(transformations.GetMatrix(1), nullptr);
     EXPECT_EQ(transformations.GetMatrix(0)->m[15], 1.0f);
+    // Several matrices: each keeps its own values; the same count keeps them, another zeroes.
+    PZDataTransformations several;
+    ASSERT_TRUE(several.SetNumMatrices(3));
+    for (int i = 0; i < 3; ++i)
+    {
+        m[12] = float(i);
+        ASSERT_TRUE(several.SetMatrix(i, m));
+    }
+    ASSERT_TRUE(several.SetNumMatrices(3));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(several.GetMatrix(i)->m[12], float(i));
+        EXPECT_EQ(several.GetMatrix(i)->m[0], 1.0f);
+    }
+    EXPECT_EQ(several.GetMatrix(3), nullptr);
+    EXPECT_EQ(several.GetMatrix(-1), nullptr);
+    ASSERT_TRUE(several.SetNumMatrices(2));
+    EXPECT_EQ(several.GetMatrix(1)->m[0], 0.0f);
+    ASSERT_TRUE(several.SetNumMatrices(0));
+    EXPECT_EQ(several.GetNumMatrices(), 0);
+    EXPECT_EQ(several.GetMatrix(0), nullptr);
 
     PZDataPartVisibilityResult visibility;
     PZUbyteArray* flags = new PZUbyteArray();

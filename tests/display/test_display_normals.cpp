@@ -141,6 +141,48 @@ TEST_F(DisplayNormals, SplitElementFaceSharesOneNormal)
     EXPECT_NE(Entry(normals, 0), (Packed{0, 0, 0}));
 }
 
+TEST_F(DisplayNormals, InterleavedFacePolygonsAverageWithinTheirOwnFace)
+{
+    // Two faces of one hexahedron, their polygons interleaved (face 0, face 1, face 0): each
+    // face averages its own polygons only, in the order they were made.
+    PZDataFEMElements elements;
+    const int hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    PZElement element;
+    element.Set(9, hex, 8);
+    ASSERT_TRUE(elements.AddElement(element));
+    ASSERT_TRUE(elements.ComputeNeighbourInformation());
+    PZIntArray face0, face1;
+    ASSERT_TRUE(elements.GetElementSurface(0, 0, face0));
+    ASSERT_TRUE(elements.GetElementSurface(0, 1, face1));
+    std::vector<PZVector> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    points[size_t(face0[2])] += PZVector(0.3f, -0.2f, 0.25f);
+    Mesh mesh(points, {});
+    ASSERT_TRUE(mesh.ifs.Allocate(3, 10, true, 0, true, false, false));
+    const PZubyte first[3] = {0, 1, 2}, second[3] = {0, 2, 3}, quad[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(mesh.ifs.AddElementFacePolygon(face0.GetData(), first, 3, 0, 0));
+    ASSERT_TRUE(mesh.ifs.AddElementFacePolygon(face1.GetData(), quad, 4, 0, 1));
+    ASSERT_TRUE(mesh.ifs.AddElementFacePolygon(face0.GetData(), second, 3, 0, 0));
+
+    ASSERT_TRUE(mesh.ifs.ComputeNormals(mesh.display, false, &elements, 1.0f));
+    const PZNormals* normals = mesh.display->GetPolygonNormals();
+    PZVector a, b;
+    normals->Get(0, a);
+    normals->Get(2, b);
+    const Packed own1 = Entry(normals, 1);
+    const PZVector sum = a + b;
+    const Packed expected = Pack(sum / sum.GetLength());
+
+    ASSERT_TRUE(mesh.ifs.ComputeNormals(mesh.display, true, &elements, 1.0f));
+    normals = mesh.display->GetPolygonNormals();
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_NEAR(Entry(normals, 0)[size_t(k)], expected[size_t(k)], 1) << k;
+    }
+    EXPECT_EQ(Entry(normals, 2), Entry(normals, 0));
+    EXPECT_EQ(Entry(normals, 1), own1);
+}
+
 TEST_F(DisplayNormals, BadIndicesWriteNothing)
 {
     Mesh mesh = Fold();
