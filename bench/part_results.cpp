@@ -5,6 +5,9 @@
 // legend's linear formula in the same iteration.
 // BM_ElementNodeColors: an element-node scalar (8 values per hexahedron) on the block's 60,000-quad
 // outer surface (mapping 3), beside the same plain loop over the 240,000 values those entries show.
+// The holder finds where each entry's value lies once (the update before the timing) and keeps
+// it for the same geometry, as for every later state or legend; first_update_ms is the update
+// of a fresh holder, which still searches.
 // BM_Contours/levels: contour lines of a smooth node field on a 1000 x 1000 quad shell with 17 and
 // 100 levels, beside one plain pass over the shell's connects that reads each corner's value.
 // BM_ContourLevelCost: 100 levels beside 17 levels in the same iterations (level_ratio).
@@ -215,6 +218,13 @@ void BM_ElementNodeColors(benchmark::State& state)
             state.SkipWithError("indices differ from the plain loop");
             break;
         }
+    {
+        PZPartScalarResult fresh;
+        fresh.SetDataResult(data);
+        const auto t0 = Clock::now();
+        fresh.UpdateFringeColors(block.legend, &block.surface, &elements, block.grid.nodes->GetNumNodes());
+        state.counters["first_update_ms"] = 1000.0 * Seconds(t0, Clock::now());
+    }
     result->Release();
     state.SetItemsProcessed(int64_t(state.iterations()) * numConnects);
 }
@@ -402,12 +412,17 @@ void BM_PickRay(benchmark::State& state)
 BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- fringe visibility ---
-// BM_FringeVisibility: PZPart::UpdateFringeVisibility with the filter on and fringes drawn, an
-// element scalar on the block's 60,000-quad outer surface (some elements outside the visible
-// range), beside a plain pass that allocates, fills and frees one int per element face and one
-// per element of the block. work_kept_bytes: heap the pass keeps once its work arrays are freed
-// (a few bytes of the face set's own bookkeeping at most). types_ms: the node and edge type
-// refresh of the face set the pass ends with, alone; ratio_without_types leaves it out.
+// BM_FringeVisibility/changing: PZPart::UpdateFringeVisibility with the filter on and fringes
+// drawn, an element scalar on the block's 60,000-quad outer surface (some elements outside the
+// visible range), beside a plain pass that allocates, fills and frees one int per element face
+// and one per element of the block. Changing 0 runs the same filter every time (a legend or
+// colour change: the same polygons stay shown, so the face set keeps its node and edge types);
+// changing 1 moves the visible range between two values on every pass, so other polygons are
+// shown each time and the types are classified again. work_kept_bytes: heap the pass keeps once
+// its work tables are freed (a few bytes of the face set's own bookkeeping at most). types_ms:
+// the node and edge type refresh of the face set the pass ends with, alone (with unchanged
+// inputs the fingerprint that finds them unchanged, else the classification); ratio_without_types
+// leaves it out.
 #include "data/PZODataFEMPart.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -486,15 +501,28 @@ void BM_FringeVisibility(benchmark::State& state)
     // Each iteration: the plain pass, the library pass and, apart, the node and edge type
     // refresh of the face set that the library pass ends with (the same call once more).
     double library = 0, baseline = 0, types = 0;
+    const bool changing = state.range(0) != 0;
     for (auto _ : state)
     {
+        if (changing)
+            settings->SetVisibleRange(state.iterations() % 2 ? 0.5f : 0.7f, 6.0f);
         const auto t0 = Clock::now();
         plain();
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(part->UpdateFringeVisibility());
         const auto t2 = Clock::now();
-        surface->SetFlag(false);
-        part->PrepareForDrawing();
+        if (changing)
+        {
+            // The classification the pass just made, once more.
+            surface->ComputeNodeTypes(part->GetDrawNodes());
+            surface->ComputeEdgeTypes(part->GetDrawNodes()->GetPolygonNormals(), 1.0471976f,
+                                      part->GetPolygonFlags().GetData(), PZubyte(part->GetPolygonMask()));
+        }
+        else
+        {
+            surface->SetFlag(false);
+            part->PrepareForDrawing();
+        }
         const auto t3 = Clock::now();
         baseline += Seconds(t0, t1);
         library += Seconds(t1, t2);
@@ -515,7 +543,12 @@ void BM_FringeVisibility(benchmark::State& state)
 }
 }   // namespace
 
-BENCHMARK(BM_FringeVisibility)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FringeVisibility)
+    ->ArgName("changing")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // --- numeric values, labels and vectors ---
 // BM_NodeValueLabels/view: per-node numeric values over every node of the 100^3 hexahedron

@@ -472,6 +472,45 @@ PZuint PZHashString(const PZString& text)
     return PZHashBytes(~text, text.GetLength());
 }
 
+namespace
+{
+uint64_t MixWord(uint64_t lane, uint64_t word)
+{
+    lane ^= word * UINT64_C(0x9E3779B97F4A7C15);
+    lane = (lane << 31) | (lane >> 33);
+    return lane * UINT64_C(0xC2B2AE3D27D4EB4F);
+}
+} // namespace
+
+uint64_t PZFingerprintBytes(const void* data, size_t length, uint64_t seed)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    // Four independent lanes keep the multiplier busy; the length is mixed in so that blocks
+    // that differ only by trailing zero bytes differ.
+    uint64_t lanes[4] = {seed ^ length, seed + UINT64_C(0x632BE59BD9B4E019), ~seed, seed * 3 + 1};
+    size_t i = 0;
+    for (; data && i + 32 <= length; i += 32)
+        for (int l = 0; l < 4; ++l)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + i + 8 * l, 8);
+            lanes[l] = MixWord(lanes[l], word);
+        }
+    for (int l = 0; data && i < length; ++l)
+    {
+        uint64_t word = 0;
+        const size_t take = std::min<size_t>(8, length - i);
+        std::memcpy(&word, bytes + i, take);
+        lanes[l & 3] = MixWord(lanes[l & 3], word);
+        i += take;
+    }
+    uint64_t h = lanes[0];
+    for (int l = 1; l < 4; ++l)
+        h = MixWord(h, lanes[l]);
+    h ^= h >> 29;
+    return h * UINT64_C(0xBF58476D1CE4E5B9) ^ (h >> 32);
+}
+
 // ---------------------------------------------------------------- text conversion
 
 char* PZStringToUTF8(const PZString& text, int& size)

@@ -15,6 +15,9 @@
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 class PZIntArray;
 
 // ---- parsing (each answers false for a blank text) ----
@@ -52,6 +55,10 @@ bool PZBoolEqual(bool a, bool b);
 // ---- hashing (RS hash, 32 bits; 0 for no bytes) ----
 PZuint PZHashBytes(const char* data, int length);
 PZuint PZHashString(const PZString& text);
+// A 64-bit fingerprint of a block of bytes, continuing from seed (chain blocks by handing one
+// answer on as the next seed). Fast enough to tell whether a large array is still what it was
+// (about 8 bytes a cycle); not a cryptographic hash.
+uint64_t PZFingerprintBytes(const void* data, size_t length, uint64_t seed);
 
 // ---- text conversion (buffers are released by the caller with delete[]) ----
 // A new zero-terminated UTF-8 buffer of the text; size counts the terminator. Invalid UTF-8 in

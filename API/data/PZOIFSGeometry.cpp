@@ -8,6 +8,7 @@
 #include "core/PZOOwnedPointer.h"
 #include "core/PZOString.h"
 #include "core/PZOTrace.h"
+#include "core/PZOUtils.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 
@@ -1512,16 +1513,19 @@ void PZPartIFS::DeleteTypes()
 {
     DeleteArray(m_nodeTypes);
     DeleteArray(m_edgeTypes);
+    ForgetTypesInputs();
 }
 
 void PZPartIFS::DropEdgeTypes()
 {
     DeleteArray(m_edgeTypes);
     m_typesOutOfDate = true;
+    ForgetTypesInputs();
 }
 
 bool PZPartIFS::InitFrom(PZPartIFS* other, bool share)
 {
+    ++m_editCount;
     if (other && other != this)
     {
         if (share)
@@ -1538,6 +1542,7 @@ void PZPartIFS::SetIFS(PZIFS* ifs)
 {
     if (!ifs || ifs == m_ifs)
         return;
+    ++m_editCount;
     ifs->AddRef();
     PZRefCountClass::Release(m_ifs);
     m_ifs = ifs;
@@ -1556,6 +1561,7 @@ bool PZPartIFS::Allocate(int numPolygons, int numConnects, bool withElementMap, 
     if (!m_ifs->Allocate(numPolygons, numConnects, withElementMap, numElementFlags, withElementFaces,
                          uniform, setCount))
         return false;
+    ++m_editCount;
     DeleteTypes();
     return true;
 }
@@ -1563,6 +1569,7 @@ bool PZPartIFS::Allocate(int numPolygons, int numConnects, bool withElementMap, 
 void PZPartIFS::Clear()
 {
     m_ifs->Clear();
+    ++m_editCount;
     DeleteTypes();
 }
 
@@ -1572,6 +1579,7 @@ bool PZPartIFS::AddPolygons(const PZPolygon* records, int n)
 {
     if (!m_ifs->AddPolygons(records, n))
         return false;
+    ++m_editCount;
     DropEdgeTypes();
     return true;
 }
@@ -1580,6 +1588,7 @@ bool PZPartIFS::SetPolygonRecord(int i, const PZPolygon& record)
 {
     if (!m_ifs->SetPolygonRecord(i, record))
         return false;
+    ++m_editCount;
     DropEdgeTypes();
     return true;
 }
@@ -1590,6 +1599,8 @@ bool PZPartIFS::RemovePolygon(int i)
         return false;
     if (m_edgeTypes)
         m_edgeTypes->Remove(m_ifs->GetPolygonOffset(i), m_ifs->GetNodeCount(i));
+    ForgetTypesInputs();
+    ++m_editCount;
     return m_ifs->RemovePolygon(i);
 }
 
@@ -1608,6 +1619,7 @@ bool PZPartIFS::AppendPartIFS(const PZPartIFS& other, int nodeOffset)
         return true;
     if (!m_ifs->AppendIFS(theirs, nodeOffset))
         return false;
+    ++m_editCount;
     m_typesOutOfDate = true;
     IncrementSerialNumber();
     return true;
@@ -1621,17 +1633,79 @@ bool PZPartIFS::UpdateTypes(const PZDisplayNodes* displayNodes, float featureAng
     if (!m_typesOutOfDate)
         return true;
     m_ifs->UpdateUniformNodeCount();
+    const uint64_t inputs = TypesInputsFingerprint(displayNodes, featureAngle, flags, flagMask);
+    if (m_typesInputsKnown && inputs == m_typesInputs)
+    {
+        m_typesOutOfDate = false;
+        return m_typesUpdateResult;
+    }
     const bool nodesDone = ComputeNodeTypes(displayNodes);
     const PZNormals* normals = displayNodes ? displayNodes->GetPolygonNormals() : nullptr;
     const bool edgesDone = ComputeEdgeTypes(normals, featureAngle, flags, flagMask);
     // Cleared even after a failure: the same data would fail again on every draw.
     m_typesOutOfDate = false;
-    return nodesDone && edgesDone;
+    m_typesUpdateResult = nodesDone && edgesDone;
+    m_typesInputs = inputs;
+    m_typesInputsKnown = true;
+    return m_typesUpdateResult;
+}
+
+// Everything the node and edge types follow from. The face set is read whole (its arrays can be
+// edited in place through its accessors), so no edit goes unnoticed; the absent polygons enter
+// as one bit each.
+uint64_t PZPartIFS::TypesInputsFingerprint(const PZDisplayNodes* displayNodes, float featureAngle,
+                                           const PZubyte* flags, PZubyte flagMask) const
+{
+    const auto arrayBytes = [](uint64_t seed, const auto* array) {
+        if (!array)
+            return PZFingerprintBytes(nullptr, 0, ~seed);
+        return PZFingerprintBytes(array->GetData(), sizeof(*array->GetData()) * size_t(array->GetCount()), seed);
+    };
+    const PZNormals* normals = displayNodes ? displayNodes->GetPolygonNormals() : nullptr;
+    const int n = m_ifs->GetNumPolygons();
+    // Plain ints, so no padding byte enters the fingerprint.
+    int32_t angleBits = 0;
+    std::memcpy(&angleBits, &featureAngle, sizeof(angleBits));
+    const int32_t header[8] = {n,
+                               m_ifs->GetNumConnects(),
+                               m_ifs->GetUniformNodeCount(),
+                               displayNodes ? displayNodes->GetNumNodes() : -1,
+                               normals ? normals->GetNumNormals() : -1,
+                               angleBits,
+                               normals != nullptr,
+                               flags != nullptr};
+    uint64_t h = PZFingerprintBytes(&header, sizeof(header), 0);
+    h = arrayBytes(h, &m_ifs->GetConnects());
+    h = arrayBytes(h, m_ifs->GetPolygonOffsets());
+    h = arrayBytes(h, m_ifs->GetNodeCountArray());
+    h = arrayBytes(h, m_ifs->GetPolygonElementMap());
+    h = arrayBytes(h, m_ifs->GetElementFaceArray());
+    if (normals)
+        h = PZFingerprintBytes(normals->GetData(), 3 * size_t(normals->GetNumNormals()), h);
+    if (flags)
+    {
+        uint64_t bits[64];
+        int filled = 0;
+        for (int p = 0; p < n; p += 64)
+        {
+            uint64_t word = 0;
+            for (int b = 0; b < 64 && p + b < n; ++b)
+                word |= uint64_t((flags[p + b] & flagMask) != 0) << b;
+            bits[filled++] = word;
+            if (filled == 64 || p + 64 >= n)
+            {
+                h = PZFingerprintBytes(bits, sizeof(uint64_t) * size_t(filled), h);
+                filled = 0;
+            }
+        }
+    }
+    return h;
 }
 
 bool PZPartIFS::ComputeNodeTypes(const PZDisplayNodes* displayNodes)
 {
     static const char* kFunction = "PZPartIFS::ComputeNodeTypes()";
+    ForgetTypesInputs();
     const int n = displayNodes ? displayNodes->GetNumNodes() : 0;
     if (n < 1)
         return false;
@@ -1928,6 +2002,7 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
 {
     static const char* kFunction = "PZPartIFS::ComputeEdgeTypes()";
     PZTraceTimer timer("PZPartIFS::ComputeEdgeTypes");
+    ForgetTypesInputs();
     DeleteArray(m_edgeTypes);
     const int n = m_ifs->GetNumPolygons();
     if (n == 0 || m_ifs->GetUniformNodeCount() == 1)
@@ -2189,6 +2264,7 @@ bool PZPartIFS::NEW_ComputeEdgeTypes(const PZNormals* polygonNormals, float feat
                                      PZubyte flagMask)
 {
     static const char* kFunction = "PZPartIFS::NEW_ComputeEdgeTypes()";
+    ForgetTypesInputs();
     DeleteArray(m_edgeTypes);
     const int n = m_ifs->GetNumPolygons();
     if (n == 0)

@@ -154,6 +154,7 @@ public:
     const PZIntArray* GetPolygonElementMap() const { return m_elementMap; }
     int GetPolygonElementIndex(int i) const { return m_elementMap ? (*m_elementMap)[i] : -1; }
     const PZubyte* GetElementFaces() const { return m_elementFaces ? m_elementFaces->GetData() : nullptr; }
+    const PZUbyteArray* GetElementFaceArray() const { return m_elementFaces; }
     int GetPolygonElementFace(int i) const { return m_elementFaces ? (*m_elementFaces)[i] : 255; }
     int GetNumElementFlags() const { return m_elementFlags ? m_elementFlags->GetCount() : 0; }
     PZubyte* GetElementFlags() { return m_elementFlags ? m_elementFlags->GetData() : nullptr; }
@@ -352,6 +353,11 @@ public:
     const PZIFS* GetIFS() const { return m_ifs; }
     int GetSerialNumber() const { return m_serialNumber; }
     void IncrementSerialNumber();
+    // Grows with every edit made through this object's own operations (not through the face set
+    // or arrays its accessors hand out: whoever edits those in place announces it with
+    // IncrementSerialNumber). What is derived from the polygons is kept while the pair of edit
+    // count and serial number is the one it was derived from.
+    unsigned int GetEditCount() const { return m_editCount; }
     bool AppendPartIFS(const PZPartIFS& other, int nodeOffset);
 
     bool AreTypesOutOfDate() const { return m_typesOutOfDate; }
@@ -363,6 +369,10 @@ public:
 
     // ---- node and edge classification ----
     // Polygons whose flag byte (one per polygon) shares a bit with flagMask count as absent.
+    // Types that are out of date are computed again only when what they are computed from
+    // differs from the last update: the face set's polygons, the node count, the polygon
+    // normals, the feature angle or the set of absent polygons. A filter pass that leaves the
+    // same polygons shown costs a fingerprint of those inputs, not a classification.
     bool UpdateTypes(const PZDisplayNodes* displayNodes, float featureAngle, const PZubyte* flags,
                      PZubyte flagMask);
     bool ComputeNodeTypes(const PZDisplayNodes* displayNodes);
@@ -376,16 +386,28 @@ public:
 
     // ---- forwarders to the face set ----
     int GetNumPolygons() const { return m_ifs->GetNumPolygons(); }
-    void SetNumPolygons(int n) { m_ifs->SetNumPolygons(n); }
+    void SetNumPolygons(int n)
+    {
+        ++m_editCount;
+        m_ifs->SetNumPolygons(n);
+    }
     int GetNumConnects() const { return m_ifs->GetNumConnects(); }
     int GetConnectivityLength() const { return m_ifs->GetNumConnects(); }
     PZIntArray& GetConnects() { return m_ifs->GetConnects(); }
     const PZIntArray& GetConnects() const { return m_ifs->GetConnects(); }
-    bool SetConnects(const PZIntArray& connects) { return m_ifs->SetConnects(connects); }
+    bool SetConnects(const PZIntArray& connects)
+    {
+        ++m_editCount;
+        return m_ifs->SetConnects(connects);
+    }
     const int* GetPolygon(int i) const { return m_ifs->GetPolygon(i); }
     PZIntArray* GetPolygonOffsets() { return m_ifs->GetPolygonOffsets(); }
     int GetPolygonOffset(int i) const { return m_ifs->GetPolygonOffset(i); }
-    void SetPolygonOffsets(PZIntArray* offsets) { m_ifs->SetPolygonOffsets(offsets); }
+    void SetPolygonOffsets(PZIntArray* offsets)
+    {
+        ++m_editCount;
+        m_ifs->SetPolygonOffsets(offsets);
+    }
     const PZubyte* GetNodeCounts() const { return m_ifs->GetNodeCounts(); }
     const PZIntArray* GetPolygonElementMap() const { return m_ifs->GetPolygonElementMap(); }
     int GetPolygonElementIndex(int i) const { return m_ifs->GetPolygonElementIndex(i); }
@@ -397,10 +419,26 @@ public:
     PZubyte GetElementFlag(int i) const { return m_ifs->GetElementFlag(i); }
     bool SetElementFlags(PZubyte* buffer, int n) { return m_ifs->SetElementFlags(buffer, n); }
     int GetUniformNodeCount() const { return m_ifs->GetUniformNodeCount(); }
-    void SetUniformNodeCount(int code) { m_ifs->SetUniformNodeCount(code); }
-    bool ComputeUniformNodeCount() { return m_ifs->ComputeUniformNodeCount(); }
-    bool ComputeNodeCounts() { return m_ifs->ComputeNodeCounts(); }
-    bool ComputePolygonOffsets() { return m_ifs->ComputePolygonOffsets(); }
+    void SetUniformNodeCount(int code)
+    {
+        ++m_editCount;
+        m_ifs->SetUniformNodeCount(code);
+    }
+    bool ComputeUniformNodeCount()
+    {
+        ++m_editCount;
+        return m_ifs->ComputeUniformNodeCount();
+    }
+    bool ComputeNodeCounts()
+    {
+        ++m_editCount;
+        return m_ifs->ComputeNodeCounts();
+    }
+    bool ComputePolygonOffsets()
+    {
+        ++m_editCount;
+        return m_ifs->ComputePolygonOffsets();
+    }
     bool ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace, const PZDataFEMElements* elements,
                         float creaseAngle) const
     {
@@ -411,24 +449,31 @@ public:
         return m_ifs->ComputeBoundingBox(nodes, box);
     }
     int GetPolygonOfConnect(int position) const { return m_ifs->GetPolygonOfConnect(position); }
-    bool RemoveUnusedNodes(PZNodes* in, PZNodes* out) { return m_ifs->RemoveUnusedNodes(in, out); }
+    bool RemoveUnusedNodes(PZNodes* in, PZNodes* out)
+    {
+        ++m_editCount;
+        return m_ifs->RemoveUnusedNodes(in, out);
+    }
     int GetNodeCountHistogram(PZIntArray& histogram) const { return m_ifs->GetNodeCountHistogram(histogram); }
     bool AddPolygon(const int* nodes, int count, int elementIndex)
     {
+        ++m_editCount;
         return m_ifs->AddPolygon(nodes, count, elementIndex);
     }
     bool AddGrowPolygon(const int* nodes, int count, int elementIndex)
     {
+        ++m_editCount;
         return m_ifs->AddGrowPolygon(nodes, count, elementIndex);
     }
     bool AddElementFacePolygon(const int* elementNodes, const PZubyte* localNodes, int count,
                                int elementIndex, int face)
     {
+        ++m_editCount;
         return m_ifs->AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
     }
     bool AddPolygon(const int* elementNodes, const PZubyte* localNodes, int count, int elementIndex, int face)
     {
-        return m_ifs->AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
+        return AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
     }
     bool GetPolygonRecord(int i, PZPolygon& record) const { return m_ifs->GetPolygonRecord(i, record); }
     // --- face-set picking ---
@@ -474,10 +519,19 @@ private:
     void ClassifyEdgeGroup(const int* group, int h, const PZEdgeRecord* records, PZubyte* types,
                            const PZNormals* normals, float featureAngle);
 
+    uint64_t TypesInputsFingerprint(const PZDisplayNodes* displayNodes, float featureAngle, const PZubyte* flags,
+                                    PZubyte flagMask) const;
+    void ForgetTypesInputs() { m_typesInputsKnown = false; }
+
     PZIFS* m_ifs;
     bool m_typesOutOfDate = true;
     PZUbyteArray* m_nodeTypes = nullptr;
     PZUbyteArray* m_edgeTypes = nullptr;
+    // The fingerprint of the inputs of the types held, and the answer UpdateTypes gave for them.
+    uint64_t m_typesInputs = 0;
+    bool m_typesInputsKnown = false;
+    bool m_typesUpdateResult = true;
+    unsigned int m_editCount = 0;
     int m_serialNumber;
 };
 

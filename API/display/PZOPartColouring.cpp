@@ -1,9 +1,9 @@
 // Part colouring, fringe visibility and expanded beams: the update passes a display part runs
 // when results, attributes or node positions change, and the choices the painters read from it.
 //
-// Fringe visibility with the filter on walks the polygons twice and, for solids, keeps two work
-// arrays (one int per element face and one per element of the data part) only for the length of
-// the pass. Ranges over polygons read every polygon node once.
+// Fringe visibility with the filter on walks the polygons twice and, for solids, keeps its work
+// tables (the element faces and elements of the polygons that take part, one int each) only for
+// the length of the pass. Ranges over polygons read every polygon node once.
 #include "display/PZOPart.h"
 
 #include "core/PZOSort.h"
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -316,6 +317,65 @@ bool PZPart::UpdateFringeVisibility()
     return true;
 }
 
+namespace
+{
+// Integer keys (element faces or elements, all >= 0) to one int each, sized for the keys one
+// pass meets: a part's polygons touch a small share of a model's element faces, so a table of
+// them costs far less than an array over every face of the model, which would have to be
+// written whole on every pass.
+class CompactIntMap
+{
+public:
+    bool Reserve(int keys)
+    {
+        size_t size = 16;
+        while (size < 2 * size_t(std::max(keys, 1)))
+            size *= 2;
+        m_slots.reset(new (std::nothrow) Slot[size]);
+        if (!m_slots)
+            return false;
+        m_mask = size - 1;
+        std::fill_n(m_slots.get(), size, Slot{-1, 0});
+        return true;
+    }
+    // The value of key, inserted as fresh when absent.
+    int& operator[](int key)
+    {
+        size_t i = Home(key);
+        while (m_slots[i].key != key && m_slots[i].key >= 0)
+            i = (i + 1) & m_mask;
+        if (m_slots[i].key < 0)
+            m_slots[i] = Slot{key, m_fresh};
+        return m_slots[i].value;
+    }
+    const int* Find(int key) const
+    {
+        for (size_t i = Home(key);; i = (i + 1) & m_mask)
+        {
+            if (m_slots[i].key == key)
+                return &m_slots[i].value;
+            if (m_slots[i].key < 0)
+                return nullptr;
+        }
+    }
+    void SetFresh(int value) { m_fresh = value; }
+
+private:
+    struct Slot
+    {
+        int key;
+        int value;
+    };
+    size_t Home(int key) const { return size_t((uint32_t(key) * 0x9E3779B1u) ^ (uint32_t(key) >> 15)) & m_mask; }
+    std::unique_ptr<Slot[]> m_slots;
+    size_t m_mask = 0;
+    int m_fresh = 0;
+};
+}   // namespace
+
+// The element faces and the per-element counts are kept only for the polygons that take part
+// (the faces between shown elements can only be among theirs), so the pass costs in proportion
+// to the part's polygons, not to the model's element faces.
 bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping,
                                            bool fringes)
 {
@@ -323,40 +383,66 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
     const int numElements = elements.GetNumElements();
     const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
     PZubyte* flags = m_polygonFlags.GetData();
-    std::unique_ptr<int[]> faceRecord(new (std::nothrow) int[size_t(numFaces)]);
-    std::unique_ptr<int[]> faceCount(new (std::nothrow) int[size_t(numElements)]);
-    if (!faceRecord || !faceCount)
-        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
-    std::fill_n(faceRecord.get(), numFaces, -1);
-    std::fill_n(faceCount.get(), numElements, 0);
-
+    const int* neighbours = elements.GetNeighbours()->GetData();
     const auto takesPart = [&](int i) { return !fringes || !(flags[i] & PZ_POLYGON_FILTERED); };
+
+    // Each polygon's element face (-1 when it does not take part or has none).
+    std::unique_ptr<int[]> slots(new (std::nothrow) int[size_t(std::max(count, 1))]);
+    if (!slots)
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    int taking = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (!takesPart(i))
+        slots[i] = takesPart(i) ? ElementFaceSlot(*m_partIFS, elements, i, numFaces) : -1;
+        taking += slots[i] >= 0;
+    }
+    // The last polygon recorded under each element face, and how many polygons each element has
+    // recorded (needed for node values only).
+    const bool counting = fringes && mapping == MAP_NODE;
+    CompactIntMap faceRecord, faceCount;
+    faceRecord.SetFresh(-1);
+    if (!faceRecord.Reserve(taking) || (counting && !faceCount.Reserve(taking)))
+        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+    for (int i = 0; i < count; ++i)
+    {
+        if (slots[i] < 0)
             continue;
-        const int slot = ElementFaceSlot(*m_partIFS, elements, i, numFaces);
-        if (slot < 0)
-            continue;
-        faceRecord[slot] = i;
-        ++faceCount[m_partIFS->GetPolygonElementIndex(i)];
+        faceRecord[slots[i]] = i;
+        if (counting)
+            ++faceCount[m_partIFS->GetPolygonElementIndex(i)];
     }
     const auto allFacesShown = [&](int element) {
-        return faceCount[element] == elements.GetNumElementSurfaces(element);
+        const int* recorded = faceCount.Find(element);
+        return (recorded ? *recorded : 0) == elements.GetNumElementSurfaces(element);
     };
+    constexpr int kAhead = 16;
     for (int j = 0; j < count; ++j)
     {
-        if (!takesPart(j) || ElementFaceSlot(*m_partIFS, elements, j, numFaces) < 0)
+        // Neighbour entries lie scattered through the model: fetch them ahead.
+        if (j + kAhead < count && slots[j + kAhead] >= 0)
+            __builtin_prefetch(neighbours + slots[j + kAhead]);
+        // Flags set earlier in this loop count: a polygon hidden here takes no further part.
+        if (slots[j] < 0 || !takesPart(j))
             continue;
         const int element = m_partIFS->GetPolygonElementIndex(j);
-        int neighbour = -1, neighbourFace = -1;
-        if (!elements.GetNeighbour(element, m_partIFS->GetPolygonElementFace(j), neighbour, &neighbourFace) ||
-            neighbour < 0 || neighbourFace < 0)
+        // The element across the face (its own slot holds it) and the face of it that faces back.
+        const int neighbour = neighbours[slots[j]];
+        if (neighbour < 0 || neighbour >= numElements)
             continue;
         const int first = FirstFaceOf(elements, neighbour);
-        if (first < 0 || first + neighbourFace >= numFaces || faceRecord[first + neighbourFace] < 0)
+        if (first < 0)
             continue;
-        const int other = faceRecord[first + neighbourFace];
+        int neighbourFace = -1;
+        for (int t = 0, n = elements.GetNumElementSurfaces(neighbour); t < n && first + t < numFaces; ++t)
+            if (neighbours[first + t] == element)
+            {
+                neighbourFace = t;
+                break;
+            }
+        const int* recorded = neighbourFace < 0 ? nullptr : faceRecord.Find(first + neighbourFace);
+        if (!recorded)
+            continue;
+        const int other = *recorded;
         if (!fringes)
         {
             flags[j] |= PZ_POLYGON_HIDDEN;

@@ -114,6 +114,7 @@ PZPartScalarResult::PZPartScalarResult()
 
 PZPartScalarResult::~PZPartScalarResult()
 {
+    FreeElementNodePositions();
     FreeColorIndices();
     FreeNodeAverageColorIndices();
     PZRefCountClass::Release(m_dataResult);
@@ -245,6 +246,8 @@ bool PZPartScalarResult::UpdateFringeColors(const PZColorLegend& legend, const P
     const bool needsElements = GetMapping() >= MAP_ELEMENT_NODE && GetMapping() <= MAP_SURFACE_NODE;
     if (needsElements && !elements)
         return FailFree(false);
+    if (GetMapping() != MAP_ELEMENT_NODE)
+        FreeElementNodePositions();
     switch (GetMapping())
     {
     case MAP_NODE: return UpdateNodeFringeColors(legend, numNodes);
@@ -314,22 +317,63 @@ bool PZPartScalarResult::UpdateElementFringeColors(const PZColorLegend& legend, 
     return true;
 }
 
-bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
-                                                       const PZDataFEMElements& elements)
+void PZPartScalarResult::FreeElementNodePositions()
 {
-    if (!m_dataResult || !partIFS.GetPolygonElementMap())
-        return FailFree(false);
+    PZFree(m_elementNodePositions);
+    m_elementNodePositions = nullptr;
+    m_numElementNodePositions = 0;
+}
+
+PZPartScalarResult::ElementNodeSource PZPartScalarResult::SourceOf(const PZPartIFS& partIFS,
+                                                                   const PZDataFEMElements& elements)
+{
+    const PZIFS& ifs = *partIFS.GetIFS();
+    ElementNodeSource source;
+    source.partIFS = &partIFS;
+    source.ifs = &ifs;
+    source.serialNumber = partIFS.GetSerialNumber();
+    source.editCount = partIFS.GetEditCount();
+    source.connects = ifs.GetConnects().GetData();
+    source.numConnects = ifs.GetNumConnects();
+    source.numPolygons = ifs.GetNumPolygons();
+    source.offsets = ifs.GetPolygonOffsets() ? ifs.GetPolygonOffsets()->GetData() : nullptr;
+    source.nodeCounts = ifs.GetNodeCounts();
+    source.uniformNodeCount = ifs.GetUniformNodeCount();
+    source.elementMap = ifs.GetPolygonElementMap() ? ifs.GetPolygonElementMap()->GetData() : nullptr;
+    source.elementFaces = ifs.GetElementFaces();
+    source.elements = &elements;
+    source.numElements = elements.GetNumElements();
+    source.elementConnects = elements.GetConnects().GetData();
+    source.numElementConnects = elements.GetConnects().GetCount();
+    source.elementStarts = elements.GetElementStarts().GetData();
+    source.elementTypes = elements.GetElementTypeArray();
+    return source;
+}
+
+// Each polygon node is looked up among its element's nodes (first occurrence); the element-node
+// values are stored in element-connectivity order, so its value lies at the element's first
+// position plus the node's place.
+bool PZPartScalarResult::BuildElementNodePositions(const PZPartIFS& partIFS, const PZDataFEMElements& elements)
+{
+    FreeElementNodePositions();
+    const int n = partIFS.GetNumConnects();
+    if (n < 1)
+        return true;
+    m_elementNodePositions = static_cast<int*>(PZMalloc(size_t(n) * sizeof(int)));
+    if (!m_elementNodePositions)
+        return false;
+    m_numElementNodePositions = n;
     const int numElements = elements.GetNumElements();
     const int* connects = partIFS.GetConnects().GetData();
     const PZIFS& ifs = *partIFS.GetIFS();
     const int numPolygons = partIFS.GetNumPolygons();
     const int* starts = elements.GetElementStarts().GetData();
     const int* elementConnects = elements.GetConnects().GetData();
-    const float* values = m_dataResult->GetValues()->GetData();
-    const int numValues = m_dataResult->GetValues()->GetCount();
-    const auto fill = [&](int i, int* out) {
-        // The elements of a surface lie scattered through the model: fetch the element start,
-        // its nodes and its values a few polygons ahead so the misses overlap.
+    int written = 0;
+    for (int i = 0; i < numPolygons && written < n; ++i)
+    {
+        // The elements of a surface lie scattered through the model: fetch the element start
+        // and its nodes a few polygons ahead so the misses overlap.
         if (i + 2 * kAhead < numPolygons)
         {
             const int far = ElementOf(partIFS, i + 2 * kAhead, numElements);
@@ -337,20 +381,18 @@ bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& lege
                 __builtin_prefetch(starts + far);
             const int near = ElementOf(partIFS, i + kAhead, numElements);
             if (near >= 0)
-            {
-                const int s = starts[near];
-                __builtin_prefetch(elementConnects + s);
-                if (s < numValues)
-                    __builtin_prefetch(values + s);
-            }
+                __builtin_prefetch(elementConnects + starts[near]);
         }
-        const int count = ifs.GetNodeCount(i);
+        // A face set whose counts run past its connectivity is read only as far as it reaches.
+        const int count = std::min(ifs.GetNodeCount(i), n - written);
+        int* out = m_elementNodePositions + written;
+        written += count;
         const int* polygon = connects + ifs.GetPolygonOffset(i);
         const int el = ElementOf(partIFS, i, numElements);
         if (el < 0 || !PZIsValidElementType(elements.GetElementType(el)))
         {
             std::fill(out, out + count, -1);
-            return count;
+            continue;
         }
         const int start = starts[el];
         const int* nodes = elementConnects + start;
@@ -359,18 +401,68 @@ bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& lege
         // A polygon that is an element face usually lists the face's local nodes in order: try
         // that position before searching.
         const int face = partIFS.GetPolygonElementFace(i);
-        const PZubyte* hint = face < info.numSurfaces && info.surfaces && info.surfaces[face].numNodes == count
-                                  ? info.surfaces[face].nodes
-                                  : nullptr;
+        const bool faceInOrder =
+            face < info.numSurfaces && info.surfaces && info.surfaces[face].numNodes == ifs.GetNodeCount(i);
+        const PZubyte* hint = faceInOrder ? info.surfaces[face].nodes : nullptr;
         for (int k = 0; k < count; ++k)
         {
             const int e = hint && nodes[hint[k]] == polygon[k] ? hint[k] : FindNode(nodes, numNodes, polygon[k]);
             out[k] = e < 0 ? -1 : start + e;
         }
-        return count;
-    };
-    return MapGathered(legend, partIFS.GetNumConnects(), m_dataResult->GetValues()->GetCount(),
-                       partIFS.GetNumPolygons(), "PZPartScalarResult::UpdateElementNodeFringeColors()", fill);
+    }
+    std::fill(m_elementNodePositions + written, m_elementNodePositions + n, -1);
+    return true;
+}
+
+bool PZPartScalarResult::UpdateElementNodeFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,
+                                                       const PZDataFEMElements& elements)
+{
+    static const char* kFunction = "PZPartScalarResult::UpdateElementNodeFringeColors()";
+    if (!m_dataResult || !partIFS.GetPolygonElementMap())
+        return FailFree(false);
+    const ElementNodeSource source = SourceOf(partIFS, elements);
+    const bool kept = m_elementNodePositions && source == m_elementNodeSource &&
+                      partIFS.GetNumConnects() == m_numElementNodePositions;
+    if (!kept)
+    {
+        if (!BuildElementNodePositions(partIFS, elements))
+        {
+            FreeColorIndices();
+            return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+        }
+        m_elementNodeSource = source;
+    }
+    const int n = partIFS.GetNumConnects();
+    if (!Size(n, kFunction))
+        return false;
+    // The values are gathered chunk by chunk, fetched well ahead (a surface's elements lie
+    // scattered through the values), then mapped as one run. A position without a value reads
+    // the undefined value, which maps to index 0.
+    const float* values = m_dataResult->GetValues()->GetData();
+    const unsigned numValues = unsigned(m_dataResult->GetValues()->GetCount());
+    constexpr int kGatherAhead = 128;
+    float gathered[kChunk];
+    for (int first = 0; numValues > 0 && first < n; first += kChunk)
+    {
+        const int count = std::min(kChunk, n - first);
+        const int* positions = m_elementNodePositions + first;
+        // Neighbouring entries (the nodes of one polygon) mostly share a cache line: one fetch
+        // for every few entries is enough.
+        for (int k = 0; k < count && first + k + kGatherAhead < n; k += 4)
+            if (unsigned(positions[k + kGatherAhead]) < numValues)
+                __builtin_prefetch(values + positions[k + kGatherAhead]);
+        for (int k = 0; k < count; ++k)
+        {
+            const int p = positions[k];
+            const bool valid = unsigned(p) < numValues;
+            const float v = values[valid ? p : 0];
+            gathered[k] = valid ? v : PZ_UNDEFINED_FLOAT;
+        }
+        legend.ComputeColorIndices(gathered, count, nullptr, count, m_colorIndices + first);
+    }
+    if (numValues == 0)
+        std::fill(m_colorIndices, m_colorIndices + n, PZushort(0));
+    return true;
 }
 
 bool PZPartScalarResult::UpdateElementSurfaceFringeColors(const PZColorLegend& legend, const PZPartIFS& partIFS,

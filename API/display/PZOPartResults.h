@@ -96,6 +96,34 @@ public:
     void SetNodeAverageColorIndex(int i, PZushort value) { m_nodeAverageIndices[i] = value; }
 
 private:
+    // The face set and element set an element-node position map was built from: the objects,
+    // their arrays and counts, and the face set's serial number and edit count.
+    struct ElementNodeSource
+    {
+        const void* partIFS = nullptr;
+        const void* ifs = nullptr;
+        int serialNumber = 0;
+        unsigned int editCount = 0;
+        const void* connects = nullptr;
+        int numConnects = 0;
+        int numPolygons = 0;
+        const void* offsets = nullptr;
+        const void* nodeCounts = nullptr;
+        int uniformNodeCount = 0;
+        const void* elementMap = nullptr;
+        const void* elementFaces = nullptr;
+        const void* elements = nullptr;
+        int numElements = 0;
+        const void* elementConnects = nullptr;
+        int numElementConnects = 0;
+        const void* elementStarts = nullptr;
+        const void* elementTypes = nullptr;
+        bool operator==(const ElementNodeSource&) const = default;
+    };
+    static ElementNodeSource SourceOf(const PZPartIFS& partIFS, const PZDataFEMElements& elements);
+    bool BuildElementNodePositions(const PZPartIFS& partIFS, const PZDataFEMElements& elements);
+    void FreeElementNodePositions();
+
     bool FailFree(bool result);
     bool Size(int n, const char* function);
     bool MapValues(const PZColorLegend& legend, int n, const char* function);
@@ -110,6 +138,14 @@ private:
     PZushort* m_nodeAverageIndices = nullptr;
     PZDataPartScalarResult* m_dataResult = nullptr;
     int m_ifsSerialNumber = -1;
+    // Element-node results: where each connectivity entry's value lies among the element-node
+    // values (-1 for none), found by searching the element's nodes. Kept while the geometry is
+    // the one it was built from, so a new legend or new values (the next state, an animation
+    // frame) cost a gather instead of the search; freed when a result of another mapping is
+    // coloured. Four bytes per connectivity entry.
+    int* m_elementNodePositions = nullptr;
+    int m_numElementNodePositions = 0;
+    ElementNodeSource m_elementNodeSource;
 };
 
 class PZPartVectorResult : public PZRefCountClass

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,31 @@ TEST(Hash, RSHash)
     EXPECT_EQ(PZHashBytes("ab\xe9", 3), expected);
     EXPECT_EQ(PZHashString("ab\xe9"), expected);
     EXPECT_EQ(PZHashBytes("a", 1), 97u);
+}
+
+// Every single-bit change of a block (in the 32-byte body and in the tail), a trailing zero
+// byte, another seed: each gives another fingerprint; the same bytes give the same one.
+TEST(Hash, FingerprintSeesEveryBit)
+{
+    std::vector<unsigned char> block(45);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<unsigned char>(i * 37 + 11);
+    const uint64_t base = PZFingerprintBytes(block.data(), block.size(), 7);
+    EXPECT_EQ(PZFingerprintBytes(std::vector<unsigned char>(block).data(), block.size(), 7), base);
+    std::set<uint64_t> seen{base};
+    for (size_t i = 0; i < block.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            std::vector<unsigned char> changed = block;
+            changed[i] ^= static_cast<unsigned char>(1 << bit);
+            EXPECT_TRUE(seen.insert(PZFingerprintBytes(changed.data(), changed.size(), 7)).second)
+                << "byte " << i << " bit " << bit;
+        }
+    std::vector<unsigned char> longer = block;
+    longer.push_back(0);
+    EXPECT_NE(PZFingerprintBytes(longer.data(), longer.size(), 7), base);
+    EXPECT_NE(PZFingerprintBytes(block.data(), block.size(), 8), base);
+    EXPECT_EQ(PZFingerprintBytes(nullptr, 0, 7), PZFingerprintBytes(block.data(), 0, 7));
 }
 
 TEST(TextConversion, UTF8)

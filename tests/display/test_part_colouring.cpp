@@ -454,3 +454,45 @@ TEST(PartColouring, UpdatePassesFollowTheUpToDateFlags)
     PZMinMax range;
     EXPECT_FALSE(f.part->GetScalarResultRange(kFringeID, range, false, false));
 }
+
+// The face set keeps its node and edge types across passes that show the same polygons; after
+// every filter change its edge types are those a fresh classification of the shown polygons
+// gives.
+TEST(PartColouring, FaceSetTypesFollowEveryFilterChange)
+{
+    Fixture f;
+    f.record().m_fringe.drawFringeColors = true;
+    f.SetResult(1, NodeValues(5, 11, 12));
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"node 11 outside", [] {}},
+        {"node 11 inside", [&] { f.settings->SetVisibleRange(0, 20); }},
+        {"node 11 outside again", [&] { f.settings->SetVisibleRange(0, 10); }},
+        {"inverted", [&] { f.settings->SetInvertedFiltering(true); }},
+        {"fringes off", [&] { f.record().m_fringe.drawFringeColors = false; }},
+        {"filter off", [&] { f.settings->SetFilter(false); }},
+    };
+    std::vector<int> before;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        ASSERT_TRUE(f.part->UpdateFringeVisibility()) << step.what;
+        const PZPartIFS& ifs = *f.part->GetPartIFS();
+        ASSERT_NE(ifs.GetEdgeTypes(), nullptr) << step.what;
+        const std::vector<int> types(ifs.GetEdgeTypes(), ifs.GetEdgeTypes() + ifs.GetNumEdgeTypes());
+        PZPartIFS fresh(ifs);
+        const bool flagged = f.part->GetFlagSummary() != 0;
+        ASSERT_TRUE(fresh.ComputeEdgeTypes(f.part->GetDrawNodes()->GetPolygonNormals(), 1.0471976f,
+                                           flagged ? f.part->GetPolygonFlags().GetData() : nullptr,
+                                           flagged ? PZubyte(f.part->GetPolygonMask()) : PZubyte(0)))
+            << step.what;
+        EXPECT_EQ(types, std::vector<int>(fresh.GetEdgeTypes(), fresh.GetEdgeTypes() + fresh.GetNumEdgeTypes()))
+            << step.what;
+        EXPECT_NE(types, before) << step.what << " changes nothing the test can see";
+        before = types;
+    }
+}

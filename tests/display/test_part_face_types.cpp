@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <vector>
 
@@ -382,28 +383,45 @@ std::vector<int> ReferenceEdgeTypes(const PZIFS& ifs, const PZNormals* normals, 
 }
 } // namespace
 
+namespace
+{
 // An irregular mesh (triangles, quads, a fan of six around node 0, a repeated edge, collapsed
 // and line polygons, a point, polygons made from one element face, a fin of three polygons on
-// one edge) against the plain classification, with and without normals and hidden polygons.
-TEST_F(PartTypes, IrregularMeshMatchesThePlainClassification)
+// one edge).
+struct IrregularMesh
 {
     std::vector<PZVector> points;
-    for (int k = 0; k < 30; ++k)
-        points.emplace_back(float(k % 6) + 0.2f * float(k % 4), float(k / 6), 0.6f * std::sin(float(k) * 2.3f));
-    const std::vector<std::vector<int>> polygons = {
+    std::vector<std::vector<int>> polygons;
+    std::vector<int> elements, faces;
+    IrregularMesh()
+    {
+        for (int k = 0; k < 30; ++k)
+            points.emplace_back(float(k % 6) + 0.2f * float(k % 4), float(k / 6), 0.6f * std::sin(float(k) * 2.3f));
+        polygons = {
         {0, 1, 7, 6},   {1, 2, 8, 7},   {2, 3, 9},    {3, 9, 8},     {8, 9, 15, 14},  {7, 8, 14},    {7, 14, 13},
         {6, 7, 13, 12}, {0, 6, 1},      {1, 6, 7},    {12, 13, 19},  {13, 14, 20, 19}, {14, 15, 21, 20}, {9, 10, 16, 15},
         {10, 11, 17},   {10, 17, 16},   {4, 5, 11, 10}, {3, 4, 10, 9}, {18, 19, 25, 24}, {20, 21, 27, 26},
         {19, 20, 26, 25}, {8, 9, 22},   {21, 22, 28}, {22, 23, 29, 28}, {5, 11, 11, 5}, {24, 25},     {27},
         {26, 27, 28, 28}, {16, 17, 23, 22}, {15, 16, 22, 21}};
-    std::vector<int> elements(polygons.size()), faces(polygons.size(), 2);
-    for (size_t i = 0; i < polygons.size(); ++i)
-        elements[i] = int(i) + 100;
-    elements[3] = elements[2];      // two triangles of one element face
-    elements[6] = elements[5];
-    faces[6] = 3;                   // same element, another face
-    elements[15] = elements[14];
-    Part part(points, polygons, elements, faces);
+        elements.resize(polygons.size());
+        faces.assign(polygons.size(), 2);
+        for (size_t i = 0; i < polygons.size(); ++i)
+            elements[i] = int(i) + 100;
+        elements[3] = elements[2];      // two triangles of one element face
+        elements[6] = elements[5];
+        faces[6] = 3;                   // same element, another face
+        elements[15] = elements[14];
+    }
+};
+} // namespace
+
+// The irregular mesh against the plain classification, with and without normals and hidden
+// polygons.
+TEST_F(PartTypes, IrregularMeshMatchesThePlainClassification)
+{
+    const IrregularMesh mesh;
+    const auto& polygons = mesh.polygons;
+    Part part(mesh.points, polygons, mesh.elements, mesh.faces);
     std::vector<PZubyte> flags(polygons.size(), 0);
     flags[4] = flags[17] = 1;
     flags[9] = 2;
@@ -415,4 +433,57 @@ TEST_F(PartTypes, IrregularMeshMatchesThePlainClassification)
                 EXPECT_EQ(part.Types(), ReferenceEdgeTypes(*part.ifs.GetIFS(), normals, angle, f, 1))
                     << "angle " << angle / kDegree << (normals ? ", normals" : "") << (f ? ", flags" : "");
             }
+}
+
+// A type update whose inputs are those of the last one keeps the types; every input that
+// changes (the polygons shown, the feature angle, the polygon normals, the connectivity edited
+// in place, the node count) gives the types a fresh classification gives.
+TEST_F(PartTypes, UpdateKeepsTypesOnlyWhileTheirInputsAreUnchanged)
+{
+    const IrregularMesh mesh;
+    Part part(mesh.points, mesh.polygons, mesh.elements, mesh.faces);
+    std::vector<PZubyte> flags(mesh.polygons.size(), 0);
+    float angle = 60.0f * kDegree;
+    const auto update = [&] {
+        part.ifs.SetTypesOutOfDate(true);
+        return part.ifs.UpdateTypes(part.display, angle, flags.data(), 2);
+    };
+    ASSERT_TRUE(update());
+    const PZubyte* kept = part.ifs.GetEdgeTypes();
+    ASSERT_TRUE(update());
+    EXPECT_EQ(part.ifs.GetEdgeTypes(), kept) << "unchanged inputs classify again";
+    flags[9] = 1;   // a bit outside the mask: nothing shown changes
+    ASSERT_TRUE(update());
+    EXPECT_EQ(part.ifs.GetEdgeTypes(), kept);
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"polygon hidden", [&] { flags[4] = 2; }},
+        {"polygon shown again", [&] { flags[4] = 0; }},
+        {"polygon normal turned over",
+         [&] {
+             PZbyte* normal = part.display->GetPolygonNormals()->GetData() + 3 * 7;
+             for (int k = 0; k < 3; ++k)
+                 normal[k] = PZbyte(-normal[k]);
+         }},
+        {"feature angle", [&] { angle = 10.0f * kDegree; }},
+        {"connectivity in place", [&] { part.ifs.GetConnects()[5] = 0; }},
+        {"node count", [&] { part.display->GetNodes()->AddNode(PZVector(9, 9, 9)); }},
+    };
+    for (const Change& change : changes)
+    {
+        const std::vector<int> before = part.Types();
+        const int nodesBefore = part.ifs.GetNumNodeTypes();
+        change.apply();
+        ASSERT_TRUE(update()) << change.what;
+        EXPECT_EQ(part.Types(), ReferenceEdgeTypes(*part.ifs.GetIFS(), part.Normals(), angle, flags.data(), 2))
+            << change.what;
+        EXPECT_EQ(part.ifs.GetNumNodeTypes(), part.display->GetNumNodes()) << change.what;
+        EXPECT_TRUE(part.Types() != before || part.ifs.GetNumNodeTypes() != nodesBefore)
+            << change.what << " changes nothing the test can see";
+    }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -483,4 +485,62 @@ TEST_F(PartResults, ContourHolderRunsNodeAndElementNodePasses)
     EXPECT_EQ(copy->GetDataResult(), data);
     EXPECT_EQ(copy->GetElementNodeContourValues(), holder.GetElementNodeContourValues());
     copy->Release();
+}
+
+// Element-node colours keep the positions they searched for while the geometry stays; each
+// change of the geometry, the values or the mapping must give what a fresh holder computes.
+TEST_F(PartResults, ElementNodeColoursFollowEveryChangeOfGeometryValuesAndMapping)
+{
+    PositionLegend legend;
+    Fixture part;
+    PZDataFEMElements reordered;   // element 5's nodes in another order
+    reordered.Allocate(6, 8 + 4 * 4 + 8, true, false, false, 0, true);
+    std::copy_n(part.elements.GetConnects().GetData(), 24, reordered.GetConnects().GetData());
+    const int turned[8] = {1, 2, 3, 0, 5, 6, 7, 4};
+    std::copy_n(turned, 8, reordered.GetConnects().GetData() + 24);
+    for (int e = 0; e < 6; ++e)
+    {
+        reordered.SetElementTypeRaw(e, part.elements.GetElementType(e));
+        reordered.SetElementNodeStart(e, part.elements.GetElementStarts()[e]);
+    }
+    const PZDataFEMElements* elements = &part.elements;
+    PZPartScalarResult kept;
+    kept.SetDataResult(PositionResult(3, 32));
+    struct Step
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Step> steps = {
+        {"first update", [] {}},
+        {"polygon replaced",
+         [&] {
+             PZPolygon quad;
+             quad.Set(std::vector<int>{2, 3, 7, 6}.data(), 4);
+             quad.SetElementIndex(5);
+             ASSERT_TRUE(part.ifs.SetPolygonRecord(0, quad));
+         }},
+        {"connectivity edited in place and announced",
+         [&] {
+             std::swap(part.ifs.GetConnects()[8], part.ifs.GetConnects()[10]);
+             part.ifs.IncrementSerialNumber();
+         }},
+        {"another element set", [&] { elements = &reordered; }},
+        {"fewer values", [&] { kept.SetDataResult(PositionResult(3, 26)); }},
+        {"per-element result in between", [&] { kept.SetDataResult(PositionResult(2, 6)); }},
+        {"element-node result again", [&] { kept.SetDataResult(PositionResult(3, 32)); }},
+        {"polygon added", [&] { ASSERT_TRUE(part.ifs.AddGrowPolygon(std::vector<int>{4, 5, 6}.data(), 3, 0)); }},
+    };
+    std::vector<int> before;
+    for (const Step& step : steps)
+    {
+        step.apply();
+        ASSERT_TRUE(kept.UpdateFringeColors(legend.legend, &part.ifs, elements, Fixture::kNodes)) << step.what;
+        PZPartScalarResult fresh;
+        fresh.SetDataResult(kept.GetDataResult());
+        ASSERT_TRUE(fresh.UpdateFringeColors(legend.legend, &part.ifs, elements, Fixture::kNodes)) << step.what;
+        EXPECT_EQ(Positions(kept), Positions(fresh)) << step.what;
+        EXPECT_NE(Positions(kept), before) << step.what << " changes nothing the test can see";
+        before = Positions(kept);
+    }
 }
