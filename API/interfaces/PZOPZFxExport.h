@@ -1,0 +1,110 @@
+// PZFxExport: writes what a view shows into a PZFx archive, one case per exported frame set.
+// This file holds the exporter object, its options, the archive operations and the small
+// queries every writer of the exporter shares; the writers of geometry, results and cases live
+// in their own files and act on the same object, options, block counters and error record.
+//
+// A file being replaced stays whole when a write fails: the container builds a written archive
+// beside the target and renames it only after a successful close. The password option reaches
+// only the container; it never appears in an error text or trace line.
+#pragma once
+
+#include "core/PZOError.h"
+#include "core/PZOObject.h"
+#include "core/PZOString.h"
+#include "data/PZOElementTypes.h"
+
+class PZFrame;
+class PZFrameSet;
+class PZFxAccess;
+class PZFxGeometryBlock;
+struct PZFxGeometryState;
+struct PZFxViewportConfiguration;
+class PZZipMemFile;
+
+struct PZFxExportSettings
+{
+    bool PolygonModel = true;          // the display model (polygon surfaces) instead of the FEM model
+    bool VisiblePartsOnly = true;
+    bool StartAnimation = true;
+    bool FirstOrderNodesOnly = false;  // with PolygonModel: parts as first-order polygons
+    bool ExportAllSets = false;        // without PolygonModel: every set, not only the visible ones
+    bool AllowOutlineModel = true;
+    bool Export2DPlots = true;
+    bool ExportElementExpansions = false;
+    bool ExportElementProperties = false;
+    bool ApplyDisplacementScale = false;
+    bool IncludeSnapshot = false;
+    int SnapshotWidth = 640;
+    int SnapshotHeight = 400;
+    bool SnapshotRenderOption = true;
+    bool RawTextureImages = true;
+    int CompressionLevel = 6;
+    bool UsePassword = false;
+    PZString Password;                 // user input: handed to the container only
+    bool CreateDigitalSignature = false;
+    bool NormalizeResultValues = false;
+    bool WriteASCIIData = false;
+    PZString ExportApplication;
+    PZString CaseName;                 // empty: "Case %d" with the case ID
+    PZString CaseDescription;          // HTML; empty: none
+    // Both callers set these to true; an exporter whose caller does not set them does the same.
+    bool LocalElementResults = true;
+    bool LocalElementResultPositions = true;
+};
+
+class PZFxExport : public PZObject, public PZErrorBase
+{
+public:
+    PZFxExport();
+    ~PZFxExport() override;
+    PZFxExport(const PZFxExport&) = delete;
+    PZFxExport& operator=(const PZFxExport&) = delete;
+
+    PZFxExportSettings& GetOptions() { return m_options; }
+    const PZFxExportSettings& GetOptions() const { return m_options; }
+
+    // A new archive holding only the main document "PZF.xml"; an archive still open is closed
+    // first. False, with the container's error as cause, when the archive, its password or its
+    // main document cannot be written.
+    bool Create(const PZString& fileName);
+    bool Create(PZZipMemFile* memory);
+    // An existing archive opened for adding cases; no main document is written.
+    bool OpenForAppend(const PZString& fileName);
+    bool OpenForAppend(PZZipMemFile* memory);
+    // The container's close result; true without an archive (nothing to close).
+    bool Close();
+    bool CanReadMainDocument();
+    bool SetViewportConfiguration(const PZFxViewportConfiguration& configuration);
+    bool SetCustomConfigurationItem(const PZString& name, const PZString& value);
+
+    PZFxAccess* GetArchive() const { return m_archive; }
+
+    // --- queries shared by the writers ---
+    // 1 while the frame generator animates a mode shape, else the frame set's frame count.
+    int GetNumExportFrames(const PZFrameSet* frameSet) const;
+    PZFrame* GetFrame(const PZFrameSet* frameSet, int index) const;
+    // The block's first geometry state whose geometry-ID list equals that of the frame's data
+    // state (FEM models of the frame generator only); null when none or no data state.
+    PZFxGeometryState* FindGeometryState(const PZFxGeometryBlock* block, const PZFrame* frame) const;
+    // True when every part of the frame set is drawn as outline (and none draws vectors while
+    // the generator has vector results); only with PolygonModel and AllowOutlineModel.
+    bool IsOutlineModel(const PZFrameSet* frameSet) const;
+    // The element type polygons of that node count are written as; Unknown for other counts.
+    static PZElementType GetElementTypeForPolygon(int nodeCount);
+
+    // --- block-ID counters: the next ID of each kind of block ---
+    int TakeNodeBlockID() { return m_nextNodeBlockID++; }
+    int TakeResultBlockID() { return m_nextResultBlockID++; }
+    int TakeResultValuesBlockID() { return m_nextResultValuesBlockID++; }
+    int TakePrecomputedItemBlockID() { return m_nextPrecomputedItemBlockID++; }
+
+private:
+    bool OpenArchive(const PZString* fileName, PZZipMemFile* memory, bool append);
+
+    PZFxAccess* m_archive = nullptr;
+    PZFxExportSettings m_options;
+    int m_nextNodeBlockID = 1;
+    int m_nextResultBlockID = 1;
+    int m_nextResultValuesBlockID = 1;
+    int m_nextPrecomputedItemBlockID = 1;
+};

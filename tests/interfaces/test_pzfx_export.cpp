@@ -1,0 +1,183 @@
+// The PZFx exporter: its archive operations and the queries its writers share.
+#include "../pzfx/zip_test_support.h"
+
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "files/PZOPropertyIDs.h"
+#include "interfaces/PZOPZFxExport.h"
+#include "pzfx/PZOPZFxAccess.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+class PZFxExportTest : public ZipTest
+{
+protected:
+    // The entry names of a finished archive file.
+    static std::vector<std::string> Entries(const std::string& path)
+    {
+        std::vector<std::string> names;
+        PZFxAccess archive;
+        if (!archive.Open(PZString(path.c_str()), 1))
+            return names;
+        for (int i = 0; i < archive.GetNumEntries(); ++i)
+            names.emplace_back(~archive.GetEntryName(i));
+        return names;
+    }
+};
+
+TEST_F(PZFxExportTest, CreateWritesTheMainDocumentAlone)
+{
+    const std::string path = Path("new.pzfx");
+    PZFxExport exporter;
+    exporter.GetOptions().ExportApplication = PZString("Yarro 1.0");
+    ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
+    ASSERT_TRUE(exporter.Close());
+
+    EXPECT_EQ(Entries(path), std::vector<std::string>{"PZF.xml"});
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(PZString(path.c_str()), 1));
+    PZString application;
+    ASSERT_TRUE(archive.GetVendorAppName(application));
+    EXPECT_STREQ(~application, "Yarro 1.0");
+    PZDateTime date;
+    ASSERT_TRUE(archive.GetExportDate(&date));
+    EXPECT_GE(date.year, 2000);
+    EXPECT_EQ(archive.GetNumDatabases(), 0);
+    EXPECT_EQ(archive.GetNumCases(), 0);
+}
+
+TEST_F(PZFxExportTest, AppendWritesNoMainDocument)
+{
+    const std::string path = Path("appended.pzfx");
+    {
+        PZFxExport first;
+        ASSERT_TRUE(first.Create(PZString(path.c_str())));
+        ASSERT_TRUE(first.Close());
+    }
+    PZFxExport exporter;
+    ASSERT_TRUE(exporter.OpenForAppend(PZString(path.c_str())));
+    ASSERT_TRUE(exporter.CanReadMainDocument());
+    ASSERT_TRUE(exporter.Close());
+    EXPECT_EQ(Entries(path), std::vector<std::string>{"PZF.xml"});
+
+    PZFxExport missing;
+    EXPECT_FALSE(missing.OpenForAppend(PZString(Path("absent.pzfx").c_str())));
+    EXPECT_EQ(Code(missing), 1255);
+}
+
+TEST_F(PZFxExportTest, CreateWhileOpenClosesTheFirstArchive)
+{
+    const std::string first = Path("first.pzfx");
+    const std::string second = Path("second.pzfx");
+    PZFxExport exporter;
+    ASSERT_TRUE(exporter.Create(PZString(first.c_str())));
+    ASSERT_TRUE(exporter.Create(PZString(second.c_str())));
+    ASSERT_TRUE(exporter.Close());
+    EXPECT_TRUE(PZFxAccess::IsPZFxFile(PZString(first.c_str())));
+    EXPECT_TRUE(PZFxAccess::IsPZFxFile(PZString(second.c_str())));
+    EXPECT_TRUE(exporter.Close()) << "closing twice finds nothing to close";
+}
+
+TEST_F(PZFxExportTest, FailedWritesNameTheCauseAndKeepWhatStood)
+{
+    PZFxExport exporter;
+    EXPECT_FALSE(exporter.Create(PZString(Path("no-folder/x.pzfx").c_str())));
+    ASSERT_NE(exporter.GetErrorRecord(), nullptr);
+    EXPECT_STREQ(~exporter.GetErrorRecord()->GetFunctionName(), "PZFxExport::Create()");
+    EXPECT_NE(exporter.GetErrorRecord()->GetCause(), nullptr);
+
+    // A target that cannot be replaced: the close fails, and what stood there stays.
+    const std::string path = Path("kept.pzfx");
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    std::ofstream(path + "/inside") << "old\n";
+    PZFxExport replacing;
+    EXPECT_FALSE(replacing.Create(PZString(path.c_str())) && replacing.Close());
+    std::ifstream in(path + "/inside");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "old\n");
+}
+
+TEST_F(PZFxExportTest, PasswordReachesOnlyTheArchive)
+{
+    const std::string path = Path("locked.pzfx");
+    PZFxExport exporter;
+    exporter.GetOptions().UsePassword = true;
+    exporter.GetOptions().Password = PZString("s3cret-word");
+    ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
+    ASSERT_TRUE(exporter.Close());
+
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(PZString(path.c_str()), 1));
+    EXPECT_TRUE(archive.IsEncrypted());
+
+    PZFxExport failing;
+    failing.GetOptions().UsePassword = true;
+    failing.GetOptions().Password = PZString("s3cret-word");
+    EXPECT_FALSE(failing.OpenForAppend(PZString(Path("absent.pzfx").c_str())));
+    ASSERT_NE(failing.GetErrorRecord(), nullptr);
+    EXPECT_EQ(std::string(~failing.GetErrorRecord()->GetText(true)).find("s3cret"), std::string::npos);
+}
+
+TEST(PZFxExportQueries, ElementTypeForPolygon)
+{
+    const std::pair<int, int> cases[] = {{1, 17}, {2, 0}, {3, 2}, {4, 4}, {5, 20}, {6, 3}, {7, 20}, {8, 5}, {0, 20}, {9, 20}};
+    for (const auto& [nodes, type] : cases)
+    {
+        EXPECT_EQ(PZFxExport::GetElementTypeForPolygon(nodes), type) << nodes << " nodes";
+    }
+}
+
+struct FrameSetHolder
+{
+    FrameSetHolder() : frameSet(new PZFrameSet) { frameSet->AddRef(); }
+    ~FrameSetHolder() { PZRefCountClass::Release(frameSet); }
+    PZFrameSet* frameSet;
+};
+
+TEST(PZFxExportQueries, ExportFramesCountOneForAModeShape)
+{
+    FrameSetHolder held;
+    ASSERT_TRUE(held.frameSet->SetNumFrames(5));
+    PZFxExport exporter;
+    EXPECT_EQ(exporter.GetNumExportFrames(held.frameSet), 5);
+    held.frameSet->GetFrameGenerator()->SetNumModeShapeFrames(12);
+    EXPECT_EQ(exporter.GetNumExportFrames(held.frameSet), 1);
+}
+
+TEST(PZFxExportQueries, OutlineTest)
+{
+    struct Case
+    {
+        bool polygonModel, allowOutline;
+        int parts, drawStyle;
+        bool outline;
+    };
+    const Case cases[] = {
+        {true, true, 0, 0, true},    // no part-attribute records pass
+        {true, true, 2, 3, true},    // every part drawn as outline
+        {true, true, 2, 0, false},   // a surface part
+        {false, true, 2, 3, false},  // the FEM model is never an outline model
+        {true, false, 2, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        FrameSetHolder held;
+        ASSERT_TRUE(held.frameSet->SetNumPartAttributes(c.parts));
+        if (c.parts > 0)
+        {
+            held.frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, c.drawStyle, 0, c.parts - 1);
+        }
+        PZFxExport exporter;
+        exporter.GetOptions().PolygonModel = c.polygonModel;
+        exporter.GetOptions().AllowOutlineModel = c.allowOutline;
+        EXPECT_EQ(exporter.IsOutlineModel(held.frameSet), c.outline)
+            << c.polygonModel << c.allowOutline << c.parts << c.drawStyle;
+    }
+}
+
+}   // namespace
