@@ -16,7 +16,11 @@
 class PZFrame;
 class PZFrameSet;
 class PZFxAccess;
+class PZFxDatabase;
 class PZFxGeometryBlock;
+class PZIFS;
+class PZIntArray;
+class PZVectorArray;
 struct PZFxGeometryState;
 struct PZFxViewportConfiguration;
 class PZZipMemFile;
@@ -91,6 +95,22 @@ public:
     bool IsOutlineModel(const PZFrameSet* frameSet) const;
     // The element type polygons of that node count are written as; Unknown for other counts.
     static PZElementType GetElementTypeForPolygon(int nodeCount);
+
+    // --- block writers (PZOPZFxExportGeometry.cpp) ---
+    // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
+    // entry is 0 or more are written, in node order. No coordinates: an empty node block.
+    bool WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
+                    int blockID, const PZIntArray* mapping);
+    // A face-set block naming the node block of the same ID; nothing written without a face set.
+    bool WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID);
+    // The polygons of a face set written as an element block. A polygon whose flag shares a bit
+    // with hiddenMask is left out (only when flags are given); node indices go through the
+    // mapping when given. Outline: every corner edge whose edge flag (one per connectivity
+    // entry) has bit 1 becomes a beam. Else runs of polygons of one node count become groups,
+    // 6- and 8-node polygons reordered corners first.
+    bool WritePolygonsAsElements(PZFxDatabase* database, const PZIFS& faceSet, const PZubyte* polygonFlags,
+                                 int hiddenMask, const PZubyte* edgeFlags, int blockID,
+                                 const PZIntArray* mapping, bool outline);
 
     // --- block-ID counters: the next ID of each kind of block ---
     int TakeNodeBlockID() { return m_nextNodeBlockID++; }

@@ -1,9 +1,10 @@
 // The PZFx exporter: its archive operations and the queries its writers share.
-#include "../pzfx/zip_test_support.h"
+#include "../pzfx/pzfx_database_support.h"
 
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "files/PZOPropertyIDs.h"
+#include "data/PZOIFSGeometry.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOPZFxAccess.h"
 
@@ -178,6 +179,112 @@ TEST(PZFxExportQueries, OutlineTest)
         EXPECT_EQ(exporter.IsOutlineModel(held.frameSet), c.outline)
             << c.polygonModel << c.allowOutline << c.parts << c.drawStyle;
     }
+}
+
+}   // namespace
+
+namespace
+{
+
+class PZFxExportBlocksTest : public PZFxWrittenDatabaseTest
+{
+protected:
+    // A face set of the given polygons (node lists).
+    static bool Fill(PZIFS& faceSet, const std::vector<std::vector<int>>& polygons)
+    {
+        int connects = 0;
+        for (const auto& polygon : polygons)
+            connects += int(polygon.size());
+        if (!faceSet.Allocate(int(polygons.size()), connects, false, 0, false, false, false))
+            return false;
+        for (const auto& polygon : polygons)
+            if (!faceSet.AddPolygon(polygon.data(), int(polygon.size()), -1))
+                return false;
+        return true;
+    }
+    // (type, connectivity) of each group of element block 1.
+    std::vector<std::pair<int, std::vector<int>>> Groups()
+    {
+        std::vector<std::pair<int, std::vector<int>>> groups;
+        auto* block = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+        if (!block)
+            return groups;
+        for (int g = 0; g < block->GetNumElementGroups(); ++g)
+        {
+            const PZFxElementGroup* group = block->GetElementGroup(g);
+            std::vector<int> connects(group->connects.GetData(), group->connects.GetData() + group->connects.GetCount());
+            groups.emplace_back(group->elementType, connects);
+        }
+        return groups;
+    }
+};
+
+TEST_F(PZFxExportBlocksTest, PolygonRunsBecomeGroupsWithCornersFirst)
+{
+    PZIFS faceSet;
+    ASSERT_TRUE(Fill(faceSet, {{0, 1, 2}, {1, 2, 3, 4}, {2, 3, 4, 5}, {5, 6, 7},
+                               {10, 11, 12, 13, 14, 15, 16, 17}, {20, 21, 22, 23, 24, 25}}));
+    PZFxExport exporter;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.WritePolygonsAsElements(&database, faceSet, nullptr, 13, nullptr, 1, nullptr, false);
+    }));
+    using G = std::vector<std::pair<int, std::vector<int>>>;
+    EXPECT_EQ(Groups(), (G{{2, {0, 1, 2}},
+                          {4, {1, 2, 3, 4, 2, 3, 4, 5}},
+                          {2, {5, 6, 7}},
+                          {5, {10, 12, 14, 16, 11, 13, 15, 17}},
+                          {3, {20, 22, 24, 21, 23, 25}}}));
+}
+
+TEST_F(PZFxExportBlocksTest, HiddenPolygonsMappingAndOutline)
+{
+    PZIFS faceSet;
+    ASSERT_TRUE(Fill(faceSet, {{0, 1, 2, 3}, {4, 5, 6}}));
+    const PZubyte hidden[] = {0, 1};
+    PZIntArray mapping;
+    for (int v : {3, 2, 1, 0, -1, -1, -1})
+    {
+        mapping.AddGrow(v);
+    }
+    const PZubyte edges[] = {2, 2, 2, 2, 2, 2, 2};
+    PZFxExport exporter;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.WritePolygonsAsElements(&database, faceSet, hidden, 13, edges, 1, &mapping, true);
+    }));
+    using G = std::vector<std::pair<int, std::vector<int>>>;
+    EXPECT_EQ(Groups(), (G{{0, {3, 2, 2, 1, 1, 0, 0, 3}}})) << "a quad with every edge shown is four beams";
+}
+
+TEST_F(PZFxExportBlocksTest, NodesThroughAMappingKeepTheirIDs)
+{
+    PZVectorArray coordinates;
+    PZIntArray ids;
+    PZIntArray mapping;
+    for (int i = 0; i < 4; ++i)
+    {
+        coordinates.AddGrow(PZVector{float(i), 0.5f, -1.0f});
+        ids.AddGrow(100 + i);
+        mapping.AddGrow(i % 2 == 0 ? i / 2 : -1);
+    }
+    PZFxExport exporter;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.WriteNodes(&database, &coordinates, &ids, 1, &mapping) &&
+               exporter.WriteNodes(&database, &coordinates, nullptr, 2, nullptr) &&
+               exporter.WriteNodes(&database, nullptr, nullptr, 3, nullptr);
+    }));
+    auto* mapped = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(mapped, nullptr);
+    ASSERT_EQ(mapped->GetNumNodes(), 2);
+    ASSERT_TRUE(mapped->HasIDs());
+    EXPECT_EQ((*mapped->GetIDs())[1], 102);
+    EXPECT_EQ((*mapped->GetNodes())[1].x, 2.0f);
+    auto* whole = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 2);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetNumNodes(), 4);
+    EXPECT_FALSE(whole->HasIDs());
+    auto* empty = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetNumNodes(), 0);
 }
 
 }   // namespace

@@ -1,0 +1,155 @@
+// The geometry block writers of the PZFx exporter: node blocks, face-set blocks and polygon
+// surfaces written as element blocks.
+#include "interfaces/PZOPZFxExport.h"
+
+#include "core/PZOGeometricArrays.h"
+#include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "pzfx/PZOPZFxNodeBlock.h"
+
+#include <memory>
+#include <new>
+
+namespace
+{
+constexpr int kEdgeShown = 2;
+
+// Polygon order (corner, midside, corner, midside ...) to corners first, then the midside nodes.
+void AppendCornersFirst(PZIntArray& connects, const int* nodes, int count)
+{
+    for (int k = 0; k < count; k += 2)
+        connects.AddGrow(nodes[k]);
+    for (int k = 1; k < count; k += 2)
+        connects.AddGrow(nodes[k]);
+}
+
+int MappedNode(const PZIntArray* mapping, int node)
+{
+    return mapping && node >= 0 && node < mapping->GetCount() ? (*mapping)[node] : node;
+}
+}   // namespace
+
+bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
+                            int blockID, const PZIntArray* mapping)
+{
+    PZFxNodeBlock block(database, blockID);
+    if (coordinates)
+    {
+        const bool withIDs = ids && ids->GetCount() == coordinates->GetCount();
+        if (mapping)
+        {
+            const int n = coordinates->GetCount() < mapping->GetCount() ? coordinates->GetCount() : mapping->GetCount();
+            int kept = 0;
+            for (int i = 0; i < n; ++i)
+                kept += (*mapping)[i] >= 0 ? 1 : 0;
+            if (!block.Allocate(kept, withIDs))
+                return SetAllocationError(PZ_LOCATION);
+            for (int i = 0; i < n; ++i)
+            {
+                if ((*mapping)[i] < 0)
+                    continue;
+                const PZVector& p = (*coordinates)[i];
+                if (!block.AddNode(p.x, p.y, p.z, withIDs ? (*ids)[i] : -1))
+                    return SetAllocationError(PZ_LOCATION);
+            }
+        }
+        else if (!block.SetNodes(*coordinates, withIDs ? ids : nullptr))
+            return SetAllocationError(PZ_LOCATION);
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing node block %d", blockID);
+    return true;
+}
+
+bool PZFxExport::WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID)
+{
+    if (!faceSet)
+        return true;
+    PZFxIndexedFaceSetBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+    PZIntArray starts;
+    for (int i = 0; i < faceSet->GetNumPolygons(); ++i)
+        if (!starts.AddGrow(faceSet->GetPolygonOffset(i)))
+            return SetAllocationError(PZ_LOCATION);
+    if (!block.SetConnects(faceSet->GetConnects()) || !block.SetPolygonStarts(starts))
+        return SetAllocationError(PZ_LOCATION);
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing the IFS block");
+    return true;
+}
+
+bool PZFxExport::WritePolygonsAsElements(PZFxDatabase* database, const PZIFS& faceSet, const PZubyte* polygonFlags,
+                                         int hiddenMask, const PZubyte* edgeFlags, int blockID,
+                                         const PZIntArray* mapping, bool outline)
+{
+    PZFxElementBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+
+    std::unique_ptr<PZFxElementGroup> group;
+    int groupNodes = -1;
+    // The group in making goes to the block; false after an allocation failure.
+    auto finishGroup = [&]() {
+        if (!group)
+            return true;
+        if (!block.AddElementGroup(group.get()))
+            return false;
+        group.release();
+        return true;
+    };
+
+    const int polygons = faceSet.GetNumPolygons();
+    int nodes[256];
+    for (int i = 0; i < polygons; ++i)
+    {
+        if (polygonFlags && (polygonFlags[i] & hiddenMask) != 0)
+            continue;
+        const int count = faceSet.GetNodeCount(i);
+        if (count <= 0 || count > 255)
+            continue;
+        const int offset = faceSet.GetPolygonOffset(i);
+        const int* source = faceSet.GetPolygon(i);
+        for (int k = 0; k < count; ++k)
+            nodes[k] = MappedNode(mapping, source[k]);
+
+        const int wanted = outline ? 2 : count;
+        if (!group || groupNodes != wanted)
+        {
+            if (!finishGroup())
+                return SetAllocationError(PZ_LOCATION);
+            group.reset(new (std::nothrow) PZFxElementGroup);
+            if (!group)
+                return SetAllocationError(PZ_LOCATION);
+            group->elementType = GetElementTypeForPolygon(wanted);
+            groupNodes = wanted;
+        }
+        if (outline)
+        {
+            const int edges = count > 2 ? count : count - 1;
+            for (int k = 0; k < edges; ++k)
+            {
+                if (!edgeFlags || (edgeFlags[offset + k] & kEdgeShown) == 0)
+                    continue;
+                group->connects.AddGrow(nodes[k]);
+                group->connects.AddGrow(nodes[(k + 1) % count]);
+                ++group->elementCount;
+            }
+        }
+        else
+        {
+            if (count == 6 || count == 8)
+                AppendCornersFirst(group->connects, nodes, count);
+            else
+                for (int k = 0; k < count; ++k)
+                    group->connects.AddGrow(nodes[k]);
+            ++group->elementCount;
+        }
+    }
+    if (!finishGroup())
+        return SetAllocationError(PZ_LOCATION);
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+    return true;
+}
