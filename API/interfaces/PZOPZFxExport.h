@@ -16,6 +16,7 @@
 class PZFrame;
 class PZFrameSet;
 class PZFxAccess;
+class PZDataFEMElements;
 class PZFxDatabase;
 class PZFxGeometryBlock;
 class PZIFS;
@@ -101,6 +102,10 @@ public:
     // entry is 0 or more are written, in node order. No coordinates: an empty node block.
     bool WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
                     int blockID, const PZIntArray* mapping);
+    // The elements of a FEM part as an element block naming the node block of the same ID: one
+    // group per run of elements of one type, with user IDs when present and, with
+    // ExportElementProperties, every property array holding values. No elements: error 1006.
+    bool WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID);
     // A face-set block naming the node block of the same ID; nothing written without a face set.
     bool WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID);
     // The polygons of a face set written as an element block. A polygon whose flag shares a bit

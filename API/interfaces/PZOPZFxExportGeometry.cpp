@@ -3,6 +3,7 @@
 #include "interfaces/PZOPZFxExport.h"
 
 #include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZOIFSGeometry.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
@@ -59,6 +60,60 @@ bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordin
     }
     if (!block.WriteBlock())
         return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing node block %d", blockID);
+    return true;
+}
+
+bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID)
+{
+    const int count = elements ? elements->GetNumElements() : 0;
+    if (count <= 0)
+        return SetError(PZ_LOCATION, 1006, "No elements to write for block %d", blockID);
+    PZFxElementBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+    const PZIntArray* ids = elements->GetUserIDs();
+    const bool withIDs = ids && ids->GetCount() >= count;
+
+    // Every run of consecutive elements of one type is one group; a single unknown type none.
+    for (int first = 0; first < count;)
+    {
+        const PZElementType type = elements->GetElementType(first);
+        int end = first + 1;
+        while (end < count && elements->GetElementType(end) == type)
+            ++end;
+        if (type != PZ_ELEMENT_TYPE_UNKNOWN || elements->GetElementTypeArray())
+        {
+            auto group = std::unique_ptr<PZFxElementGroup>(new (std::nothrow) PZFxElementGroup);
+            if (!group)
+                return SetAllocationError(PZ_LOCATION);
+            group->elementType = type;
+            group->elementCount = end - first;
+            for (int i = first; i < end; ++i)
+            {
+                const int* nodes = elements->GetElementNodes(i);
+                for (int k = 0, n = elements->GetNumElementNodes(i); k < n; ++k)
+                    if (!group->connects.AddGrow(nodes[k]))
+                        return SetAllocationError(PZ_LOCATION);
+                if (withIDs && !group->elementIDs.AddGrow((*ids)[i]))
+                    return SetAllocationError(PZ_LOCATION);
+            }
+            if (!block.AddElementGroup(group.get()))
+                return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+            group.release();
+        }
+        first = end;
+    }
+    if (m_options.ExportElementProperties)
+    {
+        for (int k = 0; k < elements->GetNumUserProperties(); ++k)
+        {
+            const PZIntArray* values = const_cast<PZDataFEMElements*>(elements)->GetUserPropertyArray(k);
+            if (values && values->GetCount() > 0 && !block.AddPropertyArray(*values))
+                return SetAllocationError(PZ_LOCATION);
+        }
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
     return true;
 }
 

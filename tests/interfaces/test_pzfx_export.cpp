@@ -4,6 +4,8 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "files/PZOPropertyIDs.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOPZFxAccess.h"
@@ -285,6 +287,42 @@ TEST_F(PZFxExportBlocksTest, NodesThroughAMappingKeepTheirIDs)
     auto* empty = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetNumNodes(), 0);
+}
+
+TEST_F(PZFxExportBlocksTest, FEMElementRunsKeepTypesAndIDs)
+{
+    auto* elements = new PZDataFEMElements;
+    elements->AddRef();
+    struct Source
+    {
+        int type;
+        std::vector<int> nodes;
+        int id;
+    };
+    for (const Source& e : {Source{0, {0, 1}, 7}, Source{0, {1, 2}, 8}, Source{2, {0, 1, 2}, 9}, Source{0, {2, 3}, 10}})
+    {
+        PZElement element;
+        element.Set(e.type, e.nodes.data(), int(e.nodes.size()), e.id);
+        elements->AddElement(element);
+    }
+    PZFxExport exporter;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.WriteElements(&database, elements, 1);
+    }));
+    using G = std::vector<std::pair<int, std::vector<int>>>;
+    EXPECT_EQ(Groups(), (G{{0, {0, 1, 1, 2}}, {2, {0, 1, 2}}, {0, {2, 3}}}));
+    auto* block = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+    ASSERT_NE(block, nullptr);
+    PZIntArray ids;
+    ASSERT_TRUE(block->GetCombinedElementIDArray(ids));
+    ASSERT_EQ(ids.GetCount(), 4);
+    EXPECT_EQ(ids[2], 9);
+    EXPECT_EQ(block->GetNodeBlockID(), 1);
+
+    PZDataFEMElements none;
+    EXPECT_FALSE(exporter.WriteElements(nullptr, &none, 2));
+    EXPECT_EQ(Code(exporter), 1006);
+    PZRefCountClass::Release(elements);
 }
 
 }   // namespace
