@@ -17,6 +17,7 @@ class PZFrame;
 class PZFrameSet;
 class PZFxAccess;
 class PZDataFEMElements;
+class PZElementExpansionManager;
 class PZFxDatabase;
 class PZFxGeometryBlock;
 class PZIFS;
@@ -104,8 +105,12 @@ public:
                     int blockID, const PZIntArray* mapping);
     // The elements of a FEM part as an element block naming the node block of the same ID: one
     // group per run of elements of one type, with user IDs when present and, with
-    // ExportElementProperties, every property array holding values. No elements: error 1006.
+    // ExportElementProperties, every property array holding values. With ExportElementExpansions
+    // a group carries expansion indices, directions and eccentricities when any of its elements
+    // has an expansion, and the cross sections go to a block of the same ID. No elements: 1006.
     bool WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID);
+    // One record per expansion slot, an empty slot as type -999 without parameters.
+    bool WriteCrossSections(PZFxDatabase* database, const PZElementExpansionManager& manager, int blockID);
     // A face-set block naming the node block of the same ID; nothing written without a face set.
     bool WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID);
     // The polygons of a face set written as an element block. A polygon whose flag shares a bit

@@ -4,7 +4,9 @@
 
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZOElementExpansion.h"
 #include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
@@ -15,6 +17,35 @@
 namespace
 {
 constexpr int kEdgeShown = 2;
+
+// Expansion data of elements first..end-1 when any of them has an expansion (not only the first:
+// a group whose first element has none would else lose every section). False after an
+// allocation failure.
+bool AddExpansions(PZFxElementGroup& group, const PZElementExpansionManager& manager, int first, int end)
+{
+    const int items = manager.GetNumItems();
+    bool any = false;
+    for (int i = first; i < end && i < items && !any; ++i)
+        any = manager.GetExpansion(i) != nullptr;
+    if (!any)
+        return true;
+    PZElementExpansionManager& source = const_cast<PZElementExpansionManager&>(manager);
+    const int eccentricities = manager.GetNumEccentricitiesPerItem();
+    for (int i = first; i < end; ++i)
+    {
+        const bool known = i < items;
+        if (!group.crossSectionMapping.AddGrow(known ? source.GetExpansionIndices()[i] : -1) ||
+            !group.directions.AddGrow(known ? *manager.GetDirection(i) : PZVector{0, 0, 0}))
+            return false;
+        for (int k = 0; k < eccentricities; ++k)
+        {
+            const PZVector* e = known ? manager.GetEccentricity(i, k) : nullptr;
+            if (!group.eccentricities.AddGrow(e ? *e : PZVector{0, 0, 0}))
+                return false;
+        }
+    }
+    return true;
+}
 
 // Polygon order (corner, midside, corner, midside ...) to corners first, then the midside nodes.
 void AppendCornersFirst(PZIntArray& connects, const int* nodes, int count)
@@ -97,11 +128,22 @@ bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* 
                 if (withIDs && !group->elementIDs.AddGrow((*ids)[i]))
                     return SetAllocationError(PZ_LOCATION);
             }
+            const PZElementExpansionManager* manager = elements->GetElementExpansionManager();
+            if (m_options.ExportElementExpansions && manager && !AddExpansions(*group, *manager, first, end))
+                return SetAllocationError(PZ_LOCATION);
             if (!block.AddElementGroup(group.get()))
                 return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
             group.release();
         }
         first = end;
+    }
+    const PZElementExpansionManager* manager = elements->GetElementExpansionManager();
+    if (m_options.ExportElementExpansions && manager && manager->GetNumExpansions(true) > 0)
+    {
+        if (!WriteCrossSections(database, *manager, blockID))
+            return PushError(PZ_LOCATION, 1106, "Error writing cross sections.");
+        block.SetCrossSectionsID(blockID);
+        block.SetNumEccPerElement(manager->GetNumEccentricitiesPerItem());
     }
     if (m_options.ExportElementProperties)
     {
@@ -114,6 +156,28 @@ bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* 
     }
     if (!block.WriteBlock())
         return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+    return true;
+}
+
+bool PZFxExport::WriteCrossSections(PZFxDatabase* database, const PZElementExpansionManager& manager, int blockID)
+{
+    PZFxCrossSectionsBlock block(database, blockID);
+    for (int i = 0, n = manager.GetNumExpansions(true); i < n; ++i)
+    {
+        auto section = std::unique_ptr<PZFxCrossSection>(new (std::nothrow) PZFxCrossSection);
+        if (!section)
+            return SetAllocationError(PZ_LOCATION);
+        if (const PZElementExpansion* expansion = manager.GetExpansionAt(i))
+        {
+            section->type = expansion->GetTypeCode();
+            expansion->GetParameterInfo(section->names, section->values);
+        }
+        if (block.AddCrossSection(section.get()) < 0)
+            return SetAllocationError(PZ_LOCATION);
+        section.release();
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing cross sections.");
     return true;
 }
 

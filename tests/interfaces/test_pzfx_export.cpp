@@ -5,6 +5,7 @@
 #include "display/PZOFrameSet.h"
 #include "files/PZOPropertyIDs.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZOElementExpansion.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
 #include "interfaces/PZOPZFxExport.h"
@@ -322,6 +323,54 @@ TEST_F(PZFxExportBlocksTest, FEMElementRunsKeepTypesAndIDs)
     PZDataFEMElements none;
     EXPECT_FALSE(exporter.WriteElements(nullptr, &none, 2));
     EXPECT_EQ(Code(exporter), 1006);
+    PZRefCountClass::Release(elements);
+}
+
+TEST_F(PZFxExportBlocksTest, ExpansionsReachTheGroupWhenAnyElementHasOne)
+{
+    auto* elements = new PZDataFEMElements;
+    elements->AddRef();
+    for (int b = 0; b < 2; ++b)
+    {
+        PZElement element;
+        const int nodes[2] = {b, b + 1};
+        element.Set(0, nodes, 2);
+        elements->AddElement(element);
+    }
+    auto* manager = new PZElementExpansionManager(1);
+    ASSERT_TRUE(manager->SetNumItems(2, true));
+    PZFloatArray values;
+    for (int k = 0; k < PZBeamCrossSection::GetNumParametersOf(PZ_BEAM_SECTION_BAR) + 2; ++k)
+    {
+        values.AddGrow(float(k + 1));
+    }
+    ASSERT_EQ(manager->AddExpansion(PZBeamCrossSection::Create(PZ_BEAM_SECTION_BAR, values)), 0);
+    ASSERT_EQ(manager->AddExpansion(nullptr), 1);
+    manager->SetExpansionIndex(1, 0);   // the first element has none
+    manager->SetDirection(1, PZVector{0, 0, 1});
+    elements->SetElementExpansionManager(manager);
+
+    PZFxExport exporter;
+    exporter.GetOptions().ExportElementExpansions = true;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.WriteElements(&database, elements, 1);
+    }));
+    auto* block = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetCrossSectionsID(), 1);
+    EXPECT_EQ(block->GetNumEccPerElement(), 1);
+    const PZFxElementGroup* group = block->GetElementGroup(0);
+    ASSERT_EQ(group->crossSectionMapping.GetCount(), 2);
+    EXPECT_EQ(group->crossSectionMapping[0], -1);
+    EXPECT_EQ(group->crossSectionMapping[1], 0);
+    ASSERT_EQ(group->directions.GetCount(), 2);
+    EXPECT_EQ(group->directions[1].z, 1.0f);
+    auto* sections = Read<PZFxCrossSectionsBlock>(PZFX_BLOCK_CROSS_SECTIONS, 1);
+    ASSERT_NE(sections, nullptr);
+    ASSERT_EQ(sections->GetNumCrossSections(), 2);
+    EXPECT_EQ(sections->GetCrossSection(0)->type, int(PZ_BEAM_SECTION_BAR));
+    EXPECT_GT(sections->GetCrossSection(0)->values.GetCount(), 0);
+    EXPECT_EQ(sections->GetCrossSection(1)->type, -999) << "an empty slot";
     PZRefCountClass::Release(elements);
 }
 
