@@ -98,6 +98,13 @@ public:
     // The element type polygons of that node count are written as; Unknown for other counts.
     static PZElementType GetElementTypeForPolygon(int nodeCount);
 
+    // The state ID a frame is exported under: its state's ID, plus its position for a step of a
+    // mode-shape animation.
+    int GetExportStateID(const PZFrameSet* frameSet, int index) const;
+    // A state record for every exported state the database's state-info block does not hold
+    // yet (names and reference values from the frame set's database), then the block written.
+    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet);
+
     // --- block writers (PZOPZFxExportGeometry.cpp) ---
     // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
     // entry is 0 or more are written, in node order. No coordinates: an empty node block.

@@ -1,6 +1,7 @@
 // The PZFx exporter: its archive operations and the queries its writers share.
 #include "../pzfx/pzfx_database_support.h"
 
+#include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "files/PZOPropertyIDs.h"
@@ -372,6 +373,46 @@ TEST_F(PZFxExportBlocksTest, ExpansionsReachTheGroupWhenAnyElementHasOne)
     EXPECT_GT(sections->GetCrossSection(0)->values.GetCount(), 0);
     EXPECT_EQ(sections->GetCrossSection(1)->type, -999) << "an empty slot";
     PZRefCountClass::Release(elements);
+}
+
+TEST_F(PZFxExportBlocksTest, StateRecordsCarryTheExportOptions)
+{
+    auto* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    ASSERT_TRUE(frameSet->SetNumFrames(2));
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* frame = new PZFrame;
+        frame->SetStateID(5);
+        frame->SetFrameType(i == 1 ? 2 : 0);   // the second is a step of a mode-shape animation
+        frameSet->SetFrame(i, frame);
+    }
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(2));
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 1);
+    frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 3, 1, 1);
+    frameSet->GetFrameGenerator()->SetVisibleSetID(4);
+
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& database) {
+        return exporter.ExportStateInfo(&database, frameSet);
+    }));
+    auto* block = Read<PZFxStateInfoBlock>(PZFX_BLOCK_STATE_INFO, 1);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->GetNumStates(), 2);
+    const PZFxStateDefinition* first = block->FindState(5);
+    const PZFxStateDefinition* step = block->FindState(6);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(first->RefValue, FLT_MAX) << "a state without state information";
+    EXPECT_FALSE(first->PolygonModel);
+    EXPECT_TRUE(first->VisiblePartsOnly);
+    ASSERT_EQ(first->VisibleSetIDs.GetCount(), 1);
+    EXPECT_EQ(first->VisibleSetIDs[0], 4);
+    ASSERT_EQ(first->PartFlags.GetCount(), 2);
+    EXPECT_EQ(first->PartFlags[0], 1);
+    EXPECT_EQ(first->PartFlags[1], 3);
+    PZRefCountClass::Release(frameSet);
 }
 
 }   // namespace
