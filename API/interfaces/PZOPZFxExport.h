@@ -105,6 +105,13 @@ public:
     // yet (names and reference values from the frame set's database), then the block written.
     bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet);
 
+    // Geometry records and part blocks of the exported frames (the FEM model behind the display
+    // parts). One geometry gives one record shared by every state; when the states do not all
+    // share one geometry every state gets a record, a state whose geometry an earlier record
+    // holds listing that record's blocks again. geometryMap: library geometry ID to GeometryID.
+    bool ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs);
+
     // --- block writers (PZOPZFxExportGeometry.cpp) ---
     // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
     // entry is 0 or more are written, in node order. No coordinates: an empty node block.
@@ -136,6 +143,7 @@ public:
     int TakePrecomputedItemBlockID() { return m_nextPrecomputedItemBlockID++; }
 
 private:
+    bool ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record);
     bool OpenArchive(const PZString* fileName, PZZipMemFile* memory, bool append);
 
     PZFxAccess* m_archive = nullptr;

@@ -1,8 +1,17 @@
-// The state-info block of the PZFx exporter: one record per exported state with the options it
-// was exported with.
+// The state-info and geometry blocks of the PZFx exporter: one record per exported state with
+// the options it was exported with, and the geometry records with the blocks of their parts.
 #include "interfaces/PZOPZFxExport.h"
 
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataState.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxGeometryBlock.h"
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrame.h"
@@ -16,6 +25,7 @@
 #include <cfloat>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -114,5 +124,159 @@ bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frame
     }
     if (!block->WriteBlock())
         return SetErrorFrom(PZ_LOCATION, block, 1106, "Error writing the state information block");
+    return true;
+}
+
+namespace
+{
+void MapGeometries(const PZFxGeometryState& record, PZIntArray* apiIDs, PZIntArray* pzfxIDs)
+{
+    if (!apiIDs || !pzfxIDs)
+        return;
+    for (int k = 0; k < record.apiGeometryIDs.GetCount(); ++k)
+        if (apiIDs->Find(record.apiGeometryIDs[k]) < 0)
+        {
+            apiIDs->AddGrow(record.apiGeometryIDs[k]);
+            pzfxIDs->AddGrow(record.geometryID);
+        }
+}
+
+bool SameIDs(const PZIntArray& a, const PZIntArray& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int k = 0; k < a.GetCount(); ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+}   // namespace
+
+bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs)
+{
+    if (!database || !block || !frameSet)
+        return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
+    if (m_options.PolygonModel)
+        return SetError(PZ_LOCATION, 1006, "Export of the display model is not available");
+    const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    PZIntArray noModels;
+    const PZIntArray* models = generator ? &generator->GetFEMModelIDs() : &noModels;
+
+    // The geometry-ID list of every exported frame; do they (and the records already in the
+    // block) all share one geometry?
+    const int n = GetNumExportFrames(frameSet);
+    std::vector<PZIntArray> lists(size_t(n > 0 ? n : 0));
+    bool oneGeometry = true;
+    for (int i = 0; i < n; ++i)
+    {
+        const PZFrame* frame = GetFrame(frameSet, i);
+        if (frame && frame->GetDataState())
+            frame->GetDataState()->GetGeometryIDs(lists[size_t(i)], models);
+        if (i > 0 && !SameIDs(lists[size_t(i)], lists[0]))
+            oneGeometry = false;
+    }
+    for (int r = 0; r < block->GetNumStates() && oneGeometry && n > 0; ++r)
+        oneGeometry = block->GetState(r) && SameIDs(block->GetState(r)->apiGeometryIDs, lists[0]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const PZFrame* frame = GetFrame(frameSet, i);
+        if (!frame)
+            continue;
+        const int stateID = frame->GetDataState() ? frame->GetDataState()->GetID() : i + 1;
+        PZFxGeometryState* existing = FindGeometryState(block, frame);
+        const PZFxGeometryState* own = nullptr;
+        for (int r = 0; r < block->GetNumStates() && !own; ++r)
+            if (block->GetState(r) && block->GetState(r)->stateID == stateID)
+                own = block->GetState(r);
+        if (oneGeometry ? existing != nullptr : own != nullptr)
+        {
+            existing = const_cast<PZFxGeometryState*>(oneGeometry ? existing : own);
+            MapGeometries(*existing, apiGeometryIDs, pzfxGeometryIDs);
+            continue;
+        }
+        auto record = std::unique_ptr<PZFxGeometryState>(new (std::nothrow) PZFxGeometryState);
+        if (!record || !record->apiGeometryIDs.SetValues(lists[size_t(i)]))
+            return SetAllocationError(PZ_LOCATION);
+        record->stateID = stateID;
+        record->geometryID = block->GetNextGeometryID();
+        if (existing)
+        {
+            // Same geometry as an earlier state: its blocks are listed again under this state.
+            for (const auto& part : existing->parts)
+            {
+                auto copy = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart(*part));
+                if (!copy)
+                    return SetAllocationError(PZ_LOCATION);
+                record->parts.push_back(std::move(copy));
+            }
+        }
+        else if (!ExportFEMParts(database, *frame, *record))
+            return false;
+        PZFxGeometryState& added = *record;
+        if (!block->AddState(record.get()))
+            return SetErrorFrom(PZ_LOCATION, block, "Cannot add the geometry record");
+        record.release();
+        MapGeometries(added, apiGeometryIDs, pzfxGeometryIDs);
+    }
+    return true;
+}
+
+bool PZFxExport::ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record)
+{
+    for (int j = 0; j < frame.GetNumParts(); ++j)
+    {
+        const PZPart* part = frame.GetPart(j);
+        const PZDataFEMPart* femPart = part ? part->GetDataPart() : nullptr;
+        if (!femPart)
+            continue;
+        if (m_options.VisiblePartsOnly)
+        {
+            PZPropertyValue visible(PZ_PB_PA_VISIBLE);
+            const PZFrameSetPartAttributes* attributes = part->GetPartAttributes();
+            if (attributes && attributes->GetProperty(PZ_PB_PA_VISIBLE, visible) && !visible.GetBool())
+                continue;
+        }
+        const int blockID = m_nextNodeBlockID;
+        auto entry = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart);
+        if (!entry)
+            return SetAllocationError(PZ_LOCATION);
+        entry->blockID = blockID;
+        entry->partID = part->GetPartKey().partID;
+        entry->apiGeometryID = part->GetPartKey().geometryID;
+
+        const PZNodes* nodes = femPart->GetNodes();
+        if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nodes ? nodes->GetIDs() : nullptr,
+                        blockID, nullptr))
+            return PushError(PZ_LOCATION, 1209, "Error writing nodes to PZFx file");
+        const PZDataFEMElements* elements = femPart->GetElements();
+        const PZPartIFS* faceSet = femPart->GetPartIFS();
+        const PZIFS* polygons = faceSet ? faceSet->GetIFS() : nullptr;
+        const bool hasElements = elements && elements->GetNumElements() > 0;
+        if (hasElements)
+        {
+            if (!WriteElements(database, elements, blockID))
+                return PushError(PZ_LOCATION, 1209, "Error writing elements to PZFx file");
+            entry->blockType = PZFX_BLOCK_ELEMENTS;
+        }
+        else if (polygons)
+        {
+            if (!WriteIndexedFaceSet(database, polygons, blockID))
+                return PushError(PZ_LOCATION, 1209, "Error writing indexed face set to PZFx file");
+            entry->blockType = PZFX_BLOCK_INDEXED_FACE_SET;
+        }
+        else
+        {
+            // Neither elements nor a face set: an empty part rather than a failed export.
+            PZFxElementBlock empty(database, blockID);
+            empty.SetNodeBlockID(blockID);
+            if (!empty.WriteBlock())
+                return SetErrorFrom(PZ_LOCATION, &empty, 1209, "Error writing elements to PZFx file");
+            entry->blockType = PZFX_BLOCK_ELEMENTS;
+        }
+        record.parts.push_back(std::move(entry));
+        ++m_nextNodeBlockID;
+    }
     return true;
 }

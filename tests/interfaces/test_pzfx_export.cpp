@@ -6,6 +6,10 @@
 #include "display/PZOFrameSet.h"
 #include "files/PZOPropertyIDs.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataState.h"
+#include "display/PZOPart.h"
 #include "data/PZOElementExpansion.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
@@ -413,6 +417,131 @@ TEST_F(PZFxExportBlocksTest, StateRecordsCarryTheExportOptions)
     EXPECT_EQ(first->PartFlags[0], 1);
     EXPECT_EQ(first->PartFlags[1], 3);
     PZRefCountClass::Release(frameSet);
+}
+
+// Frames over geometries: frame i shows state i + 1 whose one FEM model has geometry
+// geometryOf[i] (1 or 2), each geometry one part of one beam.
+class PZFxExportGeometryTest : public PZFxExportBlocksTest
+{
+protected:
+    void Build(const std::vector<int>& geometryOf)
+    {
+        for (int g = 1; g <= 2; ++g)
+        {
+            auto* geometry = new PZDataFEMGeometry;
+            geometry->AddRef();
+            geometry->SetID(g);
+            auto* part = new PZDataFEMPart;
+            part->SetID(10 * g);
+            auto* nodes = new PZNodes;
+            for (int n = 0; n < 2 + g; ++n)
+            {
+                nodes->AddNode(PZVector(float(n), float(g), 0));
+            }
+            part->SetNodes(nodes);
+            auto* elements = new PZDataFEMElements;
+            PZElement beam;
+            const int ends[2] = {0, 1};
+            beam.Set(0, ends, 2);
+            elements->AddElement(beam);
+            part->SetElements(elements);
+            geometry->AddPart(part);
+            geometries.push_back(geometry);
+        }
+        frameSet = new PZFrameSet;
+        frameSet->AddRef();
+        PZIntArray models;
+        models.AddGrow(0);
+        frameSet->GetFrameGenerator()->SetFEMModelIDs(models);
+        ASSERT_TRUE(frameSet->SetNumFrames(int(geometryOf.size())));
+        for (size_t i = 0; i < geometryOf.size(); ++i)
+        {
+            PZDataFEMGeometry* geometry = geometries[size_t(geometryOf[i] - 1)];
+            auto* state = new PZDataState;
+            state->AddRef();
+            state->SetID(int(i) + 1);
+            auto* model = new PZDataFEMModel;
+            model->SetID(0);
+            model->SetGeometry(geometry);
+            state->AddFEMModel(model);
+            states.push_back(state);
+            auto* frame = new PZFrame;
+            frame->SetStateID(int(i) + 1);
+            frame->SetDataState(state);
+            frameSet->SetFrame(int(i), frame);
+            ASSERT_TRUE(frame->SetNumParts(1));
+            auto* part = new PZPart;
+            part->SetDataPart(geometry->GetPart(0));
+            part->SetPartKey(PZDisplayPartKey{geometry->GetID(), geometry->GetPart(0)->GetID(), int(i) + 1, 0});
+            frame->SetPart(0, part);
+        }
+    }
+    void TearDown() override
+    {
+        if (frameSet)
+            PZRefCountClass::Release(frameSet);
+        for (auto* state : states)
+            PZRefCountClass::Release(state);
+        for (auto* geometry : geometries)
+            PZRefCountClass::Release(geometry);
+        PZFxExportBlocksTest::TearDown();
+    }
+    // (state ID, GeometryID, block IDs) of each record read back.
+    std::vector<std::tuple<int, int, std::vector<int>>> Records()
+    {
+        std::vector<std::tuple<int, int, std::vector<int>>> records;
+        auto* block = Read<PZFxGeometryBlock>(PZFX_BLOCK_GEOMETRY, 1);
+        for (int r = 0; block && r < block->GetNumStates(); ++r)
+        {
+            std::vector<int> blocks;
+            for (const auto& part : block->GetState(r)->parts)
+                blocks.push_back(part->blockID);
+            records.emplace_back(block->GetState(r)->stateID, block->GetState(r)->geometryID, blocks);
+        }
+        return records;
+    }
+    bool Export(PZFxExport& exporter, PZIntArray& apiIDs, PZIntArray& pzfxIDs)
+    {
+        return WriteAndParse(false, [&](PZFxDatabase& database) {
+            PZFxGeometryBlock block(&database, 1);
+            return exporter.ExportGeometry(&database, &block, frameSet, &apiIDs, &pzfxIDs) && block.WriteBlock();
+        });
+    }
+
+    std::vector<PZDataFEMGeometry*> geometries;
+    std::vector<PZDataState*> states;
+    PZFrameSet* frameSet = nullptr;
+};
+
+TEST_F(PZFxExportGeometryTest, OneGeometryGivesOneRecord)
+{
+    Build({1, 1, 1});
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    PZIntArray apiIDs, pzfxIDs;
+    ASSERT_TRUE(Export(exporter, apiIDs, pzfxIDs));
+    using R = std::vector<std::tuple<int, int, std::vector<int>>>;
+    EXPECT_EQ(Records(), (R{{1, 1, {1}}}));
+    ASSERT_EQ(apiIDs.GetCount(), 1);
+    EXPECT_EQ(pzfxIDs[0], 1);
+    auto* nodes = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->GetNumNodes(), 3);
+}
+
+TEST_F(PZFxExportGeometryTest, ChangingGeometryGivesOneRecordPerState)
+{
+    Build({1, 2, 1});
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    PZIntArray apiIDs, pzfxIDs;
+    ASSERT_TRUE(Export(exporter, apiIDs, pzfxIDs));
+    using R = std::vector<std::tuple<int, int, std::vector<int>>>;
+    EXPECT_EQ(Records(), (R{{1, 1, {1}}, {2, 2, {2}}, {3, 3, {1}}})) << "state 3 lists the blocks of state 1 again";
+    auto* second = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetNumNodes(), 4);
+    EXPECT_EQ(Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3), nullptr) << "no blocks written twice";
 }
 
 }   // namespace
