@@ -9,7 +9,10 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataState.h"
+#include "core/PZOAPIInstance.h"
+#include "data/PZODataMetaData.h"
 #include "display/PZOPart.h"
+#include "interfaces/PZODataInterfacePZFx.h"
 #include "data/PZOElementExpansion.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
@@ -420,7 +423,7 @@ TEST_F(PZFxExportBlocksTest, StateRecordsCarryTheExportOptions)
 }
 
 // Frames over geometries: frame i shows state i + 1 whose one FEM model has geometry
-// geometryOf[i] (1 or 2), each geometry one part of one beam.
+// geometryOf[i] (1 or 2), each geometry one part (ID 10) of one beam over 3 or 4 nodes.
 class PZFxExportGeometryTest : public PZFxExportBlocksTest
 {
 protected:
@@ -432,7 +435,7 @@ protected:
             geometry->AddRef();
             geometry->SetID(g);
             auto* part = new PZDataFEMPart;
-            part->SetID(10 * g);
+            part->SetID(10);   // the same part in both geometries, remeshed
             auto* nodes = new PZNodes;
             for (int n = 0; n < 2 + g; ++n)
             {
@@ -542,6 +545,40 @@ TEST_F(PZFxExportGeometryTest, ChangingGeometryGivesOneRecordPerState)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetNumNodes(), 4);
     EXPECT_EQ(Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3), nullptr) << "no blocks written twice";
+}
+
+TEST_F(PZFxExportGeometryTest, PerStateRecordsReadBackThroughTheDataInterface)
+{
+    Build({1, 2, 1});
+    const std::string path = Path("states.pzfx");
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
+    {
+        PZFxDatabase database(exporter.GetArchive());
+        ASSERT_TRUE(database.Create(PZString("Model"), 1, PZString("model.pzf")));
+        PZFxGeometryBlock block(&database, 1);
+        PZIntArray apiIDs, pzfxIDs;
+        ASSERT_TRUE(exporter.ExportGeometry(&database, &block, frameSet, &apiIDs, &pzfxIDs));
+        ASSERT_TRUE(block.WriteBlock());
+        ASSERT_TRUE(exporter.ExportStateInfo(&database, frameSet));
+        ASSERT_TRUE(database.WriteTOC());
+    }
+    ASSERT_TRUE(exporter.Close());
+
+    PZTrovikAPIInstance instance(7);
+    PZDataPZFxInterface reader(&instance);
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    ASSERT_TRUE(reader.Open(names, nullptr)) << ~reader.GetErrorRecord()->GetText(false, -1);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(meta, nullptr)) << ~reader.GetErrorRecord()->GetText(false, -1);
+    ASSERT_EQ(meta.m_apStateInfo.GetCount(), 3);
+    for (int s = 0; s < 3; ++s)
+    {
+        ASSERT_EQ(meta.m_apStateInfo[s]->m_aiGeometryIDs.GetCount(), 1);
+        EXPECT_EQ(meta.m_apStateInfo[s]->m_aiGeometryIDs[0], s + 1) << "each state its own geometry";
+    }
 }
 
 }   // namespace
