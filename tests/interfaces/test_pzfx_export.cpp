@@ -581,4 +581,31 @@ TEST_F(PZFxExportGeometryTest, PerStateRecordsReadBackThroughTheDataInterface)
     }
 }
 
+TEST_F(PZFxExportGeometryTest, HiddenPartClosesTheBlockIDGap)
+{
+    Build({1});
+    PZFrame* frame = frameSet->GetFrame(0);
+    ASSERT_TRUE(frame->SetNumParts(3));
+    for (int j = 0; j < 3; ++j)
+    {
+        auto* part = j == 0 ? frame->GetPart(0) : new PZPart;
+        part->SetDataPart(geometries[0]->GetPart(0));
+        part->SetAttributeIndex(j);
+        if (j > 0)
+        {
+            frame->SetPart(j, part);
+        }
+    }
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(3));
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 2);
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, false, 1, 1);
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    PZIntArray apiIDs, pzfxIDs;
+    ASSERT_TRUE(Export(exporter, apiIDs, pzfxIDs));
+    using R = std::vector<std::tuple<int, int, std::vector<int>>>;
+    EXPECT_EQ(Records(), (R{{1, 1, {1, 2}}}));
+    EXPECT_EQ(Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3), nullptr);
+}
+
 }   // namespace
