@@ -608,4 +608,20 @@ TEST_F(PZFxExportGeometryTest, HiddenPartClosesTheBlockIDGap)
     EXPECT_EQ(Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3), nullptr);
 }
 
+TEST_F(PZFxExportGeometryTest, PartWithoutElementsOrFacesIsAnEmptyPart)
+{
+    Build({1});
+    geometries[0]->GetPart(0)->SetElements(nullptr);
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    PZIntArray apiIDs, pzfxIDs;
+    ASSERT_TRUE(Export(exporter, apiIDs, pzfxIDs));
+    auto* elements = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->GetNumElementGroups(), 0);
+    auto* nodes = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->GetNumNodes(), 3);
+}
+
 }   // namespace
