@@ -1,0 +1,155 @@
+// PZFxExport: writes what a view shows into a PZFx archive, one case per exported frame set.
+// This file holds the exporter object, its options, the archive operations and the small
+// queries every writer of the exporter shares; the writers of geometry, results and cases live
+// in their own files and act on the same object, options, block counters and error record.
+//
+// A file being replaced stays whole when a write fails: the container builds a written archive
+// beside the target and renames it only after a successful close. The password option reaches
+// only the container; it never appears in an error text or trace line.
+#pragma once
+
+#include "core/PZOError.h"
+#include "core/PZOObject.h"
+#include "core/PZOString.h"
+#include "data/PZOElementTypes.h"
+
+class PZFrame;
+class PZFrameSet;
+class PZFxAccess;
+class PZDataFEMElements;
+class PZElementExpansionManager;
+class PZFxDatabase;
+class PZFxGeometryBlock;
+class PZIFS;
+class PZIntArray;
+class PZVectorArray;
+struct PZFxGeometryState;
+struct PZFxViewportConfiguration;
+class PZZipMemFile;
+
+struct PZFxExportSettings
+{
+    bool PolygonModel = true;          // the display model (polygon surfaces) instead of the FEM model
+    bool VisiblePartsOnly = true;
+    bool StartAnimation = true;
+    bool FirstOrderNodesOnly = false;  // with PolygonModel: parts as first-order polygons
+    bool ExportAllSets = false;        // without PolygonModel: every set, not only the visible ones
+    bool AllowOutlineModel = true;
+    bool Export2DPlots = true;
+    bool ExportElementExpansions = false;
+    bool ExportElementProperties = false;
+    bool ApplyDisplacementScale = false;
+    bool IncludeSnapshot = false;
+    int SnapshotWidth = 640;
+    int SnapshotHeight = 400;
+    bool SnapshotRenderOption = true;
+    bool RawTextureImages = true;
+    int CompressionLevel = 6;
+    bool UsePassword = false;
+    PZString Password;                 // user input: handed to the container only
+    bool CreateDigitalSignature = false;
+    bool NormalizeResultValues = false;
+    bool WriteASCIIData = false;
+    PZString ExportApplication;
+    PZString CaseName;                 // empty: "Case %d" with the case ID
+    PZString CaseDescription;          // HTML; empty: none
+    // Both callers set these to true; an exporter whose caller does not set them does the same.
+    bool LocalElementResults = true;
+    bool LocalElementResultPositions = true;
+};
+
+class PZFxExport : public PZObject, public PZErrorBase
+{
+public:
+    PZFxExport();
+    ~PZFxExport() override;
+    PZFxExport(const PZFxExport&) = delete;
+    PZFxExport& operator=(const PZFxExport&) = delete;
+
+    PZFxExportSettings& GetOptions() { return m_options; }
+    const PZFxExportSettings& GetOptions() const { return m_options; }
+
+    // A new archive holding only the main document "PZF.xml"; an archive still open is closed
+    // first. False, with the container's error as cause, when the archive, its password or its
+    // main document cannot be written.
+    bool Create(const PZString& fileName);
+    bool Create(PZZipMemFile* memory);
+    // An existing archive opened for adding cases; no main document is written.
+    bool OpenForAppend(const PZString& fileName);
+    bool OpenForAppend(PZZipMemFile* memory);
+    // The container's close result; true without an archive (nothing to close).
+    bool Close();
+    bool CanReadMainDocument();
+    bool SetViewportConfiguration(const PZFxViewportConfiguration& configuration);
+    bool SetCustomConfigurationItem(const PZString& name, const PZString& value);
+
+    PZFxAccess* GetArchive() const { return m_archive; }
+
+    // --- queries shared by the writers ---
+    // 1 while the frame generator animates a mode shape, else the frame set's frame count.
+    int GetNumExportFrames(const PZFrameSet* frameSet) const;
+    PZFrame* GetFrame(const PZFrameSet* frameSet, int index) const;
+    // The block's first geometry state whose geometry-ID list equals that of the frame's data
+    // state (FEM models of the frame generator only); null when none or no data state.
+    PZFxGeometryState* FindGeometryState(const PZFxGeometryBlock* block, const PZFrame* frame) const;
+    // True when every part of the frame set is drawn as outline (and none draws vectors while
+    // the generator has vector results); only with PolygonModel and AllowOutlineModel.
+    bool IsOutlineModel(const PZFrameSet* frameSet) const;
+    // The element type polygons of that node count are written as; Unknown for other counts.
+    static PZElementType GetElementTypeForPolygon(int nodeCount);
+
+    // The state ID a frame is exported under: its state's ID, plus its position for a step of a
+    // mode-shape animation.
+    int GetExportStateID(const PZFrameSet* frameSet, int index) const;
+    // A state record for every exported state the database's state-info block does not hold
+    // yet (names and reference values from the frame set's database), then the block written.
+    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet);
+
+    // Geometry records and part blocks of the exported frames (the FEM model behind the display
+    // parts). One geometry gives one record shared by every state; when the states do not all
+    // share one geometry every state gets a record, a state whose geometry an earlier record
+    // holds listing that record's blocks again. geometryMap: library geometry ID to GeometryID.
+    bool ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs);
+
+    // --- block writers (PZOPZFxExportGeometry.cpp) ---
+    // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
+    // entry is 0 or more are written, in node order. No coordinates: an empty node block.
+    bool WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
+                    int blockID, const PZIntArray* mapping);
+    // The elements of a FEM part as an element block naming the node block of the same ID: one
+    // group per run of elements of one type, with user IDs when present and, with
+    // ExportElementProperties, every property array holding values. With ExportElementExpansions
+    // a group carries expansion indices, directions and eccentricities when any of its elements
+    // has an expansion, and the cross sections go to a block of the same ID. No elements: 1006.
+    bool WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID);
+    // One record per expansion slot, an empty slot as type -999 without parameters.
+    bool WriteCrossSections(PZFxDatabase* database, const PZElementExpansionManager& manager, int blockID);
+    // A face-set block naming the node block of the same ID; nothing written without a face set.
+    bool WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID);
+    // The polygons of a face set written as an element block. A polygon whose flag shares a bit
+    // with hiddenMask is left out (only when flags are given); node indices go through the
+    // mapping when given. Outline: every corner edge whose edge flag (one per connectivity
+    // entry) has bit 1 becomes a beam. Else runs of polygons of one node count become groups,
+    // 6- and 8-node polygons reordered corners first.
+    bool WritePolygonsAsElements(PZFxDatabase* database, const PZIFS& faceSet, const PZubyte* polygonFlags,
+                                 int hiddenMask, const PZubyte* edgeFlags, int blockID,
+                                 const PZIntArray* mapping, bool outline);
+
+    // --- block-ID counters: the next ID of each kind of block ---
+    int TakeNodeBlockID() { return m_nextNodeBlockID++; }
+    int TakeResultBlockID() { return m_nextResultBlockID++; }
+    int TakeResultValuesBlockID() { return m_nextResultValuesBlockID++; }
+    int TakePrecomputedItemBlockID() { return m_nextPrecomputedItemBlockID++; }
+
+private:
+    bool ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record);
+    bool OpenArchive(const PZString* fileName, PZZipMemFile* memory, bool append);
+
+    PZFxAccess* m_archive = nullptr;
+    PZFxExportSettings m_options;
+    int m_nextNodeBlockID = 1;
+    int m_nextResultBlockID = 1;
+    int m_nextResultValuesBlockID = 1;
+    int m_nextPrecomputedItemBlockID = 1;
+};

@@ -1,0 +1,274 @@
+// The geometry block writers of the PZFx exporter: node blocks, face-set blocks and polygon
+// surfaces written as element blocks.
+#include "interfaces/PZOPZFxExport.h"
+
+#include "core/PZOGeometricArrays.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOElementExpansion.h"
+#include "data/PZOIFSGeometry.h"
+#include "pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "pzfx/PZOPZFxNodeBlock.h"
+
+#include <memory>
+#include <new>
+
+namespace
+{
+constexpr int kEdgeShown = 2;
+
+// Expansion data of elements first..end-1 when any of them has an expansion (not only the first:
+// a group whose first element has none would else lose every section). False after an
+// allocation failure.
+bool AddExpansions(PZFxElementGroup& group, const PZElementExpansionManager& manager, int first, int end)
+{
+    const int items = manager.GetNumItems();
+    bool any = false;
+    for (int i = first; i < end && i < items && !any; ++i)
+        any = manager.GetExpansion(i) != nullptr;
+    if (!any)
+        return true;
+    PZElementExpansionManager& source = const_cast<PZElementExpansionManager&>(manager);
+    const int eccentricities = manager.GetNumEccentricitiesPerItem();
+    for (int i = first; i < end; ++i)
+    {
+        const bool known = i < items;
+        if (!group.crossSectionMapping.AddGrow(known ? source.GetExpansionIndices()[i] : -1) ||
+            !group.directions.AddGrow(known ? *manager.GetDirection(i) : PZVector{0, 0, 0}))
+            return false;
+        for (int k = 0; k < eccentricities; ++k)
+        {
+            const PZVector* e = known ? manager.GetEccentricity(i, k) : nullptr;
+            if (!group.eccentricities.AddGrow(e ? *e : PZVector{0, 0, 0}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Polygon order (corner, midside, corner, midside ...) to corners first, then the midside nodes.
+void AppendCornersFirst(PZIntArray& connects, const int* nodes, int count)
+{
+    for (int k = 0; k < count; k += 2)
+        connects.AddGrow(nodes[k]);
+    for (int k = 1; k < count; k += 2)
+        connects.AddGrow(nodes[k]);
+}
+
+int MappedNode(const PZIntArray* mapping, int node)
+{
+    return mapping && node >= 0 && node < mapping->GetCount() ? (*mapping)[node] : node;
+}
+}   // namespace
+
+bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
+                            int blockID, const PZIntArray* mapping)
+{
+    PZFxNodeBlock block(database, blockID);
+    if (coordinates)
+    {
+        const bool withIDs = ids && ids->GetCount() == coordinates->GetCount();
+        if (mapping)
+        {
+            const int n = coordinates->GetCount() < mapping->GetCount() ? coordinates->GetCount() : mapping->GetCount();
+            int kept = 0;
+            for (int i = 0; i < n; ++i)
+                kept += (*mapping)[i] >= 0 ? 1 : 0;
+            if (!block.Allocate(kept, withIDs))
+                return SetAllocationError(PZ_LOCATION);
+            for (int i = 0; i < n; ++i)
+            {
+                if ((*mapping)[i] < 0)
+                    continue;
+                const PZVector& p = (*coordinates)[i];
+                if (!block.AddNode(p.x, p.y, p.z, withIDs ? (*ids)[i] : -1))
+                    return SetAllocationError(PZ_LOCATION);
+            }
+        }
+        else if (!block.SetNodes(*coordinates, withIDs ? ids : nullptr))
+            return SetAllocationError(PZ_LOCATION);
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing node block %d", blockID);
+    return true;
+}
+
+bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID)
+{
+    const int count = elements ? elements->GetNumElements() : 0;
+    if (count <= 0)
+        return SetError(PZ_LOCATION, 1006, "No elements to write for block %d", blockID);
+    PZFxElementBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+    const PZIntArray* ids = elements->GetUserIDs();
+    const bool withIDs = ids && ids->GetCount() >= count;
+
+    // Every run of consecutive elements of one type is one group; a single unknown type none.
+    for (int first = 0; first < count;)
+    {
+        const PZElementType type = elements->GetElementType(first);
+        int end = first + 1;
+        while (end < count && elements->GetElementType(end) == type)
+            ++end;
+        if (type != PZ_ELEMENT_TYPE_UNKNOWN || elements->GetElementTypeArray())
+        {
+            auto group = std::unique_ptr<PZFxElementGroup>(new (std::nothrow) PZFxElementGroup);
+            if (!group)
+                return SetAllocationError(PZ_LOCATION);
+            group->elementType = type;
+            group->elementCount = end - first;
+            for (int i = first; i < end; ++i)
+            {
+                const int* nodes = elements->GetElementNodes(i);
+                for (int k = 0, n = elements->GetNumElementNodes(i); k < n; ++k)
+                    if (!group->connects.AddGrow(nodes[k]))
+                        return SetAllocationError(PZ_LOCATION);
+                if (withIDs && !group->elementIDs.AddGrow((*ids)[i]))
+                    return SetAllocationError(PZ_LOCATION);
+            }
+            const PZElementExpansionManager* manager = elements->GetElementExpansionManager();
+            if (m_options.ExportElementExpansions && manager && !AddExpansions(*group, *manager, first, end))
+                return SetAllocationError(PZ_LOCATION);
+            if (!block.AddElementGroup(group.get()))
+                return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+            group.release();
+        }
+        first = end;
+    }
+    const PZElementExpansionManager* manager = elements->GetElementExpansionManager();
+    if (m_options.ExportElementExpansions && manager && manager->GetNumExpansions(true) > 0)
+    {
+        if (!WriteCrossSections(database, *manager, blockID))
+            return PushError(PZ_LOCATION, 1106, "Error writing cross sections.");
+        block.SetCrossSectionsID(blockID);
+        block.SetNumEccPerElement(manager->GetNumEccentricitiesPerItem());
+    }
+    if (m_options.ExportElementProperties)
+    {
+        for (int k = 0; k < elements->GetNumUserProperties(); ++k)
+        {
+            const PZIntArray* values = const_cast<PZDataFEMElements*>(elements)->GetUserPropertyArray(k);
+            if (values && values->GetCount() > 0 && !block.AddPropertyArray(*values))
+                return SetAllocationError(PZ_LOCATION);
+        }
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+    return true;
+}
+
+bool PZFxExport::WriteCrossSections(PZFxDatabase* database, const PZElementExpansionManager& manager, int blockID)
+{
+    PZFxCrossSectionsBlock block(database, blockID);
+    for (int i = 0, n = manager.GetNumExpansions(true); i < n; ++i)
+    {
+        auto section = std::unique_ptr<PZFxCrossSection>(new (std::nothrow) PZFxCrossSection);
+        if (!section)
+            return SetAllocationError(PZ_LOCATION);
+        if (const PZElementExpansion* expansion = manager.GetExpansionAt(i))
+        {
+            section->type = expansion->GetTypeCode();
+            expansion->GetParameterInfo(section->names, section->values);
+        }
+        if (block.AddCrossSection(section.get()) < 0)
+            return SetAllocationError(PZ_LOCATION);
+        section.release();
+    }
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing cross sections.");
+    return true;
+}
+
+bool PZFxExport::WriteIndexedFaceSet(PZFxDatabase* database, const PZIFS* faceSet, int blockID)
+{
+    if (!faceSet)
+        return true;
+    PZFxIndexedFaceSetBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+    PZIntArray starts;
+    for (int i = 0; i < faceSet->GetNumPolygons(); ++i)
+        if (!starts.AddGrow(faceSet->GetPolygonOffset(i)))
+            return SetAllocationError(PZ_LOCATION);
+    if (!block.SetConnects(faceSet->GetConnects()) || !block.SetPolygonStarts(starts))
+        return SetAllocationError(PZ_LOCATION);
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing the IFS block");
+    return true;
+}
+
+bool PZFxExport::WritePolygonsAsElements(PZFxDatabase* database, const PZIFS& faceSet, const PZubyte* polygonFlags,
+                                         int hiddenMask, const PZubyte* edgeFlags, int blockID,
+                                         const PZIntArray* mapping, bool outline)
+{
+    PZFxElementBlock block(database, blockID);
+    block.SetNodeBlockID(blockID);
+    block.SetMapToNodeIDs(false);
+
+    std::unique_ptr<PZFxElementGroup> group;
+    int groupNodes = -1;
+    // The group in making goes to the block; false after an allocation failure.
+    auto finishGroup = [&]() {
+        if (!group)
+            return true;
+        if (!block.AddElementGroup(group.get()))
+            return false;
+        group.release();
+        return true;
+    };
+
+    const int polygons = faceSet.GetNumPolygons();
+    int nodes[256];
+    for (int i = 0; i < polygons; ++i)
+    {
+        if (polygonFlags && (polygonFlags[i] & hiddenMask) != 0)
+            continue;
+        const int count = faceSet.GetNodeCount(i);
+        if (count <= 0 || count > 255)
+            continue;
+        const int offset = faceSet.GetPolygonOffset(i);
+        const int* source = faceSet.GetPolygon(i);
+        for (int k = 0; k < count; ++k)
+            nodes[k] = MappedNode(mapping, source[k]);
+
+        const int wanted = outline ? 2 : count;
+        if (!group || groupNodes != wanted)
+        {
+            if (!finishGroup())
+                return SetAllocationError(PZ_LOCATION);
+            group.reset(new (std::nothrow) PZFxElementGroup);
+            if (!group)
+                return SetAllocationError(PZ_LOCATION);
+            group->elementType = GetElementTypeForPolygon(wanted);
+            groupNodes = wanted;
+        }
+        if (outline)
+        {
+            const int edges = count > 2 ? count : count - 1;
+            for (int k = 0; k < edges; ++k)
+            {
+                if (!edgeFlags || (edgeFlags[offset + k] & kEdgeShown) == 0)
+                    continue;
+                group->connects.AddGrow(nodes[k]);
+                group->connects.AddGrow(nodes[(k + 1) % count]);
+                ++group->elementCount;
+            }
+        }
+        else
+        {
+            if (count == 6 || count == 8)
+                AppendCornersFirst(group->connects, nodes, count);
+            else
+                for (int k = 0; k < count; ++k)
+                    group->connects.AddGrow(nodes[k]);
+            ++group->elementCount;
+        }
+    }
+    if (!finishGroup())
+        return SetAllocationError(PZ_LOCATION);
+    if (!block.WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing element block %d", blockID);
+    return true;
+}

@@ -1,0 +1,282 @@
+// The state-info and geometry blocks of the PZFx exporter: one record per exported state with
+// the options it was exported with, and the geometry records with the blocks of their parts.
+#include "interfaces/PZOPZFxExport.h"
+
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataState.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "pzfx/PZOPZFxElementBlock.h"
+#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "data/PZODatabase.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "files/PZOProperties.h"
+#include "files/PZOPropertyIDs.h"
+#include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxStateInfoBlock.h"
+
+#include <cfloat>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr int kModeShapeStepFrame = 2;
+constexpr int kDrawStyleOutline = 3;
+
+const PZDataStateInfo* FindStateInfo(const PZFrameSet* frameSet, int stateID)
+{
+    const PZDatabase* database = frameSet->GetDatabase();
+    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+    if (!meta)
+        return nullptr;
+    for (int i = 0; i < meta->m_apStateInfo.GetCount(); ++i)
+        if (meta->m_apStateInfo[i] && meta->m_apStateInfo[i]->m_iID == stateID)
+            return meta->m_apStateInfo[i];
+    return nullptr;
+}
+
+// Bit 0: the part is visible; bit 1: it is drawn as outline.
+int PartFlags(const PZFrameSetPartAttributes* attributes)
+{
+    if (!attributes)
+        return 0;
+    PZPropertyValue visible(PZ_PB_PA_VISIBLE);
+    PZPropertyValue style(PZ_PI_PA_DRAW_STYLE);
+    int flags = 0;
+    if (attributes->GetProperty(PZ_PB_PA_VISIBLE, visible) && visible.GetBool())
+        flags |= 1;
+    if (attributes->GetProperty(PZ_PI_PA_DRAW_STYLE, style) && style.GetInt() == kDrawStyleOutline)
+        flags |= 2;
+    return flags;
+}
+}   // namespace
+
+int PZFxExport::GetExportStateID(const PZFrameSet* frameSet, int index) const
+{
+    const PZFrame* frame = GetFrame(frameSet, index);
+    if (!frame)
+        return -1;
+    return frame->GetFrameType() == kModeShapeStepFrame ? frame->GetStateID() + index : frame->GetStateID();
+}
+
+bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet)
+{
+    if (!database || !frameSet)
+        return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
+
+    // A database shared with an earlier case keeps its records; new states are added.
+    PZFxStateInfoBlock* block = dynamic_cast<PZFxStateInfoBlock*>(database->GetStateInfoBlock());
+    std::unique_ptr<PZFxStateInfoBlock> created;
+    if (block)
+    {
+        block->FreeBlock();
+        if (!block->ReadBlock())
+            return SetErrorFrom(PZ_LOCATION, block, 1105, "Cannot read the state information block");
+    }
+    else
+    {
+        created.reset(new (std::nothrow) PZFxStateInfoBlock(database, 1));
+        if (!created)
+            return SetAllocationError(PZ_LOCATION);
+        block = created.get();
+    }
+
+    const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    for (int i = 0, n = GetNumExportFrames(frameSet); i < n; ++i)
+    {
+        if (!GetFrame(frameSet, i))
+            continue;
+        const int stateID = GetExportStateID(frameSet, i);
+        if (block->FindState(stateID))
+            continue;
+        auto record = std::unique_ptr<PZFxStateDefinition>(new (std::nothrow) PZFxStateDefinition);
+        if (!record)
+            return SetAllocationError(PZ_LOCATION);
+        record->ID = stateID;
+        if (const PZDataStateInfo* info = FindStateInfo(frameSet, GetFrame(frameSet, i)->GetStateID()))
+        {
+            record->Name = info->m_sName;
+            record->RefValue = info->m_fRefValue;
+            record->RefType = info->m_refType;
+        }
+        record->ParentID = -1;
+        record->Group = false;
+        record->PolygonModel = m_options.PolygonModel;
+        record->VisiblePartsOnly = m_options.VisiblePartsOnly;
+        record->FirstOrderNodesOnly = m_options.FirstOrderNodesOnly;
+        if (generator && !record->VisibleSetIDs.SetValues(generator->GetVisibleSetIDs()))
+            return SetAllocationError(PZ_LOCATION);
+        for (int p = 0; p < frameSet->GetNumPartAttributes(); ++p)
+            if (!record->PartFlags.AddGrow(PartFlags(frameSet->GetPartAttributes(p))))
+                return SetAllocationError(PZ_LOCATION);
+        if (!block->AddState(record.get()))
+            return SetAllocationError(PZ_LOCATION);
+        record.release();
+    }
+    if (!block->WriteBlock())
+        return SetErrorFrom(PZ_LOCATION, block, 1106, "Error writing the state information block");
+    return true;
+}
+
+namespace
+{
+void MapGeometries(const PZFxGeometryState& record, PZIntArray* apiIDs, PZIntArray* pzfxIDs)
+{
+    if (!apiIDs || !pzfxIDs)
+        return;
+    for (int k = 0; k < record.apiGeometryIDs.GetCount(); ++k)
+        if (apiIDs->Find(record.apiGeometryIDs[k]) < 0)
+        {
+            apiIDs->AddGrow(record.apiGeometryIDs[k]);
+            pzfxIDs->AddGrow(record.geometryID);
+        }
+}
+
+bool SameIDs(const PZIntArray& a, const PZIntArray& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int k = 0; k < a.GetCount(); ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+}   // namespace
+
+bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs)
+{
+    if (!database || !block || !frameSet)
+        return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
+    if (m_options.PolygonModel)
+        return SetError(PZ_LOCATION, 1006, "Export of the display model is not available");
+    const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    PZIntArray noModels;
+    const PZIntArray* models = generator ? &generator->GetFEMModelIDs() : &noModels;
+
+    // The geometry-ID list of every exported frame; do they (and the records already in the
+    // block) all share one geometry?
+    const int n = GetNumExportFrames(frameSet);
+    std::vector<PZIntArray> lists(size_t(n > 0 ? n : 0));
+    bool oneGeometry = true;
+    for (int i = 0; i < n; ++i)
+    {
+        const PZFrame* frame = GetFrame(frameSet, i);
+        if (frame && frame->GetDataState())
+            frame->GetDataState()->GetGeometryIDs(lists[size_t(i)], models);
+        if (i > 0 && !SameIDs(lists[size_t(i)], lists[0]))
+            oneGeometry = false;
+    }
+    for (int r = 0; r < block->GetNumStates() && oneGeometry && n > 0; ++r)
+        oneGeometry = block->GetState(r) && SameIDs(block->GetState(r)->apiGeometryIDs, lists[0]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const PZFrame* frame = GetFrame(frameSet, i);
+        if (!frame)
+            continue;
+        const int stateID = frame->GetDataState() ? frame->GetDataState()->GetID() : i + 1;
+        PZFxGeometryState* existing = FindGeometryState(block, frame);
+        const PZFxGeometryState* own = nullptr;
+        for (int r = 0; r < block->GetNumStates() && !own; ++r)
+            if (block->GetState(r) && block->GetState(r)->stateID == stateID)
+                own = block->GetState(r);
+        if (oneGeometry ? existing != nullptr : own != nullptr)
+        {
+            existing = const_cast<PZFxGeometryState*>(oneGeometry ? existing : own);
+            MapGeometries(*existing, apiGeometryIDs, pzfxGeometryIDs);
+            continue;
+        }
+        auto record = std::unique_ptr<PZFxGeometryState>(new (std::nothrow) PZFxGeometryState);
+        if (!record || !record->apiGeometryIDs.SetValues(lists[size_t(i)]))
+            return SetAllocationError(PZ_LOCATION);
+        record->stateID = stateID;
+        record->geometryID = block->GetNextGeometryID();
+        if (existing)
+        {
+            // Same geometry as an earlier state: its blocks are listed again under this state.
+            for (const auto& part : existing->parts)
+            {
+                auto copy = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart(*part));
+                if (!copy)
+                    return SetAllocationError(PZ_LOCATION);
+                record->parts.push_back(std::move(copy));
+            }
+        }
+        else if (!ExportFEMParts(database, *frame, *record))
+            return false;
+        PZFxGeometryState& added = *record;
+        if (!block->AddState(record.get()))
+            return SetErrorFrom(PZ_LOCATION, block, "Cannot add the geometry record");
+        record.release();
+        MapGeometries(added, apiGeometryIDs, pzfxGeometryIDs);
+    }
+    return true;
+}
+
+bool PZFxExport::ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record)
+{
+    for (int j = 0; j < frame.GetNumParts(); ++j)
+    {
+        const PZPart* part = frame.GetPart(j);
+        const PZDataFEMPart* femPart = part ? part->GetDataPart() : nullptr;
+        if (!femPart)
+            continue;
+        if (m_options.VisiblePartsOnly)
+        {
+            PZPropertyValue visible(PZ_PB_PA_VISIBLE);
+            const PZFrameSetPartAttributes* attributes = part->GetPartAttributes();
+            if (attributes && attributes->GetProperty(PZ_PB_PA_VISIBLE, visible) && !visible.GetBool())
+                continue;
+        }
+        const int blockID = m_nextNodeBlockID;
+        auto entry = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart);
+        if (!entry)
+            return SetAllocationError(PZ_LOCATION);
+        entry->blockID = blockID;
+        entry->partID = part->GetPartKey().partID;
+        entry->apiGeometryID = part->GetPartKey().geometryID;
+
+        const PZNodes* nodes = femPart->GetNodes();
+        if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nodes ? nodes->GetIDs() : nullptr,
+                        blockID, nullptr))
+            return PushError(PZ_LOCATION, 1209, "Error writing nodes to PZFx file");
+        const PZDataFEMElements* elements = femPart->GetElements();
+        const PZPartIFS* faceSet = femPart->GetPartIFS();
+        const PZIFS* polygons = faceSet ? faceSet->GetIFS() : nullptr;
+        const bool hasElements = elements && elements->GetNumElements() > 0;
+        if (hasElements)
+        {
+            if (!WriteElements(database, elements, blockID))
+                return PushError(PZ_LOCATION, 1209, "Error writing elements to PZFx file");
+            entry->blockType = PZFX_BLOCK_ELEMENTS;
+        }
+        else if (polygons)
+        {
+            if (!WriteIndexedFaceSet(database, polygons, blockID))
+                return PushError(PZ_LOCATION, 1209, "Error writing indexed face set to PZFx file");
+            entry->blockType = PZFX_BLOCK_INDEXED_FACE_SET;
+        }
+        else
+        {
+            // Neither elements nor a face set: an empty part rather than a failed export.
+            PZFxElementBlock empty(database, blockID);
+            empty.SetNodeBlockID(blockID);
+            if (!empty.WriteBlock())
+                return SetErrorFrom(PZ_LOCATION, &empty, 1209, "Error writing elements to PZFx file");
+            entry->blockType = PZFX_BLOCK_ELEMENTS;
+        }
+        record.parts.push_back(std::move(entry));
+        ++m_nextNodeBlockID;
+    }
+    return true;
+}
