@@ -9,6 +9,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "core/PZODataValueCollection.h"
 #include "core/PZOMatrix.h"
 #include "data/PZOGeometryRecords.h"
 #include "interfaces/PZODataInterfacePZFx.h"
@@ -896,4 +897,94 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     spec.m_stateID = 2;
     EXPECT_FALSE(reader->GetTransformations(spec, *matrices, nullptr));
     EXPECT_EQ(Code(*reader), 1252);
+}
+
+TEST_F(PZFxInterfaceTest, QueriesOfNodeValues)
+{
+    struct Item
+    {
+        int itemID;
+        int itemIndex;
+    };
+    auto query = [](int model, int mapping, int dimension, int result, std::vector<Item> items) {
+        PZFEMQuerySpec spec;
+        spec.m_femModelID = model;
+        spec.m_mapping = mapping;
+        spec.m_dimension = dimension;
+        spec.m_stateIDs.AddGrow(1);
+        spec.m_stateIDs.AddGrow(2);   // no result entry: skipped
+        spec.m_resultIDs.AddGrow(result);
+        PZOArray<PZFEMQueryItem> list;
+        for (const Item& i : items)
+        {
+            PZFEMQueryItem item;
+            item.part.id = 1;
+            item.item.id = i.itemID;
+            item.item.index = i.itemIndex;
+            list.Add(item);
+        }
+        spec.SetQueryItems(list);
+        return spec;
+    };
+    for (bool ids : {false, true})
+    {
+        SCOPED_TRACE(ids ? "by ID" : "by index");
+        const std::string path = WriteArchive("query.pzfx", {1}, [&](PZFxDatabase& d) { return BuildModel(d, ids); });
+        auto reader = Open(path);
+        ASSERT_TRUE(opened) << Text(*reader);
+        PZDatabaseMetaData meta;
+        ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+        auto geometry = Make<PZDataFEMGeometry>();
+        PZFEMGeometrySpec geometrySpec;
+        geometrySpec.m_stateID = 1;
+        geometrySpec.m_geometryID = 1;
+        ASSERT_TRUE(reader->GetGeometry(geometrySpec, *geometry, nullptr)) << Text(*reader);
+
+        struct Failing
+        {
+            int model, mapping, dimension, code;
+            std::string message;
+        };
+        const Failing failing[] = {
+            {2, 1, 1, 1007, "Only model ID 1 is available from the PZFx interface"},
+            {1, 99, 1, 1004, "No mapping specified for query"},
+            {1, 1, 2, 1200, "Dimension 2 not supported in PZFx Query. (DB ID 1)"},
+        };
+        for (const Failing& f : failing)
+        {
+            PZFEMQuerySpec spec = query(f.model, f.mapping, f.dimension, 1, {{-1, 3}});
+            PZDataValueCollection values;
+            EXPECT_FALSE(reader->Query(spec, values, nullptr));
+            EXPECT_EQ(Code(*reader), f.code);
+            EXPECT_EQ(Message(*reader), f.message);
+        }
+
+        // Node by the part's own index (value block without IDs only) and by ID: the ID model's
+        // node 1013 sits at block position 13; without IDs, node ID 13 means block position 12,
+        // taken as it is rather than as a part node index.
+        PZFEMQuerySpec spec = ids ? query(1, 1, 1, 1, {{1013, -1}, {1015, -1}}) : query(1, 1, 1, 1, {{-1, 3}, {13, -1}});
+        spec.SetGeometry(geometry.object);
+        PZDataValueCollection values;
+        ASSERT_TRUE(reader->Query(spec, values, nullptr)) << Text(*reader);
+        ASSERT_EQ(values.GetNumValues(), 2);
+        EXPECT_EQ(values.GetEntry(0)->GetValue(), 13.0f);
+        EXPECT_EQ(values.GetEntry(0)->key[3], 1);
+        EXPECT_EQ(values.GetEntry(0)->key[5], ids ? 1013 : 4);
+        // Node 1015 has no value in the ID model.
+        EXPECT_EQ(values.GetEntry(1)->GetValue(), ids ? FLT_MAX : 12.0f);
+
+        PZFEMQuerySpec vectors = query(1, 1, 3, 2, {{ids ? 1013 : 14, -1}});
+        vectors.SetGeometry(geometry.object);
+        PZDataValueCollection arrows;
+        ASSERT_TRUE(reader->Query(vectors, arrows, nullptr)) << Text(*reader);
+        ASSERT_EQ(arrows.GetNumValues(), 1);
+        PZVector v;
+        ASSERT_TRUE(arrows.GetEntry(0)->GetVector(v));
+        EXPECT_EQ(v.z, 13.0f);
+        // A scalar result asked for as a vector has no block of that kind.
+        PZFEMQuerySpec wrong = query(1, 1, 3, 1, {{ids ? 1013 : 14, -1}});
+        PZDataValueCollection none;
+        EXPECT_FALSE(reader->Query(wrong, none, nullptr));
+        EXPECT_EQ(Code(*reader), 1210);
+    }
 }
