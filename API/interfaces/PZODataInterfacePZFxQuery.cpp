@@ -8,6 +8,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
+#include "interfaces/PZOQueryValues.h"
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxElementBlock.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
@@ -246,29 +247,9 @@ bool PZDataPZFxInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vec
         if (block.GetIDs())
             index = block.GetValueIndex(item.item.id);
         else if (mapping == 1 && !nodeByID[size_t(i)])
-        {
-            // A part's own node index: its position in the node block.
-            const PZIntArray* sources = part && part->GetNodes() ? part->GetNodes()->GetSourceIndices() : nullptr;
-            index = sources && index >= 0 && index < sources->GetCount() ? (*sources)[index] : -1;
-        }
+            index = PZQueryPartNodePosition(part, index);
         if (spec.m_dimension == 1)
-        {
-            const PZFloatArray& scalars = *block.GetScalarValues();
-            float v = FLT_MAX;
-            if ((mapping == 1 || mapping == 2) && index >= 0 && index < scalars.GetCount())
-                v = scalars[index];
-            else if (mapping == 3 && part && part->GetElements() && index >= 0 &&
-                     index < part->GetElements()->GetNumElements())
-            {
-                // The element's first element-node position plus the local index, within its own nodes.
-                const PZDataFEMElements& elements = *part->GetElements();
-                const int sub = item.subItem == 255 ? 0 : item.subItem;
-                const int at = int(elements.GetElementNodes(index) - elements.GetElementNodes(0)) + sub;
-                if (sub < elements.GetNumElementNodes(index) && at < scalars.GetCount())
-                    v = scalars[at];
-            }
-            value.AddValue(v);
-        }
+            value.AddValue(PZQueryScalarValue(*block.GetScalarValues(), mapping, part, index, item.subItem));
         else
         {
             const PZVectorArray& vectors = *block.GetVectorValues();
