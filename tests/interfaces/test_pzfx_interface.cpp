@@ -929,7 +929,31 @@ TEST_F(PZFxInterfaceTest, QueriesOfNodeValues)
     for (bool ids : {false, true})
     {
         SCOPED_TRACE(ids ? "by ID" : "by index");
-        const std::string path = WriteArchive("query.pzfx", {1}, [&](PZFxDatabase& d) { return BuildModel(d, ids); });
+        // Beside the usual model: element values 10 * e (result 7) and element-node values 100 + k
+        // over the ten beam ends (result 8).
+        const std::string path = WriteArchive("query.pzfx", {1}, [&](PZFxDatabase& d) {
+            if (!BuildModel(d, ids))
+                return false;
+            for (int r : {7, 8})
+            {
+                PZFxResultValuesBlock values(&d, r);
+                values.SetMapToBlockID(1);
+                float v[10];
+                for (int k = 0; k < 10; ++k)
+                    v[k] = r == 7 ? 10.0f * float(k) : 100.0f + float(k);
+                PZFxResultBlock result(&d, r);
+                result.SetName(PZString(r == 7 ? "mass" : "strain"));
+                result.SetResultMapping(r == 7 ? 2 : 3);
+                result.SetResultAndSectionID(r, -1);
+                auto* entry = new PZFxResultState;
+                entry->stateID = 1;
+                entry->valueBlockIDs.AddGrow(r);
+                if (!values.SetResults(v, r == 7 ? 5 : 10) || !values.WriteBlock() || !result.AddState(entry) ||
+                    !result.WriteBlock())
+                    return false;
+            }
+            return true;
+        });
         auto reader = Open(path);
         ASSERT_TRUE(opened) << Text(*reader);
         PZDatabaseMetaData meta;
@@ -981,6 +1005,29 @@ TEST_F(PZFxInterfaceTest, QueriesOfNodeValues)
         PZVector v;
         ASSERT_TRUE(arrows.GetEntry(0)->GetVector(v));
         EXPECT_EQ(v.z, 13.0f);
+        // Elements by position; element nodes by element and local index, which must be one of
+        // the element's own nodes (a beam has two) and the element one of the part's.
+        PZFEMQuerySpec elements = query(1, 2, 1, 7, {{-1, 3}, {-1, 5}});
+        elements.SetGeometry(geometry.object);
+        PZDataValueCollection masses;
+        ASSERT_TRUE(reader->Query(elements, masses, nullptr)) << Text(*reader);
+        ASSERT_EQ(masses.GetNumValues(), 2);
+        EXPECT_EQ(masses.GetEntry(0)->GetValue(), 30.0f);
+        EXPECT_EQ(masses.GetEntry(1)->GetValue(), FLT_MAX);
+        PZFEMQuerySpec ends = query(1, 3, 1, 8, {{-1, 4}, {-1, 4}, {-1, 5}});
+        PZOArray<PZFEMQueryItem> endItems;
+        ASSERT_TRUE(ends.GetQueryItems(endItems));
+        endItems[0].subItem = 1;
+        endItems[1].subItem = 2;
+        ASSERT_TRUE(ends.SetQueryItems(endItems));
+        ends.SetGeometry(geometry.object);
+        PZDataValueCollection strains;
+        ASSERT_TRUE(reader->Query(ends, strains, nullptr)) << Text(*reader);
+        ASSERT_EQ(strains.GetNumValues(), 3);
+        EXPECT_EQ(strains.GetEntry(0)->GetValue(), 109.0f);
+        EXPECT_EQ(strains.GetEntry(1)->GetValue(), FLT_MAX);
+        EXPECT_EQ(strains.GetEntry(2)->GetValue(), FLT_MAX);
+
         // A scalar result asked for as a vector has no block of that kind.
         PZFEMQuerySpec wrong = query(1, 1, 3, 1, {{ids ? 1013 : 14, -1}});
         PZDataValueCollection none;
