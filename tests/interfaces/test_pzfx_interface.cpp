@@ -784,9 +784,10 @@ TEST_F(PZFxInterfaceTest, DatabaseListsAndCases)
 
 TEST_F(PZFxInterfaceTest, SetsAndTransformations)
 {
-    // The usual model with element IDs 100..104, a face set over nodes 0..2 as a second part, and:
-    // set 1 by IDs (one missing), set 2 by positions, set 3 by a position equal to the element
-    // count, set 4 on an element block no part uses; transformation 1 maps to the face set.
+    // The usual model, a face set over nodes 0..2 as a second part, three points of IDs 200..202
+    // as a third, and: set 1 by positions, set 2 by a position equal to the element count, set 3
+    // on an element block no part uses, set 5 by IDs, set 6 by IDs with one missing;
+    // transformation 1 maps to the face set.
     const std::string path = WriteArchive("sets.pzfx", {1}, [](PZFxDatabase& d) {
         if (!BuildModel(d, false))
             return false;
@@ -803,12 +804,22 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
         auto* state = new PZFxGeometryState;
         state->stateID = 1;
         state->geometryID = 1;
-        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET})
+        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET, PZFX_BLOCK_ELEMENTS})
         {
+            const int blockID = state->parts.empty() ? 1 : kind == PZFX_BLOCK_ELEMENTS ? 4 : 2;
             state->parts.push_back(std::make_unique<PZFxGeometryPart>());
-            state->parts.back()->blockID = kind == PZFX_BLOCK_ELEMENTS ? 1 : 2;
+            state->parts.back()->blockID = blockID;
             state->parts.back()->blockType = kind;
         }
+        PZFxElementBlock points(&d, 4);
+        points.SetNodeBlockID(1);
+        auto* three = new PZFxElementGroup;
+        three->elementType = PZFindElementTypeByName(PZString("Point"));
+        three->elementCount = 3;
+        three->connects = PZMakeIntArray(0, 1, 2);
+        three->elementIDs = PZMakeIntArray(200, 201, 202);
+        if (!points.AddElementGroup(three) || !points.WriteBlock())
+            return false;
         if (!unused.AddElementGroup(one) || !unused.WriteBlock() || !faces.Allocate(1, 3, false) ||
             !faces.AddPolygon(triangle, 3) || !faces.WriteBlock() || !geometry.AddState(state) || !geometry.WriteBlock())
             return false;
@@ -819,7 +830,11 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
             std::vector<int> items;
             int block;
         };
-        const SetCase sets[] = {{1, false, {4, 0, 2}, 1}, {2, false, {5}, 1}, {3, false, {0}, 3}};
+        const SetCase sets[] = {{1, false, {4, 0, 2}, 1},
+                                {2, false, {5}, 1},
+                                {3, false, {0}, 3},
+                                {5, true, {202, 200}, 4},
+                                {6, true, {200, 299}, 4}};
         for (const SetCase& c : sets)
         {
             PZFxSetBlock set(&d, c.id);
@@ -847,7 +862,7 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_TRUE(opened) << Text(*reader);
     PZDatabaseMetaData meta;
     ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
-    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 3);
+    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 5);
     auto* geometry = new PZDataFEMGeometry;
     geometry->AddRef();
     Held<PZDataFEMGeometry> held{geometry};
@@ -866,6 +881,12 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_EQ(set.GetNumItems(), 3);
     EXPECT_EQ(set.GetItem(0)->itemIndex, 0);
     EXPECT_EQ(set.GetItem(2)->itemIndex, 4);
+    setSpec.m_setID = 5;
+    PZDataSet byID;
+    ASSERT_TRUE(reader->GetSet(setSpec, byID, nullptr)) << Text(*reader);
+    ASSERT_EQ(byID.GetNumItems(), 2);
+    EXPECT_EQ(byID.GetItem(0)->itemIndex, 0);
+    EXPECT_EQ(byID.GetItem(1)->itemIndex, 2);
     struct Failing
     {
         int setID;
@@ -875,6 +896,7 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     const Failing failing[] = {
         {2, 1214, "Set block (block ID 2) references an element (ID/Idx 5) in a part (ID 1) that does not exist."},
         {3, 1400, "Cannot find FEM geometry from element block (block ID 3) (DB ID 1)"},
+        {6, 1214, "Set block (block ID 6) references an element (ID/Idx 299) in a part (ID 3) that does not exist."},
         {9, 1210, "DB ID 1"},
     };
     for (const Failing& f : failing)
