@@ -9,6 +9,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
+#include "interfaces/PZOQueryValues.h"
 #include "pzf/PZOPZFElementBlock.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
@@ -204,29 +205,9 @@ bool PZDataPZFInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vect
         if (block.HasIDs())
             index = block.GetResultIndex(item.item.id);
         else if (mapping == 1 && !resolvedByID[size_t(i)])
-        {
-            // A part's own node index: its position in the node block.
-            const PZIntArray* sources = part && part->GetNodes() ? part->GetNodes()->GetSourceIndices() : nullptr;
-            index = sources && index >= 0 && index < sources->GetCount() ? (*sources)[index] : -1;
-        }
+            index = PZQueryPartNodePosition(part, index);
         if (spec.m_dimension == 1)
-        {
-            const PZFloatArray& scalars = block.Get1DResults();
-            float v = FLT_MAX;
-            if (index >= 0 && index < scalars.GetCount() && (mapping == 1 || mapping == 2))
-                v = scalars[index];
-            else if (mapping == 3 && part && part->GetElements() && index >= 0 &&
-                     index < part->GetElements()->GetNumElements())
-            {
-                // The element's first node reference plus the sub-index, within its own nodes.
-                const PZDataFEMElements& elements = *part->GetElements();
-                const int sub = item.subItem == 255 ? 0 : item.subItem;
-                const int at = int(elements.GetElementNodes(index) - elements.GetElementNodes(0)) + sub;
-                if (sub < elements.GetNumElementNodes(index) && at < scalars.GetCount())
-                    v = scalars[at];
-            }
-            value.AddValue(v);
-        }
+            value.AddValue(PZQueryScalarValue(block.Get1DResults(), mapping, part, index, item.subItem));
         else
         {
             const PZVectorArray& vectors = block.Get3DResults();

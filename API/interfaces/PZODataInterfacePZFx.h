@@ -17,6 +17,8 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODataMetaData.h"
 
+#include <vector>
+
 class PZDataFEMPart;
 class PZDataFEMElements;
 class PZFx2DPlotDataBlock;
@@ -107,6 +109,19 @@ public:
     // ---- sets and transformations ----
     bool GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZProgress* progress) override;
     bool GetTransformations(const PZFEMResultSpec& spec, PZDataTransformations& result, PZProgress* progress) override;
+
+    // ---- queries ----
+    bool Query(const PZFEMQuerySpec& spec, PZDataValueCollection& values, PZProgress* progress) override;
+    // The geometry ID of the state: the only one when there is one, else the one at its position.
+    int GetGeometryIDForState(int stateID) const;
+    // The block a values block must map to for that part and mapping (node block for mapping 1);
+    // -1 when none. Cached per geometry.
+    int GetMapResultBlockID(int partIndex, int mapping, int stateID);
+    // Part and item indices of items given by ID; nodeByID marks items now holding a node-block
+    // position rather than a part node index.
+    bool ComputeIndices(PZFEMQuerySpec& spec, std::vector<bool>& nodeByID);
+    bool QueryValues(const PZFEMQuerySpec& spec, const std::vector<bool>& nodeByID, PZDataValueCollection& values,
+                     PZFxResultValuesBlock& block, int stateID, int resultID);
 
     // ---- 2D plots ----
     int GetNum2DPlots() override;

@@ -102,7 +102,10 @@ public:
     bool CaptureFramebuffer(int x, int y, int width, int height, bool frontBuffer);
     bool BuildMipmaps();
 
+    // Same width, height, bytes per pixel and pixel bytes; two images without pixels are equal.
     bool IsEqual(const PZRGBImage& other) const;
+    // The name readers use when sharing an image that is already loaded.
+    bool IsSameImage(const PZRGBImage& other) const { return IsEqual(other); }
 
     // File-type code by content: PZ_IMAGE_FILE_BMP, PZ_IMAGE_FILE_SGI or 0.
     virtual int GetFileType(const PZString& name);

@@ -2,10 +2,11 @@
 // (a byte for the name's length, the name, two bytes little-endian for the data's length, the
 // data), stored uncompressed in a memory archive, so that mutations reach the XML and data files
 // instead of failing the zip checks. Open, the metadata, every state's geometry, every result,
-// set and transformation end in success or an error recorded on the interface, never a crash,
+// set, transformation and a fixed table of queries end in success or an error recorded on the interface, never a crash,
 // hang or huge allocation.
 #include "fuzz_input.h"
 
+#include "core/PZODataValueCollection.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataMetaData.h"
@@ -110,6 +111,35 @@ bool Pass(PZZipMemFile& memory)
                     PZDataSet set;
                     check(reader.GetSet(setSpec, set, nullptr));
                 }
+            // A fixed query table: every mapping, items by ID and by index, over every result.
+            PZOArray<PZFEMQueryItem> items;
+            const int table[][4] = {{1, 1, -1, 255}, {1, -1, 0, 0}, {2, 5, -1, 1}, {1, 1000000, -1, 7}};
+            for (const auto& row : table)
+            {
+                PZFEMQueryItem item;
+                item.part.id = row[0];
+                item.item.id = row[1];
+                item.item.index = row[2];
+                item.subItem = PZubyte(row[3]);
+                items.Add(item);
+            }
+            for (int dimension : {1, 3})
+            {
+                const auto& infos = dimension == 1 ? meta.m_apScalarInfo : meta.m_apVectorInfo;
+                for (int i = 0; i < infos.GetCount() && i < 8; ++i)
+                    for (int mapping : {1, 2, 3})
+                    {
+                        PZFEMQuerySpec query;
+                        query.m_femModelID = 1;
+                        query.m_mapping = mapping;
+                        query.m_dimension = dimension;
+                        query.m_stateIDs.AddGrow(state.m_iID);
+                        query.m_resultIDs.AddGrow(infos[i]->m_iID);
+                        query.SetGeometry(geometry);
+                        PZDataValueCollection values;
+                        check(query.SetQueryItems(items) && reader.Query(query, values, nullptr));
+                    }
+            }
         }
         geometry->Release();
     }

@@ -9,6 +9,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "core/PZODataValueCollection.h"
 #include "core/PZOMatrix.h"
 #include "data/PZOGeometryRecords.h"
 #include "interfaces/PZODataInterfacePZFx.h"
@@ -783,9 +784,10 @@ TEST_F(PZFxInterfaceTest, DatabaseListsAndCases)
 
 TEST_F(PZFxInterfaceTest, SetsAndTransformations)
 {
-    // The usual model with element IDs 100..104, a face set over nodes 0..2 as a second part, and:
-    // set 1 by IDs (one missing), set 2 by positions, set 3 by a position equal to the element
-    // count, set 4 on an element block no part uses; transformation 1 maps to the face set.
+    // The usual model, a face set over nodes 0..2 as a second part, three points of IDs 200..202
+    // as a third, and: set 1 by positions, set 2 by a position equal to the element count, set 3
+    // on an element block no part uses, set 5 by IDs, set 6 by IDs with one missing;
+    // transformation 1 maps to the face set.
     const std::string path = WriteArchive("sets.pzfx", {1}, [](PZFxDatabase& d) {
         if (!BuildModel(d, false))
             return false;
@@ -802,12 +804,22 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
         auto* state = new PZFxGeometryState;
         state->stateID = 1;
         state->geometryID = 1;
-        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET})
+        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET, PZFX_BLOCK_ELEMENTS})
         {
+            const int blockID = state->parts.empty() ? 1 : kind == PZFX_BLOCK_ELEMENTS ? 4 : 2;
             state->parts.push_back(std::make_unique<PZFxGeometryPart>());
-            state->parts.back()->blockID = kind == PZFX_BLOCK_ELEMENTS ? 1 : 2;
+            state->parts.back()->blockID = blockID;
             state->parts.back()->blockType = kind;
         }
+        PZFxElementBlock points(&d, 4);
+        points.SetNodeBlockID(1);
+        auto* three = new PZFxElementGroup;
+        three->elementType = PZFindElementTypeByName(PZString("Point"));
+        three->elementCount = 3;
+        three->connects = PZMakeIntArray(0, 1, 2);
+        three->elementIDs = PZMakeIntArray(200, 201, 202);
+        if (!points.AddElementGroup(three) || !points.WriteBlock())
+            return false;
         if (!unused.AddElementGroup(one) || !unused.WriteBlock() || !faces.Allocate(1, 3, false) ||
             !faces.AddPolygon(triangle, 3) || !faces.WriteBlock() || !geometry.AddState(state) || !geometry.WriteBlock())
             return false;
@@ -818,7 +830,11 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
             std::vector<int> items;
             int block;
         };
-        const SetCase sets[] = {{1, false, {4, 0, 2}, 1}, {2, false, {5}, 1}, {3, false, {0}, 3}};
+        const SetCase sets[] = {{1, false, {4, 0, 2}, 1},
+                                {2, false, {5}, 1},
+                                {3, false, {0}, 3},
+                                {5, true, {202, 200}, 4},
+                                {6, true, {200, 299}, 4}};
         for (const SetCase& c : sets)
         {
             PZFxSetBlock set(&d, c.id);
@@ -846,7 +862,7 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_TRUE(opened) << Text(*reader);
     PZDatabaseMetaData meta;
     ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
-    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 3);
+    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 5);
     auto* geometry = new PZDataFEMGeometry;
     geometry->AddRef();
     Held<PZDataFEMGeometry> held{geometry};
@@ -865,6 +881,12 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_EQ(set.GetNumItems(), 3);
     EXPECT_EQ(set.GetItem(0)->itemIndex, 0);
     EXPECT_EQ(set.GetItem(2)->itemIndex, 4);
+    setSpec.m_setID = 5;
+    PZDataSet byID;
+    ASSERT_TRUE(reader->GetSet(setSpec, byID, nullptr)) << Text(*reader);
+    ASSERT_EQ(byID.GetNumItems(), 2);
+    EXPECT_EQ(byID.GetItem(0)->itemIndex, 0);
+    EXPECT_EQ(byID.GetItem(1)->itemIndex, 2);
     struct Failing
     {
         int setID;
@@ -874,6 +896,7 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     const Failing failing[] = {
         {2, 1214, "Set block (block ID 2) references an element (ID/Idx 5) in a part (ID 1) that does not exist."},
         {3, 1400, "Cannot find FEM geometry from element block (block ID 3) (DB ID 1)"},
+        {6, 1214, "Set block (block ID 6) references an element (ID/Idx 299) in a part (ID 3) that does not exist."},
         {9, 1210, "DB ID 1"},
     };
     for (const Failing& f : failing)
@@ -896,4 +919,141 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     spec.m_stateID = 2;
     EXPECT_FALSE(reader->GetTransformations(spec, *matrices, nullptr));
     EXPECT_EQ(Code(*reader), 1252);
+}
+
+TEST_F(PZFxInterfaceTest, QueriesOfNodeValues)
+{
+    struct Item
+    {
+        int itemID;
+        int itemIndex;
+    };
+    auto query = [](int model, int mapping, int dimension, int result, std::vector<Item> items) {
+        PZFEMQuerySpec spec;
+        spec.m_femModelID = model;
+        spec.m_mapping = mapping;
+        spec.m_dimension = dimension;
+        spec.m_stateIDs.AddGrow(1);
+        spec.m_stateIDs.AddGrow(2);   // no result entry: skipped
+        spec.m_resultIDs.AddGrow(result);
+        PZOArray<PZFEMQueryItem> list;
+        for (const Item& i : items)
+        {
+            PZFEMQueryItem item;
+            item.part.id = 1;
+            item.item.id = i.itemID;
+            item.item.index = i.itemIndex;
+            list.Add(item);
+        }
+        spec.SetQueryItems(list);
+        return spec;
+    };
+    for (bool ids : {false, true})
+    {
+        SCOPED_TRACE(ids ? "by ID" : "by index");
+        // Beside the usual model: element values 10 * e (result 7) and element-node values 100 + k
+        // over the ten beam ends (result 8).
+        const std::string path = WriteArchive("query.pzfx", {1}, [&](PZFxDatabase& d) {
+            if (!BuildModel(d, ids))
+                return false;
+            for (int r : {7, 8})
+            {
+                PZFxResultValuesBlock values(&d, r);
+                values.SetMapToBlockID(1);
+                float v[10];
+                for (int k = 0; k < 10; ++k)
+                    v[k] = r == 7 ? 10.0f * float(k) : 100.0f + float(k);
+                PZFxResultBlock result(&d, r);
+                result.SetName(PZString(r == 7 ? "mass" : "strain"));
+                result.SetResultMapping(r == 7 ? 2 : 3);
+                result.SetResultAndSectionID(r, -1);
+                auto* entry = new PZFxResultState;
+                entry->stateID = 1;
+                entry->valueBlockIDs.AddGrow(r);
+                if (!values.SetResults(v, r == 7 ? 5 : 10) || !values.WriteBlock() || !result.AddState(entry) ||
+                    !result.WriteBlock())
+                    return false;
+            }
+            return true;
+        });
+        auto reader = Open(path);
+        ASSERT_TRUE(opened) << Text(*reader);
+        PZDatabaseMetaData meta;
+        ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
+        auto geometry = Make<PZDataFEMGeometry>();
+        PZFEMGeometrySpec geometrySpec;
+        geometrySpec.m_stateID = 1;
+        geometrySpec.m_geometryID = 1;
+        ASSERT_TRUE(reader->GetGeometry(geometrySpec, *geometry, nullptr)) << Text(*reader);
+
+        struct Failing
+        {
+            int model, mapping, dimension, code;
+            std::string message;
+        };
+        const Failing failing[] = {
+            {2, 1, 1, 1007, "Only model ID 1 is available from the PZFx interface"},
+            {1, 99, 1, 1004, "No mapping specified for query"},
+            {1, 1, 2, 1200, "Dimension 2 not supported in PZFx Query. (DB ID 1)"},
+        };
+        for (const Failing& f : failing)
+        {
+            PZFEMQuerySpec spec = query(f.model, f.mapping, f.dimension, 1, {{-1, 3}});
+            PZDataValueCollection values;
+            EXPECT_FALSE(reader->Query(spec, values, nullptr));
+            EXPECT_EQ(Code(*reader), f.code);
+            EXPECT_EQ(Message(*reader), f.message);
+        }
+
+        // Node by the part's own index (value block without IDs only) and by ID: the ID model's
+        // node 1013 sits at block position 13; without IDs, node ID 13 means block position 12,
+        // taken as it is rather than as a part node index.
+        PZFEMQuerySpec spec = ids ? query(1, 1, 1, 1, {{1013, -1}, {1015, -1}}) : query(1, 1, 1, 1, {{-1, 3}, {13, -1}});
+        spec.SetGeometry(geometry.object);
+        PZDataValueCollection values;
+        ASSERT_TRUE(reader->Query(spec, values, nullptr)) << Text(*reader);
+        ASSERT_EQ(values.GetNumValues(), 2);
+        EXPECT_EQ(values.GetEntry(0)->GetValue(), 13.0f);
+        EXPECT_EQ(values.GetEntry(0)->key[3], 1);
+        EXPECT_EQ(values.GetEntry(0)->key[5], ids ? 1013 : 4);
+        // Node 1015 has no value in the ID model.
+        EXPECT_EQ(values.GetEntry(1)->GetValue(), ids ? FLT_MAX : 12.0f);
+
+        PZFEMQuerySpec vectors = query(1, 1, 3, 2, {{ids ? 1013 : 14, -1}});
+        vectors.SetGeometry(geometry.object);
+        PZDataValueCollection arrows;
+        ASSERT_TRUE(reader->Query(vectors, arrows, nullptr)) << Text(*reader);
+        ASSERT_EQ(arrows.GetNumValues(), 1);
+        PZVector v;
+        ASSERT_TRUE(arrows.GetEntry(0)->GetVector(v));
+        EXPECT_EQ(v.z, 13.0f);
+        // Elements by position; element nodes by element and local index, which must be one of
+        // the element's own nodes (a beam has two) and the element one of the part's.
+        PZFEMQuerySpec elements = query(1, 2, 1, 7, {{-1, 3}, {-1, 5}});
+        elements.SetGeometry(geometry.object);
+        PZDataValueCollection masses;
+        ASSERT_TRUE(reader->Query(elements, masses, nullptr)) << Text(*reader);
+        ASSERT_EQ(masses.GetNumValues(), 2);
+        EXPECT_EQ(masses.GetEntry(0)->GetValue(), 30.0f);
+        EXPECT_EQ(masses.GetEntry(1)->GetValue(), FLT_MAX);
+        PZFEMQuerySpec ends = query(1, 3, 1, 8, {{-1, 4}, {-1, 4}, {-1, 5}});
+        PZOArray<PZFEMQueryItem> endItems;
+        ASSERT_TRUE(ends.GetQueryItems(endItems));
+        endItems[0].subItem = 1;
+        endItems[1].subItem = 2;
+        ASSERT_TRUE(ends.SetQueryItems(endItems));
+        ends.SetGeometry(geometry.object);
+        PZDataValueCollection strains;
+        ASSERT_TRUE(reader->Query(ends, strains, nullptr)) << Text(*reader);
+        ASSERT_EQ(strains.GetNumValues(), 3);
+        EXPECT_EQ(strains.GetEntry(0)->GetValue(), 109.0f);
+        EXPECT_EQ(strains.GetEntry(1)->GetValue(), FLT_MAX);
+        EXPECT_EQ(strains.GetEntry(2)->GetValue(), FLT_MAX);
+
+        // A scalar result asked for as a vector has no block of that kind.
+        PZFEMQuerySpec wrong = query(1, 1, 3, 1, {{ids ? 1013 : 14, -1}});
+        PZDataValueCollection none;
+        EXPECT_FALSE(reader->Query(wrong, none, nullptr));
+        EXPECT_EQ(Code(*reader), 1210);
+    }
 }

@@ -247,7 +247,11 @@ TEST_F(RGBImage, PixelSizesAndCopies)
     PZRGBImage copy(image);
     EXPECT_EQ(copy.GetBytesPerPixel(), 4);
     EXPECT_TRUE(copy.IsEqual(image));
+    EXPECT_TRUE(copy.IsSameImage(image));
     EXPECT_EQ(copy.GetChangeCount(), 0);
+    PZRGBImage changed(image);
+    changed.SetPixel(0, 0, PZColorByte(1, 1, 1));
+    EXPECT_FALSE(changed.IsSameImage(image));
 
     PZRGBImage three;
     FillPattern(three, 1, 1);

@@ -1,0 +1,19 @@
+// The value a result query reads for one item from a values block's floats, shared by the readers
+// whose blocks store a part's values in block order.
+#pragma once
+
+#include "core/PZOArray.h"
+#include "core/PZOValueTypes.h"
+
+class PZDataFEMPart;
+
+// The block position of a part's own node index through the part's source indices; -1 when the
+// part has none or the index is outside them.
+int PZQueryPartNodePosition(const PZDataFEMPart* part, int nodeIndex);
+
+// The scalar at block position index for node (1) and element (2) mappings; for element-node
+// mapping (3) index is the part's element and the value sits at that element's first element-node
+// position plus the local index (255: the first), which must be one of the element's own nodes.
+// FLT_MAX when out of range or for other mappings.
+float PZQueryScalarValue(const PZFloatArray& scalars, int mapping, const PZDataFEMPart* part, int index,
+                         PZubyte subItem);
