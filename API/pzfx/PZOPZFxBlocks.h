@@ -15,6 +15,11 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
 class PZFxDatabase;
 class PZFxXmlDocument;
 class PZXmlElement;
@@ -91,6 +96,26 @@ protected:
     bool FinishWrite(PZFxXmlDocument& document);
     const PZXmlElement* StartRead(PZFxXmlDocument& document, bool pushInvalid = true, bool keepEntries = false);
 
+    // Appends a record to a list the block owns. A null record sets 1004 with the caller's
+    // message; no memory sets the allocation error (both at the caller's location), and the
+    // record stays the caller's to free.
+    template <class T>
+    bool AddOwnedRecord(const PZString& location, std::vector<std::unique_ptr<T>>& records, T* record,
+                        const char* missingMessage)
+    {
+        if (!record)
+            return SetError(location, PZ_ERROR_ILLEGAL_PARAMETERS, PZString(missingMessage));
+        try
+        {
+            records.emplace_back(record);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return SetAllocationError(location);
+        }
+        return true;
+    }
+
     // What ReadMetaData runs (once); the base has nothing to read.
     virtual bool LoadMetaData() { return true; }
 
@@ -104,6 +129,23 @@ private:
     bool m_metaDataRead = false;
     bool m_metaDataOK = false;
 };
+
+// Lists of owned records (states, definitions): the entry at an index, null outside the list;
+// the first entry whose ID field (given as a member pointer) equals the ID, null when none does.
+template <class T>
+T* PZFxRecordAt(const std::vector<std::unique_ptr<T>>& records, int index)
+{
+    return index >= 0 && size_t(index) < records.size() ? records[size_t(index)].get() : nullptr;
+}
+
+template <class T>
+T* PZFxFindRecord(const std::vector<std::unique_ptr<T>>& records, int T::*idField, int id)
+{
+    for (const auto& record : records)
+        if ((*record).*idField == id)
+            return record.get();
+    return nullptr;
+}
 
 // A new block of the type's class (reference count 0); null for the types without one.
 PZFxBlock* PZFxCreateBlock(int type, PZFxDatabase* database, int id);

@@ -34,32 +34,19 @@ bool PZFxGeometryBlock::SetNumStates(int n)
 
 bool PZFxGeometryBlock::AddState(PZFxGeometryState* state)
 {
-    if (!state)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "No state entry");
-    try
-    {
-        m_states.emplace_back(state);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
-    return true;
+    return AddOwnedRecord(PZ_LOCATION, m_states, state, "No state entry");
 }
 
 PZFxGeometryState* PZFxGeometryBlock::GetState(int index) const
 {
-    return index >= 0 && index < GetNumStates() ? m_states[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_states, index);
 }
 
 PZFxGeometryState* PZFxGeometryBlock::GetStateByID(int stateID) const
 {
     if (m_states.size() == 1)
         return m_states[0].get();
-    for (const auto& state : m_states)
-        if (state->stateID == stateID)
-            return state.get();
-    return nullptr;
+    return PZFxFindRecord(m_states, &PZFxGeometryState::stateID, stateID);
 }
 
 PZFxGeometryState* PZFxGeometryBlock::GetStateByAPIGeometryIDs(const PZIntArray& ids) const

@@ -46,32 +46,19 @@ PZFxPrecomputedItemBlock::~PZFxPrecomputedItemBlock() = default;
 
 PZFxPrecomputedItemState* PZFxPrecomputedItemBlock::GetState(int index) const
 {
-    return index >= 0 && index < GetNumStates() ? m_states[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_states, index);
 }
 
 PZFxPrecomputedItemState* PZFxPrecomputedItemBlock::FindState(int stateID) const
 {
     if (m_states.size() == 1 && m_states[0]->ID == -1)
         return m_states[0].get();
-    for (const auto& state : m_states)
-        if (state->ID == stateID)
-            return state.get();
-    return nullptr;
+    return PZFxFindRecord(m_states, &PZFxPrecomputedItemState::ID, stateID);
 }
 
 bool PZFxPrecomputedItemBlock::AddState(PZFxPrecomputedItemState* state)
 {
-    if (!state)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "No state");
-    try
-    {
-        m_states.emplace_back(state);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
-    return true;
+    return AddOwnedRecord(PZ_LOCATION, m_states, state, "No state");
 }
 
 bool PZFxPrecomputedItemBlock::ReadBlock()

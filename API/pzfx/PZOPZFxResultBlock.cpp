@@ -25,15 +25,12 @@ bool PZFxResultStates::Add(PZFxResultState* state)
 
 PZFxResultState* PZFxResultStates::Get(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_states[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_states, index);
 }
 
 PZFxResultState* PZFxResultStates::Find(int stateID) const
 {
-    for (const auto& state : m_states)
-        if (state->stateID == stateID)
-            return state.get();
-    return nullptr;
+    return PZFxFindRecord(m_states, &PZFxResultState::stateID, stateID);
 }
 
 bool PZFxResultStates::Write(PZXmlElement* root) const

@@ -35,30 +35,17 @@ PZFxStateInfoBlock::~PZFxStateInfoBlock() = default;
 
 PZFxStateDefinition* PZFxStateInfoBlock::GetState(int index) const
 {
-    return index >= 0 && index < GetNumStates() ? m_states[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_states, index);
 }
 
 PZFxStateDefinition* PZFxStateInfoBlock::FindState(int stateID) const
 {
-    for (const auto& state : m_states)
-        if (state->ID == stateID)
-            return state.get();
-    return nullptr;
+    return PZFxFindRecord(m_states, &PZFxStateDefinition::ID, stateID);
 }
 
 bool PZFxStateInfoBlock::AddState(PZFxStateDefinition* state)
 {
-    if (!state)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "No state definition");
-    try
-    {
-        m_states.emplace_back(state);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
-    return true;
+    return AddOwnedRecord(PZ_LOCATION, m_states, state, "No state definition");
 }
 
 bool PZFxStateInfoBlock::ReadBlock()
