@@ -15,22 +15,12 @@ PZFx2DPlotDataBlock::~PZFx2DPlotDataBlock() = default;
 
 PZFxPlotVariable* PZFx2DPlotDataBlock::GetVariable(int index) const
 {
-    return index >= 0 && index < GetNumVariables() ? m_variables[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_variables, index);
 }
 
 bool PZFx2DPlotDataBlock::AddVariable(PZFxPlotVariable* variable)
 {
-    if (!variable)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "No plot variable");
-    try
-    {
-        m_variables.emplace_back(variable);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
-    return true;
+    return AddOwnedRecord(PZ_LOCATION, m_variables, variable, "No plot variable");
 }
 
 bool PZFx2DPlotDataBlock::SetNumVariables(int count)

@@ -43,7 +43,7 @@ PZFxCrossSectionsBlock::~PZFxCrossSectionsBlock() = default;
 
 PZFxCrossSection* PZFxCrossSectionsBlock::GetCrossSection(int index) const
 {
-    return index >= 0 && index < GetNumCrossSections() ? m_sections[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_sections, index);
 }
 
 int PZFxCrossSectionsBlock::AddCrossSection(PZFxCrossSection* section)

@@ -50,21 +50,15 @@ bool PZFxElementBlock::AddElementGroup(PZFxElementGroup* group)
     else if (withIDs != m_withID)
         return SetError(PZ_LOCATION, PZ_ERROR_GENERAL,
                         "Either all element groups must have IDs or none. (Element block ID %d)", m_id);
-    try
-    {
-        m_groups.emplace_back(group);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
+    if (!AddOwnedRecord(PZ_LOCATION, m_groups, group, "No element group"))
+        return false;
     DropLookup();
     return true;
 }
 
 PZFxElementGroup* PZFxElementBlock::GetElementGroup(int index) const
 {
-    return index >= 0 && index < GetNumElementGroups() ? m_groups[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_groups, index);
 }
 
 bool PZFxElementBlock::AddPropertyArray(const PZIntArray& values)
@@ -85,7 +79,7 @@ bool PZFxElementBlock::AddPropertyArray(const PZIntArray& values)
 
 PZIntArray* PZFxElementBlock::GetPropertyArray(int index) const
 {
-    return index >= 0 && index < GetNumPropertyArrays() ? m_properties[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_properties, index);
 }
 
 int PZFxElementBlock::GetNumElements()

@@ -30,7 +30,7 @@ bool PZFxSetBlock::SetItemType(int type)
 
 PZFxSetItemGroup* PZFxSetBlock::GetItemGroup(int index) const
 {
-    return index >= 0 && index < GetNumItemGroups() ? m_groups[size_t(index)].get() : nullptr;
+    return PZFxRecordAt(m_groups, index);
 }
 
 int PZFxSetBlock::GetTotalNumItems() const
@@ -47,17 +47,7 @@ int PZFxSetBlock::GetTotalNumItems() const
 
 bool PZFxSetBlock::AddItemGroup(PZFxSetItemGroup* group)
 {
-    if (!group)
-        return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "No item group");
-    try
-    {
-        m_groups.emplace_back(group);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return SetAllocationError(PZ_LOCATION);
-    }
-    return true;
+    return AddOwnedRecord(PZ_LOCATION, m_groups, group, "No item group");
 }
 
 bool PZFxSetBlock::AddItems(const int* items, int count, int elementBlockID)
