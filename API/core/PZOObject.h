@@ -67,6 +67,21 @@ private:
     bool m_upToDate = false;
 };
 
+// Drops one counted reference on every way out of a scope unless `Take` hands it over; for
+// objects a function makes and gives away only when every step after the making succeeded.
+template <class T>
+struct PZHeldReference
+{
+    T* object;
+    ~PZHeldReference() { PZRefCountClass::Release(object); }
+    T* Take()
+    {
+        T* taken = object;
+        object = nullptr;
+        return taken;
+    }
+};
+
 void* PZMalloc(size_t size);                 // null for size 0
 void* PZCalloc(size_t count, size_t size);   // null when either is 0; zeroed
 void* PZRealloc(void* block, size_t size);

@@ -32,19 +32,6 @@ bool EnsureRead(PZFBlock& block)
     return block.IsRead() || !block.IsParsed() || block.ReadBlock();
 }
 
-// Releases the part on every way out unless handed over.
-struct PartHolder
-{
-    PZDataFEMPart* part;
-    ~PartHolder() { PZRefCountClass::Release(part); }
-    PZDataFEMPart* Take()
-    {
-        PZDataFEMPart* taken = part;
-        part = nullptr;
-        return taken;
-    }
-};
-
 }   // namespace
 
 bool PZDataPZFInterface::GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry,
@@ -96,7 +83,7 @@ bool PZDataPZFInterface::GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeo
         }
         if (!made)
             return false;
-        PartHolder part{made};
+        PZHeldReference<PZDataFEMPart> part{made};
         // Later loaders visit every slot: a part that cannot take its slot fails the load.
         if (!partIDs.insert(made->GetID()).second || !geometry.SetPart(c, made))
             return SetError(PZ_LOCATION, 1200,
@@ -227,7 +214,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int par
     if (!made)
         return nullptr;
     made->AddRef();
-    PartHolder part{made};
+    PZHeldReference<PZDataFEMPart> part{made};
     const int blockID = block.GetID();
     if (!EnsureRead(block))
         return SetErrorFrom(PZ_LOCATION, &block, 1200, "Error reading element block: %d", blockID), nullptr;
@@ -245,11 +232,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int par
                             nodeBlockID),
                nullptr;
     elements->AddRef();
-    struct ElementsHolder
-    {
-        PZDataFEMElements* elements;
-        ~ElementsHolder() { PZRefCountClass::Release(elements); }
-    } holder{elements};
+    PZHeldReference<PZDataFEMElements> holder{elements};
     PZString reason;
     int badElement = -1;
     if (!elements->CheckElements(-1, &badElement, &reason))
@@ -284,11 +267,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int par
     if (!CompactPartNodes(*this, "Element", blockID, *nodeBlock, elements->GetConnects(), block.ReferencesAreNodeIDs(),
                           nodes, PZ_LOCATION))
         return nullptr;
-    struct NodesHolder
-    {
-        PZNodes* nodes;
-        ~NodesHolder() { PZRefCountClass::Release(nodes); }
-    } nodesHolder{nodes};
+    PZHeldReference<PZNodes> nodesHolder{nodes};
     if (!elements->CheckElements(nodes->GetNumNodes(), &badElement, &reason))
         return SetError(PZ_LOCATION, 1200, "Element block %d: element %d does not fit: %s", blockID, badElement + 1,
                         ~reason),
@@ -304,7 +283,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFIndexedFaceSetBlock& block, 
     if (!made)
         return nullptr;
     made->AddRef();
-    PartHolder part{made};
+    PZHeldReference<PZDataFEMPart> part{made};
     const int blockID = block.GetID();
     const int nodeBlockID = block.GetNodeBlockID();
     made->GetSourceBlockIDs()[1] = blockID;
@@ -319,11 +298,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFIndexedFaceSetBlock& block, 
                             blockID, nodeBlockID),
                nullptr;
     faces->AddRef();
-    struct FacesHolder
-    {
-        PZPartIFS* faces;
-        ~FacesHolder() { PZRefCountClass::Release(faces); }
-    } holder{faces};
+    PZHeldReference<PZPartIFS> holder{faces};
     if (!EnsureRead(*nodeBlock))
         return SetErrorFrom(PZ_LOCATION, nodeBlock, 1200, "Error reading node block. IFS Block: %d, Node Block: %d",
                             blockID, nodeBlockID),
@@ -339,11 +314,7 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFIndexedFaceSetBlock& block, 
     if (!nodes && !CompactPartNodes(*this, "IFS", blockID, *nodeBlock, faces->GetConnects(), block.ReferencesAreNodeIDs(),
                                     nodes, PZ_LOCATION))
         return nullptr;
-    struct NodesHolder
-    {
-        PZNodes* nodes;
-        ~NodesHolder() { PZRefCountClass::Release(nodes); }
-    } nodesHolder{nodes};
+    PZHeldReference<PZNodes> nodesHolder{nodes};
     int badPolygon = -1;
     PZString reason;
     if (!faces->GetIFS()->CheckIndices(nodes->GetNumNodes(), nullptr, &badPolygon, &reason))

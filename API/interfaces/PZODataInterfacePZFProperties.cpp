@@ -15,19 +15,6 @@
 
 #include <new>
 
-namespace
-{
-
-// Releases a reference-counted object on every way out unless handed over.
-template <class T>
-struct Reference
-{
-    T* object;
-    ~Reference() { PZRefCountClass::Release(object); }
-};
-
-}   // namespace
-
 bool PZDataPZFInterface::GetProperties(PZPropertyGroup& root)
 {
     ClearError();
@@ -50,7 +37,7 @@ bool PZDataPZFInterface::GetProperties(PZPropertyGroup& root)
         if (!group)
             return SetError(PZ_LOCATION, 1002, PZString(""));
         group->AddRef();
-        Reference<PZPropertyGroupAPI> held{group};
+        PZHeldReference<PZPropertyGroupAPI> held{group};
         if (!group->Copy(*block->GetGroup()))
             return SetError(PZ_LOCATION, 1002, PZString(""));
         const int classType = group->GetClassType();
@@ -89,14 +76,14 @@ bool PZDataPZFInterface::MakeCutSurfaceObjects(PZPropertyGroupAPI& group)
     if (!nodes)
         return SetError(PZ_LOCATION, 1002, PZString(""));
     nodes->AddRef();
-    Reference<PZNodes> heldNodes{nodes};
+    PZHeldReference<PZNodes> heldNodes{nodes};
     if (!nodes->CopyCoordinates(nodeBlock->GetNodes()))
         return SetError(PZ_LOCATION, 1002, PZString(""));
     PZPartIFS* surfaceIFS = faces->GetIFS();
     if (!surfaceIFS)
         return SetErrorFrom(PZ_LOCATION, faces, "Error creating IFS for cut surface");
     surfaceIFS->AddRef();
-    Reference<PZPartIFS> heldFaces{surfaceIFS};
+    PZHeldReference<PZPartIFS> heldFaces{surfaceIFS};
     // The face set reaches the display model: its node references must lie in the node block,
     // which the face-set block checked against its own node block only.
     int bad = -1;

@@ -23,25 +23,6 @@
 #include <new>
 #include <unordered_set>
 
-namespace
-{
-
-// Drops a counted reference on every way out unless handed over.
-template <class T>
-struct Held
-{
-    T* object;
-    ~Held() { PZRefCountClass::Release(object); }
-    T* Take()
-    {
-        T* taken = object;
-        object = nullptr;
-        return taken;
-    }
-};
-
-}   // namespace
-
 bool PZDataPZFxInterface::GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGeometry& geometry, PZProgress* progress)
 {
     ClearError();
@@ -96,7 +77,7 @@ bool PZDataPZFxInterface::GetGeometry(const PZFEMGeometrySpec& spec, PZDataFEMGe
                             i, record.partID, db);
         if (!made)
             return false;
-        Held<PZDataFEMPart> part{made};
+        PZHeldReference<PZDataFEMPart> part{made};
         if (!partIDs.insert(partID).second || !geometry.SetPart(i, made))
             return SetError(PZ_LOCATION, 1200,
                             "Could not add part (Idx %d ID %d) to geometry. The part ID is not unique. (DB ID %d)", i,
@@ -177,7 +158,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
     if (!made)
         return SetError(PZ_LOCATION, 1002, PZString("")), nullptr;
     made->AddRef();
-    Held<PZDataFEMPart> part{made};
+    PZHeldReference<PZDataFEMPart> part{made};
     const int blockID = block.GetID();
     if (!block.ReadBlock())
         return SetErrorFrom(PZ_LOCATION, &block, "(DB ID %d)", db), nullptr;
@@ -195,7 +176,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
                             blockID, nodeBlockID, db),
                nullptr;
     elements->AddRef();
-    Held<PZDataFEMElements> heldElements{elements};
+    PZHeldReference<PZDataFEMElements> heldElements{elements};
     PZString reason;
     int badElement = -1;
     if (!CreateFEMElementExpansions(*elements, block))
@@ -225,7 +206,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
     PZNodes* nodes = CompactNodes("element", blockID, *nodeBlock, elements->GetConnects(), block.GetMapToNodeIDs());
     if (!nodes)
         return nullptr;
-    Held<PZNodes> heldNodes{nodes};
+    PZHeldReference<PZNodes> heldNodes{nodes};
     if (!elements->CheckElements(nodes->GetNumNodes(), &badElement, &reason))
         return SetError(PZ_LOCATION, 1200, "Element block (block ID %d): element %d does not fit: %s (DB ID %d)", blockID,
                         badElement + 1, ~reason, db),
@@ -245,7 +226,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxIndexedFaceSetBlock& block
     if (!made)
         return SetError(PZ_LOCATION, 1002, PZString("")), nullptr;
     made->AddRef();
-    Held<PZDataFEMPart> part{made};
+    PZHeldReference<PZDataFEMPart> part{made};
     const int nodeBlockID = block.GetNodeBlockID();
     made->GetSourceBlockIDs()[1] = blockID;
     made->GetSourceBlockIDs()[2] = nodeBlockID;
@@ -260,7 +241,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxIndexedFaceSetBlock& block
                             nodeBlockID, db),
                nullptr;
     faces->AddRef();
-    Held<PZPartIFS> heldFaces{faces};
+    PZHeldReference<PZPartIFS> heldFaces{faces};
     if (!nodeBlock->ReadBlock())
         return SetErrorFrom(PZ_LOCATION, nodeBlock, "(DB ID %d)", db), nullptr;
     PZNodes* nodes = nullptr;
@@ -273,7 +254,7 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxIndexedFaceSetBlock& block
     }
     else if (!(nodes = CompactNodes("IFS", blockID, *nodeBlock, faces->GetConnects(), block.GetMapToNodeIDs())))
         return nullptr;
-    Held<PZNodes> heldNodes{nodes};
+    PZHeldReference<PZNodes> heldNodes{nodes};
     int badPolygon = -1;
     PZString reason;
     if (!faces->GetIFS()->CheckIndices(nodes->GetNumNodes(), nullptr, &badPolygon, &reason))
