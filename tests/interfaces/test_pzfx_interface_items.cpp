@@ -418,13 +418,14 @@ protected:
         PZFxItemsTest::SetUp();
         reader = Open(WriteArchive("items.pzfx", BuildItems, {}));
         frameSet = new PZFrameSet;
+        frameSet->AddRef();
         frameSet->SetID(1);
         frame.SetFrameSet(frameSet);
     }
     void TearDown() override
     {
         frame.SetFrameSet(nullptr);
-        delete frameSet;
+        frameSet->Release();
         PZFxItemsTest::TearDown();
     }
 
