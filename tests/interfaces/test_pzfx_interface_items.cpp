@@ -362,7 +362,7 @@ TEST_F(PZFxItemsTest, CasePropertiesAndTheirImages)
 // Node block 10 (unit square) with face set 11 (two triangles); node block 12 of 3 nodes with
 // face set 13; values 20 (4 scalars), 21 (4 vectors), 22 (3 scalars); grid points 30 (2 x 2),
 // flags 31 (0.9 1 0 2), grid scalars 32, vectors 33; trace points 40 (100), scalars 41 (99),
-// times 42 (100).
+// times 42 (100); face set 14 of one polygon of 300 nodes over block 40.
 bool BuildItems(PZFxDatabase& d)
 {
     const std::vector<PZVector> square = {PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0)};
@@ -379,6 +379,10 @@ bool BuildItems(PZFxDatabase& d)
               WriteNodes(d, 30, square) && WriteScalars(d, 31, {0.9f, 1.0f, 0, 2}) && WriteScalars(d, 32, {5, 6, 7, 8}) &&
               WriteVectors(d, 33, 4) && WriteNodes(d, 40, line) &&
               WriteScalars(d, 41, std::vector<float>(times.begin(), times.end() - 1)) && WriteScalars(d, 42, times);
+    std::vector<int> tooLong(300);
+    for (int i = 0; i < 300; ++i)
+        tooLong[size_t(i)] = i % 100;
+    ok = ok && WriteFaces(d, 14, 40, {tooLong});
     auto grid = [](PZFxPrecomputedItemState* state, int numI, int numJ, int scalars, int vectors) {
         state->GridNodeBlockID = 30;
         state->NumI = numI;
@@ -397,13 +401,16 @@ bool BuildItems(PZFxDatabase& d)
     };
     // Cut plane 1: one state for all, a full part (fringe stored per element) and a full grid.
     // Cut plane 2: a bare part and a grid of points and flags in state 1; a grid of 0 x 5 in
-    // state 2; a fringe of 4 values on 3 nodes in state 3; a missing vector block in state 4.
+    // state 2; a fringe of 4 values on 3 nodes in state 3; a missing vector block in state 4; the
+    // face set of 4 nodes over the node block of 3 in state 6.
     ok = ok && WriteItem(d, 1, 0, 1, 1, {grid(State(-1, {Part(11, 10, 20, 2, 20, 21)}), 2, 2, 32, 33)}) &&
          WriteItem(d, 2, 0, 2, 1,
                    {grid(State(1, {Part(11, 10)}), 2, 2, -1, -1), grid(State(2, {}), 0, 5, -1, -1),
-                    State(3, {Part(13, 12, 20)}), State(4, {Part(11, 10, -1, 1, -1, 77)})});
+                    State(3, {Part(13, 12, 20)}), State(4, {Part(11, 10, -1, 1, -1, 77)}), State(6, {Part(11, 12)})});
     // Iso surface 1: fringe of dimension 3 stored per element. Cut surface 1 of case 2 only.
+    // Iso surface 2: a face set the block cannot give.
     ok = ok && WriteItem(d, 3, 1, 1, 1, {State(-1, {Part(11, 10, 21, 2, 20)})}) &&
+         WriteItem(d, 6, 1, 2, 1, {State(-1, {Part(14, 40)})}) &&
          WriteItem(d, 4, 2, 1, 2, {State(-1, {Part(11, 10, 20)})});
     // Particle trace 1: 99 scalars for 100 points in state 1; times in state 2.
     ok = ok && WriteItem(d, 5, 3, 1, 1, {trace(1, 41, -1), trace(2, -1, 42)});
@@ -496,6 +503,7 @@ TEST_F(PZFxPrecomputedTest, CutPlanePartsAndGrids)
         {3, 1007, "fringes scalar result values block (block ID 20) of cutplane (ID 2) (DB ID 1) holds 4"},
         {4, 1210, "Could not find vector result values block (block ID 77) for cutplane (ID 2) (DB ID 1)"},
         {5, 1257, "Cutplane (ID 2) not defined for state ID 5 (DB ID 1)"},
+        {6, 1200, "does not fit node block (block ID 12)"},
     };
     for (const Failure& f : failures)
     {
@@ -521,6 +529,14 @@ TEST_F(PZFxPrecomputedTest, SurfacesTracesAndOtherCases)
         << "a fringe block of dimension 3 gives no values";
     ASSERT_NE(isoPart.GetContourLines(), nullptr);
     EXPECT_FALSE(isoPart.GetContourLines()->GetDataResult()->GetValueRange().max == 4.0f) << "no range for surfaces";
+
+    // No face set from the block: the iso surface fails as a cut plane does.
+    iso.SetID(2);
+    PZDisplayIsoSurface noFaces;
+    EXPECT_FALSE(reader->GetIsoSurface(&frame, iso, 1, 0, noFaces, nullptr));
+    EXPECT_EQ(Code(*reader), 1251);
+    EXPECT_EQ(Message(*reader), "Unable to create IFS part for iso surface 2 (DB ID 1)");
+    EXPECT_NE(Text(*reader).find("more than 255"), std::string::npos) << Text(*reader);
 
     // The cut surface exists for case 2 only: case 1 falls back (1210), case 2 gets it.
     PZCutSurfaceSettings surface;
