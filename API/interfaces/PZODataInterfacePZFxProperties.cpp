@@ -276,9 +276,12 @@ bool PZDataPZFxInterface::MakeCutSurfaceObjects(PZPropertyGroupAPI& group, int c
     PZPartIFS* surfaceFaces = MakeItemFaces(*faces, *nodeBlock,
                                             PZString::FromFormat("cut surface %d. (case ID %d)", surface, caseID));
     if (!surfaceFaces)
-        return faces->HasError() ? SetErrorFrom(location, faces, "Error creating IFS for cut surface %d. (case ID %d) (DB ID %d)",
-                                                surface, caseID, db)
-                                 : false;
+    {
+        if (!faces->HasError())
+            return false;   // MakeItemFaces recorded why the face set does not fit the nodes
+        return SetErrorFrom(location, faces, "Error creating IFS for cut surface %d. (case ID %d) (DB ID %d)", surface,
+                            caseID, db);
+    }
     PZHeldReference<PZPartIFS> heldFaces{surfaceFaces};
     return (group.SetPointer(PZ_PP_CU_PART_IFS_PTR, surfaceFaces) && group.SetPointer(PZ_PN_CU_NODES_PTR, nodes)) ||
            SetError(location, 1002, PZString(""));

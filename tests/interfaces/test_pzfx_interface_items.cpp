@@ -436,17 +436,6 @@ protected:
         PZFxItemsTest::TearDown();
     }
 
-    static PZCutPlaneSettings Plane(int id)
-    {
-        PZCutPlaneSettings settings;
-        settings.SetID(id);
-        settings.SetNormal(PZVector(0, 0, 1));
-        settings.SetMapScalarResultID(PZIntPair(7, 1));
-        settings.SetContourResultID(PZIntPair(8, -1));
-        settings.SetMapVectorResultID(PZIntPair(9, -1));
-        return settings;
-    }
-
     std::unique_ptr<PZDataPZFxInterface> reader;
     PZFrameSet* frameSet = nullptr;
     PZFrame frame;
@@ -455,7 +444,7 @@ protected:
 TEST_F(PZFxPrecomputedTest, CutPlanePartsAndGrids)
 {
     PZSetCutPlaneGridPointLimit(4000000);
-    const PZCutPlaneSettings settings = Plane(1);
+    const PZCutPlaneSettings settings = PrecomputedPlane(1);
     for (int stateID : {1, 17})
     {
         PZDisplayCutPlane item(nullptr);
@@ -483,7 +472,7 @@ TEST_F(PZFxPrecomputedTest, CutPlanePartsAndGrids)
 
     // A bare part; a grid of points and flags only.
     PZDisplayCutPlane bare(nullptr);
-    ASSERT_TRUE(reader->GetCutPlane(&frame, Plane(2), 1, 0, bare, nullptr)) << Text(*reader);
+    ASSERT_TRUE(reader->GetCutPlane(&frame, PrecomputedPlane(2), 1, 0, bare, nullptr)) << Text(*reader);
     ASSERT_EQ(bare.GetNumParts(), 1);
     EXPECT_EQ(bare.GetPart(0)->GetScalarResult(), nullptr);
     EXPECT_EQ(bare.GetPart(0)->GetContourLines(), nullptr);
@@ -508,7 +497,7 @@ TEST_F(PZFxPrecomputedTest, CutPlanePartsAndGrids)
     for (const Failure& f : failures)
     {
         PZDisplayCutPlane item(nullptr);
-        EXPECT_FALSE(reader->GetCutPlane(&frame, Plane(2), f.stateID, 0, item, nullptr)) << f.stateID;
+        EXPECT_FALSE(reader->GetCutPlane(&frame, PrecomputedPlane(2), f.stateID, 0, item, nullptr)) << f.stateID;
         EXPECT_EQ(Code(*reader), f.code) << f.stateID;
         EXPECT_NE(Text(*reader).find(f.text), std::string::npos) << Text(*reader);
     }
