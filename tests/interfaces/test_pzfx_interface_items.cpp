@@ -265,6 +265,13 @@ TEST_F(PZFxItemsTest, CasePropertiesAndTheirImages)
     ASSERT_GE(Images().AddImage(other.object), 0);
     auto reader = Open(path);
 
+    // Only direct sub-groups are converted: a texture named one level deeper loads nothing.
+    PZPropertyGroupAPI nested;
+    Group(*Group(nested, 100), PZ_CT_PART_ATTRIBUTES)
+        ->SetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString("Textures\\wood.raw"));
+    ASSERT_TRUE(reader->LoadTexturesIntoImageManager(nested));
+    EXPECT_EQ(Images().GetNumImages(), 1);
+
     PZPropertyGroupAPI group;
     ASSERT_TRUE(reader->GetProperties(group)) << Text(*reader);
     EXPECT_EQ(group.GetClassType(), 100);
