@@ -164,6 +164,7 @@ bool PZFxExport::ExportFirstOrderPolys(PZFxDatabase* database, const PZFrameSet*
     PZIntArray used;
     if (numNodes > 0 && !used.Alloc(numNodes, -1, true))
         return SetAllocationError(PZMakeLocation(__FILE_NAME__, "PZFExport::ExportFirstOrderPolys()", __LINE__));
+    used.Fill(-1);
     const Walk walk = WalkFirstOrderPolygons(frameSet, part, [&](int element, const int* local, int count, int) {
         try
         {
@@ -239,6 +240,7 @@ bool PZFxExport::GetFirstOrderResultMapping(const PZFrameSet* frameSet, const PZ
     PZIntArray flagged;
     if (mappingType == 1 && numNodes > 0 && !flagged.Alloc(numNodes, -1, true))
         return SetAllocationError(PZMakeLocation(__FILE_NAME__, "PZFExport::GetFirstOrderResultMapping()", __LINE__));
+    flagged.Fill(-1);
     bool ok = true;
     const Walk walk = WalkFirstOrderPolygons(frameSet, part, [&](int element, const int* local, int count, int) {
         // Polygons whose nodes fall outside the part are not written; their values are not taken.

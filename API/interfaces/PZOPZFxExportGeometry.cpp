@@ -75,7 +75,8 @@ bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordin
             int kept = 0;
             for (int i = 0; i < n; ++i)
                 kept += (*mapping)[i] >= 0 ? 1 : 0;
-            if (!block.Allocate(kept, withIDs))
+            // Nothing kept (every polygon hidden): an empty node block.
+            if (kept > 0 && !block.Allocate(kept, withIDs))
                 return SetAllocationError(PZ_LOCATION);
             for (int i = 0; i < n; ++i)
             {

@@ -272,6 +272,9 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
             continue;
         const int stateID = frame->GetDataState() ? frame->GetDataState()->GetID() : i + 1;
         PZFxGeometryState* existing = FindGeometryState(block, frame);
+        // Frames without a data state share the one geometry's record as well.
+        if (!existing && oneGeometry && previousRecord)
+            existing = const_cast<PZFxGeometryState*>(previousRecord);
         const PZFxGeometryState* own = nullptr;
         for (int r = 0; r < block->GetNumStates() && !own; ++r)
             if (block->GetState(r) && block->GetState(r)->stateID == stateID)

@@ -1,0 +1,300 @@
+// The PZFx exporter on a frame set of a database: the display model's parts as elements,
+// first-order polygons and the results that go with them, read back block by block.
+#include "../pzfx/pzfx_database_support.h"
+
+#include "data/PZODataElementResults.h"
+#include "files/PZOPropertyIDs.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "core/PZODisplayManager.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
+#include "drawing/PZOScalarSettings.h"
+#include "interfaces/PZOPZFxExport.h"
+#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "pzfx/PZOPZFxResultBlock.h"
+#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "support/own_instance.h"
+
+#include <cfloat>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const PZIntPair kFringe(3, 0);
+
+// One part: a Quad_8 shell (nodes 0-7, corners first) and a beam (nodes 8, 9); the display
+// part shows the shell's face as one 8-node polygon in polygon order (corner, midside ...).
+class PZFxExportModelTest : public PZFxWrittenDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        PZFxWrittenDatabaseTest::SetUp();
+        instance = MakeOwnInstance();
+        ASSERT_NE(instance, nullptr);
+        database = new PZDatabase;
+        ASSERT_TRUE(AddDatabaseWithID(*instance, database, 1));
+        frameSet = new PZFrameSet;
+        frameSet->SetID(1);
+        frameSet->GetFrameGenerator()->SetDatabaseID(1);
+        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
+
+        auto* info = new PZDataResultInfo;
+        info->m_iID = kFringe.first;
+        info->m_sName = PZString("Stress");
+        info->m_resultMapping = MAP_ELEMENT_NODE;
+        database->GetMetaData()->m_apScalarInfo.Add(info);
+        auto* legend = new PZColorLegend;
+        legend->SetLegendType(0);
+        legend->SetResultID(kFringe);
+        legend->SetRange(PZFloatRange(10.0f, 30.0f), false);
+        frameSet->GetColorLegendHandler()->AddLegend(legend);
+
+        dataPart = new PZDataFEMPart;
+        dataPart->AddRef();
+        dataPart->SetID(10);
+        auto* nodes = new PZNodes;
+        for (int n = 0; n < 10; ++n)
+        {
+            nodes->AddNode(PZVector(float(n), float(n * n), 0.5f));
+        }
+        dataPart->SetNodes(nodes);
+        auto* elements = new PZDataFEMElements;
+        const int shell[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        const int beam[2] = {8, 9};
+        PZElement element;
+        element.Set(5, shell, 8);
+        elements->AddElement(element);
+        element.Set(0, beam, 2);
+        elements->AddElement(element);
+        dataPart->SetElements(elements);
+
+        ASSERT_TRUE(frameSet->SetNumFrames(1));
+        PZFrame* frame = frameSet->CreateFrame();
+        frame->SetStateID(1);
+        ASSERT_TRUE(frame->SetNumParts(1));
+        part = frameSet->CreatePart();
+        part->SetDataPart(dataPart);
+        part->SetPartKey(PZDisplayPartKey{1, 10, 1, 0});
+        auto* displayNodes = new PZDisplayNodes;
+        displayNodes->SetNodes(nodes);
+        part->SetDisplayNodes(displayNodes);
+        auto* partIFS = new PZPartIFS;
+        ASSERT_TRUE(partIFS->Allocate(1, 8, true, 0, true, false, false));
+        const PZubyte polygonOrder[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+        ASSERT_TRUE(partIFS->AddElementFacePolygon(shell, polygonOrder, 8, 0, 0));
+        part->SetPartIFS(partIFS);
+        part->SetAttributeIndex(0);
+        frame->SetPart(0, part);
+        frameSet->SetFrame(0, frame);
+        // A surface part (a frame set of outline parts only is written as lines).
+        ASSERT_TRUE(frameSet->SetNumPartAttributes(1));
+        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 0);
+        frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, 0);
+        frameSet->GetFrameGenerator()->SetFringeResultID(kFringe);
+    }
+    void TearDown() override
+    {
+        delete instance;
+        PZRefCountClass::Release(dataPart);
+        PZFxWrittenDatabaseTest::TearDown();
+    }
+
+    // Element-node values 10..17 of the shell and 20, 21 of the beam as the part's fringe.
+    void AddElementNodeFringe()
+    {
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(MAP_ELEMENT_NODE);
+        for (float v : {10.f, 11.f, 12.f, 13.f, 14.f, 15.f, 16.f, 17.f, 20.f, 21.f})
+        {
+            data->AddResult(v);
+        }
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(kFringe.first, kFringe.second);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+    }
+
+    // A second export in the same test starts a new archive.
+    void Restart()
+    {
+        m_reader.reset();
+        m_access.Close();
+    }
+
+    bool Export(PZFxExport& exporter)
+    {
+        return WriteAndParse(false, [&](PZFxDatabase& written) {
+            PZFxGeometryBlock block(&written, 1);
+            PZIntArray apiIDs, pzfxIDs;
+            return exporter.ExportGeometry(&written, &block, frameSet, &apiIDs, &pzfxIDs) &&
+                   exporter.ExportResults(&written, &block, frameSet) && block.WriteBlock();
+        });
+    }
+
+    std::vector<std::pair<int, std::vector<int>>> Groups()
+    {
+        std::vector<std::pair<int, std::vector<int>>> groups;
+        auto* block = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+        for (int g = 0; block && g < block->GetNumElementGroups(); ++g)
+        {
+            const PZFxElementGroup* group = block->GetElementGroup(g);
+            groups.emplace_back(group->elementType, std::vector<int>(group->connects.GetData(),
+                                                                     group->connects.GetData() + group->connects.GetCount()));
+        }
+        return groups;
+    }
+
+    std::vector<float> Values(int id)
+    {
+        auto* block = Read<PZFxResultValuesBlock>(PZFX_BLOCK_RESULT_VALUES, id);
+        if (!block || !block->GetScalarValues())
+            return {};
+        const PZFloatArray& values = *block->GetScalarValues();
+        return std::vector<float>(values.GetData(), values.GetData() + values.GetCount());
+    }
+
+    PZTrovikAPIInstance* instance = nullptr;
+    PZDatabase* database = nullptr;
+    PZFrameSet* frameSet = nullptr;
+    PZDataFEMPart* dataPart = nullptr;
+    PZPart* part = nullptr;
+};
+
+using GroupList = std::vector<std::pair<int, std::vector<int>>>;
+
+TEST_F(PZFxExportModelTest, DisplayModelWritesShownPolygonsCornersFirstWithTheirValues)
+{
+    AddElementNodeFringe();
+    PZFxExport exporter;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    EXPECT_EQ(Groups(), (GroupList{{5, {0, 1, 2, 3, 4, 5, 6, 7}}}));
+    auto* nodes = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->GetNumNodes(), 8) << "the beam's nodes belong to no shown polygon";
+
+    auto* result = Read<PZFxResultBlock>(PZFX_BLOCK_RESULTS, 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetResultMapping(), int(MAP_ELEMENT_NODE));
+    ASSERT_EQ(result->GetNumStates(), 1);
+    ASSERT_EQ(result->GetState(0)->valueBlockIDs.GetCount(), 1);
+    EXPECT_EQ(Values(result->GetState(0)->valueBlockIDs[0]),
+              (std::vector<float>{10, 11, 12, 13, 14, 15, 16, 17}))
+        << "element-node values follow the corners-first nodes";
+}
+
+TEST_F(PZFxExportModelTest, FirstOrderPolygonsAndTheirValues)
+{
+    AddElementNodeFringe();
+    PZFxExport exporter;
+    exporter.GetOptions().FirstOrderNodesOnly = true;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    EXPECT_EQ(Groups(), (GroupList{{4, {0, 1, 2, 3}}, {0, {4, 5}}})) << "corners of the face, then the beam";
+    auto* nodes = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->GetNumNodes(), 6);
+    EXPECT_EQ((*nodes->GetNodes())[4].y, 64.0f) << "node 8 follows the corners";
+    EXPECT_EQ(Values(1), (std::vector<float>{10, 11, 12, 13, 20, 21}));
+
+    struct Case
+    {
+        int type;
+        std::vector<int> indices;
+    };
+    for (const Case& c : {Case{1, {0, 1, 2, 3, 8, 9}}, Case{2, {0, 1}}, Case{3, {0, 1, 2, 3, 8, 9}}})
+    {
+        PZIntArray indices;
+        ASSERT_TRUE(exporter.GetFirstOrderResultMapping(frameSet, *part, c.type, indices));
+        EXPECT_EQ(std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()), c.indices) << c.type;
+    }
+}
+
+TEST_F(PZFxExportModelTest, FEMModelValuesBitForBitAndUndefinedStaysUndefined)
+{
+    AddElementNodeFringe();
+    PZDataPartScalarResult* data = part->GetScalarResult()->GetDataResult();
+    data->SetResult(1, FLT_MAX);
+    data->SetResult(2, -0.0f);
+    for (const bool normalize : {false, true})
+    {
+        Restart();
+        PZFxExport exporter;
+        exporter.GetOptions().PolygonModel = false;
+        exporter.GetOptions().NormalizeResultValues = normalize;
+        ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+        const std::vector<float> values = Values(1);
+        ASSERT_EQ(values.size(), 10u);
+        EXPECT_EQ(values[1], FLT_MAX) << "undefined, normalised or not";
+        if (normalize)
+        {
+            EXPECT_FLOAT_EQ(values[0], 0.0f);
+            EXPECT_FLOAT_EQ(values[9], 0.55f);
+        }
+        else
+        {
+            EXPECT_EQ(std::memcmp(values.data(), data->GetValues()->GetData(), 10 * sizeof(float)), 0);
+        }
+    }
+}
+
+TEST_F(PZFxExportModelTest, IndexOutsideTheValuesIsRefused)
+{
+    AddElementNodeFringe();
+    part->GetScalarResult()->GetDataResult()->SetNumResults(3, true);
+    PZFxExport exporter;
+    EXPECT_FALSE(Export(exporter));
+    EXPECT_EQ(Code(exporter), 1007);
+    EXPECT_NE(std::string(~exporter.GetErrorRecord()->GetText(true)).find("part 10"), std::string::npos);
+}
+
+TEST_F(PZFxExportModelTest, FilteredFringeGivesOneRecordPerFrame)
+{
+    ASSERT_TRUE(frameSet->SetNumFrames(2));
+    PZFrame* second = frameSet->CreateFrame();
+    second->SetStateID(2);
+    ASSERT_TRUE(second->SetNumParts(1));
+    PZPart* copy = part->Clone();
+    copy->SetPartKey(PZDisplayPartKey{1, 10, 2, 0});
+    second->SetPart(0, copy);
+    frameSet->SetFrame(1, second);
+    for (const bool filter : {false, true})
+    {
+        auto* settings = new PZScalarSettings;
+        settings->SetResultID(kFringe);
+        settings->SetFilter(filter);
+        PZScalarSettings* previous = frameSet->GetScalarSettings(kFringe);
+        if (previous && frameSet->RemoveScalarSettings(kFringe))
+        {
+            delete previous;
+        }
+        ASSERT_TRUE(frameSet->AddScalarSettings(settings));
+        Restart();
+        PZFxExport exporter;
+        ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& written) {
+            PZFxGeometryBlock block(&written, 1);
+            PZIntArray apiIDs, pzfxIDs;
+            return exporter.ExportGeometry(&written, &block, frameSet, &apiIDs, &pzfxIDs) && block.WriteBlock();
+        }));
+        auto* block = Read<PZFxGeometryBlock>(PZFX_BLOCK_GEOMETRY, 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetNumStates(), filter ? 2 : 1) << filter;
+        if (filter)
+        {
+            EXPECT_EQ(block->GetState(1)->parts[0]->blockID, 2) << "the second frame's own blocks";
+        }
+    }
+}
+
+}   // namespace
