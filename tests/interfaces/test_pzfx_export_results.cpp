@@ -24,6 +24,8 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
+#include "pzfx/PZOPZFxTransformationBlocks.h"
 #include "support/own_instance.h"
 
 #include <cfloat>
@@ -125,6 +127,41 @@ protected:
         result->SetResultID(kFringe.first, kFringe.second);
         result->SetDataResult(data);
         part->SetScalarResult(result);
+    }
+
+    // Displacements d = (1, 0.5, -0.25) of every node shown at the scale factor (ID 7), the
+    // database's scale for the result set to the same factor.
+    void AddDisplacements(float scale)
+    {
+        auto* info = new PZDataResultInfo;
+        info->m_iID = 7;
+        info->m_sName = PZString("Displacement");
+        info->m_resultMapping = MAP_NODE;
+        database->GetMetaData()->m_apDisplacementInfo.Add(info);
+        database->SetDisplacementScale(scale, 7, PZIntPair(-1, -1));
+        frameSet->GetFrameGenerator()->SetDisplacementResultID(7);
+        auto* positions = new PZNodes;
+        const PZVectorArray& nodes = dataPart->GetNodes()->GetCoordinates();
+        for (int n = 0; n < nodes.GetCount(); ++n)
+        {
+            positions->AddNode(PZVector(nodes[n].x + scale * 1.0f, nodes[n].y + scale * 0.5f, nodes[n].z - scale * 0.25f));
+        }
+        auto* data = new PZDataPartDisplacements;
+        data->SetDisplacedNodes(positions);
+        data->SetScaleFactor(scale);
+        auto* displacements = new PZPartDisplacements;
+        displacements->SetResultID(7);
+        displacements->SetDataDisplacements(data);
+        part->SetDisplacements(displacements);
+    }
+
+    std::vector<PZVector> Vectors(int id)
+    {
+        auto* block = Read<PZFxResultValuesBlock>(PZFX_BLOCK_RESULT_VALUES, id);
+        if (!block || !block->GetVectorValues())
+            return {};
+        const PZVectorArray& values = *block->GetVectorValues();
+        return std::vector<PZVector>(values.GetData(), values.GetData() + values.GetCount());
     }
 
     // A second export in the same test starts a new archive.
@@ -247,6 +284,108 @@ TEST_F(PZFxExportModelTest, FEMModelValuesBitForBitAndUndefinedStaysUndefined)
             EXPECT_EQ(std::memcmp(values.data(), data->GetValues()->GetData(), 10 * sizeof(float)), 0);
         }
     }
+}
+
+TEST_F(PZFxExportModelTest, DisplacementsAtFactorOneUnlessTheScaleIsApplied)
+{
+    frameSet->GetFrameGenerator()->SetFringeResultID(PZIntPair(-1, -1));
+    AddDisplacements(2.0f);
+    for (const bool apply : {false, true})
+    {
+        Restart();
+        PZFxExport exporter;
+        exporter.GetOptions().PolygonModel = false;
+        exporter.GetOptions().ApplyDisplacementScale = apply;
+        ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+        auto* result = Read<PZFxResultBlock>(PZFX_BLOCK_RESULTS, 1);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->GetResultType(), 2);
+        EXPECT_EQ(result->GetDefaultScaleFactor(), apply ? 1.0f : 2.0f);
+        const std::vector<PZVector> positions = Vectors(1);
+        ASSERT_EQ(positions.size(), 10u);
+        const float factor = apply ? 2.0f : 1.0f;
+        EXPECT_EQ(positions[3].x, 3.0f + factor);
+        EXPECT_EQ(positions[3].y, 9.0f + factor * 0.5f);
+        EXPECT_EQ(positions[3].z, 0.5f - factor * 0.25f);
+    }
+}
+
+TEST_F(PZFxExportModelTest, StateEntriesElementAndTransformationResults)
+{
+    // A second frame of the same state, with a transformation; element results with 1D and 3D
+    // values on both elements.
+    frameSet->GetFrameGenerator()->SetFringeResultID(PZIntPair(-1, -1));
+    ASSERT_TRUE(frameSet->SetNumFrames(2));
+    PZFrame* second = frameSet->CreateFrame();
+    second->SetStateID(1);
+    ASSERT_TRUE(second->SetNumParts(1));
+    second->SetPart(0, part->Clone());
+    frameSet->SetFrame(1, second);
+    float matrix[16] = {};
+    for (int k = 0; k < 16; k += 5)
+    {
+        matrix[k] = 1.0f;
+    }
+    matrix[12] = 7.5f;
+    ASSERT_TRUE(part->SetTransformationMatrix(matrix));
+    for (int id : {4, 5})
+    {
+        auto* info = new PZDataTransformationInfo;
+        info->m_iID = id;
+        database->GetMetaData()->m_apTransformationInfo.Add(info);
+        frameSet->GetFrameGenerator()->AddTransformationResultID(id);
+    }
+    auto* info = new PZDataResultInfo;
+    info->m_iID = 9;
+    info->m_resultMapping = MAP_ELEMENT;
+    database->GetMetaData()->m_apElementResultInfo.Add(info);
+    frameSet->GetFrameGenerator()->AddElementResultID(PZIntPair(9, 0));
+    auto* data = new PZDataPartElementResult;
+    ASSERT_TRUE(data->SetNum1DResults(2) && data->SetNum3DResults(2));
+    for (int e = 0; e < 2; ++e)
+    {
+        auto* scalar = new PZDataElementResult1D;
+        scalar->AddValue(PZVector(0.5f, 0.5f, 0), 1.0f + e);
+        data->Set1DResult(e, scalar);
+        auto* vector = new PZDataElementResult3D;
+        vector->AddValue(PZVector(0.25f, 0, 0), PZVector(0, 0, 2.0f + e), 1);
+        vector->AddValue(PZVector(0.75f, 0, 0), PZVector(0, 1, 0), 2);
+        data->Set3DResult(e, vector);
+    }
+    auto* element = new PZPartElementResult;
+    element->SetResultID(9, 0);
+    element->SetScale(3.0f);
+    element->SetDataResult(data);
+    ASSERT_TRUE(part->AddElementResult(element));
+
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    auto* transformations = Read<PZFxTransformationResultsBlock>(PZFX_BLOCK_TRANSFORMATION_RESULTS, 1);
+    ASSERT_NE(transformations, nullptr);
+    EXPECT_EQ(transformations->GetResultID(), 4) << "only the first transformation result";
+    ASSERT_EQ(transformations->GetNumStates(), 1) << "two frames of one state: one entry";
+    ASSERT_EQ(transformations->GetState(0)->valueBlockIDs.GetCount(), 1);
+    auto* values = Read<PZFxTransformationResultValuesBlock>(PZFX_BLOCK_TRANSFORMATION_RESULT_VALUES, 1);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetMatrix().m[12], 7.5f);
+    EXPECT_EQ(values->GetMapToBlockID(), 1);
+    EXPECT_EQ(Read<PZFxTransformationResultsBlock>(PZFX_BLOCK_TRANSFORMATION_RESULTS, 2), nullptr);
+
+    auto* result = Read<PZFxResultBlock>(PZFX_BLOCK_RESULTS, 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetResultType(), 5);
+    ASSERT_EQ(result->GetNumStates(), 1);
+    auto* points = Read<PZFxPositionResultValuesBlock>(PZFX_BLOCK_POSITION_RESULT_VALUES,
+                                                       result->GetState(0)->valueBlockIDs[0]);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetDimension(), 3) << "1D and 3D values: written as vectors";
+    ASSERT_EQ(points->GetVectorValues().GetCount(), 4);
+    EXPECT_EQ(points->GetVectorValues()[2].z, 3.0f);
+    EXPECT_EQ(points->GetElementIndices()[2], 1);
+    EXPECT_EQ(points->GetVectorTypes()[1], 2);
+    EXPECT_EQ(points->GetScalingFactor(), 3.0f);
+    EXPECT_FALSE(points->GetGlobalResults());
 }
 
 TEST_F(PZFxExportModelTest, IndexOutsideTheValuesIsRefused)
