@@ -5,7 +5,10 @@
 #include "data/PZODataElementResults.h"
 #include "files/PZOPropertyIDs.h"
 #include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZODataSets.h"
+#include "data/PZODataState.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -255,6 +258,44 @@ TEST_F(PZFxExportModelTest, FirstOrderPolygonsAndTheirValues)
         PZIntArray indices;
         ASSERT_TRUE(exporter.GetFirstOrderResultMapping(frameSet, *part, c.type, indices));
         EXPECT_EQ(std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()), c.indices) << c.type;
+    }
+}
+
+TEST_F(PZFxExportModelTest, FirstOrderBeamsFollowTheSetSelection)
+{
+    // The database knows the part through a state of its geometry; set 3 holds the beam or not.
+    auto* geometry = new PZDataFEMGeometry;
+    geometry->SetID(1);
+    geometry->AddPart(dataPart);
+    auto* model = new PZDataFEMModel;
+    model->SetID(0);
+    model->SetGeometry(geometry);
+    auto* state = new PZDataState;
+    state->SetID(1);
+    state->AddFEMModel(model);
+    ASSERT_GE(database->AddStateObject(state), 0);
+    ASSERT_NE(database->GetSetManager(), nullptr);
+    frameSet->GetFrameGenerator()->SetSetMode(1);
+    frameSet->GetFrameGenerator()->SetVisibleSetID(3);
+    for (const bool beamInSet : {false, true})
+    {
+        auto* set = new PZDataSet;
+        set->SetID(3);
+        set->SetItemType(PZDataSet::kElements);
+        PZPartItemKey key;
+        key.SetPart(1, 10);
+        key.itemIndex = beamInSet ? 1 : 0;
+        ASSERT_TRUE(set->Add(key));
+        database->GetSetManager()->RemoveSetByID(3);
+        ASSERT_GE(database->GetSetManager()->AddSet(set), 0);
+        Restart();
+        PZFxExport exporter;
+        exporter.GetOptions().FirstOrderNodesOnly = true;
+        ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+        EXPECT_EQ(Groups(), beamInSet ? (GroupList{{4, {0, 1, 2, 3}}, {0, {4, 5}}}) : (GroupList{{4, {0, 1, 2, 3}}}));
+        PZIntArray elements;
+        ASSERT_TRUE(exporter.GetFirstOrderResultMapping(frameSet, *part, 2, elements));
+        EXPECT_EQ(elements.GetCount(), beamInSet ? 2 : 1) << "per-element values line up with the elements written";
     }
 }
 
