@@ -155,7 +155,8 @@ public:
                         const PZFloatRange& legendRange, const PZIntArray* indexMap, int mapping);
     bool Write3DResults(PZFxDatabase* database, const PZDataPartVectorResult& result, int blockID, int mapToBlockID,
                         float largestLength, const PZIntArray* indexMap, int mapping);
-    // Displaced positions at factor 1 (or as stored with ApplyDisplacementScale).
+    // The displacement of every node (displaced position less undisplaced node) at factor 1,
+    // or as shown with ApplyDisplacementScale: what the PZFx reader adds to its nodes.
     bool WriteDisplacementResults(PZFxDatabase* database, const PZDataPartDisplacements& displacements, int blockID,
                                   int mapToBlockID, const PZNodes* undisplaced, const PZIntArray* indexMap);
     bool WriteElementResults(PZFxDatabase* database, const PZPartElementResult& result, int blockID,

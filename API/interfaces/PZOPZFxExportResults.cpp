@@ -755,17 +755,17 @@ bool PZFxExport::WriteDisplacementResults(PZFxDatabase* database, const PZDataPa
                                           int blockID, int mapToBlockID, const PZNodes* undisplaced,
                                           const PZIntArray* indexMap)
 {
+    // The data model keeps displaced positions; the file keeps what the reader adds to each
+    // node: the displacement, at factor 1 or (ApplyDisplacementScale) as shown.
     const PZNodes* displaced = displacements.GetDisplacedNodes();
     if (!displaced)
         return SetError(PZFEXPORT_LOCATION("WriteDisplacementResults"), 1007, "The displacements hold no positions");
     const PZVectorArray& positions = displaced->GetCoordinates();
-    const float scale = displacements.GetScaleFactor();
-    // Stored at factor 1 (or wanted as shown): the positions as they are; else brought back to
-    // factor 1 against the undisplaced nodes.
-    const bool asStored = scale == 1.0f || m_options.ApplyDisplacementScale || std::fabs(scale) < 1e-30f;
-    if (!asStored && (!undisplaced || undisplaced->GetNumNodes() < positions.GetCount()))
+    if (!undisplaced || undisplaced->GetNumNodes() < positions.GetCount())
         return SetError(PZFEXPORT_LOCATION("WriteDisplacementResults"), 1007,
                         "The displacements hold more positions than the part has nodes");
+    const float scale = displacements.GetScaleFactor();
+    const bool asShown = scale == 1.0f || m_options.ApplyDisplacementScale || std::fabs(scale) < 1e-30f;
     PZFxResultValuesBlock block(database, blockID);
     block.SetNumDimensions(3);
     block.SetMapToBlockID(mapToBlockID);
@@ -777,11 +777,9 @@ bool PZFxExport::WriteDisplacementResults(PZFxDatabase* database, const PZDataPa
     const bool taken = TakeValues(positions, indexMap, badIndex, [&](const PZVector& p) {
         const int i = indexMap ? (*indexMap)[k] : k;
         ++k;
-        if (asStored)
-            return block.AddVector(p.x, p.y, p.z);
         const PZVector& node = undisplaced->GetCoordinates()[i];
-        return block.AddVector(node.x + (p.x - node.x) / scale, node.y + (p.y - node.y) / scale,
-                               node.z + (p.z - node.z) / scale);
+        const float divisor = asShown ? 1.0f : scale;
+        return block.AddVector((p.x - node.x) / divisor, (p.y - node.y) / divisor, (p.z - node.z) / divisor);
     });
     if (!taken)
         return badIndex < 0 || badIndex >= positions.GetCount()

@@ -23,6 +23,8 @@
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"
+#include "interface_test_support.h"
+#include "interfaces/PZODataInterfacePZFx.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
@@ -71,18 +73,21 @@ protected:
         dataPart->AddRef();
         dataPart->SetID(10);
         auto* nodes = new PZNodes;
+        PZIntArray ids;
         for (int n = 0; n < 10; ++n)
         {
             nodes->AddNode(PZVector(float(n), float(n * n), 0.5f));
+            ids.AddGrow(100 + n);
         }
+        ASSERT_TRUE(nodes->CopyIDArray(ids));
         dataPart->SetNodes(nodes);
         auto* elements = new PZDataFEMElements;
         const int shell[8] = {0, 1, 2, 3, 4, 5, 6, 7};
         const int beam[2] = {8, 9};
         PZElement element;
-        element.Set(5, shell, 8);
+        element.Set(5, shell, 8, 71);
         elements->AddElement(element);
-        element.Set(0, beam, 2);
+        element.Set(0, beam, 2, 72);
         elements->AddElement(element);
         dataPart->SetElements(elements);
 
@@ -345,9 +350,9 @@ TEST_F(PZFxExportModelTest, DisplacementsAtFactorOneUnlessTheScaleIsApplied)
         const std::vector<PZVector> positions = Vectors(1);
         ASSERT_EQ(positions.size(), 10u);
         const float factor = apply ? 2.0f : 1.0f;
-        EXPECT_EQ(positions[3].x, 3.0f + factor);
-        EXPECT_EQ(positions[3].y, 9.0f + factor * 0.5f);
-        EXPECT_EQ(positions[3].z, 0.5f - factor * 0.25f);
+        EXPECT_EQ(positions[3].x, factor);
+        EXPECT_EQ(positions[3].y, factor * 0.5f);
+        EXPECT_EQ(positions[3].z, factor * -0.25f);
     }
 }
 
@@ -427,6 +432,90 @@ TEST_F(PZFxExportModelTest, StateEntriesElementAndTransformationResults)
     EXPECT_EQ(points->GetVectorTypes()[1], 2);
     EXPECT_EQ(points->GetScalingFactor(), 3.0f);
     EXPECT_FALSE(points->GetGlobalResults());
+}
+
+TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
+{
+    AddElementNodeFringe();
+    AddDisplacements(2.0f);
+    const std::string path = Path("model.pzfx");
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    exporter.GetOptions().ApplyDisplacementScale = true;
+    ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
+    {
+        PZFxDatabase written(exporter.GetArchive());
+        ASSERT_TRUE(written.Create(PZString("Model"), 1, PZString("model.pzf")));
+        PZFxGeometryBlock block(&written, 1);
+        PZIntArray apiIDs, pzfxIDs;
+        ASSERT_TRUE(exporter.ExportGeometry(&written, &block, frameSet, &apiIDs, &pzfxIDs));
+        ASSERT_TRUE(exporter.ExportStateInfo(&written, frameSet));
+        ASSERT_TRUE(exporter.ExportResults(&written, &block, frameSet)) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(block.WriteBlock());
+        ASSERT_TRUE(written.WriteTOC());
+    }
+    ASSERT_TRUE(exporter.Close());
+
+    PZTrovikAPIInstance readerInstance(7);
+    PZDataPZFxInterface reader(&readerInstance);
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    ASSERT_TRUE(reader.Open(names, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    PZDatabaseMetaData meta;
+    ASSERT_TRUE(reader.GetMetaData(meta, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    PZFEMGeometrySpec spec;
+    spec.m_stateID = 1;
+    spec.m_geometryID = 1;
+    Held<PZDataFEMGeometry> geometry{new PZDataFEMGeometry};
+    geometry->AddRef();
+    ASSERT_TRUE(reader.GetGeometry(spec, *geometry, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_EQ(geometry->GetNumParts(), 1);
+    const PZDataFEMPart& read = *geometry->GetPart(0);
+    const PZNodes& sourceNodes = *dataPart->GetNodes();
+    ASSERT_EQ(read.GetNumNodes(), sourceNodes.GetNumNodes());
+    EXPECT_EQ(std::memcmp(read.GetNodes()->GetCoordinates().GetData(), sourceNodes.GetCoordinates().GetData(),
+                          size_t(sourceNodes.GetNumNodes()) * sizeof(PZVector)), 0);
+    ASSERT_NE(read.GetNodes()->GetIDs(), nullptr);
+    EXPECT_EQ((*read.GetNodes()->GetIDs())[9], 109);
+    const PZDataFEMElements& elements = *read.GetElements();
+    ASSERT_EQ(elements.GetNumElements(), 2);
+    EXPECT_EQ(elements.GetElementType(0), 5);
+    EXPECT_EQ(elements.GetElementType(1), 0);
+    EXPECT_EQ(elements.GetConnects(), dataPart->GetElements()->GetConnects());
+    ASSERT_NE(elements.GetUserIDs(), nullptr);
+    EXPECT_EQ((*elements.GetUserIDs())[1], 72);
+
+    PZFEMResultSpec result;
+    result.m_stateID = 1;
+    result.m_resultID = kFringe.first;
+    result.m_sectionID = kFringe.second;
+    result.SetGeometry(geometry.object);
+    Held<PZDataScalarResult> scalars{new PZDataScalarResult};
+    scalars->AddRef();
+    ASSERT_TRUE(reader.GetScalar(result, *scalars, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_NE(scalars->GetPartResult(0), nullptr);
+    EXPECT_EQ(scalars->GetPartResult(0)->GetMapping(), int(MAP_ELEMENT_NODE));
+    const PZFloatArray& source = *part->GetScalarResult()->GetDataResult()->GetValues();
+    ASSERT_EQ(scalars->GetPartResult(0)->GetValues()->GetCount(), source.GetCount());
+    EXPECT_EQ(std::memcmp(scalars->GetPartResult(0)->GetValues()->GetData(), source.GetData(),
+                          size_t(source.GetCount()) * sizeof(float)), 0);
+
+    result.m_resultID = 7;
+    result.m_sectionID = -1;
+    Held<PZDataDisplacements> displacements{new PZDataDisplacements};
+    displacements->AddRef();
+    ASSERT_TRUE(reader.GetDisplacement(result, *displacements, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_NE(displacements->GetPart(0), nullptr);
+    const PZVectorArray& moved = displacements->GetPart(0)->GetDisplacedNodes()->GetCoordinates();
+    const PZVectorArray& shown =
+        part->GetDisplacements()->GetDataDisplacements()->GetDisplacedNodes()->GetCoordinates();
+    ASSERT_EQ(moved.GetCount(), shown.GetCount());
+    for (int n = 0; n < shown.GetCount(); ++n)
+    {
+        EXPECT_EQ(moved[n].x, shown[n].x) << n;
+        EXPECT_EQ(moved[n].y, shown[n].y) << n;
+        EXPECT_EQ(moved[n].z, shown[n].z) << n;
+    }
 }
 
 TEST_F(PZFxExportModelTest, IndexOutsideTheValuesIsRefused)
