@@ -25,6 +25,7 @@ class PZFrameSet;
 class PZPart;
 class PZPartElementResult;
 class PZNodes;
+class PZProgress;
 class PZFxAccess;
 class PZDataFEMElements;
 class PZElementExpansionManager;
@@ -115,7 +116,7 @@ public:
     int GetExportStateID(const PZFrameSet* frameSet, int index) const;
     // A state record for every exported state the database's state-info block does not hold
     // yet (names and reference values from the frame set's database), then the block written.
-    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet);
+    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet, PZProgress* progress = nullptr);
 
     // Geometry records and part blocks of the exported frames: the display parts' polygon
     // surfaces with PolygonModel, else the FEM model behind them. One geometry gives one record
@@ -124,7 +125,7 @@ public:
     // geometry an earlier record holds listing that record's blocks again.
     // geometryMap: library geometry ID to GeometryID.
     bool ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
-                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs);
+                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs, PZProgress* progress = nullptr);
     // The geometry record exported frame i uses: the record of its state when the block holds
     // one per state, else the record of its geometry; null when none.
     PZFxGeometryState* GetGeometryStateForFrame(const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
@@ -148,7 +149,8 @@ public:
     // --- results (PZOPZFxExportResults.cpp) ---
     // Scalar, vector, displacement, the first transformation and element results of every
     // exported frame and part; the result-block counters advance only on success.
-    bool ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet);
+    bool ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                       PZProgress* progress = nullptr);
     // One scalar values block: the values of the mapping (99: the result's own) through the
     // index map when given, normalised to the legend range with NormalizeResultValues.
     bool Write1DResults(PZFxDatabase* database, const PZDataPartScalarResult& result, int blockID, int mapToBlockID,
@@ -213,7 +215,7 @@ private:
                          ResultBlockHandle& handle, const char* readError);
     bool FinishResultBlock(ResultBlockHandle& handle);
     static ResultStates StatesOf(PZFxResultBlock& block);
-    bool ExportResultStates(ResultRun& run, const ResultStates& states, const PartWriter& writePart);
+    bool ExportResultStates(ResultRun& run, const ResultStates& states, int progressStage, const PartWriter& writePart);
     bool ExportScalarResult(ResultRun& run, const PZIntPair& id);
     bool ExportVectorResult(ResultRun& run, const PZIntPair& id, int index, bool itemResult);
     bool ExportDisplacementResult(ResultRun& run, int id);

@@ -15,6 +15,7 @@
 #include "algorithms/PZOItemManager.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOProgress.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -153,6 +154,7 @@ struct PZFxExport::ResultRun
     const PZFrameSet* frameSet = nullptr;
     const PZDatabaseMetaData* meta = nullptr;
     const PZFrameGenerator* generator = nullptr;
+    PZProgress* progress = nullptr;
     bool outline = false;
     bool nodeAverage = false;
     int nextResultID = 1;
@@ -322,8 +324,10 @@ bool PZFxExport::FinishResultBlock(ResultBlockHandle& handle)
     return written;
 }
 
-bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, const PartWriter& writePart)
+bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, int progressStage,
+                                    const PartWriter& writePart)
 {
+    // Progress in three stages over the frames: scalars and element results, vectors, displacements.
     for (int i = 0, n = GetNumExportFrames(run.frameSet); i < n; ++i)
     {
         const PZFrame* frame = GetFrame(run.frameSet, i);
@@ -359,16 +363,21 @@ bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, 
         if (!states.add(entry.get()))
             return SetAllocationError(PZ_LOCATION);
         entry.release();
+        PZProgress::ReportProgressCount(run.progress, progressStage * n + i, 3 * n);
     }
     return true;
 }
 
-bool PZFxExport::ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet)
+bool PZFxExport::ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                               PZProgress* progress)
 {
+    // A frame set without its database is reported, not a silent false.
     const PZDatabase* source = frameSet ? frameSet->GetDatabase() : nullptr;
     if (!database || !block || !source)
-        return false;
+        return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
+    PZProgress::ReportProgress(progress, 0);
     ResultRun run;
+    run.progress = progress;
     run.database = database;
     run.geometry = block;
     run.frameSet = frameSet;
@@ -437,6 +446,7 @@ bool PZFxExport::ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* 
 
     m_nextResultBlockID = run.nextResultID;
     m_nextResultValuesBlockID = run.nextValueID;
+    PZProgress::ReportProgress(progress, 100);
     return true;
 }
 
@@ -462,7 +472,7 @@ bool PZFxExport::ExportScalarResult(ResultRun& run, const PZIntPair& id)
                          "Error reading result block"))
         return false;
     const PZFrameGenerator* generator = run.generator;
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), [&](const PZFrame& frame, const PZPart& part,
+    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 0, [&](const PZFrame& frame, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZDataPartScalarResult* data = nullptr;
         if (id == generator->GetFringeResultID())
@@ -505,9 +515,10 @@ bool PZFxExport::ExportVectorResult(ResultRun& run, const PZIntPair& id, int ind
                          BlockMapping(m_options.PolygonModel, run.outline, info->m_resultMapping), handle,
                          "Error reading result block"))
         return false;
+    // The largest length over all frames; none known: vectors are not normalised.
     PZMinMax lengths;
-    run.frameSet->GetVectorResultRange(lengths, id);
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), [&](const PZFrame& frame, const PZPart& part,
+    const float largest = run.frameSet->GetVectorResultRange(lengths, id) ? lengths.max : 0.0f;
+    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 1, [&](const PZFrame& frame, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZDataPartVectorResult* data = nullptr;
         if (part.GetNumVectorResults() > index)
@@ -530,7 +541,7 @@ bool PZFxExport::ExportVectorResult(ResultRun& run, const PZIntPair& id, int ind
                 return true;
         }
         valueID = run.nextValueID++;
-        if (!Write3DResults(run.database, *data, valueID, record.blockID, lengths.max, map, run.outline ? MAP_NODE : 99))
+        if (!Write3DResults(run.database, *data, valueID, record.blockID, largest, map, run.outline ? MAP_NODE : 99))
             return PushError(PZ_LOCATION, 1007, "Vector result %d (section %d) of part %d not written", id.first,
                              id.second, record.partID);
         return true;
@@ -555,7 +566,7 @@ bool PZFxExport::ExportDisplacementResult(ResultRun& run, int id)
         if (m_options.ApplyDisplacementScale)
             handle.block->SetDefaultScaleFactor(1.0f);
     }
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), [&](const PZFrame&, const PZPart& part,
+    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 2, [&](const PZFrame&, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZPartDisplacements* displacements = part.GetDisplacements();
         const PZDataPartDisplacements* data = displacements ? displacements->GetDataDisplacements() : nullptr;
@@ -612,7 +623,7 @@ bool PZFxExport::ExportTransformationResult(ResultRun& run, int id)
     int nextID = run.database->GetNextFreeBlockID(PZFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
     ResultStates states{[block](int stateID) { return block->FindState(stateID) != nullptr; },
                         [block](PZFxResultState* state) { return block->AddState(state); }};
-    const bool ok = ExportResultStates(run, states, [&](const PZFrame&, const PZPart& part,
+    const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame&, const PZPart& part,
                                                         const PZFxGeometryPart& record, int& valueID) {
         const float* matrix = part.GetTransformationMatrix();
         if (!matrix)
@@ -648,7 +659,7 @@ bool PZFxExport::ExportElementResult(ResultRun& run, const PZIntPair& id, int in
     if (!OpenResultBlock(run, kResultElement, id, info->m_sName, info->m_resultMapping, handle,
                          "Error reading element result block"))
         return false;
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), [&](const PZFrame&, const PZPart& part,
+    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 0, [&](const PZFrame&, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZPartElementResult* result = part.GetNumElementResults() > index ? part.GetElementResult(index) : nullptr;
         if (!result)

@@ -22,6 +22,7 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 
+#include "core/PZOProgress.h"
 #include "drawing/PZOScalarSettings.h"
 
 #include <cfloat>
@@ -71,8 +72,9 @@ int PZFxExport::GetExportStateID(const PZFrameSet* frameSet, int index) const
     return frame->GetFrameType() == kModeShapeStepFrame ? frame->GetStateID() + index : frame->GetStateID();
 }
 
-bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet)
+bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet, PZProgress* progress)
 {
+    PZProgress::ReportProgress(progress, 0);
     if (!database || !frameSet)
         return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
 
@@ -127,6 +129,7 @@ bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frame
     }
     if (!block->WriteBlock())
         return SetErrorFrom(PZ_LOCATION, block, 1106, "Error writing the state information block");
+    PZProgress::ReportProgress(progress, 100);
     return true;
 }
 
@@ -231,10 +234,11 @@ PZFxGeometryState* PZFxExport::GetGeometryStateForFrame(const PZFxGeometryBlock*
 }
 
 bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
-                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs)
+                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs, PZProgress* progress)
 {
     if (!database || !block || !frameSet)
         return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
+    PZProgress::ReportProgress(progress, 0);
     const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
     PZIntArray noModels;
     const PZIntArray* models = generator ? &generator->GetFEMModelIDs() : &noModels;
@@ -316,7 +320,9 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
         record.release();
         MapGeometries(added, apiGeometryIDs, pzfxGeometryIDs);
         previousRecord = &added;
+        PZProgress::ReportProgressCount(progress, i + 1, n);
     }
+    PZProgress::ReportProgress(progress, 100);
     return true;
 }
 
