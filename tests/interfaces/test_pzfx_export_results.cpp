@@ -518,14 +518,62 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     }
 }
 
-TEST_F(PZFxExportModelTest, IndexOutsideTheValuesIsRefused)
+TEST_F(PZFxExportModelTest, NodeVectorsOfTheShownNodesNormalisedUndefinedKept)
 {
-    AddElementNodeFringe();
-    part->GetScalarResult()->GetDataResult()->SetNumResults(3, true);
+    frameSet->GetFrameGenerator()->SetFringeResultID(PZIntPair(-1, -1));
+    auto* info = new PZDataResultInfo;
+    info->m_iID = 8;
+    info->m_resultMapping = MAP_NODE;
+    database->GetMetaData()->m_apVectorInfo.Add(info);
+    ASSERT_TRUE(frameSet->GetFrameGenerator()->AddVectorResultID(PZIntPair(8, 0)));
+    auto* data = new PZDataPartVectorResult;
+    data->SetMapping(MAP_NODE);
+    for (int n = 0; n < 10; ++n)
+    {
+        data->AddVector(n == 2 ? PZVector(1, FLT_MAX, 0) : PZVector(0, 0, float(n)));
+    }
+    data->ComputeRanges();
+    auto* vectors = new PZPartVectorResult;
+    vectors->SetResultID(8, 0);
+    vectors->SetDataResult(data);
+    ASSERT_TRUE(part->AddVectorResult(vectors));
     PZFxExport exporter;
-    EXPECT_FALSE(Export(exporter));
-    EXPECT_EQ(Code(exporter), 1007);
-    EXPECT_NE(std::string(~exporter.GetErrorRecord()->GetText(true)).find("part 10"), std::string::npos);
+    exporter.GetOptions().NormalizeResultValues = true;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    const std::vector<PZVector> written = Vectors(1);
+    ASSERT_EQ(written.size(), 8u) << "the nodes of the shown polygon only";
+    EXPECT_EQ(written[2].x, FLT_MAX);
+    EXPECT_EQ(written[2].z, FLT_MAX);
+    EXPECT_FLOAT_EQ(written[7].z, 7.0f / 9.0f) << "divided by the largest length over the frames";
+}
+
+TEST_F(PZFxExportModelTest, ValuesThatCannotBeWrittenAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        int mapping;
+        int values;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an index outside the values", MAP_ELEMENT_NODE, 3, 1007, "part 10"},
+        {"element-surface-node values", MAP_SURFACE_NODE, 10, 2002, "not supported"},
+    };
+    AddElementNodeFringe();
+    for (const Case& c : cases)
+    {
+        PZDataPartScalarResult* data = part->GetScalarResult()->GetDataResult();
+        data->SetMapping(c.mapping);
+        data->SetNumResults(c.values, true);
+        Restart();
+        PZFxExport exporter;
+        EXPECT_FALSE(Export(exporter)) << c.what;
+        EXPECT_EQ(Code(exporter), c.code) << c.what;
+        ASSERT_NE(exporter.GetErrorRecord(), nullptr);
+        EXPECT_NE(std::string(~exporter.GetErrorRecord()->GetText(true)).find(c.text), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(PZFxExportModelTest, FilteredFringeGivesOneRecordPerFrame)
