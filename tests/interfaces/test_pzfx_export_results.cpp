@@ -547,6 +547,70 @@ TEST_F(PZFxExportModelTest, NodeVectorsOfTheShownNodesNormalisedUndefinedKept)
     EXPECT_FLOAT_EQ(written[7].z, 7.0f / 9.0f) << "divided by the largest length over the frames";
 }
 
+// Polygon and polygon-node values: taken for the shown polygons in order and written as
+// element and element-node values of the elements those polygons become.
+TEST_F(PZFxExportModelTest, PolygonValuesBecomeElementValues)
+{
+    // A hidden corner quad before the shown 8-node polygon.
+    auto* partIFS = new PZPartIFS;
+    ASSERT_TRUE(partIFS->Allocate(2, 12, true, 0, true, false, false));
+    const int shell[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const PZubyte corners[4] = {0, 1, 2, 3};
+    const PZubyte polygonOrder[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    ASSERT_TRUE(partIFS->AddElementFacePolygon(shell, corners, 4, 0, 0));
+    ASSERT_TRUE(partIFS->AddElementFacePolygon(shell, polygonOrder, 8, 0, 0));
+    part->SetPartIFS(partIFS);
+    ASSERT_TRUE(part->SetPolygonFlags(0, PZ_POLYGON_HIDDEN));
+
+    struct Case
+    {
+        int mapping;
+        std::vector<float> values;
+        int blockMapping;
+        std::vector<float> written;
+    };
+    const Case cases[] = {
+        {MAP_POLYGON, {5, 6}, MAP_ELEMENT, {6}},
+        {MAP_POLYGON_NODE, {0, 1, 2, 3, 10, 11, 12, 13, 14, 15, 16, 17}, MAP_ELEMENT_NODE,
+         {10, 12, 14, 16, 11, 13, 15, 17}},
+    };
+    for (const Case& c : cases)
+    {
+        database->GetMetaData()->m_apScalarInfo[0]->m_resultMapping = c.mapping;
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(c.mapping);
+        for (float v : c.values)
+        {
+            data->AddResult(v);
+        }
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(kFringe.first, kFringe.second);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+        Restart();
+        PZFxExport exporter;
+        ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+        EXPECT_EQ(Groups(), (GroupList{{5, {0, 1, 2, 3, 4, 5, 6, 7}}}));
+        auto* block = Read<PZFxResultBlock>(PZFX_BLOCK_RESULTS, 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->GetResultMapping(), c.blockMapping) << c.mapping;
+        EXPECT_EQ(Values(1), c.written) << c.mapping;
+    }
+}
+
+TEST_F(PZFxExportModelTest, PartWithoutShownPolygonsIsAnEmptyPart)
+{
+    ASSERT_TRUE(part->SetPolygonFlags(0, PZ_POLYGON_HIDDEN));
+    PZFxExport exporter;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    auto* nodes = Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 1);
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_EQ(nodes->GetNumNodes(), 0);
+    EXPECT_EQ(Groups(), GroupList{});
+    auto* elements = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+    ASSERT_NE(elements, nullptr);
+}
+
 TEST_F(PZFxExportModelTest, ValuesThatCannotBeWrittenAreRefused)
 {
     struct Case
