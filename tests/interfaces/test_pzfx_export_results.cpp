@@ -172,6 +172,53 @@ protected:
         return std::vector<PZVector>(values.GetData(), values.GetData() + values.GetCount());
     }
 
+    // The part moved by 7.5 along x under transformation result 4; result 5 is not exported.
+    void AddTransformations()
+    {
+        float matrix[16] = {};
+        for (int k = 0; k < 16; k += 5)
+        {
+            matrix[k] = 1.0f;
+        }
+        matrix[12] = 7.5f;
+        ASSERT_TRUE(part->SetTransformationMatrix(matrix));
+        for (int id : {4, 5})
+        {
+            auto* info = new PZDataTransformationInfo;
+            info->m_iID = id;
+            database->GetMetaData()->m_apTransformationInfo.Add(info);
+            frameSet->GetFrameGenerator()->AddTransformationResultID(id);
+        }
+    }
+
+    // Element result (9, 0): one 1D value and two 3D values at each of the two elements.
+    void AddElementResults()
+    {
+        auto* info = new PZDataResultInfo;
+        info->m_iID = 9;
+        info->m_sName = PZString("Forces");
+        info->m_resultMapping = MAP_ELEMENT;
+        database->GetMetaData()->m_apElementResultInfo.Add(info);
+        frameSet->GetFrameGenerator()->AddElementResultID(PZIntPair(9, 0));
+        auto* data = new PZDataPartElementResult;
+        ASSERT_TRUE(data->SetNum1DResults(2) && data->SetNum3DResults(2));
+        for (int e = 0; e < 2; ++e)
+        {
+            auto* scalar = new PZDataElementResult1D;
+            scalar->AddValue(PZVector(0.5f, 0.5f, 0), 1.0f + e);
+            data->Set1DResult(e, scalar);
+            auto* vector = new PZDataElementResult3D;
+            vector->AddValue(PZVector(0.25f, 0, 0), PZVector(0, 0, 2.0f + e), 1);
+            vector->AddValue(PZVector(0.75f, 0, 0), PZVector(0, 1, 0), 2);
+            data->Set3DResult(e, vector);
+        }
+        auto* element = new PZPartElementResult;
+        element->SetResultID(9, 0);
+        element->SetScale(3.0f);
+        element->SetDataResult(data);
+        ASSERT_TRUE(part->AddElementResult(element));
+    }
+
     // A second export in the same test starts a new archive.
     void Restart()
     {
@@ -367,42 +414,8 @@ TEST_F(PZFxExportModelTest, StateEntriesElementAndTransformationResults)
     ASSERT_TRUE(second->SetNumParts(1));
     second->SetPart(0, part->Clone());
     frameSet->SetFrame(1, second);
-    float matrix[16] = {};
-    for (int k = 0; k < 16; k += 5)
-    {
-        matrix[k] = 1.0f;
-    }
-    matrix[12] = 7.5f;
-    ASSERT_TRUE(part->SetTransformationMatrix(matrix));
-    for (int id : {4, 5})
-    {
-        auto* info = new PZDataTransformationInfo;
-        info->m_iID = id;
-        database->GetMetaData()->m_apTransformationInfo.Add(info);
-        frameSet->GetFrameGenerator()->AddTransformationResultID(id);
-    }
-    auto* info = new PZDataResultInfo;
-    info->m_iID = 9;
-    info->m_resultMapping = MAP_ELEMENT;
-    database->GetMetaData()->m_apElementResultInfo.Add(info);
-    frameSet->GetFrameGenerator()->AddElementResultID(PZIntPair(9, 0));
-    auto* data = new PZDataPartElementResult;
-    ASSERT_TRUE(data->SetNum1DResults(2) && data->SetNum3DResults(2));
-    for (int e = 0; e < 2; ++e)
-    {
-        auto* scalar = new PZDataElementResult1D;
-        scalar->AddValue(PZVector(0.5f, 0.5f, 0), 1.0f + e);
-        data->Set1DResult(e, scalar);
-        auto* vector = new PZDataElementResult3D;
-        vector->AddValue(PZVector(0.25f, 0, 0), PZVector(0, 0, 2.0f + e), 1);
-        vector->AddValue(PZVector(0.75f, 0, 0), PZVector(0, 1, 0), 2);
-        data->Set3DResult(e, vector);
-    }
-    auto* element = new PZPartElementResult;
-    element->SetResultID(9, 0);
-    element->SetScale(3.0f);
-    element->SetDataResult(data);
-    ASSERT_TRUE(part->AddElementResult(element));
+    AddTransformations();
+    AddElementResults();
 
     PZFxExport exporter;
     exporter.GetOptions().PolygonModel = false;
@@ -438,10 +451,19 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
 {
     AddElementNodeFringe();
     AddDisplacements(2.0f);
+    AddTransformations();
+    AddElementResults();
+    PZIntArray property;
+    for (int v : {-3, 4})
+    {
+        property.AddGrow(v);
+    }
+    ASSERT_TRUE(dataPart->GetElements()->AddUserPropertyArray(property));
     const std::string path = Path("model.pzfx");
     PZFxExport exporter;
     exporter.GetOptions().PolygonModel = false;
     exporter.GetOptions().ApplyDisplacementScale = true;
+    exporter.GetOptions().ExportElementProperties = true;
     ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
     {
         PZFxDatabase written(exporter.GetArchive());
@@ -484,6 +506,11 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     EXPECT_EQ(elements.GetConnects(), dataPart->GetElements()->GetConnects());
     ASSERT_NE(elements.GetUserIDs(), nullptr);
     EXPECT_EQ((*elements.GetUserIDs())[1], 72);
+    ASSERT_EQ(elements.GetNumUserProperties(), 1);
+    EXPECT_EQ(elements.GetUserProperty(0, 0), -3);
+    EXPECT_EQ(elements.GetUserProperty(0, 1), 4);
+    ASSERT_EQ(meta.m_apStateInfo.GetCount(), 1);
+    EXPECT_EQ(meta.m_apStateInfo[0]->m_iID, 1);
 
     PZFEMResultSpec result;
     result.m_stateID = 1;
@@ -516,6 +543,26 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
         EXPECT_EQ(moved[n].y, shown[n].y) << n;
         EXPECT_EQ(moved[n].z, shown[n].z) << n;
     }
+
+    result.m_resultID = 4;
+    Held<PZDataTransformations> matrices{new PZDataTransformations};
+    matrices->AddRef();
+    ASSERT_TRUE(reader.GetTransformations(result, *matrices, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_NE(matrices->GetMatrix(0), nullptr);
+    EXPECT_EQ(std::memcmp(matrices->GetMatrix(0)->m, part->GetTransformationMatrix(), 16 * sizeof(float)), 0);
+
+    result.m_resultID = 9;
+    result.m_sectionID = 0;
+    Held<PZDataElementResult> forces{new PZDataElementResult};
+    forces->AddRef();
+    ASSERT_TRUE(reader.GetElementResult(result, *forces, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_NE(forces->GetPart(0), nullptr);
+    const PZDataElementResult3D* second = forces->GetPart(0)->Get3DResult(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->GetNumValues(), 2);
+    EXPECT_EQ(second->GetValue(0).z, 3.0f);
+    EXPECT_EQ(second->GetPosition(1).x, 0.75f);
+    EXPECT_EQ(second->GetStyle(1), 2);
 }
 
 TEST_F(PZFxExportModelTest, NodeVectorsOfTheShownNodesNormalisedUndefinedKept)
