@@ -308,7 +308,8 @@ bool PZFxExport::OpenResultBlock(ResultRun& run, int resultType, const PZIntPair
     handle.block->SetResultType(resultType);
     handle.block->SetResultMapping(mapping);
     handle.block->SetResultAndSectionID(ids.first, ids.second);
-    handle.block->SetName(name);
+    // The reader refuses a result without a name: an unnamed one is written under its ID.
+    handle.block->SetName(name.IsEmpty() ? PZString::FromFormat("Result %d", ids.first) : name);
     return true;
 }
 
@@ -745,7 +746,10 @@ bool PZFxExport::Write3DResults(PZFxDatabase* database, const PZDataPartVectorRe
                            !IsUndefinedValue(largestLength);
     int badIndex = 0;
     const bool taken = TakeValues(*values, indexMap, badIndex, [&](PZVector v) {
-        if (PZIsUndefinedVector(v))
+        // Without normalising, vectors are written as held; normalised, undefined stays undefined.
+        if (!m_options.NormalizeResultValues)
+            return block.AddVector(v.x, v.y, v.z);
+        if (PZIsUndefinedVector(v) || std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z))
             v = PZ_UNDEFINED_VECTOR;
         else if (normalize)
             v = PZVector(v.x / largestLength, v.y / largestLength, v.z / largestLength);

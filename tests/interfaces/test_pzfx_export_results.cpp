@@ -3,6 +3,7 @@
 #include "../pzfx/pzfx_database_support.h"
 
 #include "data/PZODataElementResults.h"
+#include "data/PZOElementExpansion.h"
 #include "files/PZOPropertyIDs.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -170,6 +171,44 @@ protected:
             return {};
         const PZVectorArray& values = *block->GetVectorValues();
         return std::vector<PZVector>(values.GetData(), values.GetData() + values.GetCount());
+    }
+
+    // Node vectors (8, 0): (0, 0, n) at node n, node 2's undefined.
+    void AddNodeVectors()
+    {
+        auto* info = new PZDataResultInfo;
+        info->m_iID = 8;
+        info->m_resultMapping = MAP_NODE;
+        database->GetMetaData()->m_apVectorInfo.Add(info);
+        ASSERT_TRUE(frameSet->GetFrameGenerator()->AddVectorResultID(PZIntPair(8, 0)));
+        auto* data = new PZDataPartVectorResult;
+        data->SetMapping(MAP_NODE);
+        for (int n = 0; n < 10; ++n)
+        {
+            data->AddVector(n == 2 ? PZVector(1, FLT_MAX, 0) : PZVector(0, 0, float(n)));
+        }
+        data->ComputeRanges();
+        auto* vectors = new PZPartVectorResult;
+        vectors->SetResultID(8, 0);
+        vectors->SetDataResult(data);
+        ASSERT_TRUE(part->AddVectorResult(vectors));
+    }
+
+    // A bar section for the beam (element 1), an empty slot after it.
+    void AddExpansions()
+    {
+        auto* manager = new PZElementExpansionManager(1);
+        ASSERT_TRUE(manager->SetNumItems(2, true));
+        PZFloatArray values;
+        for (int k = 0; k < PZBeamCrossSection::GetNumParametersOf(PZ_BEAM_SECTION_BAR) + 2; ++k)
+        {
+            values.AddGrow(float(k + 1));
+        }
+        ASSERT_EQ(manager->AddExpansion(PZBeamCrossSection::Create(PZ_BEAM_SECTION_BAR, values)), 0);
+        ASSERT_EQ(manager->AddExpansion(nullptr), 1);
+        manager->SetExpansionIndex(1, 0);
+        manager->SetDirection(1, PZVector{0, 0, 1});
+        dataPart->GetElements()->SetElementExpansionManager(manager);
     }
 
     // The part moved by 7.5 along x under transformation result 4; result 5 is not exported.
@@ -453,6 +492,8 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     AddDisplacements(2.0f);
     AddTransformations();
     AddElementResults();
+    AddNodeVectors();
+    AddExpansions();
     PZIntArray property;
     for (int v : {-3, 4})
     {
@@ -464,6 +505,7 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     exporter.GetOptions().PolygonModel = false;
     exporter.GetOptions().ApplyDisplacementScale = true;
     exporter.GetOptions().ExportElementProperties = true;
+    exporter.GetOptions().ExportElementExpansions = true;
     ASSERT_TRUE(exporter.Create(PZString(path.c_str())));
     {
         PZFxDatabase written(exporter.GetArchive());
@@ -511,6 +553,12 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     EXPECT_EQ(elements.GetUserProperty(0, 1), 4);
     ASSERT_EQ(meta.m_apStateInfo.GetCount(), 1);
     EXPECT_EQ(meta.m_apStateInfo[0]->m_iID, 1);
+    const PZElementExpansionManager* expansions = elements.GetElementExpansionManager();
+    ASSERT_NE(expansions, nullptr);
+    ASSERT_NE(expansions->GetExpansion(1), nullptr);
+    EXPECT_EQ(expansions->GetExpansion(1)->GetTypeCode(), int(PZ_BEAM_SECTION_BAR));
+    EXPECT_EQ(expansions->GetExpansion(0), nullptr);
+    EXPECT_EQ(expansions->GetDirection(1)->z, 1.0f);
 
     PZFEMResultSpec result;
     result.m_stateID = 1;
@@ -526,6 +574,16 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
     ASSERT_EQ(scalars->GetPartResult(0)->GetValues()->GetCount(), source.GetCount());
     EXPECT_EQ(std::memcmp(scalars->GetPartResult(0)->GetValues()->GetData(), source.GetData(),
                           size_t(source.GetCount()) * sizeof(float)), 0);
+
+    result.m_resultID = 8;
+    Held<PZDataVectorResult> vectors{new PZDataVectorResult};
+    vectors->AddRef();
+    ASSERT_TRUE(reader.GetVector(result, *vectors, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    ASSERT_NE(vectors->GetPartResult(0), nullptr);
+    const PZVectorArray& sourceVectors = *part->GetVectorResult(0)->GetDataResult()->GetVectors();
+    ASSERT_EQ(vectors->GetPartResult(0)->GetVectors()->GetCount(), sourceVectors.GetCount());
+    EXPECT_EQ(std::memcmp(vectors->GetPartResult(0)->GetVectors()->GetData(), sourceVectors.GetData(),
+                          size_t(sourceVectors.GetCount()) * sizeof(PZVector)), 0);
 
     result.m_resultID = 7;
     result.m_sectionID = -1;
@@ -568,22 +626,7 @@ TEST_F(PZFxExportModelTest, FEMModelReadsBackThroughTheDataInterface)
 TEST_F(PZFxExportModelTest, NodeVectorsOfTheShownNodesNormalisedUndefinedKept)
 {
     frameSet->GetFrameGenerator()->SetFringeResultID(PZIntPair(-1, -1));
-    auto* info = new PZDataResultInfo;
-    info->m_iID = 8;
-    info->m_resultMapping = MAP_NODE;
-    database->GetMetaData()->m_apVectorInfo.Add(info);
-    ASSERT_TRUE(frameSet->GetFrameGenerator()->AddVectorResultID(PZIntPair(8, 0)));
-    auto* data = new PZDataPartVectorResult;
-    data->SetMapping(MAP_NODE);
-    for (int n = 0; n < 10; ++n)
-    {
-        data->AddVector(n == 2 ? PZVector(1, FLT_MAX, 0) : PZVector(0, 0, float(n)));
-    }
-    data->ComputeRanges();
-    auto* vectors = new PZPartVectorResult;
-    vectors->SetResultID(8, 0);
-    vectors->SetDataResult(data);
-    ASSERT_TRUE(part->AddVectorResult(vectors));
+    AddNodeVectors();
     PZFxExport exporter;
     exporter.GetOptions().NormalizeResultValues = true;
     ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
