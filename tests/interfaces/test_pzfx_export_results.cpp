@@ -701,6 +701,45 @@ TEST_F(PZFxExportModelTest, PartWithoutShownPolygonsIsAnEmptyPart)
     ASSERT_NE(elements, nullptr);
 }
 
+TEST_F(PZFxExportModelTest, ValueBlocksFollowTheVisiblePartsAndFrameNumbers)
+{
+    // Parts: the shell with its fringe, a hidden copy, a visible copy without the result; the
+    // frame shows no state (its entries are numbered by frame).
+    AddElementNodeFringe();
+    PZFrame* frame = frameSet->GetFrame(0);
+    frame->SetStateID(-1);
+    ASSERT_TRUE(frame->SetNumParts(3));
+    for (int j = 1; j < 3; ++j)
+    {
+        PZPart* copy = part->Clone();
+        copy->SetAttributeIndex(j);
+        if (j == 2)
+        {
+            copy->SetScalarResult(nullptr);
+        }
+        frame->SetPart(j, copy);
+    }
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(3));
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 2);
+    frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, false, 1, 1);
+    frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, 2);
+    PZFxExport exporter;
+    ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
+    auto* geometry = Read<PZFxGeometryBlock>(PZFX_BLOCK_GEOMETRY, 1);
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->GetNumStates(), 1);
+    ASSERT_EQ(geometry->GetState(0)->parts.size(), 2u) << "the hidden part has no record";
+    EXPECT_EQ(geometry->GetState(0)->parts[1]->blockID, 2);
+    auto* result = Read<PZFxResultBlock>(PZFX_BLOCK_RESULTS, 1);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNumStates(), 1);
+    EXPECT_EQ(result->GetState(0)->stateID, 1) << "frame 0 without a state is entry 1";
+    ASSERT_EQ(result->GetState(0)->valueBlockIDs.GetCount(), 1);
+    auto* values = Read<PZFxResultValuesBlock>(PZFX_BLOCK_RESULT_VALUES, result->GetState(0)->valueBlockIDs[0]);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetMapToBlockID(), 1);
+}
+
 TEST_F(PZFxExportModelTest, ValuesThatCannotBeWrittenAreRefused)
 {
     struct Case
