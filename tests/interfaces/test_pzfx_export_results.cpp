@@ -396,26 +396,43 @@ TEST_F(PZFxExportModelTest, FEMModelValuesBitForBitAndUndefinedStaysUndefined)
     PZDataPartScalarResult* data = part->GetScalarResult()->GetDataResult();
     data->SetResult(1, FLT_MAX);
     data->SetResult(2, -0.0f);
-    for (const bool normalize : {false, true})
+    struct Case
     {
+        bool normalize;
+        PZFloatRange legend;
+        float first, last;   // values 0 and 9 as written
+    };
+    const Case cases[] = {
+        {false, {10, 30}, 10.0f, 21.0f},
+        {true, {10, 30}, 0.0f, 0.55f},
+    };
+    for (const Case& c : cases)
+    {
+        frameSet->GetColorLegend(0, kFringe)->SetRange(c.legend, false);
         Restart();
         PZFxExport exporter;
         exporter.GetOptions().PolygonModel = false;
-        exporter.GetOptions().NormalizeResultValues = normalize;
+        exporter.GetOptions().NormalizeResultValues = c.normalize;
         ASSERT_TRUE(Export(exporter)) << (exporter.GetErrorRecord() ? ~exporter.GetErrorRecord()->GetText(true) : "");
         const std::vector<float> values = Values(1);
         ASSERT_EQ(values.size(), 10u);
         EXPECT_EQ(values[1], FLT_MAX) << "undefined, normalised or not";
-        if (normalize)
-        {
-            EXPECT_FLOAT_EQ(values[0], 0.0f);
-            EXPECT_FLOAT_EQ(values[9], 0.55f);
-        }
-        else
+        EXPECT_FLOAT_EQ(values[0], c.first);
+        EXPECT_FLOAT_EQ(values[9], c.last);
+        if (!c.normalize)
         {
             EXPECT_EQ(std::memcmp(values.data(), data->GetValues()->GetData(), 10 * sizeof(float)), 0);
         }
     }
+
+    // A range without width (the legend itself keeps one): every value undefined.
+    Restart();
+    PZFxExport exporter;
+    exporter.GetOptions().NormalizeResultValues = true;
+    ASSERT_TRUE(WriteAndParse(false, [&](PZFxDatabase& written) {
+        return exporter.Write1DResults(&written, *data, 1, 1, PZFloatRange(5, 5), nullptr, 99);
+    }));
+    EXPECT_EQ(Values(1), std::vector<float>(10, FLT_MAX));
 }
 
 TEST_F(PZFxExportModelTest, DisplacementsAtFactorOneUnlessTheScaleIsApplied)
