@@ -188,6 +188,11 @@ public:
                                  int hiddenMask, const PZubyte* edgeFlags, int blockID,
                                  const PZIntArray* mapping, bool outline);
 
+    // The items of one polygon (nodes, connect positions) appended in the order its element is
+    // written: 6- and 8-node polygons corners first, then the midside items. False after an
+    // allocation failure.
+    static bool AppendInElementOrder(PZIntArray& out, const int* items, int count);
+
     // --- block-ID counters: the next ID of each kind of block ---
     int TakeNodeBlockID() { return m_nextNodeBlockID++; }
     int TakeResultBlockID() { return m_nextResultBlockID++; }

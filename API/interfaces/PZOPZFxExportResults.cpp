@@ -88,22 +88,6 @@ void ForEachShownPolygon(const PZPart& part, Visit visit)
     }
 }
 
-// Positions of a polygon's nodes in the order its element is written: 6- and 8-node polygons
-// corners first, then the midside nodes.
-void AppendWrittenOrder(PZIntArray& out, const int* positions, int count, bool& ok)
-{
-    if (count == 6 || count == 8)
-    {
-        for (int k = 0; k < count && ok; k += 2)
-            ok = out.AddGrow(positions[k]);
-        for (int k = 1; k < count && ok; k += 2)
-            ok = out.AddGrow(positions[k]);
-        return;
-    }
-    for (int k = 0; k < count && ok; ++k)
-        ok = out.AddGrow(positions[k]);
-}
-
 int BlockMapping(bool polygonModel, bool perNode, int mapping)
 {
     // The display model writes shown polygons as elements: per-polygon and per-surface values
@@ -221,7 +205,7 @@ const PZIntArray* PZFxExport::GetIndexMap(ResultRun& run, const PZPart& part, in
             int position = 0;
             ForEachShownPolygon(part, [&](int, int, int count) {
                 if (ok && position + count <= polygonOrder.GetCount())
-                    AppendWrittenOrder(*map, polygonOrder.GetData() + position, count, ok);
+                    ok = AppendInElementOrder(*map, polygonOrder.GetData() + position, count);
                 position += count;
             });
             break;
@@ -234,8 +218,7 @@ const PZIntArray* PZFxExport::GetIndexMap(ResultRun& run, const PZPart& part, in
                 int positions[256];
                 for (int k = 0; k < count; ++k)
                     positions[k] = offset + k;
-                if (ok)
-                    AppendWrittenOrder(*map, positions, count, ok);
+                ok = ok && AppendInElementOrder(*map, positions, count);
             });
             break;
         default:
