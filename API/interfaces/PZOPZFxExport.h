@@ -219,8 +219,7 @@ private:
     bool OpenResultBlock(ResultRun& run, int resultType, const PZIntPair& ids, const PZString& name, int mapping,
                          ResultBlockHandle& handle, const char* readError);
     bool FinishResultBlock(ResultBlockHandle& handle);
-    static ResultStates StatesOf(PZFxResultBlock& block);
-    bool ExportResultStates(ResultRun& run, const ResultStates& states, int progressStage, const PartWriter& writePart);
+    bool ExportResultStates(ResultRun& run, ResultStates& states, int progressStage, const PartWriter& writePart);
     bool ExportScalarResult(ResultRun& run, const PZIntPair& id);
     bool ExportVectorResult(ResultRun& run, const PZIntPair& id, int index, bool itemResult);
     bool ExportDisplacementResult(ResultRun& run, int id);

@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #define PZFEXPORT_LOCATION(name) PZMakeLocation(__FILE_NAME__, "bool PZFExport::" name "()", __LINE__)
 
@@ -155,10 +156,33 @@ struct PZFxExport::ResultBlockHandle
     std::unique_ptr<PZFxResultBlock> owned;
 };
 
+// The state entries of a result or transformation results block, their IDs kept in a hash
+// set so that many states cost no quadratic search. A block whose only entry has ID -1 holds
+// every state.
 struct PZFxExport::ResultStates
 {
-    std::function<bool(int stateID)> has;
-    std::function<bool(PZFxResultState* state)> add;
+    template <class Block>
+    explicit ResultStates(Block& block)
+        : add([&block](PZFxResultState* state) { return block.AddState(state); })
+    {
+        for (int i = 0; i < block.GetNumStates(); ++i)
+            if (block.GetState(i))
+                ids.insert(block.GetState(i)->stateID);
+        every = block.GetNumStates() == 1 && ids.count(-1) == 1;
+    }
+    bool Has(int stateID) const { return every || ids.count(stateID) > 0; }
+    bool Add(PZFxResultState* state)
+    {
+        if (!add(state))
+            return false;
+        ids.insert(state->stateID);
+        every = false;
+        return true;
+    }
+
+    std::unordered_set<int> ids;
+    bool every = false;
+    std::function<bool(PZFxResultState*)> add;
 };
 
 bool PZFxExport::IsExportedResultPart(const PZPart* part) const
@@ -308,7 +332,7 @@ bool PZFxExport::FinishResultBlock(ResultBlockHandle& handle)
     return written;
 }
 
-bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, int progressStage,
+bool PZFxExport::ExportResultStates(ResultRun& run, ResultStates& states, int progressStage,
                                     const PartWriter& writePart)
 {
     // Progress in three stages over the frames: scalars and element results, vectors, displacements.
@@ -323,7 +347,7 @@ bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, 
             return SetError(PZ_LOCATION, 1007, "Cannot find the geometry state (%d) for the given frame (%d)", stateID,
                             i);
         const int entryID = stateID >= 0 ? stateID : i + 1;
-        if (states.has(entryID))
+        if (states.Has(entryID))
             continue;
         auto entry = std::unique_ptr<PZFxResultState>(new (std::nothrow) PZFxResultState);
         if (!entry)
@@ -344,7 +368,7 @@ bool PZFxExport::ExportResultStates(ResultRun& run, const ResultStates& states, 
             if (valueID >= 0 && !entry->valueBlockIDs.AddGrow(valueID))
                 return SetAllocationError(PZ_LOCATION);
         }
-        if (!states.add(entry.get()))
+        if (!states.Add(entry.get()))
             return SetAllocationError(PZ_LOCATION);
         entry.release();
         PZProgress::ReportProgressCount(run.progress, progressStage * n + i, 3 * n);
@@ -434,11 +458,6 @@ bool PZFxExport::ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* 
     return true;
 }
 
-PZFxExport::ResultStates PZFxExport::StatesOf(PZFxResultBlock& block)
-{
-    return {[&block](int stateID) { return block.GetStateByID(stateID) != nullptr; },
-            [&block](PZFxResultState* state) { return block.AddState(state); }};
-}
 
 bool PZFxExport::ExportScalarResult(ResultRun& run, const PZIntPair& id)
 {
@@ -456,7 +475,8 @@ bool PZFxExport::ExportScalarResult(ResultRun& run, const PZIntPair& id)
                          "Error reading result block"))
         return false;
     const PZFrameGenerator* generator = run.generator;
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 0, [&](const PZFrame& frame, const PZPart& part,
+    ResultStates states(*handle.block);
+    const bool ok = ExportResultStates(run, states, 0, [&](const PZFrame& frame, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZDataPartScalarResult* data = nullptr;
         if (id == generator->GetFringeResultID())
@@ -502,7 +522,8 @@ bool PZFxExport::ExportVectorResult(ResultRun& run, const PZIntPair& id, int ind
     // The largest length over all frames; none known: vectors are not normalised.
     PZMinMax lengths;
     const float largest = run.frameSet->GetVectorResultRange(lengths, id) ? lengths.max : 0.0f;
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 1, [&](const PZFrame& frame, const PZPart& part,
+    ResultStates states(*handle.block);
+    const bool ok = ExportResultStates(run, states, 1, [&](const PZFrame& frame, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZDataPartVectorResult* data = nullptr;
         if (part.GetNumVectorResults() > index)
@@ -550,7 +571,8 @@ bool PZFxExport::ExportDisplacementResult(ResultRun& run, int id)
         if (m_options.ApplyDisplacementScale)
             handle.block->SetDefaultScaleFactor(1.0f);
     }
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 2, [&](const PZFrame&, const PZPart& part,
+    ResultStates states(*handle.block);
+    const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame&, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZPartDisplacements* displacements = part.GetDisplacements();
         const PZDataPartDisplacements* data = displacements ? displacements->GetDataDisplacements() : nullptr;
@@ -605,8 +627,7 @@ bool PZFxExport::ExportTransformationResult(ResultRun& run, int id)
         block->SetResultID(id);
     }
     int nextID = run.database->GetNextFreeBlockID(PZFX_BLOCK_TRANSFORMATION_RESULT_VALUES);
-    ResultStates states{[block](int stateID) { return block->FindState(stateID) != nullptr; },
-                        [block](PZFxResultState* state) { return block->AddState(state); }};
+    ResultStates states(*block);
     const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame&, const PZPart& part,
                                                         const PZFxGeometryPart& record, int& valueID) {
         const float* matrix = part.GetTransformationMatrix();
@@ -643,7 +664,8 @@ bool PZFxExport::ExportElementResult(ResultRun& run, const PZIntPair& id, int in
     if (!OpenResultBlock(run, kResultElement, id, info->m_sName, info->m_resultMapping, handle,
                          "Error reading element result block"))
         return false;
-    const bool ok = ExportResultStates(run, StatesOf(*handle.block), 0, [&](const PZFrame&, const PZPart& part,
+    ResultStates states(*handle.block);
+    const bool ok = ExportResultStates(run, states, 0, [&](const PZFrame&, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZPartElementResult* result = part.GetNumElementResults() > index ? part.GetElementResult(index) : nullptr;
         if (!result)
