@@ -352,6 +352,28 @@ TEST_F(PZFxExportModelTest, FirstOrderPolygonsAndTheirValues)
     }
 }
 
+TEST_F(PZFxExportModelTest, FirstOrderBeam3TakesItsEndNodes)
+{
+    auto* elements = new PZDataFEMElements;
+    const int beam[3] = {7, 8, 9};
+    PZElement element;
+    element.Set(1, beam, 3);
+    elements->AddElement(element);
+    dataPart->SetElements(elements);
+    PZFxExport exporter;
+    struct Case
+    {
+        int type;
+        std::vector<int> indices;
+    };
+    for (const Case& c : {Case{1, {7, 9}}, Case{2, {0}}, Case{3, {0, 2}}})
+    {
+        PZIntArray indices;
+        ASSERT_TRUE(exporter.GetFirstOrderResultMapping(frameSet, *part, c.type, indices));
+        EXPECT_EQ(std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()), c.indices) << c.type;
+    }
+}
+
 TEST_F(PZFxExportModelTest, FirstOrderBeamsFollowTheSetSelection)
 {
     // The database knows the part through a state of its geometry; set 3 holds the beam or not.
