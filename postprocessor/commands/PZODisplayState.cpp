@@ -722,13 +722,15 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
         }
         else if (current.position >= 2 && current.position <= 4)
         {
-            if (!r.showValues)
-                r.SetContours(true, -1, -1);
+            // Values switched on for result points go first, so that the fringes they stood in
+            // for come on with this result (else neither values nor fringes would show).
             if (previousAtPoints && valuesAutoEnabled)
             {
                 r.showValues = false;
                 valuesAutoEnabled = false;
             }
+            if (!r.showValues)
+                r.SetContours(true, -1, -1);
             const bool nodalMotion = current.position == 3 && current.attribute >= 7 && current.attribute <= 9;
             if (!nodalMotion && !r.showValues)
                 r.SetDrawStyle(0, -1, -1);
