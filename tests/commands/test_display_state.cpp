@@ -35,7 +35,11 @@
 #include "shell/HYDataFEMModel.h"
 #include "shell/HYViewCase.h"
 #include "display/PZOPartResults.h"
+#include "render/PZODrawContext.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZONavigationCube.h"
+#include "view/PZONavigationHandler.h"
+#include "support/ReferenceImage.h"
 #include "view/PZOView.h"
 
 #include "../../tools/pzf_grid_model.h"
@@ -454,4 +458,31 @@ TEST_F(DisplayStateTest, InfoBoxLines)
     record->infoBox.showModelAxes = false;
     ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
     EXPECT_EQ(View()->GetNavigationCube()->GetAnchor(), PZNavigationCube::BOTTOM_LEFT);
+}
+
+// The fringes of a selected result reach the picture: a small off-screen view of the grid after
+// the selection, compared with its reference.
+TEST_F(DisplayStateTest, SelectedResultReachesThePicture)
+{
+    constexpr int kWidth = 64, kHeight = 48;
+    PZRenderContextWin gl;
+    if (!gl.CreatePBuffer(nullptr, nullptr, kWidth, kHeight))
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    gl.SetAutoDelete(false);
+    PZView* view = View();
+    view->GetDrawContext()->SetRenderContext(&gl);
+    view->SetViewport(0, 0, kWidth, kHeight);
+    const int key = PackResultKey(caseId, 3, 15, 0);
+    ASSERT_GE(LoadNodeScalar(key), 0);
+    record->infoBox.showInfoBox = false;
+    record->infoBox.showNavigationCube = false;
+    record->infoBox.showLegend = false;
+    record->contour.autoCount = 4;
+    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyViewSettings(manager.get(), view));
+    view->SetAutoClip(true);
+    view->GetNavigationHandler()->LookAt(PZVector(2.5f, -1.5f, 2.0f), PZVector(0.5f, 0.5f, 0.5f), PZVector(0, 0, 1));
+    ASSERT_TRUE(view->Draw(true, false));
+    EXPECT_TRUE(reference_image::MatchesReference("display_state_fringes", kWidth, kHeight, "commands"));
+    view->GetDrawContext()->ReleaseRenderContext();
 }
