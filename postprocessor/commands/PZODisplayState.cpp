@@ -11,6 +11,8 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "data/PZODataElementResults.h"
+#include "core/PZOBoundingBox.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
@@ -360,6 +362,51 @@ bool HasNodeTexts(const PZFrameSet& frameSet, int viewport)
     return false;
 }
 
+// Calls visit on every part of every frame of the frame set.
+template <class Visit>
+void ForEachPart(const PZFrameSet& frameSet, Visit visit)
+{
+    for (int f = 0; f < frameSet.GetNumFrames(); ++f)
+        if (const PZFrame* frame = frameSet.GetFrame(f))
+            for (int p = 0; p < frame->GetNumParts(); ++p)
+                if (PZPart* part = frame->GetPart(p))
+                    visit(*part);
+}
+
+// P2 and PM2 at 0.6, P3 at 0.36 of the P1 scale unless the vectors are scaled by their values.
+float PrincipalFactor(const PZYarroViewAttributes& record, float factor)
+{
+    return record.evaluation.scalePrincipalVectors ? 1.0f : factor;
+}
+
+// The scale of P1: the manual scale, or automatically the longest principal vector over all
+// frames and parts as the fraction of the frame set's box size.
+float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling& scaling, const int ids[5])
+{
+    if (!scaling.automaticScale)
+        return scaling.scale;
+    float longest = 0.0f;
+    ForEachPart(frameSet, [&](PZPart& part) {
+        for (int e = 0; e < part.GetNumElementResults(); ++e)
+        {
+            const PZPartElementResult* result = part.GetElementResult(e);
+            const PZDataPartElementResult* data = result ? result->GetDataResult() : nullptr;
+            PZFloatRange range;
+            for (int c = 0; data && c < 5; ++c)
+                if (ids[c] >= 0 && result->GetResultID() == PZIntPair(ids[c], -1) && data->Get3DRange(range))
+                    longest = std::max(longest, range.max);
+        }
+    });
+    PZBoundingBox box;
+    if (longest > 0.0f && frameSet.GetBoundingBox(box, 0, false, true, false) && box.IsValid())
+    {
+        const float size = box.GetMaxExtent();
+        if (size > 0.0f)
+            return size * scaling.maxVectorRatio / longest;
+    }
+    return scaling.scale;
+}
+
 // Gives the displacements with the ID of every FEM model the frame set shows the scale; whether
 // any part's scale changed.
 bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float scale)
@@ -535,9 +582,13 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
             {
                 settings->SetAutomaticScale(r.vectorScaling.automaticScale);
                 settings->SetMaxVectorModelExtRatio(r.vectorScaling.maxVectorRatio);
-                frameSet->SetVectorScaleFactor(r.vectorScaling.automaticScale ? 1.0f : r.vectorScaling.scale,
-                                               ResultPair(vectorId));
             }
+            const float scale = r.vectorScaling.automaticScale ? 1.0f : r.vectorScaling.scale;
+            ForEachPart(*frameSet, [scale](PZPart& part) {
+                for (int v = 0; v < part.GetNumVectorResults(); ++v)
+                    if (PZPartVectorResult* result = part.GetVectorResult(v))
+                        result->SetScale(scale);
+            });
         }
         else if (r.IsPrincipalVectorResult())
         {
@@ -545,29 +596,15 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
             for (int c = 0; c < 5; ++c)
                 ids[c] = manager->FindResultId(PackResultKey(key.caseNumber, 0, kScanIndexAttribute, kPrincipalComponents[c]),
                                                viewport);
-            float base = r.vectorScaling.scale;
-            if (r.vectorScaling.automaticScale)
-            {
-                float longest = 0.0f;
-                for (int id : ids)
-                {
-                    PZMinMax range;
-                    if (id >= 0 && frameSet->GetVectorResultRange(range, ResultPair(id)))
-                        longest = std::max({longest, std::fabs(range.min), std::fabs(range.max)});
-                }
-                PZBoundingBox box;
-                if (frameSet->GetBoundingBox(box, 0, false, true, false) && box.IsValid() && longest > 0.0f)
-                {
-                    const float size = box.GetMaxExtent();
-                    if (size > 0.0f)
-                        base = size * r.vectorScaling.maxVectorRatio / longest;
-                }
-            }
-            const bool byValue = r.evaluation.scalePrincipalVectors;
-            const float factors[5] = {1.0f, byValue ? 1.0f : 0.6f, byValue ? 1.0f : 0.36f, 1.0f, byValue ? 1.0f : 0.6f};
-            for (int c = 0; c < 5; ++c)
-                if (ids[c] >= 0)
-                    frameSet->SetVectorScaleFactor(base * factors[c], ResultPair(ids[c]));
+            const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids);
+            const float factors[5] = {1.0f, PrincipalFactor(r, 0.6f), PrincipalFactor(r, 0.36f), 1.0f, PrincipalFactor(r, 0.6f)};
+            ForEachPart(*frameSet, [&](PZPart& part) {
+                for (int e = 0; e < part.GetNumElementResults(); ++e)
+                    if (PZPartElementResult* result = part.GetElementResult(e))
+                        for (int c = 0; c < 5; ++c)
+                            if (ids[c] >= 0 && result->GetResultID() == ResultPair(ids[c]))
+                                result->SetScale(base * factors[c]);
+            });
         }
     }
     const bool applied = ApplyPartAttributes(manager, view);

@@ -486,3 +486,41 @@ TEST_F(DisplayStateTest, SelectedResultReachesThePicture)
     EXPECT_TRUE(reference_image::MatchesReference("display_state_fringes", kWidth, kHeight, "commands"));
     view->GetDrawContext()->ReleaseRenderContext();
 }
+
+// Principal stress vectors: P2 at 0.6 and P3 at 0.36 of the P1 scale, all alike when the
+// vectors are scaled by their values.
+TEST_F(DisplayStateTest, PrincipalVectorScales)
+{
+    const int components[3] = {64, 65, 66};
+    int ids[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        ids[c] = manager->GetKeyTable(PZYarroDatabaseManager::kScalarResults)
+                     .FindOrAdd(PackResultKey(caseId, 0, 10, components[c]), kViewport);
+        ASSERT_NE(CreateElementVectorResult(FEM(), ids[c]), nullptr);
+    }
+    const int key = PackResultKey(caseId, 2, 2, 20);
+    ASSERT_GE(LoadNodeScalar(key), 0);
+    record->SetVectors(true, -1, -1);
+    record->vectorScaling.automaticScale = false;
+    record->vectorScaling.scale = 2.0f;
+    auto scales = [&] {
+        std::vector<float> found(3, -1.0f);
+        PZPart* part = Shown()->GetFrame(0)->GetPart(0);
+        for (int e = 0; part && e < part->GetNumElementResults(); ++e)
+            for (int c = 0; c < 3; ++c)
+                if (part->GetElementResult(e)->GetResultID() == PZIntPair(ids[c], -1))
+                    found[c] = part->GetElementResult(e)->GetScale();
+        return found;
+    };
+    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    std::vector<float> found = scales();
+    EXPECT_FLOAT_EQ(found[0], 2.0f);
+    EXPECT_FLOAT_EQ(found[1], 1.2f);
+    EXPECT_FLOAT_EQ(found[2], 0.72f);
+    record->evaluation.scalePrincipalVectors = true;
+    ASSERT_TRUE(state->ApplyScaling(manager.get(), false));
+    found = scales();
+    EXPECT_FLOAT_EQ(found[1], 2.0f);
+    EXPECT_FLOAT_EQ(found[2], 2.0f);
+}
