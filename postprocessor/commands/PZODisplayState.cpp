@@ -29,6 +29,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+#include "render/PZOViewBackground.h"
 #include "render/PZOViewSettings.h"
 #include "shell/HYDataFEMModel.h"
 #include "shell/HYViewCase.h"
@@ -286,13 +287,13 @@ bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZV
     const PZYarroLabelSettings& labels = record->labels;
     if (labels.gradientBackground)
     {
-        background.SetType(1, false);
+        background.SetType(PZBackground::TOP_TO_BOTTOM, false);
         background.SetTopColor(labels.backgroundTop);
         background.SetBottomColor(labels.backgroundBottom);
     }
     else
     {
-        background.SetType(0, false);
+        background.SetType(PZBackground::SINGLE_COLOR, false);
         background.SetAllColors(labels.backgroundTop);
     }
     PZDrawSettings& draw = settings.GetDrawSettings();
@@ -507,7 +508,6 @@ bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, P
         const bool values = (r.labels.showScanIndex && nodeTexts) ? false : (r.showValues && r.showResults);
         a.SetBool(PZ_PB_PA_DRAW_NUMERIC_VALUES, values);
         record->labels.valuesShown = r.showValues && r.showResults;
-        a.m_fringe.numericValueOption = r.showThickness;   // the thickness flag of the result attributes
         a.SetBool(PZ_PB_PA_DISPLACEMENTS, canDeform && r.GetDeformed(i));
         a.SetBool(PZ_PB_PA_DRAW_VECTORS, (r.GetVectors(i) && vectorResult) || axes);
         a.SetBool(PZ_PB_PA_LIGHTING, r.lighting);

@@ -22,6 +22,8 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataResults.h"
 #include "data/PZODatabase.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -523,4 +525,39 @@ TEST_F(DisplayStateTest, PrincipalVectorScales)
     found = scales();
     EXPECT_FLOAT_EQ(found[1], 2.0f);
     EXPECT_FLOAT_EQ(found[2], 2.0f);
+}
+
+// The set line of the info box from the frame generator's visible sets (the entry -1 left out)
+// or the record's active set, and the set list of the database window.
+TEST_F(DisplayStateTest, SetLinesAndSetList)
+{
+    PZDatabase* database = Shown()->GetDatabase();
+    ASSERT_NE(database, nullptr);
+    const int setId = PackSetID(firstLevel[0], 3);
+    auto* set = new PZDataSet;
+    set->SetID(setId);
+    ASSERT_GE(database->GetSetManager()->AddSet(set), 0);
+    auto* info = new PZDataSetInfo;
+    info->m_iID = setId;
+    info->m_sName = PZString("A");
+    ASSERT_GE(database->GetMetaData()->m_apSetInfo.Add(info), 0);
+
+    PZIntArray visible;
+    visible.AddGrow(setId);
+    visible.AddGrow(-1);
+    Shown()->GetFrameGenerator()->SetVisibleSetIDs(visible);
+    record->infoBox.showName = false;
+    PZInfoBox& box = View()->GetViewSettings().GetInfoBox();
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_TRUE(Has(Lines(box), "{{WRAP 2}}Active sets: A"));
+    record->setIndex = setId;
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_TRUE(Has(Lines(box), "Active set: A"));
+    Shown()->GetFrameGenerator()->SetSetMode(2);
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_TRUE(Has(Lines(box), "Complement of A"));
+
+    ASSERT_TRUE(state->FillElementSetList(manager.get()));
+    ASSERT_EQ(state->GetElementSetList().GetCount(), 1);
+    EXPECT_EQ(std::string(~state->GetElementSetList().GetEntry(0)->numberedName), "1: A");
 }
