@@ -394,10 +394,12 @@ bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
         saved.red.assign(size_t(parts), 0);
         saved.green.assign(size_t(parts), 0);
         saved.blue.assign(size_t(parts), 0);
+        // Under filled fringes the material colour is not the part's own: the record's colour is
+        // kept instead (unsaved parts would come back black and fully transparent).
         const bool fringes = ShowsFilledFringes();
-        for (int i = 0; i < parts && !fringes; ++i)
+        for (int i = 0; i < parts; ++i)
         {
-            const PZColorByte c = FrontAmbient(frameSet, i);
+            const PZColorByte c = fringes ? GetColor(i) : FrontAmbient(frameSet, i);
             saved.alpha[i] = alpha[i];
             saved.red[i] = c.red, saved.green[i] = c.green, saved.blue[i] = c.blue;
         }

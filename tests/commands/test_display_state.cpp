@@ -398,6 +398,18 @@ TEST_F(DisplayStateTest, BlackAndWhite)
         EXPECT_EQ(rgb[0], greys[k]);
         ASSERT_TRUE(record->SetBlackAndWhite(false, View()));
     }
+
+    // Under filled fringes the record's own colours and alpha come back.
+    const int key = PackResultKey(caseId, 3, 15, 0);
+    ASSERT_GE(LoadNodeScalar(key), 0);
+    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(record->ShowsFilledFringes());
+    record->SetColor(10, 20, 30, -1, -1);
+    record->SetAlpha(178, -1, -1);
+    ASSERT_TRUE(record->SetBlackAndWhite(true, View()));
+    ASSERT_TRUE(record->SetBlackAndWhite(false, View()));
+    EXPECT_EQ(record->GetColor(0), PZColorByte(10, 20, 30));
+    EXPECT_EQ(record->GetAlpha(0), 178);
 }
 
 TEST_F(DisplayStateTest, ResultLegendGetsTheRange)
