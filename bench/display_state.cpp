@@ -4,7 +4,7 @@
 // and UpdateInfoBox) switching between two node scalars, beside the frame generator's
 // regenerations alone in the same run: one that changes the fringe result and one unchanged
 // rerun (a selection regenerates once for the new result and once more after the legend).
-// Counters: select_s (the whole selection), regenerate_s (a changing regeneration), rerun_s
+// Counters (the fastest of ten runs each): select_s (the whole selection), regenerate_s (a changing regeneration), rerun_s
 // (an unchanged one), own_s = select - regenerate - rerun, share = own / regenerate (goal
 // <= 0.1: a result command costs what the display model costs and nothing per element besides).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_display_state.
@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -76,7 +77,8 @@ void BM_DisplayStateSelection(benchmark::State& state)
     PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
     views->AddView(new PZView(1));
     views->SetActiveViewByID(1, false);
-    double select = 0, regenerate = 0, rerun = 0;
+    // The fastest of the runs of each: the machine's other load shows in the slow ones.
+    double select = 1e30, regenerate = 1e30, rerun = 1e30;
     int runs = 0;
     {
         PZYarroDatabaseManager manager;
@@ -110,9 +112,9 @@ void BM_DisplayStateSelection(benchmark::State& state)
             const auto t3 = BenchClock::now();
             generator->GenerateDisplayModel(nullptr);
             const auto t4 = BenchClock::now();
-            select += Seconds(t0, t1);
-            regenerate += Seconds(t2, t3);
-            rerun += Seconds(t3, t4);
+            select = std::min(select, Seconds(t0, t1));
+            regenerate = std::min(regenerate, Seconds(t2, t3));
+            rerun = std::min(rerun, Seconds(t3, t4));
             ++runs;
         }
     }
@@ -120,7 +122,6 @@ void BM_DisplayStateSelection(benchmark::State& state)
     PZAPIExitTrovikAPI();
     if (runs == 0)
         return;
-    select /= runs, regenerate /= runs, rerun /= runs;
     const double own = select - regenerate - rerun;
     state.counters["select_s"] = select;
     state.counters["regenerate_s"] = regenerate;
@@ -128,6 +129,6 @@ void BM_DisplayStateSelection(benchmark::State& state)
     state.counters["own_s"] = own;
     state.counters["share"] = regenerate > 0 ? own / regenerate : 0.0;
 }
-BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
