@@ -4,6 +4,7 @@
 #include "app/LVMainWindowServices.h"
 #include "panels/LVErrorMessageBox.h"
 
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,7 +41,10 @@ void LVDialogInteraction::showError(Icon icon, const LVErrorTexts& texts)
 {
     LVErrorMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Warning, MainWindowWidget(),
                           texts);
-    if (icon == Icon::Critical)
-        box.setMinimumWidth(250);
+    // A message box sizes itself from its layout and ignores a minimum width set on it; a spacer
+    // across the layout's bottom row holds the width instead.
+    if (auto* grid = icon == Icon::Critical ? qobject_cast<QGridLayout*>(box.layout()) : nullptr)
+        grid->addItem(new QSpacerItem(250, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     box.exec();
 }
