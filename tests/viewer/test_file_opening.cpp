@@ -12,8 +12,14 @@
 #include "core/PZOProgress.h"
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
+#include "pzf/PZOPZFBlock.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
 
 #include <QFileInfo>
+
+#include <fstream>
+#include <iterator>
 #include <QWidget>
 
 namespace
@@ -126,6 +132,93 @@ TEST_F(FileOpening, PlainPzfOpensAsOneCase)
     EXPECT_EQ(window.starts, window.stops);
     EXPECT_EQ(LVProgressGuard::nesting(), 0);
     EXPECT_EQ(window.messages.front(), "Reading PZF 1.x file...");
+}
+
+// The model in binary form, with a texture block first (category 1: the snapshot) when asked.
+// A width other than written (the block then fails its size checks): declaredWidth > 0.
+std::string WriteBinaryPzf(const std::string& source, const std::string& target, int category, int width, int height,
+                           int declaredWidth)
+{
+    const int pixelBytes = width * height * 3;
+    PZFParser parser(nullptr, source.c_str());
+    EXPECT_TRUE(parser.ParseFile(nullptr));
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(target.c_str());
+    EXPECT_TRUE(writer.CreateOutputFile(true, false));
+    if (category >= 0)
+    {
+        PZFTextureBlock texture(&writer, 1);
+        texture.SetName(PZString("shot"));
+        texture.SetCategory(category);
+        texture.SetSize(width, height);
+        PZUbyteArray pixels;
+        EXPECT_TRUE(pixels.Resize(pixelBytes, -1, true));
+        texture.SetPixels(pixels);
+        EXPECT_TRUE(texture.WriteBlock());
+    }
+    for (int n = 0; n < parser.GetTotalNumBlocks(); ++n)
+    {
+        PZFBlock* block = parser.GetBlockAt(n);
+        EXPECT_TRUE(block->ReadBlock());
+        block->SetParser(&writer);
+        EXPECT_TRUE(block->WriteBlock());
+        block->SetParser(&parser);
+    }
+    EXPECT_TRUE(writer.CloseOutputFile());
+    if (declaredWidth > 0)
+    {
+        // The width follows the block's 80-character name.
+        std::fstream file(target, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t name = bytes.find("shot");
+        EXPECT_NE(name, std::string::npos);
+        file.seekp(std::streamoff(name + 80));
+        const int32_t value = declaredWidth;
+        file.write(reinterpret_cast<const char*>(&value), 4);
+    }
+    return target;
+}
+
+TEST_F(FileOpening, PzfSnapshotFromTheFirstTextureBlock)
+{
+    const std::string text = Write("text.pzf", PzfModel());
+    struct Row
+    {
+        const char* name;
+        int category;
+        int width, height, declaredWidth;
+        QSize snapshot;   // empty: none
+        bool opens;       // a block whose size does not fit its data is refused by the reader
+    };
+    const Row rows[] = {
+        {"snapshot", 1, 256, 96, 0, QSize(128, 48), true},
+        {"texture", 0, 64, 48, 0, QSize(), true},
+        {"none", -1, 0, 0, 0, QSize(), true},
+        {"wrong size", 1, 64, 48, 65, QSize(), false},
+        {"huge size", 1, 64, 48, 2000000000, QSize(), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string path =
+            WriteBinaryPzf(text, File(std::string(row.name) + ".pzf"), row.category, row.width, row.height, row.declaredWidth);
+        script.boxes.clear();
+        if (!row.opens)
+        {
+            EXPECT_FALSE(Open(path));
+            ASSERT_EQ(script.boxes.size(), 1u);
+            EXPECT_TRUE(StartsWith(LastBox().text, "General error while opening the PZF file."));
+            continue;
+        }
+        ASSERT_TRUE(Open(path)) << (script.boxes.empty() ? "" : LastBox().text + LastBox().details);
+        EXPECT_TRUE(script.boxes.empty());
+        const LVCaseInfo& info = app->caseInfos().begin()->second;
+        EXPECT_EQ(info.snapshot.isNull(), row.snapshot.isEmpty());
+        if (!row.snapshot.isEmpty())
+        {
+            EXPECT_EQ(info.snapshot.size(), row.snapshot);
+        }
+    }
 }
 
 TEST_F(FileOpening, DamagedPzfFilesGiveTheirBoxes)

@@ -45,6 +45,47 @@ bool UserInputPending(const PZAbortCheckRecord*)
     return dispatcher && dispatcher->inherits("QEventDispatcherGlib") && g_main_context_pending(nullptr);
 }
 
+// The metadata's part information records by part ID, each geometry record's first one for that
+// ID in record order: what PZDatabaseMetaData::GetFEMPartInfo finds, without a search per part.
+class PartInfoIndex
+{
+public:
+    explicit PartInfoIndex(const PZDatabaseMetaData* metaData)
+    {
+        for (int g = 0; metaData && g < metaData->m_apFEMGeometryInfo.GetCount(); ++g)
+        {
+            const PZDataFEMGeometryInfo* geometry = metaData->m_apFEMGeometryInfo[g];
+            for (int p = 0; geometry && p < geometry->m_apPartInfo.GetCount(); ++p)
+            {
+                PZDataFEMPartInfo* part = geometry->m_apPartInfo[p];
+                if (!part)
+                    continue;
+                std::vector<Candidate>& candidates = m_byPart[part->GetID()];
+                if (candidates.empty() || candidates.back().geometry != geometry)
+                    candidates.push_back({geometry, part});
+            }
+        }
+    }
+    const PZDataFEMPartInfo* Find(int geometryID, int partID) const
+    {
+        const auto it = m_byPart.find(partID);
+        if (it == m_byPart.end())
+            return nullptr;
+        for (const Candidate& candidate : it->second)
+            if (candidate.geometry->HasGeometryID(geometryID))
+                return candidate.part;
+        return nullptr;
+    }
+
+private:
+    struct Candidate
+    {
+        const PZDataFEMGeometryInfo* geometry;
+        const PZDataFEMPartInfo* part;
+    };
+    std::unordered_map<int, std::vector<Candidate>> m_byPart;
+};
+
 bool Contains(const std::vector<int>& ids, int id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -246,26 +287,39 @@ const std::vector<LVPartListEntry>& LVApplication::partList(int caseID, bool& fo
     PZIntArray partIDs, modelIDs;
     if (frameSet->GetNumPartAttributes() > 0)
         frameSet->GetPartAttributeIDs(0, frameSet->GetNumPartAttributes() - 1, partIDs, &modelIDs);
-    // One pass over the display parts: each part ID's first display part, in frame order and then
-    // part order, as a search per record would find it.
+    // One pass over the display parts: each record's part ID gets its first display part, in
+    // frame order and then part order, as a search per record would find it. The pass ends as
+    // soon as every record's part ID has one.
     std::unordered_map<int, const PZPart*> firstPart;
-    for (int f = 0; f < frameSet->GetNumFrames(); ++f)
+    for (int i = 0; i < partIDs.GetCount(); ++i)
+        firstPart.emplace(partIDs[i], nullptr);
+    size_t unresolved = firstPart.size();
+    for (int f = 0; unresolved > 0 && f < frameSet->GetNumFrames(); ++f)
     {
         const PZFrame* frame = frameSet->GetFrame(f);
-        for (int p = 0; frame && p < frame->GetNumParts(); ++p)
-            if (const PZPart* part = frame->GetPart(p))
-                firstPart.emplace(part->GetPartKey().partID, part);
+        for (int p = 0; frame && unresolved > 0 && p < frame->GetNumParts(); ++p)
+        {
+            const PZPart* part = frame->GetPart(p);
+            if (!part)
+                continue;
+            const auto it = firstPart.find(part->GetPartKey().partID);
+            if (it != firstPart.end() && !it->second)
+            {
+                it->second = part;
+                --unresolved;
+            }
+        }
     }
     PZDatabase* database = frameSet->GetDatabase();
     const PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+    const PartInfoIndex infos(metaData);
     for (int i = 0; i < partIDs.GetCount(); ++i)
     {
         const auto hit = firstPart.find(partIDs[i]);
-        if (hit == firstPart.end())
+        if (!hit->second)
             continue;
         LVPartListEntry entry;
-        if (const PZDataFEMPartInfo* info =
-                metaData ? metaData->GetFEMPartInfo(hit->second->GetPartKey().geometryID, partIDs[i]) : nullptr)
+        if (const PZDataFEMPartInfo* info = infos.Find(hit->second->GetPartKey().geometryID, partIDs[i]))
         {
             entry.name = PZQStringConvert::toQString(info->m_sName);
             entry.description = PZQStringConvert::toQString(info->m_sDescription);

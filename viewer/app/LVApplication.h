@@ -173,6 +173,10 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // The opening with the interface type already known.
+    bool openPzfFileOfType(const PZString& path, int type);
+    bool openPzfxFileOfType(const PZString& path, int type, PZFxViewportConfiguration& configuration,
+                            int8_t& syncNavigation, int8_t& autoMultiCaseAnimation);
     bool setupPzfxCases(PZDataPZFxInterface& reader);
     bool setupPzfCases(PZDatabase& database);
     void armCleanup(int milliseconds);

@@ -19,6 +19,7 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
 #include "files/PZOPath.h"
+#include "interfaces/PZODataInterfacePZF.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 #include "pzf/PZOPZFBlockTypes.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
@@ -159,10 +160,11 @@ bool LVApplication::openByInterfaceType(const PZString& path, PZFxViewportConfig
 {
     PZDataManager* data = DataManager();
     const int type = data ? data->GetInterfaceType(path) : 0;
+    // The type just found serves the opening too, so the file's header is not probed again.
     if (type == 1)
-        return openPzfFile(path);
+        return openPzfFileOfType(path, type);
     if (type == 2)
-        return openPzfxFile(path, configuration, syncNavigation, autoMultiCaseAnimation);
+        return openPzfxFileOfType(path, type, configuration, syncNavigation, autoMultiCaseAnimation);
     const QString shown = PZQStringConvert::toQString(path);
     if (PZCheckFileAccess(path, 3))
         showCriticalMessage(Tr("Unable to determine interface type for file\n'%1'\n\nThis application supports PZF "
@@ -175,12 +177,17 @@ bool LVApplication::openByInterfaceType(const PZString& path, PZFxViewportConfig
 
 bool LVApplication::openPzfFile(const PZString& path)
 {
+    PZDataManager* data = DataManager();
+    return data && openPzfFileOfType(path, data->GetInterfaceType(path));
+}
+
+bool LVApplication::openPzfFileOfType(const PZString& path, int type)
+{
     LVProgressGuard guard;
     PZDataManager* data = DataManager();
     if (!data)
         return false;
     data->RemoveAllDatabases();
-    const int type = data->GetInterfaceType(path);
     PZProgress::ReportMessage(guard.progress(), PZQStringConvert::toPZString(Tr("Reading PZF 1.x file...")));
     PZDatabase* database = data->AddCreateDatabase(path, -1, type);
     if (!database)
@@ -200,13 +207,20 @@ bool LVApplication::openPzfFile(const PZString& path)
 bool LVApplication::openPzfxFile(const PZString& path, PZFxViewportConfiguration& configuration,
                                  int8_t& syncNavigation, int8_t& autoMultiCaseAnimation)
 {
+    PZDataManager* data = DataManager();
+    return data &&
+           openPzfxFileOfType(path, data->GetInterfaceType(path), configuration, syncNavigation, autoMultiCaseAnimation);
+}
+
+bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewportConfiguration& configuration,
+                                       int8_t& syncNavigation, int8_t& autoMultiCaseAnimation)
+{
     LVProgressGuard guard;
     PZProgress* progress = guard.progress();
     PZDataManager* data = DataManager();
     if (!data)
         return false;
     data->RemoveAllDatabases();
-    const int type = data->GetInterfaceType(path);
     PZFxAccess access;
     const QString shownPath = PZQStringConvert::toQString(path);
 
@@ -438,19 +452,28 @@ bool LVApplication::setupPzfxCases(PZDataPZFxInterface& reader)
 bool LVApplication::setupPzfCases(PZDatabase& database)
 {
     const PZString path = database.GetFileNames().GetCount() > 0 ? database.GetFileNames()[0] : database.GetName();
-    auto parser = std::make_unique<PZFLuParserPZF>(GetAPIInstance(), path);
-    bool parsed;
+    // The reader that opened the database has framed every block of the file already; its parser
+    // serves. Only a reader without one (none of the viewer's) makes the file be parsed again.
+    auto* reader = dynamic_cast<PZDataPZFInterface*>(database.GetInterface());
+    PZFParser* parser = reader ? reader->GetParser() : nullptr;
+    std::unique_ptr<PZFLuParserPZF> ownParser;
+    if (!parser)
     {
-        LVProgressGuard guard;
-        parsed = parser->ParseFile(guard.progress());
-    }
-    if (!parsed)
-    {
-        if (parser->HasError())
-            showCriticalMessage(parser.get(), Tr("Failed to parse PZF Lumen file."));
-        else
-            showCriticalMessage(Tr("Unknown error while parsing PZF Lumen file."));
-        return false;
+        ownParser = std::make_unique<PZFLuParserPZF>(GetAPIInstance(), path);
+        bool parsed;
+        {
+            LVProgressGuard guard;
+            parsed = ownParser->ParseFile(guard.progress());
+        }
+        if (!parsed)
+        {
+            if (ownParser->HasError())
+                showCriticalMessage(ownParser.get(), Tr("Failed to parse PZF Lumen file."));
+            else
+                showCriticalMessage(Tr("Unknown error while parsing PZF Lumen file."));
+            return false;
+        }
+        parser = ownParser.get();
     }
     if (m_mainWindow)
         m_mainWindow->applyBranding();
