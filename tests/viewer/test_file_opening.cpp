@@ -11,6 +11,7 @@
 #include "core/PZOError.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataManager.h"
+#include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFParser.h"
@@ -132,6 +133,11 @@ TEST_F(FileOpening, PlainPzfOpensAsOneCase)
     EXPECT_EQ(window.starts, window.stops);
     EXPECT_EQ(LVProgressGuard::nesting(), 0);
     EXPECT_EQ(window.messages.front(), "Reading PZF 1.x file...");
+
+    // A name in the metadata wins over the file stem.
+    app->GetAPIInstance()->GetDataManager()->GetDatabase(0)->GetMetaData()->m_sText1 = PZString("Named model");
+    ASSERT_TRUE(app->setupCases());
+    EXPECT_EQ(app->caseInfo(id, found).name, "Named model");
 }
 
 // The model in binary form, with a texture block first (category 1: the snapshot) when asked.
