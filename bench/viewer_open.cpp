@@ -103,7 +103,7 @@ void BM_OpenGridFile(benchmark::State& state)
     state.counters["reader_s"] = reader / double(state.iterations());
     state.counters["ratio"] = open / reader;
 }
-BENCHMARK(BM_OpenGridFile)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+BENCHMARK(BM_OpenGridFile)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 // A case of a small file, and a frame set of that ID with kParts part attributes and kFrames
 // frames of kParts display parts each; the metadata names every part.

@@ -426,7 +426,16 @@ TEST_F(FileOpening, BatchRunsNeverWait)
     altered.signature = 2;
     EXPECT_FALSE(Open(Pzfx("altered.pzfx", altered)));
     EXPECT_FALSE(Open(File("missing.pzfx")));
+    PzfxFixture empty;
+    empty.databaseIDs = {};
+    empty.cases = {};
+    EXPECT_FALSE(Open(Pzfx("empty.pzfx", empty)));
+    const std::string full = PzfModel();
+    EXPECT_FALSE(Open(Write("cut.pzf", full.substr(0, full.find("*ELEMENTS") + 14))));
     const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Error: The supplied PZFx file does not contain any databases."), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: General error while opening the PZF file."), std::string::npos) << out;
+    EXPECT_NE(out.find("Details:\n"), std::string::npos) << out;
     EXPECT_NE(out.find("PZFx password: The PZFx file '" + path + "' is encrypted."), std::string::npos) << out;
     EXPECT_NE(out.find("Digital Signature Check: The content of file"), std::string::npos) << out;
     EXPECT_NE(out.find("Error: Unable to open file"), std::string::npos) << out;
