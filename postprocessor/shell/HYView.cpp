@@ -13,6 +13,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOInfoBox.h"
+#include "render/PZOPixelOverlay.h"
 #include "render/PZORenderContextWin.h"
 #include "shell/HYViewCase.h"
 #include "shell/PZOPolygonTriangulator.h"
@@ -305,21 +306,7 @@ bool HYView::DrawXorOverlayLine(const PZPixelPoint& from, const PZPixelPoint& to
         return false;
     const int width = m_overlay->width, height = m_overlay->height;
     m_overlay->framebuffer.Bind(renderContext);
-    // Everything changed here is restored by the pops, so the draw context's cache stays true.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_FOG);
+    PZBeginPixelOverlay(width, height);
     glDisable(GL_LINE_SMOOTH);
     glDisable(GL_LINE_STIPPLE);
     glLineWidth(1.0f);
@@ -332,11 +319,7 @@ bool HYView::DrawXorOverlayLine(const PZPixelPoint& from, const PZPixelPoint& to
     glVertex2f(float(from.x) + 0.5f, float(height - from.y) - 0.5f);
     glVertex2f(float(to.x) + 0.5f, float(height - to.y) - 0.5f);
     glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    PZEndPixelOverlay();
     m_overlay->framebuffer.Unbind(renderContext, true);
     return true;
 }
