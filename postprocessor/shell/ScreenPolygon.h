@@ -79,9 +79,12 @@ public:
     bool CopyToDoubles(PZDoubleArray& values) const;
 
     // Removes the outline drawn last and draws the current figure with XOR lines on the active
-    // view; false (nothing drawn, outline kept) without two vertices or one and a current point.
+    // view (PresentXorLines then shows them); false (nothing drawn, outline kept) without two
+    // vertices or one and a current point.
     bool Draw();
     bool Draw(const LineSink& line);
+    // The picture was drawn anew without the figure: the next drawing has nothing to remove.
+    void ForgetOutline() { m_outline.clear(); }
 
 private:
     std::vector<PZPixelPoint> m_vertices;

@@ -114,6 +114,22 @@ TEST(HYView, PolygonPartitioners)
     EXPECT_FALSE(view.BuildPolygonPartitioners(wide, triangles, a, b, c));
 }
 
+TEST(HYView, ScreenAreaPartitionerKeepsPointsOnItsPlanesWhenAsked)
+{
+    HYView view(1);
+    PixelScene(view);
+    for (const bool onPlane : {true, false})
+    {
+        PZPartitionerPlanes rectangle;
+        ASSERT_TRUE(view.BuildScreenAreaPartitioner({20, 20}, {80, 80}, 4, rectangle, onPlane));
+        ASSERT_GT(rectangle.GetNumPlanes(), 0);
+        for (int i = 0; i < rectangle.GetNumPlanes(); ++i)
+        {
+            EXPECT_EQ(rectangle.GetPlane(i)->GetKeepSides(), onPlane ? 3 : 1);
+        }
+    }
+}
+
 TEST(HYView, ComplementOfShownElements)
 {
     HYView view(1);

@@ -181,4 +181,9 @@ TEST(ScreenPolygon, EachDrawingRemovesTheOutlineDrawnBefore)
     using Line = std::pair<PZPixelPoint, PZPixelPoint>;
     const std::vector<Line> expected = {Line{{0, 0}, {5, 5}}, Line{{0, 0}, {10, 0}}, Line{{10, 0}, {10, 10}}};
     EXPECT_EQ(lines, expected);
+    // After the scene was drawn again only the figure is drawn.
+    lines.clear();
+    polygon.ForgetOutline();
+    EXPECT_TRUE(polygon.Draw(sink));
+    EXPECT_EQ(lines, (std::vector<Line>{Line{{0, 0}, {10, 0}}, Line{{10, 0}, {10, 10}}}));
 }
