@@ -177,6 +177,8 @@ private:
 
     int NewNode();
     int NewTrapezoid();
+    // A new sink node under parent for the trapezoid, which takes it as its sink.
+    int NewSink(int parent, int trapezoid);
     int InitQueryStructure(int segment);
     bool IsLeftOf(int segment, const Point& v);
     bool Inserted(int segment, bool firstPoint);
@@ -238,46 +240,44 @@ int Triangulation::NewTrapezoid()
     throw TriangulationFailure();
 }
 
+int Triangulation::NewSink(int parent, int trapezoid)
+{
+    const int node = NewNode();
+    Q(node).type = kNodeSink;
+    Q(node).parent = parent;
+    Q(node).trapezoid = trapezoid;
+    T(trapezoid).sink = node;
+    return node;
+}
+
 int Triangulation::InitQueryStructure(int segment)
 {
     const Segment& s = S(segment);
-    const int i1 = NewNode();
-    Q(i1).type = kNodeY;
-    Q(i1).yval = Higher(s.v0, s.v1);
-    const int root = i1;
-    const int i2 = NewNode();
-    Q(i1).right = i2;
-    Q(i2).type = kNodeSink;
-    Q(i2).parent = i1;
-    const int i3 = NewNode();
-    Q(i1).left = i3;
-    Q(i3).type = kNodeY;
-    Q(i3).yval = Lower(s.v0, s.v1);
-    Q(i3).parent = i1;
-    const int i4 = NewNode();
-    Q(i3).left = i4;
-    Q(i4).type = kNodeSink;
-    Q(i4).parent = i3;
-    const int i5 = NewNode();
-    Q(i3).right = i5;
-    Q(i5).type = kNodeX;
-    Q(i5).segment = segment;
-    Q(i5).parent = i3;
-    const int i6 = NewNode();
-    Q(i5).left = i6;
-    Q(i6).type = kNodeSink;
-    Q(i6).parent = i5;
-    const int i7 = NewNode();
-    Q(i5).right = i7;
-    Q(i7).type = kNodeSink;
-    Q(i7).parent = i5;
-
     const int t1 = NewTrapezoid();   // middle left
     const int t2 = NewTrapezoid();   // middle right
     const int t3 = NewTrapezoid();   // bottom-most
     const int t4 = NewTrapezoid();   // topmost
-    T(t1).hi = T(t2).hi = T(t4).lo = Q(i1).yval;
-    T(t1).lo = T(t2).lo = T(t3).hi = Q(i3).yval;
+    // The segment's upper end above its lower end, the segment between them.
+    const int root = NewNode();
+    Q(root).type = kNodeY;
+    Q(root).yval = Higher(s.v0, s.v1);
+    Q(root).right = NewSink(root, t4);
+    const int lower = NewNode();
+    Q(root).left = lower;
+    Q(lower).type = kNodeY;
+    Q(lower).yval = Lower(s.v0, s.v1);
+    Q(lower).parent = root;
+    Q(lower).left = NewSink(lower, t3);
+    const int across = NewNode();
+    Q(lower).right = across;
+    Q(across).type = kNodeX;
+    Q(across).segment = segment;
+    Q(across).parent = lower;
+    Q(across).left = NewSink(across, t1);
+    Q(across).right = NewSink(across, t2);
+
+    T(t1).hi = T(t2).hi = T(t4).lo = Q(root).yval;
+    T(t1).lo = T(t2).lo = T(t3).hi = Q(lower).yval;
     T(t4).hi = Point{kInfinity, kInfinity};
     T(t3).lo = Point{-kInfinity, -kInfinity};
     T(t1).rseg = T(t2).lseg = segment;
@@ -285,15 +285,6 @@ int Triangulation::InitQueryStructure(int segment)
     T(t1).d0 = T(t2).d0 = t3;
     T(t4).d0 = T(t3).u0 = t1;
     T(t4).d1 = T(t3).u1 = t2;
-    T(t1).sink = i6;
-    T(t2).sink = i7;
-    T(t3).sink = i4;
-    T(t4).sink = i2;
-    T(t1).state = T(t2).state = T(t3).state = T(t4).state = kValid;
-    Q(i2).trapezoid = t4;
-    Q(i4).trapezoid = t3;
-    Q(i6).trapezoid = t1;
-    Q(i7).trapezoid = t2;
     S(segment).inserted = true;
     return root;
 }
@@ -416,22 +407,13 @@ int Triangulation::SplitAtEndpoint(const Segment& s, const Point& v, int root, i
         if (below > 0 && T(below).u1 == tu)
             T(below).u1 = tl;
     }
-    const int i1 = NewNode();   // upper trapezoid's sink
-    const int i2 = NewNode();   // lower trapezoid's sink
+    // The old sink becomes a y node with the upper trapezoid above and the lower below.
     const int sink = T(tu).sink;
     Q(sink).type = kNodeY;
     Q(sink).yval = v;
     Q(sink).segment = segment;
-    Q(sink).left = i2;
-    Q(sink).right = i1;
-    Q(i1).type = kNodeSink;
-    Q(i1).trapezoid = tu;
-    Q(i1).parent = sink;
-    Q(i2).type = kNodeSink;
-    Q(i2).trapezoid = tl;
-    Q(i2).parent = sink;
-    T(tu).sink = i1;
-    T(tl).sink = i2;
+    Q(sink).right = NewSink(sink, tu);
+    Q(sink).left = NewSink(sink, tl);
     return tu;
 }
 
@@ -523,28 +505,19 @@ void Triangulation::AddSegment(int segment)
     int t = first;
     while (t > 0 && GreaterThanOrEqual(T(t).lo, T(last).lo))
     {
+        // The old sink becomes an x node on the segment: t stays on the left, tn is the right.
         const int sink = T(t).sink;
-        const int i1 = NewNode();   // left trapezoid's sink
-        const int i2 = NewNode();   // right trapezoid's sink
         Q(sink).type = kNodeX;
         Q(sink).segment = segment;
-        Q(sink).left = i1;
-        Q(sink).right = i2;
-        Q(i1).type = kNodeSink;
-        Q(i1).trapezoid = t;
-        Q(i1).parent = sink;
+        Q(sink).left = NewSink(sink, t);
         const int tn = NewTrapezoid();
-        Q(i2).type = kNodeSink;
-        Q(i2).trapezoid = tn;
-        Q(i2).parent = sink;
         if (t == first)
             firstRight = tn;
         if (EqualTo(T(t).lo, T(last).lo))
             lastRight = tn;
         T(tn) = T(t);
         T(tn).state = kValid;
-        T(t).sink = i1;
-        T(tn).sink = i2;
+        Q(sink).right = NewSink(sink, tn);
         const int savedT = t, savedTn = tn;
 
         const bool atBottom = Equal(T(t).lo.y, T(last).lo.y) && Equal(T(t).lo.x, T(last).lo.x) && bottomInserted;
