@@ -9,12 +9,17 @@
 #include "access/YarroResultNames.h"
 #include "access/YarroTensor.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOParallel.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZOElementTypes.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -296,9 +301,12 @@ struct ElementLayout
     }
 };
 
-bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
+// valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
+// to ask here.
+bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout,
+                   int valuesPerPoint = 0)
 {
-    layout->valuesPerPoint = block.GetValuesPerPoint();
+    layout->valuesPerPoint = valuesPerPoint > 0 ? valuesPerPoint : block.GetValuesPerPoint();
     layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
     if (!layout->values)
         return false;
@@ -391,6 +399,66 @@ public:
         return value;
     }
 
+    // Von Mises of untouched tensors of one point each, real (parts 1) or complex under a scan
+    // kind (parts 2): the caller may run them over LayerValues.
+    bool IsPlainVonMises(int parts) const
+    {
+        if (parts != m_parts || (parts == 2 && (m_settings.nonLinearKind < 5 || m_settings.nonLinearKind > 12)))
+            return false;
+        return m_valid && !m_twoPoint && !m_turnTensors && !m_resultantFromStress && m_evalComponent == 12 &&
+               m_layout.valuesPerPoint >= 6 &&
+               (m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress ||
+                m_evalAttribute == kYarroPMStress);
+    }
+    // The values of the chosen through-thickness point's in-plane points.
+    const float* LayerValues() const
+    {
+        return m_layout.values + (long long)m_lower * m_layout.inPlane * m_layout.valuesPerPoint * m_parts;
+    }
+
+    // The index among the principal values of the evaluated component, -1 when it is none.
+    int OwnPrincipal() const
+    {
+        if (m_attribute == kYarroPStress && m_component >= 13 && m_component <= 15)
+            return m_component - 13;
+        if (m_attribute == kYarroPMStress && (m_component == kPM1 || m_component == kPM2))
+            return m_component - kPM1;
+        return -1;
+    }
+
+    // The principal values `need` asks for at in-plane point `point`, each with its direction
+    // as Principal gives it (zero where not asked). Without a phase scan one solution serves
+    // them all; the values are those Value and Principal give.
+    void Principals(int point, const bool need[3], float values[3], PZVector directions[3]) const
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            values[k] = kUndefined;
+            directions[k] = PZVector(0.0f, 0.0f, 0.0f);
+        }
+        const bool oneSolution = m_attribute == kYarroPStress && !m_twoPoint &&
+                                 (m_parts == 1 || m_settings.nonLinearKind == 0) && PrincipalCount() == 3 &&
+                                 point >= 0 && point < m_layout.inPlane;
+        if (!oneSolution)
+        {
+            for (int k = 0; k < 3; ++k)
+                if (need[k])
+                    values[k] = Principal(point, k, &directions[k]);
+            return;
+        }
+        float tensorValues[16];
+        TurnedValues(point, m_lower, tensorValues);
+        PZYarroTensor tensor;
+        tensor.Set(tensorValues, m_parts);
+        if (m_parts == 2)
+            tensor = tensor.AtPhase(m_settings.phase);
+        tensor.GetPrincipal(&values[0], &values[1], &values[2], need[0] ? &directions[0] : nullptr,
+                            need[1] ? &directions[1] : nullptr, need[2] ? &directions[2] : nullptr);
+        for (int k = 0; k < 3; ++k)
+            if (need[k])
+                TurnBack(point, &directions[k]);
+    }
+
     // How many principal directions the attribute has: 3 for P-STRESS, 2 (membrane) for
     // PM-STRESS, else none.
     int PrincipalCount() const
@@ -425,17 +493,23 @@ public:
         }
         if (value > kUndefinedLimit)
             return kUndefined;
-        PZVector v = directions[k];
+        *direction = directions[k];
+        TurnBack(point, direction);
+        return value;
+    }
+
+    // A direction of the turned tensor back in the element's own axes: by the inverse of the
+    // element-axis rotation, then by the element's coordinate system.
+    void TurnBack(int point, PZVector* v) const
+    {
         if (m_angles)
         {
             PZMatrix4 rotation;
             PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
             rotation.Invert();
-            v.TransformDirection(rotation);
+            v->TransformDirection(rotation);
         }
-        m_layout.RotateByCoordinateSystem(point, &v);
-        *direction = v;
-        return value;
+        m_layout.RotateByCoordinateSystem(point, v);
     }
 
     // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
@@ -480,6 +554,95 @@ private:
     bool m_valid = false;
 };
 
+// YarroVonMises of count points (stride floats apart), two at a time where the processor has
+// paired doubles: the same operations in the same order, so the same values.
+void VonMisesOfPoints(const float* values, int stride, int count, float* out)
+{
+    int p = 0;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d three = _mm_set1_pd(3.0);
+    for (; p + 1 < count; p += 2)
+    {
+        const float* a = values + p * stride;
+        const float* b = a + stride;
+        const __m128d xx = _mm_set_pd(b[0], a[0]), yy = _mm_set_pd(b[1], a[1]), zz = _mm_set_pd(b[2], a[2]);
+        const __m128d xy = _mm_set_pd(b[3], a[3]), xz = _mm_set_pd(b[4], a[4]), yz = _mm_set_pd(b[5], a[5]);
+        const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xx, xx), _mm_mul_pd(yy, yy)), _mm_mul_pd(zz, zz));
+        const __m128d cross = _mm_add_pd(_mm_mul_pd(zz, _mm_add_pd(xx, yy)), _mm_mul_pd(xx, yy));
+        const __m128d shears =
+            _mm_mul_pd(three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(xy, xy), _mm_mul_pd(xz, xz)), _mm_mul_pd(yz, yz)));
+        const __m128d sum = _mm_add_pd(_mm_sub_pd(squares, cross), shears);
+        // max(0, sum) keeps a NaN sum as std::max(sum, 0.0) does.
+        const __m128d root = _mm_sqrt_pd(_mm_max_pd(zero, sum));
+        double both[2];
+        _mm_storeu_pd(both, root);
+        out[p] = float(both[0]);
+        out[p + 1] = float(both[1]);
+    }
+#endif
+    for (; p < count; ++p)
+    {
+        const float* s = values + p * stride;
+        out[p] = YarroVonMises(s[0], s[1], s[2], s[3], s[4], s[5]);
+    }
+}
+
+// The phases of a scan at one step (from 0 while the unrounded sum stays within 2 pi, as the
+// tensor's own scan runs) with the cosine and sine each phase is evaluated at; one per thread,
+// rebuilt when the step changes.
+struct ScanTable
+{
+    float step = -1.0f;
+    std::vector<float> phases;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+};
+
+const ScanTable& ScanTableOf(float scanStep)
+{
+    thread_local ScanTable table;
+    float step = scanStep;
+    ClampScanStep(&step);
+    if (table.step == step)
+        return table;
+    table.step = step;
+    table.phases.assign(1, 0.0f);
+    for (float phase = 0.0f; AdvanceScanPhase(&phase, step, true);)
+        table.phases.push_back(phase);
+    table.cosines.resize(table.phases.size());
+    table.sines.resize(table.phases.size());
+    for (size_t i = 0; i < table.phases.size(); ++i)
+    {
+        table.cosines[i] = std::cos(double(table.phases[i]));
+        table.sines[i] = std::sin(double(table.phases[i]));
+    }
+    return table;
+}
+
+// The von Mises scan of one complex tensor (PZYarroTensor::EvaluateVonMises under a scan kind
+// 5..12): each phase's real tensor as AtPhase forms it, ties keeping the earlier phase.
+float ScanVonMises(const float* v, int kind, const ScanTable& table)
+{
+    float best = 0.0f;
+    float bestPhase = 0.0f;
+    for (size_t i = 0; i < table.phases.size(); ++i)
+    {
+        const double c = table.cosines[i];
+        const double s = table.sines[i];
+        float real[6];
+        for (int k = 0; k < 6; ++k)
+            real[k] = float(double(v[2 * k]) * c - double(v[2 * k + 1]) * s);
+        const float value = YarroVonMises(real[0], real[1], real[2], real[3], real[4], real[5]);
+        if (i == 0 || ReplacesScanBest(kind, value, best))
+        {
+            best = value;
+            bestPhase = table.phases[i];
+        }
+    }
+    return kind == 6 || kind == 10 || kind == 11 || kind == 12 ? YarroRadiansToDegrees(bestPhase) : best;
+}
+
 // The natural coordinates of the library type's node of a family type.
 PZVector NodeCoordinates(int familyType, int node)
 {
@@ -490,14 +653,17 @@ PZVector NodeCoordinates(int familyType, int node)
 
 // The element's principal directions into the requested vector results, one per output point:
 // output point i is in-plane point pointOf(i) placed at positionOf(i). Results of directions the
-// attribute does not have are emptied.
+// attribute does not have are emptied. When the evaluated component is itself one of the
+// principal values, ownValues[i] receives it (the same value Value gives) and the answer is true.
 template <class PointOf, class PositionOf>
-void WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
-                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf)
+bool WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
+                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf, float* ownValues)
 {
     if (!outputs)
-        return;
+        return false;
     const int directions = evaluator.IsValid() ? evaluator.PrincipalCount() : 0;
+    bool need[3] = {false, false, false};
+    bool any = false;
     for (int k = 0; k < 3; ++k)
     {
         PZDataElementResult3D* result = outputs->vectors[k];
@@ -508,17 +674,33 @@ void WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettin
             result->SetNumValues(0);
             continue;
         }
-        for (int i = 0; i < count; ++i)
-        {
-            PZVector v;
-            const float value = evaluator.Principal(pointOf(i), k, &v);
-            if (value <= kUndefinedLimit && settings.scalePrincipalVectors)
-                v *= std::fabs(value);
-            result->SetPosition(i, positionOf(i));
-            result->SetValue(i, v);
-            result->SetStyle(i, value <= kUndefinedLimit && value < 0.0f ? 105 : 104);
-        }
+        need[k] = any = true;
     }
+    if (!any)
+        return false;
+    const int own = ownValues ? evaluator.OwnPrincipal() : -1;
+    bool values[3] = {need[0] || own == 0, need[1] || own == 1, need[2] || own == 2};
+    for (int i = 0; i < count; ++i)
+    {
+        float principal[3];
+        PZVector direction[3];
+        evaluator.Principals(pointOf(i), values, principal, direction);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!need[k])
+                continue;
+            const bool defined = principal[k] <= kUndefinedLimit;
+            if (defined && settings.scalePrincipalVectors)
+                direction[k] *= std::fabs(principal[k]);
+            PZDataElementResult3D* result = outputs->vectors[k];
+            result->SetPosition(i, positionOf(i));
+            result->SetValue(i, direction[k]);
+            result->SetStyle(i, defined && principal[k] < 0.0f ? 105 : 104);
+        }
+        if (own >= 0)
+            ownValues[i] = principal[own];
+    }
+    return own >= 0;
 }
 
 // Places the element's point texts: output i gets the text of in-plane point pointOf(i).
@@ -560,15 +742,50 @@ bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int
     const int* order = GetElementTypeNodeOrder(familyType);
     const int nodes = GetElementTypeNodeCount(familyType);
     auto pointOf = [order](int node) { return order ? order[node] : node; };
-    for (int node = 0; node < nodes; ++node)
+    if (WriteVectors(evaluator, settings, nodes, outputs, pointOf,
+                     [familyType](int node) { return NodeCoordinates(familyType, node); }, out))
     {
-        float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
-        if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, node, true);
-        out[node] = value;
+        // The values came with the directions.
     }
-    WriteVectors(evaluator, settings, nodes, outputs, pointOf,
-                 [familyType](int node) { return NodeCoordinates(familyType, node); });
+    else if (evaluator.IsPlainVonMises(2) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // Complex tensors scanned over the phase: the cosines and sines of the phases once.
+        const ScanTable& table = ScanTableOf(settings.scanStep);
+        const float* values = evaluator.LayerValues();
+        const int stride = 2 * layout.valuesPerPoint;
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < layout.inPlane
+                            ? ScanVonMises(values + (long long)point * stride, settings.nonLinearKind, table)
+                            : kUndefined;
+        }
+    }
+    else if (evaluator.IsPlainVonMises(1) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // The common case of plain real tensors: every in-plane point in one run (without the
+        // per-point set-up), then the nodes take theirs.
+        const float* values = evaluator.LayerValues();
+        const int stride = layout.valuesPerPoint;
+        float perPoint[kFamilyElementMaxNodes];
+        const int points = std::min(layout.inPlane, kFamilyElementMaxNodes);
+        VonMisesOfPoints(values, stride, points, perPoint);
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < points ? perPoint[point] : kUndefined;
+        }
+    }
+    else
+    {
+        for (int node = 0; node < nodes; ++node)
+        {
+            float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
+            if (attribute == kYarroBStress)
+                value = DivideByBeamSection(value, component, beams, element, node, true);
+            out[node] = value;
+        }
+    }
     WriteTexts(outputs, nodes, pointOf);
     return true;
 }
@@ -588,6 +805,65 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
     }
     return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
                          rotationAngles, angleCount, thickness, beams, out, outputs);
+}
+
+long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first, int count, const int* familyTypes,
+                                    int parts, int attribute, int component,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    if (count <= 0 || !familyTypes)
+        return 0;
+    // Each chunk of elements writes from its own start: the node counts of the elements before.
+    // Chunks of 4096 elements, or fewer when the library limits the grain (chunk c starts at
+    // element c x grain).
+    const int grain = std::clamp(4096, 1, PZGetParallelGrainLimit());
+    const int chunks = PZChunkCount(count, grain);
+    std::vector<long long> chunkStart(size_t(chunks) + 1, 0);
+    {
+        long long at = 0;
+        int lastType = -1, lastNodes = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % grain == 0)
+                chunkStart[size_t(i / grain)] = at;
+            if (familyTypes[i] != lastType)
+            {
+                lastType = familyTypes[i];
+                lastNodes = GetElementTypeNodeCount(lastType);
+            }
+            at += lastNodes;
+        }
+        chunkStart[size_t(chunks)] = at;
+    }
+    const int valuesPerPoint = block.GetValuesPerPoint();
+    auto body = [&](int chunk, int begin, int end) {
+        long long at = chunkStart[size_t(chunk)];
+        for (int i = begin; i < end; ++i)
+        {
+            const int type = familyTypes[i];
+            ElementLayout layout;
+            if (valuesPerPoint > 0 && LayoutOfBlock(block, first + i, parts, &layout, valuesPerPoint))
+            {
+                if (!EvaluateNodes(layout, first + i, type, parts, attribute, component, settings, transform, nullptr,
+                                   0, thickness ? thickness + at : nullptr, beams, out + at, nullptr))
+                    std::fill(out + at, out + at + GetElementTypeNodeCount(type), kUndefined);
+            }
+            else
+                std::fill(out + at, out + at + GetElementTypeNodeCount(type), kUndefined);
+            at += GetElementTypeNodeCount(type);
+        }
+        return true;
+    };
+    // The beam warning goes through the message service, which is for one thread only.
+    if (attribute == kYarroBStress)
+    {
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            body(chunk, chunk * grain, int(std::min<long long>(count, (long long)(chunk + 1) * grain)));
+    }
+    else
+        PZParallelChunks(count, grain, body);
+    return chunkStart[size_t(chunks)];
 }
 
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
@@ -653,7 +929,7 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
     }
     auto itself = [](int p) { return p; };
     if (usable)
-        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf);
+        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf, nullptr);
     else
         ClearVectors(outputs);
     WriteTexts(outputs, layout.inPlane, itself);
@@ -711,7 +987,7 @@ float EvaluateElementAverage(const PZYarroElementValues& block, int element, int
         return kUndefined;
     }
     auto first = [](int) { return 0; };
-    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); });
+    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); }, nullptr);
     WriteTexts(outputs, 1, first);
     const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
     return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
