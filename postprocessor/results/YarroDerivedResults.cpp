@@ -554,31 +554,39 @@ private:
     bool m_valid = false;
 };
 
+#if defined(__SSE2__)
+// YarroVonMises of two tensors side by side (t[k] holds component k of both): the same
+// operations in the same order. max(0, sum) keeps a NaN sum as std::max(sum, 0.0) does.
+void VonMisesPair(const __m128d* t, float* out)
+{
+    const __m128d xx = t[0], yy = t[1], zz = t[2], xy = t[3], xz = t[4], yz = t[5];
+    const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xx, xx), _mm_mul_pd(yy, yy)), _mm_mul_pd(zz, zz));
+    const __m128d cross = _mm_add_pd(_mm_mul_pd(zz, _mm_add_pd(xx, yy)), _mm_mul_pd(xx, yy));
+    const __m128d shears = _mm_mul_pd(
+        _mm_set1_pd(3.0), _mm_add_pd(_mm_add_pd(_mm_mul_pd(xy, xy), _mm_mul_pd(xz, xz)), _mm_mul_pd(yz, yz)));
+    const __m128d sum = _mm_add_pd(_mm_sub_pd(squares, cross), shears);
+    const __m128d root = _mm_sqrt_pd(_mm_max_pd(_mm_setzero_pd(), sum));
+    double both[2];
+    _mm_storeu_pd(both, root);
+    out[0] = float(both[0]);
+    out[1] = float(both[1]);
+}
+#endif
+
 // YarroVonMises of count points (stride floats apart), two at a time where the processor has
-// paired doubles: the same operations in the same order, so the same values.
+// paired doubles: the same values.
 void VonMisesOfPoints(const float* values, int stride, int count, float* out)
 {
     int p = 0;
 #if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d three = _mm_set1_pd(3.0);
     for (; p + 1 < count; p += 2)
     {
         const float* a = values + p * stride;
         const float* b = a + stride;
-        const __m128d xx = _mm_set_pd(b[0], a[0]), yy = _mm_set_pd(b[1], a[1]), zz = _mm_set_pd(b[2], a[2]);
-        const __m128d xy = _mm_set_pd(b[3], a[3]), xz = _mm_set_pd(b[4], a[4]), yz = _mm_set_pd(b[5], a[5]);
-        const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xx, xx), _mm_mul_pd(yy, yy)), _mm_mul_pd(zz, zz));
-        const __m128d cross = _mm_add_pd(_mm_mul_pd(zz, _mm_add_pd(xx, yy)), _mm_mul_pd(xx, yy));
-        const __m128d shears =
-            _mm_mul_pd(three, _mm_add_pd(_mm_add_pd(_mm_mul_pd(xy, xy), _mm_mul_pd(xz, xz)), _mm_mul_pd(yz, yz)));
-        const __m128d sum = _mm_add_pd(_mm_sub_pd(squares, cross), shears);
-        // max(0, sum) keeps a NaN sum as std::max(sum, 0.0) does.
-        const __m128d root = _mm_sqrt_pd(_mm_max_pd(zero, sum));
-        double both[2];
-        _mm_storeu_pd(both, root);
-        out[p] = float(both[0]);
-        out[p + 1] = float(both[1]);
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+            t[k] = _mm_set_pd(b[k], a[k]);
+        VonMisesPair(t, out + p);
     }
 #endif
     for (; p < count; ++p)
@@ -597,6 +605,7 @@ struct ScanTable
     std::vector<float> phases;
     std::vector<double> cosines;
     std::vector<double> sines;
+    mutable std::vector<float> values;   // scratch: one value per phase
 };
 
 const ScanTable& ScanTableOf(float scanStep)
@@ -610,6 +619,7 @@ const ScanTable& ScanTableOf(float scanStep)
     table.phases.assign(1, 0.0f);
     for (float phase = 0.0f; AdvanceScanPhase(&phase, step, true);)
         table.phases.push_back(phase);
+    table.values.resize(table.phases.size());
     table.cosines.resize(table.phases.size());
     table.sines.resize(table.phases.size());
     for (size_t i = 0; i < table.phases.size(); ++i)
@@ -624,22 +634,43 @@ const ScanTable& ScanTableOf(float scanStep)
 // 5..12): each phase's real tensor as AtPhase forms it, ties keeping the earlier phase.
 float ScanVonMises(const float* v, int kind, const ScanTable& table)
 {
-    float best = 0.0f;
-    float bestPhase = 0.0f;
-    for (size_t i = 0; i < table.phases.size(); ++i)
+    // The values of every phase first (two phases at a time where the processor has paired
+    // doubles), then the choice in phase order.
+    const size_t phases = table.phases.size();
+    float* values = table.values.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < phases; i += 2)
+    {
+        const __m128d c = _mm_loadu_pd(&table.cosines[i]);
+        const __m128d s = _mm_loadu_pd(&table.sines[i]);
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+        {
+            // The real component rounded to float as AtPhase stores it, then widened again.
+            const __m128d at = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(v[2 * k]), c), _mm_mul_pd(_mm_set1_pd(v[2 * k + 1]), s));
+            t[k] = _mm_cvtps_pd(_mm_cvtpd_ps(at));
+        }
+        VonMisesPair(t, values + i);
+    }
+#endif
+    for (; i < phases; ++i)
     {
         const double c = table.cosines[i];
         const double s = table.sines[i];
         float real[6];
         for (int k = 0; k < 6; ++k)
             real[k] = float(double(v[2 * k]) * c - double(v[2 * k + 1]) * s);
-        const float value = YarroVonMises(real[0], real[1], real[2], real[3], real[4], real[5]);
-        if (i == 0 || ReplacesScanBest(kind, value, best))
+        values[i] = YarroVonMises(real[0], real[1], real[2], real[3], real[4], real[5]);
+    }
+    float best = values[0];
+    float bestPhase = 0.0f;
+    for (i = 1; i < phases; ++i)
+        if (ReplacesScanBest(kind, values[i], best))
         {
-            best = value;
+            best = values[i];
             bestPhase = table.phases[i];
         }
-    }
     return kind == 6 || kind == 10 || kind == 11 || kind == 12 ? YarroRadiansToDegrees(bestPhase) : best;
 }
 
