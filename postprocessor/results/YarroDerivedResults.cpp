@@ -648,7 +648,9 @@ float ScanVonMises(const float* v, int kind, const ScanTable& table)
         for (int k = 0; k < 6; ++k)
         {
             // The real component rounded to float as AtPhase stores it, then widened again.
-            const __m128d at = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(v[2 * k]), c), _mm_mul_pd(_mm_set1_pd(v[2 * k + 1]), s));
+            const __m128d re = _mm_set1_pd(v[2 * k]);
+            const __m128d im = _mm_set1_pd(v[2 * k + 1]);
+            const __m128d at = _mm_sub_pd(_mm_mul_pd(re, c), _mm_mul_pd(im, s));
             t[k] = _mm_cvtps_pd(_mm_cvtpd_ps(at));
         }
         VonMisesPair(t, values + i);

@@ -12,6 +12,7 @@
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModel.h"
 #include "core/PZONumeric.h"
+#include "core/PZOParallel.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
@@ -201,156 +202,172 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     const bool anyAxes = block.CoordinateSystems().GetCount() > 0;
     const bool transitive = !testThickness && !anyAxes;
 
-    // Per pair of the node being worked on; sized to its pairs, whatever their number.
-    std::vector<int> valueCounters;
-    std::vector<int> thicknessCounters;
-    std::vector<int> blockPoint;
-    std::vector<PairSlot> slots;
-    std::vector<int> members;
-    std::vector<long long> scratchAt;
-    std::vector<float> scratch;
-    std::vector<float> thicknessScratch;
-    int lastType = -1;
-    const int* lastOrder = nullptr;
-    int lastCount = 0;
-
-    // The values of a node lie in several elements far apart in the block: asking for those of a
-    // node some way ahead hides most of the memory latency of the sums.
-    constexpr int kPrefetchAhead = 8;
-    const int* offsets = block.ValueOffsets().GetData();
-    auto prefetchNode = [&](int node) {
-        int count = 0;
-        const int* pairs = model.GetNodeElements(node, &count);
-        for (int i = 0; pairs && i < count && i < 16; ++i)
-        {
-            const int e = pairs[2 * i];
-            const int j = pairs[2 * i + 1];
-            if (e < 0 || e >= elementCount || !usable[size_t(e)])
-                continue;
-            const int point = familyTypes && familyTypes[e] == lastType && j < lastCount ? lastOrder[j] : j;
-            __builtin_prefetch(values + offsets[e] + (long long)point * pointValues, 1);
-        }
-    };
+    // Nodes never share a value or thickness slot, so chunks of nodes run on the library's
+    // worker threads with the same results. The node table is built on its first ask; only a
+    // built table may be read by several threads at once.
     const int nodeCount = model.GetNodeCount();
-    for (int node = 0; node < nodeCount; ++node)
-    {
-        if (node + kPrefetchAhead < nodeCount)
-            prefetchNode(node + kPrefetchAhead);
-        int pairCount = 0;
-        const int* pairs = model.GetNodeElements(node, &pairCount);
-        if (!pairs || pairCount <= 0)
-            continue;
-        blockPoint.assign(size_t(pairCount), -1);
-        slots.assign(size_t(pairCount), PairSlot());
-        members.clear();
-        for (int i = 0; i < pairCount; ++i)
-        {
-            const int e = pairs[2 * i];
-            const int j = pairs[2 * i + 1];
-            if (e < 0 || e >= elementCount || !usable[size_t(e)])
-                continue;
-            const int type = familyTypes ? familyTypes[e] : 0;
-            if (type != lastType)
-            {
-                lastType = type;
-                lastOrder = GetElementTypeNodeOrder(type);
-                lastCount = GetElementTypeNodeCount(type);
-            }
-            const int point = j < lastCount ? lastOrder[j] : j;
-            const int inPlane = block.InPlanePoints()[e];
-            if (point < 0 || point >= inPlane)
-                continue;
-            blockPoint[size_t(i)] = point;
-            slots[size_t(i)].start = block.ValueOffsets()[e] + (long long)point * pointValues;
-            slots[size_t(i)].stride = (long long)inPlane * pointValues;
-            slots[size_t(i)].layers = through[e];
-            members.push_back(i);
-        }
-        auto compatible = [&](int i, int k) {
-            const int d = pairs[2 * i], g = pairs[2 * k];
-            return through[d] == through[g] && (!materials || materials[d] == materials[g]) &&
-                   IsThicknessCompatible(d, pairs[2 * i + 1], g, pairs[2 * k + 1], elements, testThickness,
-                                         settings.thicknessDeviation) &&
-                   (!anyAxes || HaveCompatibleAxes(d, blockPoint[size_t(i)], g, blockPoint[size_t(k)], block,
-                                                   settings.coordinateDeviation));
-        };
-        if (MeanWhenAllCompatible(pairs, members, slots, compatible, transitive, values, pointValues,
-                                  thicknessToAverage, starts, connectCount))
-            continue;
+    int firstPairs = 0;
+    model.GetNodeElements(0, &firstPairs);
+    const bool parallel = model.HasNodeElementTable();
+    const int* offsets = block.ValueOffsets().GetData();
+    auto averageNodes = [&](int, int begin, int end) {
+        // Per pair of the node being worked on; sized to its pairs, whatever their number.
+        std::vector<int> valueCounters;
+        std::vector<int> thicknessCounters;
+        std::vector<int> blockPoint;
+        std::vector<PairSlot> slots;
+        std::vector<int> members;
+        std::vector<long long> scratchAt;
+        std::vector<float> scratch;
+        std::vector<float> thicknessScratch;
+        int lastType = -1;
+        const int* lastOrder = nullptr;
+        int lastCount = 0;
 
-        // Pair by pair: the node's own slots copied first, every sum reads the copy.
-        scratchAt.assign(size_t(pairCount), -1);
-        long long scratchSize = 0;
-        for (int i : members)
-        {
-            scratchAt[size_t(i)] = scratchSize;
-            scratchSize += (long long)slots[size_t(i)].layers * pointValues;
-        }
-        scratch.resize(size_t(scratchSize));
-        thicknessScratch.assign(size_t(pairCount), kUndefined);
-        for (int i : members)
-        {
-            const PairSlot& slot = slots[size_t(i)];
-            for (int layer = 0; layer < slot.layers; ++layer)
-                std::copy_n(values + slot.start + layer * slot.stride, pointValues,
-                            scratch.data() + scratchAt[size_t(i)] + layer * pointValues);
-            const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
-            if (thicknessToAverage && t < connectCount)
-                thicknessScratch[size_t(i)] = thicknessToAverage[t];
-        }
-        valueCounters.assign(size_t(pairCount), 0);
-        thicknessCounters.assign(size_t(pairCount), 0);
-        for (size_t mi = 0; mi < members.size(); ++mi)
-        {
-            const int i = members[mi];
-            for (size_t mk = mi + 1; mk < members.size(); ++mk)
+        // The values of a node lie in several elements far apart in the block: asking for those of a
+        // node some way ahead hides most of the memory latency of the sums.
+        constexpr int kPrefetchAhead = 8;
+        auto prefetchNode = [&](int node) {
+            int count = 0;
+            const int* pairs = model.GetNodeElements(node, &count);
+            for (int i = 0; pairs && i < count && i < 16; ++i)
             {
-                const int k = members[mk];
-                if (!compatible(i, k))
+                const int e = pairs[2 * i];
+                const int j = pairs[2 * i + 1];
+                if (e < 0 || e >= elementCount || !usable[size_t(e)])
                     continue;
-                const PairSlot& d = slots[size_t(i)];
-                const PairSlot& g = slots[size_t(k)];
-                for (int layer = 0; layer < d.layers; ++layer)
+                const int point = familyTypes && familyTypes[e] == lastType && j < lastCount ? lastOrder[j] : j;
+                __builtin_prefetch(values + offsets[e] + (long long)point * pointValues, 1);
+            }
+        };
+        for (int node = begin; node < end; ++node)
+        {
+            if (node + kPrefetchAhead < end)
+                prefetchNode(node + kPrefetchAhead);
+            int pairCount = 0;
+            const int* pairs = model.GetNodeElements(node, &pairCount);
+            if (!pairs || pairCount <= 0)
+                continue;
+            blockPoint.assign(size_t(pairCount), -1);
+            slots.assign(size_t(pairCount), PairSlot());
+            members.clear();
+            for (int i = 0; i < pairCount; ++i)
+            {
+                const int e = pairs[2 * i];
+                const int j = pairs[2 * i + 1];
+                if (e < 0 || e >= elementCount || !usable[size_t(e)])
+                    continue;
+                const int type = familyTypes ? familyTypes[e] : 0;
+                if (type != lastType)
                 {
-                    float* atD = values + d.start + layer * d.stride;
-                    float* atG = values + g.start + layer * g.stride;
-                    const float* copyD = scratch.data() + scratchAt[size_t(i)] + layer * pointValues;
-                    const float* copyG = scratch.data() + scratchAt[size_t(k)] + layer * pointValues;
-                    for (int v = 0; v < pointValues; ++v)
+                    lastType = type;
+                    lastOrder = GetElementTypeNodeOrder(type);
+                    lastCount = GetElementTypeNodeCount(type);
+                }
+                const int point = j < lastCount ? lastOrder[j] : j;
+                const int inPlane = block.InPlanePoints()[e];
+                if (point < 0 || point >= inPlane)
+                    continue;
+                blockPoint[size_t(i)] = point;
+                slots[size_t(i)].start = block.ValueOffsets()[e] + (long long)point * pointValues;
+                slots[size_t(i)].stride = (long long)inPlane * pointValues;
+                slots[size_t(i)].layers = through[e];
+                members.push_back(i);
+            }
+            auto compatible = [&](int i, int k) {
+                const int d = pairs[2 * i], g = pairs[2 * k];
+                return through[d] == through[g] && (!materials || materials[d] == materials[g]) &&
+                       IsThicknessCompatible(d, pairs[2 * i + 1], g, pairs[2 * k + 1], elements, testThickness,
+                                             settings.thicknessDeviation) &&
+                       (!anyAxes || HaveCompatibleAxes(d, blockPoint[size_t(i)], g, blockPoint[size_t(k)], block,
+                                                       settings.coordinateDeviation));
+            };
+            if (MeanWhenAllCompatible(pairs, members, slots, compatible, transitive, values, pointValues,
+                                      thicknessToAverage, starts, connectCount))
+                continue;
+
+            // Pair by pair: the node's own slots copied first, every sum reads the copy.
+            scratchAt.assign(size_t(pairCount), -1);
+            long long scratchSize = 0;
+            for (int i : members)
+            {
+                scratchAt[size_t(i)] = scratchSize;
+                scratchSize += (long long)slots[size_t(i)].layers * pointValues;
+            }
+            scratch.resize(size_t(scratchSize));
+            thicknessScratch.assign(size_t(pairCount), kUndefined);
+            for (int i : members)
+            {
+                const PairSlot& slot = slots[size_t(i)];
+                for (int layer = 0; layer < slot.layers; ++layer)
+                    std::copy_n(values + slot.start + layer * slot.stride, pointValues,
+                                scratch.data() + scratchAt[size_t(i)] + layer * pointValues);
+                const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+                if (thicknessToAverage && t < connectCount)
+                    thicknessScratch[size_t(i)] = thicknessToAverage[t];
+            }
+            valueCounters.assign(size_t(pairCount), 0);
+            thicknessCounters.assign(size_t(pairCount), 0);
+            for (size_t mi = 0; mi < members.size(); ++mi)
+            {
+                const int i = members[mi];
+                for (size_t mk = mi + 1; mk < members.size(); ++mk)
+                {
+                    const int k = members[mk];
+                    if (!compatible(i, k))
+                        continue;
+                    const PairSlot& d = slots[size_t(i)];
+                    const PairSlot& g = slots[size_t(k)];
+                    for (int layer = 0; layer < d.layers; ++layer)
                     {
-                        atD[v] += copyG[v];
-                        atG[v] += copyD[v];
+                        float* atD = values + d.start + layer * d.stride;
+                        float* atG = values + g.start + layer * g.stride;
+                        const float* copyD = scratch.data() + scratchAt[size_t(i)] + layer * pointValues;
+                        const float* copyG = scratch.data() + scratchAt[size_t(k)] + layer * pointValues;
+                        for (int v = 0; v < pointValues; ++v)
+                        {
+                            atD[v] += copyG[v];
+                            atG[v] += copyD[v];
+                        }
+                    }
+                    ++valueCounters[size_t(i)];
+                    ++valueCounters[size_t(k)];
+                    if (thicknessToAverage && thicknessScratch[size_t(i)] <= kUndefinedLimit &&
+                        thicknessScratch[size_t(k)] <= kUndefinedLimit)
+                    {
+                        thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] += thicknessScratch[size_t(k)];
+                        thicknessToAverage[starts[pairs[2 * k]] + pairs[2 * k + 1]] += thicknessScratch[size_t(i)];
+                        ++thicknessCounters[size_t(i)];
+                        ++thicknessCounters[size_t(k)];
                     }
                 }
-                ++valueCounters[size_t(i)];
-                ++valueCounters[size_t(k)];
-                if (thicknessToAverage && thicknessScratch[size_t(i)] <= kUndefinedLimit &&
-                    thicknessScratch[size_t(k)] <= kUndefinedLimit)
-                {
-                    thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] += thicknessScratch[size_t(k)];
-                    thicknessToAverage[starts[pairs[2 * k]] + pairs[2 * k + 1]] += thicknessScratch[size_t(i)];
-                    ++thicknessCounters[size_t(i)];
-                    ++thicknessCounters[size_t(k)];
-                }
             }
-        }
-        for (int i : members)
-        {
-            const PairSlot& slot = slots[size_t(i)];
-            if (valueCounters[size_t(i)] > 0)
+            for (int i : members)
             {
-                const float divisor = float(valueCounters[size_t(i)] + 1);
-                for (int layer = 0; layer < slot.layers; ++layer)
+                const PairSlot& slot = slots[size_t(i)];
+                if (valueCounters[size_t(i)] > 0)
                 {
-                    float* at = values + slot.start + layer * slot.stride;
-                    for (int v = 0; v < pointValues; ++v)
-                        at[v] /= divisor;
+                    const float divisor = float(valueCounters[size_t(i)] + 1);
+                    for (int layer = 0; layer < slot.layers; ++layer)
+                    {
+                        float* at = values + slot.start + layer * slot.stride;
+                        for (int v = 0; v < pointValues; ++v)
+                            at[v] /= divisor;
+                    }
+                }
+                if (thicknessCounters[size_t(i)] > 0)
+                {
+                    const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+                    thicknessToAverage[t] /= float(thicknessCounters[size_t(i)] + 1);
                 }
             }
-            if (thicknessCounters[size_t(i)] > 0)
-                thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] /= float(thicknessCounters[size_t(i)] + 1);
         }
-    }
+        return true;
+    };
+    if (parallel)
+        PZParallelChunks(nodeCount, 16384, averageNodes);
+    else
+        averageNodes(0, 0, nodeCount);
     return true;
 }
 
