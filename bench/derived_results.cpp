@@ -6,9 +6,10 @@
 // iteration; ratio = evaluator / plain.
 // BM_ComplexScan: kind 5 (true maximum) of von Mises at the default scan step over a tenth of the
 // elements with complex values, beside 36 real evaluations of the same elements.
-// BM_NodeAverage: AverageElementNodeValues over the 8,000,000 incidences beside a plain per-node
-// summing loop over the same node-to-element table; memory counters: the block against the
-// growth of the resident size while averaging (the working storage).
+// BM_NodeAverage: AverageElementNodeValues on one thread over the 8,000,000 incidences beside a
+// plain per-node summing loop over the same node-to-element table (and on three threads);
+// memory counters: the block against the growth of the resident size while averaging (the
+// working storage).
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModel.h"
@@ -242,8 +243,22 @@ void BM_NodeAverage(benchmark::State& state)
     const int nodes = loaded.grid.nodes->GetNumNodes();
     std::vector<float> sums(size_t(nodes) * 6);
     double averageMs = 0.0, plainMs = 0.0, growthMB = 0.0;
+    // The ratio on one thread; the same averaging on three threads beside it (the machine is
+    // shared).
+    const int allThreads = PZAPIGetNumThreads();
+    double threadsMs = 0.0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        {
+            PZYarroElementValues copy = loaded.block;
+            PZAPISetNumThreads(std::min(allThreads, 3));
+            const auto start = std::chrono::steady_clock::now();
+            AverageElementNodeValues(loaded.model, *loaded.grid.elements, copy, 1, nullptr, nullptr, settings);
+            threadsMs += Milliseconds(start);
+            PZAPISetNumThreads(1);
+        }
+        state.ResumeTiming();
         state.PauseTiming();
         PZYarroElementValues block = loaded.block;
         state.ResumeTiming();
@@ -275,7 +290,9 @@ void BM_NodeAverage(benchmark::State& state)
         plainMs += Milliseconds(start);
         benchmark::DoNotOptimize(sums.data());
     }
+    PZAPISetNumThreads(allThreads);
     state.counters["average_ms"] = averageMs / double(state.iterations());
+    state.counters["average_3threads_ms"] = threadsMs / double(state.iterations());
     state.counters["plain_ms"] = plainMs / double(state.iterations());
     state.counters["ratio"] = averageMs / plainMs;
     state.counters["values_MB"] = double(loaded.block.Values().GetCount()) * 4.0 / 1048576.0;
