@@ -335,22 +335,40 @@ bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layou
     return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
 }
 
+// What the evaluators ask of a family type, looked up once (a loop over elements keeps it while
+// the type stays).
+struct TypeTraits
+{
+    explicit TypeTraits(int familyType)
+        : type(familyType), membrane(IsMembraneElementType(familyType)), shell(IsShellElementType(familyType)),
+          layered(IsLayeredShellElementType(familyType)), order(GetElementTypeNodeOrder(familyType)),
+          nodes(GetElementTypeNodeCount(familyType))
+    {
+    }
+    int type;
+    bool membrane;
+    bool shell;
+    bool layered;
+    const int* order;
+    int nodes;
+};
+
 // The evaluation of one attribute component at the in-plane points of one element: the
 // component mapping, the through-thickness points and the tensor rotations, set up once.
 class PointEvaluator
 {
 public:
-    PointEvaluator(const ElementLayout& layout, int familyType, int parts, int attribute, int component,
+    PointEvaluator(const ElementLayout& layout, const TypeTraits& type, int parts, int attribute, int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
                    int angleCount)
         : m_layout(layout), m_parts(parts), m_attribute(attribute), m_component(component), m_settings(settings),
           m_transform(transform), m_angles(angles), m_angleCount(angleCount)
     {
-        m_membrane = IsMembraneElementType(familyType);
-        const bool shell = IsShellElementType(familyType);
+        m_membrane = type.membrane;
+        const bool shell = type.shell;
         m_evalAttribute = attribute;
         m_evalComponent = component;
-        if (attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+        if (attribute == kYarroRStress && !type.layered)
         {
             m_evalComponent = ShellStressOfResultant(component, m_membrane);
             if (m_evalComponent < 0 || !(m_membrane || shell))
@@ -760,20 +778,22 @@ void ClearVectors(const PZYarroEvaluatorOutputs* outputs)
 
 // Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
 // the node's section record.
-bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
+bool EvaluateNodes(const ElementLayout& layout, int element, const TypeTraits& type, int parts, int attribute,
+                   int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
                    int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
                    const PZYarroEvaluatorOutputs* outputs)
 {
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
+    const PointEvaluator evaluator(layout, type, parts, attribute, component, settings, transform, angles,
                                    angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
     {
         ClearVectors(outputs);
         return false;
     }
-    const int* order = GetElementTypeNodeOrder(familyType);
-    const int nodes = GetElementTypeNodeCount(familyType);
+    const int* order = type.order;
+    const int nodes = type.nodes;
+    const int familyType = type.type;
     auto pointOf = [order](int node) { return order ? order[node] : node; };
     if (WriteVectors(evaluator, settings, nodes, outputs, pointOf,
                      [familyType](int node) { return NodeCoordinates(familyType, node); }, out))
@@ -836,7 +856,7 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
         ClearVectors(outputs);
         return false;
     }
-    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
                          rotationAngles, angleCount, thickness, beams, out, outputs);
 }
 
@@ -872,19 +892,17 @@ long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first
     const int valuesPerPoint = block.GetValuesPerPoint();
     auto body = [&](int chunk, int begin, int end) {
         long long at = chunkStart[size_t(chunk)];
+        TypeTraits type(familyTypes[begin]);
         for (int i = begin; i < end; ++i)
         {
-            const int type = familyTypes[i];
+            if (familyTypes[i] != type.type)
+                type = TypeTraits(familyTypes[i]);
             ElementLayout layout;
-            if (valuesPerPoint > 0 && LayoutOfBlock(block, first + i, parts, &layout, valuesPerPoint))
-            {
-                if (!EvaluateNodes(layout, first + i, type, parts, attribute, component, settings, transform, nullptr,
-                                   0, thickness ? thickness + at : nullptr, beams, out + at, nullptr))
-                    std::fill(out + at, out + at + GetElementTypeNodeCount(type), kUndefined);
-            }
-            else
-                std::fill(out + at, out + at + GetElementTypeNodeCount(type), kUndefined);
-            at += GetElementTypeNodeCount(type);
+            if (valuesPerPoint <= 0 || !LayoutOfBlock(block, first + i, parts, &layout, valuesPerPoint) ||
+                !EvaluateNodes(layout, first + i, type, parts, attribute, component, settings, transform, nullptr, 0,
+                               thickness ? thickness + at : nullptr, beams, out + at, nullptr))
+                std::fill(out + at, out + at + type.nodes, kUndefined);
+            at += type.nodes;
         }
         return true;
     };
@@ -924,7 +942,7 @@ bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int elem
         ClearVectors(outputs);
         return false;
     }
-    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
                          rotationAngles, angleCount, thickness, beams, out, outputs);
 }
 
@@ -941,7 +959,7 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
         return 0;
     }
     std::fill(out, out + layout.inPlane, kUndefined);
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     const PZVectorArray& coordinates = block.PointCoordinates();
     const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
@@ -1012,7 +1030,7 @@ float EvaluateElementAverage(const PZYarroElementValues& block, int element, int
         ClearVectors(outputs);
         return kUndefined;
     }
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
     {
@@ -1034,7 +1052,7 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
         layout.inPlane * layout.through > kYarroMaxCombinationPoints)
         return 0;
     const PZYarroEvaluationSettings settings;
-    const PointEvaluator evaluator(layout, familyType, 1, attribute, component, settings, nullptr, nullptr, 0);
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), 1, attribute, component, settings, nullptr, nullptr, 0);
     const int nodes = GetElementTypeNodeCount(familyType);
     for (int p = 0; p < layout.inPlane; ++p)
     {
@@ -1110,7 +1128,7 @@ int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroComb
         ElementLayout summed;
         if (!LayoutOfRecord(real, &summed))
             return 0;
-        const PointEvaluator evaluator(summed, familyType, 1, attribute, component, realSettings, nullptr, nullptr, 0);
+        const PointEvaluator evaluator(summed, TypeTraits(familyType), 1, attribute, component, realSettings, nullptr, nullptr, 0);
         for (int layer = 0; layer < layout.through; ++layer)
             for (int p = 0; p < layout.inPlane; ++p)
             {
@@ -1140,7 +1158,7 @@ int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int eleme
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout) || layout.valuesPerPoint != 6)
         return 0;
-    const PointEvaluator evaluator(layout, familyType, parts, kYarroPStress, 13, settings, transform, rotationAngles,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, kYarroPStress, 13, settings, transform, rotationAngles,
                                    angleCount);
     if (!evaluator.IsValid())
         return 0;

@@ -127,7 +127,8 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
                          const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points,
                          const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The same into the element's library result: one position (the point's coordinates) and value
-// per result point. The number of points; 0 (the result emptied) without usable values.
+// per result point. The number of points; 0 (the result emptied) without usable values or for
+// an element of more than kYarroMaxCombinationPoints points.
 int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                          const float* rotationAngles, int angleCount, const float* thickness,
