@@ -9,9 +9,17 @@
 #include "access/YarroResultNames.h"
 #include "access/YarroTensor.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOParallel.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZOElementTypes.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -115,7 +123,7 @@ bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points
 }
 
 float DecomposeStress(int component, const float* lower, const float* upper, int parts,
-                      const PZYarroEvaluationSettings& settings)
+                      const PZYarroEvaluationSettings& settings, PZVector* directions)
 {
     const bool complex = parts == 2;
     if (component == kMVONMISES || component == kPM1 || component == kPM2)
@@ -129,7 +137,11 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
         {
             const float v = DecomposeStress(parts3[i], lower, upper, parts, linear);
             if (v > kUndefinedLimit)
+            {
+                if (directions)
+                    std::fill(directions, directions + 3, PZVector(0.0f, 0.0f, 0.0f));
                 return kUndefined;
+            }
             membrane[i == 2 ? 3 : i] = v;
         }
         PZYarroTensor tensor;
@@ -137,7 +149,8 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
         if (component == kMVONMISES)
             return tensor.GetVonMises();
         float p1 = 0.0f, p2 = 0.0f;
-        tensor.GetPrincipal(&p1, &p2, nullptr, nullptr, nullptr, nullptr);
+        tensor.GetPrincipal(&p1, &p2, nullptr, directions ? directions : nullptr, directions ? directions + 1 : nullptr,
+                            directions ? directions + 2 : nullptr);
         return component == kPM1 ? p1 : p2;
     }
     if (StressOfDecomposed(component) < 0)
@@ -156,7 +169,7 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
 }
 
 float EvaluateDecomposedStress(int component, const float* lower, const float* upper, int parts,
-                               const PZYarroEvaluationSettings& settings, bool severalPlies)
+                               const PZYarroEvaluationSettings& settings, bool severalPlies, PZVector* directions)
 {
     const float shear = severalPlies ? 1.0f : 1.5f;
     if (component == kTAUBXZ || component == kTAUBYZ)
@@ -181,21 +194,25 @@ float EvaluateDecomposedStress(int component, const float* lower, const float* u
         float step = settings.scanStep;
         ClampScanStep(&step);
         float bestPhase = 0.0f;
-        float best = DecomposeStress(component, lower, upper, parts, AtPhase(settings, 0.0f));
+        float best = DecomposeStress(component, lower, upper, parts, AtPhase(settings, 0.0f), directions);
         float phase = 0.0f;
+        PZVector at[3];
         while (AdvanceScanPhase(&phase, step, false))
         {
-            const float value = DecomposeStress(component, lower, upper, parts, AtPhase(settings, phase));
+            const float value =
+                DecomposeStress(component, lower, upper, parts, AtPhase(settings, phase), directions ? at : nullptr);
             if (value <= kUndefinedLimit && (best > kUndefinedLimit || ReplacesScanBest(kind, value, best)))
             {
                 best = value;
                 bestPhase = phase;
+                if (directions)
+                    std::copy(at, at + 3, directions);
             }
         }
         const bool phaseKind = kind == 6 || kind == 10 || kind == 11 || kind == 12;
         return phaseKind ? YarroRadiansToDegrees(bestPhase) : best;
     }
-    return DecomposeStress(component, lower, upper, parts, settings);
+    return DecomposeStress(component, lower, upper, parts, settings, directions);
 }
 
 int GetBeamDivisorIndex(int component)
@@ -269,11 +286,27 @@ struct ElementLayout
     int plies = 0;
     const int* pointsPerPly = nullptr;
     bool ownAxes = false;
+    // Where the element's coordinate-system records are: one of the two, or neither.
+    const PZYarroElementValues* block = nullptr;
+    int element = -1;
+    const PZYarroCombinationValues* record = nullptr;
+
+    // Turns a direction of point `point` by the element's coordinate system.
+    void RotateByCoordinateSystem(int point, PZVector* v) const
+    {
+        if (block)
+            block->RotateByCoordinateSystem(element, point, &v->x);
+        else if (record)
+            record->RotateByCoordinateSystem(point, &v->x);
+    }
 };
 
-bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
+// valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
+// to ask here.
+bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout,
+                   int valuesPerPoint = 0)
 {
-    layout->valuesPerPoint = block.GetValuesPerPoint();
+    layout->valuesPerPoint = valuesPerPoint > 0 ? valuesPerPoint : block.GetValuesPerPoint();
     layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
     if (!layout->values)
         return false;
@@ -282,6 +315,8 @@ bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, El
     layout->plies = block.Plies()[element];
     layout->pointsPerPly = layout->plies > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[element] : nullptr;
     layout->ownAxes = block.GetCoordinateSystemCount(element) > 0;
+    layout->block = &block;
+    layout->element = element;
     return true;
 }
 
@@ -296,25 +331,44 @@ bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layou
     layout->plies = record.GetPlyCount();
     layout->pointsPerPly = record.GetPointsPerPly();
     layout->ownAxes = record.GetCoordinateSystemCount() > 0;
+    layout->record = &record;
     return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
 }
+
+// What the evaluators ask of a family type, looked up once (a loop over elements keeps it while
+// the type stays).
+struct TypeTraits
+{
+    explicit TypeTraits(int familyType)
+        : type(familyType), membrane(IsMembraneElementType(familyType)), shell(IsShellElementType(familyType)),
+          layered(IsLayeredShellElementType(familyType)), order(GetElementTypeNodeOrder(familyType)),
+          nodes(GetElementTypeNodeCount(familyType))
+    {
+    }
+    int type;
+    bool membrane;
+    bool shell;
+    bool layered;
+    const int* order;
+    int nodes;
+};
 
 // The evaluation of one attribute component at the in-plane points of one element: the
 // component mapping, the through-thickness points and the tensor rotations, set up once.
 class PointEvaluator
 {
 public:
-    PointEvaluator(const ElementLayout& layout, int familyType, int parts, int attribute, int component,
+    PointEvaluator(const ElementLayout& layout, const TypeTraits& type, int parts, int attribute, int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
                    int angleCount)
         : m_layout(layout), m_parts(parts), m_attribute(attribute), m_component(component), m_settings(settings),
           m_transform(transform), m_angles(angles), m_angleCount(angleCount)
     {
-        m_membrane = IsMembraneElementType(familyType);
-        const bool shell = IsShellElementType(familyType);
+        m_membrane = type.membrane;
+        const bool shell = type.shell;
         m_evalAttribute = attribute;
         m_evalComponent = component;
-        if (attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+        if (attribute == kYarroRStress && !type.layered)
         {
             m_evalComponent = ShellStressOfResultant(component, m_membrane);
             if (m_evalComponent < 0 || !(m_membrane || shell))
@@ -363,6 +417,119 @@ public:
         return value;
     }
 
+    // Von Mises of untouched tensors of one point each, real (parts 1) or complex under a scan
+    // kind (parts 2): the caller may run them over LayerValues.
+    bool IsPlainVonMises(int parts) const
+    {
+        if (parts != m_parts || (parts == 2 && (m_settings.nonLinearKind < 5 || m_settings.nonLinearKind > 12)))
+            return false;
+        return m_valid && !m_twoPoint && !m_turnTensors && !m_resultantFromStress && m_evalComponent == 12 &&
+               m_layout.valuesPerPoint >= 6 &&
+               (m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress ||
+                m_evalAttribute == kYarroPMStress);
+    }
+    // The values of the chosen through-thickness point's in-plane points.
+    const float* LayerValues() const
+    {
+        return m_layout.values + (long long)m_lower * m_layout.inPlane * m_layout.valuesPerPoint * m_parts;
+    }
+
+    // The index among the principal values of the evaluated component, -1 when it is none.
+    int OwnPrincipal() const
+    {
+        if (m_attribute == kYarroPStress && m_component >= 13 && m_component <= 15)
+            return m_component - 13;
+        if (m_attribute == kYarroPMStress && (m_component == kPM1 || m_component == kPM2))
+            return m_component - kPM1;
+        return -1;
+    }
+
+    // The principal values `need` asks for at in-plane point `point`, each with its direction
+    // as Principal gives it (zero where not asked). Without a phase scan one solution serves
+    // them all; the values are those Value and Principal give.
+    void Principals(int point, const bool need[3], float values[3], PZVector directions[3]) const
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            values[k] = kUndefined;
+            directions[k] = PZVector(0.0f, 0.0f, 0.0f);
+        }
+        const bool oneSolution = m_attribute == kYarroPStress && !m_twoPoint &&
+                                 (m_parts == 1 || m_settings.nonLinearKind == 0) && PrincipalCount() == 3 &&
+                                 point >= 0 && point < m_layout.inPlane;
+        if (!oneSolution)
+        {
+            for (int k = 0; k < 3; ++k)
+                if (need[k])
+                    values[k] = Principal(point, k, &directions[k]);
+            return;
+        }
+        float tensorValues[16];
+        TurnedValues(point, m_lower, tensorValues);
+        PZYarroTensor tensor;
+        tensor.Set(tensorValues, m_parts);
+        if (m_parts == 2)
+            tensor = tensor.AtPhase(m_settings.phase);
+        tensor.GetPrincipal(&values[0], &values[1], &values[2], need[0] ? &directions[0] : nullptr,
+                            need[1] ? &directions[1] : nullptr, need[2] ? &directions[2] : nullptr);
+        for (int k = 0; k < 3; ++k)
+            if (need[k])
+                TurnBack(point, &directions[k]);
+    }
+
+    // How many principal directions the attribute has: 3 for P-STRESS, 2 (membrane) for
+    // PM-STRESS, else none.
+    int PrincipalCount() const
+    {
+        if (!m_valid || m_layout.valuesPerPoint != 6)
+            return 0;
+        return m_attribute == kYarroPStress ? 3 : m_attribute == kYarroPMStress ? 2 : 0;
+    }
+
+    // Principal value k at in-plane point `point` and its direction in the element's own axes:
+    // turned back by the element-axis rotation the tensor was turned by, then by the element's
+    // coordinate system. Undefined (zero direction) where nothing is defined.
+    float Principal(int point, int k, PZVector* direction) const
+    {
+        *direction = PZVector(0.0f, 0.0f, 0.0f);
+        if (k >= PrincipalCount() || point < 0 || point >= m_layout.inPlane)
+            return kUndefined;
+        float tensors[2][16];
+        PZVector directions[3];
+        TurnedValues(point, m_lower, tensors[0]);
+        float value;
+        if (m_twoPoint)
+        {
+            TurnedValues(point, m_upper, tensors[1]);
+            value = EvaluateDecomposedStress(kPM1 + k, tensors[0], tensors[1], m_parts, m_settings,
+                                             m_layout.plies > 1, directions);
+        }
+        else
+        {
+            const int first = m_attribute == kYarroPMStress ? kPM1 : 13;
+            value = EvaluateTensorComponent(m_attribute, first + k, tensors[0], m_parts, m_settings, directions);
+        }
+        if (value > kUndefinedLimit)
+            return kUndefined;
+        *direction = directions[k];
+        TurnBack(point, direction);
+        return value;
+    }
+
+    // A direction of the turned tensor back in the element's own axes: by the inverse of the
+    // element-axis rotation, then by the element's coordinate system.
+    void TurnBack(int point, PZVector* v) const
+    {
+        if (m_angles)
+        {
+            PZMatrix4 rotation;
+            PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
+            rotation.Invert();
+            v->TransformDirection(rotation);
+        }
+        m_layout.RotateByCoordinateSystem(point, v);
+    }
+
     // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
     // rotation and then the transformation (not for elements with their own axes).
     void TurnedValues(int point, int layer, float* out) const
@@ -384,7 +551,6 @@ public:
         tensor.Get(out);
     }
     int GetLower() const { return m_lower; }
-    bool IsTensorAttribute() const { return m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress; }
 
 private:
     const ElementLayout& m_layout;
@@ -406,24 +572,274 @@ private:
     bool m_valid = false;
 };
 
+#if defined(__SSE2__)
+// YarroVonMises of two tensors side by side (t[k] holds component k of both): the same
+// operations in the same order. max(0, sum) keeps a NaN sum as std::max(sum, 0.0) does.
+void VonMisesPair(const __m128d* t, float* out)
+{
+    const __m128d xx = t[0], yy = t[1], zz = t[2], xy = t[3], xz = t[4], yz = t[5];
+    const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xx, xx), _mm_mul_pd(yy, yy)), _mm_mul_pd(zz, zz));
+    const __m128d cross = _mm_add_pd(_mm_mul_pd(zz, _mm_add_pd(xx, yy)), _mm_mul_pd(xx, yy));
+    const __m128d shears = _mm_mul_pd(
+        _mm_set1_pd(3.0), _mm_add_pd(_mm_add_pd(_mm_mul_pd(xy, xy), _mm_mul_pd(xz, xz)), _mm_mul_pd(yz, yz)));
+    const __m128d sum = _mm_add_pd(_mm_sub_pd(squares, cross), shears);
+    const __m128d root = _mm_sqrt_pd(_mm_max_pd(_mm_setzero_pd(), sum));
+    double both[2];
+    _mm_storeu_pd(both, root);
+    out[0] = float(both[0]);
+    out[1] = float(both[1]);
+}
+#endif
+
+// YarroVonMises of count points (stride floats apart), two at a time where the processor has
+// paired doubles: the same values.
+void VonMisesOfPoints(const float* values, int stride, int count, float* out)
+{
+    int p = 0;
+#if defined(__SSE2__)
+    for (; p + 1 < count; p += 2)
+    {
+        const float* a = values + p * stride;
+        const float* b = a + stride;
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+            t[k] = _mm_set_pd(b[k], a[k]);
+        VonMisesPair(t, out + p);
+    }
+#endif
+    for (; p < count; ++p)
+    {
+        const float* s = values + p * stride;
+        out[p] = YarroVonMises(s[0], s[1], s[2], s[3], s[4], s[5]);
+    }
+}
+
+// The phases of a scan at one step (from 0 while the unrounded sum stays within 2 pi, as the
+// tensor's own scan runs) with the cosine and sine each phase is evaluated at; one per thread,
+// rebuilt when the step changes.
+struct ScanTable
+{
+    float step = -1.0f;
+    std::vector<float> phases;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+    mutable std::vector<float> values;   // scratch: one value per phase
+};
+
+const ScanTable& ScanTableOf(float scanStep)
+{
+    thread_local ScanTable table;
+    float step = scanStep;
+    ClampScanStep(&step);
+    if (table.step == step)
+        return table;
+    table.step = step;
+    table.phases.assign(1, 0.0f);
+    for (float phase = 0.0f; AdvanceScanPhase(&phase, step, true);)
+        table.phases.push_back(phase);
+    table.values.resize(table.phases.size());
+    table.cosines.resize(table.phases.size());
+    table.sines.resize(table.phases.size());
+    for (size_t i = 0; i < table.phases.size(); ++i)
+    {
+        table.cosines[i] = std::cos(double(table.phases[i]));
+        table.sines[i] = std::sin(double(table.phases[i]));
+    }
+    return table;
+}
+
+// The von Mises scan of one complex tensor (PZYarroTensor::EvaluateVonMises under a scan kind
+// 5..12): each phase's real tensor as AtPhase forms it, ties keeping the earlier phase.
+float ScanVonMises(const float* v, int kind, const ScanTable& table)
+{
+    // The values of every phase first (two phases at a time where the processor has paired
+    // doubles), then the choice in phase order.
+    const size_t phases = table.phases.size();
+    float* values = table.values.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < phases; i += 2)
+    {
+        const __m128d c = _mm_loadu_pd(&table.cosines[i]);
+        const __m128d s = _mm_loadu_pd(&table.sines[i]);
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+        {
+            // The real component rounded to float as AtPhase stores it, then widened again.
+            const __m128d re = _mm_set1_pd(v[2 * k]);
+            const __m128d im = _mm_set1_pd(v[2 * k + 1]);
+            const __m128d at = _mm_sub_pd(_mm_mul_pd(re, c), _mm_mul_pd(im, s));
+            t[k] = _mm_cvtps_pd(_mm_cvtpd_ps(at));
+        }
+        VonMisesPair(t, values + i);
+    }
+#endif
+    for (; i < phases; ++i)
+    {
+        const double c = table.cosines[i];
+        const double s = table.sines[i];
+        float real[6];
+        for (int k = 0; k < 6; ++k)
+            real[k] = float(double(v[2 * k]) * c - double(v[2 * k + 1]) * s);
+        values[i] = YarroVonMises(real[0], real[1], real[2], real[3], real[4], real[5]);
+    }
+    float best = values[0];
+    float bestPhase = 0.0f;
+    for (i = 1; i < phases; ++i)
+        if (ReplacesScanBest(kind, values[i], best))
+        {
+            best = values[i];
+            bestPhase = table.phases[i];
+        }
+    return kind == 6 || kind == 10 || kind == 11 || kind == 12 ? YarroRadiansToDegrees(bestPhase) : best;
+}
+
+// The natural coordinates of the library type's node of a family type.
+PZVector NodeCoordinates(int familyType, int node)
+{
+    PZVector at(0.0f, 0.0f, 0.0f);
+    PZGetNodeNaturalCoordinates(PZElementType(GetElementTypeLibraryType(familyType)), node, at);
+    return at;
+}
+
+// The element's principal directions into the requested vector results, one per output point:
+// output point i is in-plane point pointOf(i) placed at positionOf(i). Results of directions the
+// attribute does not have are emptied. When the evaluated component is itself one of the
+// principal values, ownValues[i] receives it (the same value Value gives) and the answer is true.
+template <class PointOf, class PositionOf>
+bool WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
+                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf, float* ownValues)
+{
+    if (!outputs)
+        return false;
+    const int directions = evaluator.IsValid() ? evaluator.PrincipalCount() : 0;
+    bool need[3] = {false, false, false};
+    bool any = false;
+    for (int k = 0; k < 3; ++k)
+    {
+        PZDataElementResult3D* result = outputs->vectors[k];
+        if (!result)
+            continue;
+        if (k >= directions || !result->SetNumValues(count))
+        {
+            result->SetNumValues(0);
+            continue;
+        }
+        need[k] = any = true;
+    }
+    if (!any)
+        return false;
+    const int own = ownValues ? evaluator.OwnPrincipal() : -1;
+    bool values[3] = {need[0] || own == 0, need[1] || own == 1, need[2] || own == 2};
+    for (int i = 0; i < count; ++i)
+    {
+        float principal[3];
+        PZVector direction[3];
+        evaluator.Principals(pointOf(i), values, principal, direction);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!need[k])
+                continue;
+            const bool defined = principal[k] <= kUndefinedLimit;
+            if (defined && settings.scalePrincipalVectors)
+                direction[k] *= std::fabs(principal[k]);
+            PZDataElementResult3D* result = outputs->vectors[k];
+            result->SetPosition(i, positionOf(i));
+            result->SetValue(i, direction[k]);
+            result->SetStyle(i, defined && principal[k] < 0.0f ? 105 : 104);
+        }
+        if (own >= 0)
+            ownValues[i] = principal[own];
+    }
+    return own >= 0;
+}
+
+// Places the element's point texts: output i gets the text of in-plane point pointOf(i).
+template <class PointOf>
+void WriteTexts(const PZYarroEvaluatorOutputs* outputs, int count, PointOf pointOf)
+{
+    if (!outputs || !outputs->texts || !outputs->pointTexts || outputs->firstText < 0)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const int point = pointOf(i);
+        if (point >= 0 && point < outputs->pointTextCount)
+            outputs->texts->SetGrow(outputs->firstText + i, outputs->pointTexts[point]);
+    }
+}
+
+// Empties the requested vector results (an element without usable values).
+void ClearVectors(const PZYarroEvaluatorOutputs* outputs)
+{
+    for (int k = 0; outputs && k < 3; ++k)
+        if (outputs->vectors[k])
+            outputs->vectors[k]->SetNumValues(0);
+}
+
 // Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
 // the node's section record.
-bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
+bool EvaluateNodes(const ElementLayout& layout, int element, const TypeTraits& type, int parts, int attribute,
+                   int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
-                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
+                   const PZYarroEvaluatorOutputs* outputs)
 {
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
+    const PointEvaluator evaluator(layout, type, parts, attribute, component, settings, transform, angles,
                                    angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
-        return false;
-    const int* order = GetElementTypeNodeOrder(familyType);
-    for (int node = 0, nodes = GetElementTypeNodeCount(familyType); node < nodes; ++node)
     {
-        float value = evaluator.Value(order ? order[node] : node, thickness ? thickness[node] : kUndefined);
-        if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, node, true);
-        out[node] = value;
+        ClearVectors(outputs);
+        return false;
     }
+    const int* order = type.order;
+    const int nodes = type.nodes;
+    const int familyType = type.type;
+    auto pointOf = [order](int node) { return order ? order[node] : node; };
+    if (WriteVectors(evaluator, settings, nodes, outputs, pointOf,
+                     [familyType](int node) { return NodeCoordinates(familyType, node); }, out))
+    {
+        // The values came with the directions.
+    }
+    else if (evaluator.IsPlainVonMises(2) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // Complex tensors scanned over the phase: the cosines and sines of the phases once.
+        const ScanTable& table = ScanTableOf(settings.scanStep);
+        const float* values = evaluator.LayerValues();
+        const int stride = 2 * layout.valuesPerPoint;
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < layout.inPlane
+                            ? ScanVonMises(values + (long long)point * stride, settings.nonLinearKind, table)
+                            : kUndefined;
+        }
+    }
+    else if (evaluator.IsPlainVonMises(1) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // The common case of plain real tensors: every in-plane point in one run (without the
+        // per-point set-up), then the nodes take theirs.
+        const float* values = evaluator.LayerValues();
+        const int stride = layout.valuesPerPoint;
+        float perPoint[kFamilyElementMaxNodes];
+        const int points = std::min(layout.inPlane, kFamilyElementMaxNodes);
+        VonMisesOfPoints(values, stride, points, perPoint);
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < points ? perPoint[point] : kUndefined;
+        }
+    }
+    else
+    {
+        for (int node = 0; node < nodes; ++node)
+        {
+            float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
+            if (attribute == kYarroBStress)
+                value = DivideByBeamSection(value, component, beams, element, node, true);
+            out[node] = value;
+        }
+    }
+    WriteTexts(outputs, nodes, pointOf);
     return true;
 }
 } // namespace
@@ -431,71 +847,199 @@ bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                           int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                           const float* rotationAngles, int angleCount, const float* thickness,
-                          const PZYarroBeamSectionTable* beams, float* out)
+                          const PZYarroBeamSectionTable* beams, float* out, const PZYarroEvaluatorOutputs* outputs)
 {
     std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
     ElementLayout layout;
-    return LayoutOfBlock(block, element, parts, &layout) &&
-           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
-                         angleCount, thickness, beams, out);
+    if (!LayoutOfBlock(block, element, parts, &layout))
+    {
+        ClearVectors(outputs);
+        return false;
+    }
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
+                         rotationAngles, angleCount, thickness, beams, out, outputs);
+}
+
+long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first, int count, const int* familyTypes,
+                                    int parts, int attribute, int component,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    if (count <= 0 || !familyTypes)
+        return 0;
+    // Each chunk of elements writes from its own start: the node counts of the elements before.
+    // Chunks of 4096 elements, or fewer when the library limits the grain (chunk c starts at
+    // element c x grain).
+    const int grain = std::clamp(4096, 1, PZGetParallelGrainLimit());
+    const int chunks = PZChunkCount(count, grain);
+    std::vector<long long> chunkStart(size_t(chunks) + 1, 0);
+    {
+        long long at = 0;
+        int lastType = -1, lastNodes = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % grain == 0)
+                chunkStart[size_t(i / grain)] = at;
+            if (familyTypes[i] != lastType)
+            {
+                lastType = familyTypes[i];
+                lastNodes = GetElementTypeNodeCount(lastType);
+            }
+            at += lastNodes;
+        }
+        chunkStart[size_t(chunks)] = at;
+    }
+    const int valuesPerPoint = block.GetValuesPerPoint();
+    auto body = [&](int chunk, int begin, int end) {
+        long long at = chunkStart[size_t(chunk)];
+        TypeTraits type(familyTypes[begin]);
+        for (int i = begin; i < end; ++i)
+        {
+            if (familyTypes[i] != type.type)
+                type = TypeTraits(familyTypes[i]);
+            ElementLayout layout;
+            if (valuesPerPoint <= 0 || !LayoutOfBlock(block, first + i, parts, &layout, valuesPerPoint) ||
+                !EvaluateNodes(layout, first + i, type, parts, attribute, component, settings, transform, nullptr, 0,
+                               thickness ? thickness + at : nullptr, beams, out + at, nullptr))
+                std::fill(out + at, out + at + type.nodes, kUndefined);
+            at += type.nodes;
+        }
+        return true;
+    };
+    // The beam warning goes through the message service, which is for one thread only.
+    if (attribute == kYarroBStress)
+    {
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            body(chunk, chunk * grain, int(std::min<long long>(count, (long long)(chunk + 1) * grain)));
+    }
+    else
+        PZParallelChunks(count, grain, body);
+    return chunkStart[size_t(chunks)];
+}
+
+bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                          const float* rotationAngles, int angleCount, const float* thickness,
+                          const PZYarroBeamSectionTable* beams, PZFloatArray& values, int position,
+                          const PZYarroEvaluatorOutputs* outputs)
+{
+    if (position < 0 || (long long)position + GetElementTypeNodeCount(familyType) > values.GetCount())
+        return false;
+    return EvaluateElementNodes(block, element, familyType, parts, attribute, component, settings, transform,
+                                rotationAngles, angleCount, thickness, beams, values.GetData() + position, outputs);
 }
 
 bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
                                 int attribute, int component, const PZYarroEvaluationSettings& settings,
                                 const PZMatrix4* transform, const float* rotationAngles, int angleCount,
-                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
+                                const PZYarroEvaluatorOutputs* outputs)
 {
     std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
     ElementLayout layout;
-    return LayoutOfRecord(record, &layout) &&
-           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
-                         angleCount, thickness, beams, out);
+    if (!LayoutOfRecord(record, &layout))
+    {
+        ClearVectors(outputs);
+        return false;
+    }
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
+                         rotationAngles, angleCount, thickness, beams, out, outputs);
 }
 
 int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                          const float* rotationAngles, int angleCount, const float* thickness,
-                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points)
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points,
+                         const PZYarroEvaluatorOutputs* outputs)
 {
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout) || layout.inPlane > capacity)
+    {
+        ClearVectors(outputs);
         return 0;
+    }
     std::fill(out, out + layout.inPlane, kUndefined);
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     const PZVectorArray& coordinates = block.PointCoordinates();
     const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
     const bool haveCoordinates = first >= 0 && first + layout.inPlane <= coordinates.GetCount();
+    auto positionOf = [&](int p) { return haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f); };
+    const bool usable = evaluator.IsValid() && !(evaluator.NeedsThickness() && !thickness);
     for (int p = 0; p < layout.inPlane; ++p)
     {
         if (points)
-            points[p] = haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f);
-        if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+            points[p] = positionOf(p);
+        if (!usable)
             continue;
         float value = evaluator.Value(p, thickness ? thickness[p] : kUndefined);
         if (attribute == kYarroBStress)
-        {
-            const float x = haveCoordinates ? coordinates[first + p].x : 0.0f;
-            value = DivideByBeamSection(value, component, beams, element, GetBeamSubIndexOfPoint(x, layout.inPlane),
-                                        true);
-        }
+            value = DivideByBeamSection(value, component, beams, element,
+                                        GetBeamSubIndexOfPoint(positionOf(p).x, layout.inPlane), true);
         out[p] = value;
     }
+    auto itself = [](int p) { return p; };
+    if (usable)
+        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf, nullptr);
+    else
+        ClearVectors(outputs);
+    WriteTexts(outputs, layout.inPlane, itself);
+    if (outputs && outputs->firstText >= 0)
+        for (int p = 0; p < layout.inPlane; ++p)
+        {
+            if (outputs->pointPositions)
+                outputs->pointPositions->SetGrow(outputs->firstText + p, positionOf(p));
+            if (outputs->pointElements)
+                outputs->pointElements->SetGrow(outputs->firstText + p, element);
+        }
     return layout.inPlane;
+}
+
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, PZDataElementResult1D& result,
+                         const PZYarroEvaluatorOutputs* outputs)
+{
+    float values[kYarroMaxCombinationPoints];
+    PZVector points[kYarroMaxCombinationPoints];
+    const int count = EvaluateResultPoints(block, element, familyType, parts, attribute, component, settings, transform,
+                                           rotationAngles, angleCount, thickness, beams, values,
+                                           kYarroMaxCombinationPoints, points, outputs);
+    if (count == 0 || !result.SetNumValues(count))
+    {
+        result.SetNumValues(0);
+        return 0;
+    }
+    for (int p = 0; p < count; ++p)
+    {
+        result.SetPosition(p, points[p]);
+        result.SetValue(p, values[p]);
+    }
+    return count;
 }
 
 float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                              int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                              const float* rotationAngles, int angleCount, const float* thickness,
-                             const PZYarroBeamSectionTable* beams)
+                             const PZYarroBeamSectionTable* beams, const PZYarroEvaluatorOutputs* outputs)
 {
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout))
+    {
+        ClearVectors(outputs);
         return kUndefined;
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    }
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+    {
+        ClearVectors(outputs);
         return kUndefined;
+    }
+    auto first = [](int) { return 0; };
+    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); }, nullptr);
+    WriteTexts(outputs, 1, first);
     const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
     return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
 }
@@ -508,7 +1052,7 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
         layout.inPlane * layout.through > kYarroMaxCombinationPoints)
         return 0;
     const PZYarroEvaluationSettings settings;
-    const PointEvaluator evaluator(layout, familyType, 1, attribute, component, settings, nullptr, nullptr, 0);
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), 1, attribute, component, settings, nullptr, nullptr, 0);
     const int nodes = GetElementTypeNodeCount(familyType);
     for (int p = 0; p < layout.inPlane; ++p)
     {
@@ -584,7 +1128,7 @@ int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroComb
         ElementLayout summed;
         if (!LayoutOfRecord(real, &summed))
             return 0;
-        const PointEvaluator evaluator(summed, familyType, 1, attribute, component, realSettings, nullptr, nullptr, 0);
+        const PointEvaluator evaluator(summed, TypeTraits(familyType), 1, attribute, component, realSettings, nullptr, nullptr, 0);
         for (int layer = 0; layer < layout.through; ++layer)
             for (int p = 0; p < layout.inPlane; ++p)
             {
@@ -614,36 +1158,22 @@ int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int eleme
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout) || layout.valuesPerPoint != 6)
         return 0;
-    const PointEvaluator evaluator(layout, familyType, parts, kYarroPStress, 13, settings, transform, rotationAngles,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, kYarroPStress, 13, settings, transform, rotationAngles,
                                    angleCount);
     if (!evaluator.IsValid())
         return 0;
     const int* order = GetElementTypeNodeOrder(familyType);
     for (int node = 0; node < nodes; ++node)
-    {
-        const int point = order ? order[node] : node;
-        if (point < 0 || point >= layout.inPlane)
-            continue;
-        float tensor[12];
-        evaluator.TurnedValues(point, evaluator.GetLower(), tensor);
-        // Directions of the turned tensor go back to the element's own axes.
-        PZMatrix4 rotation;
-        PZYarroEvaluationSettings::GetRotationMatrix(rotationAngles, angleCount, point, &rotation);
-        rotation.Invert();
         for (int k = 0; k < 3; ++k)
         {
-            PZVector directions[3];
-            const float value = EvaluateTensorComponent(kYarroPStress, 13 + k, tensor, parts, settings, directions);
+            PZVector v;
+            const float value = evaluator.Principal(order ? order[node] : node, k, &v);
             if (value > kUndefinedLimit)
                 continue;
-            PZVector v = directions[k];
-            v.TransformDirection(rotation);
-            block.RotateByCoordinateSystem(element, point, &v.x);
             if (settings.scalePrincipalVectors)
                 v *= std::fabs(value);
             vectors[3 * node + k] = v;
             colourCodes[3 * node + k] = value >= 0.0f ? 104 : 105;
         }
-    }
     return nodes;
 }
