@@ -1,7 +1,5 @@
 #include "shell/PZYarroCommandAndMessageWindow.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
 #include "shell/PZYarroStatusBar.h"
 
 #include <QClipboard>
@@ -37,33 +35,6 @@ bool EndsWithBackslash(const PZString& text)
     return length > 0 && (~text)[length - 1] == '\\';
 }
 
-// The active document's command session, reached through the application accessors.
-class ActiveSessionTarget : public PZYarroCommandTarget
-{
-public:
-    void ExecuteCommandLine(const PZString& line) override
-    {
-        if (CommandSession* session = GetCommandSession())
-            session->ExecuteCommandLine(line);
-    }
-    int CompleteToken(const PZString& input, PZString& completion) override
-    {
-        return CompleteCommandLineToken(input, completion);
-    }
-    bool GetLastMatchHelp(PZString& syntax, PZString& description) override
-    {
-        CommandSession* session = GetCommandSession();
-        const CommandTableEntry* entry = session ? session->GetCurrentToken() : nullptr;
-        if (!entry)
-            return false;
-        syntax = entry->parameters;
-        description = entry->description;
-        return true;
-    }
-};
-
-ActiveSessionTarget g_activeSession;
-
 }  // namespace
 
 PZYarroCmdEditCtrl::PZYarroCmdEditCtrl(QWidget* parent) : QPlainTextEdit(parent)
@@ -77,7 +48,7 @@ PZYarroCmdEditCtrl::~PZYarroCmdEditCtrl() = default;
 
 void PZYarroCmdEditCtrl::SetCommandTarget(PZYarroCommandTarget* target) { m_target = target; }
 
-PZYarroCommandTarget& PZYarroCmdEditCtrl::Target() { return m_target ? *m_target : g_activeSession; }
+PZYarroCommandTarget& PZYarroCmdEditCtrl::Target() { return m_target ? *m_target : GetActiveSessionCommandTarget(); }
 
 // --- input line ---
 

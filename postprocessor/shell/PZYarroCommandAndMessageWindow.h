@@ -15,25 +15,12 @@
 #pragma once
 
 #include "core/PZOString.h"
+#include "shell/PZYarroCommandTarget.h"
 
 #include <QDockWidget>
 #include <QPlainTextEdit>
 
 #include <vector>
-
-// What the console runs its lines through: the active document's command session by default,
-// a recording stand-in in tests.
-class PZYarroCommandTarget
-{
-public:
-    virtual ~PZYarroCommandTarget() = default;
-    virtual void ExecuteCommandLine(const PZString& line) = 0;
-    // The command table's completion: the entry index and the whole token; -2 and the longest
-    // common completion of an ambiguous text; -1 when nothing matches.
-    virtual int CompleteToken(const PZString& input, PZString& completion) = 0;
-    // Parameter syntax and description of the entry the last completion matched; false when none.
-    virtual bool GetLastMatchHelp(PZString& syntax, PZString& description) = 0;
-};
 
 class PZYarroCmdEditCtrl : public QPlainTextEdit
 {

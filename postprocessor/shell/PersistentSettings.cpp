@@ -1,7 +1,5 @@
 #include "shell/PersistentSettings.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
 #include "settings/SettingsStore.h"
 
 #include <climits>
@@ -177,30 +175,4 @@ void PersistentSettings::GetWindowPlacement(int& showState, int& top, int& left,
     left = m_placement.left;
     bottom = m_placement.bottom;
     right = m_placement.right;
-}
-
-bool PersistentSettings::ResetToDefaults()
-{
-    PZYarroDisplayState* live = GetDisplayState();
-    if (!live)
-        return false;
-    PZYarroDisplayState fresh;
-    TakeFrom(&fresh);
-    const bool saved = Write();
-    ApplyTo(live);
-    return saved;
-}
-
-bool PersistentSettings::TakeFrom(PZYarroDisplayState* displayState)
-{
-    if (!displayState)
-        return false;
-    return true;
-}
-
-bool PersistentSettings::ApplyTo(PZYarroDisplayState* displayState) const
-{
-    if (!displayState)
-        return false;
-    return true;
 }

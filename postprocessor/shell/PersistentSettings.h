@@ -98,6 +98,8 @@ public:
     // Write, and on failure a line on standard error naming the settings file; the close of
     // the main window uses it, as nothing else could show the failure then.
     bool WriteReportingFailure();
+    // The exchange with the display state (ApplyTo, TakeFrom, ResetToDefaults) is defined with
+    // the display state, in commands/PZOPersistentSettingsExchange.cpp.
     // Significant digits and the label and text settings into all four viewport records.
     bool ApplyTo(PZYarroDisplayState* displayState) const;
     // Significant digits and the label and text settings of viewport 1.
