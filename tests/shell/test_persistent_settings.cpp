@@ -131,6 +131,78 @@ TEST_F(PersistentSettingsTest, DamagedAndUnusableValuesKeepTheirDefaults)
     }
 }
 
+TEST_F(PersistentSettingsTest, ViewportOneIsCarriedIntoEveryViewportOfTheNextDatabase)
+{
+    PZYarroDisplayState old;
+    old.significantDigits = 9;
+    PZYarroLabelSettings& labels = old.GetRecord(1)->labels;
+    labels.fontSize = 14;
+    labels.backgroundTop = PZColorByte(1, 2, 3);
+    labels.titleMode = 1;
+    labels.titleRunText = "R ";
+    labels.shrinkAmount = 0.4f;
+    old.GetRecord(2)->labels.fontSize = 30;   // only viewport 1 counts
+    PersistentSettings settings;
+    ASSERT_TRUE(settings.TakeFrom(&old));
+    PZYarroDisplayState next;
+    ASSERT_TRUE(settings.ApplyTo(&next));
+    EXPECT_EQ(next.significantDigits, 9);
+    for (int viewport = 1; viewport <= 4; ++viewport)
+    {
+        const PZYarroLabelSettings& carried = next.GetRecord(viewport)->labels;
+        EXPECT_EQ(carried.fontSize, 14);
+        EXPECT_EQ(carried.backgroundTop, PZColorByte(1, 2, 3));
+        EXPECT_EQ(carried.titleMode, 1);
+        EXPECT_STREQ(~carried.titleRunText, "R ");
+        EXPECT_FLOAT_EQ(carried.shrinkAmount, 0.4f);
+    }
+    // Written and read back by the next run.
+    ASSERT_TRUE(settings.Write());
+    PZYarroDisplayState started;
+    PersistentSettings nextRun;
+    nextRun.Read(&started);
+    nextRun.ApplyTo(&started);
+    EXPECT_EQ(started.GetRecord(3)->labels.fontSize, 14);
+    EXPECT_EQ(started.significantDigits, 9);
+    EXPECT_FALSE(settings.TakeFrom(nullptr));
+    EXPECT_FALSE(settings.ApplyTo(nullptr));
+}
+
+TEST_F(PersistentSettingsTest, ResetLeavesLayoutListingAndCaptureAlone)
+{
+    YarroHeadlessLink link;
+    PZYarroDatabaseManager manager;
+    link.manager = &manager;
+    PZYarroDisplayState& live = manager.GetDisplayState();
+    PersistentSettings settings;
+    settings.Read(&live);
+    settings.SetWindowPlacement(1, 10, 20, 500, 700);
+    settings.Capture().imageWidth = 1000;
+    settings.Capture().mesh = PZColorByte(1, 2, 3);
+    settings.ResultListing().coordinates = true;
+    live.significantDigits = 9;
+    live.GetRecord(1)->labels.titleRunText = "R";
+    live.GetRecord(2)->labels.fontSize = 20;
+    settings.TakeFrom(&live);
+    ASSERT_TRUE(settings.Write());
+    EXPECT_EQ(Stored("Settings", "ScanIndexRunPrefix"), "R");
+
+    ASSERT_TRUE(settings.ResetToDefaults());
+    EXPECT_EQ(live.significantDigits, 6);
+    for (int viewport = 1; viewport <= 4; ++viewport)
+    {
+        EXPECT_EQ(live.GetRecord(viewport)->labels.fontSize, 10);
+        EXPECT_STREQ(~live.GetRecord(viewport)->labels.titleRunText, "Run ");
+    }
+    EXPECT_EQ(Stored("Settings", "ScanIndexRunPrefix"), "Run ");
+    EXPECT_EQ(Stored("Settings", "NumSignificantDigits"), "6");
+    EXPECT_EQ(Stored("Layout", "WindowTop"), "10");
+    EXPECT_EQ(Stored("Layout", "WindowRight"), "700");
+    EXPECT_EQ(Stored("CaptureSituation", "ImageSizeX"), "1000");
+    EXPECT_EQ(Stored("CaptureSituation", "MeshColor"), "1, 2, 3");
+    EXPECT_EQ(Stored("ResultListing", "Coordinates"), "1");
+}
+
 TEST_F(PersistentSettingsTest, FailedSaveIsReported)
 {
     // A folder where the settings file should be: nothing can be saved.
