@@ -50,11 +50,37 @@ PZString PZRegistryStore::FullKey(const PZString& subKey) const
     return m_baseKey + "\\" + subKey;
 }
 
-bool PZRegistryStore::WriteValue(const PZString& subKey, const PZString& valueName, const PZString& text)
+void PZRegistryStore::BeginBatch()
 {
+    m_batching = true;
+    m_pending.clear();
+}
+
+bool PZRegistryStore::CommitBatch()
+{
+    m_batching = false;
+    std::vector<PendingValue> pending;
+    pending.swap(m_pending);
+    if (pending.empty()) return true;
     settings::Root root;
     if (!ToRoot(m_rootKey, root)) return false;
+    return settings::Store::ForRoot(root).Update([&](settings::Document& document) {
+        for (const PendingValue& value : pending)
+            if (!document.SetValue(~value.key, ~value.name, settings::Value::String(~value.text))) return false;
+        return true;
+    });
+}
+
+bool PZRegistryStore::WriteValue(const PZString& subKey, const PZString& valueName, const PZString& text)
+{
     const PZString key = FullKey(subKey);
+    if (m_batching)
+    {
+        m_pending.push_back(PendingValue{key, valueName, text});
+        return true;
+    }
+    settings::Root root;
+    if (!ToRoot(m_rootKey, root)) return false;
     return settings::Store::ForRoot(root).Update([&](settings::Document& document) {
         return document.SetValue(~key, ~valueName, settings::Value::String(~text));
     });

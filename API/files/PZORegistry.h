@@ -11,11 +11,14 @@
 // is reported once on stderr (file, line, what was wrong); its bad lines are skipped.
 //
 // Cost: every call reads the whole file, every write also rewrites it and flushes it to disk;
-// meant for some hundred settings read at start-up and written at exit.
+// meant for some hundred settings read at start-up and written at exit. Writes between
+// BeginBatch and CommitBatch are saved together: one rewrite, all of them or none.
 #pragma once
 
 #include "core/PZOColor.h"
 #include "core/PZOString.h"
+
+#include <vector>
 
 // The roots of the store (the registry's predefined root keys). PZ_HKEY_NONE makes every
 // operation fail.
@@ -35,6 +38,12 @@ public:
     void SetBaseKey(const PZString& baseKey);
     PZRegistryRoot GetRootKey() const { return m_rootKey; }
     const PZString& GetBaseKey() const { return m_baseKey; }
+
+    // Writes from now on are only collected (each answers true) until CommitBatch saves them.
+    void BeginBatch();
+    // Saves the collected writes in one rewrite of the file; false, the file unchanged, when any
+    // key is invalid or the file could not be saved. True when nothing was collected.
+    bool CommitBatch();
 
     // One text value under base key "\" sub key (either may be empty); the key is created.
     bool WriteValue(const PZString& subKey, const PZString& valueName, const PZString& text);
@@ -65,6 +74,15 @@ private:
     // base "\" sub, the separator left out when either is blank.
     PZString FullKey(const PZString& subKey) const;
 
+    struct PendingValue
+    {
+        PZString key;
+        PZString name;
+        PZString text;
+    };
+
     PZRegistryRoot m_rootKey;
     PZString m_baseKey;
+    bool m_batching = false;
+    std::vector<PendingValue> m_pending;
 };

@@ -248,13 +248,16 @@ int FileCommands::ResetSettings()
     CurrentCommandScope scope(m_session);
     if (m_session)
         m_session->SetCurrentCommandId(CMD_RESETSETTINGS);
-    if (PZYarroShellLink* link = GetShellLink())
-        link->ResetPersistentSettings();
+    // The viewports take the defaults even when they could not be saved; the failure is told.
+    PZYarroShellLink* link = GetShellLink();
+    const bool saved = link && link->ResetPersistentSettings();
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
     manager->GetDisplayState().ApplyAllViewSettings(manager);
     RedrawAllViewports();
+    if (!saved)
+        return ReportCommandFailure(PZString("The persistent settings could not be saved."));
     LogCommand();
     return ReportCommandInfo(PZString("Persistent settings reset to the default values."));
 }

@@ -2,6 +2,11 @@
 // the pixel format, the journal and command file to use at start, forced exit and the default
 // eye direction with its up vector. The application fills one record when it parses its
 // arguments and keeps it for the whole run; the commands read it through the shell link.
+//
+// Only an argument starting with "-" is a switch; "/" starts an absolute path, so it is a plain
+// argument (the file to open). Every argument is parsed here before the toolkit's application
+// object exists, which receives only the program name: the toolkit is set up through its
+// environment variables, and none of its own options is taken from the command line.
 #pragma once
 
 #include "core/PZOString.h"
@@ -26,4 +31,11 @@ struct PZYarroCmdLine
     bool eyeZGiven = false;
     float eyeZ = 0.5f;
     float upVector[3] = {0.0f, 0.0f, 1.0f};
+
+    // One argument: text without its leading "-" when isSwitch. A switch is compared with the
+    // switch names over each name's shortest abbreviation, case-insensitively; one that matches
+    // none, and every plain argument after the first, is ignored. isLast is not used.
+    void ParseParam(const char* text, bool isSwitch, bool isLast);
+    // Every argument after the program name, in order.
+    void ParseCommandLine(int argc, const char* const* argv);
 };

@@ -3,6 +3,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZOFileCommands.h"
+#include "access/YarroDatabaseManager.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 
@@ -137,6 +138,18 @@ TEST_F(FileCommandsTest, ResetSettingsNeedsADatabaseManager)
     EXPECT_EQ(session.ExecuteCommandLine("resetsettings"), 1);
     EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')), "resetsettings: Yarro internal error");
     EXPECT_EQ(link.calls.front(), "ResetPersistentSettings");
+}
+
+TEST_F(FileCommandsTest, ResetSettingsTellsAFailedSave)
+{
+    PZYarroDatabaseManager manager;
+    link.manager = &manager;
+    EXPECT_EQ(session.ExecuteCommandLine("resetsettings"), 0);
+    link.settingsSaved = false;
+    EXPECT_EQ(session.ExecuteCommandLine("resetsettings"), 1);
+    EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')),
+              "resetsettings: The persistent settings could not be saved.");
+    link.manager = nullptr;
 }
 
 TEST_F(FileCommandsTest, CommandList)

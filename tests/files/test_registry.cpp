@@ -199,6 +199,27 @@ TEST_F(RegistryStoreTest, ADamagedFileLosesOnlyItsBadLines)
     EXPECT_NE(UserFile().find("\x01\x02 garbage \"=\n"), std::string::npos);  // kept for the user to see
 }
 
+TEST_F(RegistryStoreTest, ABatchIsSavedWholeOrNotAtAll)
+{
+    ASSERT_TRUE(store.WriteInt("Layout", "Left", 1));
+    const std::string before = UserFile();
+    store.BeginBatch();
+    EXPECT_TRUE(store.WriteInt("Layout", "Left", 2));
+    EXPECT_TRUE(store.WriteString("Settings", "Name", "x"));
+    EXPECT_EQ(UserFile(), before);   // collected only
+    EXPECT_TRUE(store.CommitBatch());
+    EXPECT_EQ(store.ReadInt("Layout", "Left", 0), 2);
+    EXPECT_STREQ(~store.ReadString("Settings", "Name", ""), "x");
+
+    store.BeginBatch();
+    store.WriteInt("Layout", "Left", 3);
+    store.WriteInt(" Bad key ", "Top", 4);   // blanks around a key name: invalid
+    EXPECT_FALSE(store.CommitBatch());
+    EXPECT_EQ(store.ReadInt("Layout", "Left", 0), 2);
+    EXPECT_TRUE(store.WriteInt("Layout", "Left", 5));   // writes go straight to the file again
+    EXPECT_EQ(store.ReadInt("Layout", "Left", 0), 5);
+}
+
 TEST_F(RegistryStoreTest, HomeWithoutAnyFolderFailsCleanly)
 {
     unsetenv("XDG_CONFIG_HOME");

@@ -83,7 +83,7 @@ public:
     bool ResetPersistentSettings() override
     {
         Record("ResetPersistentSettings");
-        return true;
+        return settingsSaved;
     }
     CommandSession* GetCommandSession() override { return session; }
     void UpdateAllViews() override { Record("UpdateAllViews"); }
@@ -127,6 +127,7 @@ public:
     CommandSession* session = nullptr;
     bool mainWindow = false;
     bool messageWindow = false;
+    bool settingsSaved = true;   // what ResetPersistentSettings answers
     bool messageOutput = true;
     std::vector<std::string> calls;
     std::vector<std::string> errors;   // lines of the message window (messageWindow on)
