@@ -236,3 +236,26 @@ bool MatchResultNames(const PZYarroDatabaseManager* manager, PZString& position,
         *componentIndex = c;
     return true;
 }
+
+PZString FormatPickLabel(const PickLabelValues& label)
+{
+    if (!label.resultShown)
+        return PZString::FromFormat("%d", label.number);
+    PZString text = label.attributeName + PZString::FromFormat(label.node ? " (Node %d):" : " (Elt %d):", label.number);
+    if (label.node && label.averageFailed)
+        return text + "\nNode average not possible";
+    const PZString numberFormat = MakeNumberFormat(label.significantDigits);
+    bool anyValue = false;
+    for (int i = 0; i < label.componentCount && label.values && label.componentNames; ++i)
+    {
+        if (label.values[i] > 2.99e38f)
+            continue;
+        // The component name is appended as text: a "%" in it never acts as a format.
+        text += "\n";
+        text += label.componentNames[i];
+        text += ": ";
+        text += PZString::FromFormat(~numberFormat, static_cast<double>(label.values[i]));
+        anyValue = true;
+    }
+    return anyValue ? text : text + "\nN/A";
+}

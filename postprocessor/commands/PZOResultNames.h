@@ -41,3 +41,22 @@ bool MatchResultCaseNames(const ResultCaseList& list, PZString& caseName, PZStri
 // Position, attribute of it, component of that attribute.
 bool MatchResultNames(const PZYarroDatabaseManager* manager, PZString& position, PZString& attribute,
                       PZString& component, int* positionIndex, int* attributeIndex, int* componentIndex);
+
+// The text of a picked node's or element's label. Without a shown result (or with results off in
+// labels) the item's number alone. Otherwise "<attribute> (Node n):" or "(Elt n):", then one line
+// "<component>: <value>" per component whose value is available (not above 2.99e38), values with
+// the significant digits given; "\nNode average not possible" when a node's values could not be
+// averaged; "\nN/A" when no value line could be given.
+struct PickLabelValues
+{
+    bool node = true;               // else an element
+    int number = 0;                 // node or element number
+    bool resultShown = false;       // a result is selected and results are shown in labels
+    bool averageFailed = false;     // a node's element result could not be averaged there
+    PZString attributeName;
+    const PZString* componentNames = nullptr;
+    const float* values = nullptr;
+    int componentCount = 0;
+    int significantDigits = 6;
+};
+PZString FormatPickLabel(const PickLabelValues& label);

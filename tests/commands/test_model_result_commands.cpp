@@ -396,3 +396,25 @@ TEST_F(ModelResultCommands, Lookups)
     EXPECT_STREQ(~(runName + "/" + caseName), "12/LC10");
     EXPECT_FALSE(GetResultCaseNames(77, &caseName, nullptr, nullptr));
 }
+
+TEST(PickLabels, Texts)
+{
+    const PZString names[3] = {"X", "Y", "Z"};
+    const float values[3] = {1.5f, 3e38f, -0.000123456789f};
+    const float unavailable[3] = {3e38f, 3e38f, 3e38f};
+    PickLabelValues label;
+    label.number = 15;
+    EXPECT_STREQ(~FormatPickLabel(label), "15");   // no result shown: the number alone
+    label.resultShown = true;
+    label.attributeName = "DISPLACEMENT";
+    label.componentNames = names;
+    label.values = values;
+    label.componentCount = 3;
+    label.significantDigits = 4;
+    EXPECT_STREQ(~FormatPickLabel(label), "DISPLACEMENT (Node 15):\nX: 1.5\nZ: -0.0001235");
+    label.averageFailed = true;
+    EXPECT_STREQ(~FormatPickLabel(label), "DISPLACEMENT (Node 15):\nNode average not possible");
+    label.node = false;   // elements are never averaged
+    label.values = unavailable;
+    EXPECT_STREQ(~FormatPickLabel(label), "DISPLACEMENT (Elt 15):\nN/A");
+}
