@@ -491,7 +491,8 @@ int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float
                                  double(angle) * 180.0 / 3.14159265358979323846);
     case 1:
     case 2:
-        LogCommand(axis.x, axis.y, axis.z);
+        LogCommand(JournalFloat(axis.x) + " " + JournalFloat(axis.y) + " " + JournalFloat(axis.z) +
+                   (unchanged ? " 1" : " 0"));
         return ReportCommandInfo(kind == 1 ? "New element x-axis set to <%g %g %g>" : "New element y-axis set to <%g %g %g>",
                                  x, y, z);
     default:

@@ -4,6 +4,7 @@
 // database window and the result views, matching names as they do and writing back full names.
 // Also the result-name lookups on their own.
 #include "access/ResultKeys.h"
+#include "access/YarroComponentRanges.h"
 #include "access/UnitConversion.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -309,6 +311,18 @@ TEST_F(ModelResultCommands, CaseAndResultNames)
         {"result select node nothing x", 1, "", "result select: Error selecting Nodes nothing x"},
     });
     EXPECT_EQ(record->runIndex, 1);   // run 12 after the second line
+
+    // Reselecting runs "result select" with the shown result's names.
+    record->showResults = true;
+    record->resultKey = PackResultKey(3, 1, 1, GetFirstComponentOfAttribute(1) + 6);
+    const std::string before = ReadFile(journal);
+    manager->ReselectCurrentResult();
+    EXPECT_EQ(ReadFile(journal).substr(before.size()), "result select \"Surface resultpoints\" \"G-STRESS\" \"VONMISES\"\n");
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "SelectResult 1 1 12"), link.calls.end());
+    const size_t calls = link.calls.size();
+    record->showResults = false;   // nothing shown: nothing run
+    manager->ReselectCurrentResult();
+    EXPECT_EQ(link.calls.size(), calls);
 }
 
 TEST_F(ModelResultCommands, FlagsAndValues)
@@ -348,7 +362,8 @@ TEST_F(ModelResultCommands, FlagsAndValues)
          "Rotating element axis around the surface normal 89.999996 degrees"},
         {"result rotangle", 1, "", ""},
         {"result rotsetxaxis 1 2", 1, "", ""},
-        {"result rotsetyaxis 0 0 1 1", 0, "result rotsetyaxis 0 0 1", "New element y-axis set to <0 0 1>"},
+        {"result rotsetxaxis 1 0.5 0", 0, "result rotsetxaxis 1 0.5 0 0", "New element x-axis set to <1 0.5 0>"},
+        {"result rotsetyaxis 0 0 1 1", 0, "result rotsetyaxis 0 0 1 1", "New element y-axis set to <0 0 1>"},
         {"result rotclear", 0, "result rotclear ", "Removed any user-defined element axis"},
         {"result clearlabels", 0, "result clearlabels ", "Cleared all node/element result labels."},
         {"result reload", 0, "result reload ", "Result reloaded."},
