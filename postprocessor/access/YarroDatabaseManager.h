@@ -126,7 +126,8 @@ public:
     void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
 
     const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
-    void SetExtraModelTransformation(const PZMatrix4& matrix) { m_extraModelTransformation = matrix; }
+    // Copies the matrix and applies it to the extra models at once.
+    void SetExtraModelTransformation(const PZMatrix4& matrix);
     float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
     PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords()
     {
@@ -253,6 +254,16 @@ public:
     // The library state with the ID (0..2000006), made with its record when missing.
     PZDataState* GetResultState(int stateId);
     void ApplyExtraModelTransformation();
+
+    // --- the result of the active viewport ---
+    // Loads the case's result with the key (case -1: the key's case) for the active viewport.
+    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings);
+    // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
+    // selects no result, force regenerates even when nothing changed.
+    bool SelectResult(int caseId, int resultKey, bool force);
+    // Runs "result select" again with the names of the active viewport's shown result; nothing
+    // without one (defined with the result commands, which it runs).
+    void ReselectCurrentResult();
     // The elements (nodes) of the model a viewport's sets leave: 0 no restriction, 1 the list
     // holds what the current sets show, 2 their complement.
     int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;

@@ -5,6 +5,8 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
+#include "commands/PZOModelCommands.h"
+#include "commands/PZOResultCommands.h"
 #include "core/PZOArray.h"
 
 #include <climits>
@@ -17,7 +19,12 @@ namespace {
 CommandBranch g_branches[kCommandCount + 1] = {};
 std::once_flag g_builtIn;
 
-void InstallBuiltInBranches() { RegisterFileCommandBranches(); }
+void InstallBuiltInBranches()
+{
+    RegisterFileCommandBranches();
+    RegisterModelCommandBranches();
+    RegisterResultCommandBranches();
+}
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }
 

@@ -64,6 +64,12 @@ public:
     virtual void ShowDockBars(bool /*databaseWindow*/, bool /*commandWindow*/) {}
     virtual bool ShowModelListing(const PZString& /*kind*/) { return false; }
     virtual bool ShowTabulatedResultCase(int /*modelId*/, int /*caseId*/) { return false; }
+    // The result listing of the active viewport's shown result (node coordinates, every component
+    // of the attribute, every result case as asked): shown in the modeless listing window, or
+    // written to a file (replaced); false when the file cannot be created.
+    virtual bool ShowResultListing(bool /*coordinates*/, bool /*components*/, bool /*resultCases*/) { return false; }
+    virtual bool SaveResultListing(const PZString& /*fileName*/, bool /*coordinates*/, bool /*components*/,
+                                   bool /*resultCases*/) { return false; }
     // Posts the close of the main window: it happens after the running command returns.
     virtual void PostClose() {}
     virtual void SetFocusToViewport(int /*position*/) {}
