@@ -46,6 +46,11 @@ class PZPropertyGroupAPI;
 class PZPropertyValue;
 class PZXmlElement;
 class PZFxStateInfoBlock;
+class PZItemManagerBase;
+class PZItemSettings;
+class PZDisplayedPartsItem;
+class PZCutPlaneGrid;
+struct PZFxPrecomputedItemState;
 
 struct PZFxExportSettings
 {
@@ -128,6 +133,12 @@ public:
                     PZProgress* progress = nullptr);
     // One block per curve of the shown plots, from the database's next free plot-data ID.
     bool Export2DPlotData(PZFxDatabase* database, int& firstBlockID, const std::vector<PZPlot*>& plots);
+
+    // --- precomputed items (PZOPZFxExportPrecomputed.cpp) ---
+    // Cut planes, cut surfaces and iso surfaces of every frame, one item block each; the node
+    // and value counters advance only when a whole kind is written.
+    bool ExportPrecomputedItems(PZFxDatabase* database, PZFrameSet* frameSet, int caseID,
+                                PZProgress* progress = nullptr);
 
     // --- case properties (PZOPZFxExportProperties.cpp) ---
     // Images to archive entries, references to exported IDs, automatic settings frozen, groups
@@ -243,7 +254,7 @@ private:
     bool WriteCase(PZView* view, const PZFrameSet* frameSet, PZPropertyGroupAPI& collection, int caseID,
                    int databaseID, const PZIntArray& apiGeometryIDs, const PZIntArray& pzfxGeometryIDs,
                    int firstPlotBlockID);
-    bool WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPropertyGroupAPI& collection,
+    bool WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPropertyGroupAPI& collection, int caseID,
                        PZIntArray& apiGeometryIDs, PZIntArray& pzfxGeometryIDs, int& firstPlotBlockID,
                        const std::vector<PZPlot*>& plots, PZProgress* progress);
     bool WritePlotDatabase(int& databaseID, int caseID, int& firstPlotBlockID, const std::vector<PZPlot*>& plots,
@@ -252,6 +263,13 @@ private:
     // counters set after the largest IDs it holds.
     bool OpenExistingDatabase(PZFxDatabase& database, int databaseID, PZFxGeometryBlock** geometry,
                               PZProgress* progress);
+    bool ExportSurfaceItems(PZFxDatabase* database, PZFrameSet& frameSet, int itemType, const char* message,
+                            const PZItemManagerBase& manager,
+                            const std::function<const PZDisplayedPartsItem*(PZFrame&, int)>& itemOf, int caseID,
+                            PZProgress* progress);
+    bool ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameSet, const PZPart& part,
+                        const PZItemSettings* settings, PZFxPrecomputedItemState& entry);
+    bool ExportCutPlaneGrid(PZFxDatabase* database, const PZCutPlaneGrid& grid, PZFxPrecomputedItemState& entry);
     bool ExportCutSurfaceBlocks(PZFxDatabase* database, PZPropertyGroupAPI& collection);
     // Earlier states of a database that shared one geometry record get records of their own
     // before the first state with another geometry is added.

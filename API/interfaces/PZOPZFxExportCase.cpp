@@ -82,7 +82,7 @@ int PZFxExport::AddCase(PZView* view, PZProgress* progress, int frameSetIndex)
         return SetError(PZ_LOCATION, 1007, "Error getting properties from view"), -1;
 
     int firstPlotBlockID = -1;
-    if (!WriteDatabase(frameSet, databaseID, collection, apiGeometryIDs, pzfxGeometryIDs, firstPlotBlockID,
+    if (!WriteDatabase(frameSet, databaseID, collection, caseID, apiGeometryIDs, pzfxGeometryIDs, firstPlotBlockID,
                        PlotsOf(view), progress))
         return -1;
     PZProgress::ReportProgress(progress, 50);
@@ -176,7 +176,7 @@ bool PZFxExport::OpenExistingDatabase(PZFxDatabase& database, int databaseID, PZ
     return true;
 }
 
-bool PZFxExport::WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPropertyGroupAPI& collection,
+bool PZFxExport::WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPropertyGroupAPI& collection, int caseID,
                                PZIntArray& apiGeometryIDs, PZIntArray& pzfxGeometryIDs, int& firstPlotBlockID,
                                const std::vector<PZPlot*>& plots, PZProgress* progress)
 {
@@ -184,10 +184,7 @@ bool PZFxExport::WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPr
     if (!source)
     {
         if (m_options.Export2DPlots && !plots.empty())
-        {
-            const int caseID = m_archive->GetNextFolderNumber(PZString(""), PZString("Case"));
             return WritePlotDatabase(databaseID, caseID, firstPlotBlockID, plots, progress);
-        }
         return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
     }
     PZProgress::ReportProgress(progress, 0);
@@ -229,6 +226,9 @@ bool PZFxExport::WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPr
     if (!geometry->WriteBlock())
         return SetErrorFrom(PZ_LOCATION, geometry, 1106, "Error writing the geometry block");
     PZProgress::ReportProgress(progress, 90);
+    if (m_options.PolygonModel &&
+        !ExportPrecomputedItems(&database, const_cast<PZFrameSet*>(frameSet), caseID, progress))
+        return false;
     if (!ExportStateInfo(&database, frameSet))
         return false;
     if (m_options.Export2DPlots && !plots.empty() && !Export2DPlotData(&database, firstPlotBlockID, plots))

@@ -706,3 +706,46 @@ TEST_F(PZFxExportCaseTest, DamagedAppendedArchivesGiveErrors)
 }
 
 }   // namespace
+
+namespace
+{
+
+TEST_F(PZFxExportCaseTest, ItemBlocksForEveryFrameOfAModeShape)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1, 1, 1}, {1, 1, 1});
+    frameSet->GetFrameGenerator()->SetNumModeShapeFrames(3);
+    ASSERT_GE(frameSet->GetCutPlaneManager()->Add(4, false), 0);
+    ASSERT_GE(frameSet->GetIsoSurfaceManager()->Add(6, false), 0);
+    PZFxExport exporter;
+    Begin(exporter);
+    {
+        PZFxDatabase database(exporter.GetArchive());
+        ASSERT_TRUE(database.Create(PZString("Model"), 1, PZString("model.pzf")));
+        ASSERT_TRUE(exporter.ExportPrecomputedItems(&database, frameSet, 9)) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(database.WriteTOC());
+    }
+    ASSERT_TRUE(exporter.Close());
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(memory, 1));
+    PZFxDatabase written(&archive);
+    ASSERT_TRUE(written.Parse(PZString("Database001\\Database.xml")));
+    struct Expected
+    {
+        int blockID, type, itemID;
+    };
+    for (const Expected& e : {Expected{1, 0, 4}, Expected{2, 1, 6}})
+    {
+        auto* block = dynamic_cast<PZFxPrecomputedItemBlock*>(written.GetBlockByID(PZFX_BLOCK_PRECOMPUTED_ITEM, e.blockID));
+        ASSERT_NE(block, nullptr) << e.blockID;
+        ASSERT_TRUE(block->ReadBlock());
+        EXPECT_EQ(block->GetItemType(), e.type);
+        EXPECT_EQ(block->GetItemID(), e.itemID);
+        EXPECT_EQ(block->GetCaseID(), 9);
+        ASSERT_EQ(block->GetNumStates(), 3) << "every frame of the mode shape";
+        EXPECT_EQ(block->GetState(2)->ID, 1);
+        EXPECT_TRUE(block->GetState(0)->parts.empty()) << "no parts cut";
+    }
+}
+
+}   // namespace
