@@ -34,6 +34,7 @@
 #include "pzfx/PZOZipArchive.h"
 #include "core/PZODisplayManager.h"
 #include "data/PZODataFEMModel.h"
+#include "data/PZOGeometryRecords.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataState.h"
 #include "display/PZOFrameGenerator.h"
