@@ -267,6 +267,7 @@ private:
                             const PZItemManagerBase& manager,
                             const std::function<const PZDisplayedPartsItem*(PZFrame&, int)>& itemOf, int caseID,
                             PZProgress* progress);
+    bool ExportParticleTraces(PZFxDatabase* database, PZFrameSet& frameSet, int caseID, PZProgress* progress);
     bool ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameSet, const PZPart& part,
                         const PZItemSettings* settings, PZFxPrecomputedItemState& entry);
     bool ExportCutPlaneGrid(PZFxDatabase* database, const PZCutPlaneGrid& grid, PZFxPrecomputedItemState& entry);

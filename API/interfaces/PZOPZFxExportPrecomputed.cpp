@@ -8,6 +8,8 @@
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "algorithms/PZOItemManager.h"
+#include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "core/PZOProgress.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
@@ -24,6 +26,7 @@
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
 
+#include <cfloat>
 #include <functional>
 #include <memory>
 #include <new>
@@ -33,6 +36,7 @@ namespace
 constexpr int kItemCutPlane = 0;
 constexpr int kItemIsoSurface = 1;
 constexpr int kItemCutSurface = 2;
+constexpr int kItemParticleTrace = 3;
 constexpr int kCutPlaneHiddenStyle = 7;
 }   // namespace
 
@@ -69,6 +73,84 @@ bool PZFxExport::ExportPrecomputedItems(PZFxDatabase* database, PZFrameSet* fram
         if (kind.manager && !ExportSurfaceItems(database, *frameSet, kind.type, kind.message, *kind.manager,
                                                 kind.item, caseID, progress))
             return false;
+    return ExportParticleTraces(database, *frameSet, caseID, progress);
+}
+
+bool PZFxExport::ExportParticleTraces(PZFxDatabase* database, PZFrameSet& frameSet, int caseID, PZProgress* progress)
+{
+    const PZParticleTraceManager* manager = frameSet.GetParticleTraceManager();
+    if (!manager || manager->GetNumTraces() == 0)
+        return true;
+    PZProgress::ReportMessage(progress, PZString("Exporting particle traces..."));
+    frameSet.UpdateParticleTraces(nullptr, false);
+    const int savedNode = m_nextNodeBlockID;
+    const int savedValues = m_nextResultValuesBlockID;
+    auto fail = [&]() {
+        m_nextNodeBlockID = savedNode;
+        m_nextResultValuesBlockID = savedValues;
+        return false;
+    };
+    auto valuesBlock = [&](const PZFloatArray* floats, const PZVectorArray* vectors, int& target) {
+        PZFxResultValuesBlock block(database, TakeResultValuesBlockID());
+        block.SetNumDimensions(floats ? 1 : 3);
+        const bool set = floats ? block.SetResults(*floats) : block.SetResults(*vectors);
+        if (!set)
+            return SetAllocationError(PZ_LOCATION);
+        if (!block.WriteBlock())
+            return SetErrorFrom(PZ_LOCATION, &block, 1106, PZString(""));
+        target = block.GetID();
+        return true;
+    };
+    for (int k = 0; k < manager->GetNumTraces(); ++k)
+    {
+        const PZParticleTraceSettings* settings = manager->GetSettings(k);
+        PZFxPrecomputedItemBlock block(database, TakePrecomputedItemBlockID());
+        block.SetItemType(kItemParticleTrace);
+        block.SetItemID(settings ? settings->GetID() : k);
+        block.SetCaseID(caseID);
+        for (int i = 0; i < frameSet.GetNumFrames(); ++i)
+        {
+            PZFrame* frame = frameSet.GetFrame(i);
+            if (!frame)
+                continue;
+            auto entry = std::unique_ptr<PZFxPrecomputedItemState>(new (std::nothrow) PZFxPrecomputedItemState);
+            if (!entry)
+                return SetAllocationError(PZ_LOCATION), fail();
+            entry->ID = frame->GetStateID() >= 0 ? frame->GetStateID() : i + 1;
+            const PZDisplayParticleTrace* trace = k < frame->GetNumParticleTraces() ? frame->GetParticleTrace(k) : nullptr;
+            entry->PositionNodeBlockID = TakeNodeBlockID();
+            if (!WriteNodes(database, trace ? &trace->GetPoints() : nullptr, nullptr, entry->PositionNodeBlockID, nullptr))
+                return PushError(PZ_LOCATION, 1106, PZString("")), fail();
+            if (trace && trace->GetTimes() && !valuesBlock(trace->GetTimes(), nullptr, entry->TimeResultBlockID))
+                return fail();
+            if (trace && trace->GetMapScalars())
+            {
+                PZFloatArray scalars;
+                if (!scalars.SetValues(*trace->GetMapScalars()))
+                    return SetAllocationError(PZ_LOCATION), fail();
+                const PZColorLegend* legend =
+                    settings ? frameSet.GetColorLegend(0, settings->GetMapScalarResultID()) : nullptr;
+                if (m_options.NormalizeResultValues && legend)
+                {
+                    const PZFloatRange& range = legend->GetRange();
+                    const float length = range.max - range.min;
+                    // An undefined value stays undefined, as in the results.
+                    for (int v = 0; v < scalars.GetCount(); ++v)
+                        if (scalars[v] != FLT_MAX)
+                            scalars[v] = length < 1e-30f ? FLT_MAX : (scalars[v] - range.min) / length;
+                }
+                if (!valuesBlock(&scalars, nullptr, entry->TraceScalarResultBlockID))
+                    return fail();
+            }
+            if (trace && trace->GetMapVectors() && !valuesBlock(nullptr, trace->GetMapVectors(), entry->TraceVectorResultBlockID))
+                return fail();
+            if (!block.AddState(entry.get()))
+                return SetAllocationError(PZ_LOCATION), fail();
+            entry.release();
+        }
+        if (!block.WriteBlock())
+            return SetErrorFrom(PZ_LOCATION, &block, 1106, PZString("")), fail();
+    }
     return true;
 }
 

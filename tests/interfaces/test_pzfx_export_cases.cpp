@@ -18,6 +18,7 @@
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOPlot.h"
+#include "algorithms/PZOParticleTrace.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "interfaces/PZODataInterfacePZFx.h"
@@ -717,6 +718,8 @@ TEST_F(PZFxExportCaseTest, ItemBlocksForEveryFrameOfAModeShape)
     frameSet->GetFrameGenerator()->SetNumModeShapeFrames(3);
     ASSERT_GE(frameSet->GetCutPlaneManager()->Add(4, false), 0);
     ASSERT_GE(frameSet->GetIsoSurfaceManager()->Add(6, false), 0);
+    ASSERT_NE(frameSet->GetParticleTraceManager(), nullptr);
+    ASSERT_GE(frameSet->GetParticleTraceManager()->Add(2, false), 0);
     PZFxExport exporter;
     Begin(exporter);
     {
@@ -745,6 +748,20 @@ TEST_F(PZFxExportCaseTest, ItemBlocksForEveryFrameOfAModeShape)
         ASSERT_EQ(block->GetNumStates(), 3) << "every frame of the mode shape";
         EXPECT_EQ(block->GetState(2)->ID, 1);
         EXPECT_TRUE(block->GetState(0)->parts.empty()) << "no parts cut";
+    }
+    // A trace without positions still has its (empty) position block in every frame.
+    auto* trace = dynamic_cast<PZFxPrecomputedItemBlock*>(written.GetBlockByID(PZFX_BLOCK_PRECOMPUTED_ITEM, 3));
+    ASSERT_NE(trace, nullptr);
+    ASSERT_TRUE(trace->ReadBlock());
+    EXPECT_EQ(trace->GetItemType(), 3);
+    ASSERT_EQ(trace->GetNumStates(), 3);
+    for (int s = 0; s < 3; ++s)
+    {
+        const int nodesID = trace->GetState(s)->PositionNodeBlockID;
+        auto* positions = dynamic_cast<PZFxNodeBlock*>(written.GetBlockByID(PZFX_BLOCK_NODES, nodesID));
+        ASSERT_NE(positions, nullptr) << nodesID;
+        ASSERT_TRUE(positions->ReadBlock());
+        EXPECT_EQ(positions->GetNumNodes(), 0);
     }
 }
 
