@@ -6,7 +6,9 @@
 #include "interfaces/PZOPZFxExport.h"
 
 #include "display/PZOFrameSet.h"
+#include "core/PZONumeric.h"
 #include "drawing/PZOColorLegend.h"
+#include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
@@ -102,6 +104,33 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
                 }
             }
             break;
+        case PZ_CT_VECTOR_SETTINGS:
+        {
+            // Automatic scaling is frozen to the factor in use now; normalised vectors (unit
+            // largest length) carry that length in their scale and ranges instead.
+            const PZIntPair resultID(context(1), context(2));
+            const PZVectorSettings* drawing = frameSet ? frameSet->GetVectorSettings(resultID) : nullptr;
+            PZMinMax lengths;
+            const float largest =
+                frameSet && frameSet->GetVectorResultRange(lengths, resultID) ? lengths.max : 0.0f;
+            const bool normalise = m_options.NormalizeResultValues;
+            if (group->GetBool(PZ_PB_VA_AUTO_SCALE, false))
+            {
+                ok = group->SetBool(PZ_PB_VA_AUTO_SCALE, false);
+                if (drawing)
+                    ok = ok && group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
+                                               drawing->GetAutomaticScaleFactor() * (normalise ? largest : 1.0f));
+            }
+            else if (normalise && drawing)
+                ok = group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
+                                     group->GetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 1.0f) * largest);
+            if (normalise && !PZIsZero(largest))
+                for (int id : {PZ_PF_VA_CLAMP_RANGE_MIN, PZ_PF_VA_CLAMP_RANGE_MAX, PZ_PF_VA_VISIBLE_RANGE_MIN,
+                               PZ_PF_VA_VISIBLE_RANGE_MAX})
+                    if (group->FindProperty(id))
+                        ok = ok && group->SetFloat(id, group->GetFloat(id, 0.0f) / largest);
+            break;
+        }
         case PZ_CT_ANIMATION_CONTROL:
             if (view && view->GetAnimationControl()->GetNumAnimationSteps() > 1)
                 ok = group->SetBool(PZ_PB_AC_ANIMATION_RUNNING, m_options.StartAnimation);

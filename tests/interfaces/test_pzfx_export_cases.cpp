@@ -618,6 +618,9 @@ TEST_F(PZFxExportPropertiesTest, GroupsRewrittenPerClass)
     }
     Add(PZ_CT_COLOR_LEGEND_LEVEL, {0, 2, 3, 0});
     Add(PZ_CT_COLOR_LEGEND_LEVEL, {0, 1, 3, 0});
+    PZPropertyGroupAPI* vectors = Add(PZ_CT_VECTOR_SETTINGS, {0, 4, 0});
+    vectors->SetBool(PZ_PB_VA_AUTO_SCALE, true);
+    vectors->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 2.5f);
 
     PZFxExport exporter;
     Begin(exporter);
@@ -630,6 +633,8 @@ TEST_F(PZFxExportPropertiesTest, GroupsRewrittenPerClass)
     EXPECT_EQ(generator->FindProperty(PZ_PI_FG_VISIBLE_SET_IDS), nullptr) << "the display model shows no sets";
     EXPECT_EQ(generator->GetInt(PZ_PI_FG_SET_MODE, -1), 0);
     EXPECT_EQ(attributes->GetContext(2), 1);
+    EXPECT_FALSE(vectors->GetBool(PZ_PB_VA_AUTO_SCALE, true)) << "automatic scaling frozen";
+    EXPECT_EQ(vectors->GetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 0.0f), 2.5f) << "no drawing settings to take it from";
     EXPECT_EQ(settings->FindProperty(PZ_PB_VS_LO_LOGO_SHOW), nullptr);
     EXPECT_EQ(settings->FindProperty(PZ_PI_VS_LO_LOGO_POSITION), nullptr);
     EXPECT_NE(settings->FindProperty(PZ_PS_VS_VIEW_TITLE), nullptr);
@@ -643,7 +648,7 @@ TEST_F(PZFxExportPropertiesTest, GroupsRewrittenPerClass)
     const std::vector<int> kept = {PZ_CT_FRAME_GENERATOR_SETTINGS, PZ_CT_PART_ATTRIBUTES, PZ_CT_VIEW_SETTINGS,
                                    PZ_CT_NAVIGATION_CUBE, PZ_CT_EMBEDDED_2D_PLOT, PZ_CT_EMBEDDED_2D_PLOT_CURVE,
                                    PZ_CT_EMBEDDED_2D_PLOT_CURVE, PZ_CT_EMBEDDED_2D_PLOT_CURVE,
-                                   PZ_CT_COLOR_LEGEND_LEVEL};
+                                   PZ_CT_COLOR_LEGEND_LEVEL, PZ_CT_VECTOR_SETTINGS};
     EXPECT_EQ(ClassTypes(), kept) << "level groups of context 2 dropped";
 
     exporter.GetOptions().Export2DPlots = false;
