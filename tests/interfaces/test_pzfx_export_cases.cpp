@@ -771,3 +771,37 @@ TEST_F(PZFxExportCaseTest, ItemBlocksForEveryFrameOfAModeShape)
 }
 
 }   // namespace
+
+namespace
+{
+
+TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    ASSERT_GE(frameSet->GetCutSurfaceManager()->Add(3, false), 0);
+    view.AddFrameSet(frameSet);
+    PZFxExport exporter;
+    Begin(exporter);
+    ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(exporter.Close());
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(memory, 1));
+    PZPropertyGroupAPI read;
+    ASSERT_TRUE(archive.ReadDataProperties(PZString("Case001\\Properties.xml"), &read));
+    int found = 0;
+    for (int g = 0; g < read.GetNumGroups(); ++g)
+    {
+        const PZPropertyGroup* group = static_cast<const PZPropertyGroup&>(read).GetGroup(g);
+        if (!group || group->GetClassType() != PZ_CT_CUT_SURFACE)
+            continue;
+        ++found;
+        // Parts 1 and 2 hold node blocks 1 and 2: the cut surface's blocks follow.
+        EXPECT_EQ(group->GetInt(PZ_PP_CU_PART_IFS_PTR, -1), 3);
+        EXPECT_EQ(group->GetInt(PZ_PN_CU_NODES_PTR, -1), 3);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+}   // namespace
