@@ -326,7 +326,9 @@ PZView& FixedCaseView()
 bool PassAppend(PZZipMemFile& memory)
 {
     PZFxExport exporter;
+    // The FEM model of all parts: any database of the same source is reused unchecked.
     exporter.GetOptions().PolygonModel = false;
+    exporter.GetOptions().VisiblePartsOnly = false;
     if (!exporter.OpenForAppend(&memory))
         return exporter.HasError();
     const int caseID = exporter.AddCase(&FixedCaseView(), nullptr, 0);
