@@ -18,6 +18,10 @@
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOPlot.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOColorLegendHandler.h"
+#include "data/PZODataResults.h"
+#include "display/PZOPartResults.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
@@ -35,6 +39,7 @@
 
 namespace
 {
+const PZIntPair kFringe(3, 0);
 
 // A database "Model" read from model.pzf: geometry g (1, 2) holds parts 10 and 11, one beam
 // each over 2 + g nodes; frame i shows state stateIDs[i] over geometry geometryOf[i].
@@ -110,6 +115,11 @@ protected:
             info->m_refType = 0;
             database->GetMetaData()->m_apStateInfo.Add(info);
         }
+        auto* fringe = new PZDataResultInfo;
+        fringe->m_iID = kFringe.first;
+        fringe->m_sName = PZString("Stress");
+        fringe->m_resultMapping = MAP_NODE;
+        database->GetMetaData()->m_apScalarInfo.Add(fringe);
         return database;
     }
 
@@ -151,11 +161,35 @@ protected:
                 part->SetDataPart(geometry->GetPart(j));
                 part->SetAttributeIndex(j);
                 part->SetPartKey(PZDisplayPartKey{geometry->GetID(), geometry->GetPart(j)->GetID(), stateIDs[i], 0});
+                if (withFringe)
+                {
+                    // Node values that differ by state, part and node.
+                    auto* data = new PZDataPartScalarResult;
+                    data->SetMapping(MAP_NODE);
+                    for (int n = 0; n < geometry->GetPart(j)->GetNumNodes(); ++n)
+                    {
+                        data->AddResult(float(stateIDs[i]) * 100.0f + float(j) * 10.0f + float(n) / 3.0f);
+                    }
+                    auto* result = new PZPartScalarResult;
+                    result->SetResultID(kFringe.first, kFringe.second);
+                    result->SetDataResult(data);
+                    part->SetScalarResult(result);
+                }
                 frame->SetPart(j, part);
             }
         }
+        if (withFringe)
+        {
+            frameSet->GetFrameGenerator()->SetFringeResultID(kFringe);
+            auto* legend = new PZColorLegend;
+            legend->SetLegendType(0);
+            legend->SetResultID(kFringe);
+            legend->SetRange(PZFloatRange(0.0f, 600.0f), false);
+            frameSet->GetColorLegendHandler()->AddLegend(legend);
+        }
         return frameSet;
     }
+    bool withFringe = false;
 
     // The exporter with the command's options on a memory archive.
     void Begin(PZFxExport& exporter)
@@ -383,6 +417,27 @@ protected:
             ASSERT_NE(a.GetElements()->GetUserIDs(), nullptr);
             EXPECT_EQ((*a.GetElements()->GetUserIDs())[0], 50 + b.GetID());
         }
+        // The fringe of every part, bit for bit.
+        PZFEMResultSpec result;
+        result.m_stateID = state.m_iID;
+        result.m_resultID = kFringe.first;
+        result.m_sectionID = kFringe.second;
+        result.SetGeometry(read);
+        auto* scalars = new PZDataScalarResult;
+        scalars->AddRef();
+        EXPECT_TRUE(reader.GetScalar(result, *scalars, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+        for (int p = 0; p < source.GetNumParts(); ++p)
+        {
+            const PZDataPartScalarResult* values = scalars->GetPartResult(p);
+            ASSERT_NE(values, nullptr) << p;
+            EXPECT_EQ(values->GetMapping(), int(MAP_NODE));
+            ASSERT_EQ(values->GetValues()->GetCount(), source.GetPart(p)->GetNumNodes());
+            for (int n = 0; n < values->GetValues()->GetCount(); ++n)
+            {
+                EXPECT_EQ((*values->GetValues())[n], float(state.m_iID) * 100.0f + float(p) * 10.0f + float(n) / 3.0f);
+            }
+        }
+        PZRefCountClass::Release(scalars);
         PZRefCountClass::Release(read);
     }
 };
@@ -390,6 +445,7 @@ protected:
 TEST_F(PZFxExportRoundTripTest, AppendedCaseOfAnotherGeometrySplitsTheSharedRecord)
 {
     ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    withFringe = true;
     PZView view(1);
     view.AddFrameSet(MakeFrameSet(1, {1, 2}, {1, 1}));
     view.AddFrameSet(MakeFrameSet(1, {3, 4, 5}, {1, 2, 2}));
