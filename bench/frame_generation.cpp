@@ -34,6 +34,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "hex_grid.h"
+#include "memory_database.h"
 #include "process_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -60,26 +61,6 @@ public:
             ++built;
     }
     int built = 0;
-};
-
-// States handed over from memory on their first load.
-class MemoryDatabase : public PZDatabase
-{
-public:
-    bool AddState(int stateID, const PZDataStateRequest&, bool, PZProgress*) override
-    {
-        if (FindStateIndex(stateID) >= 0)
-            return true;
-        const auto found = prepared.find(stateID);
-        return found != prepared.end() && AddStateObject(found->second) >= 0;
-    }
-    bool AddSets(const PZIntArray&) override { return true; }
-    ~MemoryDatabase() override
-    {
-        for (auto& state : prepared)
-            state.second->Release();
-    }
-    std::map<int, PZDataState*> prepared;
 };
 
 struct Setup

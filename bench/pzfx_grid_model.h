@@ -155,7 +155,7 @@ bool WriteModel(const std::string& path, bool ascii, bool sign, const char* pass
 }
 
 // What a reader takes out of the file; false on any failure.
-bool ReadModel(const std::string& path, const char* password, std::vector<PZVector>* coordinates,
+[[maybe_unused]] bool ReadModel(const std::string& path, const char* password, std::vector<PZVector>* coordinates,
                PZDataFEMElements** femElements, std::vector<float>* values)
 {
     PZFxAccess access;

@@ -15,6 +15,7 @@
 #include "data/PZOElementTypes.h"
 
 #include <functional>
+#include <vector>
 
 class PZColorLegend;
 class PZDataPartDisplacements;
@@ -39,6 +40,17 @@ class PZVectorArray;
 struct PZFxGeometryState;
 struct PZFxViewportConfiguration;
 class PZZipMemFile;
+class PZView;
+class PZPlot;
+class PZPropertyGroupAPI;
+class PZPropertyValue;
+class PZXmlElement;
+class PZFxStateInfoBlock;
+class PZItemManagerBase;
+class PZItemSettings;
+class PZDisplayedPartsItem;
+class PZCutPlaneGrid;
+struct PZFxPrecomputedItemState;
 
 struct PZFxExportSettings
 {
@@ -97,6 +109,45 @@ public:
     bool SetCustomConfigurationItem(const PZString& name, const PZString& value);
 
     PZFxAccess* GetArchive() const { return m_archive; }
+
+    // --- cases and databases (PZOPZFxExportCase.cpp) ---
+    // Adds one frame set of the view (-1: its current one) as a case: its database written or
+    // an existing one of the same source extended, then "Properties.xml", the snapshot, the
+    // description and last "Case.xml" with the case's listing, so a failed case stays invisible.
+    // The new case ID, or -1 (no error recorded without archive or frame set).
+    int AddCase(PZView* view, PZProgress* progress = nullptr, int frameSetIndex = -1);
+    // Rewrites "Properties.xml" (and the snapshot and "Case.xml") of a case already written.
+    bool UpdateCaseProperties(int caseID, PZView* view, int frameSetIndex = -1);
+    // Renders the view off screen and stores the picture as the entry; the navigation cube
+    // and information box are back as they were afterwards.
+    virtual bool WriteSnapshot(PZView* view, const PZString& entryName);
+    // The database of the archive written from the frame set's source with compatible
+    // options, or -1 (also when a database of the archive cannot be read).
+    int FindReusableDatabase(const PZFrameSet* frameSet);
+    bool IsDatabaseReusable(PZFxDatabase* database, const PZFrameSet* frameSet);
+
+    // --- sets and 2D plots (PZOPZFxExportSets.cpp) ---
+    // The element sets of the frame set's database (all, or the visible ones) as set blocks,
+    // numbered after the largest set-block ID the database holds.
+    bool ExportSets(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                    PZProgress* progress = nullptr);
+    // One block per curve of the shown plots, from the database's next free plot-data ID.
+    bool Export2DPlotData(PZFxDatabase* database, int& firstBlockID, const std::vector<PZPlot*>& plots);
+
+    // --- precomputed items (PZOPZFxExportPrecomputed.cpp) ---
+    // Cut planes, cut surfaces and iso surfaces of every frame, one item block each; the node
+    // and value counters advance only when a whole kind is written.
+    bool ExportPrecomputedItems(PZFxDatabase* database, PZFrameSet* frameSet, int caseID,
+                                PZProgress* progress = nullptr);
+
+    // --- case properties (PZOPZFxExportProperties.cpp) ---
+    // Images to archive entries, references to exported IDs, automatic settings frozen, groups
+    // the reader cannot use dropped. False when an image cannot be written.
+    bool ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView* view, const PZFrameSet* frameSet,
+                                  PZXmlElement* caseRoot, const PZString& caseFolder, const PZIntArray& apiGeometryIDs,
+                                  const PZIntArray& pzfxGeometryIDs, int firstPlotBlockID);
+    bool ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName);
+    bool ExportPartTextures(PZView* view, const PZString& caseFolder);
 
     // --- queries shared by the writers ---
     // 1 while the frame generator animates a mode shape, else the frame set's frame count.
@@ -200,6 +251,30 @@ public:
     int TakePrecomputedItemBlockID() { return m_nextPrecomputedItemBlockID++; }
 
 private:
+    bool WriteCase(PZView* view, const PZFrameSet* frameSet, PZPropertyGroupAPI& collection, int caseID,
+                   int databaseID, const PZIntArray& apiGeometryIDs, const PZIntArray& pzfxGeometryIDs,
+                   int firstPlotBlockID);
+    bool WriteDatabase(const PZFrameSet* frameSet, int& databaseID, PZPropertyGroupAPI& collection, int caseID,
+                       PZIntArray& apiGeometryIDs, PZIntArray& pzfxGeometryIDs, int& firstPlotBlockID,
+                       const std::vector<PZPlot*>& plots, PZProgress* progress);
+    bool WritePlotDatabase(int& databaseID, int caseID, int& firstPlotBlockID, const std::vector<PZPlot*>& plots,
+                           PZProgress* progress);
+    // Opens an existing database of the archive: parsed, its geometry block read, the block
+    // counters set after the largest IDs it holds.
+    bool OpenExistingDatabase(PZFxDatabase& database, int databaseID, PZFxGeometryBlock** geometry,
+                              PZProgress* progress);
+    bool ExportSurfaceItems(PZFxDatabase* database, PZFrameSet& frameSet, int itemType, const char* message,
+                            const PZItemManagerBase& manager,
+                            const std::function<const PZDisplayedPartsItem*(PZFrame&, int)>& itemOf, int caseID,
+                            PZProgress* progress);
+    bool ExportParticleTraces(PZFxDatabase* database, PZFrameSet& frameSet, int caseID, PZProgress* progress);
+    bool ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameSet, const PZPart& part,
+                        const PZItemSettings* settings, PZFxPrecomputedItemState& entry);
+    bool ExportCutPlaneGrid(PZFxDatabase* database, const PZCutPlaneGrid& grid, PZFxPrecomputedItemState& entry);
+    bool ExportCutSurfaceBlocks(PZFxDatabase* database, PZPropertyGroupAPI& collection);
+    // Earlier states of a database that shared one geometry record get records of their own
+    // before the first state with another geometry is added.
+    bool SplitSharedGeometryRecord(PZFxDatabase* database, PZFxGeometryBlock* block);
     bool ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record);
     bool ExportDisplayParts(PZFxDatabase* database, const PZFrameSet& frameSet, const PZFrame& frame,
                             PZFxGeometryState& record, bool outline);

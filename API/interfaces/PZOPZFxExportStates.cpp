@@ -267,6 +267,10 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
     }
     for (int r = 0; r < block->GetNumStates() && oneGeometry && n > 0; ++r)
         oneGeometry = block->GetState(r) && SameIDs(block->GetState(r)->apiGeometryIDs, lists[0]);
+    // A reused database whose states all shared one record: they get records of their own
+    // before states of another geometry join (a reader needs one record per state then).
+    if (!oneGeometry && !SplitSharedGeometryRecord(database, block))
+        return false;
 
     const PZFxGeometryState* previousRecord = nullptr;
     for (int i = 0; i < n; ++i)

@@ -4,7 +4,9 @@
 // instead of failing the zip checks. Open, the metadata, every state's geometry, every result,
 // set, transformation, a fixed table of queries, the properties of every case (with the images
 // they name) and every precomputed item of every item block end in success or an error recorded
-// on the interface, never a crash, hang or huge allocation.
+// on the interface, never a crash, hang or huge allocation. Then a small fixed case is appended
+// to the archive: what the exporter reads of it (folder numbers, databases, a database to reuse)
+// ends in a new case or a recorded error, and a new case reads back.
 #include "fuzz_input.h"
 
 #include "algorithms/PZOCutPlane.h"
@@ -30,6 +32,18 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOZipArchive.h"
+#include "core/PZODisplayManager.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataState.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOPart.h"
+#include "files/PZOPropertyIDs.h"
+#include "interfaces/PZOPZFxExport.h"
+#include "view/PZOView.h"
+#include "../support/own_instance.h"
 
 namespace
 {
@@ -242,6 +256,102 @@ bool Pass(PZZipMemFile& memory)
     return sound && PassCases(reader) && PassItems(reader);
 }
 
+// One beam over three nodes in one state of the database "fuzz.pzf", shown by a view; built once.
+PZView& FixedCaseView()
+{
+    static PZView* view = [] {
+        PZTrovikAPIInstance* instance = MakeOwnInstance();
+        auto* database = new PZDatabase;
+        database->SetName(PZString("Fuzz"));
+        database->SetFileName(PZString("fuzz.pzf"));
+        AddDatabaseWithID(*instance, database, 1);
+        auto* info = new PZDataStateInfo;
+        info->m_iID = 1;
+        info->m_sName = PZString("State 1");
+        database->GetMetaData()->m_apStateInfo.Add(info);
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        geometry->SetID(1);
+        auto* part = new PZDataFEMPart;
+        part->SetID(1);
+        auto* nodes = new PZNodes;
+        for (int n = 0; n < 3; ++n)
+            nodes->AddNode(PZVector(float(n), 0, 0));
+        part->SetNodes(nodes);
+        auto* elements = new PZDataFEMElements;
+        for (int n = 0; n < 2; ++n)
+        {
+            PZElement beam;
+            const int ends[2] = {n, n + 1};
+            beam.Set(0, ends, 2);
+            elements->AddElement(beam);
+        }
+        part->SetElements(elements);
+        geometry->AddPart(part);
+        auto* state = new PZDataState;
+        state->AddRef();
+        state->SetID(1);
+        auto* model = new PZDataFEMModel;
+        model->SetID(0);
+        model->SetGeometry(geometry);
+        state->AddFEMModel(model);
+        auto* frameSet = new PZFrameSet;
+        frameSet->SetID(1);
+        frameSet->GetFrameGenerator()->SetDatabaseID(1);
+        instance->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet);
+        PZIntArray models;
+        models.AddGrow(0);
+        frameSet->GetFrameGenerator()->SetFEMModelIDs(models);
+        frameSet->SetNumFrames(1);
+        frameSet->SetNumPartAttributes(1);
+        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 0);
+        auto* frame = new PZFrame;
+        frame->SetStateID(1);
+        frame->SetDataState(state);
+        frameSet->SetFrame(0, frame);
+        frame->SetNumParts(1);
+        auto* shown = new PZPart;
+        shown->SetDataPart(part);
+        shown->SetAttributeIndex(0);
+        shown->SetPartKey(PZDisplayPartKey{1, 1, 1, 0});
+        frame->SetPart(0, shown);
+        auto* made = new PZView(1);
+        made->AddFrameSet(frameSet);
+        return made;
+    }();
+    return *view;
+}
+
+// False when the append failed without leaving an error behind.
+bool PassAppend(PZZipMemFile& memory)
+{
+    PZFxExport exporter;
+    // The FEM model of all parts: any database of the same source is reused unchecked.
+    exporter.GetOptions().PolygonModel = false;
+    exporter.GetOptions().VisiblePartsOnly = false;
+    if (!exporter.OpenForAppend(&memory))
+        return exporter.HasError();
+    const int caseID = exporter.AddCase(&FixedCaseView(), nullptr, 0);
+    const bool sound = caseID > 0 || exporter.HasError();
+    if (!exporter.Close())
+        return exporter.HasError() && sound;
+    if (caseID <= 0)
+        return sound;
+    int databaseID = -1;
+    {
+        PZFxAccess archive;
+        PZFxCaseEntry entry;
+        if (!archive.Open(&memory, 1) || !archive.GetCaseByID(caseID, &entry))
+            return false;   // the case just written must be listed
+        databaseID = entry.DatabaseID;
+    }
+    PZDataPZFxInterface reader(&Instance());
+    if (!reader.Open(&memory, databaseID, nullptr))
+        return reader.HasError();
+    PZDatabaseMetaData meta;
+    return reader.GetMetaData(meta, nullptr) || reader.HasError();
+}
+
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -250,7 +360,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* memory = new PZZipMemFile;
     memory->AddRef();
     if (BuildArchive(data, size, *memory))
+    {
         FUZZ_CHECK(Pass(*memory));
+        FUZZ_CHECK(PassAppend(*memory));
+    }
     Instance().GetDataManager()->GetImageManager()->RemoveAllImages();
     memory->Release();
     return 0;

@@ -1,0 +1,202 @@
+// The case properties of the PZFx exporter: before the property groups of the frame set and
+// the view are written as "Properties.xml", what means nothing inside the archive is rewritten:
+// images become archive entries, automatic settings are frozen to what they show now, curve
+// references become the IDs of the exported plot blocks, and groups a reader cannot use are
+// dropped.
+#include "interfaces/PZOPZFxExport.h"
+
+#include "display/PZOFrameSet.h"
+#include "core/PZONumeric.h"
+#include "drawing/PZOColorLegend.h"
+#include "drawing/PZOVectorSettings.h"
+#include "files/PZOAPIProperties.h"
+#include "files/PZOProperties.h"
+#include "files/PZOPropertyIDs.h"
+#include "files/PZOXml.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "render/PZOImage.h"
+#include "view/PZOView.h"
+
+#include <cfloat>
+
+namespace
+{
+constexpr int kLegendOfResults = 0;     // context entry 1 of a legend: the result legend
+constexpr int kLegendNotExported = 2;   // levels of these legends never reach the archive
+
+// The position of value in the range, undefined for a range too narrow to divide by.
+float Normalised(float value, const PZFloatRange& range)
+{
+    const float length = range.max - range.min;
+    return length < 1e-30f ? FLT_MAX : (value - range.min) / length;
+}
+}   // namespace
+
+bool PZFxExport::ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName)
+{
+    auto* image = dynamic_cast<PZRGBImage*>(property.GetPointer());
+    if (!image)
+        return property.SetString(PZString("")) || SetAllocationError(PZ_LOCATION);
+    const PZString entry = caseFolder + "\\Textures\\" + fileName;
+    if (!m_archive->WriteImage(entry, image))
+        return SetErrorFrom(PZ_LOCATION, m_archive, 1209, "Error writing the image to the PZFx file.");
+    return property.SetString(entry) || SetAllocationError(PZ_LOCATION);
+}
+
+bool PZFxExport::ExportPartTextures(PZView*, const PZString&)
+{
+    // The library keeps no texture image list a part attribute could name, so there is nothing
+    // to write.
+    return true;
+}
+
+bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView* view, const PZFrameSet* frameSet,
+                                          PZXmlElement* caseRoot, const PZString& caseFolder,
+                                          const PZIntArray& /*apiGeometryIDs*/, const PZIntArray& /*pzfxGeometryIDs*/,
+                                          int firstPlotBlockID)
+{
+    static const char* const kCubeFaces[6] = {"NavCube_PosX.jpg", "NavCube_NegX.jpg", "NavCube_PosY.jpg",
+                                              "NavCube_NegY.jpg", "NavCube_PosZ.jpg", "NavCube_NegZ.jpg"};
+    int plotBlockID = firstPlotBlockID;
+    for (int g = 0; g < collection.GetNumGroups(); ++g)
+    {
+        PZPropertyGroupAPI* group = collection.GetGroup(g);
+        if (!group)
+            continue;
+        const int contexts = group->GetNumContexts();
+        auto context = [&](int index) { return index < contexts ? group->GetContext(index) : PZ_CONTEXT_UNSET; };
+        bool ok = true;
+        switch (group->GetClassType())
+        {
+        case PZ_CT_FRAME_GENERATOR_SETTINGS:
+            group->RemoveProperties(PZ_PI_FG_FEM_MODEL_IDS);
+            ok = group->SetInt(PZ_PI_FG_FEM_MODEL_IDS, 1);
+            if (m_options.PolygonModel)
+            {
+                ok = ok && group->SetInt(PZ_PI_FG_SET_MODE, 0);
+                group->RemoveProperties(PZ_PI_FG_VISIBLE_SET_IDS);
+            }
+            break;
+        case PZ_CT_PART_ATTRIBUTES:
+            // The exported database holds one FEM model.
+            if (contexts > 2)
+                group->SetContext(2, 1);
+            break;
+        case PZ_CT_SCALAR_SETTINGS:
+            if (m_options.PolygonModel)
+                ok = group->SetBool(PZ_PB_SA_AUTO_FULL_RANGE, false);
+            break;
+        case PZ_CT_COLOR_LEGEND_SETTINGS:
+            if (m_options.NormalizeResultValues && context(1) == kLegendOfResults)
+                ok = group->SetFloat(PZ_PF_CL_RANGE_MIN, 0.0f) && group->SetFloat(PZ_PF_CL_RANGE_MAX, 1.0f);
+            break;
+        case PZ_CT_COLOR_LEGEND_LEVEL:
+            if (m_options.NormalizeResultValues && context(1) == kLegendOfResults && frameSet)
+            {
+                const PZColorLegend* legend =
+                    frameSet->GetColorLegend(0, PZIntPair(context(2), context(3)));
+                if (legend)
+                {
+                    const float low = Normalised(group->GetFloat(PZ_PF_LL_RANGE_MIN, 0.0f), legend->GetRange());
+                    const float high = Normalised(group->GetFloat(PZ_PF_LL_RANGE_MAX, 0.0f), legend->GetRange());
+                    ok = group->SetFloat(PZ_PF_LL_RANGE_MIN, low) && group->SetFloat(PZ_PF_LL_RANGE_MAX, high) &&
+                         group->SetFloat(PZ_PF_LL_SIZE, high - low);
+                }
+            }
+            break;
+        case PZ_CT_VECTOR_SETTINGS:
+        {
+            // Automatic scaling is frozen to the factor in use now; normalised vectors (unit
+            // largest length) carry that length in their scale and ranges instead.
+            const PZIntPair resultID(context(1), context(2));
+            const PZVectorSettings* drawing = frameSet ? frameSet->GetVectorSettings(resultID) : nullptr;
+            PZMinMax lengths;
+            const float largest =
+                frameSet && frameSet->GetVectorResultRange(lengths, resultID) ? lengths.max : 0.0f;
+            const bool normalise = m_options.NormalizeResultValues;
+            if (group->GetBool(PZ_PB_VA_AUTO_SCALE, false))
+            {
+                ok = group->SetBool(PZ_PB_VA_AUTO_SCALE, false);
+                if (drawing)
+                    ok = ok && group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
+                                               drawing->GetAutomaticScaleFactor() * (normalise ? largest : 1.0f));
+            }
+            else if (normalise && drawing)
+                ok = group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
+                                     group->GetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 1.0f) * largest);
+            if (normalise && !PZIsZero(largest))
+                for (int id : {PZ_PF_VA_CLAMP_RANGE_MIN, PZ_PF_VA_CLAMP_RANGE_MAX, PZ_PF_VA_VISIBLE_RANGE_MIN,
+                               PZ_PF_VA_VISIBLE_RANGE_MAX})
+                    if (group->FindProperty(id))
+                        ok = ok && group->SetFloat(id, group->GetFloat(id, 0.0f) / largest);
+            break;
+        }
+        case PZ_CT_ANIMATION_CONTROL:
+            if (view && view->GetAnimationControl()->GetNumAnimationSteps() > 1)
+                ok = group->SetBool(PZ_PB_AC_ANIMATION_RUNNING, m_options.StartAnimation);
+            break;
+        case PZ_CT_VIEW_SETTINGS:
+        {
+            PZPropertyValue* image = group->FindProperty(PZ_PG_VS_LO_LOGO_IMAGE);
+            auto* logo = image ? dynamic_cast<PZRGBImage*>(image->GetPointer()) : nullptr;
+            if (group->GetBool(PZ_PB_VS_LO_LOGO_SHOW, false) && logo)
+            {
+                const PZString entry = caseFolder + "\\Logo.jpeg";
+                if (!m_archive->WriteImage(entry, logo))
+                    return SetErrorFrom(PZ_LOCATION, m_archive, 1209, "Error writing the view logo to the PZFx file.");
+                PZXmlElement* element = caseRoot ? caseRoot->AddElement("Logo") : nullptr;
+                if (caseRoot && !element)
+                    return SetAllocationError(PZ_LOCATION);
+                if (element)
+                {
+                    element->SetText("");
+                    element->SetAttributeString("ImageFilename", entry);
+                    element->SetAttributeInt("Position", group->GetInt(PZ_PI_VS_LO_LOGO_POSITION, 0));
+                    element->SetAttributeString("ScaleX", PZFloatToText(group->GetFloat(PZ_PF_VS_LO_LOGO_XSCALE, 1.0f)));
+                    element->SetAttributeString("ScaleY", PZFloatToText(group->GetFloat(PZ_PF_VS_LO_LOGO_YSCALE, 1.0f)));
+                    element->SetAttributeInt("OffsetX", group->GetInt(PZ_PI_VS_LO_LOGO_XOFFSET, 0));
+                    element->SetAttributeInt("OffsetY", group->GetInt(PZ_PI_VS_LO_LOGO_YOFFSET, 0));
+                }
+            }
+            // The logo travels only as the "Logo" element.
+            for (int id = PZ_PB_VS_LO_LOGO_SHOW; id <= PZ_PI_VS_LO_LOGO_YOFFSET; ++id)
+                group->RemoveProperties(id);
+            break;
+        }
+        case PZ_CT_NAVIGATION_CUBE:
+            for (int face = 0; face < 6; ++face)
+            {
+                PZPropertyValue* property = group->FindProperty(PZ_PG_NC_POS_X_IMAGE + face);
+                if (property && !ExportRGBImageProperty(*property, caseFolder, kCubeFaces[face]))
+                    return false;
+            }
+            break;
+        case PZ_CT_EMBEDDED_2D_PLOT_CURVE:
+            if (m_options.Export2DPlots && plotBlockID >= 0)
+            {
+                ok = group->SetInt(PZ_PI_EC_2DPLOT_BLOCK_ID, plotBlockID) &&
+                     group->SetInt(PZ_PI_EC_2DPLOT_VARIABLE_IDX_X, 0) && group->SetInt(PZ_PI_EC_2DPLOT_VARIABLE_IDX_Y, 1);
+                ++plotBlockID;
+            }
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            return SetAllocationError(PZ_LOCATION);
+    }
+
+    for (int g = collection.GetNumGroups() - 1; g >= 0; --g)
+    {
+        const PZPropertyGroupAPI* group = collection.GetGroup(g);
+        if (!group)
+            continue;
+        const int type = group->GetClassType();
+        const bool plot = type == PZ_CT_EMBEDDED_2D_PLOT || type == PZ_CT_EMBEDDED_2D_PLOT_CURVE;
+        const bool hiddenLevel = type == PZ_CT_COLOR_LEGEND_LEVEL && group->GetNumContexts() > 1 &&
+                                 group->GetContext(1) == kLegendNotExported;
+        if ((plot && !m_options.Export2DPlots) || hiddenLevel)
+            collection.RemoveGroup(g);
+    }
+    return true;
+}
