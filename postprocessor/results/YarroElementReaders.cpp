@@ -160,6 +160,21 @@ bool YarroRawElementReader::Open()
     return true;
 }
 
+// A block read element by element keeps only the last element: the one before is emptied and
+// marked without values, so the block's layout stays that of one element.
+void YarroRawElementReader::Forget(PZYarroElementValues& block, int element)
+{
+    block.Reset();
+    if (element >= 0 && element < block.GetElementCount())
+    {
+        block.ValueOffsets()[element] = -1;
+        block.InPlanePoints()[element] = 0;
+        block.ThroughThicknessPoints()[element] = 0;
+        block.Plies()[element] = 0;
+        block.CoordinateSystemKeys()[element] = -1;
+    }
+}
+
 const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyType)
 {
     PZYarroReader* reader = m_manager.GetReader();
@@ -170,7 +185,8 @@ const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyT
         if (m_single.GetElementCount() != m_context.elementCount &&
             !m_single.Allocate(m_context.elementCount, m_position != 2 && m_position != 3))
             return nullptr;
-        m_single.Reset();
+        Forget(m_single, m_lastSingle);
+        m_lastSingle = element;
         return reader->ReadElementResult(m_position, kYarroRStress, &m_manager, m_read.resultCase, element,
                                          familyType, m_read.factor, m_single, true)
                    ? &m_single
@@ -180,7 +196,8 @@ const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyT
         return element < m_block.GetElementCount() && m_block.ValueOffsets()[element] >= 0 ? &m_block : nullptr;
     if (!reader)
         return nullptr;
-    m_block.Reset();
+    Forget(m_block, m_lastElement);
+    m_lastElement = element;
     return reader->ReadElementResult(m_position, m_attribute, &m_manager, m_read.resultCase, element, familyType,
                                      m_read.factor, m_block,
                                      IsTransverseShearComponent(m_read.attribute, m_read.component))

@@ -73,6 +73,8 @@ public:
     PZYarroElementValues* WholeBlock() { return m_stored || m_batch ? &m_block : nullptr; }
 
 private:
+    static void Forget(PZYarroElementValues& block, int element);
+
     PZYarroDatabaseManager& m_manager;
     const PZYarroDatabaseManager::ResultRead& m_read;
     const YarroElementContext& m_context;
@@ -83,6 +85,8 @@ private:
     PZIntArray m_familyTypes;
     PZYarroElementValues m_block;
     PZYarroElementValues m_single;   // per-element reads and layered R-STRESS
+    int m_lastElement = -1;
+    int m_lastSingle = -1;
 };
 
 // Undefined values for the element's slots and empty principal vectors.

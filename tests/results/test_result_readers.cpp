@@ -1,0 +1,493 @@
+// The result value readers and loaders over a test double of the database: a quadrilateral
+// shell of eight nodes, a beam and three hexahedra meeting at one node, with raw values that name
+// their element, point and component, so each placement, permutation and average can be checked
+// by hand. Loaders are checked by what they make (kind, title, vectors, metadata) and by the
+// mends: a failing reader leaves undefined values, not the previous load's.
+#include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "access/ResultKeys.h"
+#include "access/YarroDBAccess.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOViewManager.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODatabase.h"
+#include "results/YarroKeyTable.h"
+#include "results/YarroScanIndexTexts.h"
+#include "view/PZOView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+
+constexpr float kUndefined = 3.4028235e38f;
+constexpr int kQuad8Shell = 28;
+constexpr int kBeam = 2;
+constexpr int kHex8 = 21;
+enum : int
+{
+    kSIGX = 6,
+    kVONMISES = 12,
+    kNX = 16,
+    kDispAll = 39,
+    kDispX = 40,
+};
+
+// Raw value of component v at point p of element e; element 3's TAUXY has the other sign, so
+// the mean tensor at the shared node differs from a mean of evaluated values.
+float Raw(int e, int p, int v)
+{
+    const float value = float(1000 * e + 10 * p + v);
+    return e == 3 && v == 3 ? -value : value;
+}
+
+// Model 1 (top) holds first-level model 2, turned by a quarter turn about z (x -> y).
+class ReaderAccess : public PZYarroDBAccess
+{
+public:
+    std::vector<PZVector> nodes;
+    std::vector<std::vector<int>> elements;
+    std::vector<int> types;
+    std::vector<float> displacements;   // six per node
+    bool failElements = false;
+    int batchReads = 0, singleReads = 0;
+
+    ReaderAccess()
+    {
+        std::map<std::tuple<int, int, int>, int> index;
+        auto node = [&](int x, int y, int z) {
+            auto [it, added] = index.emplace(std::make_tuple(x, y, z), int(nodes.size()));
+            if (added)
+                nodes.emplace_back(float(x), float(y), float(z));
+            return it->second;
+        };
+        // Element 0: a quad8 shell at z = 10 (corners then mid-side nodes); element 1: a beam.
+        elements.push_back({node(0, 0, 10), node(2, 0, 10), node(2, 2, 10), node(0, 2, 10), node(1, 0, 10),
+                            node(2, 1, 10), node(1, 2, 10), node(0, 1, 10)});
+        types.push_back(kQuad8Shell);
+        elements.push_back({node(5, 0, 10), node(6, 0, 10)});
+        types.push_back(kBeam);
+        // Elements 2, 3, 4: hexahedra meeting at node (1, 1, 0).
+        for (auto [ox, oy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}})
+        {
+            elements.push_back({node(ox, oy, 0), node(ox + 1, oy, 0), node(ox + 1, oy + 1, 0), node(ox, oy + 1, 0),
+                                node(ox, oy, 1), node(ox + 1, oy, 1), node(ox + 1, oy + 1, 1), node(ox, oy + 1, 1)});
+            types.push_back(kHex8);
+        }
+        for (size_t n = 0; n < nodes.size(); ++n)
+            for (int v = 0; v < 6; ++v)
+                displacements.push_back(float(n) + 0.1f * float(v));
+    }
+    int SharedNode() const { return elements[2][2]; }
+
+    bool Open(const PZStringArray&) override { return true; }
+    int GetNumModels() override { return 2; }
+    bool ReadModel(PZYarroModel& model) override
+    {
+        if (model.GetID() != 1 && model.GetID() != 2)
+            return false;
+        if (model.GetID() == 1)
+            model.AddChild(2);
+        model.SetParentId(model.GetID() == 1 ? 0 : 1);
+        model.SetLevel(model.GetID() == 1 ? 2 : 1);
+        model.SetNumber(model.GetID());
+        model.SetIndex(1);
+        PZMatrix4 m;
+        m.SetIdentity();
+        if (model.GetID() == 2)
+        {
+            model.SetNodeCount(int(nodes.size()));
+            model.SetElementCount(int(elements.size()));
+            m.m[0] = 0, m.m[1] = 1, m.m[4] = -1, m.m[5] = 0;   // x -> y, y -> -x (row vectors)
+        }
+        model.SetTransformation(m);
+        return true;
+    }
+    // Case 1: stresses, forces, displacements and a generic value; case 2: nothing nodal.
+    int GetNumResultCases(int id) override { return id == 2 ? 2 : 0; }
+    PZYarroResultCase* ReadResultCase(int id, int number) override
+    {
+        auto* rc = new PZYarroResultCase();
+        rc->SetID(number);
+        rc->SetCaseNumber(number);
+        rc->SetRunNumber(1);
+        rc->SetModelId(id);
+        if (number == 1)
+        {
+            for (int position : {0, 1, 2, 3, 4})
+                for (int c = 6; c <= 15; ++c)
+                {
+                    rc->SetAvailable(position, 1, c, true);
+                    rc->SetAvailable(position, 2, c, true);
+                }
+            rc->SetAvailable(2, 3, 89, true);
+            rc->SetAvailable(2, 4, kNX, true);
+            for (int c = kDispAll; c <= 45; ++c)
+                rc->SetAvailable(3, 7, c, true);
+            rc->SetAvailable(3, 15, 0, true);
+            rc->SetAvailable(2, 15, 0, true);
+        }
+        return rc;
+    }
+    // Each element: one tensor of six values per point, at two through-thickness points for the
+    // shell (same values), forces for the beam.
+    bool Fill(int e, PZYarroElementValues& results)
+    {
+        const int points = GetElementTypeNodeCount(types[size_t(e)]);
+        const int layers = types[size_t(e)] == kQuad8Shell ? 2 : 1;
+        results.InPlanePoints()[e] = points;
+        results.ThroughThicknessPoints()[e] = layers;
+        results.Plies()[e] = 1;
+        results.PlyOffsets()[e] = results.PointsPerPly().GetCount();
+        results.PointsPerPly().AddGrow(layers);
+        results.ValueOffsets()[e] = results.Values().GetCount();
+        for (int l = 0; l < layers; ++l)
+            for (int p = 0; p < points; ++p)
+                for (int v = 0; v < 6; ++v)
+                    results.Values().AddGrow(Raw(e, p, v));
+        return true;
+    }
+    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray& familyTypes, float,
+                            PZYarroElementValues& results, bool, const PZIntArray* filter) override
+    {
+        ++batchReads;
+        if (failElements || !results.Allocate(familyTypes.GetCount(), false))
+            return false;
+        for (int e = 0; e < familyTypes.GetCount(); ++e)
+            if (!filter || filter->FindSorted(e) >= 0)
+                Fill(e, results);
+        return true;
+    }
+    bool ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int e, int, float,
+                           PZYarroElementValues& results, bool) override
+    {
+        ++singleReads;
+        return !failElements && e < results.GetElementCount() && Fill(e, results);
+    }
+    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase*, float scale, PZFloatArray& values,
+                           const PZMatrix4* transformation, const PZIntArray*) override
+    {
+        return ReadNodalResults(7, nullptr, nullptr, scale, values, transformation, nullptr);
+    }
+    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase*, float scale, PZFloatArray& values,
+                          const PZMatrix4* transformation, const PZIntArray* filter) override
+    {
+        values.SetCount(0);
+        for (size_t n = 0; n < nodes.size(); ++n)
+        {
+            PZVector t(displacements[6 * n], displacements[6 * n + 1], displacements[6 * n + 2]);
+            if (transformation)
+                t.TransformDirection(*transformation);
+            const bool in = !filter || filter->FindSorted(int(n)) >= 0;
+            const float v[6] = {t.x, t.y, t.z, displacements[6 * n + 3], displacements[6 * n + 4],
+                                displacements[6 * n + 5]};
+            for (float x : v)
+                values.AddGrow(in ? x * scale : kUndefined);
+        }
+        return true;
+    }
+    bool ReadGeneralResults(int position, int, int, PZYarroDatabaseManager*, PZYarroResultCase*, float scale,
+                            PZFloatArray& values) override
+    {
+        values.SetCount(0);
+        const size_t n = position == 3 ? nodes.size() : elements.size();
+        for (size_t i = 0; i < n; ++i)
+            values.AddGrow(i == 1 ? kUndefined : float(i) * scale);
+        return true;
+    }
+    int GetResultClass(int position, int, int) override { return position == 2 ? 1 : position == 4 ? 2 : 0; }
+    bool GetResultFlag(int, int, int) override { return false; }
+    bool ReadNodes(int, int count, PZIntArray& numbers, PZIntArray& indices) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            numbers.AddGrow(100 + i);
+            indices.AddGrow(i);
+        }
+        return true;
+    }
+    bool ReadCoordinates(int, int, PZVectorArray& coordinates) override
+    {
+        for (const PZVector& v : nodes)
+            coordinates.AddGrow(v);
+        return true;
+    }
+    bool ReadElements(int, int, PZIntArray* nodeIndices, PZIntArray* firstNode, PZIntArray* numbers,
+                      PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
+                      PZYarroBeamSectionTable**, PZElementExpansionManager**, PZStringArray*, PZIntArray*) override
+    {
+        for (size_t e = 0; e < elements.size(); ++e)
+        {
+            firstNode->AddGrow(nodeIndices->GetCount());
+            for (int n : elements[e])
+                nodeIndices->AddGrow(n);
+            numbers->AddGrow(int(e) + 1);
+            familyTypes->AddGrow(types[e]);
+            materials->AddGrow(1);
+        }
+        for (int i = 0; i < nodeIndices->GetCount(); ++i)
+            thicknesses->AddGrow(0.5f);
+        return true;
+    }
+    bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return true; }
+};
+
+float VonMises(const float* s)
+{
+    const double a = s[0] - s[1], b = s[1] - s[2], c = s[2] - s[0];
+    return float(std::sqrt(0.5 * (a * a + b * b + c * c) + 3.0 * (s[3] * s[3] + s[4] * s[4] + s[5] * s[5])));
+}
+
+class ResultReaders : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = PZAPIInitTrovikAPI();
+        ASSERT_NE(instance, nullptr);
+        ASSERT_GE(instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1)), 0);
+        access = new ReaderAccess;
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        manager->SetAccessFactory([this](int, int) -> PZYarroDBAccess* {
+            PZYarroDBAccess* made = access;
+            access = nullptr;
+            return made;
+        });
+        double_ = access;
+        PZStringArray files;
+        files.AddGrow("/nowhere/R1.HIN");
+        ASSERT_TRUE(manager->Open(files, 0));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        ASSERT_TRUE(manager->SelectModel(2));
+        ASSERT_NE(Case(1), nullptr);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        delete access;
+        PZAPIExitTrovikAPI();
+    }
+    PZYarroResultCase* Case(int id) { return manager->GetModel(2)->FindResultCase(id); }
+    PZDataFEMModel* FEM() { return manager->GetResultFEMModel(2); }
+    int ConnectCount() { return FEM()->GetGeometry()->GetPart(0)->GetElements()->GetConnects().GetCount(); }
+    int NodeCount() { return FEM()->GetGeometry()->GetPart(0)->GetNumNodes(); }
+    PZYarroDatabaseManager::ResultRead Read(int attribute, int component, int position = 2)
+    {
+        PZYarroDatabaseManager::ResultRead read;
+        read.viewModelId = 2;
+        read.modelId = 2;
+        read.resultCase = Case(1);
+        read.position = position;
+        read.attribute = attribute;
+        read.component = component;
+        read.settings = &settings;
+        return read;
+    }
+    std::vector<float> ElementNodeValues(const PZYarroDatabaseManager::ResultRead& read, bool* ok = nullptr)
+    {
+        PZFloatArray values;
+        values.Resize(ConnectCount(), -1, true);
+        values.Fill(-1.0f);
+        PZYarroDatabaseManager::ResultOutput out;
+        out.values = &values;
+        const bool done = manager->ReadElementValues(read, out);
+        if (ok)
+            *ok = done;
+        return std::vector<float>(values.GetData(), values.GetData() + values.GetCount());
+    }
+    PZYarroDatabaseManager::ResultLoad Load(int key)
+    {
+        PZYarroDatabaseManager::ResultLoad load;
+        load.viewModelId = 2;
+        load.modelId = 2;
+        load.resultKey = key;
+        load.settings = &settings;
+        return load;
+    }
+
+    PZTrovikAPIInstance* instance = nullptr;
+    ReaderAccess* access = nullptr;
+    ReaderAccess* double_ = nullptr;
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+    PZYarroEvaluationSettings settings;
+};
+
+TEST_F(ResultReaders, ElementLoopPlacesEachElementsNodesInOrder)
+{
+    bool ok = false;
+    const std::vector<float> sigx = ElementNodeValues(Read(1, kSIGX), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(sigx.size(), 8u + 2u + 24u);
+    // The quad8 takes entries 0..7, node i holding point (0, 2, 4, 6, 1, 3, 5, 7)[i].
+    const int quad8Order[8] = {0, 2, 4, 6, 1, 3, 5, 7};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(sigx[size_t(i)], Raw(0, quad8Order[i], 0)) << i;
+    // The beam carries no stresses: its two entries are undefined.
+    EXPECT_EQ(sigx[8], kUndefined);
+    EXPECT_EQ(sigx[9], kUndefined);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(sigx[size_t(10 + i)], Raw(2, i, 0)) << i;
+    // Beam forces: the beam's two entries, the others undefined.
+    const std::vector<float> nx = ElementNodeValues(Read(4, kNX));
+    EXPECT_EQ(nx[8], Raw(1, 0, 0));
+    EXPECT_EQ(nx[9], Raw(1, 1, 0));
+    EXPECT_EQ(nx[0], kUndefined);
+
+    // Element by element gives the same values.
+    const int batches = double_->batchReads;
+    manager->SetBatchElementReads(false);
+    EXPECT_EQ(ElementNodeValues(Read(1, kSIGX)), sigx);
+    EXPECT_EQ(double_->batchReads, batches);
+    EXPECT_GT(double_->singleReads, 0);
+}
+
+TEST_F(ResultReaders, ScopeLeavesOtherElementsUndefinedAndAnEmptyListMeansNothing)
+{
+    PZIntArray scope;
+    scope.AddGrow(3);
+    auto read = Read(2, kSIGX + 7);   // P-STRESS P1 with vectors
+    read.scope = &scope;
+    auto* p1 = new PZDataPartElementResult;
+    ASSERT_TRUE(p1->SetNum3DResults(5));
+    PZFloatArray values;
+    values.Resize(ConnectCount(), -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    out.principal[0] = p1;
+    ASSERT_TRUE(manager->ReadElementValues(read, out));
+    for (int i = 0; i < values.GetCount(); ++i)
+        EXPECT_EQ(values[i] == kUndefined, i < 18 || i >= 26) << i;
+    ASSERT_NE(p1->Get3DResult(3), nullptr);
+    EXPECT_EQ(p1->Get3DResult(3)->GetNumValues(), 8);
+    EXPECT_TRUE(p1->Get3DResult(2) == nullptr || p1->Get3DResult(2)->GetNumValues() == 0);
+
+    // A scope code with an empty list: nothing in scope.
+    PZIntArray none;
+    read.scope = &none;
+    ASSERT_TRUE(manager->ReadElementValues(read, out));
+    for (int i = 0; i < values.GetCount(); ++i)
+        EXPECT_EQ(values[i], kUndefined) << i;
+    EXPECT_EQ(p1->Get3DResult(3)->GetNumValues(), 0);
+    delete p1;
+}
+
+TEST_F(ResultReaders, NodeValueEvaluatesTheMeanRawTensor)
+{
+    const int node = double_->SharedNode();
+    const int key = PackResultKey(1, 2, 1, kVONMISES);
+    // The node is local node 2 of element 2, 3 of element 3, 1 of element 4.
+    float mean[6];
+    for (int v = 0; v < 6; ++v)
+        mean[v] = (Raw(2, 2, v) + Raw(3, 3, v) + Raw(4, 1, v)) / 3.0f;
+    float first[6];
+    for (int v = 0; v < 6; ++v)
+        first[v] = Raw(2, 2, v);
+    EXPECT_NEAR(manager->GetNodeValue(node, 2, 2, key, settings, true), VonMises(mean), 1e-2f);
+    EXPECT_NEAR(manager->GetNodeValue(node, 2, 2, key, settings, false), VonMises(first), 1e-2f);
+    // Not the mean of the three evaluations.
+    float each[3][6];
+    for (int v = 0; v < 6; ++v)
+        each[0][v] = Raw(2, 2, v), each[1][v] = Raw(3, 3, v), each[2][v] = Raw(4, 1, v);
+    const float meanOfEvaluations = (VonMises(each[0]) + VonMises(each[1]) + VonMises(each[2])) / 3.0f;
+    EXPECT_GT(std::fabs(meanOfEvaluations - VonMises(mean)), 1.0f);
+    EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(1, 2, 3, 89), settings, true), kUndefined);
+    EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(7, 2, 1, kSIGX), settings, true), kUndefined);
+    EXPECT_FLOAT_EQ(manager->GetElementValue(2, 2, 2, PackResultKey(1, 4, 1, kSIGX), settings), Raw(2, 0, 0));
+}
+
+TEST_F(ResultReaders, RStressWithoutThicknessesFails)
+{
+    PZDataFEMModel* fem = FEM();
+    for (int i = fem->GetNumScalarResults() - 1; i >= 0; --i)
+        if (fem->GetScalarResult(i)->GetKey().first == kYarroShellThicknessResultId)
+            fem->RemoveScalarResult(i);
+    bool ok = true;
+    ElementNodeValues(Read(6, 31), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(ResultReaders, NodalVectorsAndDisplacements)
+{
+    const int n = NodeCount();
+    PZFloatArray values;
+    PZVectorArray vectors;
+    values.Resize(n, -1, true);
+    vectors.Resize(n, -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    out.vectors = &vectors;
+    // ALL: the length of the translation.
+    ASSERT_TRUE(manager->ReadNodalVectorValues(Read(7, kDispAll, 3), out));
+    for (int i = 0; i < n; ++i)
+    {
+        const float* d = &double_->displacements[size_t(6 * i)];
+        EXPECT_NEAR(values[i], std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 1e-4f) << i;
+    }
+    // X in the top model's axes: the model turns x to y, y to -x, so X is -(local y).
+    auto read = Read(7, kDispX, 3);
+    read.viewModelId = 1;
+    ASSERT_TRUE(manager->ReadNodalVectorValues(read, out));
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(values[i], -double_->displacements[size_t(6 * i + 1)], 1e-5f) << i;
+
+    // Displacement vectors; a case without them gives zero vectors.
+    PZYarroDatabaseManager::ResultOutput displacement;
+    displacement.vectors = &vectors;
+    ASSERT_TRUE(manager->ReadDisplacementValues(Read(7, kDispAll, 3), displacement));
+    EXPECT_FLOAT_EQ(vectors[3].x, double_->displacements[18]);
+    auto empty = Read(7, kDispAll, 3);
+    empty.resultCase = Case(2);
+    ASSERT_TRUE(manager->ReadDisplacementValues(empty, displacement));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(vectors[i].GetLength(), 0.0f);
+
+    // Generic values as the reader gives them, undefined where it has none.
+    ASSERT_TRUE(manager->ReadGenericValues(Read(15, 0, 3), out));
+    EXPECT_EQ(values[0], 0.0f);
+    EXPECT_EQ(values[1], kUndefined);
+    EXPECT_EQ(values[5], 5.0f);
+}
+
+TEST(ScanIndexTexts, SourcesWithAndWithoutPhaseAndMissingCases)
+{
+    PZYarroModel model;
+    auto* source = new PZYarroResultCase();
+    source->SetID(7);
+    source->SetCaseNumber(3);
+    source->SetRunNumber(2);
+    ASSERT_TRUE(model.AddResultCase(source));
+    PZYarroResultCase scan;
+    ASSERT_TRUE(scan.SetSourceCount(2));
+    scan.AddSource(7, 1.0f, 0.0f, 0);
+    scan.AddSource(99, 1.0f, 0.0f, 0);
+    const PZString occurrence = source->GetOccurrenceName();
+    EXPECT_EQ(std::string(~MakeScanSourceText(model, scan, 0, kUndefined)),
+              "Run 2, Result case 3, " + std::string(~occurrence));
+    EXPECT_EQ(std::string(~MakeScanSourceText(model, scan, 0, 3.1415927f / 2)),
+              "Run 2, Result case 3, " + std::string(~occurrence) + ", phase 90");
+    EXPECT_STREQ(~MakeScanSourceText(model, scan, 1, kUndefined), "ERROR: Can't find source case 2");
+    EXPECT_STREQ(~MakeScanSourceText(model, scan, -1, kUndefined), "ERROR: Can't find source case 0");
+    EXPECT_STREQ(~MakeScanSourceText(model, scan, 1000000, kUndefined), "ERROR: Can't find source case 1000001");
+}
+
+}  // namespace
