@@ -9,6 +9,9 @@
 #include "access/YarroResultNames.h"
 #include "access/YarroTensor.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZOElementTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +118,7 @@ bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points
 }
 
 float DecomposeStress(int component, const float* lower, const float* upper, int parts,
-                      const PZYarroEvaluationSettings& settings)
+                      const PZYarroEvaluationSettings& settings, PZVector* directions)
 {
     const bool complex = parts == 2;
     if (component == kMVONMISES || component == kPM1 || component == kPM2)
@@ -129,7 +132,11 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
         {
             const float v = DecomposeStress(parts3[i], lower, upper, parts, linear);
             if (v > kUndefinedLimit)
+            {
+                if (directions)
+                    std::fill(directions, directions + 3, PZVector(0.0f, 0.0f, 0.0f));
                 return kUndefined;
+            }
             membrane[i == 2 ? 3 : i] = v;
         }
         PZYarroTensor tensor;
@@ -137,7 +144,8 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
         if (component == kMVONMISES)
             return tensor.GetVonMises();
         float p1 = 0.0f, p2 = 0.0f;
-        tensor.GetPrincipal(&p1, &p2, nullptr, nullptr, nullptr, nullptr);
+        tensor.GetPrincipal(&p1, &p2, nullptr, directions ? directions : nullptr, directions ? directions + 1 : nullptr,
+                            directions ? directions + 2 : nullptr);
         return component == kPM1 ? p1 : p2;
     }
     if (StressOfDecomposed(component) < 0)
@@ -156,7 +164,7 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
 }
 
 float EvaluateDecomposedStress(int component, const float* lower, const float* upper, int parts,
-                               const PZYarroEvaluationSettings& settings, bool severalPlies)
+                               const PZYarroEvaluationSettings& settings, bool severalPlies, PZVector* directions)
 {
     const float shear = severalPlies ? 1.0f : 1.5f;
     if (component == kTAUBXZ || component == kTAUBYZ)
@@ -181,21 +189,25 @@ float EvaluateDecomposedStress(int component, const float* lower, const float* u
         float step = settings.scanStep;
         ClampScanStep(&step);
         float bestPhase = 0.0f;
-        float best = DecomposeStress(component, lower, upper, parts, AtPhase(settings, 0.0f));
+        float best = DecomposeStress(component, lower, upper, parts, AtPhase(settings, 0.0f), directions);
         float phase = 0.0f;
+        PZVector at[3];
         while (AdvanceScanPhase(&phase, step, false))
         {
-            const float value = DecomposeStress(component, lower, upper, parts, AtPhase(settings, phase));
+            const float value =
+                DecomposeStress(component, lower, upper, parts, AtPhase(settings, phase), directions ? at : nullptr);
             if (value <= kUndefinedLimit && (best > kUndefinedLimit || ReplacesScanBest(kind, value, best)))
             {
                 best = value;
                 bestPhase = phase;
+                if (directions)
+                    std::copy(at, at + 3, directions);
             }
         }
         const bool phaseKind = kind == 6 || kind == 10 || kind == 11 || kind == 12;
         return phaseKind ? YarroRadiansToDegrees(bestPhase) : best;
     }
-    return DecomposeStress(component, lower, upper, parts, settings);
+    return DecomposeStress(component, lower, upper, parts, settings, directions);
 }
 
 int GetBeamDivisorIndex(int component)
@@ -269,6 +281,19 @@ struct ElementLayout
     int plies = 0;
     const int* pointsPerPly = nullptr;
     bool ownAxes = false;
+    // Where the element's coordinate-system records are: one of the two, or neither.
+    const PZYarroElementValues* block = nullptr;
+    int element = -1;
+    const PZYarroCombinationValues* record = nullptr;
+
+    // Turns a direction of point `point` by the element's coordinate system.
+    void RotateByCoordinateSystem(int point, PZVector* v) const
+    {
+        if (block)
+            block->RotateByCoordinateSystem(element, point, &v->x);
+        else if (record)
+            record->RotateByCoordinateSystem(point, &v->x);
+    }
 };
 
 bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
@@ -282,6 +307,8 @@ bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, El
     layout->plies = block.Plies()[element];
     layout->pointsPerPly = layout->plies > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[element] : nullptr;
     layout->ownAxes = block.GetCoordinateSystemCount(element) > 0;
+    layout->block = &block;
+    layout->element = element;
     return true;
 }
 
@@ -296,6 +323,7 @@ bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layou
     layout->plies = record.GetPlyCount();
     layout->pointsPerPly = record.GetPointsPerPly();
     layout->ownAxes = record.GetCoordinateSystemCount() > 0;
+    layout->record = &record;
     return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
 }
 
@@ -363,6 +391,53 @@ public:
         return value;
     }
 
+    // How many principal directions the attribute has: 3 for P-STRESS, 2 (membrane) for
+    // PM-STRESS, else none.
+    int PrincipalCount() const
+    {
+        if (!m_valid || m_layout.valuesPerPoint != 6)
+            return 0;
+        return m_attribute == kYarroPStress ? 3 : m_attribute == kYarroPMStress ? 2 : 0;
+    }
+
+    // Principal value k at in-plane point `point` and its direction in the element's own axes:
+    // turned back by the element-axis rotation the tensor was turned by, then by the element's
+    // coordinate system. Undefined (zero direction) where nothing is defined.
+    float Principal(int point, int k, PZVector* direction) const
+    {
+        *direction = PZVector(0.0f, 0.0f, 0.0f);
+        if (k >= PrincipalCount() || point < 0 || point >= m_layout.inPlane)
+            return kUndefined;
+        float tensors[2][16];
+        PZVector directions[3];
+        TurnedValues(point, m_lower, tensors[0]);
+        float value;
+        if (m_twoPoint)
+        {
+            TurnedValues(point, m_upper, tensors[1]);
+            value = EvaluateDecomposedStress(kPM1 + k, tensors[0], tensors[1], m_parts, m_settings,
+                                             m_layout.plies > 1, directions);
+        }
+        else
+        {
+            const int first = m_attribute == kYarroPMStress ? kPM1 : 13;
+            value = EvaluateTensorComponent(m_attribute, first + k, tensors[0], m_parts, m_settings, directions);
+        }
+        if (value > kUndefinedLimit)
+            return kUndefined;
+        PZVector v = directions[k];
+        if (m_angles)
+        {
+            PZMatrix4 rotation;
+            PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
+            rotation.Invert();
+            v.TransformDirection(rotation);
+        }
+        m_layout.RotateByCoordinateSystem(point, &v);
+        *direction = v;
+        return value;
+    }
+
     // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
     // rotation and then the transformation (not for elements with their own axes).
     void TurnedValues(int point, int layer, float* out) const
@@ -384,7 +459,6 @@ public:
         tensor.Get(out);
     }
     int GetLower() const { return m_lower; }
-    bool IsTensorAttribute() const { return m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress; }
 
 private:
     const ElementLayout& m_layout;
@@ -406,24 +480,96 @@ private:
     bool m_valid = false;
 };
 
+// The natural coordinates of the library type's node of a family type.
+PZVector NodeCoordinates(int familyType, int node)
+{
+    PZVector at(0.0f, 0.0f, 0.0f);
+    PZGetNodeNaturalCoordinates(PZElementType(GetElementTypeLibraryType(familyType)), node, at);
+    return at;
+}
+
+// The element's principal directions into the requested vector results, one per output point:
+// output point i is in-plane point pointOf(i) placed at positionOf(i). Results of directions the
+// attribute does not have are emptied.
+template <class PointOf, class PositionOf>
+void WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
+                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf)
+{
+    if (!outputs)
+        return;
+    const int directions = evaluator.IsValid() ? evaluator.PrincipalCount() : 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        PZDataElementResult3D* result = outputs->vectors[k];
+        if (!result)
+            continue;
+        if (k >= directions || !result->SetNumValues(count))
+        {
+            result->SetNumValues(0);
+            continue;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            PZVector v;
+            const float value = evaluator.Principal(pointOf(i), k, &v);
+            if (value <= kUndefinedLimit && settings.scalePrincipalVectors)
+                v *= std::fabs(value);
+            result->SetPosition(i, positionOf(i));
+            result->SetValue(i, v);
+            result->SetStyle(i, value <= kUndefinedLimit && value < 0.0f ? 105 : 104);
+        }
+    }
+}
+
+// Places the element's point texts: output i gets the text of in-plane point pointOf(i).
+template <class PointOf>
+void WriteTexts(const PZYarroEvaluatorOutputs* outputs, int count, PointOf pointOf)
+{
+    if (!outputs || !outputs->texts || !outputs->pointTexts || outputs->firstText < 0)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const int point = pointOf(i);
+        if (point >= 0 && point < outputs->pointTextCount)
+            outputs->texts->SetGrow(outputs->firstText + i, outputs->pointTexts[point]);
+    }
+}
+
+// Empties the requested vector results (an element without usable values).
+void ClearVectors(const PZYarroEvaluatorOutputs* outputs)
+{
+    for (int k = 0; outputs && k < 3; ++k)
+        if (outputs->vectors[k])
+            outputs->vectors[k]->SetNumValues(0);
+}
+
 // Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
 // the node's section record.
 bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
-                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+                   int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
+                   const PZYarroEvaluatorOutputs* outputs)
 {
     const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
                                    angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
-        return false;
-    const int* order = GetElementTypeNodeOrder(familyType);
-    for (int node = 0, nodes = GetElementTypeNodeCount(familyType); node < nodes; ++node)
     {
-        float value = evaluator.Value(order ? order[node] : node, thickness ? thickness[node] : kUndefined);
+        ClearVectors(outputs);
+        return false;
+    }
+    const int* order = GetElementTypeNodeOrder(familyType);
+    const int nodes = GetElementTypeNodeCount(familyType);
+    auto pointOf = [order](int node) { return order ? order[node] : node; };
+    for (int node = 0; node < nodes; ++node)
+    {
+        float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
         if (attribute == kYarroBStress)
             value = DivideByBeamSection(value, component, beams, element, node, true);
         out[node] = value;
     }
+    WriteVectors(evaluator, settings, nodes, outputs, pointOf,
+                 [familyType](int node) { return NodeCoordinates(familyType, node); });
+    WriteTexts(outputs, nodes, pointOf);
     return true;
 }
 } // namespace
@@ -431,71 +577,142 @@ bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                           int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                           const float* rotationAngles, int angleCount, const float* thickness,
-                          const PZYarroBeamSectionTable* beams, float* out)
+                          const PZYarroBeamSectionTable* beams, float* out, const PZYarroEvaluatorOutputs* outputs)
 {
     std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
     ElementLayout layout;
-    return LayoutOfBlock(block, element, parts, &layout) &&
-           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
-                         angleCount, thickness, beams, out);
+    if (!LayoutOfBlock(block, element, parts, &layout))
+    {
+        ClearVectors(outputs);
+        return false;
+    }
+    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+                         rotationAngles, angleCount, thickness, beams, out, outputs);
+}
+
+bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                          const float* rotationAngles, int angleCount, const float* thickness,
+                          const PZYarroBeamSectionTable* beams, PZFloatArray& values, int position,
+                          const PZYarroEvaluatorOutputs* outputs)
+{
+    if (position < 0 || (long long)position + GetElementTypeNodeCount(familyType) > values.GetCount())
+        return false;
+    return EvaluateElementNodes(block, element, familyType, parts, attribute, component, settings, transform,
+                                rotationAngles, angleCount, thickness, beams, values.GetData() + position, outputs);
 }
 
 bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
                                 int attribute, int component, const PZYarroEvaluationSettings& settings,
                                 const PZMatrix4* transform, const float* rotationAngles, int angleCount,
-                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
+                                const PZYarroEvaluatorOutputs* outputs)
 {
     std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
     ElementLayout layout;
-    return LayoutOfRecord(record, &layout) &&
-           EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform, rotationAngles,
-                         angleCount, thickness, beams, out);
+    if (!LayoutOfRecord(record, &layout))
+    {
+        ClearVectors(outputs);
+        return false;
+    }
+    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+                         rotationAngles, angleCount, thickness, beams, out, outputs);
 }
 
 int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                          const float* rotationAngles, int angleCount, const float* thickness,
-                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points)
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points,
+                         const PZYarroEvaluatorOutputs* outputs)
 {
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout) || layout.inPlane > capacity)
+    {
+        ClearVectors(outputs);
         return 0;
+    }
     std::fill(out, out + layout.inPlane, kUndefined);
     const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     const PZVectorArray& coordinates = block.PointCoordinates();
     const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
     const bool haveCoordinates = first >= 0 && first + layout.inPlane <= coordinates.GetCount();
+    auto positionOf = [&](int p) { return haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f); };
+    const bool usable = evaluator.IsValid() && !(evaluator.NeedsThickness() && !thickness);
     for (int p = 0; p < layout.inPlane; ++p)
     {
         if (points)
-            points[p] = haveCoordinates ? coordinates[first + p] : PZVector(0.0f, 0.0f, 0.0f);
-        if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+            points[p] = positionOf(p);
+        if (!usable)
             continue;
         float value = evaluator.Value(p, thickness ? thickness[p] : kUndefined);
         if (attribute == kYarroBStress)
-        {
-            const float x = haveCoordinates ? coordinates[first + p].x : 0.0f;
-            value = DivideByBeamSection(value, component, beams, element, GetBeamSubIndexOfPoint(x, layout.inPlane),
-                                        true);
-        }
+            value = DivideByBeamSection(value, component, beams, element,
+                                        GetBeamSubIndexOfPoint(positionOf(p).x, layout.inPlane), true);
         out[p] = value;
     }
+    auto itself = [](int p) { return p; };
+    if (usable)
+        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf);
+    else
+        ClearVectors(outputs);
+    WriteTexts(outputs, layout.inPlane, itself);
+    if (outputs && outputs->firstText >= 0)
+        for (int p = 0; p < layout.inPlane; ++p)
+        {
+            if (outputs->pointPositions)
+                outputs->pointPositions->SetGrow(outputs->firstText + p, positionOf(p));
+            if (outputs->pointElements)
+                outputs->pointElements->SetGrow(outputs->firstText + p, element);
+        }
     return layout.inPlane;
+}
+
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, PZDataElementResult1D& result,
+                         const PZYarroEvaluatorOutputs* outputs)
+{
+    float values[kYarroMaxCombinationPoints];
+    PZVector points[kYarroMaxCombinationPoints];
+    const int count = EvaluateResultPoints(block, element, familyType, parts, attribute, component, settings, transform,
+                                           rotationAngles, angleCount, thickness, beams, values,
+                                           kYarroMaxCombinationPoints, points, outputs);
+    if (count == 0 || !result.SetNumValues(count))
+    {
+        result.SetNumValues(0);
+        return 0;
+    }
+    for (int p = 0; p < count; ++p)
+    {
+        result.SetPosition(p, points[p]);
+        result.SetValue(p, values[p]);
+    }
+    return count;
 }
 
 float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                              int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                              const float* rotationAngles, int angleCount, const float* thickness,
-                             const PZYarroBeamSectionTable* beams)
+                             const PZYarroBeamSectionTable* beams, const PZYarroEvaluatorOutputs* outputs)
 {
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout))
+    {
+        ClearVectors(outputs);
         return kUndefined;
+    }
     const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
+    {
+        ClearVectors(outputs);
         return kUndefined;
+    }
+    auto first = [](int) { return 0; };
+    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); });
+    WriteTexts(outputs, 1, first);
     const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
     return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
 }
@@ -620,30 +837,16 @@ int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int eleme
         return 0;
     const int* order = GetElementTypeNodeOrder(familyType);
     for (int node = 0; node < nodes; ++node)
-    {
-        const int point = order ? order[node] : node;
-        if (point < 0 || point >= layout.inPlane)
-            continue;
-        float tensor[12];
-        evaluator.TurnedValues(point, evaluator.GetLower(), tensor);
-        // Directions of the turned tensor go back to the element's own axes.
-        PZMatrix4 rotation;
-        PZYarroEvaluationSettings::GetRotationMatrix(rotationAngles, angleCount, point, &rotation);
-        rotation.Invert();
         for (int k = 0; k < 3; ++k)
         {
-            PZVector directions[3];
-            const float value = EvaluateTensorComponent(kYarroPStress, 13 + k, tensor, parts, settings, directions);
+            PZVector v;
+            const float value = evaluator.Principal(order ? order[node] : node, k, &v);
             if (value > kUndefinedLimit)
                 continue;
-            PZVector v = directions[k];
-            v.TransformDirection(rotation);
-            block.RotateByCoordinateSystem(element, point, &v.x);
             if (settings.scalePrincipalVectors)
                 v *= std::fabs(value);
             vectors[3 * node + k] = v;
             colourCodes[3 * node + k] = value >= 0.0f ? 104 : 105;
         }
-    }
     return nodes;
 }

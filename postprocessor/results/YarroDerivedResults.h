@@ -8,12 +8,41 @@
 // decomposition per scan step.
 #pragma once
 
+class PZDataElementResult1D;
+class PZDataElementResult3D;
+class PZFloatArray;
+class PZIntArray;
+class PZString;
+class PZStringArray;
+class PZVectorArray;
 class PZYarroBeamSectionTable;
 class PZYarroCombinationValues;
 class PZYarroElementValues;
 struct PZMatrix4;
 struct PZYarroEvaluationSettings;
 struct PZVector;
+
+// What an evaluator writes beside the values, each part optional.
+struct PZYarroEvaluatorOutputs
+{
+    // The element's principal directions: P1, P2, P3 for P-STRESS, the membrane P1 and P2 for
+    // PM-STRESS (other attributes leave them empty). Each gets one vector per point, placed at
+    // the point (natural coordinates: the block's result-point coordinates, the library type's
+    // node coordinates, the origin for an element average), style 104 for a principal value >= 0
+    // and 105 below, unit length or |value| long as the settings ask; an undefined value gives a
+    // zero vector.
+    PZDataElementResult3D* vectors[3] = {nullptr, nullptr, nullptr};
+    // Point labels: pointTexts holds one text per in-plane point of the element in the block's
+    // point order (pointTextCount of them); the evaluator places them in texts from firstText on
+    // in the order of its values (element nodes through the type's node order).
+    const PZString* pointTexts = nullptr;
+    int pointTextCount = 0;
+    PZStringArray* texts = nullptr;
+    int firstText = 0;
+    // Result points only: each point's natural coordinates and its element, from firstText on.
+    PZVectorArray* pointPositions = nullptr;
+    PZIntArray* pointElements = nullptr;
+};
 
 // The most points the combination helpers take from one element; an element with more is left
 // undefined.
@@ -26,12 +55,15 @@ bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points
 // Membrane (SIGMX, SIGMY, TAUMXY) or bending (SIGBX, SIGBY, TAUBXY) part of shell stresses from
 // the lower and upper point tensors; MVONMISES and the membrane principal values from the
 // membrane tensor. Undefined for any other component.
+// directions (three, or null) receives the membrane principal directions for P1 and P2.
 float DecomposeStress(int component, const float* lower, const float* upper, int parts,
-                      const PZYarroEvaluationSettings& settings);
+                      const PZYarroEvaluationSettings& settings, PZVector* directions = nullptr);
 // DecomposeStress with the transverse shears (TAUBXZ, TAUBYZ from the lower point, 1.5 times
 // for a single ply) and the phase scans of the membrane von Mises and principal values.
+// directions as for DecomposeStress (a scan gives those of its best phase).
 float EvaluateDecomposedStress(int component, const float* lower, const float* upper, int parts,
-                               const PZYarroEvaluationSettings& settings, bool severalPlies);
+                               const PZYarroEvaluationSettings& settings, bool severalPlies,
+                               PZVector* directions = nullptr);
 
 // The section value that divides the B-STRESS component (0..7 of the section record), -1 for a
 // component that is none of them; and the G-FORCE component it divides.
@@ -59,24 +91,42 @@ float ShellResultantFromStress(int component, float stress, float thickness, boo
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                           int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                           const float* rotationAngles, int angleCount, const float* thickness,
-                          const PZYarroBeamSectionTable* beams, float* out);
+                          const PZYarroBeamSectionTable* beams, float* out,
+                          const PZYarroEvaluatorOutputs* outputs = nullptr);
+// The same into the library's value array from position on (the element's slots; false, with
+// nothing written, when they do not fit).
+bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                          const float* rotationAngles, int angleCount, const float* thickness,
+                          const PZYarroBeamSectionTable* beams, PZFloatArray& values, int position,
+                          const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The same from one element of a user-combination record (element indexes the section table).
 bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
                                 int attribute, int component, const PZYarroEvaluationSettings& settings,
                                 const PZMatrix4* transform, const float* rotationAngles, int angleCount,
-                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out);
+                                const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
+                                const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The values at the element's result points (at most capacity), with their coordinates from the
 // block when points is given; beam stresses take the section record by the point's first local
 // coordinate. The number of points written; 0 when the element has no usable values.
 int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                          const float* rotationAngles, int angleCount, const float* thickness,
-                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points);
+                         const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points,
+                         const PZYarroEvaluatorOutputs* outputs = nullptr);
+// The same into the element's library result: one position (the point's coordinates) and value
+// per result point. The number of points; 0 (the result emptied) without usable values.
+int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
+                         int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                         const float* rotationAngles, int angleCount, const float* thickness,
+                         const PZYarroBeamSectionTable* beams, PZDataElementResult1D& result,
+                         const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The one value of an element average (its first point; beams the first section record).
 float EvaluateElementAverage(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                              int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                              const float* rotationAngles, int angleCount, const float* thickness,
-                             const PZYarroBeamSectionTable* beams);
+                             const PZYarroBeamSectionTable* beams,
+                             const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The component at every in-plane point of a real record under default settings (scans): out
 // receives at most kYarroMaxCombinationPoints values. The number written; 0 for a record with
 // more points or no usable values.

@@ -6,6 +6,11 @@
 #include "access/YarroCombinationValues.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZOElementTypes.h"
+#include "access/FamilyElementTypes.h"
+#include "access/YarroResultNames.h"
 #include "results/YarroDerivedResults.h"
 #include <gtest/gtest.h>
 #include <cmath>
@@ -292,4 +297,101 @@ TEST(DerivedResults, PrincipalVectorsAtNodes)
         ASSERT_EQ(EvaluatePrincipalVectorsAtNodes(solid, 0, 21, 1, settings, nullptr, &angle, 1, vectors, codes), 8);
         EXPECT_NEAR(vectors[4].GetLength(), 1.0f, 1e-5);
     }
+}
+
+// What the evaluators write into the library's results beside the values: principal directions
+// at the nodes (placed at the library type's node coordinates, in the type's node order),
+// membrane directions of PM-STRESS, point texts in value order, result points with their
+// positions, and empty vector results where the attribute has no directions.
+TEST(DerivedResults, LibraryResultsAndLabels)
+{
+    constexpr int kShellQuad8 = 28;   // eight-node shell, block points in a permuted order
+    const int* order = GetElementTypeNodeOrder(kShellQuad8);
+    // Pure in-plane shear 10 at both surfaces: P1 10 along (1, 1), P2 -10 along (1, -1).
+    const PZYarroElementValues shell = Block(8, {{0, 0, 0, 10, 0, 0}, {0, 0, 0, 10, 0, 0}});
+    PZDataElementResult3D d1, d2, d3;
+    d3.SetNumValues(5);   // a stale result: emptied, PM-STRESS has two directions
+    std::vector<PZString> pointTexts;
+    for (int p = 0; p < 8; ++p)
+        pointTexts.emplace_back(PZString("point ") + PZString(std::to_string(p).c_str()));
+    PZStringArray texts;
+    PZYarroEvaluatorOutputs outputs;
+    outputs.vectors[0] = &d1;
+    outputs.vectors[1] = &d2;
+    outputs.vectors[2] = &d3;
+    outputs.pointTexts = pointTexts.data();
+    outputs.pointTextCount = 8;
+    outputs.texts = &texts;
+    outputs.firstText = 3;
+    PZYarroEvaluationSettings settings;
+    settings.scalePrincipalVectors = true;
+    PZFloatArray values;
+    values.Alloc(11, -1, true);
+    ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShellQuad8, 1, kYarroPMStress, 89, settings, nullptr, nullptr, 0,
+                                     nullptr, nullptr, values, 3, &outputs));
+    EXPECT_FALSE(EvaluateElementNodes(shell, 0, kShellQuad8, 1, kYarroPMStress, 89, settings, nullptr, nullptr, 0,
+                                      nullptr, nullptr, values, 4, nullptr));   // 8 slots do not fit
+    EXPECT_NEAR(values[3], 10.0f, 1e-4);
+    ASSERT_EQ(d1.GetNumValues(), 8);
+    ASSERT_EQ(d2.GetNumValues(), 8);
+    EXPECT_EQ(d3.GetNumValues(), 0);
+    const PZElementType library = PZElementType(GetElementTypeLibraryType(kShellQuad8));
+    for (int node = 0; node < 8; ++node)
+    {
+        PZVector at;
+        PZGetNodeNaturalCoordinates(library, node, at);
+        EXPECT_EQ(d1.GetPosition(node), at) << node;
+        EXPECT_NEAR(std::fabs(d1.GetValue(node).x), 10.0f / std::sqrt(2.0f), 1e-4) << node;
+        EXPECT_NEAR(d1.GetValue(node).x, d1.GetValue(node).y, 1e-4) << node;
+        EXPECT_NEAR(d2.GetValue(node).x, -d2.GetValue(node).y, 1e-4) << node;
+        EXPECT_EQ(d1.GetStyle(node), 104);
+        EXPECT_EQ(d2.GetStyle(node), 105);
+        EXPECT_STREQ(~texts[3 + node], ~pointTexts[size_t(order[node])]) << node;
+    }
+
+    // G-STRESS has no directions: the results are emptied; the values stay.
+    ASSERT_TRUE(EvaluateElementNodes(shell, 0, kShellQuad8, 1, kYarroGStress, 9, settings, nullptr, nullptr, 0,
+                                     nullptr, nullptr, values, 0, &outputs));
+    EXPECT_EQ(d1.GetNumValues(), 0);
+    EXPECT_EQ(values[0], 10.0f);
+
+    // Result points: positions from the block, the point texts with positions and elements, and
+    // P-STRESS directions at the points; the element average places its vector at the origin.
+    PZYarroElementValues points = Block(2, {{10, -5, 0, 0, 0, 0}});
+    points.CoordinateOffsets().AddGrow(0);
+    points.PointCoordinates().AddGrow(PZVector(-0.5f, 0.0f, 0.0f));
+    points.PointCoordinates().AddGrow(PZVector(0.5f, 0.0f, 0.0f));
+    PZDataElementResult1D pointValues;
+    PZVectorArray positions;
+    PZIntArray elements;
+    outputs.firstText = 0;
+    outputs.pointTextCount = 2;
+    outputs.pointPositions = &positions;
+    outputs.pointElements = &elements;
+    ASSERT_EQ(EvaluateResultPoints(points, 0, 21, 1, kYarroPStress, 14, settings, nullptr, nullptr, 0, nullptr,
+                                   nullptr, pointValues, &outputs), 2);
+    ASSERT_EQ(pointValues.GetNumValues(), 2);
+    EXPECT_NEAR(pointValues.GetValue(1), -5.0f, 1e-4);
+    EXPECT_EQ(pointValues.GetPosition(1), PZVector(0.5f, 0.0f, 0.0f));
+    ASSERT_EQ(d3.GetNumValues(), 2);   // P3 of a plane state: 0, a zero direction
+    EXPECT_EQ(d3.GetStyle(1), 104);
+    EXPECT_EQ(d2.GetPosition(0), PZVector(-0.5f, 0.0f, 0.0f));
+    EXPECT_NEAR(std::fabs(d2.GetValue(0).y), 5.0f, 1e-4);
+    ASSERT_EQ(positions.GetCount(), 2);
+    EXPECT_EQ(positions[1], PZVector(0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(elements[1], 0);
+    EXPECT_STREQ(~texts[1], "point 1");
+
+    EXPECT_EQ(EvaluateElementAverage(points, 0, 21, 1, kYarroPStress, 13, settings, nullptr, nullptr, 0, nullptr,
+                                     nullptr, &outputs), 10.0f);
+    ASSERT_EQ(d1.GetNumValues(), 1);
+    EXPECT_EQ(d1.GetPosition(0), PZVector(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(std::fabs(d1.GetValue(0).x), 10.0f, 1e-4);
+
+    // An element without values: no values, empty vector results.
+    PZYarroElementValues empty;
+    empty.Allocate(1, false);
+    EXPECT_FALSE(EvaluateElementNodes(empty, 0, 21, 1, kYarroPStress, 13, settings, nullptr, nullptr, 0, nullptr,
+                                      nullptr, values, 0, &outputs));
+    EXPECT_EQ(d1.GetNumValues(), 0);
 }
