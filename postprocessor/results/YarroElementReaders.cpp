@@ -238,39 +238,6 @@ PZDataElementResult3D* VectorResultOf(PZDataPartElementResult* vectors, int elem
 
 }  // namespace
 
-void PlacePrincipalVectors(const YarroElementContext& context, const PZYarroElementValues& block, int element,
-                           int familyType, const PZYarroEvaluationSettings& settings, const float* angles,
-                           int angleCount, PZDataPartElementResult* const principal[3])
-{
-    if (!principal[0] && !principal[1] && !principal[2])
-        return;
-    PZVector directions[3 * kMaxElementNodes];
-    int codes[3 * kMaxElementNodes];
-    const int nodeCount = GetElementTypeNodeCount(familyType);
-    int placed = 0;
-    if (nodeCount > 0 && nodeCount <= kMaxElementNodes && nodeCount == context.elements->GetNumElementNodes(element))
-        placed = EvaluatePrincipalVectorsAtNodes(block, element, familyType, context.parts, settings,
-                                                 context.Transform(), angles, angleCount, directions, codes);
-    const PZDataFEMGeometry* geometry = context.femModel->GetGeometry();
-    const PZNodes* nodes = geometry->GetPart(0)->GetNodes();
-    const int* connects = context.elements->GetElementNodes(element);
-    for (int k = 0; k < 3; ++k)
-    {
-        PZDataElementResult3D* result = VectorResultOf(principal[k], element);
-        if (!result)
-            continue;
-        result->SetNumValues(0);
-        for (int n = 0; n < placed; ++n)
-        {
-            const PZVector& d = directions[3 * n + k];
-            const PZVector at = nodes ? nodes->GetCoordinates()[connects[n]] : PZVector(0.0f, 0.0f, 0.0f);
-            result->AddValue(at, PZVector(d.x * context.vectorLength, d.y * context.vectorLength,
-                                          d.z * context.vectorLength),
-                             codes[3 * n + k]);
-        }
-    }
-}
-
 namespace
 {
 
@@ -343,8 +310,6 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
     }
 
     float scratch[kMaxElementNodes];
-    float points[256];
-    PZVector coordinates[256];
     std::vector<float> angles;
     int cursor = 0;
     for (int e = 0; e < context.elementCount; ++e)
@@ -367,40 +332,42 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
             const float* angleData = angleCount > 0 ? angles.data() : nullptr;
             const float* thickness = thicknessBase ? thicknessBase + context.elements->GetElementStarts()[e] : nullptr;
             const int nodeCount = GetElementTypeNodeCount(t);
+            // The evaluators write the element's principal directions themselves.
+            PZYarroEvaluatorOutputs outputs;
+            for (int k = 0; k < 3; ++k)
+                outputs.vectors[k] = block ? VectorResultOf(principal[k], e) : nullptr;
             if (block && kind == LoopKind::kElementAverage)
             {
                 target[0] = EvaluateElementAverage(*block, e, t, context.parts, read.attribute, read.component,
                                                    settings, context.Transform(), angleData, angleCount, thickness,
-                                                   context.beams);
+                                                   context.beams, &outputs);
                 done = true;
             }
             else if (block && kind == LoopKind::kResultPoints)
             {
-                const int n = EvaluateResultPoints(*block, e, t, context.parts, read.attribute, read.component,
+                auto* result = new (std::nothrow) PZDataElementResult1D;
+                if (result && EvaluateResultPoints(*block, e, t, context.parts, read.attribute, read.component,
                                                    settings, context.Transform(), angleData, angleCount, thickness,
-                                                   context.beams, points, 256, coordinates);
-                auto* result = n > 0 ? new (std::nothrow) PZDataElementResult1D : nullptr;
-                if (result)
-                {
-                    for (int p = 0; p < n; ++p)
-                        result->AddValue(coordinates[p], points[p]);
-                    if (!out.points->Set1DResult(e, result))
-                        delete result;
-                    else
-                        done = true;
-                }
+                                                   context.beams, *result, &outputs) > 0 &&
+                    out.points->Set1DResult(e, result))
+                    done = true;
+                else
+                    delete result;
             }
             else if (block && nodeCount == slots && nodeCount <= kMaxElementNodes &&
                      EvaluateElementNodes(*block, e, t, context.parts, read.attribute, read.component, settings,
                                           context.Transform(), angleData, angleCount, thickness, context.beams,
-                                          scratch))
+                                          scratch, &outputs))
             {
                 std::copy(scratch, scratch + slots, target);
                 done = true;
             }
             if (done)
             {
-                PlacePrincipalVectors(context, *block, e, t, settings, angleData, angleCount, principal);
+                // Principal vectors are a few percent of the model's size.
+                for (PZDataElementResult3D* vectors : outputs.vectors)
+                    if (vectors)
+                        vectors->ScaleValues(context.vectorLength);
                 NoteLayers(*context.model, *block, e, t);
             }
         }

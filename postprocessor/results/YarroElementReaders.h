@@ -91,8 +91,3 @@ private:
 
 // Undefined values for the element's slots and empty principal vectors.
 void SetElementUndefined(float* values, int count, PZDataPartElementResult* const principal[3], int element);
-// The P1-P3 directions of the element at its nodes into the vector results (scaled by the
-// vector length); empty results when the block has no tensors for it.
-void PlacePrincipalVectors(const YarroElementContext& context, const PZYarroElementValues& block, int element,
-                           int familyType, const PZYarroEvaluationSettings& settings, const float* angles,
-                           int angleCount, PZDataPartElementResult* const principal[3]);

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <string>
@@ -146,6 +148,9 @@ public:
                 rc->SetAvailable(3, 7, c, true);
             rc->SetAvailable(3, 15, 0, true);
             rc->SetAvailable(2, 15, 0, true);
+            rc->SetAvailable(4, 15, 0, true);
+            for (int c = 31; c <= 38; ++c)
+                rc->SetAvailable(2, 6, c, true);
         }
         return rc;
     }
@@ -488,6 +493,159 @@ TEST(ScanIndexTexts, SourcesWithAndWithoutPhaseAndMissingCases)
     EXPECT_STREQ(~MakeScanSourceText(model, scan, 1, kUndefined), "ERROR: Can't find source case 2");
     EXPECT_STREQ(~MakeScanSourceText(model, scan, -1, kUndefined), "ERROR: Can't find source case 0");
     EXPECT_STREQ(~MakeScanSourceText(model, scan, 1000000, kUndefined), "ERROR: Can't find source case 1000001");
+}
+
+// What a loader made, read back from the FEM model and the metadata.
+struct Made
+{
+    int scalars = 0, vectors = 0, elementResults = 0;
+};
+
+Made CountResults(PZDataFEMModel* fem)
+{
+    return {fem->GetNumScalarResults(), fem->GetNumVectorResults(), fem->GetNumElementResults()};
+}
+
+const PZDataResultInfo* Record(PZDataResultInfoINPArray PZDatabaseMetaData::*list, int id)
+{
+    PZDatabase* database = PZAPIGetDataManager()->GetDatabase(0);
+    return database && database->GetMetaData() ? (database->GetMetaData()->*list).GetByID(id) : nullptr;
+}
+
+TEST_F(ResultReaders, LoadersMakeTheResultsOfAttributeAndPosition)
+{
+    struct Row
+    {
+        int position, attribute, component;
+        bool loaded;
+        int scalars, vectors, elementResults;   // results made
+        const char* title;                      // of the key's metadata record ("" none)
+        int recordMapping;
+        const char* vectorNames[3];
+    };
+    const Row rows[] = {
+        {0, 2, 13, true, 0, 0, 4, "Resultpoint P-STRESS P1 for", 99, {"P1-VECTOR", "P2-VECTOR", "P3-VECTOR"}},
+        {1, 2, 13, true, 0, 0, 1, "Resultpoint P-STRESS P1 for", 99, {}},
+        {2, 3, 89, true, 1, 0, 2, "Element PM-STRESS P1 for", 3, {"PM1-VECTOR", "PM2-VECTOR"}},
+        {2, 1, 6, true, 1, 0, 0, "Element G-STRESS SIGXX for", 3, {}},
+        {4, 1, 6, true, 1, 0, 0, "Element G-STRESS SIGXX for", 2, {}},
+        {3, 1, 12, true, 1, 0, 0, "Element G-STRESS VONMISES for", 3, {}},
+        {3, 7, 39, true, 1, 1, 0, "Nodal DISPLACEMENT ALL for", 1, {}},
+        {2, 15, 0, true, 1, 0, 0, "", 2, {}},   // generic, reader class 1
+        {4, 15, 0, false, 0, 0, 0, "", 0, {}},  // generic, reader class 2: not loaded
+        {2, 1, 200, true, 0, 0, 0, "", 0, {}},  // a component the case lacks: nothing made
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.position << " " << row.attribute << " " << row.component);
+        PZDataFEMModel* fem = FEM();
+        const Made before = CountResults(fem);
+        const int key = PackResultKey(1, row.position, row.attribute, row.component);
+        const auto loader = manager->GetResultLoader(row.attribute, row.position, 1, 2);
+        ASSERT_NE(loader, nullptr);
+        EXPECT_EQ((manager.get()->*loader)(Load(key)), row.loaded);
+        const Made after = CountResults(fem);
+        EXPECT_EQ(after.scalars - before.scalars, row.scalars);
+        EXPECT_EQ(after.vectors - before.vectors, row.vectors);
+        EXPECT_EQ(after.elementResults - before.elementResults, row.elementResults);
+        const int id = manager->FindResultId(key, 1);
+        if (row.scalars + row.elementResults == 0)
+        {
+            if (row.loaded)
+            {
+                EXPECT_EQ(id, -1);   // not even an identifier
+            }
+            continue;
+        }
+        const PZDataResultInfo* record = Record(row.position <= 1 ? &PZDatabaseMetaData::m_apElementResultInfo
+                                                                  : &PZDatabaseMetaData::m_apScalarInfo,
+                                                id);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->m_resultMapping, row.recordMapping);
+        EXPECT_EQ(std::string(~record->m_sName).rfind(row.title, 0), 0u) << ~record->m_sName;
+        for (int k = 0; k < 3 && row.vectorNames[k]; ++k)
+        {
+            const int vectorId = manager->FindResultId(PackResultKey(1, 0, 10, row.attribute == 2 ? 64 + k : 91 + k), 1);
+            const PZDataResultInfo* vectorRecord = Record(&PZDatabaseMetaData::m_apElementResultInfo, vectorId);
+            ASSERT_NE(vectorRecord, nullptr);
+            EXPECT_STREQ(~vectorRecord->m_sName, row.vectorNames[k]);
+            PZubyte rgb[3];
+            fem->GetElementResultByID(PZIntPair(vectorId, -1))->GetPart(0)->GetColor(rgb);
+            EXPECT_EQ(rgb[0] + rgb[1] + rgb[2], 510);
+        }
+    }
+}
+
+TEST_F(ResultReaders, LoadedRangesAndAFailedReadLeavesNothingOfTheEarlierLoad)
+{
+    const int key = PackResultKey(1, 2, 1, kSIGX);
+    ASSERT_TRUE(manager->LoadElementResult(Load(key)));
+    PZDataScalarResult* result = FEM()->GetScalarResultByID(PZIntPair(manager->FindResultId(key, 1), -1));
+    ASSERT_NE(result, nullptr);
+    const PZFloatArray& values = *result->GetPartResult(0)->GetValues();
+    float low = 1e30f, high = -1e30f;
+    for (int i = 0; i < values.GetCount(); ++i)
+        if (values[i] < 2.99e38f)
+            low = std::min(low, values[i]), high = std::max(high, values[i]);
+    EXPECT_EQ(result->GetValueRange().min, low);
+    EXPECT_EQ(result->GetValueRange().max, high);
+    EXPECT_EQ(high, Raw(4, 7, 0));
+
+    // Elements whose reads fail are undefined.
+    double_->failElements = true;
+    EXPECT_TRUE(manager->LoadElementResult(Load(key)));
+    for (int i = 0; i < values.GetCount(); ++i)
+        EXPECT_EQ(values[i], kUndefined) << i;
+
+    // A reader that fails (R-STRESS once the thicknesses are gone) leaves no value of the load
+    // before.
+    double_->failElements = false;
+    const int resultants = PackResultKey(1, 2, 6, 31);
+    ASSERT_TRUE(manager->LoadElementResult(Load(resultants)));
+    const PZFloatArray& forces =
+        *FEM()->GetScalarResultByID(PZIntPair(manager->FindResultId(resultants, 1), -1))->GetPartResult(0)->GetValues();
+    EXPECT_LT(forces[0], 2.99e38f);
+    PZDataFEMModel* fem = FEM();
+    for (int i = fem->GetNumScalarResults() - 1; i >= 0; --i)
+        if (fem->GetScalarResult(i)->GetKey().first == kYarroShellThicknessResultId)
+            fem->RemoveScalarResult(i);
+    EXPECT_FALSE(manager->LoadElementResult(Load(resultants)));
+    for (int i = 0; i < forces.GetCount(); ++i)
+        EXPECT_EQ(forces[i], kUndefined) << i;
+}
+
+TEST_F(ResultReaders, DisplacementsAndTransformationsPerCase)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(manager->LoadDisplacementVectors(Load(-1), 1));
+        const int id = manager->FindDisplacementResultId(1, 1);
+        PZDatabase* database = PZAPIGetDataManager()->GetDatabase(0);
+        int records = 0;
+        for (int i = 0; i < database->GetMetaData()->m_apDisplacementInfo.GetCount(); ++i)
+            records += database->GetMetaData()->m_apDisplacementInfo[i]->m_iID == id;
+        EXPECT_EQ(records, 1);
+        EXPECT_EQ(database->GetDisplacementScale(id), FLT_MAX);   // computed again for the new values
+        database->SetDisplacementScale(3.0f, id, PZIntPair(-1, -1));
+    }
+    // The case has no transformation: nothing is made, and true.
+    const int before = FEM()->GetNumTransformations();
+    EXPECT_TRUE(manager->LoadCaseTransformation(Load(-1), 1));
+    EXPECT_EQ(FEM()->GetNumTransformations(), before);
+    EXPECT_FALSE(manager->LoadCaseTransformation(Load(-1), 9));
+    const float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+    ASSERT_TRUE(Case(1)->SetTransformation(matrix));
+    EXPECT_TRUE(manager->LoadCaseTransformation(Load(-1), 1));
+    const PZDataTransformations* made = FEM()->GetTransformationsByID(manager->FindTransformationResultId(1, 1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetMatrix(0)->m[12], 1.0f);
+}
+
+TEST_F(ResultReaders, SetScopeCacheKeepsTheFirstNonZeroCode)
+{
+    manager->SetViewportSetScope(1, 2);
+    ASSERT_TRUE(manager->LoadElementResult(Load(PackResultKey(1, 2, 1, kSIGX))));   // no set shown: code 0
+    EXPECT_EQ(manager->GetViewportSetScope(1), 2);
 }
 
 }  // namespace
