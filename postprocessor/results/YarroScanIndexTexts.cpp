@@ -115,8 +115,10 @@ bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& rea
     const PZDataFEMPart* part = StatePart(read);
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     ScanIndex scan;
-    if (!model || !elements || !out.texts || !read.resultCase ||
-        read.resultCase->GetDefaultComponent(read.position, kYarroMisc) < 0 || !scan.Read(*this, read, read.position))
+    bool holdsMisc = false;
+    for (int c = 60; read.resultCase && c <= 66; ++c)
+        holdsMisc = holdsMisc || read.resultCase->HasComponent(read.position, kYarroMisc, c);
+    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(*this, read, read.position))
         return false;
     const int elementCount = elements->GetNumElements();
     // Per element: a count n (at most 100), then n source indices; a phase per index.

@@ -10,6 +10,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
+#include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "core/PZOAPIInstance.h"
@@ -31,9 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -279,8 +284,11 @@ protected:
             return made;
         });
         double_ = access;
+        std::string pattern = (std::filesystem::temp_directory_path() / "hesko-readers-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
         PZStringArray files;
-        files.AddGrow("/nowhere/R1.HIN");
+        files.AddGrow((folder + "/R1.HIN").c_str());
         ASSERT_TRUE(manager->Open(files, 0));
         instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
         ASSERT_TRUE(manager->SelectModel(2));
@@ -291,6 +299,8 @@ protected:
         manager.reset();
         delete access;
         PZAPIExitTrovikAPI();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
     PZYarroResultCase* Case(int id) { return manager->GetModel(2)->FindResultCase(id); }
     PZDataFEMModel* FEM() { return manager->GetResultFEMModel(2); }
@@ -330,6 +340,44 @@ protected:
         return load;
     }
 
+    // A user case of model 2 written to the MOD store, then attached by a scan of the store.
+    PZYarroResultCase* StoreCase(int id, int derivation, const std::function<void(PZYarroModFile&, PZYarroResultCase&)>& fill)
+    {
+        PZYarroResultCase rc;
+        rc.SetID(id);
+        rc.SetCaseNumber(id);
+        rc.SetRunNumber(9999);
+        rc.SetKind(103);
+        rc.SetDerivationKind(derivation);
+        rc.SetUserText("user");
+        rc.SetSourceCount(2);
+        rc.AddSource(1, 1.0f, 0.0f, 0);
+        rc.AddSource(2, 1.0f, 0.0f, 0);
+        PZYarroModFile store;
+        store.Open(manager.get());
+        if (store.Create() != 1 && store.CheckHeader() != 1)
+            return nullptr;
+        fill(store, rc);
+        if (const int written = store.WriteUserCase(2, &rc); written < 0)
+        {
+            ADD_FAILURE() << "user case not written: " << written;
+            return nullptr;
+        }
+        fill(store, rc);
+        if (!manager->ScanModFile())
+        {
+            ADD_FAILURE() << "store not scanned";
+            return nullptr;
+        }
+        // The store restores MISC availability only after element values; the scans here have none.
+        PZYarroResultCase* attached = Case(id);
+        for (int position = 0; attached && position < 5; ++position)
+            if (rc.HasComponent(position, 10, 60))
+                attached->SetAvailable(position, 10, 60, true);
+        return attached;
+    }
+
+    std::string folder;
     PZTrovikAPIInstance* instance = nullptr;
     ReaderAccess* access = nullptr;
     ReaderAccess* double_ = nullptr;
@@ -646,6 +694,140 @@ TEST_F(ResultReaders, SetScopeCacheKeepsTheFirstNonZeroCode)
     manager->SetViewportSetScope(1, 2);
     ASSERT_TRUE(manager->LoadElementResult(Load(PackResultKey(1, 2, 1, kSIGX))));   // no set shown: code 0
     EXPECT_EQ(manager->GetViewportSetScope(1), 2);
+}
+
+// A stored scan's SCANINDEX texts from the MOD store, with the store's hostile counts: a count
+// above 100, indices naming no source, a phase list one short, node lists of the wrong size.
+TEST_F(ResultReaders, StoredScanIndexTexts)
+{
+    // Per element a count and its source indices; one phase per index.
+    struct Script
+    {
+        std::vector<int> integers;
+        std::vector<float> phases;
+        bool read;
+    };
+    const float quarter = 3.1415927f / 2;
+    const Script scripts[] = {
+        {{2, 0, 1, 0, 1, 5, 1, -1, 1, 1000000}, {kUndefined, quarter, kUndefined, kUndefined, kUndefined}, true},
+        {{2, 0, 1, 0, 1, 5, 1, -1, 1, 1000000}, {kUndefined, kUndefined, kUndefined, kUndefined, kUndefined}, true},
+        {{2, 0, 1, 0, 1, 5, 1, -1, 1, 1000000}, {0, 0, 0, 0}, false},               // one short
+        {{101, 0, 1, 0, 1, 5, 1, -1, 1, 1000000}, {0, 0, 0, 0, 0}, false},          // above 100
+        {{2, 0, 1, 0, 1, 5, 1, -1, 1}, {0, 0, 0, 0, 0}, false},                      // past the list
+    };
+    int id = 300;
+    for (const Script& script : scripts)
+    {
+        SCOPED_TRACE(id);
+        PZIntArray integers;
+        for (int v : script.integers)
+            integers.AddGrow(v);
+        PZFloatArray phases;
+        for (float v : script.phases)
+            phases.AddGrow(v);
+        PZYarroResultCase* scan = StoreCase(id, PZYarroResultCase::kUserScan, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+            rc.SetAvailable(0, 10, 60, true);
+            store.WriteScanIndex(0, 10, 2, &rc, integers, phases);
+        });
+        ++id;
+        ASSERT_NE(scan, nullptr);
+        auto read = Read(10, 60, 0);
+        read.resultCase = scan;
+        PZStringArray texts;
+        PZYarroDatabaseManager::ResultOutput out;
+        out.texts = &texts;
+        ASSERT_EQ(manager->ReadResultPointValues(read, out), script.read);
+        if (!script.read)
+            continue;
+        ASSERT_EQ(texts.GetCount(), 5 * 100);
+        const std::string occurrence = ~Case(1)->GetOccurrenceName();
+        EXPECT_EQ(std::string(~texts[0]), "Run 1, Result case 1, " + occurrence);
+        EXPECT_EQ(std::string(~texts[1]),
+                  "Run 1, Result case 2, " + std::string(~Case(2)->GetOccurrenceName()) +
+                      (script.phases[1] < 2.99e38f ? ", phase 90" : ""));
+        EXPECT_STREQ(~texts[100], "");
+        EXPECT_STREQ(~texts[200], "ERROR: Can't find source case 6");
+        EXPECT_STREQ(~texts[300], "ERROR: Can't find source case 0");
+        EXPECT_STREQ(~texts[400], "ERROR: Can't find source case 1000001");
+    }
+}
+
+TEST_F(ResultReaders, StoredNodeTextsUserVectorsAndNodalValues)
+{
+    const int n = NodeCount();
+    PZIntArray perNode, shortList;
+    PZFloatArray noPhases;
+    for (int i = 0; i < n; ++i)
+    {
+        perNode.AddGrow(i % 2);
+        noPhases.AddGrow(kUndefined);
+    }
+    shortList.AddGrow(0);
+    PZVectorArray user;
+    for (int i = 0; i < n; ++i)
+        user.AddGrow(PZVector(float(i), 1.0f, i == 2 ? kUndefined : 2.0f));
+    // Nodal displacements with an undefined node, and a block of five values per node.
+    PZFloatArray nodal, fivePerNode;
+    for (int i = 0; i < n; ++i)
+        for (int v = 0; v < 6; ++v)
+            nodal.AddGrow(i == 3 ? kUndefined : float(i + v));
+    for (int i = 0; i < 5 * n; ++i)
+        fivePerNode.AddGrow(1.0f);
+    PZYarroResultCase* stored = StoreCase(400, PZYarroResultCase::kUserDefinedValues, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(3, 10, 60, true);
+        rc.SetAvailable(3, 14, 85, true);
+        rc.SetAvailable(3, 7, 39, true);
+        store.WriteScanIndex(3, 10, 2, &rc, perNode, noPhases);
+        store.WriteUserVectors(2, &rc, user);
+        store.WriteNodalValues(7, 2, &rc, nodal);
+    });
+    ASSERT_NE(stored, nullptr);
+    PZStringArray texts;
+    PZFloatArray values;
+    PZVectorArray vectors;
+    values.Resize(n, -1, true);
+    vectors.Resize(n, -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.texts = &texts;
+    out.values = &values;
+    out.vectors = &vectors;
+    auto read = Read(10, 60, 3);
+    read.resultCase = stored;
+    ASSERT_TRUE(manager->ReadNodalScanIndexTexts(read, out));
+    ASSERT_EQ(texts.GetCount(), n);
+    EXPECT_EQ(std::string(~texts[1]), "Run 1, Result case 2, " + std::string(~Case(2)->GetOccurrenceName()));
+
+    // User vectors: a node with an undefined component is undefined; scaled by the factor.
+    read = Read(14, 85, 3);
+    read.resultCase = stored;
+    read.factor = 0.5f;
+    ASSERT_TRUE(manager->ReadUserVectorValues(read, out));
+    EXPECT_FLOAT_EQ(values[4], 0.5f * std::sqrt(16.0f + 1.0f + 4.0f));
+    EXPECT_EQ(values[2], kUndefined);
+    EXPECT_EQ(vectors[2].x, kUndefined);
+
+    // Stored displacements read with factor 0.5: the undefined node stays undefined.
+    read = Read(7, 40, 3);
+    read.resultCase = stored;
+    read.factor = 0.5f;
+    ASSERT_TRUE(manager->ReadNodalVectorValues(read, out));
+    EXPECT_FLOAT_EQ(values[5], 2.5f);
+    EXPECT_EQ(values[3], kUndefined);
+
+    // Node lists not of the model's size are refused.
+    PZYarroResultCase* hostile = StoreCase(401, PZYarroResultCase::kUserDefinedValues, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(3, 10, 60, true);
+        rc.SetAvailable(3, 7, 39, true);
+        store.WriteScanIndex(3, 10, 2, &rc, shortList, noPhases);
+        store.WriteNodalValues(7, 2, &rc, fivePerNode);
+    });
+    ASSERT_NE(hostile, nullptr);
+    read = Read(10, 60, 3);
+    read.resultCase = hostile;
+    EXPECT_FALSE(manager->ReadNodalScanIndexTexts(read, out));
+    read = Read(7, 40, 3);
+    read.resultCase = hostile;
+    EXPECT_FALSE(manager->ReadNodalVectorValues(read, out));
 }
 
 }  // namespace
