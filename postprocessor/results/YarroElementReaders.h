@@ -54,7 +54,8 @@ bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroD
 // differs and the case stores that one itself.
 int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, int attribute);
 
-// Whether element i is in the scope; the cursor walks the ascending list in step with i.
+// Whether item i (an element or a node) is in the scope; the cursor walks the ascending list in
+// step with i.
 bool IsInScope(const PZIntArray* scope, int element, int* cursor);
 
 // Raw element values of one position: either the whole model in one pass (the scope's elements

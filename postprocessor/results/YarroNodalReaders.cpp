@@ -15,6 +15,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "results/YarroElementReaders.h"
 
 #include <algorithm>
 
@@ -99,13 +100,7 @@ bool PZYarroDatabaseManager::ReadNodalVectorValues(const ResultRead& read, const
     for (int n = 0; n < nodeCount; ++n)
     {
         const float* node = raw.GetData() + int64_t(n) * 6 * parts;
-        bool inScope = !read.scope;
-        if (read.scope)
-        {
-            while (cursor < read.scope->GetCount() && (*read.scope)[cursor] < n)
-                ++cursor;
-            inScope = cursor < read.scope->GetCount() && (*read.scope)[cursor] == n;
-        }
+        const bool inScope = IsInScope(read.scope, n, &cursor);
         float value = PZ_UNDEFINED_FLOAT;
         PZVector vector = kUndefinedVector;
         if (inScope && !PZIsUndefined(node[0]))

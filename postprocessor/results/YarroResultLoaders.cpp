@@ -56,6 +56,16 @@ struct KeyLoad
     PZString occurrence, componentName, attributeName;
 };
 
+// The case ID of a packed key (-1 for the key -1).
+int CaseOfKey(int key)
+{
+    if (key == -1)
+        return -1;
+    int caseId = -1, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(key, &caseId, &position, &attribute, &component);
+    return caseId;
+}
+
 // The identifier of a pair of table 1 (or of another table): found or added for the key, or
 // found for the reference key.
 int IdentifierOf(const Manager& manager, Manager::KeyTable table, int key, int referenceKey, int viewport)
@@ -110,12 +120,7 @@ static void MakePrincipalVectors(const Manager& manager, const Manager::ResultLo
                                    : key.attribute == kYarroPMStress ? kMembraneVectors
                                                                      : nullptr;
     const int count = key.attribute == kYarroPStress ? 3 : key.attribute == kYarroPMStress ? 2 : 0;
-    int referenceCase = -1;
-    if (load.referenceKey != -1)
-    {
-        int p = 0, a = 0, c = 0;
-        UnpackResultKey(load.referenceKey, &referenceCase, &p, &a, &c);
-    }
+    const int referenceCase = CaseOfKey(load.referenceKey);
     for (int i = 0; i < count; ++i)
     {
         const int vectorKey = PackResultKey(key.caseId, 0, kYarroMisc, table[i].component);
@@ -176,6 +181,14 @@ static void ClearFailedOutput(const Manager::ResultOutput& out)
             out.points->Set1DResult(e, nullptr);
     if (out.texts)
         out.texts->SetCount(0);
+}
+
+// The reader's answer, its output cleared when it failed.
+static bool Filled(bool ok, const Manager::ResultOutput& out)
+{
+    if (!ok)
+        ClearFailedOutput(out);
+    return ok;
 }
 
 // Step 10: the ranges of every scalar (or vector) result of the identifier from its parts.
@@ -299,12 +312,7 @@ bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
         SetResultPointBuffer(buffer, key.resultId,
                              PZString::FromFormat("Resultpoint MISC SCANINDEX for %s", ~key.occurrence));
         out.texts = GetResultBufferTexts(buffer);
-        if (!ReadResultPointValues(read, out))
-        {
-            ClearFailedOutput(out);
-            return false;
-        }
-        return true;
+        return Filled(ReadResultPointValues(read, out), out);
     }
     out.points = CreateResultPointResult(key.femModel, key.resultId, &key.attributeName, &key.componentName,
                                          &key.occurrence);
@@ -312,12 +320,7 @@ bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
         return false;
     if (key.attribute == kYarroPStress && key.position == 0)
         MakePrincipalVectors(*this, load, key, out.principal);
-    if (!ReadResultPointValues(read, out))
-    {
-        ClearFailedOutput(out);
-        return false;
-    }
-    return true;
+    return Filled(ReadResultPointValues(read, out), out);
 }
 
 bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
@@ -375,10 +378,8 @@ static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bo
     PZIntArray list;
     Manager::ResultRead read = MakeRead(load, key, AskScope(manager, load, false, list));
     read.factor = 1.0f;
-    const bool ok = perElement ? manager.ReadElementAverageMiscValues(read, out) : manager.ReadElementMiscValues(read, out);
-    if (!ok)
-        ClearFailedOutput(out);
-    return ok;
+    return Filled(perElement ? manager.ReadElementAverageMiscValues(read, out) : manager.ReadElementMiscValues(read, out),
+                  out);
 }
 
 bool PZYarroDatabaseManager::LoadElementMiscResult(const ResultLoad& load)
@@ -406,12 +407,7 @@ bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
     PZIntArray list;
     ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
     read.factor = 1.0f;
-    if (!ReadNodalScanIndexTexts(read, out))
-    {
-        ClearFailedOutput(out);
-        return false;
-    }
-    return true;
+    return Filled(ReadNodalScanIndexTexts(read, out), out);
 }
 
 bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
@@ -515,12 +511,7 @@ bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int
     PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
     if (!rc)
         return false;
-    int referenceCase = -1;
-    if (load.referenceKey != -1)
-    {
-        int p = 0, a = 0, c = 0;
-        UnpackResultKey(load.referenceKey, &referenceCase, &p, &a, &c);
-    }
+    const int referenceCase = CaseOfKey(load.referenceKey);
     PZYarroKeyTable& keys = GetKeyTable(kDisplacements);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
@@ -566,12 +557,7 @@ bool PZYarroDatabaseManager::LoadCaseTransformation(const ResultLoad& load, int 
 {
     if (caseId < 0)
         return false;
-    int referenceCase = -1;
-    if (load.referenceKey != -1)
-    {
-        int p = 0, a = 0, c = 0;
-        UnpackResultKey(load.referenceKey, &referenceCase, &p, &a, &c);
-    }
+    const int referenceCase = CaseOfKey(load.referenceKey);
     PZYarroKeyTable& keys = GetKeyTable(kCaseTransformations);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);

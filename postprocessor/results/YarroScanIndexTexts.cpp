@@ -2,6 +2,7 @@
 // at each result point, element node, element or node, read from the scan's index block in the
 // MOD store.
 #include "results/YarroScanIndexTexts.h"
+#include "results/YarroElementReaders.h"
 
 #include "access/ApplicationServices.h"
 #include "access/YarroDatabaseManager.h"
@@ -98,15 +99,6 @@ bool SizeTexts(PZStringArray& texts, int count)
     return true;
 }
 
-bool InScope(const PZIntArray* scope, int item, int* cursor)
-{
-    if (!scope)
-        return true;
-    while (*cursor < scope->GetCount() && (*scope)[*cursor] < item)
-        ++*cursor;
-    return *cursor < scope->GetCount() && (*scope)[*cursor] == item;
-}
-
 }  // namespace
 
 bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
@@ -142,7 +134,7 @@ bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& rea
     for (int e = 0, at = 0, entry = 0; e < elementCount; ++e)
     {
         const int n = scan.integers[at++];
-        const bool inScope = InScope(read.scope, e, &cursor);
+        const bool inScope = IsInScope(read.scope, e, &cursor);
         for (int j = 0; j < n; ++j, ++at, ++entry)
             if (inScope)
                 (*out.texts)[e * kYarroMaxScanSources + j] = texts.Text(scan.integers[at], scan.PhaseAt(entry));
@@ -173,7 +165,7 @@ static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabase
     int cursor = 0;
     for (int e = 0; e < elementCount; ++e)
     {
-        const bool inScope = InScope(read.scope, e, &cursor);
+        const bool inScope = IsInScope(read.scope, e, &cursor);
         const int first = perElement ? e : starts[e];
         const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
         for (int i = first; i >= 0 && i < last && i < items; ++i)
@@ -210,7 +202,7 @@ bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, con
     SourceTexts texts(*model, *read.resultCase);
     int cursor = 0;
     for (int n = 0; n < nodeCount; ++n)
-        if (InScope(read.scope, n, &cursor))
+        if (IsInScope(read.scope, n, &cursor))
             (*out.texts)[n] = texts.Text(scan.integers[n], scan.PhaseAt(n));
     return true;
 }
