@@ -18,6 +18,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZOElementTypes.h"
 #include "data/PZOGeometryRecords.h"
+#include "data/PZODataResults.h"
 #include "results/YarroDerivedResults.h"
 #include "results/YarroNodeAveraging.h"
 
@@ -99,8 +100,14 @@ bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroD
     context.vectorLength = manager.GetPrincipalVectorLengthFactor();
     if (context.femModel->GetBoundingBox(box, -1, -1) && box.IsValid())
         context.vectorLength *= box.GetMaxExtent();
-    const float* thickness = PZYarroDatabaseManager::GetShellThicknessValues(context.femModel);
-    context.thickness = thickness;
+    // Thicknesses are used only when they cover every connectivity entry.
+    const PZDataScalarResult* thickness =
+        context.femModel->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1));
+    const PZFloatArray* thicknessValues =
+        thickness && thickness->GetNumParts() > 0 ? thickness->GetPartResult(0)->GetValues() : nullptr;
+    context.thickness = thicknessValues && thicknessValues->GetCount() >= context.connectCount
+                            ? PZYarroDatabaseManager::GetShellThicknessValues(context.femModel)
+                            : nullptr;
     context.beams = context.model->GetBeamProperties();
     return true;
 }
@@ -269,8 +276,7 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
         return false;
     if (kind == LoopKind::kResultPoints ? !out.points : !out.values)
         return false;
-    if (read.attribute == kYarroRStress &&
-        (!context.thickness || manager.GetShellThicknessValues(context.femModel) == nullptr))
+    if (read.attribute == kYarroRStress && !context.thickness)
         return false;
     const PZYarroEvaluationSettings& settings = *read.settings;
     const int position = kind == LoopKind::kAveragedNodes ? (read.resultCase->HasStoredValues() ? 3 : 2)
