@@ -179,12 +179,14 @@ bool PZYarroDatabaseManager::ReadGenericValues(const ResultRead& read, const Res
 {
     if (!read.resultCase || !out.values || read.resultCase->HasStoredValues() || !m_reader)
         return false;
-    out.values->Fill(PZ_UNDEFINED_FLOAT);
-    PZFloatArray raw;
-    if (!m_reader->ReadGeneralResults(read.position, read.attribute, read.component, this, read.resultCase,
-                                      read.factor, raw))
+    // The reader fills the output itself (no second copy of a model-sized array); what it does
+    // not give stays undefined, what it gives beyond the output is dropped.
+    const int expected = out.values->GetCount();
+    const bool ok = m_reader->ReadGeneralResults(read.position, read.attribute, read.component, this, read.resultCase,
+                                                 read.factor, *out.values);
+    const int given = ok ? std::min(out.values->GetCount(), expected) : 0;
+    if (!out.values->Resize(expected, -1, true))
         return false;
-    const int n = std::min(raw.GetCount(), out.values->GetCount());
-    std::copy(raw.GetData(), raw.GetData() + n, out.values->GetData());
-    return true;
+    std::fill(out.values->GetData() + given, out.values->GetData() + expected, PZ_UNDEFINED_FLOAT);
+    return ok;
 }
