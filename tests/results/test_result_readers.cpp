@@ -711,4 +711,27 @@ TEST_F(ResultReaders, StoredCombinationThroughTheElementLoop)
     }
 }
 
+TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
+{
+    const int n = NodeCount();
+    PZFloatArray values;
+    values.Resize(n, -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    auto read = Read(7, kDispX + 1, 3);   // Y
+    read.resultCase = Case(3);
+    ASSERT_NE(read.resultCase, nullptr);
+    for (int kind = 0; kind <= 4; ++kind)
+    {
+        settings.linearKind = kind;
+        settings.phase = 0.3f;
+        ASSERT_TRUE(manager->ReadNodalVectorValues(read, out));
+        for (int i = 0; i < n; ++i)
+        {
+            const float re = double_->displacements[size_t(6 * i + 1)];
+            EXPECT_FLOAT_EQ(values[i], EvaluateComplex(re, 0.5f * re, settings)) << kind << " " << i;
+        }
+    }
+}
+
 }  // namespace

@@ -102,7 +102,8 @@ public:
         return true;
     }
     // Case 1: stresses, forces, displacements and a generic value; case 2: nothing nodal.
-    int GetNumResultCases(int id) override { return id == 2 ? 2 : 0; }
+    // Case 3 is complex: its nodal values are (value, value / 2) pairs.
+    int GetNumResultCases(int id) override { return id == 2 ? 3 : 0; }
     PZYarroResultCase* ReadResultCase(int id, int number) override
     {
         auto* rc = new PZYarroResultCase();
@@ -110,6 +111,12 @@ public:
         rc->SetCaseNumber(number);
         rc->SetRunNumber(1);
         rc->SetModelId(id);
+        if (number == 3)
+        {
+            rc->SetComplex(true);
+            for (int c = 39; c <= 45; ++c)
+                rc->SetAvailable(3, 7, c, true);
+        }
         if (number == 1)
         {
             for (int position : {0, 1, 2, 3, 4})
@@ -170,10 +177,11 @@ public:
     {
         return ReadNodalResults(7, nullptr, nullptr, scale, values, transformation, nullptr);
     }
-    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase*, float scale, PZFloatArray& values,
+    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                           const PZMatrix4* transformation, const PZIntArray* filter) override
     {
         values.SetCount(0);
+        const bool complex = rc && rc->IsComplex();
         for (size_t n = 0; n < nodes.size(); ++n)
         {
             PZVector t(displacements[6 * n], displacements[6 * n + 1], displacements[6 * n + 2]);
@@ -183,7 +191,11 @@ public:
             const float v[6] = {t.x, t.y, t.z, displacements[6 * n + 3], displacements[6 * n + 4],
                                 displacements[6 * n + 5]};
             for (float x : v)
+            {
                 values.AddGrow(in ? x * scale : kUndefined);
+                if (complex)
+                    values.AddGrow(in ? 0.5f * x * scale : kUndefined);
+            }
         }
         return true;
     }
