@@ -35,7 +35,7 @@ class PZFrameSet;
 class PZIDNameArray;
 class PZNodes;
 class PZVectorArray;
-class PZYarroEvaluationSettings;
+struct PZYarroEvaluationSettings;
 class PZYarroViewAttributes;
 class PZProgress;
 class PZStringArray;
