@@ -780,4 +780,57 @@ TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
     }
 }
 
+// Element MISC values of a stored scan: per element node the source's number and its text, per
+// element the same for element averages; a list not of the model's size is refused.
+TEST_F(ResultReaders, StoredElementMiscValues)
+{
+    const int connects = ConnectCount();
+    const int elementCount = int(double_->elements.size());
+    PZIntArray perEntry, perElement;
+    PZFloatArray entryPhases, elementPhases;
+    for (int i = 0; i < connects; ++i)
+        perEntry.AddGrow(i % 2), entryPhases.AddGrow(kUndefined);
+    for (int e = 0; e < elementCount; ++e)
+        perElement.AddGrow(e == 4 ? 7 : 1), elementPhases.AddGrow(kUndefined);
+    PZYarroResultCase* scan = StoreCase(600, PZYarroResultCase::kUserScan, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(2, 10, 60, true);
+        store.WriteScanIndex(2, 10, 2, &rc, perEntry, entryPhases);
+    });
+    // The store keeps one scan index a case.
+    PZYarroResultCase* averages = StoreCase(601, PZYarroResultCase::kUserScan, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(4, 10, 60, true);
+        store.WriteScanIndex(4, 10, 2, &rc, perElement, elementPhases);
+    });
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(averages, nullptr);
+    PZFloatArray values;
+    PZStringArray texts;
+    values.Resize(connects, -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    out.texts = &texts;
+    auto read = Read(10, 60, 2);
+    read.resultCase = scan;
+    ASSERT_TRUE(manager->ReadElementMiscValues(read, out));
+    ASSERT_EQ(texts.GetCount(), connects);
+    EXPECT_EQ(values[0], 1.0f);
+    EXPECT_EQ(values[1], 2.0f);
+    EXPECT_EQ(std::string(~texts[1]), "Run 1, Result case 2, " + std::string(~Case(2)->GetOccurrenceName()));
+
+    read.position = 4;
+    read.resultCase = averages;
+    ASSERT_TRUE(manager->ReadElementAverageMiscValues(read, out));
+    EXPECT_EQ(values[0], 2.0f);
+    EXPECT_STREQ(~texts[4], "ERROR: Can't find source case 8");
+    EXPECT_EQ(texts.GetCount(), elementCount);
+
+    // The element-node list read as element values: not of the model's size.
+    read.position = 2;
+    read.resultCase = scan;
+    EXPECT_FALSE(manager->ReadElementAverageMiscValues(read, out));
+    // A database case has no stored scan.
+    read.resultCase = Case(1);
+    EXPECT_FALSE(manager->ReadElementMiscValues(read, out));
+}
+
 }  // namespace
