@@ -8,12 +8,17 @@
 // lib_read (goal <= 1.3), select_ratio = select / lib_generate (goal <= 1.1), mem_ratio (goal
 // <= 1.3). Each side's peak is the resident high-water mark above its start, the other side's
 // memory handed back first.
+// BM_GenericLoader: the grid's node scalar through the generic loader beside the reader's general
+// read alone (goal <= 1.3).
 // BM_TransformationBytes: a tree of 1,000 first-level superelements under one top model (access
 // double), each transformation result with its record in bytes against its 4 x 4 float matrix
 // (goal <= 2).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_results_road.
 #include "../tools/pzf_grid_model.h"
+#include "access/ResultKeys.h"
 #include "access/YarroDBAccess.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroResultCase.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "core/PZOAPIInstance.h"
@@ -173,6 +178,61 @@ void BM_ResultsRoad(benchmark::State& state)
     state.counters["mem_ratio"] = ours.peak / lib.peak;
 }
 BENCHMARK(BM_ResultsRoad)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// The generic loader on the grid's node scalar beside the reader's general read of the same
+// values alone, in the same run (goal: loader <= 1.3 x read).
+void BM_GenericLoader(benchmark::State& state)
+{
+    if (GridPath().empty())
+        return state.SkipWithError("no grid file");
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    {
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(GridPath().c_str());
+        instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        if (!manager.Open(files, 2) || !manager.SelectModel(1))
+            return state.SkipWithError("grid not opened");
+        // The first node scalar of any case of a first-level model.
+        PZYarroResultCase* rc = nullptr;
+        int component = -1, modelId = -1;
+        for (int m = 0; m < manager.GetModelCount() && component < 0; ++m)
+        {
+            PZYarroModel* model = manager.GetModelAt(m);
+            for (int i = 0; i < model->GetResultCaseCount() && component < 0; ++i)
+                for (int c = 0; c < 93 && component < 0; ++c)
+                    if (model->GetResultCase(i)->HasComponent(3, 15, c))
+                        rc = model->GetResultCase(i), component = c, modelId = model->GetID();
+        }
+        if (component < 0)
+            return state.SkipWithError("no node scalar");
+        PZYarroEvaluationSettings settings;
+        PZYarroDatabaseManager::ResultLoad load;
+        load.viewModelId = 1;
+        load.modelId = modelId;
+        load.settings = &settings;
+        load.resultKey = PackResultKey(rc->GetID(), 3, 15, component);
+        double read = 0, loaded = 0;
+        for (auto _ : state)
+        {
+            PZFloatArray values;
+            const auto t0 = BenchClock::now();
+            manager.GetReader()->ReadGeneralResults(3, 15, component, &manager, rc, 1.0f, values);
+            const auto t1 = BenchClock::now();
+            if (!manager.LoadGenericResult(load))
+                return state.SkipWithError("load failed");
+            const auto t2 = BenchClock::now();
+            read += Seconds(t0, t1);
+            loaded += Seconds(t1, t2);
+        }
+        state.counters["read_s"] = read / double(state.iterations());
+        state.counters["load_s"] = loaded / double(state.iterations());
+        state.counters["load_ratio"] = loaded / read;
+    }
+    PZAPIExitTrovikAPI();
+}
+BENCHMARK(BM_GenericLoader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A tree of one top model over 1,000 first-level superelements without geometry.
 class TreeAccess : public PZYarroDBAccess

@@ -322,6 +322,15 @@ void PZDatabase::ClearDisplacementScales()
     m_scales.SetCount(0);
 }
 
+void PZDatabase::ClearDisplacementScale(int displacementID)
+{
+    const int at = m_scaleIDs.Find(displacementID);
+    if (at < 0)
+        return;
+    m_scaleIDs.Remove(at, 1);
+    m_scales.Remove(at, 1);
+}
+
 bool PZDatabase::GetGeometries(PZOArray<PZDataFEMGeometry*>& out, const PZIntArray* stateIDs,
                                const PZIntArray* modelIDs) const
 {

@@ -88,6 +88,8 @@ public:
     void SetDisplacementScale(float scale, int displacementID, const PZIntPair& vectorKey);
     float GetDisplacementScale(int displacementID) const;
     void ClearDisplacementScales();
+    // Forgets the scale of one displacement result, so that it is computed again.
+    void ClearDisplacementScale(int displacementID);
 
     // Appends each geometry once; an empty or null filter selects everything.
     bool GetGeometries(PZOArray<PZDataFEMGeometry*>& out, const PZIntArray* stateIDs = nullptr,

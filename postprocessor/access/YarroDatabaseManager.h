@@ -26,6 +26,7 @@
 #include <vector>
 
 class PZDataFEMElements;
+class PZDataPartElementResult;
 class PZDataFEMModel;
 class PZDataState;
 class PZDatabaseMetaData;
@@ -33,7 +34,8 @@ class PZFloatArray;
 class PZFrameSet;
 class PZIDNameArray;
 class PZNodes;
-class PZYarroEvaluationSettings;
+class PZVectorArray;
+struct PZYarroEvaluationSettings;
 class PZYarroViewAttributes;
 class PZProgress;
 class PZStringArray;
@@ -269,6 +271,114 @@ public:
     int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
     int GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const;
 
+    // --- result value readers (one case, one attribute and component, one first-level model) ---
+    // What every element and nodal reader is told: the state whose FEM model holds the elements,
+    // thicknesses and axes (element readers), the model the viewport shows and the first-level
+    // model read, the case, the result and the evaluation settings, the scale factor and the
+    // scope (null: every item; a list, even an empty one: only the items it names, ascending
+    // indices of part 0).
+    struct ResultRead
+    {
+        int stateId = kYarroStaticStateId;
+        int viewModelId = -1;
+        int modelId = -1;
+        PZYarroResultCase* resultCase = nullptr;
+        int position = 2;
+        int attribute = 1;
+        int component = 0;
+        const PZYarroEvaluationSettings* settings = nullptr;
+        float factor = 1.0f;
+        const PZIntArray* scope = nullptr;
+    };
+    // Output arrays of a reader: values (one per element node, element, node or result point by
+    // the reader; result points go into points), up to three principal-vector results (P1-P3 or
+    // PM1, PM2; each optional), a nodal vector array, and the text list (of the FEM model's
+    // result buffer) that takes SCANINDEX texts.
+    struct ResultOutput
+    {
+        PZFloatArray* values = nullptr;
+        PZDataPartElementResult* points = nullptr;
+        PZDataPartElementResult* principal[3] = {nullptr, nullptr, nullptr};
+        PZVectorArray* vectors = nullptr;
+        PZStringArray* texts = nullptr;
+    };
+    // The element loop: per element node (ReadElementValues, ReadNodalAveragedValues), per
+    // element (ReadElementAverageValues) or per result point (ReadResultPointValues). Elements
+    // out of scope, of a type without the result or whose read fails are undefined (3.4028235e38)
+    // with empty vectors. False when the case, model, FEM model, elements or output is missing,
+    // the MOD store refuses the read, or R-STRESS has no thicknesses.
+    bool ReadElementValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadResultPointValues(const ResultRead& read, const ResultOutput& out);
+    // MISC SCANINDEX at a result-point position: one text per source of each element's scan into
+    // out.texts (100 per element); false without a stored scan of the case at the position.
+    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    // Surface loads per element node (database cases only).
+    bool ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out);
+    // MISC values of a stored scan per element node (position 2 or 3) or per element (4), with
+    // the SCANINDEX texts; stored-value cases only.
+    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
+    // Per node: DISPLACEMENT, VELOCITY, ACCELERATION, REACTION-FORCE (value and vector).
+    bool ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out);
+    // USER-VECTOR from the MOD store.
+    bool ReadUserVectorValues(const ResultRead& read, const ResultOutput& out);
+    // One SCANINDEX text per node (stored-value cases only) into out.texts.
+    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    // The reader's general values (database cases only), undefined where it gives none.
+    bool ReadGenericValues(const ResultRead& read, const ResultOutput& out);
+    // One displacement vector per node into out.vectors; zero vectors for a case without them.
+    bool ReadDisplacementValues(const ResultRead& read, const ResultOutput& out);
+    // Single values (static result state, factor 1): a node's value (strains and stresses from
+    // the mean raw tensor of its elements, or of its first element only), an element's average;
+    // 3.4028235e38 when there is none.
+    float GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
+                       const PZYarroEvaluationSettings& settings, bool averageOverAll);
+    float GetElementValue(int element, int viewModelId, int modelId, int resultKey,
+                          const PZYarroEvaluationSettings& settings);
+    // A beam's G-FORCE component at its nodes (out sized to the node count).
+    bool ReadBeamForceValues(int element, int modelId, int resultKey, const PZYarroEvaluationSettings& settings,
+                             PZFloatArray& out);
+    // Whether the element loop reads all elements in one pass (else element by element); on by
+    // default, tests compare the two.
+    void SetBatchElementReads(bool on) { m_batchElementReads = on; }
+
+    // --- result loaders: one key of one case into the FEM model of a first-level model ---
+    // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
+    // SCANINDEX loader ignore the factor.
+    struct ResultLoad
+    {
+        int stateId = kYarroStaticStateId;
+        int viewModelId = -1;
+        int modelId = -1;
+        int resultKey = -1;
+        int viewport = 1;
+        const PZYarroEvaluationSettings* settings = nullptr;
+        int referenceKey = -1;
+        float factor = 1.0f;
+    };
+    // By attribute and position, as LoadResult picks them. True when the case lacks the result
+    // (nothing is made); false when a model, case, identifier, FEM model or result is missing or
+    // the reader fails (the result's values are then undefined and its vectors empty).
+    bool LoadResultPointResult(const ResultLoad& load);
+    bool LoadElementResult(const ResultLoad& load);
+    bool LoadNodalAveragedResult(const ResultLoad& load);
+    bool LoadElementAverageResult(const ResultLoad& load);
+    bool LoadNodalVectorResult(const ResultLoad& load);
+    bool LoadElementMiscResult(const ResultLoad& load);
+    bool LoadNodalScanIndexResult(const ResultLoad& load);
+    bool LoadElementAverageMiscResult(const ResultLoad& load);
+    bool LoadSurfaceLoadResult(const ResultLoad& load);
+    bool LoadGenericResult(const ResultLoad& load);
+    // The loader of (attribute, position), null when none.
+    using ResultLoader = bool (PZYarroDatabaseManager::*)(const ResultLoad&);
+    ResultLoader GetResultLoader(int attribute, int position, int caseId, int modelId) const;
+    // The case's displacement vectors (key table 3) and transformation (key table 6); the key of
+    // the load is ignored, its case given apart.
+    bool LoadDisplacementVectors(const ResultLoad& load, int caseId);
+    bool LoadCaseTransformation(const ResultLoad& load, int caseId);
+
 private:
     // Calls the test on every first-level model below m; true when any answers true.
     template <class Test>
@@ -295,4 +405,5 @@ private:
     float m_principalVectorLengthFactor = 0.02f;
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
+    bool m_batchElementReads = true;
 };

@@ -16,6 +16,7 @@ class HYDataFEMModel;
 class PZDataFEMModel;
 class PZDataPartElementResult;
 class PZFloatArray;
+class PZStringArray;
 class PZVectorArray;
 
 // The title of three texts: no name -> the default; the name alone -> the name; name with
@@ -49,3 +50,10 @@ void SetElementNodeResultBuffer(HYDataFEMModel* model, int key, const PZString* 
                                 const PZString* attributeText = nullptr, const PZString* componentText = nullptr);
 void SetElementResultBuffer(HYDataFEMModel* model, int key, const PZString* name = nullptr,
                             const PZString* attributeText = nullptr, const PZString* componentText = nullptr);
+
+// The postprocessor's FEM model behind a library FEM model (null for any other), and the text
+// list of its result buffer that the SCANINDEX readers fill.
+HYDataFEMModel* GetPostprocessorFEMModel(PZDataFEMModel* model);
+PZStringArray* GetResultBufferTexts(HYDataFEMModel* model);
+// The result-point buffer: mapping 99, no texts yet (the reader sizes them), key and title.
+void SetResultPointBuffer(HYDataFEMModel* model, int key, const PZString& title);

@@ -52,3 +52,23 @@ void SetElementResultBuffer(HYDataFEMModel* model, int key, const PZString* name
               MakeResultTitle("Element average %s %s for %s", "Element average result", name, attributeText,
                               componentText));
 }
+
+HYDataFEMModel* GetPostprocessorFEMModel(PZDataFEMModel* model)
+{
+    return dynamic_cast<HYDataFEMModel*>(model);
+}
+
+PZStringArray* GetResultBufferTexts(HYDataFEMModel* model)
+{
+    return model ? &model->GetResultTexts() : nullptr;
+}
+
+void SetResultPointBuffer(HYDataFEMModel* model, int key, const PZString& title)
+{
+    if (!model)
+        return;
+    model->SetResultMapping(HY_LABEL_RESULT_POINTS);
+    model->AllocateResultTexts(0, false);
+    model->SetResultKey(key);
+    model->SetResultTitle(title);
+}

@@ -3,10 +3,9 @@
 // allocating more than the pair holds, and a writer given a pair whose header it refuses
 // leaves both files as they were.
 //
-// Input: a small script that builds the two files, so that blocks of 100000 bytes fit in an
-// input of a few kB: a byte 0..0xFD copies that many + 1 following bytes, 0xFF b0 b1 b2 adds
-// that many filler bytes (each file stops growing at 256 kB), 0xFE moves on from the data file to the index file.
+// Input: a small script that builds the two files (mod_pair_script.h).
 #include "fuzz_input.h"
+#include "mod_pair_script.h"
 
 #include "access/ApplicationServices.h"
 #include "access/YarroModFile.h"
@@ -33,41 +32,6 @@ public:
     PZDatabase* GetFirstDatabase() override { return database.get(); }
     std::unique_ptr<PZDatabase> database;
 };
-
-// Room for two user-case blocks and their values; more only slows every run down.
-constexpr size_t kMaxFileBytes = 256 * 1024;
-
-void Decode(const uint8_t* data, size_t size, std::string& mod, std::string& index)
-{
-    static const std::string filler = [] {
-        std::string pattern;
-        for (size_t k = 0; k < kMaxFileBytes / 4; ++k)
-            pattern.append("\x3A\x6F\x29\x00", 4);
-        return pattern;
-    }();
-    std::string* out = &mod;
-    size_t i = 0;
-    while (i < size)
-    {
-        const uint8_t op = data[i++];
-        if (op == 0xFE)
-            out = &index;
-        else if (op == 0xFF)
-        {
-            size_t n = 0;
-            for (int k = 0; k < 3 && i < size; ++k)
-                n |= size_t(data[i++]) << (8 * k);
-            n = std::min(n, kMaxFileBytes - std::min(kMaxFileBytes, out->size()));
-            out->append(filler, 0, n);
-        }
-        else
-        {
-            const size_t n = std::min(size_t(op) + 1, size - i);
-            out->append(reinterpret_cast<const char*>(data + i), n);
-            i += n;
-        }
-    }
-}
 
 // Every reader on one case: what comes back stays within what the pair holds.
 void ReadCase(PZYarroModFile& store, const PZYarroResultCase& rc, int64_t pairSize)
@@ -121,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)once;
     std::string mod, index;
-    Decode(data, size, mod, index);
+    DecodeModPairScript(data, size, mod, index);
     const std::string modPath = WriteInputFile("Yarro1.mod", reinterpret_cast<const uint8_t*>(mod.data()), mod.size());
     const std::string indexPath =
         WriteInputFile("Yarro1.idx", reinterpret_cast<const uint8_t*>(index.data()), index.size());

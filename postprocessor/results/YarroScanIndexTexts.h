@@ -1,0 +1,19 @@
+// The texts that tell, for a user scan, which source case gave the value at an item (a node, an
+// element node, an element or a result point), and the MISC readers that place them. The scan's
+// index block comes from the MOD file: every count and index is checked against the arrays read
+// and the model's size before it names a text.
+#pragma once
+
+#include "core/PZOString.h"
+
+class PZYarroModel;
+class PZYarroResultCase;
+
+// The most sources one element of a result-point scan lists (its text list holds this many
+// texts per element).
+constexpr int kYarroMaxScanSources = 100;
+
+// "Run %s, Result case %s, %s" of the scan's source k (its run, case and occurrence names),
+// with ", phase %g" (degrees) when the phase is defined; "ERROR: Can't find source case %d"
+// (k + 1) when the source list or the model has no such case.
+PZString MakeScanSourceText(const PZYarroModel& model, const PZYarroResultCase& scan, int source, float phase);
