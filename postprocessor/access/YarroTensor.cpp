@@ -135,6 +135,53 @@ void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, 
     Store(result, p1, p2, p3, d1, d2, d3);
 }
 
+void PZYarroTensor::GetLargestPrincipal(float* p1, PZVector* d1) const
+{
+    const float components[6] = {GetComponent(kXX), GetComponent(kYY), GetComponent(kZZ),
+                                 GetComponent(kXY), GetComponent(kXZ), GetComponent(kYZ)};
+    bool allZero = true;
+    for (float c : components)
+        allZero = allZero && std::fabs(c) < 1e-30f;
+    // The plane and zero tensors take their own ways through the full solution.
+    const bool plane = components[kZZ] == 0.0f && components[kXZ] == 0.0f && components[kYZ] == 0.0f;
+    if (allZero || plane)
+    {
+        GetPrincipal(p1, nullptr, nullptr, d1, nullptr, nullptr);
+        return;
+    }
+    const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
+    const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
+    const double mean = (xx + yy + zz) / 3.0;
+    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
+    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    double lambda = mean;
+    if (j2 >= 1e-60)
+    {
+        // The same steps as GetPrincipal. With theta in [0, pi/3] the root at theta + 2pi/3 is
+        // never the largest, and the one at theta + 4pi/3 can only be (by rounding) where theta
+        // is at pi/3, so the second cosine is taken only near there: the same maximum.
+        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
+        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
+        const double theta = std::acos(r) / 3.0;
+        const double radius = 2.0 * std::sqrt(j2 / 3.0);
+        lambda = radius * std::cos(theta) + mean;
+        if (theta > 1.0)
+            lambda = std::max(lambda, radius * std::cos(theta + kYarroPi * 1.3333333333333333) + mean);
+    }
+    if (p1)
+        *p1 = float(lambda);
+    if (!d1)
+        return;
+    *d1 = PZVector(0.0f, 0.0f, 0.0f);
+    const double matrix[9] = {xx, xy, xz, xy, yy, yz, xz, yz, zz};
+    double v[3];
+    if (GetEigenvector(matrix, lambda, v))
+    {
+        *d1 = PZVector(float(v[0]), float(v[1]), float(v[2]));
+        d1->Normalize();
+    }
+}
+
 float PZYarroTensor::GetDerived(Derived which, PZVector* directions) const
 {
     if (which == kVonMises)
