@@ -29,6 +29,35 @@ void Store(const Principal& p, float* p1, float* p2, float* p3, PZVector* d1, PZ
             *directions[i] = p.direction[i];
     }
 }
+
+// The trigonometric form of the characteristic cubic: the roots are mean + radius x cos(theta +
+// 0, 4pi/3, 2pi/3), theta in [0, pi/3]. Not solved (all roots the mean) for a hydrostatic tensor.
+struct Deviatoric
+{
+    double mean = 0.0;
+    double radius = 0.0;
+    double theta = 0.0;
+    bool solved = false;
+};
+
+Deviatoric SolveDeviatoric(double xx, double yy, double zz, double xy, double xz, double yz)
+{
+    Deviatoric d;
+    d.mean = (xx + yy + zz) / 3.0;
+    const double dx = xx - d.mean, dy = yy - d.mean, dz = zz - d.mean;
+    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    // J2 is a sum of squares in exact arithmetic: a value that rounding makes zero or negative
+    // belongs to a hydrostatic tensor, whose deviatoric roots are all 0.
+    if (j2 >= 1e-60)
+    {
+        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
+        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
+        d.theta = std::acos(r) / 3.0;
+        d.radius = 2.0 * std::sqrt(j2 / 3.0);
+        d.solved = true;
+    }
+    return d;
+}
 }
 
 void PZYarroTensor::Set(const float* values, int parts)
@@ -77,22 +106,15 @@ void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, 
 
     const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
     const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
-    const double mean = (xx + yy + zz) / 3.0;
-    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
-    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    const Deviatoric d = SolveDeviatoric(xx, yy, zz, xy, xz, yz);
+    const double mean = d.mean;
     double roots[3] = {0.0, 0.0, 0.0};
-    // J2 is a sum of squares in exact arithmetic: a value that rounding makes zero or negative
-    // belongs to a hydrostatic tensor, whose deviatoric roots are all 0.
-    if (j2 >= 1e-60)
+    if (d.solved)
     {
-        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
-        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
-        const double theta = std::acos(r) / 3.0;
-        const double radius = 2.0 * std::sqrt(j2 / 3.0);
         const double pi = kYarroPi;
-        roots[0] = radius * std::cos(theta);
-        roots[1] = radius * std::cos(theta + pi * 1.3333333333333333);
-        roots[2] = radius * std::cos(theta + pi * 0.6666666666666666);
+        roots[0] = d.radius * std::cos(d.theta);
+        roots[1] = d.radius * std::cos(d.theta + pi * 1.3333333333333333);
+        roots[2] = d.radius * std::cos(d.theta + pi * 0.6666666666666666);
     }
     double lambda[3] = {roots[0] + mean, roots[1] + mean, roots[2] + mean};
     // The single-precision pi can put a repeated root an ulp above the one before it; the
@@ -151,22 +173,16 @@ void PZYarroTensor::GetLargestPrincipal(float* p1, PZVector* d1) const
     }
     const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
     const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
-    const double mean = (xx + yy + zz) / 3.0;
-    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
-    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
-    double lambda = mean;
-    if (j2 >= 1e-60)
+    const Deviatoric d = SolveDeviatoric(xx, yy, zz, xy, xz, yz);
+    double lambda = d.mean;
+    if (d.solved)
     {
-        // The same steps as GetPrincipal. With theta in [0, pi/3] the root at theta + 2pi/3 is
-        // never the largest, and the one at theta + 4pi/3 can only be (by rounding) where theta
-        // is at pi/3, so the second cosine is taken only near there: the same maximum.
-        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
-        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
-        const double theta = std::acos(r) / 3.0;
-        const double radius = 2.0 * std::sqrt(j2 / 3.0);
-        lambda = radius * std::cos(theta) + mean;
-        if (theta > 1.0)
-            lambda = std::max(lambda, radius * std::cos(theta + kYarroPi * 1.3333333333333333) + mean);
+        // With theta in [0, pi/3] the root at theta + 2pi/3 is never the largest, and the one at
+        // theta + 4pi/3 can only be (by rounding) where theta is at pi/3, so the second cosine
+        // is taken only near there: the same maximum GetPrincipal sorts first.
+        lambda = d.radius * std::cos(d.theta) + d.mean;
+        if (d.theta > 1.0)
+            lambda = std::max(lambda, d.radius * std::cos(d.theta + kYarroPi * 1.3333333333333333) + d.mean);
     }
     if (p1)
         *p1 = float(lambda);
