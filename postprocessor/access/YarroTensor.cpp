@@ -29,6 +29,35 @@ void Store(const Principal& p, float* p1, float* p2, float* p3, PZVector* d1, PZ
             *directions[i] = p.direction[i];
     }
 }
+
+// The trigonometric form of the characteristic cubic: the roots are mean + radius x cos(theta +
+// 0, 4pi/3, 2pi/3), theta in [0, pi/3]. Not solved (all roots the mean) for a hydrostatic tensor.
+struct Deviatoric
+{
+    double mean = 0.0;
+    double radius = 0.0;
+    double theta = 0.0;
+    bool solved = false;
+};
+
+Deviatoric SolveDeviatoric(double xx, double yy, double zz, double xy, double xz, double yz)
+{
+    Deviatoric d;
+    d.mean = (xx + yy + zz) / 3.0;
+    const double dx = xx - d.mean, dy = yy - d.mean, dz = zz - d.mean;
+    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    // J2 is a sum of squares in exact arithmetic: a value that rounding makes zero or negative
+    // belongs to a hydrostatic tensor, whose deviatoric roots are all 0.
+    if (j2 >= 1e-60)
+    {
+        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
+        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
+        d.theta = std::acos(r) / 3.0;
+        d.radius = 2.0 * std::sqrt(j2 / 3.0);
+        d.solved = true;
+    }
+    return d;
+}
 }
 
 void PZYarroTensor::Set(const float* values, int parts)
@@ -77,22 +106,15 @@ void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, 
 
     const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
     const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
-    const double mean = (xx + yy + zz) / 3.0;
-    const double dx = xx - mean, dy = yy - mean, dz = zz - mean;
-    const double j2 = xy * xy + xz * xz + yz * yz - (dx * dy + dy * dz + dz * dx);
+    const Deviatoric d = SolveDeviatoric(xx, yy, zz, xy, xz, yz);
+    const double mean = d.mean;
     double roots[3] = {0.0, 0.0, 0.0};
-    // J2 is a sum of squares in exact arithmetic: a value that rounding makes zero or negative
-    // belongs to a hydrostatic tensor, whose deviatoric roots are all 0.
-    if (j2 >= 1e-60)
+    if (d.solved)
     {
-        const double s = xy * xy * dz + xz * xz * dy + yz * yz * dx - dx * dy * dz - 2.0 * xy * xz * yz;
-        const double r = std::clamp(-0.5 * std::sqrt(27.0 / j2) * s / j2, -1.0, 1.0);
-        const double theta = std::acos(r) / 3.0;
-        const double radius = 2.0 * std::sqrt(j2 / 3.0);
         const double pi = kYarroPi;
-        roots[0] = radius * std::cos(theta);
-        roots[1] = radius * std::cos(theta + pi * 1.3333333333333333);
-        roots[2] = radius * std::cos(theta + pi * 0.6666666666666666);
+        roots[0] = d.radius * std::cos(d.theta);
+        roots[1] = d.radius * std::cos(d.theta + pi * 1.3333333333333333);
+        roots[2] = d.radius * std::cos(d.theta + pi * 0.6666666666666666);
     }
     double lambda[3] = {roots[0] + mean, roots[1] + mean, roots[2] + mean};
     // The single-precision pi can put a repeated root an ulp above the one before it; the
@@ -133,6 +155,47 @@ void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, 
         }
     }
     Store(result, p1, p2, p3, d1, d2, d3);
+}
+
+void PZYarroTensor::GetLargestPrincipal(float* p1, PZVector* d1) const
+{
+    const float components[6] = {GetComponent(kXX), GetComponent(kYY), GetComponent(kZZ),
+                                 GetComponent(kXY), GetComponent(kXZ), GetComponent(kYZ)};
+    bool allZero = true;
+    for (float c : components)
+        allZero = allZero && std::fabs(c) < 1e-30f;
+    // The plane and zero tensors take their own ways through the full solution.
+    const bool plane = components[kZZ] == 0.0f && components[kXZ] == 0.0f && components[kYZ] == 0.0f;
+    if (allZero || plane)
+    {
+        GetPrincipal(p1, nullptr, nullptr, d1, nullptr, nullptr);
+        return;
+    }
+    const double xx = components[kXX], yy = components[kYY], zz = components[kZZ];
+    const double xy = components[kXY], xz = components[kXZ], yz = components[kYZ];
+    const Deviatoric d = SolveDeviatoric(xx, yy, zz, xy, xz, yz);
+    double lambda = d.mean;
+    if (d.solved)
+    {
+        // With theta in [0, pi/3] the root at theta + 2pi/3 is never the largest, and the one at
+        // theta + 4pi/3 can only be (by rounding) where theta is at pi/3, so the second cosine
+        // is taken only near there: the same maximum GetPrincipal sorts first.
+        lambda = d.radius * std::cos(d.theta) + d.mean;
+        if (d.theta > 1.0)
+            lambda = std::max(lambda, d.radius * std::cos(d.theta + kYarroPi * 1.3333333333333333) + d.mean);
+    }
+    if (p1)
+        *p1 = float(lambda);
+    if (!d1)
+        return;
+    *d1 = PZVector(0.0f, 0.0f, 0.0f);
+    const double matrix[9] = {xx, xy, xz, xy, yy, yz, xz, yz, zz};
+    double v[3];
+    if (GetEigenvector(matrix, lambda, v))
+    {
+        *d1 = PZVector(float(v[0]), float(v[1]), float(v[2]));
+        d1->Normalize();
+    }
 }
 
 float PZYarroTensor::GetDerived(Derived which, PZVector* directions) const

@@ -55,6 +55,9 @@ public:
     // be null.
     float GetVonMises() const;
     void GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, PZVector* d2, PZVector* d3) const;
+    // P1 alone (and its direction when d1 is not null), the same value and direction
+    // GetPrincipal gives, without solving for the other two.
+    void GetLargestPrincipal(float* p1, PZVector* d1) const;
 
     // The derived value under the settings: of the tensor itself when real, at the phase for
     // the non-linear kind 0, else the extreme (or its phase in degrees) of a phase scan.

@@ -294,7 +294,7 @@ struct ElementLayout
     // Turns a direction of point `point` by the element's coordinate system.
     void RotateByCoordinateSystem(int point, PZVector* v) const
     {
-        if (block)
+        if (block && ownAxes)
             block->RotateByCoordinateSystem(element, point, &v->x);
         else if (record)
             record->RotateByCoordinateSystem(point, &v->x);
@@ -470,6 +470,12 @@ public:
         tensor.Set(tensorValues, m_parts);
         if (m_parts == 2)
             tensor = tensor.AtPhase(m_settings.phase);
+        if (need[0] && !need[1] && !need[2])
+        {
+            tensor.GetLargestPrincipal(&values[0], &directions[0]);
+            TurnBack(point, &directions[0]);
+            return;
+        }
         tensor.GetPrincipal(&values[0], &values[1], &values[2], need[0] ? &directions[0] : nullptr,
                             need[1] ? &directions[1] : nullptr, need[2] ? &directions[2] : nullptr);
         for (int k = 0; k < 3; ++k)
@@ -702,6 +708,23 @@ PZVector NodeCoordinates(int familyType, int node)
     return at;
 }
 
+// The natural coordinates of every node of a family type, kept while the type stays (one
+// table per thread); null for types with more nodes than a family element has.
+const PZVector* NodeCoordinatesOf(int familyType, int nodes)
+{
+    thread_local int type = -1;
+    thread_local PZVector coordinates[kFamilyElementMaxNodes];
+    if (nodes > kFamilyElementMaxNodes)
+        return nullptr;
+    if (type != familyType)
+    {
+        for (int node = 0; node < nodes; ++node)
+            coordinates[node] = NodeCoordinates(familyType, node);
+        type = familyType;
+    }
+    return coordinates;
+}
+
 // The element's principal directions into the requested vector results, one per output point:
 // output point i is in-plane point pointOf(i) placed at positionOf(i). Results of directions the
 // attribute does not have are emptied. When the evaluated component is itself one of the
@@ -795,8 +818,11 @@ bool EvaluateNodes(const ElementLayout& layout, int element, const TypeTraits& t
     const int nodes = type.nodes;
     const int familyType = type.type;
     auto pointOf = [order](int node) { return order ? order[node] : node; };
-    if (WriteVectors(evaluator, settings, nodes, outputs, pointOf,
-                     [familyType](int node) { return NodeCoordinates(familyType, node); }, out))
+    const PZVector* coordinates = outputs ? NodeCoordinatesOf(familyType, nodes) : nullptr;
+    auto positionOf = [familyType, coordinates](int node) {
+        return coordinates ? coordinates[node] : NodeCoordinates(familyType, node);
+    };
+    if (WriteVectors(evaluator, settings, nodes, outputs, pointOf, positionOf, out))
     {
         // The values came with the directions.
     }
@@ -849,15 +875,22 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
                           const float* rotationAngles, int angleCount, const float* thickness,
                           const PZYarroBeamSectionTable* beams, float* out, const PZYarroEvaluatorOutputs* outputs)
 {
-    std::fill(out, out + GetElementTypeNodeCount(familyType), kUndefined);
+    // A loop over elements calls this once per element: the type's traits are kept while the
+    // type stays (one per thread).
+    thread_local TypeTraits type(familyType);
+    if (type.type != familyType)
+        type = TypeTraits(familyType);
     ElementLayout layout;
-    if (!LayoutOfBlock(block, element, parts, &layout))
+    // Every node's value is written when the evaluation goes ahead.
+    if (!LayoutOfBlock(block, element, parts, &layout) ||
+        !EvaluateNodes(layout, element, type, parts, attribute, component, settings, transform, rotationAngles,
+                       angleCount, thickness, beams, out, outputs))
     {
+        std::fill(out, out + type.nodes, kUndefined);
         ClearVectors(outputs);
         return false;
     }
-    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
-                         rotationAngles, angleCount, thickness, beams, out, outputs);
+    return true;
 }
 
 long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first, int count, const int* familyTypes,

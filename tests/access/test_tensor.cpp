@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -84,6 +86,31 @@ TEST(Tensor, HydrostaticTensorsGiveTheMean)
             EXPECT_FALSE(std::isnan(p.d[i].x)) << s;
         }
         EXPECT_NEAR(Real(s, s, s, 0, 0, 0).GetVonMises(), 0.0f, 1e-6 * std::fabs(s));
+    }
+}
+
+// P1 alone is bit for bit the first of the full solution, with the same direction: random
+// tensors, plane and zero ones, and double roots on either side (theta at 0 and at pi/3).
+TEST(Tensor, LargestPrincipalAloneMatchesTheFullSolution)
+{
+    std::vector<PZYarroTensor> tensors = {Real(0, 0, 0, 0, 0, 0),  Real(3, 1, 0, 2, 0, 0),   Real(5, 5, 1, 0, 0, 0),
+                                          Real(1, 5, 5, 0, 0, 0),  Real(2, 2, 2, 1, 1, 1),   Real(-1, -1, -4, 0, 0, 0),
+                                          Real(7, 7, 7, 0, 0, 0),  Real(1, 2, 3, 1e-7f, 0, 0), Real(-3, -3, 9, 0, 0, 1e-6f)};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    for (int i = 0; i < 20000; ++i)
+        tensors.push_back(Real(value(random), value(random), value(random), value(random), value(random),
+                               value(random)));
+    for (const PZYarroTensor& t : tensors)
+    {
+        const Principal full = Solve(t);
+        float p1 = 0.0f;
+        PZVector d1;
+        t.GetLargestPrincipal(&p1, &d1);
+        ASSERT_EQ(p1, full.p[0]);
+        ASSERT_EQ(d1.x, full.d[0].x);
+        ASSERT_EQ(d1.y, full.d[0].y);
+        ASSERT_EQ(d1.z, full.d[0].z);
     }
 }
 
