@@ -172,7 +172,10 @@ bool LVViewManager::stopAnimation(bool rewind)
             continue;
         PZAnimationControl* animation = view->GetAnimationControl();
         changed |= animation->SetAnimationRunning(false);
-        if (rewind && animation->GetNumAnimationSteps() > 1 && animation->SetCurrentAnimationFrame(0))
+        if (!rewind || animation->GetNumAnimationSteps() <= 1)
+            continue;
+        const int before = animation->GetCurrentAnimationFrameIndex();
+        if (animation->SetCurrentAnimationFrame(0) && before != 0)
         {
             changed = true;
             view->Redraw(false);
