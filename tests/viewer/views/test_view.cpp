@@ -347,39 +347,65 @@ TEST_F(ViewerViews, MultiCaseAnimationNeedsAViewAndCases)
     EXPECT_FALSE(manager->setupMultiCaseAnimation());   // no case records: nothing changes
     EXPECT_EQ(view->GetNumFrameSets(), 1);
     EXPECT_EQ(view->GetAnimationControl()->GetNumAnimationFrames(), 1);
+
+    // A case without a frame set gets a viewer case on its record's database.
+    OpenCases({{7, "Seven"}});
+    window.active = view;
+    ASSERT_TRUE(manager->setupMultiCaseAnimation());
+    ASSERT_EQ(view->GetNumFrameSets(), 1);
+    auto* made = dynamic_cast<LVViewCase*>(view->GetFrameSet(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetID(), 7);
+    EXPECT_EQ(made->GetFrameGenerator()->GetDatabaseID(), 1);
+    EXPECT_EQ(PZAPIGetFrameSetManager()->FindFrameSet(7), made);
 }
 
 TEST_F(ViewerViews, MultiCaseAnimationGoesThroughEveryCaseInIDOrder)
 {
-    OpenCases({{30, "C"}, {10, "A"}, {20, "B"}});
+    // Cases 10, 20 and 30 on databases of 4, 1 and 6 states, listed out of order.
+    PzfxFixture fixture;
+    fixture.databaseIDs = {1, 2, 3};
+    fixture.stateCounts = {{1, 4}, {2, 1}, {3, 6}};
+    fixture.cases = {{30, 3, "C"}, {10, 1, "A"}, {20, 2, "B"}};
+    const std::string path = File("cases.pzfx");
+    ASSERT_TRUE(WritePzfx(path, fixture));
+    PZFxViewportConfiguration configuration;
+    int8_t sync = 0, multi = 0;
+    ASSERT_TRUE(app->openFile(PZString(path.c_str()), configuration, sync, multi));
     FakeWindow window;
     LVView* view = AddView(1, true);
     window.active = view;
     app->setMainWindow(&window);
-    // The case of ID 20 exists already; the others are made from their records.
-    LVViewCase* existing = AddCase(20, 0);
+    // The cases exist already, each building every state of its database (a file's case
+    // settings would say which states).
+    const int databases[] = {1, 2, 3}, states[] = {4, 1, 6};
+    for (int i = 0; i < 3; ++i)
+    {
+        PZFrameGenerator* generator = AddCase(10 * (i + 1), 0)->GetFrameGenerator();
+        generator->SetDatabaseID(databases[i]);
+        for (int s = 1; s <= states[i]; ++s)
+            generator->AddStateID(s);
+    }
     ASSERT_TRUE(manager->setupMultiCaseAnimation());
     ASSERT_EQ(view->GetNumFrameSets(), 3);
-    EXPECT_EQ(view->GetFrameSet(0)->GetID(), 10);
-    EXPECT_EQ(view->GetFrameSet(1), existing);
-    EXPECT_EQ(view->GetFrameSet(2)->GetID(), 30);
-    EXPECT_NE(dynamic_cast<LVViewCase*>(view->GetFrameSet(0)), nullptr);
-    EXPECT_EQ(view->GetFrameSet(0)->GetFrameGenerator()->GetDatabaseID(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(view->GetFrameSet(i)->GetID(), 10 * (i + 1));
+        EXPECT_EQ(view->GetFrameSet(i)->GetNumFrames(), states[i]);
+    }
     EXPECT_EQ(window.progress.reported.front(), 0);
     EXPECT_EQ(window.progress.reported.back(), 99);
     for (int p : {33, 66})
         EXPECT_NE(std::find(window.progress.reported.begin(), window.progress.reported.end(), p),
                   window.progress.reported.end())
             << p;
-    // Each animation frame names a frame the case has, cases in ID order.
     const PZAnimationControl* animation = view->GetAnimationControl();
-    int lastSet = 0;
+    std::vector<std::pair<int, int>> frames;
     for (int i = 0; i < animation->GetNumAnimationFrames(); ++i)
-    {
-        const PZAnimationFrame& frame = animation->GetAnimationFrame(i);
-        EXPECT_GE(frame.GetFrameSetIndex(), lastSet);
-        lastSet = frame.GetFrameSetIndex();
-        EXPECT_LT(frame.GetFrameIndex(), view->GetFrameSet(lastSet)->GetNumFrames());
-    }
+        frames.emplace_back(animation->GetAnimationFrame(i).GetFrameSetIndex(),
+                            animation->GetAnimationFrame(i).GetFrameIndex());
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0},
+                                                       {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}};
+    EXPECT_EQ(frames, expected);
     EXPECT_FALSE(animation->IsAnimationRunning());
 }
