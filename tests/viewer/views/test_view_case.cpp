@@ -10,7 +10,14 @@
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOIsoSurface.h"
 #include "data/PZODataImageManager.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
@@ -428,4 +435,109 @@ TEST_F(ViewCaseInApplication, TheOverlayTextIsPlacedInTheViewportOrNotAtAll)
         }
         EXPECT_EQ(context.Get2DNestingLevel(), 0);
     }
+}
+
+namespace
+{
+// A unit square in z = 0 whose corners carry the scalars 0, 10, 20, 30 and the vectors
+// (scalar, 1, 0); without vectors when asked.
+PZPart* SquarePart(int partType, bool withVectors)
+{
+    auto* part = new PZPart(partType);
+    auto* nodes = new PZNodes;
+    auto* scalars = new PZDataPartScalarResult;
+    scalars->SetMapping(MAP_NODE);
+    auto* vectors = new PZDataPartVectorResult;
+    vectors->SetMapping(MAP_NODE);
+    const PZVector corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    int ids[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        ids[i] = nodes->AddNode(corners[i]);
+        EXPECT_TRUE(scalars->AddResult(10.0f * i));
+        EXPECT_TRUE(vectors->AddVector(PZVector(10.0f * i, 1, 0)));
+    }
+    auto* partIFS = new PZPartIFS;
+    EXPECT_TRUE(partIFS->GetIFS()->Allocate(1, 4, false, 0, false, false, false));
+    EXPECT_TRUE(partIFS->GetIFS()->AddPolygon(ids, 4, -1));
+    EXPECT_TRUE(partIFS->GetIFS()->ComputeUniformNodeCount());
+    auto* displayNodes = new PZDisplayNodes;
+    displayNodes->SetNodes(nodes);
+    part->SetDisplayNodes(displayNodes);
+    part->SetPartIFS(partIFS);
+    auto* scalar = new PZPartScalarResult;
+    scalar->SetDataResult(scalars);
+    part->SetScalarResult(scalar);
+    if (withVectors)
+    {
+        auto* vector = new PZPartVectorResult;
+        vector->SetDataResult(vectors);
+        EXPECT_TRUE(part->AddVectorResult(vector));
+    }
+    else
+        vectors->Release();
+    return part;
+}
+} // namespace
+
+TEST_F(ViewCaseInApplication, FeatureValuesAreInterpolatedAtThePickedPoint)
+{
+    ASSERT_TRUE(kase->SetNumFrames(1));
+    auto* frame = new PZFrame;
+    kase->SetFrame(0, frame);
+    auto* plane = new PZDisplayCutPlane(frame);
+    ASSERT_EQ(plane->AddPart(SquarePart(PZ_PART_CUT_PLANE, true)), 0);
+    ASSERT_EQ(frame->GetDisplayedCutPlanes().Add(plane), 0);
+    auto* iso = new PZDisplayIsoSurface;
+    ASSERT_EQ(iso->AddPart(SquarePart(PZ_PART_ISO_SURFACE, false)), 0);
+    ASSERT_EQ(frame->GetDisplayedIsoSurfaces().Add(iso), 0);
+
+    struct Row
+    {
+        const char* what;
+        int partType, feature, part, polygon;
+        PZVector point;
+        bool found;
+        float scalar;
+        float vectorX;   // FLT_MAX: undefined
+    };
+    const Row rows[] = {
+        {"at a node", 2, 0, 0, 0, {1, 0, 0}, true, 10.0f, 10.0f},
+        {"between the nodes: the mean", 2, 0, 0, 0, {0.5f, 0.5f, 0}, true, 15.0f, 15.0f},
+        {"no vectors on the part", 1, 0, 0, 0, {1, 1, 0}, true, 20.0f, FLT_MAX},
+        {"negative polygon", 2, 0, 0, -1, {1, 0, 0}, true, FLT_MAX, FLT_MAX},
+        {"polygon beyond the face set", 2, 0, 0, 1, {1, 0, 0}, true, FLT_MAX, FLT_MAX},
+        {"no such part", 2, 0, 1, 0, {1, 0, 0}, false, FLT_MAX, FLT_MAX},
+        {"no such cut plane", 2, 3, 0, 0, {1, 0, 0}, false, FLT_MAX, FLT_MAX},
+        {"an ordinary part", 0, 0, 0, 0, {1, 0, 0}, false, FLT_MAX, FLT_MAX},
+        {"a cut surface", 3, 0, 0, 0, {1, 0, 0}, false, FLT_MAX, FLT_MAX},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        PZSelectItem item;
+        item.m_partType = PZubyte(row.partType);
+        item.m_partTypeItem.index = row.feature;
+        item.m_part.index = row.part;
+        item.m_frame.index = 0;
+        item.m_polygon = row.polygon;
+        item.m_coordinate = row.point;
+        float scalar = 0;
+        PZVector vector;
+        EXPECT_EQ(kase->featureItemValues(item, scalar, vector), row.found);
+        EXPECT_NEAR(scalar, row.scalar, row.scalar == FLT_MAX ? 0.0f : 1e-4f);
+        EXPECT_NEAR(vector.x, row.vectorX, row.vectorX == FLT_MAX ? 0.0f : 1e-4f);
+    }
+
+    // The label's lines follow the values that are defined.
+    PZSelectItem item;
+    item.m_partType = 2;
+    item.m_partTypeItem.index = 0;
+    item.m_frame.index = 0;
+    item.m_part.index = 0;
+    item.m_polygon = 0;
+    item.m_coordinate = PZVector(1, 0, 0);
+    EXPECT_STREQ(~kase->pickLabelText(item, PZString("%g")), "Coord.: 1, 0, 0\nScalar: 10\nVector: 10, 1, 0");
+    item.m_partType = 1;
+    EXPECT_STREQ(~kase->pickLabelText(item, PZString("%g")), "Coord.: 1, 0, 0\nScalar: 10");
 }
