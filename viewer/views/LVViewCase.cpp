@@ -6,7 +6,6 @@
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
@@ -14,6 +13,7 @@
 #include "algorithms/PZOIsoSurface.h"
 #include "display/PZOFrame.h"
 #include "display/PZOPart.h"
+#include "display/PZOPartNodeValues.h"
 #include "display/PZOPartResults.h"
 #include "display/PZOSelection.h"
 #include "drawing/PZOColorLegend.h"
@@ -108,20 +108,6 @@ const PZPart* featurePart(const PZFrameSet& frameSet, const PZSelectItem& item)
     return owner->GetPart(part);
 }
 
-const float* nodeScalars(const PZPart& part, int numNodes)
-{
-    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
-    const PZFloatArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
-
-const PZVector* nodeVectors(const PZPart& part, int numNodes)
-{
-    const PZPartVectorResult* first = part.GetNumVectorResults() > 0 ? part.GetVectorResult(0) : nullptr;
-    const PZDataPartVectorResult* data = PZPartVectorResult::GetDataResult(first);
-    const PZVectorArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
 } // namespace
 
 LVViewCase::LVViewCase() = default;
@@ -240,8 +226,8 @@ bool LVViewCase::featureItemValues(const PZSelectItem& item, float& scalar, PZVe
     for (int k = 0; k < count; ++k)
         if (nodes[k] < 0 || nodes[k] >= numNodes)
             return true;
-    const float* scalars = nodeScalars(*part, numNodes);
-    const PZVector* vectors = nodeVectors(*part, numNodes);
+    const float* scalars = PZPartNodeScalars(*part, numNodes);
+    const PZVector* vectors = PZPartNodeVectors(*part, numNodes);
     PZInverseDistanceInterpolate(coordinates, nodes, count, scalars, vectors, 1, &item.m_coordinate,
                                  scalars ? &scalar : nullptr, vectors ? &vector : nullptr);
     return true;

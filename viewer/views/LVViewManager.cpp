@@ -121,7 +121,9 @@ bool LVViewManager::setupAnimation(const PZIntArray& viewIDs)
         animation->SetAnimationRunning(false);
         if (!view->SetupAnimationFrames())
         {
-            showCriticalMessage(view, tr("Failed to setup animation on view %1.\n").arg(viewIDs[i]));
+            // The control's error as details, else the view's.
+            PZErrorBase* source = animation->GetErrorCode(false) ? static_cast<PZErrorBase*>(animation) : view;
+            showCriticalMessage(source, tr("Failed to setup animation on view %1.\n").arg(viewIDs[i]));
             return false;
         }
     }
