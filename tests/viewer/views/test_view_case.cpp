@@ -30,6 +30,7 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOProperties.h"
 #include "render/PZOBitmapFont.h"
+#include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOImage.h"
 #include "view/PZOView.h"
@@ -540,4 +541,26 @@ TEST_F(ViewCaseInApplication, FeatureValuesAreInterpolatedAtThePickedPoint)
     EXPECT_STREQ(~kase->pickLabelText(item, PZString("%g")), "Coord.: 1, 0, 0\nScalar: 10\nVector: 10, 1, 0");
     item.m_partType = 1;
     EXPECT_STREQ(~kase->pickLabelText(item, PZString("%g")), "Coord.: 1, 0, 0\nScalar: 10");
+
+    // Drawn with frame 0: the labels of the feature picks of that frame join the label queue,
+    // lifted towards the eye by the view's factor.
+    PZSelectionManager* selection = kase->GetSelectionManager();
+    const int partTypes[] = {0, 1, 2, 3, 2};
+    const int frames[] = {0, 0, 0, 0, 1};
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* pick = new PZSelectItem(item);
+        pick->m_partType = PZubyte(partTypes[i]);
+        pick->m_frame.index = frames[i];
+        ASSERT_TRUE(selection->AddItem(pick));
+    }
+    view.GetViewSettings().GetDrawSettings().SetVecAndLabelLiftFactor(0.0f);
+    ScopedRecorder recorder;
+    context.RemoveAllLabels();
+    EXPECT_TRUE(kase->DrawAfterFrame(&context, &view, 0));
+    const PZLabelDrawer* labels = context.GetLabelDrawer();
+    ASSERT_EQ(labels->GetNumLabels(), 2);
+    EXPECT_STREQ(~labels->GetLabel(0).GetText(), "Coord.: 1, 0, 0\nScalar: 10");
+    EXPECT_STREQ(~labels->GetLabel(1).GetText(), "Coord.: 1, 0, 0\nScalar: 10\nVector: 10, 1, 0");
+    EXPECT_EQ(labels->GetLabel(1).GetPosition(), PZVector(1, 0, 0));
 }
