@@ -17,11 +17,14 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSetManager.h"
 #include "interfaces/PZODataInterfacePZFx.h"
+#include "display/PZOSelection.h"
+#include "render/PZODrawContext.h"
 #include "view/PZONavigationHandler.h"
 
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace
@@ -208,6 +211,89 @@ TEST_F(ViewerViews, TheProjectionSwitchKeepsTheCameraAndRedrawsOnlyOnAChange)
     view->setPerspectiveProjection(true, false);
     EXPECT_TRUE(view->IsPerspective());
     EXPECT_EQ(redraws, (std::vector<int>{1}));
+}
+
+namespace
+{
+// A case hit only under the listed pixels, at the listed points; it counts the picks.
+class HitCase : public LVViewCase
+{
+public:
+    bool Pick(const PZRaySpecification& ray, int, PZPickResult* result, bool) override
+    {
+        ++picks;
+        const auto hit = hits.find({ray.pixel[0], ray.pixel[1]});
+        if (hit == hits.end() || !result)
+            return false;
+        auto* item = new PZPickItem;
+        item->m_coordinate = hit->second;
+        item->m_depth = 0.5f;
+        return result->Add(item);
+    }
+    std::map<std::pair<int, int>, PZVector> hits;
+    int picks = 0;
+};
+} // namespace
+
+TEST_F(ViewerViews, TheRotationPointIsTheMeanOfTheHitsAtARotationsFirstMove)
+{
+    auto* kase = new HitCase;
+    kase->SetID(1);
+    ASSERT_TRUE(kase->SetNumFrames(1));
+    kase->SetFrame(0, new PZFrame);
+    ASSERT_GE(PZAPIGetFrameSetManager()->AddFrameSet(kase), 0);
+    // Two of the five sample pixels around the centre (200, 150) of a 400 x 300 viewport hit.
+    kase->hits = {{{200, 150}, PZVector(1, 2, 3)}, {{280, 200}, PZVector(3, 4, 5)}};
+    LVView view(1);
+    view.AddFrameSet(kase);
+    view.SetPosition(0, 0);
+    view.SetViewport(0, 0, 400, 300);
+    PZDrawContext* context = view.GetDrawContext();
+    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    context->SetModelViewMatrix(identity);
+    context->SetProjectionMatrix(identity);
+    context->InvalidateViewportCache(false);
+    context->InvalidateProjectionCache(false);
+    PZNavigationHandler* navigation = view.GetNavigationHandler();
+    const PZVector start(-1, -1, -1);
+
+    struct Row
+    {
+        const char* what;
+        int mode;
+        bool automatic;
+        int picks;   // after two moves
+    };
+    const Row rows[] = {
+        {"rotation, switched on: once", PZNavigationHandler::NAV_ROTATE, true, 5},
+        {"switched off", PZNavigationHandler::NAV_ROTATE, false, 0},
+        {"pan", PZNavigationHandler::NAV_PAN, true, 0},
+        {"zoom", PZNavigationHandler::NAV_ZOOM, true, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        navigation->SetRotationPoint(start, 0);
+        view.setAutomaticRotationPoint(row.automatic);
+        kase->picks = 0;
+        navigation->BeginNavigation(row.mode, 200, 150);
+        view.navigationMouseMove(201, 150);
+        view.navigationMouseMove(202, 150);
+        view.endNavigation();
+        EXPECT_EQ(kase->picks, row.picks);
+        if (row.picks)
+        {
+            const PZVector point = navigation->GetRotationPoint();
+            EXPECT_NEAR(point.x, 2.0f, 1e-5f);
+            EXPECT_NEAR(point.y, 3.0f, 1e-5f);
+            EXPECT_NEAR(point.z, 4.0f, 1e-5f);
+        }
+    }
+    // Nothing hit: the point stays.
+    kase->hits.clear();
+    navigation->SetRotationPoint(start, 0);
+    view.computeAutomaticRotationPoint();
+    EXPECT_EQ(navigation->GetRotationPoint(), start);
 }
 
 // Nothing lies under the sample pixels of an empty view: the rotation point stays.
