@@ -11,6 +11,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
+#include "display/PZOPartNodeValues.h"
 #include "display/PZOPartResults.h"
 
 #include <cfloat>
@@ -133,22 +134,6 @@ struct GridPlacement
     double scale[2];
 };
 
-// The part's node values where it has them for every node; null otherwise.
-const float* NodeScalars(const PZPart& part, int numNodes)
-{
-    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
-    const PZFloatArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
-
-const PZVector* NodeVectors(const PZPart& part, int numNodes)
-{
-    const PZPartVectorResult* first = part.GetNumVectorResults() > 0 ? part.GetVectorResult(0) : nullptr;
-    const PZDataPartVectorResult* data = PZPartVectorResult::GetDataResult(first);
-    const PZVectorArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
-    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
-}
-
 bool HasScalars(const PZPart& part) { return part.GetScalarResult() != nullptr; }
 bool HasVectors(const PZPart& part) { return part.GetNumVectorResults() > 0 && part.GetVectorResult(0); }
 
@@ -178,8 +163,8 @@ void ValuePart(PZCutPlaneGrid& grid, const PZPart& part, const PlaneFrame& frame
         gridPositions[k] = PZVector(float((v.x - place.min[0]) * place.scale[0]),
                                     float((v.y - place.min[1]) * place.scale[1]), 0.0f);
     }
-    const float* scalars = NodeScalars(part, numNodes);
-    const PZVector* vectors = NodeVectors(part, numNodes);
+    const float* scalars = PZPartNodeScalars(part, numNodes);
+    const PZVector* vectors = PZPartNodeVectors(part, numNodes);
     float* gridScalars = grid.GetScalars() ? grid.GetScalars()->GetData() : nullptr;
     PZVector* gridVectors = grid.GetVectors() ? grid.GetVectors()->GetData() : nullptr;
     const int numI = grid.GetNumI(), numJ = grid.GetNumJ();

@@ -288,6 +288,8 @@ public:
     void SetTickLength(int length) { m_tickLength = length; }
     void SetShowTitle(bool on) { m_showTitle = on, m_layoutNeeded = true; }
     void SetMarkerLine(float x, float y) { m_markerLine[0] = x, m_markerLine[1] = y; }
+    float GetMarkerLineX() const { return m_markerLine[0]; }
+    float GetMarkerLineY() const { return m_markerLine[1]; }
     void SetMarkerLineColor(const PZColorByte& color) { m_markerLineColor = color; }
     void SetVerticalMarkerLine(bool on) { m_verticalMarkerLine = on; }
     void SetHorizontalMarkerLine(bool on) { m_horizontalMarkerLine = on; }

@@ -125,6 +125,8 @@ public:
     float GetAspectRatio() const;
 
     void SetPerspective(bool perspective, bool redraw = false);
+    // Only the projection kind: the camera stays where it is (the frustum is for the caller).
+    void SetPerspectiveFlag(bool perspective);
     bool IsPerspective() const { return m_perspective; }
     // False (nothing changed) unless 0 < near < far and the frustum is not empty.
     bool SetClipAndFrustum(float nearValue, float farValue, const float frustum[4]);

@@ -124,6 +124,14 @@ void PZView::SetPerspective(bool perspective, bool redraw)
     ResetViewpoint(redraw);
 }
 
+void PZView::SetPerspectiveFlag(bool perspective)
+{
+    if (perspective == m_perspective)
+        return;
+    m_perspective = perspective;
+    m_drawContext->InvalidateProjectionCache(true);
+}
+
 bool PZView::SetClipAndFrustum(float nearValue, float farValue, const float frustum[4])
 {
     if (!(nearValue > 0.0f && farValue > 0.0f && nearValue < farValue && frustum[0] < frustum[2] &&

@@ -25,6 +25,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,10 +113,11 @@ struct PzfxFixture
     const char* password = nullptr;
     std::vector<std::pair<std::string, std::string>> items;   // custom configuration
     int signature = 0;                                         // 0 none, 1 right, 2 wrong
+    std::map<int, int> stateCounts;                            // per database ID; 1 when not listed
 };
 
-// One database: four nodes, one beam, geometry 1 for state 1.
-inline bool BuildPzfxModel(PZFxDatabase& database)
+// One database: four nodes, one beam, states 1 to stateCount each with its own geometry.
+inline bool BuildPzfxModel(PZFxDatabase& database, int stateCount = 1)
 {
     PZFxNodeBlock nodes(&database, 1);
     if (!nodes.Allocate(4, false))
@@ -131,17 +133,23 @@ inline bool BuildPzfxModel(PZFxDatabase& database)
     for (int n : {0, 1, 2, 3})
         beams->connects.AddGrow(n);
     PZFxGeometryBlock geometry(&database, 1);
-    auto* state = new PZFxGeometryState;
-    state->stateID = 1;
-    state->geometryID = 1;
-    state->parts.push_back(std::make_unique<PZFxGeometryPart>());
-    state->parts.back()->blockID = 1;
     PZFxStateInfoBlock info(&database, 1);
-    auto* definition = new PZFxStateDefinition;
-    definition->ID = 1;
-    definition->Name = PZString("Step 1");
-    return nodes.WriteBlock() && elements.AddElementGroup(beams) && elements.WriteBlock() &&
-           geometry.AddState(state) && geometry.WriteBlock() && info.AddState(definition) && info.WriteBlock();
+    if (!nodes.WriteBlock() || !elements.AddElementGroup(beams) || !elements.WriteBlock())
+        return false;
+    for (int id = 1; id <= stateCount; ++id)
+    {
+        auto* state = new PZFxGeometryState;
+        state->stateID = id;
+        state->geometryID = id;   // each state its own geometry
+        state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+        state->parts.back()->blockID = 1;
+        auto* definition = new PZFxStateDefinition;
+        definition->ID = id;
+        definition->Name = PZString::FromFormat("Step %d", id);
+        if (!geometry.AddState(state) || !info.AddState(definition))
+            return false;
+    }
+    return geometry.WriteBlock() && info.WriteBlock();
 }
 
 inline bool WritePzfx(const std::string& path, const PzfxFixture& fixture)
@@ -159,7 +167,8 @@ inline bool WritePzfx(const std::string& path, const PzfxFixture& fixture)
     {
         PZFxDatabase database(&access);
         if (!database.Create(PZString::FromFormat("Model %d", id), id, PZString("model.pzf")) ||
-            !BuildPzfxModel(database) || !database.WriteTOC())
+            !BuildPzfxModel(database, fixture.stateCounts.count(id) ? fixture.stateCounts.at(id) : 1) ||
+            !database.WriteTOC())
             return false;
     }
     for (const PzfxCase& c : fixture.cases)

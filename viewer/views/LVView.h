@@ -1,10 +1,56 @@
-// The viewer's view: a library view shown in one of the main window's view widgets.
+// The viewer's view: a library view shown in one of the main window's view widgets. It adds a
+// title built from the case names, a home camera that "Reset View" returns to, a rotation point
+// placed by picking when a rotation starts, a projection switch that keeps the camera, the flags
+// the View menu and the viewports read, and a redraw of every view sharing one of its cases.
+// GUI thread only.
 #pragma once
 
+#include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
+
+#include <cfloat>
 
 class LVView : public PZView
 {
 public:
-    using PZView::PZView;
+    explicit LVView(int viewID);
+    ~LVView() override;
+
+    // The stored title, or the case's name; " + name" for each named superimposed case.
+    void GetTitle(PZString& title) const override;
+    // Back to the home viewpoint (the library's default camera until one is stored).
+    void ResetViewpoint(bool redraw) override;
+
+    // The camera just after a case was assigned.
+    void setHomeViewpoint(const PZViewpoint& viewpoint, float zoomFactor);
+    bool hasHomeViewpoint() const { return m_homeZoomFactor != FLT_MAX; }
+    // Switches the projection without resetting the camera; nothing when unchanged.
+    void setPerspectiveProjection(bool on, bool redraw);
+
+    bool automaticRotationPoint() const { return m_automaticRotationPointEnabled; }
+    void setAutomaticRotationPoint(bool on) { m_automaticRotationPointEnabled = on; }
+    bool isSpinning() const { return m_spinning; }
+    void setSpinning(bool on) { m_spinning = on; }
+    // 0 zoom navigation, 1 walk navigation.
+    int navigationType() const { return m_navigationType; }
+    void setNavigationType(int type) { m_navigationType = type; }
+
+    // A mouse move of a navigation at (x, y); a rotation's first move places the rotation point
+    // first when that is switched on.
+    void navigationMouseMove(int x, int y);
+    // The mouse release: whether the navigation changed the picture.
+    bool endNavigation();
+    // The mean of the points picked under five pixels around the viewport's centre becomes the
+    // rotation point; unchanged when nothing is hit.
+    void computeAutomaticRotationPoint();
+    // Redraws every other view showing one of this view's cases, then this one.
+    void redrawViewsSharingCases(bool paintNow);
+
+private:
+    bool m_navigationStarted = false;
+    bool m_automaticRotationPointEnabled = false;
+    bool m_spinning = false;
+    int m_navigationType = 0;
+    PZViewpoint m_homeViewpoint;
+    float m_homeZoomFactor = FLT_MAX;
 };

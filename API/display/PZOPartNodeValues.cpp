@@ -1,0 +1,20 @@
+#include "display/PZOPartNodeValues.h"
+
+#include "data/PZODataResults.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+
+const float* PZPartNodeScalars(const PZPart& part, int numNodes)
+{
+    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
+    const PZFloatArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
+    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
+}
+
+const PZVector* PZPartNodeVectors(const PZPart& part, int numNodes)
+{
+    const PZPartVectorResult* first = part.GetNumVectorResults() > 0 ? part.GetVectorResult(0) : nullptr;
+    const PZDataPartVectorResult* data = PZPartVectorResult::GetDataResult(first);
+    const PZVectorArray* values = data ? data->GetValueArray(MAP_NODE) : nullptr;
+    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
+}

@@ -1,0 +1,203 @@
+#include "views/LVView.h"
+
+#include "app/LVApplication.h"
+#include "app/LVUIHintRegistry.h"
+#include "platform/PZQStringConvert.h"
+
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOSelection.h"
+#include "view/PZONavigationCube.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace
+{
+constexpr float kDefinedLimit = 2.99e38f;
+
+// The name of the case shown by a frame set; empty without a record.
+QString caseName(const PZFrameSet* frameSet)
+{
+    const LVApplication* application = LVApplication::instance();
+    if (!frameSet || !application)
+        return {};
+    bool found = false;
+    const LVCaseInfo& info = application->caseInfo(frameSet->GetID(), found);
+    return found ? info.name : QString();
+}
+
+// The IDs of the view's frame sets and superimposed frame sets, once each.
+std::vector<int> caseIDs(const PZView& view)
+{
+    std::vector<int> ids;
+    auto add = [&ids](const PZFrameSet* frameSet) {
+        if (frameSet && std::find(ids.begin(), ids.end(), frameSet->GetID()) == ids.end())
+            ids.push_back(frameSet->GetID());
+    };
+    for (int i = 0; i < view.GetNumFrameSets(); ++i)
+        add(view.GetFrameSet(i));
+    for (int i = 0; i < view.GetNumSuperimposedFrameSets(); ++i)
+        add(view.GetSuperimposedFrameSet(i));
+    return ids;
+}
+} // namespace
+
+LVView::LVView(int viewID) : PZView(viewID)
+{
+    if (PZNavigationCube* cube = GetNavigationCube())
+        cube->SetEnabled(true);
+    LVUIHintRegistry* hints = LVUIHintRegistry::instance();
+    if (LVUIMediaHint* media = hints ? hints->mediaHint() : nullptr)
+        media->SetupNavigationCube(GetNavigationCube());
+    if (LVUIInputHint* input = hints ? hints->inputHint() : nullptr)
+        if (PZNavigationHandler* navigation = GetNavigationHandler())
+            navigation->SetInvertZoom(input->InvertZoom());
+}
+
+LVView::~LVView() = default;
+
+void LVView::GetTitle(PZString& title) const
+{
+    PZView::GetTitle(title);
+    if (title.IsBlank())
+        if (const PZFrameSet* frameSet = GetCurrentFrameSet())
+            title = PZQStringConvert::toPZString(caseName(frameSet));
+    if (title.IsBlank())
+    {
+        title = PZString("");
+        return;
+    }
+    for (int i = 0; i < GetNumSuperimposedFrameSets(); ++i)
+    {
+        const QString name = caseName(GetSuperimposedFrameSet(i));
+        if (name.isEmpty())
+            continue;
+        PZString part;
+        part.Format(" + %s", ~PZQStringConvert::toPZString(name));
+        title += part;
+    }
+}
+
+void LVView::ResetViewpoint(bool redraw)
+{
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    if (!hasHomeViewpoint() || !navigation)
+        PZView::ResetViewpoint(false);
+    else
+    {
+        navigation->LookAt(m_homeViewpoint.eye, m_homeViewpoint.vrp, m_homeViewpoint.vup);
+        navigation->SetZoomFactor(m_homeZoomFactor);
+    }
+    FitFrustumToScene(false, true);
+    if (redraw)
+        Redraw(false);
+}
+
+void LVView::setHomeViewpoint(const PZViewpoint& viewpoint, float zoomFactor)
+{
+    m_homeViewpoint = viewpoint;
+    m_homeZoomFactor = zoomFactor;
+}
+
+void LVView::setPerspectiveProjection(bool on, bool redraw)
+{
+    if (IsPerspective() == on)
+        return;
+    // The library's own setter would reset the camera.
+    SetPerspectiveFlag(on);
+    FitFrustumToScene(false, true);
+    if (redraw)
+        Redraw(false);
+}
+
+void LVView::navigationMouseMove(int x, int y)
+{
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    if (!navigation)
+        return;
+    if (navigation->GetNavigationMode() == PZNavigationHandler::NAV_ROTATE && !m_navigationStarted &&
+        m_automaticRotationPointEnabled)
+        computeAutomaticRotationPoint();
+    if (navigation->IsNavigating())
+        navigation->MouseMove(x, y, true);
+    m_navigationStarted = true;
+}
+
+bool LVView::endNavigation()
+{
+    m_navigationStarted = false;
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    return navigation && navigation->IsNavigating() && navigation->EndNavigation(true);
+}
+
+void LVView::computeAutomaticRotationPoint()
+{
+    int width = 0, height = 0;
+    GetViewportSize(&width, &height);
+    const int cx = width / 2, cy = height / 2;
+    const std::array<std::array<int, 2>, 5> samples{
+        {{cx, cy}, {cx - 80, cy - 50}, {cx + 80, cy - 50}, {cx + 80, cy + 50}, {cx - 80, cy + 50}}};
+    PZVector sum(0.0f, 0.0f, 0.0f);
+    int hits = 0;
+    for (const auto& pixel : samples)
+    {
+        PZVector point(FLT_MAX, FLT_MAX, FLT_MAX);
+        float bestDepth = FLT_MAX;
+        PZPickResult result;
+        if (Pick(pixel[0], pixel[1], &result, 0, false, 0) && result.GetFirstItem())
+        {
+            point = result.GetFirstItem()->m_coordinate;
+            bestDepth = result.GetFirstItem()->m_depth;
+        }
+        PZRaySpecification ray;
+        if (GetNumSuperimposedFrameSets() > 0 && ComputeRay(pixel[0], pixel[1], ray, false))
+            for (int i = 0; i < GetNumSuperimposedFrameSets(); ++i)
+            {
+                PZFrameSet* frameSet = GetSuperimposedFrameSet(i);
+                if (!frameSet)
+                    continue;
+                int frame = GetCurrentPosition().frameIndex;
+                if (frame >= frameSet->GetNumFrames())
+                    frame = 0;
+                PZPickResult superimposed;
+                if (frameSet->PickFrame(ray, frame, superimposed) && superimposed.GetFirstItem() &&
+                    superimposed.GetFirstItem()->m_depth < bestDepth)
+                {
+                    point = superimposed.GetFirstItem()->m_coordinate;
+                    bestDepth = superimposed.GetFirstItem()->m_depth;
+                }
+            }
+        if (bestDepth == FLT_MAX)
+            continue;
+        ++hits;
+        if (point.x <= kDefinedLimit && point.y <= kDefinedLimit && point.z <= kDefinedLimit)
+            sum = sum + point;
+    }
+    if (hits == 0)
+        return;
+    const float n = float(hits);
+    if (PZNavigationHandler* navigation = GetNavigationHandler())
+        navigation->SetRotationPoint(PZVector(sum.x / n, sum.y / n, sum.z / n), -1);
+}
+
+void LVView::redrawViewsSharingCases(bool paintNow)
+{
+    const std::vector<int> own = caseIDs(*this);
+    if (PZViewManager* views = GetViewManager())
+        for (int i = 0; i < views->GetNumViews(); ++i)
+        {
+            PZView* view = views->GetView(i);
+            if (!view || view == this)
+                continue;
+            const std::vector<int> other = caseIDs(*view);
+            const bool shares = std::any_of(other.begin(), other.end(), [&own](int id) {
+                return std::find(own.begin(), own.end(), id) != own.end();
+            });
+            if (shares)
+                view->Redraw(paintNow);
+        }
+    Redraw(paintNow);
+}

@@ -1,0 +1,88 @@
+// The viewer's case: the display model of one opened case. Over the library frame set it draws a
+// corner image and an overlay text that the case's settings may carry (the case overlay group,
+// class 501), labels at picked points of cut planes and iso surfaces, keeps the plots' current
+// position marker at the drawn frame's state value and names a scalar legend after its result.
+// GUI thread only.
+#pragma once
+
+#include "display/PZOFrameSet.h"
+
+#include "core/PZOString.h"
+
+#include <QString>
+
+class PZColorLegend;
+class PZDrawContext;
+class PZPropertyGroup;
+class PZRGBImage;
+class PZSelectItem;
+class PZView;
+class PZVector;
+
+// Where the corner image goes: (x0, y0, x1, y1) in pixels, y upwards.
+struct LVCornerRect
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const LVCornerRect&) const = default;
+};
+
+class LVViewCase : public PZFrameSet
+{
+public:
+    // The case overlay group and its properties.
+    static constexpr int kOverlayClassType = 501;
+    static constexpr int kCornerImageName = 50001;
+    static constexpr int kCornerImagePosition = 50002;
+    static constexpr int kCornerImageScaleX = 50003;
+    static constexpr int kCornerImageScaleY = 50004;
+    static constexpr int kOverlayText = 50005;
+    static constexpr int kOverlayTextX = 50006;
+    static constexpr int kOverlayTextY = 50007;
+
+    LVViewCase();
+    ~LVViewCase() override;
+
+    static QString tr(const char* text);
+
+    bool ApplyPropertyGroup(const PZPropertyGroup& group) override;
+    void InitColorLegend(PZColorLegend* legend) override;
+    bool DrawAfterFrame(PZDrawContext* context, PZView* view, int frameIndex) override;
+
+    // Interpolated values at the picked point of a cut-plane or iso-surface part; each output is
+    // FLT_MAX where undefined. False when the picked part is not found.
+    bool featureItemValues(const PZSelectItem& item, float& scalar, PZVector& vector) const;
+
+    // The text of the pick label of a feature item: one to three lines.
+    PZString pickLabelText(const PZSelectItem& item, const PZString& numberFormat) const;
+
+    // The corner image's rectangle for an image of that size in a viewport of W x H; false (and
+    // nothing to draw) for a scale that is not finite or gives a negative or oversized image, and
+    // for a position outside 0..3.
+    static bool cornerImageRect(int position, int imageWidth, int imageHeight, float scaleX, float scaleY,
+                                int viewportWidth, int viewportHeight, LVCornerRect& rect);
+    // The overlay text's pixel position; false for a position that is not finite.
+    static bool overlayTextPosition(float x, float y, int viewportWidth, int viewportHeight, float& px, float& py);
+    // The reference value of the frame's state when it is a time; FLT_MAX otherwise.
+    float frameStateTime(int frameIndex) const;
+
+    const PZString& cornerImageName() const { return m_cornerImageName; }
+    int cornerImagePosition() const { return m_cornerImagePosition; }
+    float cornerImageScaleX() const { return m_cornerImageScaleX; }
+    float cornerImageScaleY() const { return m_cornerImageScaleY; }
+    const PZString& overlayText() const { return m_overlayText; }
+    float overlayTextX() const { return m_overlayTextX; }
+    float overlayTextY() const { return m_overlayTextY; }
+
+private:
+    void drawPickLabels(PZDrawContext& context, const PZView& view, int frameIndex) const;
+    void drawCornerImage(PZDrawContext& context) const;
+    void drawOverlayText(PZDrawContext& context, const PZView& view) const;
+
+    PZString m_cornerImageName;
+    int m_cornerImagePosition = 0;
+    float m_cornerImageScaleX = 0.0f;
+    float m_cornerImageScaleY = 0.0f;
+    PZString m_overlayText;
+    float m_overlayTextX = 0.0f;
+    float m_overlayTextY = 0.0f;
+};
