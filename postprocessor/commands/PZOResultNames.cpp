@@ -363,9 +363,11 @@ PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int 
         return FormatPickLabel(label);
     label.attributeName = source.manager->GetAttributeName(source.attribute);
     const PZYarroEvaluationSettings& settings = source.record->evaluation;
-    if (node)
+    // An element result is averaged at the node where the part does not show it at nodes. Results
+    // that belong to nodes (displacements and the like) are read as they are: they have no element
+    // values to average, so asking would wrongly report every such node as not averageable.
+    if (node && !IsNodalAttribute(source.position, source.attribute))
     {
-        // Element results are averaged at the node only where the part does not show them there.
         const PZPartScalarResult* scalar = part ? part->GetScalarResult() : nullptr;
         if (!scalar || scalar->GetMapping() != MAP_NODE)
         {

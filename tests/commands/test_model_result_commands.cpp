@@ -9,6 +9,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZODisplayState.h"
@@ -519,14 +520,26 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
     EXPECT_EQ(nodeKey.frameIndex, 2000006);     // the state
     EXPECT_EQ(nodeKey.partIndex, 7);
 
-    // A shown element result the part does not hold at nodes, that cannot be averaged there.
+    // A shown nodal result without a value there: "N/A" after the one-line label.
+    const int atNodes = FindPositionIndex("nodes");
     const int attribute = FindAttributeIndex("DISPLACEMENT");
-    record->resultKey = PackResultKey(1, 0, attribute, FindComponentIndex("X", attribute));
+    record->resultKey = PackResultKey(1, atNodes, attribute, FindComponentIndex("X", attribute));
     record->resultValuesInPickLabels = true;
     view->GetDrawContext()->RemoveAllLabels();
     ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
     ASSERT_EQ(queued.GetNumLabels(), 1);
-    EXPECT_STREQ(~queued.GetLabel(0).GetText(), "DISPLACEMENT (Node 102):\nNode average not possible");
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(), "DISPLACEMENT (Node 102):\nN/A");
+
+    // A nodal stress (averaged from element values) the part does not hold at nodes and that
+    // cannot be averaged there: no "N/A" after the reason.
+    const int stress = FindAttributeIndex("STRESS");
+    ASSERT_TRUE(IsAveragedNodalAttribute(atNodes, stress));
+    record->resultKey = PackResultKey(1, atNodes, stress, GetFirstComponentOfAttribute(stress));
+    view->GetDrawContext()->RemoveAllLabels();
+    ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
+    ASSERT_EQ(queued.GetNumLabels(), 1);
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(),
+                 ~(manager->GetAttributeName(stress) + " (Node 102):\nNode average not possible"));
 
     // An element without any available value: "N/A" after the one-line label, at the mean of
     // its corner nodes; the export note anchors to the element. Nodes get no label in element mode.
@@ -534,7 +547,7 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
     view->GetDrawContext()->RemoveAllLabels();
     ASSERT_TRUE(DrawPickLabels(view, 4, true, true, &notes));
     ASSERT_EQ(queued.GetNumLabels(), 1);
-    EXPECT_STREQ(~queued.GetLabel(0).GetText(), "DISPLACEMENT (Elt 55):\nN/A");
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(), ~(manager->GetAttributeName(stress) + " (Elt 55):\nN/A"));
     const PZVector at = queued.GetLabel(0).GetPosition();
     EXPECT_NEAR(at.x, 1.0f + lift.x, 1e-5f);
     EXPECT_NEAR(at.y, 1.0f + lift.y, 1e-5f);
@@ -543,7 +556,7 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
     const auto* elementNote = static_cast<const PZAnnotationNote*>(notes.GetAnnotation(1));
     EXPECT_EQ(elementNote->GetAnchor().GetType(), 4);
     EXPECT_EQ(elementNote->GetAnchor().GetPartItem().itemIndex, 0);
-    EXPECT_STREQ(~elementNote->GetNoteText(), "DISPLACEMENT (Elt 55):\nN/A");
+    EXPECT_STREQ(~elementNote->GetNoteText(), ~queued.GetLabel(0).GetText());
 
     view->GetDrawContext()->RemoveAllLabels();
     PZSetDrawSeam(previousSeam);
