@@ -6,6 +6,27 @@
 #include "access/YarroResultNames.h"
 #include "commands/PZODisplayState.h"
 
+#include "core/PZOSelectItemTypes.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOElementTypes.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOAnnotation.h"
+#include "display/PZOAnnotationManager.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "display/PZOSelection.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOViewSettings.h"
+#include "view/PZOView.h"
+
+#include <new>
+#include <vector>
+
 namespace {
 
 constexpr int kPositionCount = 5;
@@ -258,4 +279,195 @@ PZString FormatPickLabel(const PickLabelValues& label)
         anyValue = true;
     }
     return anyValue ? text : text + "\nN/A";
+}
+
+namespace {
+
+// One picked item's label: its text, where it is shown, and the item an exported note anchors to
+// (item type 1 a node, 4 an element; the key names model, state and item index).
+struct PickLabel
+{
+    PZString text;
+    PZVector position;
+    int itemType = 1;
+    PZPartItemKey key;
+};
+
+// The mean of an element's corner-node positions; false when the element or a corner node lies
+// outside the arrays.
+bool ElementCornerMean(const PZDataFEMElements& elements, int element, const PZVector* nodes, int nodeCount,
+                       PZVector& mean)
+{
+    if (element < 0 || element >= elements.GetNumElements() || !nodes)
+        return false;
+    const PZElementType type = elements.GetElementType(element);
+    if (!PZIsValidElementType(type))
+        return false;
+    const int corners = PZGetElementTypeInfo(type).numCornerNodes;
+    if (corners <= 0)
+        return false;
+    PZVector sum(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < corners; ++k)
+    {
+        const int node = elements.GetElementNode(element, k);
+        if (node < 0 || node >= nodeCount)
+            return false;
+        sum = sum + nodes[node];
+    }
+    mean = sum * (1.0f / static_cast<float>(corners));
+    return true;
+}
+
+// Queues the label on the draw context (null: no drawing), moved toward the eye by the context's
+// eye-offset vector for the lift factor (the part's transformation already set), and adds a
+// visible note named "Note" with the label's text and item anchor to the annotations (null: no
+// export). The queued labels are left for the caller to draw.
+void EmitPickLabel(const PickLabel& label, PZDrawContext* drawTo, float liftFactor, PZAnnotationManager* exportTo)
+{
+    if (drawTo)
+        drawTo->DrawLabel(label.text, label.position + drawTo->GetEyeOffsetVector(liftFactor));
+    if (!exportTo)
+        return;
+    auto* note = new (std::nothrow) PZAnnotationNote;
+    if (!note)
+        return;
+    note->SetName("Note");
+    note->SetVisible(true);
+    note->SetNoteText(label.text);
+    PZAnnotationAnchor anchor;
+    anchor.SetType(label.itemType);
+    anchor.SetPartItem(label.key);
+    note->SetAnchor(anchor);
+    exportTo->AddAnnotation(note);   // the manager owns the note, or deletes it when it cannot hold it
+}
+
+// What every label of one walk shares: the view's result and where its values come from.
+struct PickLabelSource
+{
+    PZYarroDatabaseManager* manager = nullptr;
+    const PZYarroViewAttributes* record = nullptr;
+    int significantDigits = 6;
+    int viewModelId = -1;
+    bool resultShown = false;
+    int caseNumber = -1, position = -1, attribute = -1, component = -1;
+};
+
+PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int number, int modelId, PZPart* part)
+{
+    PickLabelValues label;
+    label.node = node;
+    label.number = number;
+    label.resultShown = source.resultShown;
+    label.significantDigits = source.significantDigits;
+    if (!source.resultShown)
+        return FormatPickLabel(label);
+    label.attributeName = source.manager->GetAttributeName(source.attribute);
+    const PZYarroEvaluationSettings& settings = source.record->evaluation;
+    // An element result is averaged at the node where the part does not show it at nodes. Results
+    // that belong to nodes (displacements and the like) are read as they are: they have no element
+    // values to average, so asking would wrongly report every such node as not averageable.
+    if (node && !IsNodalAttribute(source.position, source.attribute))
+    {
+        const PZPartScalarResult* scalar = part ? part->GetScalarResult() : nullptr;
+        if (!scalar || scalar->GetMapping() != MAP_NODE)
+        {
+            PZYarroResultCase* resultCase = source.manager->GetResultCase(modelId, source.caseNumber);
+            label.averageFailed = !source.manager->CanAverageAtNode(index, kYarroStaticStateId, modelId, resultCase,
+                                                                    source.attribute, source.component, settings);
+        }
+    }
+    std::vector<PZString> names;
+    std::vector<float> values;
+    if (!label.averageFailed && source.attribute >= 0)
+    {
+        for (int c = GetFirstComponentOfAttribute(source.attribute); c <= GetLastComponentOfAttribute(source.attribute);
+             ++c)
+        {
+            const int key = PackResultKey(source.caseNumber, source.position, source.attribute, c);
+            names.push_back(source.manager->GetComponentName(source.attribute, c));
+            values.push_back(node ? source.manager->GetNodeValue(index, source.viewModelId, modelId, key, settings, true)
+                                  : source.manager->GetElementValue(index, source.viewModelId, modelId, key, settings));
+        }
+    }
+    label.componentNames = names.data();
+    label.values = values.data();
+    label.componentCount = static_cast<int>(values.size());
+    return FormatPickLabel(label);
+}
+
+}  // namespace
+
+bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZAnnotationManager* annotations)
+{
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
+    PZDrawContext* context = view ? view->GetDrawContext() : nullptr;
+    if (pickMode == 0 || !frameSet || !frame || !context || !manager)
+        return false;
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    const PZSelectionManager* selection = frameSet->GetSelectionManager();
+    if (!selection || selection->GetNumItems() == 0)
+        return true;
+    if (pickMode != PZ_SELECT_ITEM_NODE && pickMode != PZ_SELECT_ITEM_ELEMENT)
+        return true;
+
+    PickLabelSource source;
+    source.manager = manager;
+    source.record = state.GetViewAttributes(view->GetViewID());
+    if (!source.record)
+        return false;
+    source.significantDigits = state.significantDigits;
+    source.viewModelId = manager->GetViewCaseModelId(frameSet->GetID());
+    source.resultShown = source.record->resultKey != -1 && source.record->resultValuesInPickLabels;
+    UnpackResultKey(source.record->resultKey, &source.caseNumber, &source.position, &source.attribute,
+                    &source.component);
+
+    const bool nodes = pickMode == PZ_SELECT_ITEM_NODE;
+    const float lift = view->GetViewSettings().GetDrawSettings().GetVecAndLabelLiftFactor();
+    bool queued = false;
+    for (int i = 0; i < selection->GetNumItems(); ++i)
+    {
+        const PZSelectItem* item = selection->GetItem(i);
+        if (!item || !item->HasItem(pickMode))
+            continue;
+        const int partIndex = item->GetFramePartIndex(frameSet);
+        PZPart* part = partIndex >= 0 && partIndex < frame->GetNumParts() ? frame->GetPart(partIndex) : nullptr;
+        const PZNodes* drawNodes = part ? PZGetNodes(part->GetDrawNodes()) : nullptr;
+        if (!part || !drawNodes)
+            continue;
+        PZMatrix4 transformation;
+        if (draw)
+            context->SetModelTransformation(part->GetDrawTransformationMatrix(transformation) ? &transformation : nullptr);
+
+        const int modelId = item->m_femModelID >= 0 ? item->m_femModelID : source.viewModelId;
+        const PZVector* coordinates = drawNodes->GetCoordinates().GetData();
+        const int nodeCount = drawNodes->GetNumNodes();
+        PickLabel label;
+        label.itemType = pickMode;
+        item->GetPartItemKey(label.key, pickMode);
+        label.key.frameIndex = frame->GetStateID();   // the anchor names model, state and item
+        if (nodes)
+        {
+            const PZIndexID node = item->m_node;
+            if (node.index < 0 || node.index >= nodeCount)
+                continue;
+            label.position = coordinates[node.index];
+            label.text = ItemLabelText(source, true, node.index, node.id, modelId, part);
+        }
+        else
+        {
+            const PZIndexID element = item->m_element;
+            const PZDataFEMPart* dataPart = part->GetDataPart();
+            const PZDataFEMElements* elements = dataPart ? dataPart->GetElements() : nullptr;
+            if (!elements || !ElementCornerMean(*elements, element.index, coordinates, nodeCount, label.position))
+                continue;
+            label.text = ItemLabelText(source, false, element.index, element.id, modelId, part);
+        }
+        EmitPickLabel(label, draw ? context : nullptr, lift, exportNotes ? annotations : nullptr);
+        queued = queued || draw;
+    }
+    if (queued)
+        context->DrawLabels();
+    return true;
 }

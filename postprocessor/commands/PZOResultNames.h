@@ -60,3 +60,14 @@ struct PickLabelValues
     int significantDigits = 6;
 };
 PZString FormatPickLabel(const PickLabelValues& label);
+
+// --- labels of picked items ---
+class PZAnnotationManager;
+class PZView;
+
+// The labels of the items selected in the view's current frame set, in the pick mode (1 nodes,
+// 4 elements; items of other modes get none) with the values of the view's result: drawn at once
+// on the view's draw context when draw is on, added as notes to the annotations when exporting.
+// False when the pick mode is 0, or the view, its frame set, frame or draw context, the database
+// manager or the display state is missing; true otherwise (also for an empty selection).
+bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZAnnotationManager* annotations);

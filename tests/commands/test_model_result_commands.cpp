@@ -9,6 +9,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZODisplayState.h"
@@ -19,6 +20,16 @@
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
+#include "display/PZOAnnotation.h"
+#include "display/PZOAnnotationManager.h"
+#include "display/PZOFrame.h"
+#include "display/PZOPart.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "render/PZODrawContext.h"
+#include "render/PZODrawSeam.h"
+#include "render/PZOLabel.h"
+#include "support/display_nodes.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "view/PZOView.h"
@@ -432,4 +443,121 @@ TEST(PickLabels, Texts)
     label.node = false;   // elements are never averaged
     label.values = unavailable;
     EXPECT_STREQ(~FormatPickLabel(label), "DISPLACEMENT (Elt 15):\nN/A");
+}
+
+namespace {
+
+// A picked node or element of part 0 of the fixture's frame (geometry 7, FEM model 2).
+PZSelectItem* PickedItem(bool node, int index, int id)
+{
+    auto* item = new PZSelectItem;
+    item->m_geometryID = 7;
+    item->m_femModelID = 2;
+    item->m_part = PZIndexID(0, 1);
+    (node ? item->m_node : item->m_element) = PZIndexID(index, id);
+    return item;
+}
+
+}  // namespace
+
+// The selection walk on the view: label texts and positions queued on a recording draw context,
+// and the notes of an export with their anchor keys.
+TEST_F(ModelResultCommands, PickLabelsOnView)
+{
+    PZRecordingDrawSeam seam;
+    PZDrawSeam* previousSeam = PZSetDrawSeam(&seam);
+    if (!frameSet->GetFrame(0))
+    {
+        frameSet->SetFrame(0, frameSet->CreateFrame());
+    }
+    PZFrame* frame = frameSet->GetFrame(0);
+    ASSERT_NE(frame, nullptr);
+    frame->SetStateID(2000006);
+    auto* part = new PZPart;
+    frame->SetNumParts(1);
+    frame->SetPart(0, part);
+    // A Quad_8 whose mid-side nodes lie off the plane: only its corners make the label position.
+    PZDisplayNodes* nodes = MakeDisplayNodes({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                              {1, 0, 9}, {2, 1, 9}, {1, 2, 9}, {0, 1, 9}});
+    part->SetDisplayNodes(nodes);
+    nodes->Release();
+    auto* elements = new PZDataFEMElements;
+    const int quad8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    PZElement element;
+    element.Set(5, quad8, 8);
+    ASSERT_TRUE(elements->AddElement(element));
+    auto* data = new PZDataFEMPart;
+    data->SetElements(elements);
+    part->SetDataPart(data);
+
+    PZSelectionManager* selection = frameSet->GetSelectionManager();
+    ASSERT_NE(selection, nullptr);
+    PZAnnotationManager& notes = *frameSet->GetAnnotationManager();
+    const PZLabelDrawer& queued = *view->GetDrawContext()->GetLabelDrawer();
+
+    EXPECT_FALSE(DrawPickLabels(view, 0, true, false, nullptr));     // no pick mode
+    EXPECT_FALSE(DrawPickLabels(nullptr, 1, true, false, nullptr));
+    EXPECT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));      // nothing selected
+    EXPECT_EQ(queued.GetNumLabels(), 0);
+
+    // No result shown: the node's number alone, anchored to the node by model, state and index.
+    ASSERT_TRUE(selection->AddItem(PickedItem(true, 1, 102)));
+    record->resultKey = -1;
+    ASSERT_TRUE(DrawPickLabels(view, 1, true, true, &notes));
+    ASSERT_EQ(queued.GetNumLabels(), 1);
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(), "102");
+    const PZVector lift = view->GetDrawContext()->GetEyeOffsetVector(view->GetViewSettings().GetDrawSettings().GetVecAndLabelLiftFactor());
+    EXPECT_NEAR(queued.GetLabel(0).GetPosition().x, 2.0f + lift.x, 1e-5f);
+    ASSERT_EQ(notes.GetNumAnnotations(), 1);
+    const auto* note = static_cast<const PZAnnotationNote*>(notes.GetAnnotation(0));
+    EXPECT_STREQ(~note->GetName(), "Note");
+    EXPECT_TRUE(note->IsVisible());
+    EXPECT_STREQ(~note->GetNoteText(), "102");
+    EXPECT_EQ(note->GetAnchor().GetType(), 1);
+    const PZPartItemKey& nodeKey = note->GetAnchor().GetPartItem();
+    EXPECT_EQ(nodeKey.itemIndex, 1);
+    EXPECT_EQ(nodeKey.frameID, 2);              // the FEM model
+    EXPECT_EQ(nodeKey.frameIndex, 2000006);     // the state
+    EXPECT_EQ(nodeKey.partIndex, 7);
+
+    // A shown nodal result without a value there: "N/A" after the one-line label.
+    const int atNodes = FindPositionIndex("nodes");
+    const int attribute = FindAttributeIndex("DISPLACEMENT");
+    record->resultKey = PackResultKey(1, atNodes, attribute, FindComponentIndex("X", attribute));
+    record->resultValuesInPickLabels = true;
+    view->GetDrawContext()->RemoveAllLabels();
+    ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
+    ASSERT_EQ(queued.GetNumLabels(), 1);
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(), "DISPLACEMENT (Node 102):\nN/A");
+
+    // A nodal stress (averaged from element values) the part does not hold at nodes and that
+    // cannot be averaged there: no "N/A" after the reason.
+    const int stress = FindAttributeIndex("STRESS");
+    ASSERT_TRUE(IsAveragedNodalAttribute(atNodes, stress));
+    record->resultKey = PackResultKey(1, atNodes, stress, GetFirstComponentOfAttribute(stress));
+    view->GetDrawContext()->RemoveAllLabels();
+    ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
+    ASSERT_EQ(queued.GetNumLabels(), 1);
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(),
+                 ~(manager->GetAttributeName(stress) + " (Node 102):\nNode average not possible"));
+
+    // An element without any available value: "N/A" after the one-line label, at the mean of
+    // its corner nodes; the export note anchors to the element. Nodes get no label in element mode.
+    ASSERT_TRUE(selection->AddItem(PickedItem(false, 0, 55)));
+    view->GetDrawContext()->RemoveAllLabels();
+    ASSERT_TRUE(DrawPickLabels(view, 4, true, true, &notes));
+    ASSERT_EQ(queued.GetNumLabels(), 1);
+    EXPECT_STREQ(~queued.GetLabel(0).GetText(), ~(manager->GetAttributeName(stress) + " (Elt 55):\nN/A"));
+    const PZVector at = queued.GetLabel(0).GetPosition();
+    EXPECT_NEAR(at.x, 1.0f + lift.x, 1e-5f);
+    EXPECT_NEAR(at.y, 1.0f + lift.y, 1e-5f);
+    EXPECT_NEAR(at.z, 0.0f + lift.z, 1e-5f);
+    ASSERT_EQ(notes.GetNumAnnotations(), 2);
+    const auto* elementNote = static_cast<const PZAnnotationNote*>(notes.GetAnnotation(1));
+    EXPECT_EQ(elementNote->GetAnchor().GetType(), 4);
+    EXPECT_EQ(elementNote->GetAnchor().GetPartItem().itemIndex, 0);
+    EXPECT_STREQ(~elementNote->GetNoteText(), ~queued.GetLabel(0).GetText());
+
+    view->GetDrawContext()->RemoveAllLabels();
+    PZSetDrawSeam(previousSeam);
 }
