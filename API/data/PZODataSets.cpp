@@ -264,6 +264,12 @@ void PZDataSet::Sort()
     NotifyChanged();
 }
 
+void PZDataSet::TakeSortedItems(PZOArray<PZPartItemKey>& keys)
+{
+    m_items.Swap(keys);
+    NotifyChanged();
+}
+
 namespace
 {
 // Runs select on every listed model of every listed state of the set's database.

@@ -86,6 +86,8 @@ public:
     bool SetItemAt(int i, const PZPartItemKey& key);
     // Ascending order; equal keys stored by position are kept once.
     void Sort();
+    // Takes keys that are already in set order, each once (the set's former keys go to keys).
+    void TakeSortedItems(PZOArray<PZPartItemKey>& keys);
 
     // For every listed state of the manager's database and every listed FEM model of it, the
     // model adds the items of this set's type of its parts (all, or partID) whose value of the

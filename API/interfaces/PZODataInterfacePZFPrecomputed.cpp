@@ -74,17 +74,6 @@ PZPrecomputedArray<Array> Wanted(PZFResultBlock* block, int dimension, const PZS
     return array;
 }
 
-// The part type and the result IDs the settings give every part.
-PZPrecomputedPartStyle StyleOf(const PZItemSettings& settings, int partType)
-{
-    PZPrecomputedPartStyle style;
-    style.partType = partType;
-    style.fringeID = settings.GetMapScalarResultID();
-    style.contourID = settings.GetContourResultID();
-    style.vectorID = settings.GetMapVectorResultID();
-    return style;
-}
-
 } // namespace
 
 const PZPrecomputedStateLine* PZDataPZFInterface::FindPrecomputedStateLine(PZPrecomputedKind kind, int itemID,
@@ -237,7 +226,7 @@ bool PZDataPZFInterface::GetCutPlane(PZFrame* frame, const PZCutPlaneSettings& s
     if (!line)
         return false;
     const PZVector normal = settings.GetNormal();
-    PZPrecomputedPartStyle style = StyleOf(settings, PZ_PART_CUT_PLANE);
+    PZPrecomputedPartStyle style = PZPrecomputedStyleOf(settings, PZ_PART_CUT_PLANE);
     style.planeNormal = settings.GetVectorsAsDisplacement() ? nullptr : &normal;
     style.computeRanges = true;
     const PZString location = PZ_LOCATION;
@@ -254,7 +243,7 @@ bool PZDataPZFInterface::GetCutSurface(PZFrame* frame, const PZCutSurfaceSetting
         FindPrecomputedStateLine(PZPrecomputedKind::CutSurface, settings.GetID(), stateID);
     if (!line)
         return false;
-    PZPrecomputedPartStyle style = StyleOf(settings, PZ_PART_CUT_SURFACE);
+    PZPrecomputedPartStyle style = PZPrecomputedStyleOf(settings, PZ_PART_CUT_SURFACE);
     style.matrix = &settings.GetTransformation();
     PZString rest;
     return AddPrecomputedParts(*line, "cut surface", false, style, frame, index, item, rest, PZ_LOCATION);
@@ -268,7 +257,7 @@ bool PZDataPZFInterface::GetIsoSurface(PZFrame* frame, const PZIsoSurfaceSetting
         FindPrecomputedStateLine(PZPrecomputedKind::IsoSurface, settings.GetID(), stateID);
     if (!line)
         return false;
-    PZPrecomputedPartStyle style = StyleOf(settings, PZ_PART_ISO_SURFACE);
+    PZPrecomputedPartStyle style = PZPrecomputedStyleOf(settings, PZ_PART_ISO_SURFACE);
     PZString rest;
     return AddPrecomputedParts(*line, "iso surface", false, style, frame, index, item, rest, PZ_LOCATION);
 }

@@ -36,6 +36,15 @@ struct PZFxDatabaseEntry;
 struct PZFxCaseEntry;
 class PZZipMemFile;
 class PZRGBImage;
+class PZDataImageManager;
+class PZDisplayedPartsItem;
+class PZFxBlock;
+struct PZFxPrecomputedItemState;
+class PZPartIFS;
+class PZPropertyGroupAPI;
+class PZPropertyValue;
+class PZXmlElement;
+struct PZPrecomputedPartStyle;
 
 class PZDataPZFxInterface : public PZDataInterface
 {
@@ -123,6 +132,31 @@ public:
     bool QueryValues(const PZFEMQuerySpec& spec, const std::vector<bool>& nodeByID, PZDataValueCollection& values,
                      PZFxResultValuesBlock& block, int stateID, int resultID);
 
+    // ---- case properties and their images ----
+    // The settings of the file's first case.
+    bool GetProperties(PZPropertyGroup& group) override;
+    // Reads the case's property document into group (emptied first) and converts what refers to
+    // the file: texture and navigation-cube images into the image manager, cut-surface block IDs
+    // into a face set and nodes, the case's logo into the view settings (a group is made when
+    // none is there).
+    bool GetCaseProperties(PZPropertyGroupAPI& group, int caseID);
+    // A navigation-cube face: a String entry name becomes a pointer to the image (named
+    // "<case ID>_<file name>"); an empty or non-String value becomes a null pointer. Null: nothing.
+    bool ImportRGBImageProperty(int caseID, PZPropertyValue* property);
+    // Textures named by part-attribute sub-groups; a different image already holding a name makes
+    // the new one take a unique name, which the property then holds.
+    bool LoadTexturesIntoImageManager(PZPropertyGroup& group);
+
+    // ---- precomputed items (built on the CPU from the item blocks; failure: the frame computes) ----
+    bool GetCutPlane(PZFrame* frame, const PZCutPlaneSettings& settings, int stateID, int index,
+                     PZDisplayCutPlane& item, PZProgress* progress) override;
+    bool GetCutSurface(PZFrame* frame, const PZCutSurfaceSettings& settings, int stateID, int index,
+                       PZDisplayCutSurface& item, PZProgress* progress) override;
+    bool GetIsoSurface(PZFrame* frame, const PZIsoSurfaceSettings& settings, int stateID, int index,
+                       PZDisplayIsoSurface& item, PZProgress* progress) override;
+    bool GetParticleTrace(PZFrame* frame, const PZParticleTraceSettings& settings, int stateID,
+                          PZDisplayParticleTrace& item, PZProgress* progress) override;
+
     // ---- 2D plots ----
     int GetNum2DPlots() override;
     PZString Get2DPlotName(int plot) override;
@@ -165,6 +199,27 @@ private:
     bool LoadResults(int type, const PZFEMResultSpec& spec, Result& result, PZProgress* progress, const char* message,
                      Apply apply);
     void WipePassword();
+    PZDataImageManager* ImageManager() const;
+    // The image of that name in the image manager, else read from the entry and added; null with
+    // the error set. The image manager holds the image.
+    PZRGBImage* LoadNamedImage(const PZString& imageName, const PZString& entryName, const PZString& location);
+    bool SetLogo(const PZXmlElement& logo, PZPropertyGroupAPI& group, PZPropertyGroupAPI* viewSettings,
+                 const PZString& location);
+    bool MakeCutSurfaceObjects(PZPropertyGroupAPI& group, int caseID);
+    // The face set of a precomputed object with its references as positions in its node block
+    // (node IDs mapped) and checked against it; the caller's reference, or null with the error on
+    // the face-set block (it could not be built) or here.
+    PZPartIFS* MakeItemFaces(PZFxIndexedFaceSetBlock& faces, PZFxNodeBlock& nodes, const PZString& owner);
+    // The state entry of the frame's case's item; null with the error set.
+    PZFxPrecomputedItemState* FindItemState(int itemType, int itemID, PZFrame* frame, int stateID,
+                                            const PZString& location);
+    // The block of that type and ID, loaded; null with the error set (missing: 1210 with the text).
+    PZFxBlock* LoadItemBlock(int type, int id, const PZString& missing, const PZString& location);
+    bool AddItemParts(const PZFxPrecomputedItemState& state, int itemType, int itemID,
+                      const PZPrecomputedPartStyle& style, PZFrame* frame, int index, PZDisplayedPartsItem& item,
+                      const PZString& location);
+    bool SetItemGrid(const PZFxPrecomputedItemState& state, int itemID, PZDisplayCutPlane& item,
+                     const PZString& location);
     int DatabaseID() const;
 
     PZFxAccess* m_archive = nullptr;     // owned, never null after construction

@@ -16,6 +16,9 @@
 #include "pzfx/PZOPZFxSetBlock.h"
 #include "pzfx/PZOPZFxTransformationBlocks.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -44,16 +47,22 @@ bool PZDataPZFxInterface::GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZPro
     set.SetID(spec.m_setID);
     set.SetItemType(block->GetItemType());
     const bool byID = block->GetItemsSpecifiedAsIDs();
-    // The keys are collected and stored at once, then sorted.
-    std::vector<PZPartItemKey> keys;
-    try
-    {
-        keys.reserve(size_t(block->GetTotalNumItems()));
-    }
-    catch (const std::bad_alloc&)
-    {
+    // The keys are written in place and handed to the set at once. A group covering much of its
+    // element block marks the positions it names and emits them in order (no sort, duplicates
+    // gone); a small one sorts its own keys. Groups in part order then need no sort at all.
+    PZOArray<PZPartItemKey> keys;
+    // Room for every item the groups hold (the block's own total is the file's word).
+    int64_t total = 0;
+    for (int g = 0; g < block->GetNumItemGroups(); ++g)
+        total += block->GetItemGroup(g)->items.GetCount();
+    if (total > INT_MAX)
         return SetError(PZ_LOCATION, 1002, PZString(""));
-    }
+    if (total > 0 && !keys.SetSize(int(total)))
+        return SetError(PZ_LOCATION, 1002, PZString(""));
+    int stored = 0;
+    std::vector<uint8_t> named;
+    auto byIndex = [](const PZPartItemKey& a, const PZPartItemKey& b) { return a.itemIndex < b.itemIndex; };
+    auto sameIndex = [](const PZPartItemKey& a, const PZPartItemKey& b) { return a.itemIndex == b.itemIndex; };
     const int groups = block->GetNumItemGroups();
     for (int g = 0; g < groups; ++g)
     {
@@ -82,9 +91,23 @@ bool PZDataPZFxInterface::GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZPro
                             "(Geometry ID %d) (DB ID %d)",
                             g, block->GetID(), geometryID, db);
         const int count = elements->GetNumElements();
+        const int n = items.items.GetCount();
+        const bool marking = count > 0 && int64_t(n) * 8 >= count;
+        if (marking)
+        {
+            try
+            {
+                named.assign(size_t(count), 0);
+            }
+            catch (const std::bad_alloc&)
+            {
+                return SetError(PZ_LOCATION, 1002, PZString(""));
+            }
+        }
         PZPartItemKey key;
         key.SetPart(geometryID, part->GetID());
-        for (int i = 0; i < items.items.GetCount(); ++i)
+        const int first = stored;
+        for (int i = 0; i < n; ++i)
         {
             const int v = items.items[i];
             // Positions from the file are checked against the element block as IDs are.
@@ -94,15 +117,39 @@ bool PZDataPZFxInterface::GetSet(const PZFEMSetSpec& spec, PZDataSet& set, PZPro
                                 "Set block (block ID %d) references an element (ID/Idx %d) in a part (ID %d) that does "
                                 "not exist.",
                                 block->GetID(), v, part->GetID());
-            key.itemIndex = index;
-            keys.push_back(key);
+            if (marking)
+                named[size_t(index)] = 1;
+            else
+            {
+                key.itemIndex = index;
+                keys[stored++] = key;
+            }
+        }
+        if (marking)
+        {
+            for (int index = 0; index < count; ++index)
+                if (named[size_t(index)])
+                {
+                    key.itemIndex = index;
+                    keys[stored++] = key;
+                }
+        }
+        else
+        {
+            PZPartItemKey* begin = keys.GetData() + first;
+            std::sort(begin, keys.GetData() + stored, byIndex);
+            stored = first + int(std::unique(begin, keys.GetData() + stored, sameIndex) - begin);
         }
     }
-    if (!set.SetNumItems(int(keys.size())))
-        return SetError(PZ_LOCATION, 1002, PZString(""));
-    for (size_t k = 0; k < keys.size(); ++k)
-        set.SetItemAt(int(k), keys[k]);
-    set.Sort();
+    keys.SetSize(stored);
+    // Groups of parts out of order, or naming one part twice: the whole set is sorted once more.
+    const bool ordered = std::adjacent_find(keys.GetData(), keys.GetData() + stored,
+                                            [](const PZPartItemKey& a, const PZPartItemKey& b) {
+                                                return !PZSetKeyLess(a, b);
+                                            }) == keys.GetData() + stored;
+    set.TakeSortedItems(keys);
+    if (!ordered)
+        set.Sort();
     PZProgress::ReportProgressCount(progress, groups, groups);
     return true;
 }

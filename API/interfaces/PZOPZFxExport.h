@@ -11,15 +11,28 @@
 #include "core/PZOError.h"
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
+#include "core/PZOValueTypes.h"
 #include "data/PZOElementTypes.h"
 
+#include <functional>
+
+class PZColorLegend;
+class PZDataPartDisplacements;
+class PZDataPartScalarResult;
+class PZDataPartVectorResult;
 class PZFrame;
 class PZFrameSet;
+class PZPart;
+class PZPartElementResult;
+class PZNodes;
+class PZProgress;
 class PZFxAccess;
 class PZDataFEMElements;
 class PZElementExpansionManager;
 class PZFxDatabase;
 class PZFxGeometryBlock;
+class PZFxResultBlock;
+struct PZFxGeometryPart;
 class PZIFS;
 class PZIntArray;
 class PZVectorArray;
@@ -103,14 +116,53 @@ public:
     int GetExportStateID(const PZFrameSet* frameSet, int index) const;
     // A state record for every exported state the database's state-info block does not hold
     // yet (names and reference values from the frame set's database), then the block written.
-    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet);
+    bool ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet, PZProgress* progress = nullptr);
 
-    // Geometry records and part blocks of the exported frames (the FEM model behind the display
-    // parts). One geometry gives one record shared by every state; when the states do not all
-    // share one geometry every state gets a record, a state whose geometry an earlier record
-    // holds listing that record's blocks again. geometryMap: library geometry ID to GeometryID.
+    // Geometry records and part blocks of the exported frames: the display parts' polygon
+    // surfaces with PolygonModel, else the FEM model behind them. One geometry gives one record
+    // shared by every state; when the states do not all share one geometry (or a filtered
+    // fringe makes the surface differ per state) every state gets a record, a state whose
+    // geometry an earlier record holds listing that record's blocks again.
+    // geometryMap: library geometry ID to GeometryID.
     bool ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
-                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs);
+                        PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs, PZProgress* progress = nullptr);
+    // The geometry record exported frame i uses: the record of its state when the block holds
+    // one per state, else the record of its geometry; null when none.
+    PZFxGeometryState* GetGeometryStateForFrame(const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                                                int index) const;
+    // With PolygonModel: the frame generator shows a fringe result whose settings filter
+    // values, so the shown surface may differ from state to state.
+    bool IsFilteredFringe(const PZFrameSet* frameSet) const;
+
+    // --- first-order polygons (PZOPZFxExportFirstOrder.cpp) ---
+    // The visible faces of the part's FEM elements reduced to their corner nodes (and the
+    // face-less elements the set selection keeps) as an element block over a node block of
+    // only the nodes they use. A part without FEM elements writes nothing; one without any
+    // visible face an empty node and element block.
+    bool ExportFirstOrderPolys(PZFxDatabase* database, const PZFrameSet* frameSet, const PZPart& part, int blockID);
+    // The indices at which node (1), element (2) or element-node (3) values are taken so that
+    // they follow the polygons ExportFirstOrderPolys writes, the same set selection applied to
+    // face-less elements. False without FEM elements (no error recorded).
+    bool GetFirstOrderResultMapping(const PZFrameSet* frameSet, const PZPart& part, int mappingType,
+                                    PZIntArray& indices);
+
+    // --- results (PZOPZFxExportResults.cpp) ---
+    // Scalar, vector, displacement, the first transformation and element results of every
+    // exported frame and part; the result-block counters advance only on success.
+    bool ExportResults(PZFxDatabase* database, const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                       PZProgress* progress = nullptr);
+    // One scalar values block: the values of the mapping (99: the result's own) through the
+    // index map when given, normalised to the legend range with NormalizeResultValues.
+    bool Write1DResults(PZFxDatabase* database, const PZDataPartScalarResult& result, int blockID, int mapToBlockID,
+                        const PZFloatRange& legendRange, const PZIntArray* indexMap, int mapping);
+    bool Write3DResults(PZFxDatabase* database, const PZDataPartVectorResult& result, int blockID, int mapToBlockID,
+                        float largestLength, const PZIntArray* indexMap, int mapping);
+    // The displacement of every node (displaced position less undisplaced node) at factor 1,
+    // or as shown with ApplyDisplacementScale: what the PZFx reader adds to its nodes.
+    bool WriteDisplacementResults(PZFxDatabase* database, const PZDataPartDisplacements& displacements, int blockID,
+                                  int mapToBlockID, const PZNodes* undisplaced, const PZIntArray* indexMap);
+    bool WriteElementResults(PZFxDatabase* database, const PZPartElementResult& result, int blockID,
+                             int mapToBlockID, const PZPart& part);
 
     // --- block writers (PZOPZFxExportGeometry.cpp) ---
     // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
@@ -136,6 +188,11 @@ public:
                                  int hiddenMask, const PZubyte* edgeFlags, int blockID,
                                  const PZIntArray* mapping, bool outline);
 
+    // The items of one polygon (nodes, connect positions) appended in the order its element is
+    // written: 6- and 8-node polygons corners first, then the midside items. False after an
+    // allocation failure.
+    static bool AppendInElementOrder(PZIntArray& out, const int* items, int count);
+
     // --- block-ID counters: the next ID of each kind of block ---
     int TakeNodeBlockID() { return m_nextNodeBlockID++; }
     int TakeResultBlockID() { return m_nextResultBlockID++; }
@@ -144,6 +201,30 @@ public:
 
 private:
     bool ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZFxGeometryState& record);
+    bool ExportDisplayParts(PZFxDatabase* database, const PZFrameSet& frameSet, const PZFrame& frame,
+                            PZFxGeometryState& record, bool outline);
+    bool IsExportedPart(const PZPart* part) const;
+
+    // Results (PZOPZFxExportResults.cpp): the working data of one ExportResults call, a result
+    // block found or created, the state entries of a result or transformation block, and the
+    // writer of one part's values (valueID stays -1 when the part has none).
+    struct ResultRun;
+    struct ResultBlockHandle;
+    struct ResultStates;
+    using PartWriter = std::function<bool(const PZFrame&, const PZPart&, const PZFxGeometryPart&, int& valueID)>;
+    bool IsExportedResultPart(const PZPart* part) const;
+    const PZIntArray* GetIndexMap(ResultRun& run, const PZPart& part, int kind);
+    const PZIntArray* GetValueIndexMap(ResultRun& run, const PZPart& part, int dataMapping, bool perNode,
+                                       bool& unsupported);
+    bool OpenResultBlock(ResultRun& run, int resultType, const PZIntPair& ids, const PZString& name, int mapping,
+                         ResultBlockHandle& handle, const char* readError);
+    bool FinishResultBlock(ResultBlockHandle& handle);
+    bool ExportResultStates(ResultRun& run, ResultStates& states, int progressStage, const PartWriter& writePart);
+    bool ExportScalarResult(ResultRun& run, const PZIntPair& id);
+    bool ExportVectorResult(ResultRun& run, const PZIntPair& id, int index, bool itemResult);
+    bool ExportDisplacementResult(ResultRun& run, int id);
+    bool ExportTransformationResult(ResultRun& run, int id);
+    bool ExportElementResult(ResultRun& run, const PZIntPair& id, int index);
     bool OpenArchive(const PZString* fileName, PZZipMemFile* memory, bool append);
 
     PZFxAccess* m_archive = nullptr;

@@ -47,20 +47,25 @@ bool AddExpansions(PZFxElementGroup& group, const PZElementExpansionManager& man
     return true;
 }
 
-// Polygon order (corner, midside, corner, midside ...) to corners first, then the midside nodes.
-void AppendCornersFirst(PZIntArray& connects, const int* nodes, int count)
-{
-    for (int k = 0; k < count; k += 2)
-        connects.AddGrow(nodes[k]);
-    for (int k = 1; k < count; k += 2)
-        connects.AddGrow(nodes[k]);
-}
-
 int MappedNode(const PZIntArray* mapping, int node)
 {
     return mapping && node >= 0 && node < mapping->GetCount() ? (*mapping)[node] : node;
 }
 }   // namespace
+
+bool PZFxExport::AppendInElementOrder(PZIntArray& out, const int* items, int count)
+{
+    // Polygon order (corner, midside, corner, midside ...) to corners first, then the midside
+    // nodes, for 6- and 8-node polygons; others as they are.
+    const bool cornersFirst = count == 6 || count == 8;
+    for (int k = 0; k < count; k += cornersFirst ? 2 : 1)
+        if (!out.AddGrow(items[k]))
+            return false;
+    for (int k = 1; cornersFirst && k < count; k += 2)
+        if (!out.AddGrow(items[k]))
+            return false;
+    return true;
+}
 
 bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
                             int blockID, const PZIntArray* mapping)
@@ -75,7 +80,8 @@ bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordin
             int kept = 0;
             for (int i = 0; i < n; ++i)
                 kept += (*mapping)[i] >= 0 ? 1 : 0;
-            if (!block.Allocate(kept, withIDs))
+            // Nothing kept (every polygon hidden): an empty node block.
+            if (kept > 0 && !block.Allocate(kept, withIDs))
                 return SetAllocationError(PZ_LOCATION);
             for (int i = 0; i < n; ++i)
             {
@@ -258,11 +264,8 @@ bool PZFxExport::WritePolygonsAsElements(PZFxDatabase* database, const PZIFS& fa
         }
         else
         {
-            if (count == 6 || count == 8)
-                AppendCornersFirst(group->connects, nodes, count);
-            else
-                for (int k = 0; k < count; ++k)
-                    group->connects.AddGrow(nodes[k]);
+            if (!AppendInElementOrder(group->connects, nodes, count))
+                return SetAllocationError(PZ_LOCATION);
             ++group->elementCount;
         }
     }

@@ -22,7 +22,11 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
 
+#include "core/PZOProgress.h"
+#include "drawing/PZOScalarSettings.h"
+
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -68,8 +72,9 @@ int PZFxExport::GetExportStateID(const PZFrameSet* frameSet, int index) const
     return frame->GetFrameType() == kModeShapeStepFrame ? frame->GetStateID() + index : frame->GetStateID();
 }
 
-bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet)
+bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frameSet, PZProgress* progress)
 {
+    PZProgress::ReportProgress(progress, 0);
     if (!database || !frameSet)
         return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
 
@@ -124,6 +129,7 @@ bool PZFxExport::ExportStateInfo(PZFxDatabase* database, const PZFrameSet* frame
     }
     if (!block->WriteBlock())
         return SetErrorFrom(PZ_LOCATION, block, 1106, "Error writing the state information block");
+    PZProgress::ReportProgress(progress, 100);
     return true;
 }
 
@@ -141,6 +147,23 @@ void MapGeometries(const PZFxGeometryState& record, PZIntArray* apiIDs, PZIntArr
         }
 }
 
+// The database's name of the part; empty when it has none.
+PZString PartName(const PZFrameSet& frameSet, const PZDisplayPartKey& key)
+{
+    const PZDatabase* database = frameSet.GetDatabase();
+    const PZDatabaseMetaData* meta = database ? database->GetMetaData() : nullptr;
+    for (int g = 0; meta && g < meta->m_apFEMGeometryInfo.GetCount(); ++g)
+    {
+        const PZDataFEMGeometryInfo* geometry = meta->m_apFEMGeometryInfo[g];
+        if (!geometry || !(geometry->m_iID.GetCount() == 0 || geometry->HasGeometryID(key.geometryID)))
+            continue;
+        for (int i = 0; i < geometry->m_apPartInfo.GetCount(); ++i)
+            if (geometry->m_apPartInfo[i] && geometry->m_apPartInfo[i]->m_iID == key.partID)
+                return geometry->m_apPartInfo[i]->m_sName;
+    }
+    return PZString();
+}
+
 bool SameIDs(const PZIntArray& a, const PZIntArray& b)
 {
     if (a.GetCount() != b.GetCount())
@@ -152,33 +175,100 @@ bool SameIDs(const PZIntArray& a, const PZIntArray& b)
 }
 }   // namespace
 
+bool PZFxExport::IsFilteredFringe(const PZFrameSet* frameSet) const
+{
+    const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    if (!m_options.PolygonModel || !generator || generator->GetFringeResultID().first < 0)
+        return false;
+    const PZScalarSettings* settings = frameSet->GetScalarSettings(generator->GetFringeResultID());
+    return settings && settings->GetFilter();
+}
+
+bool PZFxExport::IsExportedPart(const PZPart* part) const
+{
+    if (!part)
+        return false;
+    if (!m_options.VisiblePartsOnly)
+        return true;
+    PZPropertyValue visible(PZ_PB_PA_VISIBLE);
+    const PZFrameSetPartAttributes* attributes = part->GetPartAttributes();
+    return !(attributes && attributes->GetProperty(PZ_PB_PA_VISIBLE, visible) && !visible.GetBool());
+}
+
+namespace
+{
+// Every compared part of the frame shows the same face set over the same display nodes as the
+// part at its position in the previous frame (parts without display nodes are not compared).
+bool SameDisplayGeometry(const PZFrame& frame, const PZFrame& previous, const std::function<bool(const PZPart*)>& exported)
+{
+    for (int j = 0; j < frame.GetNumParts(); ++j)
+    {
+        const PZPart* part = frame.GetPart(j);
+        if (!exported(part) || !part->GetDisplayNodes())
+            continue;
+        const PZPart* before = j < previous.GetNumParts() ? previous.GetPart(j) : nullptr;
+        if (!before || before->GetPartIFS() != part->GetPartIFS() || before->GetDisplayNodes() != part->GetDisplayNodes())
+            return false;
+    }
+    return true;
+}
+}   // namespace
+
+PZFxGeometryState* PZFxExport::GetGeometryStateForFrame(const PZFxGeometryBlock* block, const PZFrameSet* frameSet,
+                                                        int index) const
+{
+    const PZFrame* frame = GetFrame(frameSet, index);
+    if (!block || !frame)
+        return nullptr;
+    if (block->GetNumStates() > 1)
+    {
+        const int stateID = frame->GetDataState() ? frame->GetDataState()->GetID() : index + 1;
+        for (int r = 0; r < block->GetNumStates(); ++r)
+            if (block->GetState(r) && block->GetState(r)->stateID == stateID)
+                return block->GetState(r);
+        return nullptr;
+    }
+    if (!frame->GetDataState())
+        return block->GetNumStates() == 1 ? block->GetState(0) : nullptr;
+    return FindGeometryState(block, frame);
+}
+
 bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block, const PZFrameSet* frameSet,
-                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs)
+                                PZIntArray* apiGeometryIDs, PZIntArray* pzfxGeometryIDs, PZProgress* progress)
 {
     if (!database || !block || !frameSet)
         return SetError(PZ_LOCATION, 1007, "No database associated with the frameset");
-    if (m_options.PolygonModel)
-        return SetError(PZ_LOCATION, 1006, "Export of the display model is not available");
+    PZProgress::ReportProgress(progress, 0);
     const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
     PZIntArray noModels;
     const PZIntArray* models = generator ? &generator->GetFEMModelIDs() : &noModels;
+    const bool polygons = m_options.PolygonModel;
+    const bool outline = IsOutlineModel(frameSet);
+    const bool perState = IsFilteredFringe(frameSet);
+    auto exported = [this](const PZPart* part) { return IsExportedPart(part); };
 
     // The geometry-ID list of every exported frame; do they (and the records already in the
-    // block) all share one geometry?
+    // block) all share one geometry? With the display model a frame whose parts show other
+    // polygons or nodes than the previous frame's counts as another geometry too.
     const int n = GetNumExportFrames(frameSet);
     std::vector<PZIntArray> lists(size_t(n > 0 ? n : 0));
-    bool oneGeometry = true;
+    std::vector<char> sameAsPrevious(size_t(n > 0 ? n : 0), 0);
+    bool oneGeometry = !perState;
     for (int i = 0; i < n; ++i)
     {
         const PZFrame* frame = GetFrame(frameSet, i);
         if (frame && frame->GetDataState())
             frame->GetDataState()->GetGeometryIDs(lists[size_t(i)], models);
-        if (i > 0 && !SameIDs(lists[size_t(i)], lists[0]))
+        const PZFrame* previous = i > 0 ? GetFrame(frameSet, i - 1) : nullptr;
+        if (polygons && frame && previous)
+            sameAsPrevious[size_t(i)] = SameDisplayGeometry(*frame, *previous, exported);
+        if (i > 0 && (!SameIDs(lists[size_t(i)], lists[0]) || (polygons && !sameAsPrevious[size_t(i)])))
             oneGeometry = false;
     }
     for (int r = 0; r < block->GetNumStates() && oneGeometry && n > 0; ++r)
         oneGeometry = block->GetState(r) && SameIDs(block->GetState(r)->apiGeometryIDs, lists[0]);
 
+    const PZFxGeometryState* previousRecord = nullptr;
     for (int i = 0; i < n; ++i)
     {
         const PZFrame* frame = GetFrame(frameSet, i);
@@ -186,6 +276,9 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
             continue;
         const int stateID = frame->GetDataState() ? frame->GetDataState()->GetID() : i + 1;
         PZFxGeometryState* existing = FindGeometryState(block, frame);
+        // Frames without a data state share the one geometry's record as well.
+        if (!existing && oneGeometry && previousRecord)
+            existing = const_cast<PZFxGeometryState*>(previousRecord);
         const PZFxGeometryState* own = nullptr;
         for (int r = 0; r < block->GetNumStates() && !own; ++r)
             if (block->GetState(r) && block->GetState(r)->stateID == stateID)
@@ -194,6 +287,7 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
         {
             existing = const_cast<PZFxGeometryState*>(oneGeometry ? existing : own);
             MapGeometries(*existing, apiGeometryIDs, pzfxGeometryIDs);
+            previousRecord = existing;
             continue;
         }
         auto record = std::unique_ptr<PZFxGeometryState>(new (std::nothrow) PZFxGeometryState);
@@ -201,10 +295,15 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
             return SetAllocationError(PZ_LOCATION);
         record->stateID = stateID;
         record->geometryID = block->GetNextGeometryID();
-        if (existing)
+        // A state showing what an earlier record holds lists that record's blocks again: the
+        // FEM model by its geometry, the display model when nothing changed since the previous
+        // frame (never with a filtered fringe, whose surface may change with every state).
+        const PZFxGeometryState* source = polygons
+                                              ? (!perState && sameAsPrevious[size_t(i)] ? previousRecord : nullptr)
+                                              : existing;
+        if (source)
         {
-            // Same geometry as an earlier state: its blocks are listed again under this state.
-            for (const auto& part : existing->parts)
+            for (const auto& part : source->parts)
             {
                 auto copy = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart(*part));
                 if (!copy)
@@ -212,13 +311,63 @@ bool PZFxExport::ExportGeometry(PZFxDatabase* database, PZFxGeometryBlock* block
                 record->parts.push_back(std::move(copy));
             }
         }
-        else if (!ExportFEMParts(database, *frame, *record))
+        else if (!(polygons ? ExportDisplayParts(database, *frameSet, *frame, *record, outline)
+                            : ExportFEMParts(database, *frame, *record)))
             return false;
         PZFxGeometryState& added = *record;
         if (!block->AddState(record.get()))
             return SetErrorFrom(PZ_LOCATION, block, "Cannot add the geometry record");
         record.release();
         MapGeometries(added, apiGeometryIDs, pzfxGeometryIDs);
+        previousRecord = &added;
+        PZProgress::ReportProgressCount(progress, i + 1, n);
+    }
+    PZProgress::ReportProgress(progress, 100);
+    return true;
+}
+
+bool PZFxExport::ExportDisplayParts(PZFxDatabase* database, const PZFrameSet& frameSet, const PZFrame& frame,
+                                    PZFxGeometryState& record, bool outline)
+{
+    for (int j = 0; j < frame.GetNumParts(); ++j)
+    {
+        const PZPart* part = frame.GetPart(j);
+        if (!IsExportedPart(part))
+            continue;
+        const int blockID = m_nextNodeBlockID;
+        auto entry = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart);
+        if (!entry)
+            return SetAllocationError(PZ_LOCATION);
+        entry->blockID = blockID;
+        entry->partID = part->GetPartKey().partID;
+        entry->apiGeometryID = part->GetPartKey().geometryID;
+        entry->partName = PartName(frameSet, part->GetPartKey());
+        entry->blockType = PZFX_BLOCK_ELEMENTS;
+
+        if (!m_options.FirstOrderNodesOnly || outline)
+        {
+            PZIntArray mapping;
+            if (!part->GetPartNodeToPolygonNodeMapping(mapping, outline))
+                return SetAllocationError(PZ_LOCATION);
+            const PZNodes* nodes = PZGetNodes(part->GetDisplayNodes());
+            if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nodes ? nodes->GetIDs() : nullptr,
+                            blockID, &mapping))
+                return false;
+            const PZPartIFS* partIFS = part->GetPartIFS();
+            const PZIFS* faceSet = partIFS ? partIFS->GetIFS() : nullptr;
+            const PZUbyteArray& flags = part->GetPolygonFlags();
+            const bool flagged = faceSet && flags.GetCount() >= faceSet->GetNumPolygons();
+            const bool edges = partIFS && faceSet && partIFS->GetNumEdgeTypes() >= faceSet->GetNumConnects();
+            PZIFS none;
+            if (!WritePolygonsAsElements(database, faceSet ? *faceSet : none, flagged ? flags.GetData() : nullptr,
+                                         part->GetPolygonMask(), edges ? partIFS->GetEdgeTypes() : nullptr, blockID,
+                                         &mapping, outline))
+                return false;
+        }
+        else if (!ExportFirstOrderPolys(database, &frameSet, *part, blockID))
+            return false;
+        record.parts.push_back(std::move(entry));
+        ++m_nextNodeBlockID;
     }
     return true;
 }
@@ -229,15 +378,8 @@ bool PZFxExport::ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZ
     {
         const PZPart* part = frame.GetPart(j);
         const PZDataFEMPart* femPart = part ? part->GetDataPart() : nullptr;
-        if (!femPart)
+        if (!femPart || !IsExportedPart(part))
             continue;
-        if (m_options.VisiblePartsOnly)
-        {
-            PZPropertyValue visible(PZ_PB_PA_VISIBLE);
-            const PZFrameSetPartAttributes* attributes = part->GetPartAttributes();
-            if (attributes && attributes->GetProperty(PZ_PB_PA_VISIBLE, visible) && !visible.GetBool())
-                continue;
-        }
         const int blockID = m_nextNodeBlockID;
         auto entry = std::unique_ptr<PZFxGeometryPart>(new (std::nothrow) PZFxGeometryPart);
         if (!entry)
@@ -245,6 +387,8 @@ bool PZFxExport::ExportFEMParts(PZFxDatabase* database, const PZFrame& frame, PZ
         entry->blockID = blockID;
         entry->partID = part->GetPartKey().partID;
         entry->apiGeometryID = part->GetPartKey().geometryID;
+        if (const PZFrameSet* frameSet = frame.GetFrameSet())
+            entry->partName = PartName(*frameSet, part->GetPartKey());
 
         const PZNodes* nodes = femPart->GetNodes();
         if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nodes ? nodes->GetIDs() : nullptr,

@@ -2,6 +2,7 @@
 
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOItemManager.h"
 #include "core/PZOError.h"
 #include "core/PZOMatrix.h"
 #include "data/PZODataResults.h"
@@ -74,6 +75,16 @@ bool GridFits(const Array* values, int64_t expected, const PZString& source, PZE
 }
 
 } // namespace
+
+PZPrecomputedPartStyle PZPrecomputedStyleOf(const PZItemSettings& settings, int partType)
+{
+    PZPrecomputedPartStyle style;
+    style.partType = partType;
+    style.fringeID = settings.GetMapScalarResultID();
+    style.contourID = settings.GetContourResultID();
+    style.vectorID = settings.GetMapVectorResultID();
+    return style;
+}
 
 PZPart* PZBuildPrecomputedPart(const PZPrecomputedPartSource& source, const PZPrecomputedPartStyle& style,
                                PZFrame* frame, int attributeIndex, PZErrorBase& errors, const PZString& location)

@@ -21,6 +21,7 @@ class PZCutPlaneGrid;
 class PZDisplayParticleTrace;
 class PZErrorBase;
 class PZFrame;
+class PZItemSettings;
 class PZMatrix4;
 class PZPart;
 class PZPartIFS;
@@ -57,6 +58,9 @@ struct PZPrecomputedPartStyle
     const PZMatrix4* matrix = nullptr;       // the part's own transformation, when not the identity
     bool computeRanges = false;              // contour and vector value ranges
 };
+
+// The part type and the fringe, contour and vector result IDs the item's settings give every part.
+PZPrecomputedPartStyle PZPrecomputedStyleOf(const PZItemSettings& settings, int partType);
 
 // A new part owned by the caller (its frame and attribute index set), or null with the error
 // recorded at the location.

@@ -423,6 +423,25 @@ bool PZFlipbookAnimation::EndRecord(PZRenderContext* context, bool needsUpdate)
     return true;
 }
 
+void PZDrawTextureSquare(PZFlipbookAnimTexture& texture)
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_TEXTURE_2D);
+    // White, so that a modulating texture environment shows the picture as it was recorded.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    texture.Bind();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    texture.Unbind(true);
+    glDisable(GL_TEXTURE_2D);
+}
+
 bool PZFlipbookAnimation::ShowFrame(PZRenderContext* context, int index, bool showMarker)
 {
     if (!m_framebuffer || index < 0 || index >= GetNumFrames())
@@ -435,22 +454,7 @@ bool PZFlipbookAnimation::ShowFrame(PZRenderContext* context, int index, bool sh
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_TEXTURE_2D);
-    // White, so that a modulating texture environment shows the picture as it was recorded.
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    PZFlipbookAnimTexture* frame = m_frames[size_t(index)];
-    frame->Bind();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex2f(-1, -1);
-    glTexCoord2f(1, 0), glVertex2f(1, -1);
-    glTexCoord2f(1, 1), glVertex2f(1, 1);
-    glTexCoord2f(0, 1), glVertex2f(-1, 1);
-    glEnd();
-    frame->Unbind(true);
-    glDisable(GL_TEXTURE_2D);
+    PZDrawTextureSquare(*m_frames[size_t(index)]);
     if (showMarker)
     {
         GLubyte lamp[14 * 14 * 4];

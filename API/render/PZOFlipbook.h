@@ -110,6 +110,10 @@ private:
     int m_width = 0, m_height = 0;
 };
 
+// Draws the texture over the square -1..1 of the current matrices (the whole viewport under
+// identity matrices): unlit, white, without depth test or depth writes, texturing off after.
+void PZDrawTextureSquare(PZFlipbookAnimTexture& texture);
+
 class PZFlipbookAnimation
 {
 public:

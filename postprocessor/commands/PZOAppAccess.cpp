@@ -145,7 +145,7 @@ void ApplyDockBarVisibility()
     PZYarroShellLink* link = GetShellLink();
     const PZYarroDisplayState* state = GetDisplayState();
     if (link && state)
-        link->ShowDockBars(state->showDatabaseWindow, state->showCommandWindow);
+        link->ShowDockBars(state->databaseWindowShown, state->commandWindowShown);
 }
 
 void ApplyViewportLayout()
@@ -153,14 +153,14 @@ void ApplyViewportLayout()
     PZYarroShellLink* link = GetShellLink();
     const PZYarroDisplayState* state = GetDisplayState();
     if (link && link->HasMainWindow() && state)
-        link->SetViewportLayout(state->viewportLayout);
+        link->SetViewportLayout(state->layout);
 }
 
 void SyncLinkedViews(PZView* view)
 {
     const PZYarroDisplayState* state = GetDisplayState();
     PZViewManager* views = PZAPIGetViewManager();
-    if (view && state && views && state->syncNavigation)
+    if (view && state && views && state->synchronisedNavigation)
         views->RedrawLinkedViews(view);
 }
 
@@ -407,7 +407,7 @@ bool OpenResultFiles(const PZStringArray& files, int kind)
         PZYarroDisplayState& state = manager->GetDisplayState();
         state.FillModelList(manager);
         state.FillElementSetList(manager);
-        state.showDatabaseWindow = true;
+        state.databaseWindowShown = true;
         link->RegisterViewportPlots();
         link->OpenDatabaseWindowBar(0);
     }

@@ -253,7 +253,7 @@ int FileCommands::ResetSettings()
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
-    manager->GetDisplayState().ApplyAllViewSettings();
+    manager->GetDisplayState().ApplyAllViewSettings(manager);
     RedrawAllViewports();
     LogCommand();
     return ReportCommandInfo(PZString("Persistent settings reset to the default values."));

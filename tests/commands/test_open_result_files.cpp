@@ -51,7 +51,7 @@ TEST_F(OpenResultFilesTest, OpensAndRefreshes)
                                                      "RefreshViewport 0"}));
     PZYarroDisplayState* state = GetDisplayState();
     ASSERT_EQ(state, &manager->GetDisplayState());
-    EXPECT_TRUE(state->showDatabaseWindow);
+    EXPECT_TRUE(state->databaseWindowShown);
     EXPECT_EQ(state->GetModelList().GetCount(), 1);
     EXPECT_EQ(GetActiveViewAttributes(), state->GetActiveRecord());
     EXPECT_STREQ(~manager->GetDatabaseName(), pzf.c_str());
@@ -65,7 +65,7 @@ TEST_F(OpenResultFilesTest, MissingFileStillRefreshes)
     EXPECT_EQ(link.calls, (std::vector<std::string>{"RenewDatabaseManager", "CloseModelessDialogs",
                                                      "RefreshDatabaseWindow", "UpdateAllViews", "ShowDockBars 01",
                                                      "RefreshViewport 0"}));
-    EXPECT_FALSE(GetDisplayState()->showDatabaseWindow);
+    EXPECT_FALSE(GetDisplayState()->databaseWindowShown);
 
     // Without a new manager nothing else happens.
     link.calls.clear();

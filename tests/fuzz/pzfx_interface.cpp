@@ -2,17 +2,33 @@
 // (a byte for the name's length, the name, two bytes little-endian for the data's length, the
 // data), stored uncompressed in a memory archive, so that mutations reach the XML and data files
 // instead of failing the zip checks. Open, the metadata, every state's geometry, every result,
-// set, transformation and a fixed table of queries end in success or an error recorded on the interface, never a crash,
-// hang or huge allocation.
+// set, transformation, a fixed table of queries, the properties of every case (with the images
+// they name) and every precomputed item of every item block end in success or an error recorded
+// on the interface, never a crash, hang or huge allocation.
 #include "fuzz_input.h"
 
+#include "algorithms/PZOCutPlane.h"
+#include "algorithms/PZOCutPlaneGrid.h"
+#include "algorithms/PZOCutSurface.h"
+#include "algorithms/PZODisplayParticleTrace.h"
+#include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleTrace.h"
+#include "core/PZOAPIInstance.h"
 #include "core/PZODataValueCollection.h"
+#include "data/PZODataImageManager.h"
+#include "data/PZODataManager.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
 #include "data/PZODataSets.h"
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "files/PZOAPIProperties.h"
 #include "interfaces/PZODataInterfacePZFx.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "pzfx/PZOPZFxDatabase.h"
+#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOZipArchive.h"
 
 namespace
@@ -43,10 +59,84 @@ bool BuildArchive(const uint8_t* data, size_t size, PZZipMemFile& memory)
     return archive.Close() && stored > 0;
 }
 
+// The properties of every case; the images they load go to the instance's image manager.
+bool PassCases(PZDataPZFxInterface& reader)
+{
+    bool sound = true;
+    for (int c = 0; c < reader.GetNumCases() && c < 8; ++c)
+    {
+        PZFxCaseEntry entry;
+        if (!reader.GetCase(c, &entry))
+            continue;
+        auto* group = new PZPropertyGroupAPI;
+        group->AddRef();
+        sound = sound && (reader.GetCaseProperties(*group, entry.ID) || reader.HasError());
+        group->Release();
+    }
+    return sound;
+}
+
+// Every item of every item block, for each of its states and for a state it does not name.
+bool PassItems(PZDataPZFxInterface& reader)
+{
+    PZFxDatabase* database = reader.GetActiveDatabase();
+    bool sound = true;
+    auto check = [&](bool ok) { sound = sound && (ok || reader.HasError()); };
+    auto* frameSet = new PZFrameSet;
+    frameSet->AddRef();
+    PZFrame frameOfCase;
+    PZFrame* frame = &frameOfCase;
+    frame->SetFrameSet(frameSet);
+    for (int b = 0; database && b < database->GetNumBlocks(PZFX_BLOCK_PRECOMPUTED_ITEM) && b < 16; ++b)
+    {
+        auto* block = static_cast<PZFxPrecomputedItemBlock*>(database->GetBlock(PZFX_BLOCK_PRECOMPUTED_ITEM, b));
+        if (!block->ReadBlock())
+            continue;
+        frameSet->SetID(block->GetCaseID());
+        PZIntArray stateIDs;
+        for (int s = 0; s < block->GetNumStates() && s < 8; ++s)
+            stateIDs.AddGrow(block->GetState(s)->ID);
+        stateIDs.AddGrow(123456);
+        for (int s = 0; s < stateIDs.GetCount(); ++s)
+        {
+            const int stateID = stateIDs[s];
+            PZCutPlaneSettings plane;
+            plane.SetID(block->GetItemID());
+            PZDisplayCutPlane cutPlane(nullptr);
+            check(reader.GetCutPlane(frame, plane, stateID, 0, cutPlane, nullptr));
+            PZIsoSurfaceSettings iso;
+            iso.SetID(block->GetItemID());
+            PZDisplayIsoSurface isoSurface;
+            check(reader.GetIsoSurface(frame, iso, stateID, 0, isoSurface, nullptr));
+            PZCutSurfaceSettings surface;
+            surface.SetID(block->GetItemID());
+            PZDisplayCutSurface cutSurface;
+            check(reader.GetCutSurface(frame, surface, stateID, 0, cutSurface, nullptr));
+            PZParticleTraceSettings traceSettings;
+            traceSettings.SetID(block->GetItemID());
+            PZDisplayParticleTrace trace;
+            check(reader.GetParticleTrace(frame, traceSettings, stateID, trace, nullptr));
+        }
+    }
+    frame->SetFrameSet(nullptr);
+    frameSet->Release();
+    return sound;
+}
+
+PZTrovikAPIInstance& Instance()
+{
+    static PZTrovikAPIInstance* instance = [] {
+        auto* made = new PZTrovikAPIInstance(91);
+        made->SetDataManager(new PZDataManager(made));
+        return made;
+    }();
+    return *instance;
+}
+
 // False when an operation failed without leaving an error behind.
 bool Pass(PZZipMemFile& memory)
 {
-    PZDataPZFxInterface reader(nullptr);
+    PZDataPZFxInterface reader(&Instance());
     if (!reader.Open(&memory, -1, nullptr))
         return reader.HasError();
     PZDatabaseMetaData meta;
@@ -149,7 +239,7 @@ bool Pass(PZZipMemFile& memory)
         PZFloatArray x, y;
         check(reader.GetPlotValues(plot, 0, 1, x, y));
     }
-    return sound;
+    return sound && PassCases(reader) && PassItems(reader);
 }
 
 }   // namespace
@@ -161,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memory->AddRef();
     if (BuildArchive(data, size, *memory))
         FUZZ_CHECK(Pass(*memory));
+    Instance().GetDataManager()->GetImageManager()->RemoveAllImages();
     memory->Release();
     return 0;
 }

@@ -2,6 +2,7 @@
 // again in binary form (plain or compressed) through our writer, and an opened PZF interface.
 #pragma once
 
+#include "algorithms/PZOCutPlane.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataInterface.h"
@@ -104,6 +105,19 @@ protected:
         return values ? std::vector<int>(values->GetData(), values->GetData() + values->GetCount()) : std::vector<int>();
     }
 };
+
+// The settings of cut plane id as the precomputed-item tests ask for it: normal +z, fringe result
+// (7, 1), contour result 8 and vector result 9.
+inline PZCutPlaneSettings PrecomputedPlane(int id)
+{
+    PZCutPlaneSettings settings;
+    settings.SetID(id);
+    settings.SetNormal(PZVector(0, 0, 1));
+    settings.SetMapScalarResultID(PZIntPair(7, 1));
+    settings.SetContourResultID(PZIntPair(8, -1));
+    settings.SetMapVectorResultID(PZIntPair(9, -1));
+    return settings;
+}
 
 // Releases a reference-counted object at the end of a scope.
 template <class T>

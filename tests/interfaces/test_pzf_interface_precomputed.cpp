@@ -49,17 +49,6 @@ protected:
         return OpenFile(WriteBinaryCopy(text, "c.pzfb", false, directives));
     }
 
-    static PZCutPlaneSettings Plane(int id)
-    {
-        PZCutPlaneSettings settings;
-        settings.SetID(id);
-        settings.SetNormal(PZVector(0, 0, 1));
-        settings.SetMapScalarResultID(PZIntPair(7, 1));
-        settings.SetContourResultID(PZIntPair(8, -1));
-        settings.SetMapVectorResultID(PZIntPair(9, -1));
-        return settings;
-    }
-
     static std::vector<float> Fringe(const PZPart& part)
     {
         return Values(PZPartScalarResult::GetDataResult(part.GetScalarResult())
@@ -115,7 +104,7 @@ TEST_F(PZFInterfacePrecomputedTest, CutPlanePartsAndGrid)
     auto reader = OpenWith({"%CUTPLANE 5 2\n"
                             "1 2 1,10,10,11,1 1,-1,-1,-1 GRID: 1,2,2,13,10,11\n"
                             "2 1 1,11,-1,-1\n"});
-    PZCutPlaneSettings settings = Plane(5);
+    PZCutPlaneSettings settings = PrecomputedPlane(5);
     PZDisplayCutPlane item(nullptr);
     ASSERT_TRUE(reader->GetCutPlane(nullptr, settings, 1, 4, item, nullptr)) << ErrorText(*reader);
     ASSERT_EQ(item.GetNumParts(), 2);
@@ -216,7 +205,8 @@ TEST_F(PZFInterfacePrecomputedTest, DirectiveEdgeCases)
         SCOPED_TRACE(c.name);
         auto reader = OpenWith(c.directives);
         PZDisplayCutPlane item(nullptr);
-        EXPECT_EQ(reader->GetCutPlane(nullptr, Plane(5), 1, 0, item, nullptr), c.result) << ErrorText(*reader);
+        EXPECT_EQ(reader->GetCutPlane(nullptr, PrecomputedPlane(5), 1, 0, item, nullptr), c.result)
+            << ErrorText(*reader);
         EXPECT_EQ(Code(*reader), c.code) << ErrorText(*reader);
         EXPECT_EQ(item.GetNumParts(), c.parts);
         EXPECT_NE(ErrorText(*reader).find(c.message), std::string::npos) << ErrorText(*reader);

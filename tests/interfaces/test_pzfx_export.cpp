@@ -608,6 +608,29 @@ TEST_F(PZFxExportGeometryTest, HiddenPartClosesTheBlockIDGap)
     EXPECT_EQ(Read<PZFxNodeBlock>(PZFX_BLOCK_NODES, 3), nullptr);
 }
 
+TEST_F(PZFxExportGeometryTest, FaceSetOnlyPartIsAnIFSBlock)
+{
+    Build({1});
+    PZDataFEMPart* part = geometries[0]->GetPart(0);
+    part->SetElements(nullptr);
+    auto* faces = new PZPartIFS;
+    ASSERT_TRUE(faces->Allocate(1, 3, false, 0, false, false, false));
+    const int triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(faces->AddPolygon(triangle, 3, -1));
+    part->SetPartIFS(faces);
+    PZFxExport exporter;
+    exporter.GetOptions().PolygonModel = false;
+    PZIntArray apiIDs, pzfxIDs;
+    ASSERT_TRUE(Export(exporter, apiIDs, pzfxIDs));
+    auto* block = Read<PZFxGeometryBlock>(PZFX_BLOCK_GEOMETRY, 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetState(0)->parts[0]->blockType, int(PZFX_BLOCK_INDEXED_FACE_SET));
+    auto* faceSet = Read<PZFxIndexedFaceSetBlock>(PZFX_BLOCK_INDEXED_FACE_SET, 1);
+    ASSERT_NE(faceSet, nullptr);
+    EXPECT_EQ(faceSet->GetNodeBlockID(), 1);
+    EXPECT_EQ(Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1), nullptr);
+}
+
 TEST_F(PZFxExportGeometryTest, PartWithoutElementsOrFacesIsAnEmptyPart)
 {
     Build({1});

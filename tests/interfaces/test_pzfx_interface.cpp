@@ -786,8 +786,9 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
 {
     // The usual model, a face set over nodes 0..2 as a second part, three points of IDs 200..202
     // as a third, and: set 1 by positions, set 2 by a position equal to the element count, set 3
-    // on an element block no part uses, set 5 by IDs, set 6 by IDs with one missing;
-    // transformation 1 maps to the face set.
+    // on an element block no part uses, set 5 by IDs, set 6 by IDs with one missing, set 7 by
+    // positions in three parts out of part order with repeats (100 points of block 5 as a fourth
+    // part); transformation 1 maps to the face set.
     const std::string path = WriteArchive("sets.pzfx", {1}, [](PZFxDatabase& d) {
         if (!BuildModel(d, false))
             return false;
@@ -804,9 +805,12 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
         auto* state = new PZFxGeometryState;
         state->stateID = 1;
         state->geometryID = 1;
-        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET, PZFX_BLOCK_ELEMENTS})
+        for (int kind : {PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_INDEXED_FACE_SET, PZFX_BLOCK_ELEMENTS, PZFX_BLOCK_ELEMENTS})
         {
-            const int blockID = state->parts.empty() ? 1 : kind == PZFX_BLOCK_ELEMENTS ? 4 : 2;
+            const int blockID = state->parts.empty()          ? 1
+                                : kind != PZFX_BLOCK_ELEMENTS ? 2
+                                : state->parts.size() == 2    ? 4
+                                                              : 5;
             state->parts.push_back(std::make_unique<PZFxGeometryPart>());
             state->parts.back()->blockID = blockID;
             state->parts.back()->blockType = kind;
@@ -819,6 +823,15 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
         three->connects = PZMakeIntArray(0, 1, 2);
         three->elementIDs = PZMakeIntArray(200, 201, 202);
         if (!points.AddElementGroup(three) || !points.WriteBlock())
+            return false;
+        PZFxElementBlock many(&d, 5);
+        many.SetNodeBlockID(1);
+        auto* hundred = new PZFxElementGroup;
+        hundred->elementType = PZFindElementTypeByName(PZString("Point"));
+        hundred->elementCount = 100;
+        for (int n = 0; n < 100; ++n)
+            hundred->connects.AddGrow(n);
+        if (!many.AddElementGroup(hundred) || !many.WriteBlock())
             return false;
         if (!unused.AddElementGroup(one) || !unused.WriteBlock() || !faces.Allocate(1, 3, false) ||
             !faces.AddPolygon(triangle, 3) || !faces.WriteBlock() || !geometry.AddState(state) || !geometry.WriteBlock())
@@ -843,6 +856,12 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
             if (!set.AddItems(c.items.data(), int(c.items.size()), c.block) || !set.WriteBlock())
                 return false;
         }
+        PZFxSetBlock mixed(&d, 7);
+        mixed.SetSetID(7);
+        const int few[] = {50, 3, 50, 97}, repeated[] = {2, 2, 0}, last[] = {4};
+        if (!mixed.AddItems(few, 4, 5) || !mixed.AddItems(repeated, 3, 4) || !mixed.AddItems(last, 1, 1) ||
+            !mixed.WriteBlock())
+            return false;
         PZFxTransformationResultValuesBlock matrix(&d, 1);
         matrix.SetMapToBlockID(2);
         matrix.SetMapToBlockType(PZFX_BLOCK_INDEXED_FACE_SET);
@@ -862,7 +881,7 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_TRUE(opened) << Text(*reader);
     PZDatabaseMetaData meta;
     ASSERT_TRUE(reader->GetMetaData(meta, nullptr)) << Text(*reader);
-    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 5);
+    EXPECT_EQ(meta.m_apSetInfo.GetCount(), 6);
     auto* geometry = new PZDataFEMGeometry;
     geometry->AddRef();
     Held<PZDataFEMGeometry> held{geometry};
@@ -887,6 +906,14 @@ TEST_F(PZFxInterfaceTest, SetsAndTransformations)
     ASSERT_EQ(byID.GetNumItems(), 2);
     EXPECT_EQ(byID.GetItem(0)->itemIndex, 0);
     EXPECT_EQ(byID.GetItem(1)->itemIndex, 2);
+    setSpec.m_setID = 7;
+    PZDataSet mixed;
+    ASSERT_TRUE(reader->GetSet(setSpec, mixed, nullptr)) << Text(*reader);
+    std::vector<std::pair<int, int>> keys;
+    for (int i = 0; i < mixed.GetNumItems(); ++i)
+        keys.emplace_back(mixed.GetItem(i)->partID, mixed.GetItem(i)->itemIndex);
+    const std::vector<std::pair<int, int>> expected = {{1, 4}, {3, 0}, {3, 2}, {4, 3}, {4, 50}, {4, 97}};
+    EXPECT_EQ(keys, expected) << "one key per element, in part order";
     struct Failing
     {
         int setID;

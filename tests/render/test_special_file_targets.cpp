@@ -176,6 +176,22 @@ protected:
         EXPECT_TRUE(w.write(path)) << w.name;
         std::string bytes = ReadFileBytes(path);
         fs::remove(path);
+        return WithoutWriteTime(bytes);
+    }
+
+    // The documentation page closes with the second it was written, which can tick between the
+    // reference and a later write: that stamp's digits are masked before bytes are compared.
+    static std::string WithoutWriteTime(std::string bytes)
+    {
+        const std::string stamp = "File updated: ";
+        const size_t at = bytes.find(stamp);
+        if (at == std::string::npos)
+            return bytes;
+        for (size_t i = at + stamp.size(); i < bytes.size() && bytes[i] != '<'; ++i)
+        {
+            if (bytes[i] >= '0' && bytes[i] <= '9')
+                bytes[i] = '0';
+        }
         return bytes;
     }
 };
@@ -197,14 +213,14 @@ TEST_F(SpecialFileTargets, LinksAreFollowedAndKeptFifosWrittenInPlaceFoldersRefu
         EXPECT_TRUE(fs::is_symlink(folder.File("link")));
         EXPECT_EQ(fs::read_symlink(folder.File("link")), "middle");
         EXPECT_TRUE(fs::is_symlink(folder.File("middle")));
-        EXPECT_TRUE(ReadFileBytes(folder.File("real")) == expected);
+        EXPECT_TRUE(WithoutWriteTime(ReadFileBytes(folder.File("real"))) == expected);
         EXPECT_EQ(Others(folder, {"real", "middle", "link"}), std::vector<std::string>{});
 
         // A dangling link: the file it names is made.
         fs::create_symlink("missing", folder.File("dangling"));
         EXPECT_TRUE(w.write(folder.File("dangling")));
         EXPECT_TRUE(fs::is_symlink(folder.File("dangling")));
-        EXPECT_TRUE(ReadFileBytes(folder.File("missing")) == expected);
+        EXPECT_TRUE(WithoutWriteTime(ReadFileBytes(folder.File("missing"))) == expected);
 
         // A FIFO with a reader: the reader gets every byte, the FIFO stays.
         const std::string fifo = folder.File("pipe");
@@ -214,7 +230,7 @@ TEST_F(SpecialFileTargets, LinksAreFollowedAndKeptFifosWrittenInPlaceFoldersRefu
         const bool written = w.write(fifo);
         const std::string received = reader.Finish();
         EXPECT_TRUE(written);
-        EXPECT_TRUE(received == expected) << received.size() << " bytes received, " << expected.size() << " written";
+        EXPECT_TRUE(WithoutWriteTime(received) == expected) << received.size() << " bytes received, " << expected.size() << " written";
         EXPECT_TRUE(fs::is_fifo(fifo));
 
         // A folder: refused, and nothing is put beside or inside it.

@@ -10,11 +10,14 @@ const char* __asan_default_options()
 }
 
 // Caches that live as long as the process by design: the EGL devices of platform/gl, opened once
-// and shared by every render context, and fontconfig's, which Qt's fonts fill.
+// and shared by every render context, and fontconfig's, which Qt's fonts fill. libspnav keeps 48
+// bytes of each connection attempt in a global that the next attempt overwrites (spnav_close
+// does not free them): every application object of the viewer's tests makes one attempt.
 const char* __lsan_default_suppressions()
 {
     return "leak:PZGLGetDevice\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:spnav_open\n";
 }
 
 const char* __ubsan_default_options()

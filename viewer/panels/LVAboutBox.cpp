@@ -78,7 +78,7 @@ void LVAboutBox::slotEMailLinkActivated(const QString& link)
 PZRenderContext* LVAboutBox::activeRenderContext() const
 {
     LVApplication* application = LVApplication::instance();
-    LVView* view = application ? application->activeView() : nullptr;
+    PZView* view = application ? application->activeView() : nullptr;
     return view ? view->GetRenderContext() : nullptr;
 }
 

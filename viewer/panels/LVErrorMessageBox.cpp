@@ -1,8 +1,6 @@
 #include "panels/LVErrorMessageBox.h"
 
-#include "platform/PZQStringConvert.h"
-
-#include "core/PZOError.h"
+#include "app/LVMessageBoxes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,6 +8,11 @@
 
 LVErrorMessageBox::LVErrorMessageBox(QMessageBox::Icon icon, QWidget* parent, PZErrorBase* errorSource,
                                      const QString& text)
+    : LVErrorMessageBox(icon, parent, takeErrorTexts(errorSource, text))
+{
+}
+
+LVErrorMessageBox::LVErrorMessageBox(QMessageBox::Icon icon, QWidget* parent, const LVErrorTexts& texts)
     : QMessageBox(icon, tr("Error"), QString(), QMessageBox::Ok, parent, Qt::Tool)
 {
     m_copyButton = addButton(tr("Copy"), QMessageBox::ActionRole);
@@ -18,16 +21,8 @@ LVErrorMessageBox::LVErrorMessageBox(QMessageBox::Icon icon, QWidget* parent, PZ
     disconnect(m_copyButton, &QAbstractButton::clicked, nullptr, nullptr);
     connect(m_copyButton, &QAbstractButton::pressed, this, &LVErrorMessageBox::slotCopyToClipboard);
 
-    if (!text.isEmpty())
-        m_messageText = text;
-    PZError error;
-    if (errorSource && errorSource->GetError(error, true) && error.IsError())
-    {
-        if (!m_messageText.isEmpty())
-            m_messageText += QStringLiteral("\n\n");
-        m_messageText += PZQStringConvert::toQString(error.GetText(false, 0));
-        m_detailsText = PZQStringConvert::toQString(error.GetText(true, -1));
-    }
+    m_messageText = texts.message;
+    m_detailsText = texts.details;
     setText(m_messageText);
     if (!m_detailsText.isEmpty())
         setDetailedText(m_detailsText);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class PZErrorBase;
+struct LVErrorTexts;
 class QPushButton;
 
 class LVErrorMessageBox : public QMessageBox
@@ -16,6 +17,8 @@ class LVErrorMessageBox : public QMessageBox
 
 public:
     LVErrorMessageBox(QMessageBox::Icon icon, QWidget* parent, PZErrorBase* errorSource, const QString& text);
+    // The texts already taken from the failing object.
+    LVErrorMessageBox(QMessageBox::Icon icon, QWidget* parent, const LVErrorTexts& texts);
 
     const QString& messageText() const { return m_messageText; }
     const QString& detailsText() const { return m_detailsText; }

@@ -2,6 +2,7 @@
 
 #include "platform/PZQAPIViewWidget.h"
 
+#include "render/PZOPixelOverlay.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 
@@ -144,23 +145,8 @@ bool PZQRubberBand::Draw(bool withBand)
         return false;
     const int w = m_pictureSize[0], h = m_pictureSize[1];
     const double ratio = m_widget->devicePixelRatioF();
-    // Everything the band changes comes back with the attribute and matrix stacks, so the draw
-    // context's state cache stays true.
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, 0, h, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CLIP_PLANE0);
+    // Everything the band changes comes back at the end, so the draw context's cache stays true.
+    PZBeginPixelOverlay(w, h);
     glDrawBuffer(GL_BACK);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -199,12 +185,7 @@ bool PZQRubberBand::Draw(bool withBand)
             glEnd();
         }
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
+    PZEndPixelOverlay();
     context->SwapBuffers(false);
     return true;
 }

@@ -1,0 +1,134 @@
+// The display state's share of a result command on the grid generator's model of 100^3
+// hexahedra with its node scalar, opened as a results database (kind 2) and shown in a headless
+// view: one ApplyResultSelection (with its ApplyResultDisplay, ApplyScaling, ApplyPartAttributes
+// and UpdateInfoBox) switching between two node scalars, beside the frame generator's
+// regenerations alone in the same run: one that changes the fringe result and one unchanged
+// rerun (a selection regenerates once for the new result and once more after the legend).
+// Counters (the fastest of ten runs each): select_s (the whole selection), regenerate_s (a changing regeneration), rerun_s
+// (an unchanged one), own_s = select - regenerate - rerun, share = own / regenerate (goal
+// <= 0.1: a result command costs what the display model costs and nothing per element besides).
+// Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_display_state.
+#include "../tools/pzf_grid_model.h"
+#include "access/ResultKeys.h"
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOViewManager.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataResults.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "results/YarroKeyTable.h"
+#include "results/YarroResultBuilders.h"
+#include "temp_folder.h"
+#include "view/PZOView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kSide = 100;
+
+BenchFolder& Folder()
+{
+    static BenchFolder folder("trovik_displaystate");
+    return folder;
+}
+
+std::string GridPath()
+{
+    static const std::string path = [] {
+        PZFGridOptions options;
+        options.n = kSide;
+        options.path = Folder().File("grid.pzf");
+        std::string error;
+        return PZFWriteGrid(options, &error) ? options.path : std::string();
+    }();
+    return path;
+}
+
+// A node scalar under the key, as the loaders make it.
+int LoadNodeScalar(PZYarroDatabaseManager& manager, PZDataFEMModel* model, int key, float factor)
+{
+    const int id = manager.GetKeyTable(PZYarroDatabaseManager::kScalarResults).FindOrAdd(key, 1);
+    PZFloatArray* values = CreateNodalScalarResult(model, id);
+    if (!values)
+        return -1;
+    for (int i = 0; i < values->GetCount(); ++i)
+        (*values)[i] = factor * std::sin(0.001f * float(i));
+    const PZDataScalarResult* result = model->GetScalarResultByID(PZIntPair(id, -1));
+    for (int p = 0; result && p < result->GetNumParts(); ++p)
+        if (PZDataPartScalarResult* part = result->GetPartResult(p))
+            part->ComputeRanges();
+    return id;
+}
+
+void BM_DisplayStateSelection(benchmark::State& state)
+{
+    if (GridPath().empty())
+        return state.SkipWithError("no grid file");
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
+    views->AddView(new PZView(1));
+    views->SetActiveViewByID(1, false);
+    // The fastest of the runs of each: the machine's other load shows in the slow ones.
+    double select = 1e30, regenerate = 1e30, rerun = 1e30;
+    int runs = 0;
+    {
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(GridPath().c_str());
+        PZIntArray firstLevel;
+        if (!manager.Open(files, 2) || !manager.SelectModel(1) || !manager.GetFirstLevelModels(1, &firstLevel))
+            return state.SkipWithError("opening the grid failed");
+        PZYarroDisplayState& display = manager.GetDisplayState();
+        display.ResetForModel(&manager, true);
+        const int caseId = display.GetActiveResultCase();
+        PZDataFEMModel* model = manager.GetResultFEMModel(firstLevel[0]);
+        const int keys[2] = {PackResultKey(caseId, 3, 15, 0), PackResultKey(caseId, 3, 15, 1)};
+        const int ids[2] = {LoadNodeScalar(manager, model, keys[0], 1.0f), LoadNodeScalar(manager, model, keys[1], 2.0f)};
+        if (ids[0] < 0 || ids[1] < 0)
+            return state.SkipWithError("no node scalar");
+        PZFrameGenerator* generator = views->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
+        display.ApplyResultSelection(&manager, caseId, keys[0], false);
+        int which = 1;
+        for (auto _ : state)
+        {
+            const auto t0 = BenchClock::now();
+            if (!display.ApplyResultSelection(&manager, caseId, keys[which], false))
+                return state.SkipWithError("selection failed");
+            const auto t1 = BenchClock::now();
+            which = 1 - which;
+            generator->SetFringeResultID(PZIntPair(ids[which], -1));
+            generator->SetContourResultID(PZIntPair(ids[which], -1));
+            const auto t2 = BenchClock::now();
+            generator->GenerateDisplayModel(nullptr);
+            const auto t3 = BenchClock::now();
+            generator->GenerateDisplayModel(nullptr);
+            const auto t4 = BenchClock::now();
+            select = std::min(select, Seconds(t0, t1));
+            regenerate = std::min(regenerate, Seconds(t2, t3));
+            rerun = std::min(rerun, Seconds(t3, t4));
+            ++runs;
+        }
+    }
+    views->DeleteAllViews();
+    PZAPIExitTrovikAPI();
+    if (runs == 0)
+        return;
+    const double own = select - regenerate - rerun;
+    state.counters["select_s"] = select;
+    state.counters["regenerate_s"] = regenerate;
+    state.counters["rerun_s"] = rerun;
+    state.counters["own_s"] = own;
+    state.counters["share"] = regenerate > 0 ? own / regenerate : 0.0;
+}
+BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "app/LVMessageBoxes.h"
+
+#include "app/LVApplication.h"
+#include "app/LVMainWindowServices.h"
+#include "platform/PZQStringConvert.h"
+
+#include "core/PZOError.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace
+{
+LVInteraction* g_installed = nullptr;
+int g_progressNesting = 0;
+
+void WriteToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+    std::fflush(stderr);
+}
+
+void ShowMessage(LVInteraction::Icon icon, PZErrorBase* errorSource, const QString& text)
+{
+    // A busy cursor of a running progress must not stay over the box.
+    QApplication::restoreOverrideCursor();
+    LVInteraction::current().showError(icon, takeErrorTexts(errorSource, text));
+}
+}   // namespace
+
+LVErrorTexts takeErrorTexts(PZErrorBase* errorSource, const QString& text)
+{
+    LVErrorTexts texts{text, QString()};
+    PZError error;
+    if (errorSource && errorSource->GetError(error, true) && error.IsError())
+    {
+        if (!texts.message.isEmpty())
+            texts.message += QStringLiteral("\n\n");
+        texts.message += PZQStringConvert::toQString(error.GetText(false, 0));
+        texts.details = PZQStringConvert::toQString(error.GetText(true, -1));
+    }
+    return texts;
+}
+
+LVInteraction& LVInteraction::current()
+{
+    static LVBatchInteraction batch;
+    return g_installed ? *g_installed : batch;
+}
+
+void LVInteraction::install(LVInteraction* interaction)
+{
+    g_installed = interaction;
+}
+
+bool LVBatchInteraction::askPassword(const QString& title, const QString& label, QString& password)
+{
+    // Only the label: there is no password to print, and none is invented.
+    WriteToStandardError(title + QStringLiteral(": ") + label + QStringLiteral("\n(no user to answer: Cancel)"));
+    password.clear();
+    return false;
+}
+
+bool LVBatchInteraction::askYesNo(const QString& title, const QString& text)
+{
+    WriteToStandardError(title + QStringLiteral(": ") + text + QStringLiteral("\n(no user to answer: No)"));
+    return false;
+}
+
+void LVBatchInteraction::showInformation(const QString& title, const QString& text)
+{
+    WriteToStandardError(title + QStringLiteral(": ") + text);
+}
+
+void LVBatchInteraction::showError(Icon icon, const LVErrorTexts& texts)
+{
+    QString out = (icon == Icon::Critical ? QStringLiteral("Error: ") : QStringLiteral("Error (warning): ")) +
+                  texts.message;
+    if (!texts.details.isEmpty())
+        out += QStringLiteral("\nDetails:\n") + texts.details;
+    WriteToStandardError(out);
+}
+
+void showCriticalMessage(const QString& text)
+{
+    ShowMessage(LVInteraction::Icon::Critical, nullptr, text);
+}
+
+void showCriticalMessage(PZErrorBase* errorSource, const QString& text)
+{
+    ShowMessage(LVInteraction::Icon::Critical, errorSource, text);
+}
+
+void showWarningMessage(const QString& text)
+{
+    ShowMessage(LVInteraction::Icon::Warning, nullptr, text);
+}
+
+void showWarningMessage(PZErrorBase* errorSource, const QString& text)
+{
+    ShowMessage(LVInteraction::Icon::Warning, errorSource, text);
+}
+
+LVProgressGuard::LVProgressGuard()
+{
+    LVApplication* application = LVApplication::instance();
+    LVMainWindowServices* window = application ? application->mainWindow() : nullptr;
+    m_progress = window ? window->statusProgress() : nullptr;
+    if (g_progressNesting == 0 && m_progress)
+        window->startStatusProgress();
+    ++g_progressNesting;
+}
+
+LVProgressGuard::~LVProgressGuard()
+{
+    if (--g_progressNesting > 0)
+        return;
+    LVApplication* application = LVApplication::instance();
+    LVMainWindowServices* window = application ? application->mainWindow() : nullptr;
+    if (window && window->statusProgress())
+        window->stopStatusProgress();
+}
+
+int LVProgressGuard::nesting()
+{
+    return g_progressNesting;
+}

@@ -1,0 +1,5 @@
+#include "views/LVViewManager.h"
+
+LVViewManager::LVViewManager(PZDisplayManager* displayManager) : PZViewManager(displayManager)
+{
+}
