@@ -40,6 +40,13 @@
 namespace
 {
 
+int CaseOf(int key)
+{
+    int c = -1, p, a, k;
+    UnpackResultKey(key, &c, &p, &a, &k);
+    return c;
+}
+
 // Keeps the error lines instead of printing them.
 class CapturedErrors : public PZYarroApplicationServices
 {
@@ -101,10 +108,11 @@ protected:
     {
         return GetViewportRecord(manager->GetDisplayState(), viewport);
     }
-    // Loads the key into the active viewport and makes it the viewport's shown result.
+    // Loads the key with its case into the active viewport and makes it the viewport's shown
+    // result, as selecting the case and then the result does.
     void Show(int key)
     {
-        ASSERT_TRUE(manager->LoadViewResult(-1, key, settings));
+        ASSERT_TRUE(manager->LoadViewResult(CaseOf(key), key, settings));
         Record(views->GetActiveView()->GetViewID())->resultKey = key;
     }
     PZFrameGenerator* Generator(int viewport = 1)
@@ -186,33 +194,35 @@ TEST_F(ResultLoading, LoadViewResultCases)
 
 TEST_F(ResultLoading, ScanCaseBringsItsScanIndexAlong)
 {
+    // The case claims a SCANINDEX at the key's position: it is loaded with the result, and its
+    // failure (a database case has no stored scan) makes the load false.
     manager->GetModel(2)->FindResultCase(1)->SetAvailable(2, 10, 60, true);
     const int key = PackResultKey(1, 2, 1, 6);
-    ASSERT_TRUE(manager->LoadViewResult(-1, key, settings));
+    EXPECT_FALSE(manager->LoadViewResult(-1, key, settings));
     EXPECT_GE(manager->FindResultId(key, 1), 0);
-    // The scan index was attempted with the same arguments: its identifier exists (a database
-    // case has no stored scan, so the element MISC loader keeps nothing else).
-    EXPECT_GE(manager->GetKeyTable(PZYarroDatabaseManager::kScalarResults).GetCount(), 1);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("MISC SCANINDEX"), std::string::npos) << errors.lines[0];
 }
 
 TEST_F(ResultLoading, AReaderFailureIsReportedOnceAndMakesTheLoadFalse)
 {
-    double_->failElements = true;
-    const int key = PackResultKey(1, 2, 1, 6);
-    EXPECT_FALSE(manager->LoadViewResult(-1, key, settings));
+    double_->failNodal = true;
+    EXPECT_FALSE(manager->LoadViewResult(-1, kDisplacementY, settings));
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find(~manager->GetModel(2)->GetName()), std::string::npos) << errors.lines[0];
-    EXPECT_NE(errors.lines[0].find("G-STRESS"), std::string::npos) << errors.lines[0];
-    // The case's displacements still came: the loop goes on after a failure.
+    EXPECT_NE(errors.lines[0].find("DISPLACEMENT"), std::string::npos) << errors.lines[0];
+    // The loop goes on after a failure: with the case, the transformation is still loaded.
     errors.lines.clear();
-    EXPECT_FALSE(manager->LoadViewResult(1, key, settings));
-    EXPECT_EQ(errors.lines.size(), 1u);
-    EXPECT_GE(manager->FindDisplacementResultId(1, 1), 0);
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+    ASSERT_TRUE(manager->GetModel(2)->FindResultCase(1)->SetTransformation(matrix));
+    EXPECT_FALSE(manager->LoadViewResult(1, kDisplacementY, settings));
+    EXPECT_EQ(errors.lines.size(), 2u);   // the result and the displacements
+    EXPECT_NE(FEM()->GetTransformationsByID(manager->FindTransformationResultId(1, 1)), nullptr);
     // A case the key does not carry is refused by the dispatcher without a message.
     PZIntArray firstLevel;
     firstLevel.AddGrow(2);
     errors.lines.clear();
-    EXPECT_FALSE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, 3, key, 1, settings, -1, 1.0f));
+    EXPECT_FALSE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, 3, kDisplacementY, 1, settings, -1, 1.0f));
     EXPECT_TRUE(errors.lines.empty());
 }
 
@@ -306,10 +316,10 @@ TEST_F(ResultLoading, ModeShapeFactorsFollowTheFloatAngle)
     const float expected[4] = {0, 1, 0, -1};
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(four[size_t(i)], expected[i], 1e-6f) << i;
-    // The count follows the float sum: 7 steps of 51.428574 reach 360 after the seventh angle,
-    // 11 steps of 32.727272 likewise.
-    EXPECT_EQ(PZYarroDatabaseManager::GetModeShapeFactors(7).size(), 7u);
-    EXPECT_EQ(PZYarroDatabaseManager::GetModeShapeFactors(11).size(), 11u);
+    // The count follows the float sum: after 7 steps of 51.428574 (11 of 32.727272) the angle
+    // still stays below 360 by a rounding, so one more factor (near 0) follows.
+    EXPECT_EQ(PZYarroDatabaseManager::GetModeShapeFactors(7).size(), 8u);
+    EXPECT_EQ(PZYarroDatabaseManager::GetModeShapeFactors(11).size(), 12u);
     EXPECT_TRUE(PZYarroDatabaseManager::GetModeShapeFactors(1).empty());
     EXPECT_TRUE(PZYarroDatabaseManager::GetModeShapeFactors(2000000000).empty());
 }

@@ -48,6 +48,7 @@ public:
     std::vector<int> types;
     std::vector<float> displacements;   // six per node
     bool failElements = false;
+    bool failNodal = false;
     int batchReads = 0, singleReads = 0;
 
     ReaderAccess()
@@ -172,15 +173,17 @@ public:
         ++singleReads;
         return !failElements && e < results.GetElementCount() && Fill(e, results);
     }
-    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase*, float scale, PZFloatArray& values,
+    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                            const PZMatrix4* transformation, const PZIntArray*) override
     {
-        return ReadNodalResults(7, nullptr, nullptr, scale, values, transformation, nullptr);
+        return ReadNodalResults(7, nullptr, rc, scale, values, transformation, nullptr);
     }
     bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                           const PZMatrix4* transformation, const PZIntArray* filter) override
     {
         values.SetCount(0);
+        if (failNodal)
+            return false;
         const bool complex = rc && rc->IsComplex();
         for (size_t n = 0; n < nodes.size(); ++n)
         {
