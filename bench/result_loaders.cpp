@@ -20,6 +20,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "hex_grid.h"
 #include "process_memory.h"
 #include "view/PZOView.h"
 
@@ -109,37 +110,26 @@ public:
             numbers[i] = i + 1, indices[i] = i;
         return true;
     }
+    // Coordinates and connectivity of the shared block.
+    static const HexGrid& Grid()
+    {
+        static const HexGrid grid(kSide);
+        return grid;
+    }
     bool ReadCoordinates(int, int count, PZVectorArray& coordinates) override
     {
-        if (!coordinates.Resize(count, -1, true))
-            return false;
-        for (int i = 0; i < count; ++i)
-            coordinates[i] = PZVector(float(i % n), float((i / n) % n), float(i / (n * n)));
-        return true;
+        return count == nodes && coordinates.SetValues(Grid().nodes->GetCoordinates().GetData(), count);
     }
     bool ReadElements(int, int, PZIntArray* nodeIndices, PZIntArray* firstNode, PZIntArray* numbers,
                       PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray*, PZYarroBeamSectionTable**,
                       PZElementExpansionManager**, PZStringArray*, PZIntArray*) override
     {
-        if (!nodeIndices->Resize(elements * 8, -1, true) || !firstNode->Resize(elements, -1, true) ||
-            !numbers->Resize(elements, -1, true) || !familyTypes->Resize(elements, -1, true) ||
-            !materials->Resize(elements, -1, true))
+        if (!nodeIndices->SetValues(Grid().elements->GetConnects().GetData(), elements * 8) ||
+            !firstNode->Resize(elements, -1, true) || !numbers->Resize(elements, -1, true) ||
+            !familyTypes->Resize(elements, -1, true) || !materials->Resize(elements, -1, true))
             return false;
-        int e = 0;
-        for (int k = 0; k < kSide; ++k)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i, ++e)
-                {
-                    const int b = (k * n + j) * n + i;
-                    const int corners[8] = {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1,
-                                            b + n * n + n};
-                    for (int c = 0; c < 8; ++c)
-                        (*nodeIndices)[8 * e + c] = corners[c];
-                    (*firstNode)[e] = 8 * e;
-                    (*numbers)[e] = e + 1;
-                    (*familyTypes)[e] = 21;
-                    (*materials)[e] = 1;
-                }
+        for (int e = 0; e < elements; ++e)
+            (*firstNode)[e] = 8 * e, (*numbers)[e] = e + 1, (*familyTypes)[e] = 21, (*materials)[e] = 1;
         return true;
     }
     bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return true; }

@@ -26,11 +26,14 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "results/YarroKeyTable.h"
 #include "results/YarroScanIndexTexts.h"
 #include "support/results_reader_access.h"
 #include "fuzz/mod_pair_script.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 
 #include <gtest/gtest.h>
@@ -483,9 +486,52 @@ TEST_F(ResultReaders, DisplacementsAndTransformationsPerCase)
 
 TEST_F(ResultReaders, SetScopeCacheKeepsTheFirstNonZeroCode)
 {
-    manager->SetViewportSetScope(1, 2);
-    ASSERT_TRUE(manager->LoadElementResult(Load(PackResultKey(1, 2, 1, kSIGX))));   // no set shown: code 0
+    // Set 1 holds element 3 of model 2, set 2 every element.
+    PZDataSetManager* sets = PZAPIGetDataManager()->GetDatabase(0)->GetSetManager();
+    for (int s = 1; s <= 2; ++s)
+    {
+        auto* set = new PZDataSet;
+        set->SetID(s);
+        set->SetItemType(PZDataSet::kElements);
+        for (int e = 0; e < 5; ++e)
+            if (s == 2 || e == 3)
+            {
+                PZPartItemKey key;
+                key.SetPart(2, 2);
+                key.itemIndex = e;
+                set->Add(key);
+            }
+        ASSERT_GE(sets->AddSet(set), 0);
+    }
+    PZFrameGenerator* generator =
+        instance->GetDisplayManager()->GetViewManager()->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
+    const int key = PackResultKey(1, 2, 1, kSIGX);
+    auto values = [&] {
+        const PZFloatArray& v =
+            *FEM()->GetScalarResultByID(PZIntPair(manager->FindResultId(key, 1), -1))->GetPartResult(0)->GetValues();
+        return std::vector<float>(v.GetData(), v.GetData() + v.GetCount());
+    };
+    // The current set: only element 3 (entries 18..25) has values; the cache takes code 1.
+    generator->SetVisibleSetID(1);
+    generator->SetSetMode(1);
+    ASSERT_TRUE(manager->LoadElementResult(Load(key)));
+    EXPECT_EQ(manager->GetViewportSetScope(1), 1);
+    std::vector<float> shown = values();
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i] == kUndefined, i < 18 || i >= 26) << i;
+    // The complement of a set of every element: code 2 with an empty list, nothing in scope.
+    manager->SetViewportSetScope(1, 0);
+    generator->SetVisibleSetID(2);
+    generator->SetSetMode(2);
+    ASSERT_TRUE(manager->LoadElementResult(Load(key)));
     EXPECT_EQ(manager->GetViewportSetScope(1), 2);
+    for (float v : values())
+        EXPECT_EQ(v, kUndefined);
+    // No restriction: every element, and the cached code stays.
+    generator->SetSetMode(0);
+    ASSERT_TRUE(manager->LoadElementResult(Load(key)));
+    EXPECT_EQ(manager->GetViewportSetScope(1), 2);
+    EXPECT_EQ(values()[18], Raw(3, 0, 0));
 }
 
 // A stored scan's SCANINDEX texts from the MOD store, with the store's hostile counts: a count
@@ -732,6 +778,59 @@ TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
             EXPECT_FLOAT_EQ(values[i], EvaluateComplex(re, 0.5f * re, settings)) << kind << " " << i;
         }
     }
+}
+
+// Element MISC values of a stored scan: per element node the source's number and its text, per
+// element the same for element averages; a list not of the model's size is refused.
+TEST_F(ResultReaders, StoredElementMiscValues)
+{
+    const int connects = ConnectCount();
+    const int elementCount = int(double_->elements.size());
+    PZIntArray perEntry, perElement;
+    PZFloatArray entryPhases, elementPhases;
+    for (int i = 0; i < connects; ++i)
+        perEntry.AddGrow(i % 2), entryPhases.AddGrow(kUndefined);
+    for (int e = 0; e < elementCount; ++e)
+        perElement.AddGrow(e == 4 ? 7 : 1), elementPhases.AddGrow(kUndefined);
+    PZYarroResultCase* scan = StoreCase(600, PZYarroResultCase::kUserScan, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(2, 10, 60, true);
+        store.WriteScanIndex(2, 10, 2, &rc, perEntry, entryPhases);
+    });
+    // The store keeps one scan index a case.
+    PZYarroResultCase* averages = StoreCase(601, PZYarroResultCase::kUserScan, [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+        rc.SetAvailable(4, 10, 60, true);
+        store.WriteScanIndex(4, 10, 2, &rc, perElement, elementPhases);
+    });
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(averages, nullptr);
+    PZFloatArray values;
+    PZStringArray texts;
+    values.Resize(connects, -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    out.texts = &texts;
+    auto read = Read(10, 60, 2);
+    read.resultCase = scan;
+    ASSERT_TRUE(manager->ReadElementMiscValues(read, out));
+    ASSERT_EQ(texts.GetCount(), connects);
+    EXPECT_EQ(values[0], 1.0f);
+    EXPECT_EQ(values[1], 2.0f);
+    EXPECT_EQ(std::string(~texts[1]), "Run 1, Result case 2, " + std::string(~Case(2)->GetOccurrenceName()));
+
+    read.position = 4;
+    read.resultCase = averages;
+    ASSERT_TRUE(manager->ReadElementAverageMiscValues(read, out));
+    EXPECT_EQ(values[0], 2.0f);
+    EXPECT_STREQ(~texts[4], "ERROR: Can't find source case 8");
+    EXPECT_EQ(texts.GetCount(), elementCount);
+
+    // The element-node list read as element values: not of the model's size.
+    read.position = 2;
+    read.resultCase = scan;
+    EXPECT_FALSE(manager->ReadElementAverageMiscValues(read, out));
+    // A database case has no stored scan.
+    read.resultCase = Case(1);
+    EXPECT_FALSE(manager->ReadElementMiscValues(read, out));
 }
 
 }  // namespace
