@@ -171,6 +171,8 @@ public:
     // for a node outside). Built on the first call in one pass over the connectivity (surface
     // and volume elements only) and kept.
     const int* GetNodeElements(int node, int* count);
+    // Whether the table is built (GetNodeElements then only reads it).
+    bool HasNodeElementTable() const { return m_nodeElementStarts.GetCount() > 0; }
     // Builds the table from the elements of a FEM model's part 0; false without elements or
     // memory. GetNodeElements calls it with the static-state model.
     bool BuildNodeElementTable(const PZDataFEMModel* femModel);

@@ -57,12 +57,8 @@ PZYarroTensor PZYarroTensor::AtPhase(float phase) const
 
 float PZYarroTensor::GetVonMises() const
 {
-    const double xx = GetComponent(kXX), yy = GetComponent(kYY), zz = GetComponent(kZZ);
-    const double xy = GetComponent(kXY), xz = GetComponent(kXZ), yz = GetComponent(kYZ);
-    const double sum =
-        xx * xx + yy * yy + zz * zz - (zz * (xx + yy) + xx * yy) + 3.0 * (xy * xy + xz * xz + yz * yz);
-    // The sum is a square in exact arithmetic; rounding can leave it a hair below 0.
-    return float(std::sqrt(std::max(sum, 0.0)));
+    return YarroVonMises(GetComponent(kXX), GetComponent(kYY), GetComponent(kZZ), GetComponent(kXY),
+                         GetComponent(kXZ), GetComponent(kYZ));
 }
 
 void PZYarroTensor::GetPrincipal(float* p1, float* p2, float* p3, PZVector* d1, PZVector* d2, PZVector* d3) const

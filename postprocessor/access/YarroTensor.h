@@ -11,7 +11,20 @@
 
 #include "core/PZOMatrix.h"
 
+#include <algorithm>
+#include <cmath>
+
 struct PZYarroEvaluationSettings;
+
+// Von Mises of a real tensor in double precision. Inline so that loops over many points can
+// run it side by side; PZYarroTensor::GetVonMises is this of the tensor's real part.
+inline float YarroVonMises(double xx, double yy, double zz, double xy, double xz, double yz)
+{
+    const double sum =
+        xx * xx + yy * yy + zz * zz - (zz * (xx + yy) + xx * yy) + 3.0 * (xy * xy + xz * xz + yz * yz);
+    // The sum is a square in exact arithmetic; rounding can leave it a hair below 0.
+    return float(std::sqrt(std::max(sum, 0.0)));
+}
 
 class PZYarroTensor
 {

@@ -9,12 +9,17 @@
 #include "access/YarroResultNames.h"
 #include "access/YarroTensor.h"
 #include "core/PZOMatrix.h"
+#include "core/PZOParallel.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZOElementTypes.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -296,9 +301,12 @@ struct ElementLayout
     }
 };
 
-bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout)
+// valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
+// to ask here.
+bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout,
+                   int valuesPerPoint = 0)
 {
-    layout->valuesPerPoint = block.GetValuesPerPoint();
+    layout->valuesPerPoint = valuesPerPoint > 0 ? valuesPerPoint : block.GetValuesPerPoint();
     layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
     if (!layout->values)
         return false;
@@ -327,22 +335,40 @@ bool LayoutOfRecord(const PZYarroCombinationValues& record, ElementLayout* layou
     return layout->valuesPerPoint > 0 && layout->inPlane > 0 && layout->through > 0;
 }
 
+// What the evaluators ask of a family type, looked up once (a loop over elements keeps it while
+// the type stays).
+struct TypeTraits
+{
+    explicit TypeTraits(int familyType)
+        : type(familyType), membrane(IsMembraneElementType(familyType)), shell(IsShellElementType(familyType)),
+          layered(IsLayeredShellElementType(familyType)), order(GetElementTypeNodeOrder(familyType)),
+          nodes(GetElementTypeNodeCount(familyType))
+    {
+    }
+    int type;
+    bool membrane;
+    bool shell;
+    bool layered;
+    const int* order;
+    int nodes;
+};
+
 // The evaluation of one attribute component at the in-plane points of one element: the
 // component mapping, the through-thickness points and the tensor rotations, set up once.
 class PointEvaluator
 {
 public:
-    PointEvaluator(const ElementLayout& layout, int familyType, int parts, int attribute, int component,
+    PointEvaluator(const ElementLayout& layout, const TypeTraits& type, int parts, int attribute, int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
                    int angleCount)
         : m_layout(layout), m_parts(parts), m_attribute(attribute), m_component(component), m_settings(settings),
           m_transform(transform), m_angles(angles), m_angleCount(angleCount)
     {
-        m_membrane = IsMembraneElementType(familyType);
-        const bool shell = IsShellElementType(familyType);
+        m_membrane = type.membrane;
+        const bool shell = type.shell;
         m_evalAttribute = attribute;
         m_evalComponent = component;
-        if (attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+        if (attribute == kYarroRStress && !type.layered)
         {
             m_evalComponent = ShellStressOfResultant(component, m_membrane);
             if (m_evalComponent < 0 || !(m_membrane || shell))
@@ -391,6 +417,66 @@ public:
         return value;
     }
 
+    // Von Mises of untouched tensors of one point each, real (parts 1) or complex under a scan
+    // kind (parts 2): the caller may run them over LayerValues.
+    bool IsPlainVonMises(int parts) const
+    {
+        if (parts != m_parts || (parts == 2 && (m_settings.nonLinearKind < 5 || m_settings.nonLinearKind > 12)))
+            return false;
+        return m_valid && !m_twoPoint && !m_turnTensors && !m_resultantFromStress && m_evalComponent == 12 &&
+               m_layout.valuesPerPoint >= 6 &&
+               (m_evalAttribute == kYarroGStress || m_evalAttribute == kYarroPStress ||
+                m_evalAttribute == kYarroPMStress);
+    }
+    // The values of the chosen through-thickness point's in-plane points.
+    const float* LayerValues() const
+    {
+        return m_layout.values + (long long)m_lower * m_layout.inPlane * m_layout.valuesPerPoint * m_parts;
+    }
+
+    // The index among the principal values of the evaluated component, -1 when it is none.
+    int OwnPrincipal() const
+    {
+        if (m_attribute == kYarroPStress && m_component >= 13 && m_component <= 15)
+            return m_component - 13;
+        if (m_attribute == kYarroPMStress && (m_component == kPM1 || m_component == kPM2))
+            return m_component - kPM1;
+        return -1;
+    }
+
+    // The principal values `need` asks for at in-plane point `point`, each with its direction
+    // as Principal gives it (zero where not asked). Without a phase scan one solution serves
+    // them all; the values are those Value and Principal give.
+    void Principals(int point, const bool need[3], float values[3], PZVector directions[3]) const
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            values[k] = kUndefined;
+            directions[k] = PZVector(0.0f, 0.0f, 0.0f);
+        }
+        const bool oneSolution = m_attribute == kYarroPStress && !m_twoPoint &&
+                                 (m_parts == 1 || m_settings.nonLinearKind == 0) && PrincipalCount() == 3 &&
+                                 point >= 0 && point < m_layout.inPlane;
+        if (!oneSolution)
+        {
+            for (int k = 0; k < 3; ++k)
+                if (need[k])
+                    values[k] = Principal(point, k, &directions[k]);
+            return;
+        }
+        float tensorValues[16];
+        TurnedValues(point, m_lower, tensorValues);
+        PZYarroTensor tensor;
+        tensor.Set(tensorValues, m_parts);
+        if (m_parts == 2)
+            tensor = tensor.AtPhase(m_settings.phase);
+        tensor.GetPrincipal(&values[0], &values[1], &values[2], need[0] ? &directions[0] : nullptr,
+                            need[1] ? &directions[1] : nullptr, need[2] ? &directions[2] : nullptr);
+        for (int k = 0; k < 3; ++k)
+            if (need[k])
+                TurnBack(point, &directions[k]);
+    }
+
     // How many principal directions the attribute has: 3 for P-STRESS, 2 (membrane) for
     // PM-STRESS, else none.
     int PrincipalCount() const
@@ -425,17 +511,23 @@ public:
         }
         if (value > kUndefinedLimit)
             return kUndefined;
-        PZVector v = directions[k];
+        *direction = directions[k];
+        TurnBack(point, direction);
+        return value;
+    }
+
+    // A direction of the turned tensor back in the element's own axes: by the inverse of the
+    // element-axis rotation, then by the element's coordinate system.
+    void TurnBack(int point, PZVector* v) const
+    {
         if (m_angles)
         {
             PZMatrix4 rotation;
             PZYarroEvaluationSettings::GetRotationMatrix(m_angles, m_angleCount, point, &rotation);
             rotation.Invert();
-            v.TransformDirection(rotation);
+            v->TransformDirection(rotation);
         }
-        m_layout.RotateByCoordinateSystem(point, &v);
-        *direction = v;
-        return value;
+        m_layout.RotateByCoordinateSystem(point, v);
     }
 
     // The values of (through-thickness point, in-plane point), tensors turned by the element-axis
@@ -480,6 +572,128 @@ private:
     bool m_valid = false;
 };
 
+#if defined(__SSE2__)
+// YarroVonMises of two tensors side by side (t[k] holds component k of both): the same
+// operations in the same order. max(0, sum) keeps a NaN sum as std::max(sum, 0.0) does.
+void VonMisesPair(const __m128d* t, float* out)
+{
+    const __m128d xx = t[0], yy = t[1], zz = t[2], xy = t[3], xz = t[4], yz = t[5];
+    const __m128d squares = _mm_add_pd(_mm_add_pd(_mm_mul_pd(xx, xx), _mm_mul_pd(yy, yy)), _mm_mul_pd(zz, zz));
+    const __m128d cross = _mm_add_pd(_mm_mul_pd(zz, _mm_add_pd(xx, yy)), _mm_mul_pd(xx, yy));
+    const __m128d shears = _mm_mul_pd(
+        _mm_set1_pd(3.0), _mm_add_pd(_mm_add_pd(_mm_mul_pd(xy, xy), _mm_mul_pd(xz, xz)), _mm_mul_pd(yz, yz)));
+    const __m128d sum = _mm_add_pd(_mm_sub_pd(squares, cross), shears);
+    const __m128d root = _mm_sqrt_pd(_mm_max_pd(_mm_setzero_pd(), sum));
+    double both[2];
+    _mm_storeu_pd(both, root);
+    out[0] = float(both[0]);
+    out[1] = float(both[1]);
+}
+#endif
+
+// YarroVonMises of count points (stride floats apart), two at a time where the processor has
+// paired doubles: the same values.
+void VonMisesOfPoints(const float* values, int stride, int count, float* out)
+{
+    int p = 0;
+#if defined(__SSE2__)
+    for (; p + 1 < count; p += 2)
+    {
+        const float* a = values + p * stride;
+        const float* b = a + stride;
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+            t[k] = _mm_set_pd(b[k], a[k]);
+        VonMisesPair(t, out + p);
+    }
+#endif
+    for (; p < count; ++p)
+    {
+        const float* s = values + p * stride;
+        out[p] = YarroVonMises(s[0], s[1], s[2], s[3], s[4], s[5]);
+    }
+}
+
+// The phases of a scan at one step (from 0 while the unrounded sum stays within 2 pi, as the
+// tensor's own scan runs) with the cosine and sine each phase is evaluated at; one per thread,
+// rebuilt when the step changes.
+struct ScanTable
+{
+    float step = -1.0f;
+    std::vector<float> phases;
+    std::vector<double> cosines;
+    std::vector<double> sines;
+    mutable std::vector<float> values;   // scratch: one value per phase
+};
+
+const ScanTable& ScanTableOf(float scanStep)
+{
+    thread_local ScanTable table;
+    float step = scanStep;
+    ClampScanStep(&step);
+    if (table.step == step)
+        return table;
+    table.step = step;
+    table.phases.assign(1, 0.0f);
+    for (float phase = 0.0f; AdvanceScanPhase(&phase, step, true);)
+        table.phases.push_back(phase);
+    table.values.resize(table.phases.size());
+    table.cosines.resize(table.phases.size());
+    table.sines.resize(table.phases.size());
+    for (size_t i = 0; i < table.phases.size(); ++i)
+    {
+        table.cosines[i] = std::cos(double(table.phases[i]));
+        table.sines[i] = std::sin(double(table.phases[i]));
+    }
+    return table;
+}
+
+// The von Mises scan of one complex tensor (PZYarroTensor::EvaluateVonMises under a scan kind
+// 5..12): each phase's real tensor as AtPhase forms it, ties keeping the earlier phase.
+float ScanVonMises(const float* v, int kind, const ScanTable& table)
+{
+    // The values of every phase first (two phases at a time where the processor has paired
+    // doubles), then the choice in phase order.
+    const size_t phases = table.phases.size();
+    float* values = table.values.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 1 < phases; i += 2)
+    {
+        const __m128d c = _mm_loadu_pd(&table.cosines[i]);
+        const __m128d s = _mm_loadu_pd(&table.sines[i]);
+        __m128d t[6];
+        for (int k = 0; k < 6; ++k)
+        {
+            // The real component rounded to float as AtPhase stores it, then widened again.
+            const __m128d re = _mm_set1_pd(v[2 * k]);
+            const __m128d im = _mm_set1_pd(v[2 * k + 1]);
+            const __m128d at = _mm_sub_pd(_mm_mul_pd(re, c), _mm_mul_pd(im, s));
+            t[k] = _mm_cvtps_pd(_mm_cvtpd_ps(at));
+        }
+        VonMisesPair(t, values + i);
+    }
+#endif
+    for (; i < phases; ++i)
+    {
+        const double c = table.cosines[i];
+        const double s = table.sines[i];
+        float real[6];
+        for (int k = 0; k < 6; ++k)
+            real[k] = float(double(v[2 * k]) * c - double(v[2 * k + 1]) * s);
+        values[i] = YarroVonMises(real[0], real[1], real[2], real[3], real[4], real[5]);
+    }
+    float best = values[0];
+    float bestPhase = 0.0f;
+    for (i = 1; i < phases; ++i)
+        if (ReplacesScanBest(kind, values[i], best))
+        {
+            best = values[i];
+            bestPhase = table.phases[i];
+        }
+    return kind == 6 || kind == 10 || kind == 11 || kind == 12 ? YarroRadiansToDegrees(bestPhase) : best;
+}
+
 // The natural coordinates of the library type's node of a family type.
 PZVector NodeCoordinates(int familyType, int node)
 {
@@ -490,14 +704,17 @@ PZVector NodeCoordinates(int familyType, int node)
 
 // The element's principal directions into the requested vector results, one per output point:
 // output point i is in-plane point pointOf(i) placed at positionOf(i). Results of directions the
-// attribute does not have are emptied.
+// attribute does not have are emptied. When the evaluated component is itself one of the
+// principal values, ownValues[i] receives it (the same value Value gives) and the answer is true.
 template <class PointOf, class PositionOf>
-void WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
-                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf)
+bool WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettings& settings, int count,
+                  const PZYarroEvaluatorOutputs* outputs, PointOf pointOf, PositionOf positionOf, float* ownValues)
 {
     if (!outputs)
-        return;
+        return false;
     const int directions = evaluator.IsValid() ? evaluator.PrincipalCount() : 0;
+    bool need[3] = {false, false, false};
+    bool any = false;
     for (int k = 0; k < 3; ++k)
     {
         PZDataElementResult3D* result = outputs->vectors[k];
@@ -508,17 +725,33 @@ void WriteVectors(const PointEvaluator& evaluator, const PZYarroEvaluationSettin
             result->SetNumValues(0);
             continue;
         }
-        for (int i = 0; i < count; ++i)
-        {
-            PZVector v;
-            const float value = evaluator.Principal(pointOf(i), k, &v);
-            if (value <= kUndefinedLimit && settings.scalePrincipalVectors)
-                v *= std::fabs(value);
-            result->SetPosition(i, positionOf(i));
-            result->SetValue(i, v);
-            result->SetStyle(i, value <= kUndefinedLimit && value < 0.0f ? 105 : 104);
-        }
+        need[k] = any = true;
     }
+    if (!any)
+        return false;
+    const int own = ownValues ? evaluator.OwnPrincipal() : -1;
+    bool values[3] = {need[0] || own == 0, need[1] || own == 1, need[2] || own == 2};
+    for (int i = 0; i < count; ++i)
+    {
+        float principal[3];
+        PZVector direction[3];
+        evaluator.Principals(pointOf(i), values, principal, direction);
+        for (int k = 0; k < 3; ++k)
+        {
+            if (!need[k])
+                continue;
+            const bool defined = principal[k] <= kUndefinedLimit;
+            if (defined && settings.scalePrincipalVectors)
+                direction[k] *= std::fabs(principal[k]);
+            PZDataElementResult3D* result = outputs->vectors[k];
+            result->SetPosition(i, positionOf(i));
+            result->SetValue(i, direction[k]);
+            result->SetStyle(i, defined && principal[k] < 0.0f ? 105 : 104);
+        }
+        if (own >= 0)
+            ownValues[i] = principal[own];
+    }
+    return own >= 0;
 }
 
 // Places the element's point texts: output i gets the text of in-plane point pointOf(i).
@@ -545,30 +778,67 @@ void ClearVectors(const PZYarroEvaluatorOutputs* outputs)
 
 // Values at the family type's nodes: node i is in-plane point perm[i]; beam stresses divide by
 // the node's section record.
-bool EvaluateNodes(const ElementLayout& layout, int element, int familyType, int parts, int attribute, int component,
+bool EvaluateNodes(const ElementLayout& layout, int element, const TypeTraits& type, int parts, int attribute,
+                   int component,
                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform, const float* angles,
                    int angleCount, const float* thickness, const PZYarroBeamSectionTable* beams, float* out,
                    const PZYarroEvaluatorOutputs* outputs)
 {
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform, angles,
+    const PointEvaluator evaluator(layout, type, parts, attribute, component, settings, transform, angles,
                                    angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
     {
         ClearVectors(outputs);
         return false;
     }
-    const int* order = GetElementTypeNodeOrder(familyType);
-    const int nodes = GetElementTypeNodeCount(familyType);
+    const int* order = type.order;
+    const int nodes = type.nodes;
+    const int familyType = type.type;
     auto pointOf = [order](int node) { return order ? order[node] : node; };
-    for (int node = 0; node < nodes; ++node)
+    if (WriteVectors(evaluator, settings, nodes, outputs, pointOf,
+                     [familyType](int node) { return NodeCoordinates(familyType, node); }, out))
     {
-        float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
-        if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, node, true);
-        out[node] = value;
+        // The values came with the directions.
     }
-    WriteVectors(evaluator, settings, nodes, outputs, pointOf,
-                 [familyType](int node) { return NodeCoordinates(familyType, node); });
+    else if (evaluator.IsPlainVonMises(2) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // Complex tensors scanned over the phase: the cosines and sines of the phases once.
+        const ScanTable& table = ScanTableOf(settings.scanStep);
+        const float* values = evaluator.LayerValues();
+        const int stride = 2 * layout.valuesPerPoint;
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < layout.inPlane
+                            ? ScanVonMises(values + (long long)point * stride, settings.nonLinearKind, table)
+                            : kUndefined;
+        }
+    }
+    else if (evaluator.IsPlainVonMises(1) && layout.inPlane <= kFamilyElementMaxNodes)
+    {
+        // The common case of plain real tensors: every in-plane point in one run (without the
+        // per-point set-up), then the nodes take theirs.
+        const float* values = evaluator.LayerValues();
+        const int stride = layout.valuesPerPoint;
+        float perPoint[kFamilyElementMaxNodes];
+        const int points = std::min(layout.inPlane, kFamilyElementMaxNodes);
+        VonMisesOfPoints(values, stride, points, perPoint);
+        for (int node = 0; node < nodes; ++node)
+        {
+            const int point = pointOf(node);
+            out[node] = point >= 0 && point < points ? perPoint[point] : kUndefined;
+        }
+    }
+    else
+    {
+        for (int node = 0; node < nodes; ++node)
+        {
+            float value = evaluator.Value(pointOf(node), thickness ? thickness[node] : kUndefined);
+            if (attribute == kYarroBStress)
+                value = DivideByBeamSection(value, component, beams, element, node, true);
+            out[node] = value;
+        }
+    }
     WriteTexts(outputs, nodes, pointOf);
     return true;
 }
@@ -586,8 +856,65 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
         ClearVectors(outputs);
         return false;
     }
-    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
                          rotationAngles, angleCount, thickness, beams, out, outputs);
+}
+
+long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first, int count, const int* familyTypes,
+                                    int parts, int attribute, int component,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* thickness, const PZYarroBeamSectionTable* beams, float* out)
+{
+    if (count <= 0 || !familyTypes)
+        return 0;
+    // Each chunk of elements writes from its own start: the node counts of the elements before.
+    // Chunks of 4096 elements, or fewer when the library limits the grain (chunk c starts at
+    // element c x grain).
+    const int grain = std::clamp(4096, 1, PZGetParallelGrainLimit());
+    const int chunks = PZChunkCount(count, grain);
+    std::vector<long long> chunkStart(size_t(chunks) + 1, 0);
+    {
+        long long at = 0;
+        int lastType = -1, lastNodes = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % grain == 0)
+                chunkStart[size_t(i / grain)] = at;
+            if (familyTypes[i] != lastType)
+            {
+                lastType = familyTypes[i];
+                lastNodes = GetElementTypeNodeCount(lastType);
+            }
+            at += lastNodes;
+        }
+        chunkStart[size_t(chunks)] = at;
+    }
+    const int valuesPerPoint = block.GetValuesPerPoint();
+    auto body = [&](int chunk, int begin, int end) {
+        long long at = chunkStart[size_t(chunk)];
+        TypeTraits type(familyTypes[begin]);
+        for (int i = begin; i < end; ++i)
+        {
+            if (familyTypes[i] != type.type)
+                type = TypeTraits(familyTypes[i]);
+            ElementLayout layout;
+            if (valuesPerPoint <= 0 || !LayoutOfBlock(block, first + i, parts, &layout, valuesPerPoint) ||
+                !EvaluateNodes(layout, first + i, type, parts, attribute, component, settings, transform, nullptr, 0,
+                               thickness ? thickness + at : nullptr, beams, out + at, nullptr))
+                std::fill(out + at, out + at + type.nodes, kUndefined);
+            at += type.nodes;
+        }
+        return true;
+    };
+    // The beam warning goes through the message service, which is for one thread only.
+    if (attribute == kYarroBStress)
+    {
+        for (int chunk = 0; chunk < chunks; ++chunk)
+            body(chunk, chunk * grain, int(std::min<long long>(count, (long long)(chunk + 1) * grain)));
+    }
+    else
+        PZParallelChunks(count, grain, body);
+    return chunkStart[size_t(chunks)];
 }
 
 bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
@@ -615,7 +942,7 @@ bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int elem
         ClearVectors(outputs);
         return false;
     }
-    return EvaluateNodes(layout, element, familyType, parts, attribute, component, settings, transform,
+    return EvaluateNodes(layout, element, TypeTraits(familyType), parts, attribute, component, settings, transform,
                          rotationAngles, angleCount, thickness, beams, out, outputs);
 }
 
@@ -632,7 +959,7 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
         return 0;
     }
     std::fill(out, out + layout.inPlane, kUndefined);
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     const PZVectorArray& coordinates = block.PointCoordinates();
     const int first = element < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[element] : -1;
@@ -653,7 +980,7 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
     }
     auto itself = [](int p) { return p; };
     if (usable)
-        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf);
+        WriteVectors(evaluator, settings, layout.inPlane, outputs, itself, positionOf, nullptr);
     else
         ClearVectors(outputs);
     WriteTexts(outputs, layout.inPlane, itself);
@@ -703,7 +1030,7 @@ float EvaluateElementAverage(const PZYarroElementValues& block, int element, int
         ClearVectors(outputs);
         return kUndefined;
     }
-    const PointEvaluator evaluator(layout, familyType, parts, attribute, component, settings, transform,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, attribute, component, settings, transform,
                                    rotationAngles, angleCount);
     if (!evaluator.IsValid() || (evaluator.NeedsThickness() && !thickness))
     {
@@ -711,7 +1038,7 @@ float EvaluateElementAverage(const PZYarroElementValues& block, int element, int
         return kUndefined;
     }
     auto first = [](int) { return 0; };
-    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); });
+    WriteVectors(evaluator, settings, 1, outputs, first, [](int) { return PZVector(0.0f, 0.0f, 0.0f); }, nullptr);
     WriteTexts(outputs, 1, first);
     const float value = evaluator.Value(0, thickness ? thickness[0] : kUndefined);
     return attribute == kYarroBStress ? DivideByBeamSection(value, component, beams, element, 0, true) : value;
@@ -725,7 +1052,7 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
         layout.inPlane * layout.through > kYarroMaxCombinationPoints)
         return 0;
     const PZYarroEvaluationSettings settings;
-    const PointEvaluator evaluator(layout, familyType, 1, attribute, component, settings, nullptr, nullptr, 0);
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), 1, attribute, component, settings, nullptr, nullptr, 0);
     const int nodes = GetElementTypeNodeCount(familyType);
     for (int p = 0; p < layout.inPlane; ++p)
     {
@@ -801,7 +1128,7 @@ int ComputePointPhases(const PZYarroCombinationValues& source, const PZYarroComb
         ElementLayout summed;
         if (!LayoutOfRecord(real, &summed))
             return 0;
-        const PointEvaluator evaluator(summed, familyType, 1, attribute, component, realSettings, nullptr, nullptr, 0);
+        const PointEvaluator evaluator(summed, TypeTraits(familyType), 1, attribute, component, realSettings, nullptr, nullptr, 0);
         for (int layer = 0; layer < layout.through; ++layer)
             for (int p = 0; p < layout.inPlane; ++p)
             {
@@ -831,7 +1158,7 @@ int EvaluatePrincipalVectorsAtNodes(const PZYarroElementValues& block, int eleme
     ElementLayout layout;
     if (!LayoutOfBlock(block, element, parts, &layout) || layout.valuesPerPoint != 6)
         return 0;
-    const PointEvaluator evaluator(layout, familyType, parts, kYarroPStress, 13, settings, transform, rotationAngles,
+    const PointEvaluator evaluator(layout, TypeTraits(familyType), parts, kYarroPStress, 13, settings, transform, rotationAngles,
                                    angleCount);
     if (!evaluator.IsValid())
         return 0;

@@ -100,6 +100,18 @@ bool EvaluateElementNodes(const PZYarroElementValues& block, int element, int fa
                           const float* rotationAngles, int angleCount, const float* thickness,
                           const PZYarroBeamSectionTable* beams, PZFloatArray& values, int position,
                           const PZYarroEvaluatorOutputs* outputs = nullptr);
+// EvaluateElementNodes over the elements first .. first + count - 1 of the block in one call,
+// their values one element after the other from out on (each element its family type's node
+// count, familyTypes[i] the type of element first + i); thickness, when given, in the same
+// layout. Without element-axis rotation, vectors or labels (those take the form above). The
+// values equal the element-by-element ones; the elements are cut into fixed chunks that run on
+// the library's worker threads (PZOParallel.h) when several are set, and the call returns when
+// all are done (beam stresses run on the calling thread, as they may warn). Answers the number
+// of values written.
+long long EvaluateElementNodesBatch(const PZYarroElementValues& block, int first, int count, const int* familyTypes,
+                                    int parts, int attribute, int component,
+                                    const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
+                                    const float* thickness, const PZYarroBeamSectionTable* beams, float* out);
 // The same from one element of a user-combination record (element indexes the section table).
 bool EvaluateCombinationElement(const PZYarroCombinationValues& record, int element, int familyType, int parts,
                                 int attribute, int component, const PZYarroEvaluationSettings& settings,
@@ -115,7 +127,8 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
                          const PZYarroBeamSectionTable* beams, float* out, int capacity, PZVector* points,
                          const PZYarroEvaluatorOutputs* outputs = nullptr);
 // The same into the element's library result: one position (the point's coordinates) and value
-// per result point. The number of points; 0 (the result emptied) without usable values.
+// per result point. The number of points; 0 (the result emptied) without usable values or for
+// an element of more than kYarroMaxCombinationPoints points.
 int EvaluateResultPoints(const PZYarroElementValues& block, int element, int familyType, int parts, int attribute,
                          int component, const PZYarroEvaluationSettings& settings, const PZMatrix4* transform,
                          const float* rotationAngles, int angleCount, const float* thickness,

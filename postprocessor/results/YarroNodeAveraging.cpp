@@ -12,6 +12,7 @@
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModel.h"
 #include "core/PZONumeric.h"
+#include "core/PZOParallel.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
@@ -24,6 +25,7 @@
 
 namespace
 {
+constexpr float kUndefined = 3.4028235e38f;
 constexpr float kUndefinedLimit = 2.99e38f;
 
 // The element's single coordinate-system record, or that of the point when it has several;
@@ -67,55 +69,57 @@ double AngleBetween(const double* a, const double* b)
     const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
     return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot);
 }
+// Where the values of one (element, block point) pair lie: the start of through-thickness point
+// 0, the stride between through-thickness points and their count.
+struct PairSlot
+{
+    long long start = -1;   // -1: the pair takes no part
+    long long stride = 0;
+    int layers = 0;
+};
+
 // The common case of a node whose elements are all compatible with each other: every one gets
 // the plain mean, summed once instead of pair by pair (the same mean, O(pairs) in place of
-// O(pairs^2)). False, with nothing changed, when some pair is not compatible, a thickness to
-// average is undefined, or the node has too many pairs for the pairwise test to be cheap.
+// O(pairs^2)). The block is read before it is written, so no copy is needed. False, with
+// nothing changed, when some pair is not compatible or a thickness to average is undefined.
 template <class Compatible>
-bool MeanWhenAllCompatible(const int* pairs, int pairCount, const std::vector<int>& blockPoint, Compatible compatible,
-                           PZYarroElementValues& block, const float* copy, int pointValues, float* thickness,
-                           const float* thicknessCopy, const int* starts)
+bool MeanWhenAllCompatible(const int* pairs, const std::vector<int>& members, const std::vector<PairSlot>& slots,
+                           Compatible compatible, bool transitive, float* values, int pointValues, float* thickness,
+                           const int* starts, int connectCount)
 {
-    constexpr int kMostPairs = 64;
-    int members[kMostPairs];
-    int count = 0;
-    for (int i = 0; i < pairCount; ++i)
-        if (blockPoint[size_t(i)] >= 0)
-        {
-            if (count == kMostPairs)
-                return false;
-            members[count++] = i;
-        }
+    const int count = int(members.size());
     if (count < 2)
         return true;   // nothing to average with
+    auto thicknessAt = [&](int member) { return starts[pairs[2 * member]] + pairs[2 * member + 1]; };
     for (int a = 0; a < count; ++a)
     {
-        if (thickness && thicknessCopy[starts[pairs[2 * members[a]]] + pairs[2 * members[a] + 1]] > kUndefinedLimit)
-            return false;
-        for (int b = a + 1; b < count; ++b)
-            if (!compatible(members[a], members[b]))
+        if (thickness)
+        {
+            const int t = thicknessAt(members[size_t(a)]);
+            if (t >= connectCount || thickness[t] > kUndefinedLimit)
+                return false;
+        }
+        // Equal layer counts and materials pass on from member to member; the thickness and
+        // axis limits do not, so then every pair is tested.
+        for (int b = a + 1; b < count && (a == 0 || !transitive); ++b)
+            if (!compatible(members[size_t(a)], members[size_t(b)]))
                 return false;
     }
-    float* values = block.Values().GetData();
-    auto at = [&](int member, int layer) {
-        const int e = pairs[2 * member];
-        return block.ValueOffsets()[e] +
-               (long long)(layer * block.InPlanePoints()[e] + blockPoint[size_t(member)]) * pointValues;
-    };
     const float n = float(count);
     float sum[32];
-    for (int layer = 0, layers = block.ThroughThicknessPoints()[pairs[2 * members[0]]]; layer < layers; ++layer)
+    const int layers = slots[size_t(members[0])].layers;
+    for (int layer = 0; layer < layers; ++layer)
     {
         std::fill(sum, sum + pointValues, 0.0f);
-        for (int m = 0; m < count; ++m)
+        for (int m : members)
         {
-            const float* v = copy + at(members[m], layer);
+            const float* v = values + slots[size_t(m)].start + layer * slots[size_t(m)].stride;
             for (int k = 0; k < pointValues; ++k)
                 sum[k] += v[k];
         }
-        for (int m = 0; m < count; ++m)
+        for (int m : members)
         {
-            float* v = values + at(members[m], layer);
+            float* v = values + slots[size_t(m)].start + layer * slots[size_t(m)].stride;
             for (int k = 0; k < pointValues; ++k)
                 v[k] = sum[k] / n;
         }
@@ -123,10 +127,10 @@ bool MeanWhenAllCompatible(const int* pairs, int pairCount, const std::vector<in
     if (thickness)
     {
         float total = 0.0f;
-        for (int m = 0; m < count; ++m)
-            total += thicknessCopy[starts[pairs[2 * members[m]]] + pairs[2 * members[m] + 1]];
-        for (int m = 0; m < count; ++m)
-            thickness[starts[pairs[2 * members[m]]] + pairs[2 * members[m] + 1]] = total / n;
+        for (int m : members)
+            total += thickness[thicknessAt(m)];
+        for (int m : members)
+            thickness[thicknessAt(m)] = total / n;
     }
     return true;
 }
@@ -178,138 +182,192 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     const int valuesPerPoint = block.GetValuesPerPoint();
     if (valueCount == 0 || valuesPerPoint == 0)
         return true;
+    // Every (element, local node) slot of the values and of the thickness belongs to exactly one
+    // node, so the values a node's sums read are unchanged until that node is worked on: a copy
+    // of the node's own slots (scratch) serves as the copy of the whole block would.
     const int connectCount = elements.GetConnects().GetCount();
-    std::unique_ptr<float[]> copy(new (std::nothrow) float[size_t(valueCount)]);
-    std::unique_ptr<float[]> thicknessCopy;
-    if (thicknessToAverage)
-        thicknessCopy.reset(new (std::nothrow) float[size_t(connectCount > 0 ? connectCount : 1)]);
-    if (!copy || (thicknessToAverage && !thicknessCopy))
-        return false;
     float* values = block.Values().GetData();
-    std::copy(values, values + valueCount, copy.get());
-    if (thicknessToAverage)
-        std::copy(thicknessToAverage, thicknessToAverage + connectCount, thicknessCopy.get());
-
     const int pointValues = valuesPerPoint * parts;
+    if (pointValues > 32)
+        return true;
     const int elementCount = elements.GetNumElements();
     const int* starts = elements.GetElementStarts().GetData();
     const int* familyTypes = elements.GetUserPropertyData(0);
     const int* materials = elements.GetUserPropertyData(1);
-    // Counters sized to the node's pairs, whatever their number.
-    std::vector<int> valueCounters;
-    std::vector<int> thicknessCounters;
-    // Per pair: element, block point of the node (-1: no part in the averaging).
-    std::vector<int> blockPoint;
+    const int* through = block.ThroughThicknessPoints().GetData();
     // Each element's layout checked once, not at each of its nodes.
     std::vector<char> usable(size_t(elementCount), 0);
     for (int e = 0; e < elementCount && e < block.GetElementCount(); ++e)
         usable[size_t(e)] = block.IsElementLayoutValid(e, valuesPerPoint, parts);
     const bool anyAxes = block.CoordinateSystems().GetCount() > 0;
+    const bool transitive = !testThickness && !anyAxes;
 
-    for (int node = 0, nodeCount = model.GetNodeCount(); node < nodeCount; ++node)
-    {
-        int pairCount = 0;
-        const int* pairs = model.GetNodeElements(node, &pairCount);
-        if (!pairs || pairCount <= 0)
-            continue;
-        valueCounters.assign(size_t(pairCount), 0);
-        thicknessCounters.assign(size_t(pairCount), 0);
-        blockPoint.assign(size_t(pairCount), -1);
-        for (int i = 0; i < pairCount; ++i)
-        {
-            const int e = pairs[2 * i];
-            const int j = pairs[2 * i + 1];
-            if (e < 0 || e >= elementCount || !usable[size_t(e)])
-                continue;
-            const int type = familyTypes ? familyTypes[e] : 0;
-            const int point = j < GetElementTypeNodeCount(type) ? GetElementTypeNodeOrder(type)[j] : j;
-            if (point >= 0 && point < block.InPlanePoints()[e])
-                blockPoint[size_t(i)] = point;
-        }
-        auto compatible = [&](int i, int k) {
-            const int d = pairs[2 * i], g = pairs[2 * k];
-            return block.ThroughThicknessPoints()[d] == block.ThroughThicknessPoints()[g] &&
-                   (!materials || materials[d] == materials[g]) &&
-                   IsThicknessCompatible(d, pairs[2 * i + 1], g, pairs[2 * k + 1], elements, testThickness,
-                                         settings.thicknessDeviation) &&
-                   (!anyAxes || HaveCompatibleAxes(d, blockPoint[size_t(i)], g, blockPoint[size_t(k)], block,
-                                                   settings.coordinateDeviation));
-        };
-        if (MeanWhenAllCompatible(pairs, pairCount, blockPoint, compatible, block, copy.get(), pointValues,
-                                  thicknessToAverage, thicknessCopy.get(), starts))
-            continue;
-        for (int i = 0; i < pairCount; ++i)
-        {
-            const int pd = blockPoint[size_t(i)];
-            if (pd < 0)
-                continue;
-            const int d = pairs[2 * i];
-            const int jd = pairs[2 * i + 1];
-            for (int k = i + 1; k < pairCount; ++k)
+    // Nodes never share a value or thickness slot, so chunks of nodes run on the library's
+    // worker threads with the same results. The node table is built on its first ask; only a
+    // built table may be read by several threads at once.
+    const int nodeCount = model.GetNodeCount();
+    int firstPairs = 0;
+    model.GetNodeElements(0, &firstPairs);
+    const bool parallel = model.HasNodeElementTable();
+    const int* offsets = block.ValueOffsets().GetData();
+    auto averageNodes = [&](int, int begin, int end) {
+        // Per pair of the node being worked on; sized to its pairs, whatever their number.
+        std::vector<int> valueCounters;
+        std::vector<int> thicknessCounters;
+        std::vector<int> blockPoint;
+        std::vector<PairSlot> slots;
+        std::vector<int> members;
+        std::vector<long long> scratchAt;
+        std::vector<float> scratch;
+        std::vector<float> thicknessScratch;
+        int lastType = -1;
+        const int* lastOrder = nullptr;
+        int lastCount = 0;
+
+        // The values of a node lie in several elements far apart in the block: asking for those of a
+        // node some way ahead hides most of the memory latency of the sums.
+        constexpr int kPrefetchAhead = 8;
+        auto prefetchNode = [&](int node) {
+            int count = 0;
+            const int* pairs = model.GetNodeElements(node, &count);
+            for (int i = 0; pairs && i < count && i < 16; ++i)
             {
-                const int pg = blockPoint[size_t(k)];
-                if (pg < 0)
+                const int e = pairs[2 * i];
+                const int j = pairs[2 * i + 1];
+                if (e < 0 || e >= elementCount || !usable[size_t(e)])
                     continue;
-                const int g = pairs[2 * k];
-                const int jg = pairs[2 * k + 1];
-                const int layers = block.ThroughThicknessPoints()[d];
-                if (layers != block.ThroughThicknessPoints()[g])
+                const int point = familyTypes && familyTypes[e] == lastType && j < lastCount ? lastOrder[j] : j;
+                __builtin_prefetch(values + offsets[e] + (long long)point * pointValues, 1);
+            }
+        };
+        for (int node = begin; node < end; ++node)
+        {
+            if (node + kPrefetchAhead < end)
+                prefetchNode(node + kPrefetchAhead);
+            int pairCount = 0;
+            const int* pairs = model.GetNodeElements(node, &pairCount);
+            if (!pairs || pairCount <= 0)
+                continue;
+            blockPoint.assign(size_t(pairCount), -1);
+            slots.assign(size_t(pairCount), PairSlot());
+            members.clear();
+            for (int i = 0; i < pairCount; ++i)
+            {
+                const int e = pairs[2 * i];
+                const int j = pairs[2 * i + 1];
+                if (e < 0 || e >= elementCount || !usable[size_t(e)])
                     continue;
-                if (materials && materials[d] != materials[g])
-                    continue;
-                if (!IsThicknessCompatible(d, jd, g, jg, elements, testThickness, settings.thicknessDeviation) ||
-                    !HaveCompatibleAxes(d, pd, g, pg, block, settings.coordinateDeviation))
-                    continue;
-                const int offsetD = block.ValueOffsets()[d];
-                const int offsetG = block.ValueOffsets()[g];
-                const int inPlaneD = block.InPlanePoints()[d];
-                const int inPlaneG = block.InPlanePoints()[g];
-                for (int layer = 0; layer < layers; ++layer)
+                const int type = familyTypes ? familyTypes[e] : 0;
+                if (type != lastType)
                 {
-                    const long long atD = offsetD + (long long)(layer * inPlaneD + pd) * pointValues;
-                    const long long atG = offsetG + (long long)(layer * inPlaneG + pg) * pointValues;
-                    for (int v = 0; v < pointValues; ++v)
-                    {
-                        values[atD + v] += copy[size_t(atG + v)];
-                        values[atG + v] += copy[size_t(atD + v)];
-                    }
+                    lastType = type;
+                    lastOrder = GetElementTypeNodeOrder(type);
+                    lastCount = GetElementTypeNodeCount(type);
                 }
-                ++valueCounters[size_t(i)];
-                ++valueCounters[size_t(k)];
-                if (thicknessToAverage)
+                const int point = j < lastCount ? lastOrder[j] : j;
+                const int inPlane = block.InPlanePoints()[e];
+                if (point < 0 || point >= inPlane)
+                    continue;
+                blockPoint[size_t(i)] = point;
+                slots[size_t(i)].start = block.ValueOffsets()[e] + (long long)point * pointValues;
+                slots[size_t(i)].stride = (long long)inPlane * pointValues;
+                slots[size_t(i)].layers = through[e];
+                members.push_back(i);
+            }
+            auto compatible = [&](int i, int k) {
+                const int d = pairs[2 * i], g = pairs[2 * k];
+                return through[d] == through[g] && (!materials || materials[d] == materials[g]) &&
+                       IsThicknessCompatible(d, pairs[2 * i + 1], g, pairs[2 * k + 1], elements, testThickness,
+                                             settings.thicknessDeviation) &&
+                       (!anyAxes || HaveCompatibleAxes(d, blockPoint[size_t(i)], g, blockPoint[size_t(k)], block,
+                                                       settings.coordinateDeviation));
+            };
+            if (MeanWhenAllCompatible(pairs, members, slots, compatible, transitive, values, pointValues,
+                                      thicknessToAverage, starts, connectCount))
+                continue;
+
+            // Pair by pair: the node's own slots copied first, every sum reads the copy.
+            scratchAt.assign(size_t(pairCount), -1);
+            long long scratchSize = 0;
+            for (int i : members)
+            {
+                scratchAt[size_t(i)] = scratchSize;
+                scratchSize += (long long)slots[size_t(i)].layers * pointValues;
+            }
+            scratch.resize(size_t(scratchSize));
+            thicknessScratch.assign(size_t(pairCount), kUndefined);
+            for (int i : members)
+            {
+                const PairSlot& slot = slots[size_t(i)];
+                for (int layer = 0; layer < slot.layers; ++layer)
+                    std::copy_n(values + slot.start + layer * slot.stride, pointValues,
+                                scratch.data() + scratchAt[size_t(i)] + layer * pointValues);
+                const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+                if (thicknessToAverage && t < connectCount)
+                    thicknessScratch[size_t(i)] = thicknessToAverage[t];
+            }
+            valueCounters.assign(size_t(pairCount), 0);
+            thicknessCounters.assign(size_t(pairCount), 0);
+            for (size_t mi = 0; mi < members.size(); ++mi)
+            {
+                const int i = members[mi];
+                for (size_t mk = mi + 1; mk < members.size(); ++mk)
                 {
-                    const int td = starts[d] + jd;
-                    const int tg = starts[g] + jg;
-                    if (td < connectCount && tg < connectCount && thicknessCopy[size_t(td)] <= kUndefinedLimit &&
-                        thicknessCopy[size_t(tg)] <= kUndefinedLimit)
+                    const int k = members[mk];
+                    if (!compatible(i, k))
+                        continue;
+                    const PairSlot& d = slots[size_t(i)];
+                    const PairSlot& g = slots[size_t(k)];
+                    for (int layer = 0; layer < d.layers; ++layer)
                     {
-                        thicknessToAverage[td] += thicknessCopy[size_t(tg)];
-                        thicknessToAverage[tg] += thicknessCopy[size_t(td)];
+                        float* atD = values + d.start + layer * d.stride;
+                        float* atG = values + g.start + layer * g.stride;
+                        const float* copyD = scratch.data() + scratchAt[size_t(i)] + layer * pointValues;
+                        const float* copyG = scratch.data() + scratchAt[size_t(k)] + layer * pointValues;
+                        for (int v = 0; v < pointValues; ++v)
+                        {
+                            atD[v] += copyG[v];
+                            atG[v] += copyD[v];
+                        }
+                    }
+                    ++valueCounters[size_t(i)];
+                    ++valueCounters[size_t(k)];
+                    if (thicknessToAverage && thicknessScratch[size_t(i)] <= kUndefinedLimit &&
+                        thicknessScratch[size_t(k)] <= kUndefinedLimit)
+                    {
+                        thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] += thicknessScratch[size_t(k)];
+                        thicknessToAverage[starts[pairs[2 * k]] + pairs[2 * k + 1]] += thicknessScratch[size_t(i)];
                         ++thicknessCounters[size_t(i)];
                         ++thicknessCounters[size_t(k)];
                     }
                 }
             }
-        }
-        for (int i = 0; i < pairCount; ++i)
-        {
-            const int e = pairs[2 * i];
-            const int p = blockPoint[size_t(i)];
-            if (valueCounters[size_t(i)] > 0)
+            for (int i : members)
             {
-                const float divisor = float(valueCounters[size_t(i)] + 1);
-                const int inPlane = block.InPlanePoints()[e];
-                for (int layer = 0, layers = block.ThroughThicknessPoints()[e]; layer < layers; ++layer)
+                const PairSlot& slot = slots[size_t(i)];
+                if (valueCounters[size_t(i)] > 0)
                 {
-                    float* at = values + block.ValueOffsets()[e] + (long long)(layer * inPlane + p) * pointValues;
-                    for (int v = 0; v < pointValues; ++v)
-                        at[v] /= divisor;
+                    const float divisor = float(valueCounters[size_t(i)] + 1);
+                    for (int layer = 0; layer < slot.layers; ++layer)
+                    {
+                        float* at = values + slot.start + layer * slot.stride;
+                        for (int v = 0; v < pointValues; ++v)
+                            at[v] /= divisor;
+                    }
+                }
+                if (thicknessCounters[size_t(i)] > 0)
+                {
+                    const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+                    thicknessToAverage[t] /= float(thicknessCounters[size_t(i)] + 1);
                 }
             }
-            if (thicknessCounters[size_t(i)] > 0)
-                thicknessToAverage[starts[e] + pairs[2 * i + 1]] /= float(thicknessCounters[size_t(i)] + 1);
         }
-    }
+        return true;
+    };
+    if (parallel)
+        PZParallelChunks(nodeCount, 16384, averageNodes);
+    else
+        averageNodes(0, 0, nodeCount);
     return true;
 }
 

@@ -441,6 +441,205 @@ def check_element_nodes(words, line):
                 fail("elementnodes", f"component {c} node {node}: {out[node]} != {ref}", line)
 
 
+# --- complex membrane and bending parts ---------------------------------------------------
+PHASE_KINDS = (4, 6, 10, 11, 12)
+DECOMPOSED = [22, 23, 24, 25, 26, 27, 28, 29, 30, 89, 90]
+STRESS_OF = {22: 0, 24: 0, 23: 1, 25: 1, 26: 3, 27: 3}
+
+
+def combine(c, lower, upper):
+    """(U + L) / 2 for the membrane parts, (U - L) / 2 for bending, in float32 as evaluated."""
+    lower, upper = F(lower), F(upper)
+    return float((upper + lower) / F(2) if c in (22, 23, 26) else (upper - lower) / F(2))
+
+
+def decomposed_linear(c, kind, phase, lo, up):
+    k = STRESS_OF[c]
+    if kind == 1 or kind in PHASE_KINDS:
+        re = combine(c, lo[2 * k], up[2 * k])
+        im = combine(c, lo[2 * k + 1], up[2 * k + 1])
+        return complex_reference(kind, phase, re, im)
+    return combine(c, float(F(complex_reference(kind, phase, lo[2 * k], lo[2 * k + 1]))),
+                   float(F(complex_reference(kind, phase, up[2 * k], up[2 * k + 1]))))
+
+
+def membrane_derived(c, lo, up, phase):
+    mx, my, mxy = (decomposed_linear(m, 0, phase, lo, up) for m in (22, 23, 26))
+    if c == 30:
+        return von_mises(np.array([[mx, mxy, 0.0], [mxy, my, 0.0], [0.0, 0.0, 0.0]]))
+    return np.linalg.eigvalsh(np.array([[mx, mxy], [mxy, my]]))[::-1][c - 89]
+
+
+def same_phase_degrees(a, b, tol):
+    d = abs(a - b) % 360.0
+    return min(d, 360.0 - d) <= tol
+
+
+def check_decomposed(words, line):
+    linear, nonlinear = int(words[0]), int(words[1])
+    phase, step = F(words[2]), F(words[3])
+    shear = 1.0 if int(words[4]) else 1.5
+    lo, up = floats(words[5:17]), floats(words[17:29])
+    results = dict(zip(DECOMPOSED, floats(words[29:40])))
+    tol = 2e-5 * max(max(abs(v) for v in lo + up), 1e-30)
+    for c in DECOMPOSED:
+        result = results[c]
+        if c <= 27 or c in (28, 29):
+            if c <= 27:
+                expected = decomposed_linear(c, linear, float(phase), lo, up)
+            else:
+                re, im = lo[8 if c == 28 else 10], lo[9 if c == 28 else 11]
+                if linear in PHASE_KINDS:
+                    expected = complex_reference(linear, float(phase), re, im)
+                elif linear == 1:
+                    expected = complex_reference(1, float(phase), shear * re, shear * im)
+                else:
+                    expected = shear * complex_reference(linear, float(phase), re, im)
+            if linear in PHASE_KINDS:
+                # An angle of combined values: as exact as the float32 pair it is taken of.
+                if not same_phase_degrees(result, expected, 1e-3):
+                    fail("decomposed", f"component {c} kind {linear}: {result} != {expected}", line)
+            elif abs(result - expected) > tol:
+                fail("decomposed", f"component {c} kind {linear}: {result} != {expected}", line)
+            continue
+        if nonlinear == 0:
+            expected = membrane_derived(c, lo, up, float(phase))
+            if abs(result - expected) > tol:
+                fail("decomposed", f"component {c} at the phase: {result} != {expected}", line)
+            continue
+        grid = scan_grid(step, False)
+        scanned = [membrane_derived(c, lo, up, float(p)) for p in grid]
+        best_i = 0
+        for i, value in enumerate(scanned):
+            if replaces(nonlinear, value, scanned[best_i]):
+                best_i = i
+        best = scanned[best_i]
+        if nonlinear in (5, 7, 8, 9):
+            if not any(abs(result - v) <= tol and as_extreme_as(nonlinear, v, best, tol) for v in scanned):
+                fail("decomposed", f"component {c} kind {nonlinear}: {result} != {best}", line)
+            continue
+        i, off = phase_index(grid, result)
+        if off > 1e-3:
+            fail("decomposed", f"component {c}: phase {result} is off the grid by {off}", line)
+        elif not as_extreme_as(nonlinear, scanned[i], best, tol):
+            fail("decomposed", f"component {c} kind {nonlinear}: phase {result} gives {scanned[i]}, best {best}",
+                 line)
+
+
+# --- phases per point of a complex combination source --------------------------------------
+def check_point_phases(words, line):
+    kind, with_base, component, points = (int(w) for w in words[0:4])
+    step = F(words[4])
+    source = floats(words[5:29])
+    base = floats(words[29:41])
+    phases = floats(words[41:43])
+    if points != 2:
+        fail("pointphases", f"{points} points", line)
+        return
+    to_radians = float(PI) * float(F(0.0055555557))
+    for p in range(2):
+        pairs = list(zip(source[12 * p:12 * p + 12:2], source[12 * p + 1:12 * p + 12:2]))
+        if not with_base:
+            expected = complex_reference(kind, 0.0, *pairs[0]) * to_radians
+            d = abs(phases[p] - expected) % (2 * np.pi)
+            if min(d, 2 * np.pi - d) > 1e-5:
+                fail("pointphases", f"point {p} kind {kind}: {phases[p]} != {expected}", line)
+            continue
+        grid = scan_grid(step, False)
+        own_base = base[6 * p:6 * p + 6]
+
+        def value_at(theta):
+            total = [float(F(x + b)) for x, b in zip(at_phase(pairs, theta), own_base)]
+            return total[0] if component == 6 else von_mises(sym(total))
+
+        values = [value_at(t) for t in grid]
+        best_i = 0
+        for i, v in enumerate(values):
+            if replaces(kind, v, values[best_i]):
+                best_i = i
+        positions = [i for i, t in enumerate(grid) if float(t) == phases[p]]
+        tol = 2e-5 * max(max(abs(v) for v in source + base), 1e-30)
+        if not positions:
+            fail("pointphases", f"point {p}: phase {phases[p]} is not on the grid", line)
+        elif not as_extreme_as(kind, values[positions[0]], values[best_i], tol):
+            fail("pointphases", f"point {p} kind {kind}: {values[positions[0]]} at {phases[p]}, best "
+                                f"{values[best_i]}", line)
+
+
+# --- node averaging -----------------------------------------------------------------------
+def thickness_compatible(ta, tb, limit):
+    undefined = 2.99e38
+    if ta == tb or (abs(ta) < 1e-30 and abs(tb) < 1e-30) or (tb != 0 and 0.99999 <= ta / tb <= 1.00001):
+        return True
+    if ta > undefined or tb > undefined:
+        return ta > undefined and tb > undefined
+    large, small = max(abs(ta), abs(tb)), min(abs(ta), abs(tb))
+    return (large - small) * 100.0 / large <= limit
+
+
+def check_average(words, line):
+    deviation, limit = floats(words[0:2])
+    at = 2
+    elements = []
+    for _ in range(6):
+        material, through, has_values = (int(w) for w in words[at:at + 3])
+        nodes = [int(w) for w in words[at + 3:at + 7]]
+        axis = float(F(words[at + 7]))
+        elements.append((material, through, has_values, nodes, axis))
+        at += 8
+    test = floats(words[at:at + 24])
+    thickness = floats(words[at + 24:at + 48])
+    at += 48
+    count = int(words[at])
+    before = np.array(floats(words[at + 1:at + 1 + count]))
+    after = np.array(floats(words[at + 1 + count:at + 1 + 2 * count]))
+    thickness_after = floats(words[at + 1 + 2 * count:at + 25 + 2 * count])
+    offsets, offset = [], 0
+    for material, through, has_values, nodes, axis in elements:
+        offsets.append(offset if has_values else -1)
+        offset += 4 * through * 6 if has_values else 0
+
+    def values(e, j, layer, array):
+        start = offsets[e] + (layer * 4 + j) * 6
+        return array[start:start + 6]
+
+    def compatible(d, jd, g, jg):
+        a, b = elements[d], elements[g]
+        if a[1] != b[1] or a[0] != b[0]:
+            return False
+        if not thickness_compatible(test[4 * d + jd], test[4 * g + jg], limit):
+            return False
+        # Records (0, 0, q) are Rodrigues parameters: a turn by 2 atan(q) about the normal;
+        # an element without one keeps the global axes.
+        angle_a, angle_b = (2.0 * np.arctan(max(x[4], 0.0)) for x in (a, b))
+        return abs(angle_a - angle_b) <= deviation + 1e-7
+
+    expected = before.copy()
+    expected_thickness = list(thickness)
+    for d, (_, through, has_values, nodes, _) in enumerate(elements):
+        for jd, node in enumerate(nodes):
+            partners = [(g, jg) for g, other in enumerate(elements) for jg, n in enumerate(other[3])
+                        if n == node and g != d and other[2] and has_values and compatible(d, jd, g, jg)]
+            if not has_values:
+                continue
+            for layer in range(through):
+                total = np.array(values(d, jd, layer, before))
+                for g, jg in partners:
+                    total += values(g, jg, layer, before)
+                start = offsets[d] + (layer * 4 + jd) * 6
+                expected[start:start + 6] = total / (len(partners) + 1)
+            own = thickness[4 * d + jd]
+            defined = [thickness[4 * g + jg] for g, jg in partners if thickness[4 * g + jg] <= 2.99e38]
+            if own <= 2.99e38 and defined:
+                expected_thickness[4 * d + jd] = (own + sum(defined)) / (len(defined) + 1)
+    if np.max(np.abs(after - expected), initial=0.0) > 1e-4:
+        fail("average", f"values differ by {np.max(np.abs(after - expected))}", line)
+    for k in range(24):
+        a, b = thickness_after[k], expected_thickness[k]
+        if abs(a - b) > 1e-5 * max(1.0, abs(b)) and not (a > 2.99e38 and b > 2.99e38):
+            fail("average", f"thickness {k}: {a} != {b}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -452,6 +651,9 @@ CHECKS = {
     "toreal": check_to_real,
     "srss": check_srss,
     "elementnodes": check_element_nodes,
+    "decomposed": check_decomposed,
+    "pointphases": check_point_phases,
+    "average": check_average,
 }
 
 

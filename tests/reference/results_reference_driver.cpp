@@ -6,7 +6,14 @@
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroTensor.h"
+#include "access/FamilyElementTypes.h"
+#include "access/YarroModel.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
 #include "results/YarroDerivedResults.h"
+#include "results/YarroNodeAveraging.h"
 
 #include <cmath>
 #include <cstdio>
@@ -429,6 +436,176 @@ void ElementNodeCases()
         EndLine();
     }
 }
+// Membrane and bending parts of complex shell stresses under every linear kind, and the membrane
+// von Mises and principal values under the non-linear kinds 0 and 5 to 12.
+void DecomposedCases()
+{
+    const float stepsDegrees[] = {10.0f, 7.5f, 1.0f};
+    const int components[] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 89, 90};
+    for (int n = 0; n < 234; ++n)
+    {
+        float lower[12], upper[12];
+        for (int i = 0; i < 12; ++i)
+        {
+            lower[i] = Uniform(-100.0f, 100.0f);
+            upper[i] = Uniform(-100.0f, 100.0f);
+        }
+        PZYarroEvaluationSettings s;
+        s.linearKind = n % 13;
+        s.nonLinearKind = n % 9 == 0 ? 0 : 4 + n % 9;
+        s.phase = Uniform(0.0f, 6.28f);
+        s.scanStep = stepsDegrees[(n / 9) % 3] * kYarroPi / 180.0f;
+        const bool severalPlies = (n / 27) % 2 == 1;
+        Print("decomposed");
+        std::printf(" %d %d", s.linearKind, s.nonLinearKind);
+        Print(s.phase);
+        Print(s.scanStep);
+        std::printf(" %d", severalPlies ? 1 : 0);
+        Print(lower, 12);
+        Print(upper, 12);
+        for (int c : components)
+            Print(EvaluateDecomposedStress(c, lower, upper, 2, s, severalPlies));
+        EndLine();
+    }
+}
+
+// Phases per point of a complex combination source: without base values the phase of each
+// point's component, with real base values the scan phase of the sum's extreme.
+void PointPhaseCases()
+{
+    const float stepsDegrees[] = {10.0f, 7.5f, 2.0f};
+    const int phaseKinds[] = {4, 6, 10, 11, 12};
+    for (int n = 0; n < 120; ++n)
+    {
+        const bool withBase = n % 2 == 1;
+        PZYarroEvaluationSettings s;
+        s.linearKind = withBase ? phaseKinds[1 + (n / 2) % 4] : phaseKinds[(n / 2) % 5];
+        s.scanStep = stepsDegrees[(n / 10) % 3] * kYarroPi / 180.0f;
+        const int component = withBase && (n / 4) % 2 == 1 ? 12 : 6;
+        PZYarroCombinationValues source, base;
+        source.Resize(2 * 12, 1, 0, 0);
+        source.SetInPlanePoints(2);
+        source.SetThroughThicknessPoints(1);
+        source.GetPointsPerPly()[0] = 1;
+        for (int i = 0; i < 24; ++i)
+            source.GetValues()[i] = Uniform(-100.0f, 100.0f);
+        base.Resize(2 * 6, 1, 0, 0);
+        base.SetInPlanePoints(2);
+        base.SetThroughThicknessPoints(1);
+        base.GetPointsPerPly()[0] = 1;
+        for (int i = 0; i < 12; ++i)
+            base.GetValues()[i] = Uniform(-100.0f, 100.0f);
+        float phases[2] = {-1.0f, -1.0f};
+        const int points = ComputePointPhases(source, withBase ? &base : nullptr, 21, 1, component, s, phases);
+        Print("pointphases");
+        std::printf(" %d %d %d %d", s.linearKind, withBase ? 1 : 0, component, points);
+        Print(s.scanStep);
+        Print(source.GetValues(), 24);
+        Print(base.GetValues(), 12);
+        Print(phases, 2);
+        EndLine();
+    }
+}
+
+// Node averaging on a 3 x 2 patch of four-node shells (12 nodes) with random materials,
+// through-thickness point counts, thicknesses, element axes about the normal and elements
+// without values; the thickness is averaged along.
+void AverageCases()
+{
+    constexpr int kShell4 = 24;
+    for (int n = 0; n < 40; ++n)
+    {
+        constexpr int kElements = 6;
+        auto* nodes = new PZNodes();
+        nodes->SetNumNodes(12);
+        auto* fem = new PZDataFEMElements();
+        fem->Allocate(kElements, kElements * 4, true, false, false, 0, true);
+        PZIntArray types, materials;
+        std::vector<int> connectivity;
+        for (int e = 0; e < kElements; ++e)
+        {
+            const int i = e % 3, j = e / 3;
+            const int corner = j * 4 + i;
+            for (int k : {corner, corner + 1, corner + 5, corner + 4})
+                connectivity.push_back(k);
+            fem->SetElementNodeStart(e, 4 * e);
+            fem->SetElementTypeRaw(e, PZElementType(GetElementTypeLibraryType(kShell4)));
+            types.AddGrow(kShell4);
+            materials.AddGrow(Pick(0, 3) == 0 ? 2 : 1);
+        }
+        for (int k = 0; k < kElements * 4; ++k)
+            fem->GetConnects()[k] = connectivity[size_t(k)];
+        fem->AddUserPropertyArray(types);
+        fem->AddUserPropertyArray(materials);
+        auto* part = new PZDataFEMPart();
+        part->SetNodes(nodes);
+        part->SetElements(fem);
+        auto* geometry = new PZDataFEMGeometry();
+        geometry->AddPart(part);
+        PZDataFEMModel femModel;
+        femModel.SetGeometry(geometry);
+        PZYarroModel model;
+        model.SetNodeCount(12);
+        model.BuildNodeElementTable(&femModel);
+
+        const float thicknessChoices[] = {10.0f, 10.0f, 10.5f, 12.0f, 3.4028235e38f};
+        std::vector<float> testThickness(kElements * 4), averaged(kElements * 4);
+        for (int k = 0; k < kElements * 4; ++k)
+        {
+            testThickness[size_t(k)] = thicknessChoices[Pick(0, 4)];
+            averaged[size_t(k)] = thicknessChoices[Pick(0, 4)];
+        }
+        const float angleChoices[] = {0.0f, 0.05f, 0.2f};
+        PZYarroElementValues block;
+        block.Allocate(kElements, false);
+        std::vector<int> through(kElements), hasValues(kElements);
+        std::vector<float> axes(kElements, -1.0f);
+        for (int e = 0; e < kElements; ++e)
+        {
+            through[size_t(e)] = Pick(0, 4) == 0 ? 2 : 1;
+            hasValues[size_t(e)] = Pick(0, 9) != 0;
+            block.InPlanePoints()[e] = 4;
+            block.ThroughThicknessPoints()[e] = through[size_t(e)];
+            block.Plies()[e] = 1;
+            block.PlyOffsets()[e] = block.PointsPerPly().GetCount();
+            block.PointsPerPly().AddGrow(through[size_t(e)]);
+            if (Pick(0, 1) == 1)
+            {
+                axes[size_t(e)] = angleChoices[Pick(0, 2)];
+                block.CoordinateSystemOffsets()[e] = block.CoordinateSystems().GetCount();
+                block.CoordinateSystems().AddGrow(PZVector(0.0f, 0.0f, axes[size_t(e)]));
+                block.SetCoordinateSystemKey(e, 1, 0);
+            }
+            if (!hasValues[size_t(e)])
+                continue;
+            block.ValueOffsets()[e] = block.Values().GetCount();
+            for (int v = 0; v < 4 * through[size_t(e)] * 6; ++v)
+                block.Values().AddGrow(Uniform(-100.0f, 100.0f));
+        }
+        PZYarroEvaluationSettings settings;
+        if (n % 4 == 3)
+            settings.coordinateDeviation = 0.0f;
+        Print("average");
+        Print(settings.coordinateDeviation);
+        Print(settings.thicknessDeviation);
+        for (int e = 0; e < kElements; ++e)
+        {
+            std::printf(" %d %d %d", materials[e], through[size_t(e)], hasValues[size_t(e)]);
+            for (int k = 0; k < 4; ++k)
+                std::printf(" %d", connectivity[size_t(4 * e + k)]);
+            Print(axes[size_t(e)]);
+        }
+        Print(testThickness.data(), kElements * 4);
+        Print(averaged.data(), kElements * 4);
+        const std::vector<float> before(block.Values().GetData(), block.Values().GetData() + block.Values().GetCount());
+        std::printf(" %d", int(before.size()));
+        Print(before.data(), int(before.size()));
+        AverageElementNodeValues(model, *fem, block, 1, averaged.data(), testThickness.data(), settings);
+        Print(block.Values().GetData(), block.Values().GetCount());
+        Print(averaged.data(), kElements * 4);
+        EndLine();
+    }
+}
 }
 
 int main()
@@ -443,5 +620,8 @@ int main()
     ToRealCases();
     SrssCases();
     ElementNodeCases();
+    DecomposedCases();
+    PointPhaseCases();
+    AverageCases();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "access/YarroCombinationValues.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
+#include "core/PZOLibrarySwitches.h"
+#include "core/PZOParallel.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZOElementTypes.h"
@@ -14,6 +16,7 @@
 #include "results/YarroDerivedResults.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -394,4 +397,72 @@ TEST(DerivedResults, LibraryResultsAndLabels)
     EXPECT_FALSE(EvaluateElementNodes(empty, 0, 21, 1, kYarroPStress, 13, settings, nullptr, nullptr, 0, nullptr,
                                       nullptr, values, 0, &outputs));
     EXPECT_EQ(d1.GetNumValues(), 0);
+}
+
+// The element-node evaluator's shortcuts (von Mises of plain tensors, real and scanned complex;
+// principal values that come with their directions; the batch form on several threads) give the
+// very values of the point-by-point evaluation.
+TEST(DerivedResults, ShortcutsGiveThePointValues)
+{
+    constexpr int kHex8 = 21;
+    constexpr int kElements = 40;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    for (int parts : {1, 2})
+    {
+        PZYarroElementValues block;
+        block.Allocate(kElements, false);
+        for (int e = 0; e < kElements; ++e)
+        {
+            block.ValueOffsets()[e] = block.Values().GetCount();
+            block.InPlanePoints()[e] = 8;
+            block.ThroughThicknessPoints()[e] = 1;
+            for (int v = 0; v < 48 * parts; ++v)
+                block.Values().AddGrow(value(random));
+        }
+        block.ValueOffsets()[7] = -1;   // an element without values
+        std::vector<int> types(kElements, kHex8);
+        for (int kind : {0, 5, 6, 7, 8, 9, 10, 11, 12})
+        {
+            if (parts == 1 && kind != 0)
+                continue;
+            PZYarroEvaluationSettings settings;
+            settings.nonLinearKind = kind;
+            settings.scanStep = 0.3f;
+            for (int component : {12, 13, 14, 15})
+            {
+                std::vector<float> single(kElements * 8), batch(kElements * 8, 0.0f);
+                PZDataElementResult3D directions;
+                PZYarroEvaluatorOutputs outputs;
+                outputs.vectors[1] = &directions;
+                for (int e = 0; e < kElements; ++e)
+                    EvaluateElementNodes(block, e, kHex8, parts, kYarroPStress, component, settings, nullptr, nullptr,
+                                         0, nullptr, nullptr, single.data() + 8 * e, &outputs);
+                const int threads = PZAPIGetNumThreads();
+                const int threshold = PZGetParallelThreshold();
+                const int grainLimit = PZGetParallelGrainLimit();
+                PZAPISetNumThreads(3);
+                PZSetParallelThreshold(0);
+                PZSetParallelGrainLimit(3);
+                EXPECT_EQ(EvaluateElementNodesBatch(block, 0, kElements, types.data(), parts, kYarroPStress, component,
+                                                    settings, nullptr, nullptr, nullptr, batch.data()),
+                          kElements * 8);
+                PZAPISetNumThreads(threads);
+                PZSetParallelThreshold(threshold);
+                PZSetParallelGrainLimit(grainLimit);
+                for (int e = 0; e < kElements; ++e)
+                    for (int node = 0; node < 8; ++node)
+                    {
+                        const float* point = block.Values().GetData() + 48 * parts * e + 6 * parts * node;
+                        const float expected = e == 7 ? kUndefined
+                                                      : EvaluateTensorComponent(kYarroPStress, component, point,
+                                                                                parts, settings);
+                        ASSERT_EQ(single[size_t(8 * e + node)], expected)
+                            << parts << " " << kind << " " << component << " " << e << " " << node;
+                        ASSERT_EQ(batch[size_t(8 * e + node)], expected)
+                            << parts << " " << kind << " " << component << " " << e << " " << node;
+                    }
+            }
+        }
+    }
 }

@@ -8,8 +8,11 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
+#include "core/PZOLibrarySwitches.h"
+#include "core/PZOParallel.h"
 #include "results/YarroNodeAveraging.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -267,4 +270,34 @@ TEST(BeamSectionTable, RecordsStopAtTheElement)
     EXPECT_FALSE(table.Get(1, 2, out));
     EXPECT_FALSE(table.Get(2, 0, out));
     EXPECT_FALSE(table.Set(0, 2, r));
+}
+
+// Chunks of nodes on several threads give the values and thicknesses of one thread: a strip of
+// shells of two materials with thicknesses across the limit, nodes in many small chunks.
+TEST(NodeAveraging, ThreadsGiveTheSameValues)
+{
+    std::vector<Element> strip;
+    for (int i = 0; i < 60; ++i)
+        strip.push_back({kQuad, kShell4, i % 7 == 0 ? 2 : 1, {i, i + 1, 62 + i, 61 + i}});
+    std::vector<float> thickness(60 * 4);
+    for (size_t k = 0; k < thickness.size(); ++k)
+        thickness[k] = k % 5 == 0 ? 12.0f : 10.0f;
+    Fixture one(strip, 122), many(strip, 122);
+    std::vector<float> thicknessOne = thickness, thicknessMany = thickness;
+    ASSERT_TRUE(AverageElementNodeValues(one.model, *one.femElements, one.block, 1, thicknessOne.data(),
+                                         thickness.data(), DefaultSettings()));
+    const int threads = PZAPIGetNumThreads();
+    const int threshold = PZGetParallelThreshold();
+    const int grainLimit = PZGetParallelGrainLimit();
+    PZAPISetNumThreads(3);
+    PZSetParallelThreshold(0);
+    PZSetParallelGrainLimit(5);
+    ASSERT_TRUE(AverageElementNodeValues(many.model, *many.femElements, many.block, 1, thicknessMany.data(),
+                                         thickness.data(), DefaultSettings()));
+    PZAPISetNumThreads(threads);
+    PZSetParallelThreshold(threshold);
+    PZSetParallelGrainLimit(grainLimit);
+    EXPECT_TRUE(one.block.Values() == many.block.Values());
+    EXPECT_EQ(thicknessOne, thicknessMany);
+    EXPECT_FALSE(std::equal(one.original.begin(), one.original.end(), one.block.Values().GetData()));
 }
