@@ -65,6 +65,9 @@ struct PZYarroDatabaseManager::AnimationTarget
     int viewModelId = -1;
     PZIntArray firstLevel;
     PZYarroViewAttributes* record = nullptr;
+    // The viewport's shown result (-1 none) and its case, position, attribute and component.
+    int key = -1;
+    int keyCase = -1, position = -1, attribute = -1, component = -1;
 };
 
 bool PZYarroDatabaseManager::GetAnimationTarget(int viewport, AnimationTarget& target)
@@ -76,6 +79,9 @@ bool PZYarroDatabaseManager::GetAnimationTarget(int viewport, AnimationTarget& t
         return false;
     target.viewModelId = GetViewCaseModelId(target.frameSet->GetID());
     target.record = GetViewportRecord(*m_displayState, viewport);
+    target.key = GetViewportResultKey(target.record);
+    if (target.key != -1)
+        UnpackResultKey(target.key, &target.keyCase, &target.position, &target.attribute, &target.component);
     target.firstLevel.SetCount(0);
     return target.record && GetModel(target.viewModelId) &&
            GetFirstLevelModels(target.viewModelId, &target.firstLevel);
@@ -157,12 +163,8 @@ bool PZYarroDatabaseManager::SetupFrequencyAnimation(int viewport, const PZFloat
     AnimationTarget target;
     if (!GetAnimationTarget(viewport, target))
         return false;
-    const int key = GetViewportResultKey(target.record);
-    if (key == -1)
-        return false;
-    int caseId = -1, position = -1, attribute = -1, component = -1;
-    UnpackResultKey(key, &caseId, &position, &attribute, &component);
-    const PZYarroResultCase* resultCase = GetResultCase(target.viewModelId, caseId);
+    const int key = target.key, caseId = target.keyCase;
+    const PZYarroResultCase* resultCase = key == -1 ? nullptr : GetResultCase(target.viewModelId, caseId);
     if (!resultCase || !resultCase->IsComplex())
         return false;
     PZIntArray states;
@@ -189,12 +191,8 @@ bool PZYarroDatabaseManager::SetupCaseAnimation(int viewport, const PZIntArray& 
     AnimationTarget target;
     if (!GetAnimationTarget(viewport, target))
         return false;
-    const int key = GetViewportResultKey(target.record);
-    int currentCase = -1, position = -1, attribute = -1, component = -1;
-    if (key != -1)
-        UnpackResultKey(key, &currentCase, &position, &attribute, &component);
-    else
-        currentCase = GetActiveViewportCaseId(*m_displayState);
+    const int key = target.key;
+    const int currentCase = key != -1 ? target.keyCase : GetActiveViewportCaseId(*m_displayState);
     if (currentCase < 0)
         return false;
     PZIntArray states;
@@ -207,7 +205,7 @@ bool PZYarroDatabaseManager::SetupCaseAnimation(int viewport, const PZIntArray& 
         const int caseId = caseIds[i];
         // Without a shown result the position is out of range: only displacements and
         // transformations are loaded.
-        const int frameKey = key != -1 ? PackResultKey(caseId, position, attribute, component) : -1;
+        const int frameKey = key != -1 ? PackResultKey(caseId, target.position, target.attribute, target.component) : -1;
         if (!LoadResult(states[i], target.viewModelId, target.firstLevel, caseId, frameKey, viewport, settings,
                         referenceKey, 1.0f))
             return false;
@@ -259,12 +257,8 @@ bool PZYarroDatabaseManager::SetupModeShapeAnimation(int viewport, int steps, co
     AnimationTarget target;
     if (steps < 2 || !GetAnimationTarget(viewport, target))
         return false;
-    const int key = GetViewportResultKey(target.record);
-    if (key == -1)
-        return false;
-    int caseId = -1, position = -1, attribute = -1, component = -1;
-    UnpackResultKey(key, &caseId, &position, &attribute, &component);
-    if (!GetResultCase(target.viewModelId, caseId))
+    const int key = target.key, caseId = target.keyCase;
+    if (key == -1 || !GetResultCase(target.viewModelId, caseId))
         return false;
     const std::vector<float> factors = GetModeShapeFactors(steps);
     PZIntArray states;

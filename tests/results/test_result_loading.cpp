@@ -67,6 +67,7 @@ protected:
         ASSERT_GE(views->AddView(new PZView(1)), 0);
         ASSERT_GE(views->AddView(new PZView(2)), 0);
         access = new ReaderAccess;
+        access->firstLevelModels = FirstLevelModels();
         double_ = access;
         manager = std::make_unique<PZYarroDatabaseManager>();
         manager->SetAccessFactory([this](int, int) -> PZYarroDBAccess* {
@@ -81,8 +82,9 @@ protected:
         files.AddGrow((folder + "/R1.HIN").c_str());
         ASSERT_TRUE(manager->Open(files, 0));
         views->SetActiveViewByID(1, false);
-        ASSERT_TRUE(manager->SelectModel(2));
+        ASSERT_TRUE(manager->SelectModel(FirstLevelModels() > 1 ? 1 : 2));
     }
+    virtual int FirstLevelModels() const { return 1; }
     void TearDown() override
     {
         manager.reset();
@@ -224,6 +226,42 @@ TEST_F(ResultLoading, AReaderFailureIsReportedOnceAndMakesTheLoadFalse)
     errors.lines.clear();
     EXPECT_FALSE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, 3, kDisplacementY, 1, settings, -1, 1.0f));
     EXPECT_TRUE(errors.lines.empty());
+}
+
+// The top model over three alike first-level models 2, 3 and 4.
+class ThreeModelLoading : public ResultLoading
+{
+protected:
+    int FirstLevelModels() const override { return 3; }
+};
+
+TEST_F(ThreeModelLoading, EachModelIsLoadedAndAFailureInOneNamesIt)
+{
+    const int key = PackResultKey(1, 3, 7, kDispX);
+    ASSERT_TRUE(manager->LoadViewResult(1, key, settings));
+    const int id = manager->FindResultId(key, 1);
+    ASSERT_GE(id, 0);
+    for (int model : {2, 3, 4})
+    {
+        EXPECT_NE(GetDatabaseStateObject(kYarroStaticStateId, model)->GetScalarResultByID(PZIntPair(id, -1)), nullptr)
+            << model;
+    }
+    EXPECT_TRUE(errors.lines.empty());
+
+    // Model 3's reads fail: false, one line naming it, the two others loaded.
+    double_->failNodalModel = 3;
+    const int other = PackResultKey(1, 3, 7, kDispX + 2);
+    EXPECT_FALSE(manager->LoadViewResult(-1, other, settings));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find(~manager->GetModel(3)->GetName()), std::string::npos) << errors.lines[0];
+    const int otherId = manager->FindResultId(other, 1);
+    for (int model : {2, 4})
+    {
+        const PZDataScalarResult* result =
+            GetDatabaseStateObject(kYarroStaticStateId, model)->GetScalarResultByID(PZIntPair(otherId, -1));
+        ASSERT_NE(result, nullptr) << model;
+        EXPECT_EQ((*result->GetPartResult(0)->GetValues())[0], double_->displacements[2]) << model;
+    }
 }
 
 TEST_F(ResultLoading, PhaseSweepEvaluatesTheCaseAtEachAngle)
