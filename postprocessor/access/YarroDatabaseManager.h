@@ -273,6 +273,9 @@ public:
     // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
     // selects no result, force regenerates even when nothing changed.
     bool SelectResult(int caseId, int resultKey, bool force);
+    // Runs "result select" again with the names of the active viewport's shown result; nothing
+    // without one (defined with the result commands, which it runs).
+    void ReselectCurrentResult();
     // The elements (nodes) of the model a viewport's sets leave: 0 no restriction, 1 the list
     // holds what the current sets show, 2 their complement.
     int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
