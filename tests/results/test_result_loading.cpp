@@ -25,12 +25,14 @@
 #include "display/PZOFrameSet.h"
 #include "results/YarroKeyTable.h"
 #include "support/results_reader_access.h"
+#include "../../tools/pzf_grid_model.h"
 #include "view/PZOView.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -420,6 +422,69 @@ TEST_F(ResultLoading, LoadingEndsTheAnimationAndTwoViewportsUseTheirOwnStates)
     EXPECT_EQ(Record(1)->animationInfo.mode, 0);
     EXPECT_EQ(Record(1)->animationInfo.count, 0);
     EXPECT_EQ(Record(2)->animationInfo.mode, 3);
+}
+
+// The road on a real file: the grid generator's PZF (2 x 2 x 2 hexahedra, node scalar "stress"),
+// opened, its model selected, the generic node scalar loaded into the static result state.
+TEST(ResultLoadingRoad, GenericNodeScalarOfAPzfFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "hesko-loadroad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    constexpr int n = 2;
+    PZFGridOptions options;
+    options.n = n;
+    options.path = folder + "/grid.pzf";
+    std::string error;
+    ASSERT_TRUE(PZFWriteGrid(options, &error)) << error;
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    {
+        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
+        ASSERT_GE(views->AddView(new PZView(1)), 0);
+        views->SetActiveViewByID(1, false);
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(options.path.c_str());
+        ASSERT_TRUE(manager.Open(files, 2));
+        ASSERT_TRUE(manager.SelectModel(1));
+        PZIntArray firstLevel;
+        ASSERT_TRUE(manager.GetFirstLevelModels(1, &firstLevel));
+        ASSERT_EQ(firstLevel.GetCount(), 1);
+        PZYarroResultCase* rc = nullptr;
+        int component = -1;
+        PZYarroModel* model = manager.GetModel(firstLevel[0]);
+        for (int i = 0; i < model->GetResultCaseCount() && component < 0; ++i)
+            for (int c = 0; c < 93 && component < 0; ++c)
+                if (model->GetResultCase(i)->HasComponent(3, 15, c))
+                    rc = model->GetResultCase(i), component = c;
+        ASSERT_GE(component, 0);
+        const int key = PackResultKey(rc->GetID(), 3, 15, component);
+        PZYarroEvaluationSettings settings;
+        ASSERT_TRUE(manager.LoadViewResult(-1, key, settings));
+        ASSERT_TRUE(manager.SelectResult(2147483647, key, true));
+        const int id = manager.FindResultId(key, 1);
+        ASSERT_GE(id, 0);
+        const PZDataScalarResult* result =
+            GetDatabaseStateObject(kYarroStaticStateId, firstLevel[0])->GetScalarResultByID(PZIntPair(id, -1));
+        ASSERT_NE(result, nullptr);
+        std::vector<float> loaded(result->GetPartResult(0)->GetValues()->GetData(),
+                                  result->GetPartResult(0)->GetValues()->GetData() +
+                                      result->GetPartResult(0)->GetValues()->GetCount());
+        // The file's values: the generator's field at every grid node, in any node order.
+        std::vector<float> expected;
+        for (int k = 0; k <= n; ++k)
+            for (int j = 0; j <= n; ++j)
+                for (int i = 0; i <= n; ++i)
+                    expected.push_back(PZFGridStress(i, j, k, n));
+        std::sort(loaded.begin(), loaded.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(loaded, expected);
+        views->DeleteAllViews();
+    }
+    PZAPIExitTrovikAPI();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
