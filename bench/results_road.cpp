@@ -10,11 +10,19 @@
 // memory handed back first.
 // BM_GenericLoader: the grid's node scalar through the generic loader beside the reader's general
 // read alone (goal <= 1.3).
+// BM_AnimationFrames: a 36-step mode-shape animation of a nodal result of a grid written with
+// displacements (the displacement when the file offers it as one, else its first nodal value), each frame a full load of the result, the case's displacement
+// vectors and transformation, beside one load of that key into the static result state in the
+// same run: frame_s / load_s (goal <= 1.2); heap per frame (frame states made and loaded)
+// against the bytes of that frame's result arrays (goal <= 1.1: no geometry per frame). PZF
+// cases are real, so a sweep over a case's phase cannot run on this file; the mode-shape frames
+// load the same arrays.
 // BM_TransformationBytes: a tree of 1,000 first-level superelements under one top model (access
 // double), each transformation result with its record in bytes against its 4 x 4 float matrix
 // (goal <= 2).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_results_road.
 #include "../tools/pzf_grid_model.h"
+#include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
 #include "access/YarroDBAccess.h"
 #include "access/YarroEvaluationSettings.h"
@@ -45,6 +53,7 @@
 #include <malloc.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -233,6 +242,105 @@ void BM_GenericLoader(benchmark::State& state)
     PZAPIExitTrovikAPI();
 }
 BENCHMARK(BM_GenericLoader)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+std::string DisplacedGridPath()
+{
+    static const std::string path = [] {
+        PZFGridOptions options;
+        options.n = kSide;
+        options.displacement = true;
+        options.path = Folder().File("displaced.pzf");
+        std::string error;
+        return PZFWriteGrid(options, &error) ? options.path : std::string();
+    }();
+    return path;
+}
+
+// Bytes of the result arrays a frame's FEM model holds (values, vectors, displaced nodes).
+double FrameResultBytes(const PZDataFEMModel& model, int nodeCount)
+{
+    double bytes = 0;
+    for (int i = 0; i < model.GetNumScalarResults(); ++i)
+        if (const PZDataScalarResult* r = model.GetScalarResult(i); r && r->GetPartResult(0) && r->GetPartResult(0)->GetValues())
+            bytes += 4.0 * r->GetPartResult(0)->GetValues()->GetCount();
+    for (int i = 0; i < model.GetNumVectorResults(); ++i)
+        if (const PZDataVectorResult* r = model.GetVectorResult(i); r && r->GetPartResult(0) && r->GetPartResult(0)->GetVectors())
+            bytes += 12.0 * r->GetPartResult(0)->GetVectors()->GetCount();
+    bytes += 12.0 * nodeCount * model.GetNumDisplacements();
+    return bytes;
+}
+
+void BM_AnimationFrames(benchmark::State& state)
+{
+    if (DisplacedGridPath().empty())
+        return state.SkipWithError("no grid file");
+    constexpr int kFrames = 36;
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    {
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(DisplacedGridPath().c_str());
+        instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        if (!manager.Open(files, 2) || !manager.SelectModel(1))
+            return state.SkipWithError("grid not opened");
+        // The displacement (ALL) of a case, else the first nodal value the file offers.
+        int caseId = -1, modelId = -1, key = -1;
+        for (int attribute : {7, 15})
+            for (int m = 0; m < manager.GetModelCount() && caseId < 0; ++m)
+            {
+                PZYarroModel* model = manager.GetModelAt(m);
+                for (int i = 0; i < model->GetResultCaseCount() && caseId < 0; ++i)
+                    for (int c = attribute == 7 ? 39 : 0; c < 93 && caseId < 0; ++c)
+                        if (model->GetResultCase(i)->HasComponent(3, attribute, c))
+                        {
+                            caseId = model->GetResultCase(i)->GetID(), modelId = model->GetID();
+                            key = PackResultKey(caseId, 3, attribute, c);
+                        }
+            }
+        if (caseId < 0)
+            return state.SkipWithError("no nodal result");
+        PZYarroEvaluationSettings settings;
+        PZIntArray firstLevel;
+        manager.GetFirstLevelModels(1, &firstLevel);
+        double loadSeconds = 0, frameSeconds = 0, heapRatio = 0, frameMiB = 0;
+        for (auto _ : state)
+        {
+            const auto t0 = BenchClock::now();
+            if (!manager.LoadResult(kYarroStaticStateId, 1, firstLevel, caseId, key, 1, settings, -1, 1.0f))
+                return state.SkipWithError("load failed");
+            const auto t1 = BenchClock::now();
+            malloc_trim(0);
+            const size_t heapBefore = mallinfo2().uordblks;
+            PZIntArray states;
+            if (!manager.CreateAnimationStates(1, kFrames, &states))
+                return state.SkipWithError("no frame states");
+            const std::vector<float> factors = PZYarroDatabaseManager::GetModeShapeFactors(kFrames);
+            const auto t2 = BenchClock::now();
+            for (int i = 0; i < states.GetCount(); ++i)
+                if (!manager.LoadResult(states[i], 1, firstLevel, caseId, key, 1, settings, key, factors[size_t(i)]))
+                    return state.SkipWithError("frame load failed");
+            const auto t3 = BenchClock::now();
+            const double heap = double(mallinfo2().uordblks - heapBefore);
+            PZDataFEMModel* frame = GetDatabaseStateObject(states[0], modelId);
+            const int nodes = manager.GetModel(modelId)->GetNodeCount();
+            const double arrays = frame ? FrameResultBytes(*frame, nodes) : 1.0;
+            loadSeconds += Seconds(t0, t1);
+            frameSeconds += Seconds(t2, t3) / kFrames;
+            heapRatio += heap / kFrames / arrays;
+            frameMiB += heap / kFrames / (1024.0 * 1024.0);
+        }
+        const double n = double(state.iterations());
+        state.counters["load_s"] = loadSeconds / n;
+        state.counters["frame_s"] = frameSeconds / n;
+        state.counters["frame_ratio"] = frameSeconds / loadSeconds;
+        state.counters["frame_MiB"] = frameMiB / n;
+        state.counters["frame_mem_ratio"] = heapRatio / n;
+        instance->GetDisplayManager()->GetViewManager()->DeleteAllViews();
+    }
+    PZAPIExitTrovikAPI();
+}
+BENCHMARK(BM_AnimationFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A tree of one top model over 1,000 first-level superelements without geometry.
 class TreeAccess : public PZYarroDBAccess

@@ -40,6 +40,7 @@ class PZYarroViewAttributes;
 class PZProgress;
 class PZStringArray;
 class PZYarroCombinationValues;
+class PZYarroDatabaseManager;
 class PZYarroDisplayState;
 class PZYarroKeyTable;
 class PZYarroModFile;
@@ -63,6 +64,16 @@ void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
 // The record of a viewport 1..4 in the display state; null outside.
 PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
 bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
+// What the animation setups change in a viewport's record and view (defined with the display
+// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
+// of a case animation has a frequency, the record's current case and key, and the view settings.
+class PZView;
+void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
+void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
+int GetViewportResultKey(const PZYarroViewAttributes* record);
+// The result-case ID the active viewport's record shows; -1 when none.
+int GetActiveViewportCaseId(PZYarroDisplayState& state);
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
 // The postprocessor's FEM model, element block (three user properties) and view case, defined
 // with those classes in the shell layer.
 PZDataFEMModel* CreateStaticStateFEMModel();
@@ -379,7 +390,36 @@ public:
     bool LoadDisplacementVectors(const ResultLoad& load, int caseId);
     bool LoadCaseTransformation(const ResultLoad& load, int caseId);
 
+    // The dispatcher: the key's loader for every first-level model in F (case filter c >= 0 also
+    // loads that case's displacements and transformation). False when the key's case differs
+    // from c, or when a loader failed: each failure shows one error line naming the model and
+    // the result, and the other models are still loaded. A case lacking the result is no failure.
+    bool LoadResult(int stateId, int viewModelId, const PZIntArray& firstLevelIds, int caseFilter, int resultKey,
+                    int viewport, const PZYarroEvaluationSettings& settings, int referenceKey, float factor);
+    // Returns the viewport's frame set to the static result state (stops its animation).
+    bool EndAnimation(int viewport);
+
+    // --- animation frame states (one library state per frame, key table 5) ---
+    // Frame states 0..n-1 of the viewport, emptied of results, each FEM model sharing the static
+    // state's geometry, view-model transformation, thickness and axes. n below 2 is refused.
+    bool CreateAnimationStates(int viewport, int count, PZIntArray* stateIds);
+    // A phase sweep of the shown complex result over the angles (radians).
+    bool SetupFrequencyAnimation(int viewport, const PZFloatArray& angles, const PZYarroEvaluationSettings& settings);
+    // One frame per result case, in the given order, under the shown result's identifiers.
+    bool SetupCaseAnimation(int viewport, const PZIntArray& caseIds, const PZYarroEvaluationSettings& settings);
+    // The shown result scaled by the sine of wt over the steps of a cycle.
+    bool SetupModeShapeAnimation(int viewport, int steps, const PZYarroEvaluationSettings& settings);
+    // The scale factors of a mode-shape animation of n steps (the angle accumulates in float).
+    static std::vector<float> GetModeShapeFactors(int steps);
+
 private:
+    // The frame-set path of an animation setup: view, its view case, shown model, its
+    // first-level models and the viewport record; false when any is missing.
+    struct AnimationTarget;
+    bool GetAnimationTarget(int viewport, AnimationTarget& target);
+    // Frame list to the frame generator, animation frames, description, result re-applied.
+    bool FinishAnimationSetup(AnimationTarget& target, const PZIntArray& stateIds, int kind, float firstAngle,
+                              float lastAngle);
     // Calls the test on every first-level model below m; true when any answers true.
     template <class Test>
     bool AnyFirstLevel(int m, Test test) const;

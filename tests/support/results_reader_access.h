@@ -48,6 +48,9 @@ public:
     std::vector<int> types;
     std::vector<float> displacements;   // six per node
     bool failElements = false;
+    bool failNodal = false;
+    int firstLevelModels = 1;    // first-level models 2, 3, ... under model 1, all alike
+    int failNodalModel = -1;     // nodal reads of this model's cases fail
     int batchReads = 0, singleReads = 0;
 
     ReaderAccess()
@@ -79,20 +82,21 @@ public:
     int SharedNode() const { return elements[2][2]; }
 
     bool Open(const PZStringArray&) override { return true; }
-    int GetNumModels() override { return 2; }
+    int GetNumModels() override { return 1 + firstLevelModels; }
     bool ReadModel(PZYarroModel& model) override
     {
-        if (model.GetID() != 1 && model.GetID() != 2)
+        if (model.GetID() < 1 || model.GetID() > 1 + firstLevelModels)
             return false;
         if (model.GetID() == 1)
-            model.AddChild(2);
+            for (int child = 2; child <= 1 + firstLevelModels; ++child)
+                model.AddChild(child);
         model.SetParentId(model.GetID() == 1 ? 0 : 1);
         model.SetLevel(model.GetID() == 1 ? 2 : 1);
         model.SetNumber(model.GetID());
         model.SetIndex(1);
         PZMatrix4 m;
         m.SetIdentity();
-        if (model.GetID() == 2)
+        if (model.GetID() >= 2)
         {
             model.SetNodeCount(int(nodes.size()));
             model.SetElementCount(int(elements.size()));
@@ -103,7 +107,7 @@ public:
     }
     // Case 1: stresses, forces, displacements and a generic value; case 2: nothing nodal.
     // Case 3 is complex: its nodal values are (value, value / 2) pairs.
-    int GetNumResultCases(int id) override { return id == 2 ? 3 : 0; }
+    int GetNumResultCases(int id) override { return id >= 2 ? 3 : 0; }
     PZYarroResultCase* ReadResultCase(int id, int number) override
     {
         auto* rc = new PZYarroResultCase();
@@ -172,15 +176,17 @@ public:
         ++singleReads;
         return !failElements && e < results.GetElementCount() && Fill(e, results);
     }
-    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase*, float scale, PZFloatArray& values,
+    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                            const PZMatrix4* transformation, const PZIntArray*) override
     {
-        return ReadNodalResults(7, nullptr, nullptr, scale, values, transformation, nullptr);
+        return ReadNodalResults(7, nullptr, rc, scale, values, transformation, nullptr);
     }
     bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                           const PZMatrix4* transformation, const PZIntArray* filter) override
     {
         values.SetCount(0);
+        if (failNodal || (rc && rc->GetModelId() == failNodalModel))
+            return false;
         const bool complex = rc && rc->IsComplex();
         for (size_t n = 0; n < nodes.size(); ++n)
         {
