@@ -6,3 +6,6 @@
 class SetCommands : public CommandGroup
 {
 };
+
+// Installs the dispatcher branches of the set commands (called once by the dispatcher).
+void RegisterSetCommandBranches();

@@ -1,0 +1,3 @@
+#include "commands/PZOSetCommands.h"
+
+void RegisterSetCommandBranches() {}
