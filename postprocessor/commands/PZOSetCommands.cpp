@@ -499,4 +499,5 @@ void RegisterSetCommandBranches()
     InstallCommandBranch(CMD_SET_CLEAR, ClearBranch);
     InstallCommandBranch(CMD_SET_SHOWCOMPLEMENTMESH, ComplementMeshBranch);
     InstallCommandBranch(CMD_SET_RUBBERBANDSELECTIONMODE, RubberbandBranch);
+    RegisterSetOperationBranches();
 }

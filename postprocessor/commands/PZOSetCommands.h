@@ -8,6 +8,7 @@
 #include "commands/PZOCommandGroup.h"
 #include "core/PZOString.h"
 
+class PZDataSet;
 class PZStringArray;
 
 class SetCommands : public CommandGroup
@@ -27,6 +28,18 @@ public:
     // -1 toggles, 0 off, 1 on.
     int SetShowComplementMesh(int mode);
     int SetRubberbandSelectionMode(bool outside, bool touched);
+    // A picked element into or out of the current set, keeping the set mode shown.
+    int SetAddElement(const PZString& modelName, int elementId);
+    int SetSubtractElement(const PZString& modelName, int elementId);
+
+    // --- set operations (PZOSetOperations.cpp); operation 0 add, 1 intersect, 2 subtract ---
+    enum Operation { kAdd = 0, kIntersect = 1, kSubtract = 2 };
+    // The elements of a first-level model listed as "1-3 7"; missing elements are skipped.
+    int CombineElements(int operation, const PZString& modelName, const PZString& idText, bool showWorkingSet);
+    // The collection is the set found by name.
+    int CombineExisting(int operation, const PZString& name);
+    int ApplyToCurrentSet(int operation, const PZDataSet& collection, int setMode);
+    int ApplySetOperation(int operation, const PZDataSet& collection, PZDataSet& target, int setMode);
 
 private:
     int DeleteEntry(int setId, const PZString& journalName);
@@ -34,3 +47,5 @@ private:
 
 // Installs the dispatcher branches of the set commands (called once by the dispatcher).
 void RegisterSetCommandBranches();
+// The same for the set operations.
+void RegisterSetOperationBranches();

@@ -13,6 +13,7 @@
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "data/PZODataFEMModel.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
@@ -53,6 +54,11 @@ public:
         return true;
     }
     void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    // The models of the opened database, as the application finds them.
+    PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
+    {
+        return PZYarroApplicationServices::GetDatabaseStateObject(stateID, modelID);
+    }
 };
 
 class SetCommandsTest : public testing::Test
@@ -263,4 +269,50 @@ TEST_F(SetCommandsTest, JournalReplay)
     EXPECT_EQ(Sets()->GetSetByID(PackSetID(caseModel, 107)), nullptr);
     ASSERT_NE(Sets()->GetSetByID(PackSetID(caseModel, 108)), nullptr);
     EXPECT_EQ(record->setIndex, PackSetID(caseModel, 108));
+}
+
+TEST_F(SetCommandsTest, ElementAndExistingSetOperations)
+{
+    const std::string name = ~manager->GetModel(model)->GetName();
+    const std::string top = ~manager->GetModel(caseModel)->GetName();
+    auto line = [](const std::string& head, const std::string& rest) { return head + rest; };
+    const std::string add = line("set addelements \"" + name + "\"", " 1-3 7 99");
+    const std::string picked = line("set addelement \"" + top + " hull\"", " 1");
+    const std::string pickedOk = line("set subtractelement \"" + name + "\"", " 2");
+    RunTable({
+        {"set select deck", 0, "set select \"DECK\"", nullptr},
+        {add.c_str(), 1, "", "set addelements: Current set is read-only; set operation not possible."},
+        {"set new Plates", 0, "set new \"Plates\"", nullptr},
+    });
+    PZDataSet* plates = Sets()->GetSetByID(PackSetID(caseModel, 107));
+    ASSERT_NE(plates, nullptr);
+    const std::string journalAdd = "set addelements \"" + name + "\" 1-3 7 99";
+    const std::string journalPicked = "set subtractelement \"" + name + "\" 2";
+    const std::string range = "set addelements \"" + name + "\" 5-3";
+    RunTable({
+        {add.c_str(), 0, journalAdd.c_str(), "Set \"2: Plates\" updated."},
+        {range.c_str(), 0, range.c_str(), "Set \"2: Plates\" updated."},
+        {picked.c_str(), 1, "", "set addelement: Element IDs must be specified in relation to a 1st level model."},
+    });
+    EXPECT_EQ(plates->GetNumItems(), 4);   // 1, 2, 3 and 7; 99 is no element of the grid
+    EXPECT_EQ(Generator()->GetSetMode(), 1);
+    Generator()->SetSetMode(2);
+    RunTable({{pickedOk.c_str(), 0, journalPicked.c_str(), nullptr}});
+    EXPECT_EQ(plates->GetNumItems(), 3);
+    EXPECT_EQ(Generator()->GetSetMode(), 2);   // a picked element keeps the set mode shown
+    RunTable({
+        {"set intersectexisting deck", 0, "set intersectexisting \"deck\"", nullptr},
+        {"set subtractexisting nothing", 1, "", "set subtractexisting: Yarro internal error"},
+    });
+    ASSERT_EQ(plates->GetNumItems(), 1);   // 1 and 2 in deck, 2 taken out before
+    EXPECT_EQ(plates->GetItem(0)->itemIndex, 0);
+    // Subtracting an empty set leaves the set; intersecting with one empties it.
+    RunTable({
+        {"set new Empty", 0, "set new \"Empty\"", nullptr},
+        {"set select plates", 0, "set select \"PLATES\"", nullptr},
+        {"set subtractexisting empty", 0, "set subtractexisting \"empty\"", nullptr},
+    });
+    EXPECT_EQ(plates->GetNumItems(), 1);
+    RunTable({{"set intersectexisting empty", 0, "set intersectexisting \"empty\"", nullptr}});
+    EXPECT_EQ(plates->GetNumItems(), 0);
 }
