@@ -7,6 +7,8 @@
 #include "commands/PZOFileCommands.h"
 #include "commands/PZOModelCommands.h"
 #include "commands/PZOResultCommands.h"
+#include "commands/PZOSectionCommands.h"
+#include "commands/PZOSetCommands.h"
 #include "core/PZOArray.h"
 
 #include <climits>
@@ -24,6 +26,8 @@ void InstallBuiltInBranches()
     RegisterFileCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
+    RegisterSectionCommandBranches();
+    RegisterSetCommandBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }

@@ -1,0 +1,152 @@
+// The section commands run line by line on the headless link: the cut planes of the active
+// view's current frame set, each line's journal text and message.
+#include "access/YarroDatabaseManager.h"
+#include "algorithms/PZOCutPlane.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOViewManager.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "display/PZOFrameSet.h"
+#include "support/TempEnvironment.h"
+#include "support/YarroHeadlessLink.h"
+#include "view/PZOView.h"
+
+#include "commands/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SectionCommandsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = PZAPIInitTrovikAPI();
+        ASSERT_NE(instance, nullptr);
+        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
+        view = new PZView(1);
+        ASSERT_GE(views->AddView(view), 0);
+        views->SetActiveViewByID(1, false);
+        frameSet = new PZFrameSet;
+        frameSet->SetID(1);
+        frameSet->SetNumFrames(1);
+        ASSERT_GE(view->AddFrameSet(frameSet), 0);
+        ASSERT_EQ(view->GetCurrentFrameSet(), frameSet);
+        planes = frameSet->GetCutPlaneManager();
+        ASSERT_NE(planes, nullptr);
+
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        ASSERT_NE(manager->GetDisplayState().GetActiveRecord(), nullptr);
+        session.Bind();
+        link.session = &session;
+        link.manager = manager.get();
+        link.view = view;
+        link.mainWindow = true;
+        link.messageWindow = true;
+        journal = env.Root() + "/run.jnl";
+        ASSERT_TRUE(session.StartJournal(journal.c_str()));
+    }
+    void TearDown() override
+    {
+        session.StopJournal();
+        manager.reset();
+        PZAPIExitTrovikAPI();
+    }
+
+    struct Row
+    {
+        const char* line;
+        int result;
+        const char* journal;   // "" none
+        const char* message;   // the first error line, else the last information line
+    };
+    void RunTable(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows)
+        {
+            const std::string before = ReadFile(journal);
+            link.infos.clear();
+            link.errors.clear();
+            EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
+            std::string added = ReadFile(journal).substr(before.size());
+            if (!added.empty() && added.back() == '\n')
+                added.pop_back();
+            EXPECT_EQ(added, row.journal) << row.line;
+            std::string message;
+            if (!link.errors.empty())
+                message = link.errors.front().substr(0, link.errors.front().find('\n'));
+            else if (!link.infos.empty())
+                message = link.infos.back();
+            EXPECT_EQ(message, row.message) << row.line;
+        }
+    }
+    bool Visible(int id) const
+    {
+        const int index = planes->FindCutPlaneIndex(id);
+        return index >= 0 && planes->GetPartAttributes(index)->m_general.visible;
+    }
+
+    TempEnvironment env;
+    std::string journal;
+    PZTrovikAPIInstance* instance = nullptr;
+    PZView* view = nullptr;
+    PZFrameSet* frameSet = nullptr;
+    PZCutPlaneManager* planes = nullptr;
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+    YarroHeadlessLink link;
+    CommandSession session;
+};
+
+}  // namespace
+
+TEST_F(SectionCommandsTest, DefineMovesAndKeepsVisibility)
+{
+    RunTable({
+        {"section define 4 1 2 3 0 0 2", 0, "section define 4 1 2 3 0 0 2", "Section defined."},
+        {"section hide 4", 0, "section hide 4", "Section with ID = 4 set invisible."},
+        {"section define 4 5 0.5 0 1 0 0", 0, "section define 4 5 0.5 0 1 0 0", "Section defined."},
+    });
+    ASSERT_EQ(planes->GetNumCutPlanes(), 1);
+    EXPECT_EQ(planes->GetPosition(0).x, 5.0f);
+    EXPECT_EQ(planes->GetPosition(0).y, 0.5f);
+    EXPECT_EQ(planes->GetNormal(0).x, 1.0f);   // kept as given, not normalised
+    EXPECT_FALSE(Visible(4));                   // moving keeps the visibility
+    EXPECT_EQ(planes->GetCutPlane(0)->GetMapScalarResultID().second, -1);
+    RunTable({{"section show 4", 0, "section show 4", "Section with ID = 4 set visible."}});
+    EXPECT_TRUE(Visible(4));
+    EXPECT_EQ(planes->GetPosition(0).x, 5.0f);   // hiding and showing keep the settings
+}
+
+TEST_F(SectionCommandsTest, AddDeleteAndRefusals)
+{
+    RunTable({
+        {"section delete all", 0, "section delete all", "All sections deleted."},
+        {"section add abc", 0, "section add 0", "Section added."},
+        {"section add 0", 1, "", "section add: A section with the given ID already exists"},
+        {"section add 3", 0, "section add 3", "Section added."},
+        {"section add -2", 1, "", "section add: The ID can't be a negative number."},
+        {"section delete 9", 1, "", "section delete: There is no section with ID = 9."},
+        {"section show 9", 1, "", "section show: Invalid ID."},
+        {"section hide -1", 1, "", "section hide: The ID can't be a negative number."},
+        {"section define 1 0 0 0", 1, "", ""},
+        {"section delete 3", 0, "section delete 3", "Section deleted."},
+    });
+    ASSERT_EQ(planes->GetNumCutPlanes(), 1);
+    EXPECT_EQ(planes->GetCutPlaneID(0), 0);
+    RunTable({{"section delete ALL", 0, "section delete all", "All sections deleted."}});
+    EXPECT_EQ(planes->GetNumCutPlanes(), 0);
+}
+
+TEST_F(SectionCommandsTest, NoActiveViewIsAnInternalError)
+{
+    link.view = nullptr;
+    ASSERT_TRUE(view->RemoveFrameSetByID(1));
+    RunTable({{"section add 1", 1, "", "section add: Yarro internal error"}});
+}

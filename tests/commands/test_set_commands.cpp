@@ -1,0 +1,318 @@
+// The set commands run line by line on the headless link over the grid generator's model opened
+// as a results database: a read-only set read with the model (number 7) and sets the commands
+// make. The link stands in for the viewport view (the set selection) and the database window
+// (the set list, refilled from the library's sets).
+#include "access/ResultKeys.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "access/YarroSet.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "commands/PZOViewAttributes.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOViewManager.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "support/TempEnvironment.h"
+#include "support/YarroHeadlessLink.h"
+#include "view/PZOView.h"
+
+#include "../../tools/pzf_grid_model.h"
+#include "commands/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The viewport view's set selection and the database window's set list.
+class SetsLink : public YarroHeadlessLink
+{
+public:
+    bool DisplaySets(int, const PZIntArray& setIds) override
+    {
+        PZYarroViewAttributes* record = manager->GetDisplayState().GetActiveRecord();
+        PZFrameGenerator* generator = view->GetCurrentFrameSet()->GetFrameGenerator();
+        record->setIndex = setIds.GetCount() == 1 ? setIds[0] : -1;
+        PZIntArray visible;
+        for (int i = 0; i < setIds.GetCount(); ++i)
+            if (setIds[i] != -1)
+                visible.AddGrow(setIds[i]);
+        generator->SetVisibleSetIDs(visible);
+        generator->SetSetMode(visible.GetCount() > 0 ? 1 : 0);
+        RefreshSetList();
+        return true;
+    }
+    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    // The models of the opened database, as the application finds them.
+    PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
+    {
+        return PZYarroApplicationServices::GetDatabaseStateObject(stateID, modelID);
+    }
+};
+
+class SetCommandsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PZFGridOptions options;
+        options.n = 2;
+        options.path = env.Root() + "/grid.pzf";
+        std::string error;
+        ASSERT_TRUE(PZFWriteGrid(options, &error)) << error;
+        instance = PZAPIInitTrovikAPI();
+        ASSERT_NE(instance, nullptr);
+        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
+        ASSERT_GE(views->AddView(new PZView(1)), 0);
+        views->SetActiveViewByID(1, false);
+        view = views->GetViewByID(1);
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        PZStringArray files;
+        files.AddGrow(options.path.c_str());
+        ASSERT_TRUE(manager->Open(files, 2));
+        PZIntArray firstLevel;
+        ASSERT_TRUE(manager->GetFirstLevelModels(1, &firstLevel));
+        model = firstLevel[0];
+        ASSERT_TRUE(manager->SelectModel(1));
+        state = &manager->GetDisplayState();
+        ASSERT_TRUE(state->ResetForModel(manager.get(), true));
+        record = state->GetActiveRecord();
+        ASSERT_NE(view->GetCurrentFrameSet(), nullptr);
+        caseModel = manager->GetViewCaseModelId(view->GetCurrentFrameSet()->GetID());
+        ASSERT_GT(caseModel, 0);
+
+        // A set read with the model: number 7, elements 1 and 2.
+        auto* fileSet = new PZYarroSet;
+        fileSet->SetID(7);
+        fileSet->SetKind(2);
+        fileSet->SetName("Deck");
+        fileSet->GetMembers().AddGrow(1);
+        fileSet->GetMembers().AddGrow(2);
+        ASSERT_TRUE(manager->GetModel(model)->AddElementSet(fileSet));
+        manager->GetModel(model)->RegisterElementSets();
+        manager->SetNextUserSetNumber(107);   // as the open computes it: the largest number + 100
+
+        session.Bind();
+        link.session = &session;
+        link.manager = manager.get();
+        link.view = view;
+        link.mainWindow = true;
+        link.messageWindow = true;
+        link.RefreshSetList();
+        ASSERT_EQ(state->GetElementSetList().GetCount(), 1);
+        journal = env.Root() + "/run.jnl";
+        ASSERT_TRUE(session.StartJournal(journal.c_str()));
+    }
+    void TearDown() override
+    {
+        session.StopJournal();
+        manager.reset();
+        PZAPIExitTrovikAPI();
+    }
+
+    struct Row
+    {
+        const char* line;
+        int result;
+        const char* journal;   // "" none
+        const char* message;   // the first error line, else the last information line; null unchecked
+    };
+    void RunTable(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows)
+        {
+            const std::string before = ReadFile(journal);
+            link.infos.clear();
+            link.errors.clear();
+            EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
+            std::string added = ReadFile(journal).substr(before.size());
+            if (!added.empty() && added.back() == '\n')
+                added.pop_back();
+            EXPECT_EQ(added, row.journal) << row.line;
+            std::string message;
+            if (!link.errors.empty())
+                message = link.errors.front().substr(0, link.errors.front().find('\n'));
+            else if (!link.infos.empty())
+                message = link.infos.back();
+            if (row.message)
+            {
+                EXPECT_EQ(message, row.message) << row.line;
+            }
+        }
+    }
+    PZFrameGenerator* Generator() const { return view->GetCurrentFrameSet()->GetFrameGenerator(); }
+    PZDataSetManager* Sets() const { return GetFirstDatabase()->GetSetManager(); }
+    static PZDatabase* GetFirstDatabase() { return PZAPIGetInstance()->GetDataManager()->GetDatabase(0); }
+
+    TempEnvironment env;
+    std::string journal;
+    PZTrovikAPIInstance* instance = nullptr;
+    PZView* view = nullptr;
+    int model = 0;       // the first-level model that read set 7
+    int caseModel = 0;   // the model behind the active case: new sets belong to it
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+    PZYarroDisplayState* state = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    SetsLink link;
+    CommandSession session;
+};
+
+}  // namespace
+
+TEST_F(SetCommandsTest, NewSetIsCurrentAndShowsTheWholeModel)
+{
+    RunTable({{"set new", 0, "set new \"New set (107)\"", "New set \"New set (107)\" created"}});
+    const int id = PackSetID(caseModel, 107);
+    EXPECT_EQ(id, (caseModel << 16) | 107);
+    ASSERT_NE(Sets()->GetSetByID(id), nullptr);
+    EXPECT_EQ(record->setIndex, id);
+    EXPECT_EQ(Generator()->GetSetMode(), 0);
+    ASSERT_EQ(link.infos.size(), 3u);
+    EXPECT_EQ(link.infos[0], "Set \"2: New set (107)\" set active.");
+    EXPECT_EQ(link.infos[1], "Showing both the working set and its complement.");
+    RunTable({
+        {"set name \"Hull\" \"outer plates\"", 0, "set name \"Hull\" \"outer plates\"",
+         "Name (and description) of current set changed."},
+        {"set new", 0, "set new \"New set (108)\"", nullptr},
+        {"set select hull \"new set (108)\"", 0, "set select \"HULL\" \"NEW SET (108)\" ", nullptr},
+        {"set name X", 1, "", "set name: No current set; set operation not possible."},
+        {"set select none", 0, "set select none", "No set is active."},
+        {"set select nothing", 1, "", "set select: No such set."},
+        {"set select hull", 0, "set select \"HULL\"", "Set \"2: Hull\" set active."},
+        {"set show", 0, "set show workingset", "Showing the working set."},
+        {"set show sideways", 0, "set show workingset", nullptr},
+        {"set show Complement", 0, "set show complement", "Showing the complement of the working set."},
+    });
+    EXPECT_EQ(Generator()->GetSetMode(), 2);
+    EXPECT_EQ(std::string(~state->GetElementSetList().Find(id)->description), "outer plates");
+}
+
+TEST_F(SetCommandsTest, ReadOnlySetsAndDeletion)
+{
+    const int fileSet = PackSetID(model, 7);
+    ASSERT_NE(Sets()->GetSetByID(fileSet), nullptr);
+    RunTable({
+        {"set select deck", 0, "set select \"DECK\"", nullptr},
+        {"set name Other", 1, "", "set name: Current set is read-only; set operation not possible."},
+        {"set clear", 1, "", "set clear: Cannot clear read-only set."},
+        {"set delete deck", 1, "", "set delete: Cannot delete read-only set."},
+        {"set new Plates", 0, "set new \"Plates\"", nullptr},
+        // Only an exact name deletes: "Plat" merely contained in "Plates" reaches no set.
+        {"set delete Plat", 1, "", "set delete: No such set."},
+        {"set clear", 0, "set clear ", "Set cleared."},
+        {"set delete plates", 0, "set delete \"plates\"", "Set \"2: Plates\" deleted."},
+    });
+    EXPECT_EQ(record->setIndex, -1);   // the current set deleted: the whole model shown
+    EXPECT_EQ(Generator()->GetSetMode(), 0);
+    EXPECT_EQ(Sets()->GetSetByID(PackSetID(caseModel, 107)), nullptr);
+    EXPECT_EQ(GetFirstDatabase()->GetMetaData()->m_apSetInfo.GetByID(PackSetID(caseModel, 107)), nullptr);
+    EXPECT_EQ(Sets()->GetSetByID(fileSet)->GetNumItems(), 2);
+}
+
+TEST_F(SetCommandsTest, Preferences)
+{
+    const bool& mesh = view->GetCurrentFrameSet()->GetAttributes().m_showComplementMesh;
+    RunTable({
+        {"set showcomplementmesh", 0, "set showcomplementmesh 1", "Showing the complement mesh enabled"},
+        {"set showcomplementmesh *", 0, "set showcomplementmesh 0", "Showing the complement mesh disabled"},
+        {"set showcomplementmesh on", 0, "set showcomplementmesh 1", nullptr},
+        {"set showcomplementmesh off", 0, "set showcomplementmesh 0", nullptr},
+        {"set rubberbandselectionmode inside", 1, "", ""},
+        {"set rubberbandselectionmode Outside Touched", 0, "set rubberbandselectionmode outside touched",
+         "Rubberband selection mode: outside touched"},
+    });
+    EXPECT_FALSE(mesh);
+    EXPECT_EQ(state->rubberbandMode, 3);
+    RunTable({{"set rubberbandselectionmode enclosedby", 0, "set rubberbandselectionmode enclosedby", nullptr}});
+    EXPECT_EQ(state->rubberbandMode, 0);
+}
+
+// A session's journal replayed in a fresh session gives the same sets and names.
+TEST_F(SetCommandsTest, JournalReplay)
+{
+    RunTable({
+        {"set new", 0, "set new \"New set (107)\"", nullptr},
+        {"set name Keel", 0, "set name \"Keel\"", nullptr},
+        {"set new", 0, "set new \"New set (108)\"", nullptr},
+        {"set delete \"2: Keel\"", 0, "set delete \"2: Keel\"", nullptr},
+    });
+    session.StopJournal();
+    const std::string lines = ReadFile(journal);
+    Sets()->RemoveSets(nullptr);
+    GetFirstDatabase()->GetMetaData()->m_apSetInfo.SetSize(0);
+    manager->GetModel(model)->RegisterElementSets();
+    manager->SetNextUserSetNumber(107);
+    link.RefreshSetList();
+    size_t start = 0;
+    while (start < lines.size())
+    {
+        const size_t end = lines.find('\n', start);
+        const std::string line = lines.substr(start, end - start);
+        if (!line.empty() && line[0] != '#')
+        {
+            EXPECT_EQ(session.ExecuteCommandLine(line.c_str()), 0) << line;
+        }
+        start = end == std::string::npos ? lines.size() : end + 1;
+    }
+    EXPECT_EQ(Sets()->GetNumSets(), 2);
+    EXPECT_EQ(Sets()->GetSetByID(PackSetID(caseModel, 107)), nullptr);
+    ASSERT_NE(Sets()->GetSetByID(PackSetID(caseModel, 108)), nullptr);
+    EXPECT_EQ(record->setIndex, PackSetID(caseModel, 108));
+}
+
+TEST_F(SetCommandsTest, ElementAndExistingSetOperations)
+{
+    const std::string name = ~manager->GetModel(model)->GetName();
+    const std::string top = ~manager->GetModel(caseModel)->GetName();
+    auto line = [](const std::string& head, const std::string& rest) { return head + rest; };
+    const std::string add = line("set addelements \"" + name + "\"", " 1-3 7 99");
+    const std::string picked = line("set addelement \"" + top + " hull\"", " 1");
+    const std::string pickedOk = line("set subtractelement \"" + name + "\"", " 2");
+    RunTable({
+        {"set select deck", 0, "set select \"DECK\"", nullptr},
+        {add.c_str(), 1, "", "set addelements: Current set is read-only; set operation not possible."},
+        {"set new Plates", 0, "set new \"Plates\"", nullptr},
+    });
+    PZDataSet* plates = Sets()->GetSetByID(PackSetID(caseModel, 107));
+    ASSERT_NE(plates, nullptr);
+    const std::string journalAdd = "set addelements \"" + name + "\" 1-3 7 99";
+    const std::string journalPicked = "set subtractelement \"" + name + "\" 2";
+    const std::string range = "set addelements \"" + name + "\" 5-3";
+    RunTable({
+        {add.c_str(), 0, journalAdd.c_str(), "Set \"2: Plates\" updated."},
+        {range.c_str(), 0, range.c_str(), "Set \"2: Plates\" updated."},
+        {picked.c_str(), 1, "", "set addelement: Element IDs must be specified in relation to a 1st level model."},
+    });
+    EXPECT_EQ(plates->GetNumItems(), 4);   // 1, 2, 3 and 7; 99 is no element of the grid
+    EXPECT_EQ(Generator()->GetSetMode(), 1);
+    Generator()->SetSetMode(2);
+    RunTable({{pickedOk.c_str(), 0, journalPicked.c_str(), nullptr}});
+    EXPECT_EQ(plates->GetNumItems(), 3);
+    EXPECT_EQ(Generator()->GetSetMode(), 2);   // a picked element keeps the set mode shown
+    RunTable({
+        {"set intersectexisting deck", 0, "set intersectexisting \"deck\"", nullptr},
+        {"set subtractexisting nothing", 1, "", "set subtractexisting: Yarro internal error"},
+    });
+    ASSERT_EQ(plates->GetNumItems(), 1);   // 1 and 2 in deck, 2 taken out before
+    EXPECT_EQ(plates->GetItem(0)->itemIndex, 0);
+    // Subtracting an empty set leaves the set; intersecting with one empties it.
+    RunTable({
+        {"set new Empty", 0, "set new \"Empty\"", nullptr},
+        {"set select plates", 0, "set select \"PLATES\"", nullptr},
+        {"set subtractexisting empty", 0, "set subtractexisting \"empty\"", nullptr},
+    });
+    EXPECT_EQ(plates->GetNumItems(), 1);
+    RunTable({{"set intersectexisting empty", 0, "set intersectexisting \"empty\"", nullptr}});
+    EXPECT_EQ(plates->GetNumItems(), 0);
+}
