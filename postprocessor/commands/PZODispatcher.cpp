@@ -5,6 +5,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
+#include "commands/PZOGraphCommands.h"
 #include "commands/PZOModelCommands.h"
 #include "commands/PZOResultCommands.h"
 #include "core/PZOArray.h"
@@ -24,6 +25,7 @@ void InstallBuiltInBranches()
     RegisterFileCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
+    RegisterGraphCommandBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }

@@ -1,8 +1,49 @@
-// The commands whose first word is graph.
+// The commands whose first word is graph: how the active viewport's embedded graph looks (legend,
+// transparency, stipples, grid, minimum and maximum marks, item labels, colour, titles, placement
+// and axis scaling) and the graph selection of nodes or beam elements. Each method runs in the
+// command frame and returns 0 or 1; every change ends with the viewport's graph refresh.
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "core/PZOArray.h"
+#include "core/PZOColor.h"
+#include "core/PZOString.h"
+
+// Curve i takes entry i mod 8: a colour, or a stipple code when the graph tells curves apart by
+// line stipple (0 solid; code 1 is not used).
+extern const PZColorByte GraphCurveColors[8];
+extern const int GraphCurveStipples[8];
+
+struct PZYarroGraphSettings;
 
 class GraphCommands : public CommandGroup
 {
+public:
+    // Null toggles.
+    int GraphLegend(const bool* on);
+    int GraphTransparent(const bool* on);
+    int GraphStippled(const bool* on);
+    int GraphGrid(const bool* on);
+    int GraphMinMax(const bool* on);
+    int GraphItemLabels(const bool* on);
+    int GraphColor(const PZColorByte& color);
+    int GraphTitle(const PZString& text);
+    int GraphXTitle(const PZString& text);
+    int GraphYTitle(const PZString& text);
+    // Exactly one of the two is given.
+    int GraphShow(const bool* entire, const bool* visible);
+    // Null: automatic.
+    int GraphXScale(const float* min, const float* max, const float* unit);
+    int GraphYScale(const float* min, const float* max, const float* unit);
+    int GraphClearSelection();
+    // 0-based indices, ascending; an index outside the list is ignored.
+    int GraphClearItem(const PZIntArray& indices);
+
+private:
+    int SetFlag(int id, bool PZYarroGraphSettings::* field, const bool* on, const char* message);
+    int SetTitle(int id, int which, const PZString& text);
+    int SetScale(int id, bool x, const float* min, const float* max, const float* unit);
 };
+
+// Installs the dispatcher branches of the graph commands (called once by the dispatcher).
+void RegisterGraphCommandBranches();
