@@ -5,7 +5,13 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOSelectionPaths.h"
 #include "commands/PZOViewAttributes.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
@@ -209,6 +215,122 @@ int GraphCommands::GraphYScale(const float* min, const float* max, const float* 
     return SetScale(CMD_GRAPH_YSCALE, false, min, max, unit);
 }
 
+int GraphCommands::SelectGraphItem(int kind, int modelId, int id, bool exclusive, bool expand)
+{
+    CurrentCommandScope scope(m_session);
+    Begin(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
+    return SelectItemInCommand(kind, modelId, id, exclusive, expand);
+}
+
+int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclusive, bool expand)
+{
+    PZView* view = GetActiveView();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
+    if (!selection)
+        return 1;
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZFrame* frame = view->GetCurrentFrame();
+    if (!manager || !record || !frame)
+        return ReportInternalError();
+    if (frameSet->GetNumFrames() > 1)
+        return ReportCommandFailure(PZString("Can't select items in an animation frame."));
+    if (selection->GetItemType() != kind)
+    {
+        selection->Clear();
+        selection->SetItemType(kind);
+        record->ClearGraphItems();
+    }
+    selection->SetMode(1);
+    if (exclusive)
+        GraphClearSelection();
+
+    PZPart* part = frame->FindPart(modelId);
+    if (!part)
+        return ReportInternalError();
+    const PZDataFEMPart* dataPart = part->GetDataPart();
+    if (kind == 4 && (!dataPart || !dataPart->GetElements()))
+        return ReportInternalError();
+    const int index = kind == 1 ? part->GetNodeIndexFromID(id) : part->GetElementIndexFromID(id);
+    PZIntArray path;
+    const PZYarroGraphItem* last = record->GetGraphItem(record->GetNumGraphItems() - 1);
+    if (expand && last && last->modelId == modelId && last->kind == kind)
+    {
+        if (kind == 1)
+            FindNodePath(part, part->GetNodeIndexFromID(last->number), index, path);
+        else if (const PZNodes* nodes = dataPart->GetNodes())
+            FindBeamElementPath(*dataPart->GetElements(), nodes->GetCoordinates().GetData(), nodes->GetNumNodes(),
+                                part->GetElementIndexFromID(last->number), index, path);
+    }
+    path.AddGrow(index);
+    for (int k = 0; k < path.GetCount(); ++k)
+        record->AddGraphItem(kind == 1 ? part->GetNodeUserID(path[k]) : part->GetElementUserID(path[k]), modelId, kind);
+
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RefreshGraphConstructionDialog();
+    part->AddHighlightItems(kind, path);
+    RedrawActiveViewport();
+    const PZYarroModel* model = manager->GetModel(modelId);
+    const PZString name = model ? model->GetName() : PZString();
+    PZString journal;
+    if (exclusive)
+        journal += "exclusive ";
+    if (expand)
+        journal += "expand ";
+    journal += name + PZString::FromFormat(" %d", id);
+    LogCommand(journal);
+    return ReportCommandInfo(PZString::FromFormat(kind == 1 ? "Selected node %d in \"" : "Selected element %d in in \"", id) +
+                             name + PZString::FromFormat("\"; %d items added", path.GetCount()));
+}
+
+int GraphCommands::SelectGraphNode(int modelId, int nodeId, bool exclusive, bool expand)
+{
+    return SelectGraphItem(1, modelId, nodeId, exclusive, expand);
+}
+int GraphCommands::SelectGraphBeam(int modelId, int elementId, bool exclusive, bool expand)
+{
+    return SelectGraphItem(4, modelId, elementId, exclusive, expand);
+}
+
+int GraphCommands::GraphSelectByName(int kind, const PZString& name, int id, bool exclusive, bool expand)
+{
+    CurrentCommandScope scope(m_session);
+    Begin(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
+    PZString match = name.ToTrimmed();
+    match.MakeUpper();
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return ReportInternalError();
+    PZView* view = GetActiveView();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!frameSet)
+        return 1;
+    PZIntArray models;
+    if (!manager->GetFirstLevelModels(frameSet->GetID(), &models))
+        return ReportInternalError();
+    for (int k = 0; k < models.GetCount(); ++k)
+    {
+        const PZYarroModel* model = manager->GetModel(models[k]);
+        if (!model)
+            continue;
+        PZString modelName = model->GetName().ToTrimmed();
+        modelName.MakeUpper();
+        if (modelName.Find(match) >= 0)
+            return SelectItemInCommand(kind, models[k], id, exclusive, expand);
+    }
+    return ReportCommandFailure(PZString("No first-level superelement with name \"") + name + "\" was found.");
+}
+
+int GraphCommands::GraphSelectNode(const PZString& name, int nodeId, bool exclusive, bool expand)
+{
+    return GraphSelectByName(1, name, nodeId, exclusive, expand);
+}
+int GraphCommands::GraphSelectBeam(const PZString& name, int elementId, bool exclusive, bool expand)
+{
+    return GraphSelectByName(4, name, elementId, exclusive, expand);
+}
+
 int GraphCommands::GraphClearSelection()
 {
     CurrentCommandScope scope(m_session);
@@ -385,6 +507,53 @@ bool ScaleBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
+// [EXCLUSIVE | EXPAND [the other]] name id.
+bool SelectBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString words[4];
+    int count = 0;
+    for (PZString& word : words)
+        if (reader.ReadWord(word, false) && !word.ToTrimmed().IsEmpty())
+            ++count;
+        else
+            break;
+    bool exclusive = false, expand = false;
+    PZString name = words[0];
+    PZString idWord = words[1];
+    const auto keyword = [](const PZString& word) {
+        PZString upper = word.ToTrimmed();
+        upper.MakeUpper();
+        return upper == "EXCLUSIVE" ? 1 : upper == "EXPAND" ? 2 : 0;
+    };
+    if (count >= 3 && keyword(words[0]) != 0)
+    {
+        const int first = keyword(words[0]);
+        (first == 1 ? exclusive : expand) = true;
+        name = words[1];
+        idWord = words[2];
+        if (keyword(words[1]) == 3 - first)
+        {
+            (first == 1 ? expand : exclusive) = true;
+            name = words[2];
+            idWord = words[3];
+        }
+    }
+    int id = int(idWord.ToTrimmed().ToDouble());
+    if (exclusive && expand && (count < 4 || !idWord.ToTrimmed().IsNumeric()))
+        id = -1;
+    const bool node = reader.Entry()->id == CMD_GRAPH_SELECTNODE;
+    call.method = node ? "GraphCommands::GraphSelectNode" : "GraphCommands::GraphSelectBeam";
+    call.Arg(name);
+    call.Arg(id);
+    call.Arg(exclusive);
+    call.Arg(expand);
+    call.run = [node, name, id, exclusive, expand](CommandSession& session) {
+        return node ? session.graph.GraphSelectNode(name, id, exclusive, expand)
+                    : session.graph.GraphSelectBeam(name, id, exclusive, expand);
+    };
+    return true;
+}
+
 bool ClearSelectionBranch(CommandLineReader&, CommandCall& call)
 {
     call.method = "GraphCommands::GraphClearSelection";
@@ -429,6 +598,8 @@ void RegisterGraphCommandBranches()
     InstallCommandBranch(CMD_GRAPH_SHOW, ShowBranch);
     InstallCommandBranch(CMD_GRAPH_XSCALE, ScaleBranch);
     InstallCommandBranch(CMD_GRAPH_YSCALE, ScaleBranch);
+    InstallCommandBranch(CMD_GRAPH_SELECTNODE, SelectBranch);
+    InstallCommandBranch(CMD_GRAPH_SELECTBEAM, SelectBranch);
     InstallCommandBranch(CMD_GRAPH_CLEARSELECTION, ClearSelectionBranch);
     InstallCommandBranch(CMD_GRAPH_CLEARITEM, ClearItemBranch);
 }

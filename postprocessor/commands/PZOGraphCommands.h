@@ -35,11 +35,22 @@ public:
     // Null: automatic.
     int GraphXScale(const float* min, const float* max, const float* unit);
     int GraphYScale(const float* min, const float* max, const float* unit);
+    // The graph selection: a node or beam element of a first-level model (its display part has
+    // the model's ID). Expand adds the path from the last item of the same model first.
+    int SelectGraphNode(int modelId, int nodeId, bool exclusive, bool expand);
+    int SelectGraphBeam(int modelId, int elementId, bool exclusive, bool expand);
+    // The first first-level model whose name contains the text, letter case ignored.
+    int GraphSelectNode(const PZString& name, int nodeId, bool exclusive, bool expand);
+    int GraphSelectBeam(const PZString& name, int elementId, bool exclusive, bool expand);
     int GraphClearSelection();
     // 0-based indices, ascending; an index outside the list is ignored.
     int GraphClearItem(const PZIntArray& indices);
 
 private:
+    int SelectGraphItem(int kind, int modelId, int id, bool exclusive, bool expand);
+    // The selection's work inside the running command's scope (its journal line and messages).
+    int SelectItemInCommand(int kind, int modelId, int id, bool exclusive, bool expand);
+    int GraphSelectByName(int kind, const PZString& name, int id, bool exclusive, bool expand);
     int SetFlag(int id, bool PZYarroGraphSettings::* field, const bool* on, const char* message);
     int SetTitle(int id, int which, const PZString& text);
     int SetScale(int id, bool x, const float* min, const float* max, const float* unit);

@@ -7,11 +7,16 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"
+#include "access/YarroModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOIFSGeometry.h"
 #include "display/PZOFrame.h"
+#include "display/PZOPart.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
+#include "support/display_nodes.h"
 #include "view/PZOView.h"
 
 #include "commands/file_bytes.h"
@@ -212,6 +217,96 @@ TEST_F(GraphCommandLines, ClearItemsByNumberAndAll)
     }
     RunTable({{"graph clearselection", 0, "graph clearselection ", "All selected items cleared."}});
     EXPECT_EQ(record->GetNumGraphItems(), 0);
+}
+
+// A flat 4 x 4 node grid (IDs 101 to 116, quads) as the display part of first-level model 2
+// ("Deck"), a first-level model 3 ("Beams") without a part.
+class GraphSelection : public GraphCommandLines
+{
+protected:
+    void SetUp() override
+    {
+        GraphCommandLines::SetUp();
+        const char* names[] = {"TOP", "Deck", "Beams"};
+        for (int id : {1, 2, 3})
+        {
+            auto* model = new PZYarroModel();
+            model->SetID(id);
+            model->SetParentId(id == 1 ? 0 : 1);
+            model->SetLevel(id == 1 ? 2 : 1);
+            model->SetStoredName(names[id - 1]);
+            ASSERT_TRUE(manager->AddModel(model));
+        }
+        ASSERT_TRUE(manager->RebuildModelIndex());
+
+        PZDisplayNodes* display = new PZDisplayNodes();
+        PZNodes* nodes = new PZNodes(true);
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                nodes->AddNode(PZVector(float(i), float(j), 0.0f), 101 + 4 * j + i);
+        display->SetNodes(nodes);
+        PZPartIFS* faces = new PZPartIFS();
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+            {
+                const int quad[4] = {4 * j + i, 4 * j + i + 1, 4 * j + i + 5, 4 * j + i + 4};
+                ASSERT_TRUE(faces->AddGrowPolygon(quad, 4, -1));
+            }
+        display->SetConstantNormals(PZVector(0.0f, 0.0f, 1.0f), 9);
+        dataPart = new PZDataFEMPart();
+        dataPart->SetID(2);
+        dataPart->AddRef();
+        PZPart* part = new PZPart();
+        part->SetDataPart(dataPart);
+        part->SetDisplayNodes(display);
+        part->SetPartIFS(faces);
+        PZFrame* frame = frameSet->GetFrame(0);
+        ASSERT_TRUE(frame->SetNumParts(1));
+        frame->SetPart(0, part);
+    }
+    void TearDown() override
+    {
+        GraphCommandLines::TearDown();
+        dataPart->Release();
+    }
+    std::vector<int> Items() const
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < record->GetNumGraphItems(); ++i)
+            ids.push_back(record->GetGraphItem(i)->number);
+        return ids;
+    }
+    PZDataFEMPart* dataPart = nullptr;
+};
+
+TEST_F(GraphSelection, ExpandAddsThePathThenTheNode)
+{
+    RunTable({
+        {"graph selectnode deck 101", 0, "graph selectnode Deck 101", "Selected node 101 in \"Deck\"; 1 items added"},
+        {"graph selectnode expand DECK 104", 0, "graph selectnode expand Deck 104",
+         "Selected node 104 in \"Deck\"; 3 items added"},
+        {"graph selectnode deck 104", 0, "graph selectnode Deck 104", "Selected node 104 in \"Deck\"; 1 items added"},
+    });
+    EXPECT_EQ(Items(), (std::vector<int>{101, 102, 103, 104}));
+    RunTable({
+        {"graph selectnode exclusive deck 116", 0, "graph selectnode exclusive Deck 116", nullptr},
+        {"graph selectnode ship 1", 1, "", "graph selectnode: No first-level superelement with name \"ship\" was found."},
+        {"graph selectnode beams 1", 1, "", "graph selectnode: Yarro internal error"},
+    });
+    EXPECT_EQ(Items(), (std::vector<int>{116}));
+    EXPECT_EQ(record->GetGraphItem(0)->kind, 1);
+}
+
+TEST_F(GraphSelection, AnimationRefusesAndKindSwitchClears)
+{
+    RunTable({{"graph selectnode deck 106", 0, "graph selectnode Deck 106", nullptr}});
+    frameSet->SetNumFrames(2);
+    RunTable({{"graph selectnode deck 107", 1, "", "graph selectnode: Can't select items in an animation frame."}});
+    EXPECT_EQ(Items(), (std::vector<int>{106}));
+    frameSet->SetNumFrames(1);
+    // Elements after nodes: the list is emptied first (the part has no elements to select).
+    RunTable({{"graph selectbeam deck 1", 1, "", "graph selectbeam: Yarro internal error"}});
+    EXPECT_TRUE(Items().empty());
 }
 
 }  // namespace
