@@ -284,6 +284,20 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
                              name + PZString::FromFormat("\"; %d items added", path.GetCount()));
 }
 
+int GraphCommands::SelectPickedItem(const PZPickItem& item, bool exclusive, bool expand)
+{
+    PZFrameSet* frameSet = GetActiveFrameSet();
+    PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
+    const int type = selection ? selection->GetItemType() : 0;
+    // The part ID of the pick is the first-level model's ID.
+    const int part = item.GetDataPartKey().id;
+    if (type == 1)
+        return SelectGraphNode(part, item.GetID(1), exclusive, expand);
+    if (type == 4)
+        return SelectGraphBeam(part, item.GetID(4), exclusive, expand);
+    return 1;
+}
+
 int GraphCommands::SelectGraphNode(int modelId, int nodeId, bool exclusive, bool expand)
 {
     return SelectGraphItem(1, modelId, nodeId, exclusive, expand);

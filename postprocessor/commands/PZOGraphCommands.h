@@ -14,6 +14,7 @@
 extern const PZColorByte GraphCurveColors[8];
 extern const int GraphCurveStipples[8];
 
+class PZPickItem;
 struct PZYarroGraphSettings;
 
 class GraphCommands : public CommandGroup
@@ -37,6 +38,9 @@ public:
     int GraphYScale(const float* min, const float* max, const float* unit);
     // The graph selection: a node or beam element of a first-level model (its display part has
     // the model's ID). Expand adds the path from the last item of the same model first.
+    // An item picked in the viewport, by the item type of the frame set's selection manager:
+    // nodes (1) and elements (4); other types fail silently.
+    int SelectPickedItem(const PZPickItem& item, bool exclusive, bool expand);
     int SelectGraphNode(int modelId, int nodeId, bool exclusive, bool expand);
     int SelectGraphBeam(int modelId, int elementId, bool exclusive, bool expand);
     // The first first-level model whose name contains the text, letter case ignored.

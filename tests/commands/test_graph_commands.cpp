@@ -297,6 +297,20 @@ TEST_F(GraphSelection, ExpandAddsThePathThenTheNode)
     EXPECT_EQ(record->GetGraphItem(0)->kind, 1);
 }
 
+TEST_F(GraphSelection, PickedItemFollowsTheSelectionType)
+{
+    PZPickItem pick;
+    pick.m_part.id = 2;
+    pick.m_node.id = 111;
+    PZSelectionManager* selection = frameSet->GetSelectionManager();
+    selection->SetItemType(2);   // polygons: not a graph item
+    EXPECT_EQ(session.graph.SelectPickedItem(pick, false, false), 1);
+    EXPECT_TRUE(Items().empty());
+    selection->SetItemType(1);
+    EXPECT_EQ(session.graph.SelectPickedItem(pick, false, false), 0);
+    EXPECT_EQ(Items(), (std::vector<int>{111}));
+}
+
 TEST_F(GraphSelection, AnimationRefusesAndKindSwitchClears)
 {
     RunTable({{"graph selectnode deck 106", 0, "graph selectnode Deck 106", nullptr}});
