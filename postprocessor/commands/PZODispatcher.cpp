@@ -5,6 +5,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
+#include "commands/PZOGraphCommands.h"
 #include "commands/PZOModelCommands.h"
 #include "commands/PZOResultCommands.h"
 #include "commands/PZOSectionCommands.h"
@@ -28,6 +29,7 @@ void InstallBuiltInBranches()
     RegisterResultCommandBranches();
     RegisterSectionCommandBranches();
     RegisterSetCommandBranches();
+    RegisterGraphCommandBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }

@@ -1,0 +1,209 @@
+// The node walk across surface polygons and the beam walk, on small meshes whose paths are known.
+#include "commands/PZOSelectionPaths.h"
+
+#include "core/PZOSort.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+std::vector<int> ToVector(const PZIntArray& a)
+{
+    std::vector<int> v;
+    for (int i = 0; i < a.GetCount(); ++i)
+        v.push_back(a[i]);
+    return v;
+}
+
+// A flat grid of w x h nodes in the z = 0 plane with unit spacing, quads in row order, plus any
+// extra polygons (node count 3 or 4) appended after the grid.
+struct Surface
+{
+    PZIFS ifs;
+    PZNormals normals;
+    std::vector<PZVector> coordinates;
+    PZSurfaceWalkData data;
+
+    Surface(int w, int h, const std::vector<std::vector<int>>& extra = {}, int extraNodes = 0)
+    {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                coordinates.emplace_back(float(i), float(j), 0.0f);
+        for (int k = 0; k < extraNodes; ++k)
+            coordinates.emplace_back(0.5f + float(k), 0.5f, 1.0f);
+        std::vector<std::vector<int>> polygons;
+        for (int j = 0; j + 1 < h; ++j)
+            for (int i = 0; i + 1 < w; ++i)
+                polygons.push_back({j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i});
+        polygons.insert(polygons.end(), extra.begin(), extra.end());
+        for (const auto& p : polygons)
+        {
+            EXPECT_TRUE(ifs.AddGrowPolygon(p.data(), int(p.size()), -1));
+        }
+        normals.SetNumNormals(int(polygons.size()));
+        normals.SetAll(PZVector(0.0f, 0.0f, 1.0f));
+        EXPECT_TRUE(data.Init(&ifs, coordinates.data(), int(coordinates.size()), &normals));
+    }
+
+    std::vector<int> Path(int a, int b)
+    {
+        PZIntArray path;
+        FindNodePath(data, a, b, path);
+        return ToVector(path);
+    }
+};
+
+TEST(NodePath, FollowsStraightGridLinesWithInnerNodesOnly)
+{
+    Surface s(5, 5);
+    struct Case
+    {
+        int a, b;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {10, 14, {11, 12, 13}}, // along a row from its first node
+        {14, 10, {13, 12, 11}}, // the same row backwards
+        {2, 22, {7, 12, 17}},   // along a column
+        {12, 13, {}},           // neighbours: no inner node
+        {12, 12, {}},           // equal ends
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(s.Path(c.a, c.b), c.expected) << c.a << " to " << c.b;
+    }
+}
+
+TEST(NodePath, DiagonalNeverHoldsEndsNorRepeatsANode)
+{
+    Surface s(6, 6);
+    for (auto [a, b] : {std::pair{0, 35}, std::pair{5, 30}, std::pair{1, 34}, std::pair{30, 2}})
+    {
+        const std::vector<int> path = s.Path(a, b);
+        EXPECT_FALSE(path.empty()) << a << " to " << b;
+        for (size_t k = 0; k < path.size(); ++k)
+        {
+            EXPECT_NE(path[k], a);
+            EXPECT_NE(path[k], b);
+            if (k > 0)
+            {
+                EXPECT_NE(path[k], path[k - 1]);
+            }
+        }
+    }
+}
+
+TEST(NodePath, NodeOnNoPolygonGivesNothing)
+{
+    Surface s(3, 3, {}, 1); // node 9 lies on no polygon
+    EXPECT_TRUE(s.Path(0, 9).empty());
+    EXPECT_TRUE(s.Path(9, 0).empty());
+    EXPECT_TRUE(s.Path(0, 99).empty());
+}
+
+// The Part's scan: polygons c - 1, c + 1, c - 2, c + 2, ... and the first that joins the edge.
+int ScanNeighbour(const PZIFS& ifs, int c, int i, int j)
+{
+    const int n = ifs.GetNumPolygons();
+    if (c < 0 || c >= n || i < 0 || j < 0 || i >= ifs.GetNodeCount(c) || j >= ifs.GetNodeCount(c))
+        return -1;
+    const int u = ifs.GetPolygon(c)[i];
+    const int v = ifs.GetPolygon(c)[j];
+    for (int k = 1; k < n; ++k)
+        for (int p : {c - k, c + k})
+            if (p >= 0 && p < n && PZFindPolygonEdge(u, v, ifs.GetPolygon(p), ifs.GetNodeCount(p)) >= 0)
+                return p;
+    return -1;
+}
+
+TEST(NeighbourPolygon, AnswersAsTheScanOnEdgesOfThreePolygons)
+{
+    // Fins on grid edges make edges of three and four polygons, some far from the grid's quads in
+    // index, and a triangle that repeats a grid quad's edge in the other direction.
+    Surface s(4, 3, {{1, 2, 12}, {5, 6, 13}, {2, 1, 13}, {6, 5, 12, 13}, {9, 10, 12}}, 2);
+    for (int c = -1; c <= s.ifs.GetNumPolygons(); ++c)
+        for (int i = -1; i < 5; ++i)
+            for (int j = -1; j < 5; ++j)
+            {
+                EXPECT_EQ(FindNeighbourPolygon(s.data, c, i, j), ScanNeighbour(s.ifs, c, i, j))
+                    << c << " " << i << " " << j;
+            }
+}
+
+// Elements as (type, nodes...), nodes on the positions given.
+struct Beams
+{
+    PZDataFEMElements elements;
+    std::vector<PZVector> coordinates;
+
+    Beams(const std::vector<PZVector>& positions, const std::vector<std::vector<int>>& list) : coordinates(positions)
+    {
+        int connects = 0;
+        for (const auto& e : list)
+            connects += int(e.size()) - 1;
+        EXPECT_TRUE(elements.Allocate(int(list.size()), connects, true, false, false, 0, true));
+        int start = 0;
+        for (int e = 0; e < int(list.size()); ++e)
+        {
+            elements.SetElementTypeRaw(e, list[size_t(e)][0]);
+            elements.SetElementNodeStart(e, start);
+            for (size_t k = 1; k < list[size_t(e)].size(); ++k)
+                elements.GetConnects()[start++] = list[size_t(e)][k];
+        }
+    }
+
+    std::vector<int> Path(int from, int to)
+    {
+        PZIntArray path;
+        FindBeamElementPath(elements, coordinates.data(), int(coordinates.size()), from, to, path);
+        return ToVector(path);
+    }
+};
+
+std::vector<PZVector> Line(int n)
+{
+    std::vector<PZVector> p;
+    for (int i = 0; i < n; ++i)
+        p.emplace_back(float(i), 0.0f, 0.0f);
+    return p;
+}
+
+TEST(BeamPath, WalksChainsInEitherDirectionAndOrientation)
+{
+    // Element 2 is reversed (3, 2); the walk follows connectivity, not the listed direction.
+    Beams chain(Line(6), {{0, 0, 1}, {0, 1, 2}, {0, 3, 2}, {0, 3, 4}, {0, 4, 5}});
+    EXPECT_EQ(chain.Path(0, 4), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chain.Path(4, 0), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(chain.Path(2, 4), (std::vector<int>{3}));
+    EXPECT_TRUE(chain.Path(1, 2).empty()); // the end shares a node with the start
+    EXPECT_TRUE(chain.Path(2, 2).empty());
+}
+
+TEST(BeamPath, ThreeNodeBeamIsLeftFromItsNodeTwo)
+{
+    // Element 0 lists end, middle, end; a beam from its middle node would lead to the target too.
+    std::vector<PZVector> p = Line(5);
+    p.emplace_back(3.0f, 1.0f, 0.0f);
+    Beams b(p, {{1, 0, 1, 2}, {0, 1, 5}, {0, 2, 3}, {0, 3, 4}, {0, 5, 3}});
+    EXPECT_EQ(b.Path(0, 3), (std::vector<int>{2}));
+}
+
+TEST(BeamPath, ClosedFrameEndsAndNonBeamsAreNeverWalked)
+{
+    // A tail (0) into a triangle loop (1, 2, 3); the target (4) is not connected.
+    std::vector<PZVector> p = {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {5, 5, 0}, {6, 5, 0}};
+    Beams loop(p, {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {0, 4, 5}});
+    EXPECT_TRUE(loop.Path(0, 4).empty());
+
+    // A non-beam (type 5) joins the chain; it is neither walked nor accepted as the end.
+    Beams mixed(Line(4), {{0, 0, 1}, {5, 1, 2}, {0, 2, 3}, {5, 1, 3}});
+    EXPECT_TRUE(mixed.Path(0, 2).empty());
+    EXPECT_TRUE(mixed.Path(0, 1).empty());
+}
+} // namespace
