@@ -5,6 +5,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
+#include "commands/PZODisplayCommands.h"
 #include "commands/PZOModelCommands.h"
 #include "commands/PZOResultCommands.h"
 #include "core/PZOArray.h"
@@ -22,6 +23,7 @@ std::once_flag g_builtIn;
 void InstallBuiltInBranches()
 {
     RegisterFileCommandBranches();
+    RegisterDisplayStyleCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
 }

@@ -1,8 +1,65 @@
-// The commands whose first word is display, displaysettings, displayinfo, label and eye.
+// The commands whose first word is display, displaysettings, displayinfo, label and eye. Each
+// method runs in the command frame, changes the active viewport's attribute record or the
+// display state, has the display state push the change into the library, redraws, journals and
+// reports; it returns 0 or 1. Part numbers count from 1; 0 is an open end.
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "core/PZOString.h"
+
+#include <cstdint>
 
 class DisplayCommands : public CommandGroup
 {
+public:
+    // --- how the active viewport draws its parts (PZODisplayStyleCommands.cpp) ---
+    int DisplayModel(bool on, int first, int last);
+    int ToggleDisplayModel();
+    int DisplayResults(bool on);
+    int ToggleDisplayResults();
+    int DisplayPerspective(bool on);
+    int ToggleDisplayPerspective();
+    int DisplaySurfaces(int first, int last);
+    int DisplayLines(int first, int last);
+    int DisplayPoints(int first, int last);
+    int DisplayOutline(int first, int last);
+    int DisplayHidden(int first, int last);
+    int DisplayMesh(bool on, int first, int last);
+    int ToggleDisplayMesh();
+    int DisplaySmooth(bool on, int first, int last);
+    int ToggleDisplaySmooth();
+    int DisplayOutlineMesh(bool on, int first, int last);
+    int ToggleDisplayOutlineMesh();
+    int DisplayExpanded(bool on, int first, int last);
+    int ToggleDisplayExpanded();
+    int DisplayTransparent(bool on, int first, int last);
+    int ToggleDisplayTransparent();
+    int DisplayAlpha(int alpha, int first, int last);
+    int DisplayColor(int red, int green, int blue, int first, int last);
+    int DisplayElementColors(bool on);
+    int ToggleDisplayElementColors();
+    int DisplayShellThickness(bool on);
+    int ToggleDisplayShellThickness();
+    int DisplayMaterials(bool on);
+    int ToggleDisplayMaterials();
+    int DisplayShrunken(bool on);
+    int ToggleDisplayShrunken();
+    int DisplayLabelLift(float factor);
+    int DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue);
+    // Layout 0 one viewport, 1 two above each other, 2 two side by side, 3 four.
+    int DisplayViewports(int layout);
+    int DisplaySetViewport(int viewport);
+    // lighting: -1 toggles, 0 off, 1 on.
+    int DisplayLighting(int lighting = -1);
+    int DisplayLights(const int values[6]);
+
+private:
+    // The per-part flags and the viewport flags share one frame each; the family is an index
+    // into the tables of PZODisplayStyleCommands.cpp.
+    int SetPartFlag(int family, int on, int first, int last);
+    int SetViewportFlag(int family, int on);
+    int SetDrawStyle(int style, int first, int last);
 };
+
+// Installs the dispatcher branches of the display commands (called once by the dispatcher).
+void RegisterDisplayStyleCommandBranches();

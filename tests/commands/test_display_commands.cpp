@@ -1,0 +1,288 @@
+// The display commands run line by line on the headless link with two viewports, each showing a
+// frame set of three parts: the record fields each line leaves, its journal line and its
+// message.
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOViewManager.h"
+#include "display/PZOFrameSet.h"
+#include "support/TempEnvironment.h"
+#include "support/YarroHeadlessLink.h"
+#include "view/PZOView.h"
+
+#include "commands/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DisplayCommandLines : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        instance = PZAPIInitTrovikAPI();
+        ASSERT_NE(instance, nullptr);
+        views = instance->GetDisplayManager()->GetViewManager();
+        for (int id : {1, 2})
+        {
+            auto* view = new PZView(id);
+            ASSERT_GE(views->AddView(view), 0);
+            auto* frameSet = new PZFrameSet;
+            frameSet->SetID(id);
+            frameSet->SetNumFrames(1);
+            ASSERT_TRUE(frameSet->SetNumPartAttributes(3));
+            ASSERT_GE(view->AddFrameSet(frameSet), 0);
+        }
+        views->SetActiveViewByID(1, false);
+
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        state = &manager->GetDisplayState();
+        for (int viewport : {1, 2})
+        {
+            state->GetRecord(viewport)->ResizePartArrays(3);
+            state->GetRecord(viewport)->ResetPartDefaults();
+        }
+        record = state->GetRecord(1);
+
+        session.Bind();
+        link.session = &session;
+        link.manager = manager.get();
+        link.mainWindow = true;
+        link.messageWindow = true;
+        journal = env.Root() + "/run.jnl";
+        ASSERT_TRUE(session.StartJournal(journal.c_str()));
+    }
+    void TearDown() override
+    {
+        session.StopJournal();
+        manager.reset();
+        PZAPIExitTrovikAPI();
+    }
+
+    struct Outcome
+    {
+        int result;
+        std::string journal, message;
+    };
+    // Runs the line: its result, the journal line it added ("" none; a token without parameters
+    // keeps its blank) and its last message (the
+    // first line of an error, else the last information line).
+    Outcome Run(const char* line)
+    {
+        const std::string before = ReadFile(journal);
+        link.infos.clear();
+        link.errors.clear();
+        Outcome outcome;
+        outcome.result = session.ExecuteCommandLine(line);
+        std::string added = ReadFile(journal).substr(before.size());
+        if (!added.empty() && added.back() == '\n')
+            added.pop_back();
+        outcome.journal = added;
+        if (!link.errors.empty())
+            outcome.message = link.errors.front().substr(0, link.errors.front().find('\n'));
+        else if (!link.infos.empty())
+            outcome.message = link.infos.back();
+        return outcome;
+    }
+
+    // A line, what it gives, and the record's state afterwards as a short text.
+    struct Row
+    {
+        const char* line;
+        int result;
+        const char* journal;   // "" none
+        const char* message;   // null: not checked
+        const char* after;     // null: not checked
+    };
+    template <class Show>
+    void RunTable(const std::vector<Row>& rows, Show show)
+    {
+        for (const Row& row : rows)
+        {
+            const Outcome outcome = Run(row.line);
+            EXPECT_EQ(outcome.result, row.result) << row.line;
+            EXPECT_EQ(outcome.journal, row.journal) << row.line;
+            if (row.message)
+            {
+                EXPECT_EQ(outcome.message, row.message) << row.line;
+            }
+            if (row.after)
+            {
+                EXPECT_EQ(show(), row.after) << row.line;
+            }
+        }
+    }
+
+    // The per-part flags of an array getter as "101".
+    template <class Getter>
+    std::string Flags(Getter get) const
+    {
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text += (record->*get)(i) ? '1' : '0';
+        return text;
+    }
+
+    TempEnvironment env;
+    std::string journal;
+    PZTrovikAPIInstance* instance = nullptr;
+    PZViewManager* views = nullptr;
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+    PZYarroDisplayState* state = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    YarroHeadlessLink link;
+    CommandSession session;
+};
+
+}  // namespace
+
+TEST_F(DisplayCommandLines, PerPartFlags)
+{
+    RunTable({{"display model off 2 3", 0, "display model OFF 2 3", "Display of model turned OFF.", "100"},
+              {"display model", 0, "display model ", "Display of model toggled.", "111"},
+              {"display model maybe", 0, "display model ", nullptr, "000"},
+              {"display model on 0 0", 0, "display model ON", nullptr, "111"}},
+             [&] { return Flags(&PZYarroViewAttributes::GetModel); });
+    RunTable({{"display mesh off", 0, "display mesh OFF", "Display of mesh turned OFF.", "000"},
+              {"display mesh on 2", 0, "display mesh ON 2 0", nullptr, "011"},
+              {"display mesh off", 0, "display mesh OFF", nullptr, "000"},
+              {"display mesh on 3 2", 0, "display mesh ON 3 2", nullptr, "011"},
+              {"display mesh on 0 0", 0, "display mesh ON", nullptr, "111"},
+              {"display mesh on 9 9", 0, "display mesh ON 9 9", nullptr, "111"}},
+             [&] { return Flags(&PZYarroViewAttributes::GetMesh); });
+    RunTable({{"display transparent on 1 1", 0, "display transparent ON 1 1", "Transparency turned ON.", nullptr},
+              {"display smooth", 0, "display smooth ", "Smooth shading toggled.", nullptr},
+              {"display outlinemesh", 0, "display outlinemesh ", "Outline mesh toggled.", nullptr},
+              {"display expanded off", 0, "display expanded OFF", "Display of expanded crossections turned OFF.",
+               nullptr}},
+             [] { return std::string(); });
+    EXPECT_EQ(Flags(&PZYarroViewAttributes::GetTransparency), "100");
+    // Only viewport 1's record changes.
+    EXPECT_TRUE(state->GetRecord(2)->GetModel(-1));
+}
+
+TEST_F(DisplayCommandLines, DrawStylesAlphaAndColour)
+{
+    auto styles = [&] {
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text += char('0' + record->GetDrawStyle(i));
+        return text;
+    };
+    RunTable({{"display lines", 0, "display lines ", "Model displayed as lines.", "111"},
+              {"display hidden 2 2", 0, "display hidden 2 2", "Model displayed as hidden lines.", "141"},
+              {"display points 3", 0, "display points 3 0", nullptr, "142"},
+              {"display surfaces", 0, "display surfaces ", "Model displayed as surfaces.", "000"}},
+             styles);
+    auto alphas = [&] {
+        return std::to_string(record->GetAlpha(0)) + " " + std::to_string(record->GetAlpha(1)) + " " +
+               std::to_string(record->GetAlpha(2));
+    };
+    RunTable({{"display alpha", 1, "", nullptr, "178 178 178"},
+              {"display alpha 256", 1, "", nullptr, "178 178 178"},
+              {"display alpha 128", 0, "display alpha 128", "Alpha factor set to 128.", "128 128 128"},
+              {"display alpha 7 2 2", 0, "display alpha 7 2 2", nullptr, "128 7 128"}},
+             alphas);
+    auto colour = [&] {
+        const PZColorByte c = record->GetColor(0);
+        return std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue);
+    };
+    RunTable({{"display color 0 0 0", 0, "display color 0 0 0", "Color set to (red = 0, green = 0, blue = 0).",
+               "0 0 1"},
+              {"display color 10 20 300", 1, "", nullptr, "0 0 1"},
+              {"display color 10 20", 1, "", nullptr, "0 0 1"},
+              {"display color 10 20 30 1 1", 0, "display color 10 20 30 1 1", nullptr, "10 20 30"}},
+             colour);
+}
+
+TEST_F(DisplayCommandLines, ViewportFlagsAndExclusiveColourings)
+{
+    auto modes = [&] {
+        return std::string(record->showElementTypes ? "E" : "-") + (record->showThickness ? "T" : "-") +
+               (record->showMaterials ? "M" : "-");
+    };
+    RunTable({{"display materials on", 0, "display materials ON", "Display of materials turned ON.", "--M"},
+              {"display elementcolors on", 0, "display elementcolors ON", nullptr, "E--"},
+              {"display shellthickness", 0, "display shellthickness ", "Display of shell thickness toggled.", "-T-"},
+              {"display materials off", 0, "display materials OFF", nullptr, "-T-"},
+              {"display shellthickness off", 0, "display shellthickness OFF", nullptr, "---"},
+              {"display elementcolors", 0, "display elementcolors ", nullptr, "E--"}},
+             modes);
+    RunTable({{"display perspective off", 0, "display perspective OFF", "Orthographic view set.", "0"},
+              {"display perspective", 0, "display perspective ", "Perspective view set.", "1"}},
+             [&] { return std::to_string(record->perspective); });
+    RunTable({{"display results on", 0, "display results ON", "Display of results turned ON.", "1"},
+              {"display results", 0, "display results ", "Display of results toggled.", "0"}},
+             [&] { return std::to_string(record->showResults); });
+    RunTable({{"display shrunken", 0, "display shrunken ", "Display of shrunken mesh toggled.", "1"}},
+             [&] { return std::to_string(record->shrunkenMesh); });
+    RunTable({{"display labellift 2.5", 0, "display labellift 2.5", "Label lift factor set to 2.5", "2.5"},
+              {"display labellift", 1, "", nullptr, "2.5"},
+              {"display labellift x", 1, "", nullptr, "2.5"}},
+             [&] { return std::string(~JournalFloat(record->labelLift)); });
+    RunTable({{"display meshcolor 1 2 3", 0, "display meshcolor 1 2 3", "Mesh color set to (1 2 3).", "1 2 3"},
+              {"display meshcolor 1 2", 1, "", nullptr, "1 2 3"}},
+             [&] {
+                 return std::to_string(record->meshColor.red) + " " + std::to_string(record->meshColor.green) + " " +
+                        std::to_string(record->meshColor.blue);
+             });
+}
+
+TEST_F(DisplayCommandLines, ViewportsAndLights)
+{
+    RunTable({{"display viewports 2h", 0, "display viewports 2H", "Viewport visibility changed to two horizontal.",
+               "1"},
+              {"display viewports 2V", 0, "display viewports 2V", nullptr, "2"},
+              {"display viewports 4", 0, "display viewports 4", "Viewport visibility changed to four.", "3"},
+              {"display viewports 3", 0, "display viewports 1", "Viewport visibility changed to one.", "0"}},
+             [&] { return std::to_string(state->layout); });
+    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "SetViewportLayout 3"), link.calls.end());
+
+    // The viewport order and the library's active view stay equal; the focus goes back to the
+    // command window after the viewport's window took it.
+    auto active = [&] {
+        return std::to_string(state->GetViewportRecord(0)) + " " +
+               std::to_string(views->GetActiveView() ? views->GetActiveView()->GetViewID() : 0);
+    };
+    link.calls.clear();
+    RunTable({{"display setviewport 2", 0, "display setviewport 2", "Viewport 2 set active.", "2 2"}}, active);
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"SetFocusToViewport 0", "FocusCommandWindow"}));
+    // The record of the new active viewport is the one the style commands now change.
+    EXPECT_EQ(Run("display model off").result, 0);
+    EXPECT_FALSE(state->GetRecord(2)->GetModel(-1));
+    EXPECT_TRUE(state->GetRecord(1)->GetModel(-1));
+    RunTable({{"display setviewport 9", 0, "display setviewport 1", "Viewport 1 set active.", "1 1"},
+              {"display setviewport", 0, "display setviewport 1", nullptr, "1 1"}},
+             active);
+
+    auto lights = [&] {
+        std::string text;
+        for (int i = 1; i <= 6; ++i)
+            text += record->GetLight(i) ? '1' : '0';
+        return text + (record->lighting ? " L" : " -");
+    };
+    RunTable({{"display lights 1 0 1", 0, "display lights 1 0 1 0 0 0",
+               "Light source status set to: 1 0 1 0 0 0", "101000 L"},
+              {"display lights 2 1 x 1 1 1", 0, "display lights 0 1 0 1 1 1", nullptr, "010111 L"},
+              {"display lighting", 0, "display lighting ", "Lighting turned off.", "010111 -"},
+              {"display lighting maybe", 0, "display lighting on", "Lighting turned on.", "010111 L"},
+              {"display lighting off", 0, "display lighting off", nullptr, "010111 -"}},
+             lights);
+}
+
+TEST_F(DisplayCommandLines, MissingManagerIsAnInternalError)
+{
+    link.manager = nullptr;
+    const Outcome outcome = Run("display mesh on");
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.journal, "");
+    EXPECT_EQ(outcome.message, "display mesh: Yarro internal error");
+}
