@@ -24,6 +24,7 @@ void InstallBuiltInBranches()
 {
     RegisterFileCommandBranches();
     RegisterDisplayStyleCommandBranches();
+    RegisterDisplaySettingsCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "core/PZOColor.h"
 #include "core/PZOString.h"
+#include "commands/PZOViewAttributes.h"
 
 #include <cstdint>
 
@@ -53,7 +55,24 @@ public:
     int DisplayLighting(int lighting = -1);
     int DisplayLights(const int values[6]);
 
+    // --- view-wide settings of the active viewport (PZODisplaySettingsCommands.cpp) ---
+    int DisplaySettingsNumDigits(int digits);
+    // factor is the share of the element kept: 0.8 draws elements at 80 %.
+    int DisplaySettingsShrinkFactor(float factor);
+    int DisplaySettingsScaleEccentricity(float factor);
+    int DisplaySettingsBgColor(bool topBottom);
+    int DisplaySettingsTopColor(const PZColorByte& color);
+    int DisplaySettingsBottomColor(const PZColorByte& color);
+    int DisplaySettingsWireframeColor(const PZColorByte& color);
+    int DisplaySettingsBeamWidth(int pixels);
+    // on: -1 toggles, 0 off, 1 on.
+    int DisplaySettingsBlackText(int on = -1);
+    int DisplaySettingsFontSize(int size);
+    int DisplaySettingsReadBeamExpansion(int on = -1);
+
 private:
+    int SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
+                           const char* message);
     // The per-part flags and the viewport flags share one frame each; the family is an index
     // into the tables of PZODisplayStyleCommands.cpp.
     int SetPartFlag(int family, int on, int first, int last);
@@ -63,3 +82,4 @@ private:
 
 // Installs the dispatcher branches of the display commands (called once by the dispatcher).
 void RegisterDisplayStyleCommandBranches();
+void RegisterDisplaySettingsCommandBranches();

@@ -7,6 +7,9 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"
+#include "data/PZODataManager.h"
+#include "data/PZODatabase.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -42,6 +45,8 @@ protected:
             ASSERT_GE(view->AddFrameSet(frameSet), 0);
         }
         views->SetActiveViewByID(1, false);
+        // The black-and-white switch needs an open database.
+        ASSERT_GE(instance->GetDataManager()->AddDatabase(new PZDatabase), 0);
 
         manager = std::make_unique<PZYarroDatabaseManager>();
         state = &manager->GetDisplayState();
@@ -285,4 +290,87 @@ TEST_F(DisplayCommandLines, MissingManagerIsAnInternalError)
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.journal, "");
     EXPECT_EQ(outcome.message, "display mesh: Yarro internal error");
+}
+
+TEST_F(DisplayCommandLines, Settings)
+{
+    RunTable({{"displaysettings numdigits", 1, "", "", nullptr},
+              {"displaysettings numdigits 0", 1, "", "", nullptr},
+              {"displaysettings numdigits 4", 0, "displaysettings numdigits 4",
+               "Number of significant digits set to 4.", nullptr}},
+             [] { return std::string(); });
+    EXPECT_EQ(state->significantDigits, 4);
+    EXPECT_STREQ(~views->GetNumberFormat(), "%.4g");
+
+    RunTable({{"displaysettings shrinkfactor 0.75", 0, "displaysettings shrinkfactor 0.75",
+               "Element shrink factor set to 0.75.", "0.25"},
+              {"displaysettings shrinkfactor 1.5", 1, "", "", "0.25"},
+              {"displaysettings shrinkfactor -0.5", 1, "", "", "0.25"},
+              {"displaysettings shrinkfactor", 0, "displaysettings shrinkfactor 0", nullptr, "1"}},
+             [&] { return std::string(~JournalFloat(record->labels.shrinkAmount)); });
+
+    RunTable({{"displaysettings bgcolor TopBottom", 0, "displaysettings bgcolor topbottom",
+               "Interpolate top and bottom colors", "1"},
+              {"displaysettings bgcolor other", 0, "displaysettings bgcolor single", "Use single background color",
+               "0"},
+              {"displaysettings bgcolor", 0, "displaysettings bgcolor single", nullptr, "0"}},
+             [&] { return std::to_string(record->labels.gradientBackground); });
+    auto colours = [&] {
+        const PZYarroLabelSettings& l = record->labels;
+        return std::to_string(l.backgroundTop.red) + " " + std::to_string(l.backgroundBottom.green) + " " +
+               std::to_string(l.wireframeColor.blue);
+    };
+    RunTable({{"displaysettings topcolor 9 8 7", 0, "displaysettings topcolor 9 8 7",
+               "Background top color set to (9 8 7).", "9 0 255"},
+              {"displaysettings bottomcolor 1 2 3", 0, "displaysettings bottomcolor 1 2 3",
+               "Background bottom color set to (1 2 3).", "9 2 255"},
+              {"displaysettings wireframecolor 4 5 6", 0, "displaysettings wireframecolor 4 5 6",
+               "Color of undeformed wireframe set to (4 5 6).", "9 2 6"},
+              {"displaysettings topcolor 1 2 256", 1, "", nullptr, "9 2 6"}},
+             colours);
+
+    RunTable({{"displaysettings beamwidth 11", 1, "", "displaysettings beamwidth: Beam width 11 invalid; must be in range [1, 10]",
+               "3"},
+              {"displaysettings beamwidth", 1, "", nullptr, "3"},
+              {"displaysettings beamwidth 10", 0, "displaysettings beamwidth 10", "Beam width set to 10 pixels.",
+               "10"}},
+             [&] { return std::to_string(record->beamWidth); });
+
+    auto fonts = [&] {
+        int small = 0, normal = 0, large = 0;
+        record->ComputeFontSizes(&small, &normal, &large);
+        return std::to_string(record->labels.fontSize) + ": " + std::to_string(small) + " " +
+               std::to_string(normal) + " " + std::to_string(large);
+    };
+    RunTable({{"displaysettings fontsize 20", 0, "displaysettings fontsize 20",
+               "Font size for normal sized fonts set to: 20", "20: 16 20 24"},
+              {"displaysettings fontsize 150", 0, "displaysettings fontsize 150", nullptr, "150: 120 150 180"},
+              {"displaysettings fontsize", 0, "displaysettings fontsize -1", nullptr, "-1: 0 -1 -1"}},
+             fonts);
+
+    RunTable({{"displaysettings readbeamexpansion", 0, "displaysettings readbeamexpansion off",
+               "Loading of element expansions switched off", "0"},
+              {"displaysettings readbeamexpansion maybe", 0, "displaysettings readbeamexpansion on", nullptr, "1"},
+              {"displaysettings readbeamexpansion off", 0, "displaysettings readbeamexpansion off", nullptr, "0"}},
+             [&] { return std::to_string(record->loadElementExpansions); });
+
+    RunTable({{"displaysettings scaleeccentricity 2", 0, "displaysettings scaleeccentricity 2",
+               "Eccentricity scaling factor set to 2.", nullptr}},
+             [] { return std::string(); });
+    EXPECT_EQ(views->GetActiveView()->GetCurrentFrameSet()->GetPartAttributes(2)->m_general.eccentricityScale, 2.0f);
+}
+
+TEST_F(DisplayCommandLines, BlackTextTwiceRestoresTheColours)
+{
+    record->labels.backgroundTop = PZColorByte(10, 20, 30);
+    record->meshColor = PZColorByte(40, 50, 60);
+    RunTable({{"displaysettings blacktext", 0, "displaysettings blacktext ", "Black and White mode turned on.", "1"},
+              {"displaysettings blacktext", 0, "displaysettings blacktext ", "Black and White mode turned off.",
+               "0"}},
+             [&] { return std::to_string(record->GetBlackText()); });
+    EXPECT_EQ(record->labels.backgroundTop.green, 20);
+    EXPECT_EQ(record->meshColor.blue, 60);
+    RunTable({{"displaysettings blacktext maybe", 0, "displaysettings blacktext on", nullptr, "1"},
+              {"displaysettings blacktext off", 0, "displaysettings blacktext off", nullptr, "0"}},
+             [&] { return std::to_string(record->GetBlackText()); });
 }
