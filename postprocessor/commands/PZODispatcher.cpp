@@ -25,6 +25,7 @@ void InstallBuiltInBranches()
     RegisterFileCommandBranches();
     RegisterDisplayStyleCommandBranches();
     RegisterDisplaySettingsCommandBranches();
+    RegisterDisplayInfoCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
 }

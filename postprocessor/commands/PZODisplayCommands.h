@@ -70,6 +70,26 @@ public:
     int DisplaySettingsFontSize(int size);
     int DisplaySettingsReadBeamExpansion(int on = -1);
 
+    // --- information box and view decorations (PZODisplayInfoCommands.cpp); on: -1 toggles ---
+    // A blank text keeps the stored one.
+    int DisplayInfoText(bool on, const PZString& text);
+    int DisplayInfoName(int on = -1);
+    int DisplayInfoCreationDate(int on = -1);
+    int DisplayInfoDateTime(int on = -1);
+    int DisplayInfoDisplayType(int on = -1);
+    int DisplayInfoResultCase(int on = -1);
+    int DisplayInfoAttribute(int on = -1);
+    int DisplayInfoViewportNumber(int on = -1);
+    int DisplayInfoLengthAndForceUnits(int on = -1);
+    int DisplayInfoInfoBox(int on = -1);
+    int DisplayInfoLegend(int on = -1);
+    int DisplayInfoSuperelementLegend(int on = -1);
+    int DisplayInfoModelAxes(int on = -1);
+    int DisplayInfoNavigationCube(int on = -1);
+    int DisplayInfoOriginAxes(int on = -1);
+    // The switch of a displayinfo command id (51 to 64).
+    int DisplayInfoSwitch(int id, int on);
+
 private:
     int SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
                            const char* message);
@@ -83,3 +103,4 @@ private:
 // Installs the dispatcher branches of the display commands (called once by the dispatcher).
 void RegisterDisplayStyleCommandBranches();
 void RegisterDisplaySettingsCommandBranches();
+void RegisterDisplayInfoCommandBranches();

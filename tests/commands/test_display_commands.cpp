@@ -374,3 +374,35 @@ TEST_F(DisplayCommandLines, BlackTextTwiceRestoresTheColours)
               {"displaysettings blacktext off", 0, "displaysettings blacktext off", nullptr, "0"}},
              [&] { return std::to_string(record->GetBlackText()); });
 }
+
+TEST_F(DisplayCommandLines, InformationSwitches)
+{
+    auto user = [&] { return std::to_string(record->infoBox.showUserText) + " " + ~record->infoBox.userText; };
+    RunTable({{"displayinfo text on \"Load test A\"", 0, "displayinfo text on \"Load test A\"",
+               "Display of user-defined text turned on.", "1 Load test A"},
+              {"displayinfo text off", 0, "displayinfo text off \"\"", nullptr, "0 Load test A"},
+              {"displayinfo text on", 0, "displayinfo text on \"\"", nullptr, "1 Load test A"},
+              {"displayinfo text maybe", 1, "", "", "1 Load test A"},
+              {"displayinfo text", 1, "", "", "1 Load test A"}},
+             user);
+    RunTable({{"displayinfo name", 0, "displayinfo name ", "Display of name turned off.", "0"},
+              {"displayinfo name", 0, "displayinfo name ", "Display of name turned on.", "1"},
+              {"displayinfo name off", 0, "displayinfo name off", nullptr, "0"},
+              {"displayinfo name no", 0, "displayinfo name on", nullptr, "1"}},
+             [&] { return std::to_string(record->infoBox.showName); });
+    RunTable({{"displayinfo navigationcube", 0, "displayinfo navigationcube ",
+               "Display of navigation cube turned off.", "0"},
+              {"displayinfo superelementlegend off", 0, "displayinfo superelementlegend off",
+               "Display of super element legend turned off.", nullptr},
+              {"displayinfo originaxes on", 0, "displayinfo originaxes on", "Display of axes in the origin turned on.",
+               nullptr}},
+             [&] { return std::to_string(record->infoBox.showNavigationCube); });
+    // The box as a whole goes off; the line switches keep their values.
+    record->infoBox.showCreationDate = true;
+    RunTable({{"displayinfo infobox off", 0, "displayinfo infobox off", "Display of infobox turned off.", "0 1 1"},
+              {"displayinfo infobox on", 0, "displayinfo infobox on", nullptr, "1 1 1"}},
+             [&] {
+                 return std::to_string(record->infoBox.showInfoBox) + " " +
+                        std::to_string(record->infoBox.showCreationDate) + " " + std::to_string(record->infoBox.showName);
+             });
+}
