@@ -26,6 +26,7 @@ void InstallBuiltInBranches()
     RegisterDisplayStyleCommandBranches();
     RegisterDisplaySettingsCommandBranches();
     RegisterDisplayInfoCommandBranches();
+    RegisterLabelCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
 }

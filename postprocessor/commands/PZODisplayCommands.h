@@ -90,7 +90,25 @@ public:
     // The switch of a displayinfo command id (51 to 64).
     int DisplayInfoSwitch(int id, int on);
 
+    // --- labels (PZOLabelCommands.cpp); on: -1 toggles ---
+    int LabelNodes(int on = -1);
+    int LabelElements(int on = -1);
+    int LabelMaterials(int on = -1);
+    int LabelBackgroundBox(int on = -1);
+    // maximum: the most labels drawn; below 0 keeps the stored one.
+    int LabelFilter(int on = -1, int maximum = -1);
+    // Also "displaysettings coordsyst"; the axes given switch, the others keep theirs.
+    int DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on);
+    int LabelMarkerSize(int size);
+    // Show flags 0, 1 or 255 (the parser's "*"); style 0 "a", 1 "p", 2 "n".
+    int LabelScanIndexFormat(uint8_t showRun, const PZString& runPrefix, uint8_t showCase,
+                             const PZString& casePrefix, int occurrenceStyle, const PZString& occurrencePrefix,
+                             uint8_t showPhase, const PZString& phasePrefix);
+    // "on" switches on, blank toggles, any other word switches off.
+    int LabelResAndScanIndex(const PZString& word);
+
 private:
+    int SetLabelSwitch(int id, int on);
     int SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
                            const char* message);
     // The per-part flags and the viewport flags share one frame each; the family is an index
@@ -104,3 +122,4 @@ private:
 void RegisterDisplayStyleCommandBranches();
 void RegisterDisplaySettingsCommandBranches();
 void RegisterDisplayInfoCommandBranches();
+void RegisterLabelCommandBranches();

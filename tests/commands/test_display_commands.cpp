@@ -406,3 +406,58 @@ TEST_F(DisplayCommandLines, InformationSwitches)
                         std::to_string(record->infoBox.showCreationDate) + " " + std::to_string(record->infoBox.showName);
              });
 }
+
+TEST_F(DisplayCommandLines, Labels)
+{
+    const PZYarroLabelSettings& labels = record->labels;
+    RunTable({{"label materials on", 0, "label materials on", "Labeling of materials turned on.", "001"},
+              {"label elements on", 0, "label elements on", "Labeling of elements turned on.", "010"},
+              {"label elements off", 0, "label elements off", nullptr, "000"},
+              {"label nodes", 0, "label nodes ", "Labeling of nodes turned on.", "100"},
+              {"label nodes maybe", 0, "label nodes on", nullptr, "100"}},
+             [&] {
+                 return std::to_string(labels.nodeLabels) + std::to_string(labels.elementLabels) +
+                        std::to_string(labels.materialLabels);
+             });
+    RunTable({{"label filter on 200", 0, "label filter on", "Filtering of labels turned on.", "1 200"},
+              {"label filter", 0, "label filter ", "Filtering of labels turned off.", "0 200"},
+              {"label filter 300", 0, "label filter on", nullptr, "1 200"},
+              {"label backgroundbox off", 0, "label backgroundbox off", "Drawing of label background box turned off.",
+               nullptr}},
+             [&] { return std::to_string(labels.filterLabels) + " " + std::to_string(labels.maxLabels); });
+    RunTable({{"label coordsyst x z", 0, "label coordsyst X Z on", "Element coordinate system X Z axes turned on.",
+               "101"},
+              {"label coordsyst y off", 0, "label coordsyst Y off", "Element coordinate system Y axis turned off.",
+               "101"},
+              {"label coordsyst yes", 0, "label coordsyst Y on", nullptr, "111"},
+              {"label coordsyst on", 1, "", "", "111"},
+              {"displaysettings coordsyst x off", 0, "label coordsyst X off", nullptr, "011"}},
+             [&] {
+                 return std::to_string(labels.elementAxisX) + std::to_string(labels.elementAxisY) +
+                        std::to_string(labels.elementAxisZ);
+             });
+    RunTable({{"label markersize", 1, "", "label markersize: Illegal size: -1. Legal range is [1, 10].", "3"},
+              {"label markersize 11", 1, "", nullptr, "3"},
+              {"label markersize 10", 0, "label markersize 10", "Size of label markers set to 10.", "10"}},
+             [&] { return std::to_string(labels.markerSize); });
+    auto format = [&] {
+        return std::to_string(labels.titleShowRun) + "[" + ~labels.titleRunText + "]" +
+               std::to_string(labels.titleShowCase) + "[" + ~labels.titleCaseText + "]" +
+               std::to_string(labels.titleMode) + "[" + ~labels.titleSeparator + "]" +
+               std::to_string(labels.titleShowPhase) + "[" + ~labels.titlePhaseText + "]";
+    };
+    RunTable({{"label scanindexformat", 0, "label scanindexformat 1 \"\" 1 \"\" a \"\" 1 \"\"",
+               "SCANINDEX format updated.", "1[]1[]0[]1[]"},
+              {"label scanindexformat 1 \"Run \" off \", case \" phase \" / \" * \" ph \"", 0,
+               "label scanindexformat 1 \"Run \" 0 \", case \" p \" / \" 255 \" ph \"", nullptr,
+               "1[Run ]0[, case ]1[ / ]1[ ph ]"},
+              {"label scanindexformat 0", 0, "label scanindexformat 0 \"\" 1 \"\" a \"\" 1 \"\"", nullptr,
+               "0[]1[]0[]1[]"}},
+             format);
+    // Only "on" switches on; no word toggles.
+    RunTable({{"label resandscanindex on", 0, "label resandscanindex on",
+               "Show SCANINDEX together with result labels turned on", "1"},
+              {"label resandscanindex yes", 0, "label resandscanindex yes", nullptr, "0"},
+              {"label resandscanindex", 0, "label resandscanindex ", nullptr, "1"}},
+             [&] { return std::to_string(labels.showScanIndex); });
+}
