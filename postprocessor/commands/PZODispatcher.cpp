@@ -27,6 +27,7 @@ void InstallBuiltInBranches()
     RegisterDisplaySettingsCommandBranches();
     RegisterDisplayInfoCommandBranches();
     RegisterLabelCommandBranches();
+    RegisterViewportCopyBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
 }

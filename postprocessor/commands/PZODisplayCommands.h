@@ -107,6 +107,10 @@ public:
     // "on" switches on, blank toggles, any other word switches off.
     int LabelResAndScanIndex(const PZString& word);
 
+    // --- viewport attribute copy (PZOViewportCopy.cpp); viewports 1 to 4 ---
+    int DisplayCopyAttributes(int source, int destination, bool copyModelAndSet);
+    int DisplayCopyAll(int source, int destination);
+
 private:
     int SetLabelSwitch(int id, int on);
     int SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
@@ -123,3 +127,4 @@ void RegisterDisplayStyleCommandBranches();
 void RegisterDisplaySettingsCommandBranches();
 void RegisterDisplayInfoCommandBranches();
 void RegisterLabelCommandBranches();
+void RegisterViewportCopyBranches();

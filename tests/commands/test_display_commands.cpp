@@ -461,3 +461,37 @@ TEST_F(DisplayCommandLines, Labels)
               {"label resandscanindex", 0, "label resandscanindex ", nullptr, "1"}},
              [&] { return std::to_string(labels.showScanIndex); });
 }
+
+TEST_F(DisplayCommandLines, CopyAttributes)
+{
+    RunTable({{"display copyattributes 2 2", 1, "", "display copyattributes: Source and destination viewport are the same.",
+               nullptr},
+              {"display copyattributes 1 5", 1, "",
+               "display copyattributes: Illegal viewport number given as parameter. Must be from 1 to 4.", nullptr},
+              {"display copyattributes 1", 1, "", "", nullptr}},
+             [] { return std::string(); });
+
+    // Both viewports show the same model, so no model is selected; this fixture has no frame
+    // generator to select a result with, so the copy stops at the result step, reports it and
+    // leaves the destination active, and the journal stays empty.
+    record->modelId = 1;
+    state->GetRecord(2)->modelId = 1;
+    const Outcome outcome = Run("display copyall 1 2");
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.journal, "");
+    EXPECT_EQ(outcome.message, "display copyall: Couldn't copy result settings.");
+    EXPECT_EQ(link.infos, (std::vector<std::string>{"Viewport 2 set active."}));
+    EXPECT_EQ(state->GetViewportRecord(0), 2);
+    EXPECT_EQ(views->GetActiveView()->GetViewID(), 2);
+    ASSERT_EQ(Run("display setviewport 1").result, 0);
+    const PZYarroViewAttributes* copy = state->GetRecord(2);
+
+    // A source without a frame set changes nothing.
+    ASSERT_TRUE(views->GetViewByID(1)->RemoveFrameSetByID(1));
+    record->SetLight(4, true);
+    RunTable({{"display copyattributes 1 2", 1, "",
+               "display copyattributes: Can't copy attributes from viewport 1 to viewport 2. A model must be present.",
+               nullptr}},
+             [] { return std::string(); });
+    EXPECT_FALSE(copy->GetLight(4));
+}
