@@ -5,6 +5,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
+#include "commands/PZODisplayCommands.h"
 #include "commands/PZOGraphCommands.h"
 #include "commands/PZOModelCommands.h"
 #include "commands/PZOResultCommands.h"
@@ -25,6 +26,11 @@ std::once_flag g_builtIn;
 void InstallBuiltInBranches()
 {
     RegisterFileCommandBranches();
+    RegisterDisplayStyleCommandBranches();
+    RegisterDisplaySettingsCommandBranches();
+    RegisterDisplayInfoCommandBranches();
+    RegisterLabelCommandBranches();
+    RegisterViewportCopyBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
     RegisterSectionCommandBranches();

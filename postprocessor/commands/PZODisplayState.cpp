@@ -310,8 +310,9 @@ bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZV
         int sizes[3] = {0, 0, 0};
         record->ComputeFontSizes(&sizes[0], &sizes[1], &sizes[2]);
         static constexpr int kFontSize[7] = {0, 0, 1, 1, 1, 2, 2};
+        // A font refuses a height it cannot take (below 1, above 240) and keeps its own.
         for (int f = 0; f < 7; ++f)
-            if (PZBitmapFont* font = context->GetFont(f); font && sizes[kFontSize[f]] >= 1 && sizes[kFontSize[f]] <= 100)
+            if (PZBitmapFont* font = context->GetFont(f))
                 font->SetSize(sizes[kFontSize[f]]);
     }
     return UpdateInfoBox(manager, view);

@@ -73,6 +73,8 @@ public:
     // Posts the close of the main window: it happens after the running command returns.
     virtual void PostClose() {}
     virtual void SetFocusToViewport(int /*position*/) {}
+    // The command window takes the keyboard focus.
+    virtual void FocusCommandWindow() {}
     // A message box; the built-in form writes the title and the text to the message output.
     virtual void ShowMessageBox(const PZString& text, const PZString& title);
     void ShowMessageBox(const PZString& text) override { ShowMessageBox(text, PZString()); }

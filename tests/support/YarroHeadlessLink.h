@@ -116,6 +116,9 @@ public:
     void SetWaitCursor(bool on) override { Record(on ? "WaitCursor on" : "WaitCursor off"); }
     void RefreshDatabaseWindow() override { Record("RefreshDatabaseWindow"); }
     void OpenDatabaseWindowBar(int bar) override { Record("OpenDatabaseWindowBar " + std::to_string(bar)); }
+    void SetViewportLayout(int layout) override { Record("SetViewportLayout " + std::to_string(layout)); }
+    void SetFocusToViewport(int position) override { Record("SetFocusToViewport " + std::to_string(position)); }
+    void FocusCommandWindow() override { Record("FocusCommandWindow"); }
 
     void Record(const std::string& call) { calls.push_back(call); }
 

@@ -1,0 +1,159 @@
+#include "commands/PZODisplayCommands.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZCommandIDs.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODispatcher.h"
+#include "commands/PZODisplayState.h"
+
+namespace {
+
+struct InfoSwitch
+{
+    int id;
+    bool PZYarroInfoBoxFlags::*flag;
+    const char* message;
+};
+
+const InfoSwitch kSwitches[] = {
+    {CMD_DISPLAYINFO_NAME, &PZYarroInfoBoxFlags::showName, "Display of name turned %s."},
+    {CMD_DISPLAYINFO_CREATIONDATE, &PZYarroInfoBoxFlags::showCreationDate, "Display of creation date turned %s."},
+    {CMD_DISPLAYINFO_DATETIME, &PZYarroInfoBoxFlags::showDateTime, "Display of date and time turned %s."},
+    {CMD_DISPLAYINFO_DISPLAYTYPE, &PZYarroInfoBoxFlags::showDisplayType, "Display of display type turned %s."},
+    {CMD_DISPLAYINFO_RESULTCASE, &PZYarroInfoBoxFlags::showResultCase, "Display of result case name turned %s."},
+    {CMD_DISPLAYINFO_ATTRIBUTE, &PZYarroInfoBoxFlags::showAttribute, "Display of attribute turned %s."},
+    {CMD_DISPLAYINFO_VIEWPORTNUMBER, &PZYarroInfoBoxFlags::showViewport, "Display of viewport number turned %s."},
+    {CMD_DISPLAYINFO_LENGTHANDFORCEUNITS, &PZYarroInfoBoxFlags::showUnits,
+     "Display of length and force units turned %s."},
+    {CMD_DISPLAYINFO_INFOBOX, &PZYarroInfoBoxFlags::showInfoBox, "Display of infobox turned %s."},
+    {CMD_DISPLAYINFO_LEGEND, &PZYarroInfoBoxFlags::showLegend, "Display of legend turned %s."},
+    {CMD_DISPLAYINFO_SUPERELEMENTLEGEND, &PZYarroInfoBoxFlags::showPartLegend,
+     "Display of super element legend turned %s."},
+    {CMD_DISPLAYINFO_MODELAXES, &PZYarroInfoBoxFlags::showModelAxes, "Display of model coordinate axes turned %s."},
+    {CMD_DISPLAYINFO_NAVIGATIONCUBE, &PZYarroInfoBoxFlags::showNavigationCube,
+     "Display of navigation cube turned %s."},
+    {CMD_DISPLAYINFO_ORIGINAXES, &PZYarroInfoBoxFlags::showOriginAxes, "Display of axes in the origin turned %s."},
+};
+
+const InfoSwitch* FindSwitch(int id)
+{
+    for (const InfoSwitch& s : kSwitches)
+    {
+        if (s.id == id)
+            return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
+{
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(CMD_DISPLAYINFO_TEXT);
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
+    if (!record)
+        return ReportInternalError();
+    record->infoBox.showUserText = on;
+    // A blank text shows the one typed before again.
+    if (!text.IsBlank())
+        record->infoBox.userText = text;
+    manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
+    RedrawActiveViewport();
+    // Quoted, so the line replays to the same state.
+    LogCommand(PZString(on ? "on" : "off") + " \"" + text + "\"");
+    return ReportCommandInfo("Display of user-defined text turned %s.", on ? "on" : "off");
+}
+
+int DisplayCommands::DisplayInfoSwitch(int id, int on)
+{
+    const InfoSwitch* info = FindSwitch(id);
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(id);
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
+    if (!record || !info)
+        return ReportInternalError();
+    bool& flag = record->infoBox.*info->flag;
+    flag = on < 0 ? !flag : on != 0;
+    manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
+    RedrawActiveViewport();
+    const char* word = flag ? "on" : "off";
+    if (on < 0)
+        LogCommand();
+    else
+        LogCommand(word);
+    return ReportCommandInfo(info->message, word);
+}
+
+int DisplayCommands::DisplayInfoName(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAME, on); }
+int DisplayCommands::DisplayInfoCreationDate(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_CREATIONDATE, on); }
+int DisplayCommands::DisplayInfoDateTime(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DATETIME, on); }
+int DisplayCommands::DisplayInfoDisplayType(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DISPLAYTYPE, on); }
+int DisplayCommands::DisplayInfoResultCase(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_RESULTCASE, on); }
+int DisplayCommands::DisplayInfoAttribute(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ATTRIBUTE, on); }
+int DisplayCommands::DisplayInfoViewportNumber(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_VIEWPORTNUMBER, on); }
+int DisplayCommands::DisplayInfoLengthAndForceUnits(int on)
+{
+    return DisplayInfoSwitch(CMD_DISPLAYINFO_LENGTHANDFORCEUNITS, on);
+}
+int DisplayCommands::DisplayInfoInfoBox(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_INFOBOX, on); }
+int DisplayCommands::DisplayInfoLegend(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_LEGEND, on); }
+int DisplayCommands::DisplayInfoSuperelementLegend(int on)
+{
+    return DisplayInfoSwitch(CMD_DISPLAYINFO_SUPERELEMENTLEGEND, on);
+}
+int DisplayCommands::DisplayInfoModelAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_MODELAXES, on); }
+int DisplayCommands::DisplayInfoNavigationCube(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAVIGATIONCUBE, on); }
+int DisplayCommands::DisplayInfoOriginAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ORIGINAXES, on); }
+
+// --- dispatcher branches ---
+
+namespace {
+
+// "on" or "off", then the rest of the line without its double quotes as the text.
+bool TextBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString rest = reader.Text().ToTrimmed();
+    rest.Replace('\t', ' ');
+    int blank = rest.Find(' ');
+    if (blank < 0)
+        blank = rest.GetLength();
+    const PZString word = rest.Left(blank).ToUpper();
+    if (word != "ON" && word != "OFF")
+        return false;
+    PZString text = rest.Mid(blank);
+    text.RemoveChar('"');
+    text.Trim();
+    const bool on = word == "ON";
+    call.method = "DisplayCommands::DisplayInfoText";
+    call.Arg(on);
+    call.Arg(text);
+    call.run = [on, text](CommandSession& session) { return session.display.DisplayInfoText(on, text); };
+    return true;
+}
+
+bool SwitchBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int id = reader.Entry()->id;
+    const int on = reader.ReadFlag();
+    call.method = "DisplayCommands::DisplayInfoSwitch";
+    call.Arg(id);
+    if (on >= 0)
+        call.Arg(on != 0);
+    call.run = [id, on](CommandSession& session) { return session.display.DisplayInfoSwitch(id, on); };
+    return true;
+}
+
+}  // namespace
+
+void RegisterDisplayInfoCommandBranches()
+{
+    InstallCommandBranch(CMD_DISPLAYINFO_TEXT, TextBranch);
+    for (const InfoSwitch& s : kSwitches)
+        InstallCommandBranch(s.id, SwitchBranch);
+}
