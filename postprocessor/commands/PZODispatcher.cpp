@@ -2,6 +2,8 @@
 
 #include "access/ApplicationServices.h"
 #include "access/IdRangeLists.h"
+#include "commands/PZOAnimationCommands.h"
+#include "commands/PZOAnimationSaving.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOCommandTable.h"
 #include "commands/PZOFileCommands.h"
@@ -36,6 +38,8 @@ void InstallBuiltInBranches()
     RegisterSectionCommandBranches();
     RegisterSetCommandBranches();
     RegisterGraphCommandBranches();
+    RegisterAnimationCommandBranches();
+    RegisterAnimationSavingBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }

@@ -115,6 +115,13 @@ public:
     // direction null: the current camera's direction.
     virtual void StoreDefaultEye(int /*position*/, const float* /*direction*/) {}
 
+    // --- saving animations ---
+    // The compression of an AVI film, asked with the main window as owner: 0 uncompressed frames,
+    // 1 Motion-JPEG, -1 cancelled. Without a main window (batch) frames are uncompressed.
+    virtual int AskAviCompression() { return 0; }
+    // A modal Yes/No question owned by the main window; No without one (batch).
+    virtual bool AskYesNo(const PZString& /*text*/) { return false; }
+
     // --- status text and wait cursor ---
     virtual void PushStatusText(const PZString& /*text*/) {}
     virtual void PopStatusText() {}
