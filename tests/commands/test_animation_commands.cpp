@@ -23,6 +23,7 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZOImageDIB.h"
+#include "support/QuietErrorsTest.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "support/results_reader_access.h"
@@ -87,11 +88,12 @@ public:
 const int kDisplacementY = PackResultKey(1, 3, 7, kDispX + 1);
 const int kComplexY = PackResultKey(3, 3, 7, kDispX + 1);
 
-class AnimationCommandsTest : public testing::Test
+class AnimationCommandsTest : public QuietErrorsTest
 {
 protected:
     void SetUp() override
     {
+        QuietErrorsTest::SetUp();
         GetAnimationSaveSettings() = AnimationSaveSettings();
         instance = PZAPIInitTrovikAPI();
         ASSERT_NE(instance, nullptr);
@@ -130,6 +132,7 @@ protected:
         delete access;
         link.reset();
         PZAPIExitTrovikAPI();
+        QuietErrorsTest::TearDown();
     }
 
     // The record's run 1, case at the index (3: case 4 with its five occurrences).
