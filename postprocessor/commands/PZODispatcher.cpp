@@ -26,11 +26,13 @@ std::once_flag g_builtIn;
 void InstallBuiltInBranches()
 {
     RegisterFileCommandBranches();
+    RegisterImageOutputBranches();
     RegisterDisplayStyleCommandBranches();
     RegisterDisplaySettingsCommandBranches();
     RegisterDisplayInfoCommandBranches();
     RegisterLabelCommandBranches();
     RegisterViewportCopyBranches();
+    RegisterEyeCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
     RegisterSectionCommandBranches();
