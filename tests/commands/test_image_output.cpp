@@ -11,6 +11,8 @@
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrameSet.h"
+#include "render/PZOBitmapFont.h"
+#include "render/PZODrawContext.h"
 #include "render/PZOImage.h"
 #include "shell/ImageTypeTable.h"
 #include "support/TempEnvironment.h"
@@ -224,6 +226,15 @@ TEST_F(ImageOutput, ModesGiveTheSettingsBack)
     EXPECT_EQ(failed.result, 1);
     EXPECT_EQ(failed.message, "print: Error printing current view.");
     EXPECT_EQ(Settings(), before);
+
+    // The fonts scaled for a sized image come back to the viewport's own heights.
+    record->labels.fontSize = 20;
+    ASSERT_EQ(Run("plot BMP @/fonts.bmp 640 480").result, 0);
+    PZDrawContext* context = views->GetViewByID(1)->GetDrawContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetFont(0)->GetSize(), 16);
+    EXPECT_EQ(context->GetFont(2)->GetSize(), 20);
+    EXPECT_EQ(context->GetFont(6)->GetSize(), 24);
 
     // Black text already on stays on.
     ASSERT_TRUE(record->SetBlackAndWhite(true, views->GetViewByID(1)));
