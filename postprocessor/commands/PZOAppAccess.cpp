@@ -285,81 +285,121 @@ void RefreshGraphConstructionDialog()
         link->RefreshGraphConstructionDialog();
 }
 
-// The camera forwarders act on the active viewport's window; nothing without one.
+// The camera forwarders act on the active viewport's window and are false when there is none.
+// With synchronised navigation on, the other views take the changed camera afterwards.
 static PZYarroShellLink* ActiveViewportLink()
 {
     PZYarroShellLink* link = GetShellLink();
     return (link && link->HasViewport(0)) ? link : nullptr;
 }
 
-void EyeRotate(int axis, float angle)
+static bool Synchronise(PZYarroShellLink* link)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->RotateEye(0, axis, angle);
+    SyncLinkedViews(link->GetViewportView(0));
+    return true;
 }
 
-void EyeRotateTo(float a, float b, float c)
+bool EyeRotate(int axis, float angle)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->RotateEyeTo(0, a, b, c);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->RotateEye(0, axis, angle);
+    return Synchronise(link);
 }
 
-void EyeIsometric(bool x, bool y, bool z)
+bool EyeRotateTo(float a, float b, float c)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->IsometricView(0, x, y, z);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->RotateEyeTo(0, a, b, c);
+    return Synchronise(link);
 }
 
-void EyePan(float dx, float dy)
+bool EyeIsometric(bool x, bool y, bool z)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->PanEye(0, dx, dy);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->IsometricView(0, x, y, z);
+    return Synchronise(link);
 }
 
-void EyePanToCenter(bool redraw)
+bool EyePan(float dx, float dy)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-    {
-        link->PanToCenter(0);
-        if (redraw)
-            link->InvalidateViewport(0);
-    }
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->PanEye(0, dx, dy);
+    return Synchronise(link);
 }
 
-void EyeZoomIn(float factor)
+bool EyePanToCenter(bool redraw)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->ZoomIn(0, factor);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->PanToCenter(0);
+    // Without redraw the caller moves the camera on and redraws (and synchronises) itself.
+    if (!redraw)
+        return true;
+    link->InvalidateViewport(0);
+    return Synchronise(link);
 }
 
-void EyeZoomOut(float factor)
+bool EyeZoomIn(float factor)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->ZoomOut(0, factor);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->ZoomIn(0, factor < 1.0f ? 1.0f : factor);
+    return Synchronise(link);
 }
 
-void EyeZoomTo(float factor)
+bool EyeZoomOut(float factor)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->ZoomTo(0, factor);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->ZoomOut(0, factor < 1.0f ? 1.0f : factor);
+    return Synchronise(link);
 }
 
-void EyeFrame()
+bool EyeZoomTo(float factor)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->FrameModel(0);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->ZoomTo(0, factor <= 0.0f ? 0.0001f : factor);
+    return Synchronise(link);
 }
 
-void EyeResetToDefault(bool keepZoom)
+bool EyeFrame()
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->ResetToDefaultViewpoint(0, keepZoom);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->FrameModel(0);
+    return Synchronise(link);
 }
 
-void EyeStoreDefault(const float* direction)
+bool EyeResetToDefault(bool keepZoom)
 {
-    if (PZYarroShellLink* link = ActiveViewportLink())
-        link->StoreDefaultEye(0, direction);
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->ResetToDefaultViewpoint(0, keepZoom);
+    return Synchronise(link);
+}
+
+bool EyeStoreDefault(const float* direction)
+{
+    PZYarroShellLink* link = ActiveViewportLink();
+    if (!link)
+        return false;
+    link->StoreDefaultEye(0, direction);
+    return true;
 }
 
 StatusTextScope::StatusTextScope(const PZString& text)

@@ -79,18 +79,22 @@ void RefreshGraphConstructionDialog();
 // The active document's command session completes the text; -1 without a session.
 int CompleteCommandLineToken(const PZString& text, PZString& completion);
 
-// --- camera forwarders of the "eye" commands, on the active viewport ---
-void EyeRotate(int axis, float angle);
-void EyeRotateTo(float a, float b, float c);
-void EyeIsometric(bool x, bool y, bool z);
-void EyePan(float dx, float dy);
-void EyePanToCenter(bool redraw);
-void EyeZoomIn(float factor);
-void EyeZoomOut(float factor);
-void EyeZoomTo(float factor);
-void EyeFrame();
-void EyeResetToDefault(bool keepZoom);
-void EyeStoreDefault(const float* direction);
+// --- camera forwarders of the "eye" commands, on the active viewport's window: false when
+// there is none. Zoom factors below 1 count as 1; an absolute zoom of 0 or less is 0.0001. With
+// synchronised navigation on, the other views take the new camera (not after a centring
+// without redraw, which its caller completes). ---
+bool EyeRotate(int axis, float angle);
+bool EyeRotateTo(float a, float b, float c);
+bool EyeIsometric(bool x, bool y, bool z);
+bool EyePan(float dx, float dy);
+bool EyePanToCenter(bool redraw);
+bool EyeZoomIn(float factor);
+bool EyeZoomOut(float factor);
+bool EyeZoomTo(float factor);
+bool EyeFrame();
+bool EyeResetToDefault(bool keepZoom);
+// direction null: the current camera's direction.
+bool EyeStoreDefault(const float* direction);
 
 // --- status text and wait cursor for the span of one scope ---
 class StatusTextScope

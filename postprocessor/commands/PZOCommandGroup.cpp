@@ -1,6 +1,8 @@
 #include "commands/PZOCommandGroup.h"
 
+#include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
+#include "commands/PZOViewAttributes.h"
 #include "files/PZOPath.h"
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
@@ -188,6 +190,14 @@ void ScaleFontsForImage(PZDrawContext* context, int viewWidth, int viewHeight, i
     if (!context)
         return;
     int sizes[3] = {8, 10, 12};
+    // The record's own heights, so that the reset after an image gives the view its fonts back.
+    if (const PZYarroViewAttributes* record = GetActiveViewAttributes())
+    {
+        int own[3] = {0, 0, 0};
+        record->ComputeFontSizes(&own[0], &own[1], &own[2]);
+        if (own[0] >= 1 && own[1] >= 1 && own[2] >= 1)
+            std::copy(own, own + 3, sizes);
+    }
     ScaleFontSizes(sizes, viewWidth, viewHeight, imageWidth, imageHeight);
     const int sizeOfFont[7] = {sizes[0], sizes[0], sizes[1], sizes[1], sizes[1], sizes[2], sizes[2]};
     for (int font = 0; font < 7; ++font)

@@ -28,11 +28,13 @@ std::once_flag g_builtIn;
 void InstallBuiltInBranches()
 {
     RegisterFileCommandBranches();
+    RegisterImageOutputBranches();
     RegisterDisplayStyleCommandBranches();
     RegisterDisplaySettingsCommandBranches();
     RegisterDisplayInfoCommandBranches();
     RegisterLabelCommandBranches();
     RegisterViewportCopyBranches();
+    RegisterEyeCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
     RegisterSectionCommandBranches();

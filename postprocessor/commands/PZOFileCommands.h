@@ -8,6 +8,9 @@
 #include "commands/PZOCommandGroup.h"
 #include "core/PZOString.h"
 
+class PZRGBImage;
+class PZView;
+
 class FileCommands : public CommandGroup
 {
 public:
@@ -19,10 +22,26 @@ public:
     int LogStop();
     int Exit();
     int ResetSettings();
+
+    // --- images and printing (PZOImageOutput.cpp); mode 0 as shown, 1 white background, 2 black
+    // and white, 3 cancelled; a width or height of 0 or less is not given ---
+    // Alignments 0 centre, 1 left, 2 right.
+    int Plot(const PZString& type, const PZString& file, int width, int height, int mode, const PZString& header,
+             int headerAlignment, const PZString& footer, int footerAlignment);
+    int PlotAll(const PZString& type, const PZString& file, int width, int height, int mode);
+    int Print(int mode);
+    // The visible viewports joined as the screen shows them, gap pixels apart; false with the
+    // error text filled.
+    bool PlotView(PZRGBImage& target, int width, int height, int mode, int gap, PZString* errorText = nullptr);
+    // One view drawn off screen; 0, or 1 with the error text filled when one is known. The
+    // viewport order is the same afterwards.
+    int RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
+                          PZString* errorText = nullptr);
 };
 
 // Installs the dispatcher branches of the file commands (called once by the dispatcher).
 void RegisterFileCommandBranches();
+void RegisterImageOutputBranches();
 
 // The open kind for a secondary file of the open command with that id: true when it is accepted
 // (a global response file with its run-number pattern, or for "open pzf" a model file).

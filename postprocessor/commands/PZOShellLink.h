@@ -95,6 +95,10 @@ public:
     virtual bool HasViewport(int /*position*/) { return false; }
     virtual PZView* GetViewportView(int /*position*/) { return nullptr; }
     virtual PZPlot* GetViewportPlot(int /*position*/) { return nullptr; }
+    // The library view in a pane of the viewport area as the current layout shows it: 0 top
+    // left, 1 top right, 2 bottom left, 3 bottom right (two stacked: 0 upper, 3 lower; two side
+    // by side: 0 left, 3 right); null when none.
+    virtual PZView* GetPaneView(int /*pane*/) { return nullptr; }
     // Invalidates the viewport window (it repaints with its background erased).
     virtual void InvalidateViewport(int /*position*/) {}
     virtual void RefreshViewport(int /*position*/) {}

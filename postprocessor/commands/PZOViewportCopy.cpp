@@ -62,6 +62,22 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
     }
     PZFrameSet* destinationFrameSet = destinationView->GetCurrentFrameSet();
 
+    // Which elements show: the whole model, the visible sets or their complement.
+    PZFrameGenerator* sourceGenerator = sourceFrameSet->GetFrameGenerator();
+    if (PZFrameGenerator* generator = destinationFrameSet ? destinationFrameSet->GetFrameGenerator() : nullptr;
+        generator && sourceGenerator)
+        generator->SetSetMode(sourceGenerator->GetSetMode());
+
+    // The set: the source's with its model, else the destination's own again, which also has the
+    // destination's result reselected on the new model display.
+    if (copyModelAndSet)
+    {
+        if (to->setIndex != from->setIndex && !ShowSet(from->setIndex))
+            return ReportCommandFailure("Couldn't copy set settings to viewport %d.", destination);
+    }
+    else if (!ShowSet(to->setIndex))
+        return ReportCommandFailure("Couldn't reselect set in viewport %d.", destination);
+
     // The result, with the source's contour levels and evaluation.
     const int caseId = state.GetResultCaseList().GetResultCaseID(from->caseIndex, from->runIndex, from->occurrenceIndex);
     to->contour = from->contour;

@@ -104,6 +104,7 @@ protected:
             {CMD_DISPLAY_LABELLIFT, LabelLift},    {CMD_COMBINE, WholeText},
             {CMD_COMBINE_ADD, WholeText},          {CMD_RESETSETTINGS, WholeText},
             {CMD_CONTOUR_VALUES, ContourValues},   {CMD_SET_ADDELEMENTTYPES, ElementTypes},
+            {CMD_EYE_FRAME, nullptr},   // a command without a branch
         };
         for (const auto& [id, branch] : branches)
             saved.emplace_back(id, SetCommandBranch(id, branch));
