@@ -8,6 +8,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -42,6 +43,54 @@ PZPartItemKey PartElementKey(int geometryID, int partID)
     PZPartItemKey key;
     key.SetPart(geometryID, partID);
     return key;
+}
+
+bool CollectElementsByIds(const PZDataFEMGeometry& geometry, const PZIntArray& sortedIds, const PZPartItemKey& key,
+                          ElementCollector& out)
+{
+    const int wanted = sortedIds.GetCount();
+    if (wanted == 0)
+        return true;
+    if (!out.Reserve(wanted))
+        return false;
+    std::vector<unsigned char> found(size_t(wanted), 0);
+    std::vector<std::pair<int, int>> byId;
+    PZPartItemKey item = key;
+    for (int p = 0; p < geometry.GetNumParts(); ++p)
+    {
+        const PZDataFEMPart* part = geometry.GetPart(p);
+        const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+        const PZIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
+        if (!ids || ids->GetCount() == 0)
+            continue;
+        const int count = ids->GetCount();
+        // (ID, element) ascending by ID, then element: the first element of an ID comes first.
+        const bool ascending = ids->IsSorted();
+        if (!ascending)
+        {
+            byId.resize(size_t(count));
+            for (int e = 0; e < count; ++e)
+                byId[size_t(e)] = {(*ids)[e], e};
+            std::sort(byId.begin(), byId.end());
+        }
+        auto idAt = [&](int i) { return ascending ? (*ids)[i] : byId[size_t(i)].first; };
+        auto elementAt = [&](int i) { return ascending ? i : byId[size_t(i)].second; };
+        int cursor = 0;
+        for (int w = 0; w < wanted; ++w)
+        {
+            const int id = sortedIds[w];
+            while (cursor < count && idAt(cursor) < id)
+                ++cursor;
+            if (cursor == count)
+                break;
+            if (found[size_t(w)] || idAt(cursor) != id)
+                continue;
+            found[size_t(w)] = 1;
+            item.itemIndex = elementAt(cursor);
+            out.Add(item);
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/PZOValueTypes.h"
 #include "data/PZODataSets.h"
 
+class PZDataFEMGeometry;
 class PZDataFEMPart;
 class PZDataPartElementResult;
 class PZDataPartScalarResult;
@@ -32,6 +33,7 @@ public:
     // Trims the set to the keys added and sorts it (repeated keys kept once).
     void Finish();
     int GetCount() const { return m_count; }
+    int GetRoom() const { return m_room; }
 
 private:
     PZDataSet& m_set;
@@ -41,6 +43,13 @@ private:
 
 // The key of element 0 of a part (geometry ID, part ID).
 PZPartItemKey PartElementKey(int geometryID, int partID);
+
+// The elements of the geometry with the listed user IDs (ascending, each once) under the one key
+// of the model's part; IDs no element carries are skipped, an ID carried twice gives its first
+// element (parts in order). One merge of the list with the IDs sorted once (in place when they
+// are already ascending), never a search per ID.
+bool CollectElementsByIds(const PZDataFEMGeometry& geometry, const PZIntArray& sortedIds, const PZPartItemKey& key,
+                          ElementCollector& out);
 
 // Elements whose nodes, taken through the matrix (16 floats, or null), lie in the box
 // (minimum x, y, z, maximum x, y, z; faces count as inside): all of them, or with touched at

@@ -116,22 +116,12 @@ int SetCommands::CombineElements(int operation, const PZString& modelName, const
     if (!geometry)
         return ReportCommandFailure(PZString("Error getting elements to add to set."));
     PZDataSet collection;
-    collection.SetItemType(PZDataSet::kElements);
-    if (!collection.SetNumItems(ids.GetCount()))
-        return ReportCommandFailure(PZString("Error getting elements to add to set."));
-    int found = 0;
+    ElementCollector out(collection);
     PZPartItemKey key;
     key.SetPart(model, model);
-    for (int i = 0; i < ids.GetCount(); ++i)
-    {
-        int index = -1, slot = -1;
-        if (!geometry->FindElementByID(ids[i], &index, &slot))
-            continue;
-        key.itemIndex = index;
-        collection.SetItemAt(found++, key);
-    }
-    collection.SetNumItems(found);
-    collection.Sort();
+    if (!CollectElementsByIds(*geometry, ids, key, out))
+        return ReportCommandFailure(PZString("Error getting elements to add to set."));
+    out.Finish();
     if (ApplyToCurrentSet(operation, collection, setMode) != 0)
         return 1;
     LogCommand(PZString("\"") + modelName + "\" " + idText.ToTrimmed());
