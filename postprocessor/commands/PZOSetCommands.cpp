@@ -74,6 +74,23 @@ void RebuildInfoBox()
 
 }  // namespace
 
+void RefreshSetColouringAndLabels()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZFrameSet* frameSet = GetActiveFrameSet();
+    if (!state || !record || !frameSet)
+        return;
+    if (record->showThickness)
+    {
+        if (state->BuildThicknessLegend(frameSet) && frameSet->GetFrameGenerator())
+            frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
+    }
+    else if (record->showMaterials)
+        state->BuildMaterialLegend(GetDatabaseManager());
+    state->UpdateResultLabels(frameSet, record->labels, false);
+}
+
 int SetCommands::SetSelect(const PZString& given)
 {
     CurrentCommandScope scope(m_session);
@@ -164,6 +181,11 @@ int SetCommands::SetShow(bool complement, bool both)
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!record)
         return ReportCommandFailure("Cannot find central settings for view %d", view->GetViewID());
+    RefreshSetColouringAndLabels();
+    // The fringes follow the elements now shown.
+    if (record->reloadOnSetChange && record->resultKey != -1)
+        if (PZYarroDatabaseManager* manager = GetDatabaseManager())
+            manager->ReselectCurrentResult();
     RedrawActiveViewport();
     if (both)
     {

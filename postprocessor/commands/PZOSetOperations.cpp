@@ -71,6 +71,7 @@ int SetCommands::ApplySetOperation(int operation, const PZDataSet& collection, P
         generator->SetSetMode(setMode);
         generator->GenerateDisplayModel(nullptr);
     }
+    RefreshSetColouringAndLabels();
     RedrawActiveViewport();
     return ReportCommandInfo(PZString("Set \"") + name + "\" updated.");
 }
