@@ -14,6 +14,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
@@ -449,6 +450,25 @@ TEST_F(SetCommandsTest, ValueModelAndPropertyOperations)
     showValues();
     RunTable({{"set intersectbyresultvalues 0 30", 0, "set intersectbyresultvalues 0 30", nullptr}});
     EXPECT_EQ(Members(*values), (std::vector<int>{3, 4, 5}));
+    // Shell thickness: element-node values 0.01 e of the part's model in the frame's state; a
+    // range takes an element when one of its values lies in it, both ends included.
+    const PZPart* part = view->GetCurrentFrame()->GetPart(0);
+    PZDataFEMModel* fem = GetDatabaseStateObject(part->GetPartKey().stateID, part->GetPartKey().femModelID);
+    ASSERT_NE(fem, nullptr);
+    auto* thickness = new PZDataScalarResult;
+    thickness->SetKey(kYarroShellThicknessResultId, -1);
+    auto* perNode = new PZDataPartScalarResult;
+    perNode->SetMapping(MAP_ELEMENT_NODE);
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k < 8; ++k)
+            perNode->AddResult(k == 0 ? 0.01f * float(e) : PZ_UNDEFINED_FLOAT);
+    thickness->SetPartResult(part->GetDataPart()->GetIndex(), perNode);
+    ASSERT_GE(fem->AddScalarResult(thickness), 0);
+    RunTable({
+        {"set clear", 0, "set clear ", nullptr},
+        {"set addbyshellthickness 0.02 0.04", 0, "set addbyshellthickness 0.02 0.04", nullptr},
+    });
+    EXPECT_EQ(Members(*values), (std::vector<int>{2, 3, 4}));
     // Element properties: every element of the grid has one type; a list naming no type adds
     // nothing, the whole range every element.
     RunTable({
