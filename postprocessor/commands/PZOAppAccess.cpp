@@ -7,6 +7,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
+#include "data/PZODatabase.h"
 #include "shell/PZYarroCmdLine.h"
 #include "view/PZOView.h"
 
@@ -48,6 +49,12 @@ PZView* GetView(int n)
 }
 
 PZDatabase* GetFirstDatabase() { return GetApplicationServices().GetFirstDatabase(); }
+
+PZDataSetManager* GetFirstSetManager()
+{
+    PZDatabase* database = GetFirstDatabase();
+    return database ? database->GetSetManager() : nullptr;
+}
 
 PZView* GetActiveView()
 {

@@ -13,6 +13,7 @@
 #include "core/PZOString.h"
 
 class CommandSession;
+class PZDataSetManager;
 class PZFrameSet;
 class PZIntArray;
 class PZPlot;
@@ -31,6 +32,8 @@ CommandSession* GetCommandSession();
 // The library view of the viewport at viewport-order position n, 0 to 3 (0: the active one).
 PZView* GetView(int n);
 PZDatabase* GetFirstDatabase();
+// The set manager of the first database: where the element sets live.
+PZDataSetManager* GetFirstSetManager();
 // The current view of the library's view manager, and its current frame set.
 PZView* GetActiveView();
 PZFrameSet* GetActiveFrameSet();

@@ -35,9 +35,9 @@ PZString NamePart(const PZString& text)
     return Upper(colon < 0 ? text : text.Mid(colon + 1));
 }
 
-// The entry whose numbered name or name equals the text; a set whose name merely contains the
-// text is never taken, so a typed or replayed line cannot reach another set.
-ElementSetListEntry* FindExactSet(const ElementSetList& list, const PZString& text)
+}  // namespace
+
+ElementSetListEntry* FindSetByExactName(const ElementSetList& list, const PZString& text)
 {
     ElementSetListEntry* entry = list.FindByName(text);
     if (!entry)
@@ -48,11 +48,7 @@ ElementSetListEntry* FindExactSet(const ElementSetList& list, const PZString& te
     return nullptr;
 }
 
-PZDataSetManager* FirstSetManager()
-{
-    PZDatabase* database = GetFirstDatabase();
-    return database ? database->GetSetManager() : nullptr;
-}
+namespace {
 
 PZDatabaseMetaData* FirstMetaData()
 {
@@ -77,6 +73,23 @@ void RebuildInfoBox()
 }
 
 }  // namespace
+
+void RefreshSetColouringAndLabels()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZFrameSet* frameSet = GetActiveFrameSet();
+    if (!state || !record || !frameSet)
+        return;
+    if (record->showThickness)
+    {
+        if (state->BuildThicknessLegend(frameSet) && frameSet->GetFrameGenerator())
+            frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
+    }
+    else if (record->showMaterials)
+        state->BuildMaterialLegend(GetDatabaseManager());
+    state->UpdateResultLabels(frameSet, record->labels, false);
+}
 
 int SetCommands::SetSelect(const PZString& given)
 {
@@ -168,6 +181,11 @@ int SetCommands::SetShow(bool complement, bool both)
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!record)
         return ReportCommandFailure("Cannot find central settings for view %d", view->GetViewID());
+    RefreshSetColouringAndLabels();
+    // The fringes follow the elements now shown.
+    if (record->reloadOnSetChange && record->resultKey != -1)
+        if (PZYarroDatabaseManager* manager = GetDatabaseManager())
+            manager->ReselectCurrentResult();
     RedrawActiveViewport();
     if (both)
     {
@@ -189,7 +207,7 @@ int SetCommands::SetNew(const PZString& given)
     if (m_session)
         m_session->SetCurrentCommandId(CMD_SET_NEW);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
-    PZDataSetManager* sets = FirstSetManager();
+    PZDataSetManager* sets = GetFirstSetManager();
     PZDatabaseMetaData* metaData = FirstMetaData();
     PZView* view = GetActiveView();
     if (!manager || !sets || !metaData || !view)
@@ -251,7 +269,7 @@ int SetCommands::SetName(const PZString& name, const PZString& description, bool
     if (entry->kind != 1)
         return ReportCommandFailure(PZString("Current set is read-only; set operation not possible."));
     PZDatabaseMetaData* metaData = FirstMetaData();
-    PZDataSetInfo* info = metaData && FirstSetManager() ? metaData->m_apSetInfo.GetByID(record->setIndex) : nullptr;
+    PZDataSetInfo* info = metaData && GetFirstSetManager() ? metaData->m_apSetInfo.GetByID(record->setIndex) : nullptr;
     if (!info)
         return ReportInternalError();
     info->SetName(name);
@@ -271,9 +289,9 @@ int SetCommands::SetDelete(const PZString& name)
     if (m_session)
         m_session->SetCurrentCommandId(CMD_SET_DELETE);
     PZYarroDisplayState* state = GetDisplayState();
-    if (!FirstSetManager() || !state || !GetActiveViewAttributes())
+    if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
         return ReportInternalError();
-    ElementSetListEntry* entry = FindExactSet(state->GetElementSetList(), name);
+    ElementSetListEntry* entry = FindSetByExactName(state->GetElementSetList(), name);
     if (!entry)
         return ReportCommandFailure(PZString("No such set."));
     return DeleteEntry(entry->setId, name);
@@ -285,7 +303,7 @@ int SetCommands::DeleteSet(int setId)
     if (m_session)
         m_session->SetCurrentCommandId(CMD_SET_DELETE);
     PZYarroDisplayState* state = GetDisplayState();
-    if (!FirstSetManager() || !state || !GetActiveViewAttributes())
+    if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
         return ReportInternalError();
     ElementSetListEntry* entry = state->GetElementSetList().Find(setId);
     if (!entry)
@@ -302,7 +320,7 @@ int SetCommands::DeleteEntry(int setId, const PZString& journalName)
     const PZString numberedName = entry->numberedName;   // the entry goes with the next refill
     if (GetActiveViewAttributes()->setIndex == setId)
         ShowSet(-1);
-    FirstSetManager()->RemoveSetByID(setId);
+    GetFirstSetManager()->RemoveSetByID(setId);
     if (PZDatabaseMetaData* metaData = FirstMetaData())
         metaData->m_apSetInfo.RemoveByID(setId);
     RefreshSetList();
@@ -326,7 +344,7 @@ int SetCommands::SetClear()
         return ReportInternalError();
     if (entry->kind != 1)
         return ReportCommandFailure(PZString("Cannot clear read-only set."));
-    PZDataSetManager* sets = FirstSetManager();
+    PZDataSetManager* sets = GetFirstSetManager();
     PZDataSet* set = sets ? sets->GetSetByID(record->setIndex) : nullptr;
     if (!set)
         return ReportInternalError();
@@ -367,14 +385,14 @@ int SetCommands::SetRubberbandSelectionMode(bool outside, bool touched)
     return ReportCommandInfo(PZString("Rubberband selection mode: ") + text);
 }
 
-namespace {
-
-PZString Unquoted(const PZString& word)
+PZString UnquotedName(const PZString& word)
 {
     PZString text = word;
     text.Replace("\"", " ");
-    return Upper(text);
+    return text.ToTrimmed();
 }
+
+namespace {
 
 bool SelectBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -382,7 +400,7 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     PZString word;
     while (reader.ReadSetName(word, false))
     {
-        const PZString name = Unquoted(word);
+        const PZString name = Upper(UnquotedName(word));
         if (name.IsBlank())
             break;
         names.AddGrow(name);

@@ -6,10 +6,16 @@
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "access/IdRangeLists.h"
 #include "core/PZOString.h"
 
+class ElementSetList;
+class ElementSetListEntry;
 class PZDataSet;
+class PZIntArray;
+class PZPartitionerPlanes;
 class PZStringArray;
+struct PZFloatRange;
 
 class SetCommands : public CommandGroup
 {
@@ -38,12 +44,51 @@ public:
     int CombineElements(int operation, const PZString& modelName, const PZString& idText, bool showWorkingSet);
     // The collection is the set found by name.
     int CombineExisting(int operation, const PZString& name);
+    // Each identifier's set in turn, each a command of its own; stops at the first failure.
+    int CombineExistingList(int operation, const PZIntArray& setIds);
+    int CombineExistingById(int operation, int setId);
+    // Regions of the active view's frame: the elements the planes keep; for the polygon, the
+    // union of the triangles' regions, less (unless touched) the elements each edge cuts. The
+    // outside rubberband modes take the complement within the frame.
+    int CombineByPlanes(int operation, const PZPartitionerPlanes& planes);
+    int CombineByPolyPartitioners(int operation, const PZPartitionerPlanesList& triangles,
+                                  const PZPartitionerPlanesList& edgePlanes, const PZPartitionerPlanesList& edgeSlabs);
+    // Elements of the first-level models under the active case's model whose element type,
+    // material or beam cross-section number is listed.
+    int CombineElementTypes(int operation, const PZIntArray& types);
+    int CombineMaterials(int operation, const PZIntArray& materials);
+    int CombineByBeamCrossSections(int operation, const PZIntArray& sections);
+    // Elements of the frame with a shell thickness value in the range (both ends included).
+    int CombineByShellThickness(int operation, float minimum, float maximum);
+    // Every element of the first-level models under the named model.
+    int CombineModel(int operation, const PZString& modelName);
+    // Elements of the frame in the box (faces included), by the rubberband mode.
+    int CombineByCoordinates(int operation, const PZFloatRange& x, const PZFloatRange& y, const PZFloatRange& z);
+    // The elements the active case shows, combined with the set named (exactly; never another
+    // set whose name merely contains the text), which then becomes current.
+    int CombineVisibleElements(int operation, const PZString& name);
+    // Elements with a value of the shown result in the range; either end may be undefined.
+    int CombineByResultValues(int operation, float minimum, float maximum);
     int ApplyToCurrentSet(int operation, const PZDataSet& collection, int setMode);
     int ApplySetOperation(int operation, const PZDataSet& collection, PZDataSet& target, int setMode);
 
 private:
     int DeleteEntry(int setId, const PZString& journalName);
+    int CombineByProperty(int operation, int commandBase, int property, const PZIntArray& values,
+                          const char* failure);
+    // The outside rubberband modes: the collection becomes the frame's elements it lacks.
+    int ComplementForOutsideModes(PZDataSet& collection);
 };
+
+// Steps 2 and 3 of a set display refresh of the active case: the thickness colouring (with one
+// more regeneration) or the material colouring again from the elements now shown, then the
+// result label texts.
+void RefreshSetColouringAndLabels();
+// A name as typed: double quotes blanked, trimmed.
+PZString UnquotedName(const PZString& word);
+// The set list's entry whose numbered name or name equals the text; a set whose name merely
+// contains the text is never taken, so a typed or replayed line cannot reach another set.
+ElementSetListEntry* FindSetByExactName(const ElementSetList& list, const PZString& text);
 
 // Installs the dispatcher branches of the set commands (called once by the dispatcher).
 void RegisterSetCommandBranches();

@@ -20,6 +20,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 struct HYView::XorOverlay
@@ -210,8 +212,19 @@ bool HYView::ComplementOfShownElements(PZDataSet& set) const
     const PZFrame* frame = GetCurrentFrame();
     if (!frame)
         return false;
+    int total = 0;
+    for (int p = 0; p < frame->GetNumParts(); ++p)
+        if (const PZPart* part = frame->GetPart(p); part && part->GetDataPart())
+            total += part->GetDataPart()->GetNumElements();
+    // Keys by position, each part's run of the sorted set walked beside its elements; one sort
+    // at the end puts the parts in order.
     PZDataSet complement;
     complement.SetItemType(PZDataSet::kElements);
+    if (!complement.SetNumItems(total))
+        return false;
+    const int held = set.GetNumItems();
+    const PZPartItemKey* keys = held > 0 ? set.GetItem(0) : nullptr;
+    int count = 0;
     for (int p = 0; p < frame->GetNumParts(); ++p)
     {
         const PZPart* part = frame->GetPart(p);
@@ -220,14 +233,21 @@ bool HYView::ComplementOfShownElements(PZDataSet& set) const
             continue;
         PZPartItemKey key;
         key.SetPart(part->GetPartKey().geometryID, part->GetPartKey().partID);
-        key.subItem = PZ_UNDEFINED_UBYTE;
+        key.itemIndex = std::numeric_limits<int>::min();
+        const PZPartItemKey* cursor = keys ? std::lower_bound(keys, keys + held, key, PZSetKeyLess) : nullptr;
+        const PZPartItemKey* end = keys ? keys + held : nullptr;
         for (int e = 0; e < data->GetNumElements(); ++e)
         {
             key.itemIndex = e;
-            if (set.Find(key) < 0 && !complement.Add(key) && complement.Find(key) < 0)
-                return false;
+            while (cursor != end && PZSetKeyLess(*cursor, key))
+                ++cursor;
+            if (cursor != end && !PZSetKeyLess(key, *cursor))
+                continue;
+            complement.SetItemAt(count++, key);
         }
     }
+    complement.SetNumItems(count);
+    complement.Sort();
     set.RemoveAllItems();
     return set.Union(complement);
 }

@@ -14,14 +14,20 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"
+#include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
+#include "data/PZODataResults.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
+#include "shell/HYView.h"
 #include "view/PZOView.h"
 
 #include "../../tools/pzf_grid_model.h"
@@ -29,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +82,7 @@ protected:
         instance = PZAPIInitTrovikAPI();
         ASSERT_NE(instance, nullptr);
         PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        ASSERT_GE(views->AddView(new PZView(1)), 0);
+        ASSERT_GE(views->AddView(new HYView(1)), 0);
         views->SetActiveViewByID(1, false);
         view = views->GetViewByID(1);
         manager = std::make_unique<PZYarroDatabaseManager>();
@@ -125,7 +133,7 @@ protected:
     {
         const char* line;
         int result;
-        const char* journal;   // "" none
+        const char* journal;   // "" none; null unchecked
         const char* message;   // the first error line, else the last information line; null unchecked
     };
     void RunTable(const std::vector<Row>& rows)
@@ -139,7 +147,10 @@ protected:
             std::string added = ReadFile(journal).substr(before.size());
             if (!added.empty() && added.back() == '\n')
                 added.pop_back();
-            EXPECT_EQ(added, row.journal) << row.line;
+            if (row.journal)
+            {
+                EXPECT_EQ(added, row.journal) << row.line;
+            }
             std::string message;
             if (!link.errors.empty())
                 message = link.errors.front().substr(0, link.errors.front().find('\n'));
@@ -315,4 +326,236 @@ TEST_F(SetCommandsTest, ElementAndExistingSetOperations)
     EXPECT_EQ(plates->GetNumItems(), 1);
     RunTable({{"set intersectexisting empty", 0, "set intersectexisting \"empty\"", nullptr}});
     EXPECT_EQ(plates->GetNumItems(), 0);
+}
+
+namespace {
+
+// The element indices of a set, ascending.
+std::vector<int> Members(const PZDataSet& set)
+{
+    std::vector<int> out;
+    for (int i = 0; i < set.GetNumItems(); ++i)
+        out.push_back(set.GetItem(i)->itemIndex);
+    return out;
+}
+
+// One plane of the plane text as the journal writes it.
+std::string PlaneLine(const char* plane) { return std::string(" \\\n\t") + plane; }
+
+}  // namespace
+
+// The grid is 2 x 2 x 2 hexahedra of the unit cube, element i + 2j + 4k at column i: the
+// elements of column 0 lie in x <= 0.5, those of column 1 in x >= 0.5.
+TEST_F(SetCommandsTest, RegionOperationsFollowTheRubberbandMode)
+{
+    RunTable({{"set new Box", 0, "set new \"Box\"", nullptr}});
+    PZDataSet* box = Sets()->GetSetByID(PackSetID(caseModel, 107));
+    ASSERT_NE(box, nullptr);
+    const std::vector<int> column0 = {0, 2, 4, 6}, column1 = {1, 3, 5, 7}, all = {0, 1, 2, 3, 4, 5, 6, 7};
+    const struct
+    {
+        const char* mode;
+        std::vector<int> members;
+    } modes[] = {
+        {"enclosedby", column0},         // nodes on the face x = 0.5 count as inside
+        {"enclosedby touched", all},     // one node inside is enough
+        {"outside", column1},            // at least one node outside
+        {"outside touched", {}},         // every node outside
+    };
+    for (const auto& m : modes)
+    {
+        const std::string mode = std::string("set rubberbandselectionmode ") + m.mode;
+        RunTable({
+            {mode.c_str(), 0, mode.c_str(), nullptr},
+            {"set clear", 0, "set clear ", nullptr},
+            {"set addbycoordinates 0 0.5 0 1 0 1", 0, "set addbycoordinates 0 0.5 0 1 0 1", "Set \"2: Box\" updated."},
+        });
+        EXPECT_EQ(Members(*box), m.members) << m.mode;
+    }
+    // A polygon of one triangle region (the half x < 0.75, five planes keeping everything) and
+    // one edge whose plane x = 0.5 touches every element: enclosed, the edge takes them all away;
+    // touched, the edge is not used and the journal has no edge planes.
+    const char* keepAll = "0 0 0 1 1 0 0";
+    std::string polygon = "set addbypolypartitioners 1 1 1 0 0 -0.75 0 0 1";
+    for (int i = 0; i < 5; ++i)
+        polygon += std::string(" ") + keepAll;
+    polygon += std::string(" 1 0 0 -0.5 0 1 0 ") + keepAll + " " + keepAll;
+    std::string touchedJournal = "set addbypolypartitioners 1 0" + PlaneLine("1 0 0 -0.75 0 0 1");
+    for (int i = 0; i < 5; ++i)
+        touchedJournal += PlaneLine(keepAll);
+    RunTable({
+        {"set rubberbandselectionmode enclosedby", 0, "set rubberbandselectionmode enclosedby", nullptr},
+        {"set clear", 0, "set clear ", nullptr},
+        {polygon.c_str(), 0, nullptr, nullptr},
+    });
+    EXPECT_EQ(Members(*box), std::vector<int>{});
+    RunTable({
+        {"set rubberbandselectionmode enclosedby touched", 0, "set rubberbandselectionmode enclosedby touched", nullptr},
+        {polygon.c_str(), 0, touchedJournal.c_str(), "Set \"2: Box\" updated."},
+    });
+    EXPECT_EQ(Members(*box), column0);
+    RunTable({
+        {"set rubberbandselectionmode outside touched", 0, "set rubberbandselectionmode outside touched", nullptr},
+        {"set clear", 0, "set clear ", nullptr},
+        {polygon.c_str(), 0, nullptr, nullptr},
+    });
+    EXPECT_EQ(Members(*box), column1);
+    // Planes carry their own keep flags: the back side of x = 0.75 holds column 0.
+    const std::string planesJournal = "set addbyplanes 1" + PlaneLine("1 0 0 -0.75 0 0 1");
+    RunTable({
+        {"set rubberbandselectionmode enclosedby", 0, "set rubberbandselectionmode enclosedby", nullptr},
+        {"set clear", 0, "set clear ", nullptr},
+        {"set addbyplanes 1 1 0 0 -0.75 0 0 1", 0, planesJournal.c_str(), "Set \"2: Box\" updated."},
+        {"set addbyplanes 1 1 0 0 -0.75 0 0 2", 1, "", ""},
+        {"set addbycoordinates 1 0 0 1 0 1", 1, "", "set addbycoordinates: Invalid coordinate range."},
+        {"set addbycoordinates 0 1 0 1 0", 1, "", ""},
+    });
+    EXPECT_EQ(Members(*box), column0);
+}
+
+TEST_F(SetCommandsTest, ValueModelAndPropertyOperations)
+{
+    const std::string top = ~manager->GetModel(caseModel)->GetName();
+    const std::string addModel = "set addmodel \"" + top + "\"";
+    RunTable({
+        {"set new Values", 0, "set new \"Values\"", nullptr},
+        {"set addbyshellthickness 0.02 0.01", 1, "", "set addbyshellthickness: Illegal range."},
+        {addModel.c_str(), 0, addModel.c_str(), "Set \"2: Values\" updated."},
+        {"set addmodel nowhere", 1, "", "set addmodel: Invalid model name"},
+    });
+    PZDataSet* values = Sets()->GetSetByID(PackSetID(caseModel, 107));
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetNumItems(), 8);
+    // The shown result: one value per element, 10 e - 20 (element 3 holds 10, element 1 -10).
+    auto showValues = [&] {
+        const PZFrame* frame = view->GetCurrentFrame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GT(frame->GetNumParts(), 0);
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(MAP_ELEMENT);
+        for (int e = 0; e < 8; ++e)
+            data->AddResult(float(10 * e - 20));
+        auto* shown = new PZPartScalarResult;
+        shown->SetDataResult(data);
+        frame->GetPart(0)->SetScalarResult(shown);
+    };
+    // Every change of the set regenerates the display model, which drops the result put in.
+    RunTable({{"set clear", 0, "set clear ", nullptr}});
+    showValues();
+    RunTable({{"set addbyresultvalues Above 10", 0, "set addbyresultvalues above 10", nullptr}});
+    EXPECT_EQ(Members(*values), (std::vector<int>{3, 4, 5, 6, 7}));
+    showValues();
+    RunTable({{"set addbyresultvalues below -5", 0, "set addbyresultvalues below -5", nullptr}});
+    EXPECT_EQ(Members(*values), (std::vector<int>{0, 1, 3, 4, 5, 6, 7}));
+    showValues();
+    RunTable({{"set intersectbyresultvalues 0 30", 0, "set intersectbyresultvalues 0 30", nullptr}});
+    EXPECT_EQ(Members(*values), (std::vector<int>{3, 4, 5}));
+    // Shell thickness: element-node values 0.01 e of the part's model in the frame's state; a
+    // range takes an element when one of its values lies in it, both ends included.
+    const PZPart* part = view->GetCurrentFrame()->GetPart(0);
+    PZDataFEMModel* fem = GetDatabaseStateObject(part->GetPartKey().stateID, part->GetPartKey().femModelID);
+    ASSERT_NE(fem, nullptr);
+    auto* thickness = new PZDataScalarResult;
+    thickness->SetKey(kYarroShellThicknessResultId, -1);
+    auto* perNode = new PZDataPartScalarResult;
+    perNode->SetMapping(MAP_ELEMENT_NODE);
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k < 8; ++k)
+            perNode->AddResult(k == 0 ? 0.01f * float(e) : PZ_UNDEFINED_FLOAT);
+    thickness->SetPartResult(part->GetDataPart()->GetIndex(), perNode);
+    ASSERT_GE(fem->AddScalarResult(thickness), 0);
+    RunTable({
+        {"set clear", 0, "set clear ", nullptr},
+        {"set addbyshellthickness 0.02 0.04", 0, "set addbyshellthickness 0.02 0.04", nullptr},
+    });
+    EXPECT_EQ(Members(*values), (std::vector<int>{2, 3, 4}));
+    // Element properties: every element of the grid has one type; a list naming no type adds
+    // nothing, the whole range every element.
+    RunTable({
+        {"set clear", 0, "set clear ", nullptr},
+        {"set addelementtypes 5000 5002", 0, "set addelementtypes 5000 5002", nullptr},
+    });
+    EXPECT_EQ(values->GetNumItems(), 0);
+    RunTable({{"set addelementtypes 0-2000 5", 0, "set addelementtypes 0-2000", nullptr}});
+    EXPECT_EQ(values->GetNumItems(), 8);
+}
+
+TEST_F(SetCommandsTest, ShownElementsAndPickedSets)
+{
+    RunTable({
+        {"set select deck", 0, "set select \"DECK\"", nullptr},
+        {"set addvisibleelements deck", 1, "",
+         "set addvisibleelements: Current set is read-only; set operation not possible."},
+        {"set new Plates", 0, "set new \"Plates\"", nullptr},
+        {"set new Other", 0, "set new \"Other\"", nullptr},
+        // Only an exact name is filled, never a set whose name merely contains the text.
+        {"set addvisibleelements Plat", 1, "", "set addvisibleelements: No such set."},
+        {"set select deck", 0, "set select \"DECK\"", nullptr},
+        {"set addvisibleelements plates", 0, "set addvisibleelements \"plates\"", "Set \"2: Plates\" set active."},
+    });
+    const int platesId = PackSetID(caseModel, 107);
+    PZDataSet* plates = Sets()->GetSetByID(platesId);
+    ASSERT_NE(plates, nullptr);
+    EXPECT_EQ(plates->GetNumItems(), Sets()->GetSetByID(PackSetID(model, 7))->GetNumItems());
+    EXPECT_EQ(record->setIndex, platesId);
+    EXPECT_NE(std::find(link.infos.begin(), link.infos.end(), "Set \"2: Plates\" updated."), link.infos.end());
+    EXPECT_NE(std::find(link.infos.begin(), link.infos.end(), "Set 'plates' updated."), link.infos.end());
+
+    // The existing-set picker: one command per set, stopping at a missing one.
+    RunTable({{"set select other", 0, "set select \"OTHER\"", nullptr}});
+    const std::string before = ReadFile(journal);
+    PZIntArray picked;
+    picked.AddGrow(platesId);
+    picked.AddGrow(PackSetID(caseModel, 999));
+    picked.AddGrow(PackSetID(model, 7));
+    EXPECT_EQ(session.set.CombineExistingList(SetCommands::kAdd, picked), 1);
+    EXPECT_EQ(ReadFile(journal).substr(before.size()), "set addexisting \"2: Plates\"\n");
+    picked.SetCount(0);
+    picked.AddGrow(platesId);
+    picked.AddGrow(platesId);
+    picked.AddGrow(PackSetID(model, 7));
+    EXPECT_EQ(session.set.CombineExistingList(SetCommands::kAdd, picked), 0);
+    EXPECT_EQ(ReadFile(journal).substr(before.size()),
+              "set addexisting \"2: Plates\"\n"
+              "set addexisting \"2: Plates\"\nset addexisting \"2: Plates\"\nset addexisting \"1: Deck\"\n");
+}
+
+// Operations journalled in one session and replayed from the journal in a fresh one give the
+// same memberships.
+TEST_F(SetCommandsTest, OperationJournalReplay)
+{
+    const std::string name = ~manager->GetModel(model)->GetName();
+    const std::string add = "set addelements \"" + name + "\" 1-3 8";
+    RunTable({
+        {"set new", 0, "set new \"New set (107)\"", nullptr},
+        {"set addbycoordinates 0 1 0 0.5 0 1", 0, nullptr, nullptr},
+        {"set subtractbyplanes 1 1 0 0 -0.75 0 0 1", 0, nullptr, nullptr},
+        {"set new", 0, "set new \"New set (108)\"", nullptr},
+        {add.c_str(), 0, nullptr, nullptr},
+        {"set rubberbandselectionmode outside", 0, nullptr, nullptr},
+        {"set intersectbycoordinates 0 0.5 0 1 0 1", 0, nullptr, nullptr},
+    });
+    const std::vector<int> first = Members(*Sets()->GetSetByID(PackSetID(caseModel, 107)));
+    const std::vector<int> second = Members(*Sets()->GetSetByID(PackSetID(caseModel, 108)));
+    EXPECT_EQ(first, (std::vector<int>{1, 5}));
+    session.StopJournal();
+    const std::string replay = env.Root() + "/replay.jnl";
+    {
+        std::string text = ReadFile(journal);
+        FILE* out = std::fopen(replay.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    Sets()->RemoveSets(nullptr);
+    GetFirstDatabase()->GetMetaData()->m_apSetInfo.SetSize(0);
+    manager->GetModel(model)->RegisterElementSets();
+    manager->SetNextUserSetNumber(107);
+    state->rubberbandMode = 0;
+    link.RefreshSetList();
+    EXPECT_EQ(session.RunCommandFile(replay.c_str(), 1), 0);
+    ASSERT_NE(Sets()->GetSetByID(PackSetID(caseModel, 107)), nullptr);
+    ASSERT_NE(Sets()->GetSetByID(PackSetID(caseModel, 108)), nullptr);
+    EXPECT_EQ(Members(*Sets()->GetSetByID(PackSetID(caseModel, 107))), first);
+    EXPECT_EQ(Members(*Sets()->GetSetByID(PackSetID(caseModel, 108))), second);
 }
