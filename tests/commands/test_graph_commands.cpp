@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -600,6 +601,15 @@ TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
     });
     EXPECT_EQ(plot->GetNumCurves(), 2);
     EXPECT_EQ(link.occurrenceNodes, (std::vector<int>{106, 106}));
+
+    // The journal line continued over three lines replays as the same command.
+    const std::string script = env.Root() + "/replay.jnl";
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"\n";
+    }
+    EXPECT_EQ(session.RunCommandFile(PZString(script.c_str()), 1), 0);
+    EXPECT_EQ(plot->GetNumCurves(), 3);
 }
 
 TEST_F(GraphCurves, PlotFileCurvesNeedAnOpenFile)
