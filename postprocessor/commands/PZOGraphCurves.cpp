@@ -58,7 +58,7 @@ void ClearOccurrenceNodes()
         link->ClearOccurrenceNodes(0);
 }
 
-// What every curve built from the selection needs; Gather reports what is missing.
+// What every curve built from the selection needs.
 struct GraphTarget
 {
     PZYarroDatabaseManager* manager = nullptr;
