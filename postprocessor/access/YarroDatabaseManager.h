@@ -59,6 +59,14 @@ struct PlotFileDataDeleter
 };
 PZYarroDisplayState* CreateYarroDisplayState();
 PlotFileData* CreatePlotFileData();
+// The plot file's operations the graph commands use: open a PZF file by name (the file open
+// before is dropped; false when it cannot be read), whether one is open, and a new curve (the
+// caller owns it) of a series of a plot block, 0-based, with the file's points, colour and name;
+// null when either does not exist.
+class PZPlotCurve;
+bool OpenPlotFile(PlotFileData& data, const PZString& fileName);
+bool IsPlotFileOpen(const PlotFileData& data);
+PZPlotCurve* CreatePlotFileCurve(PlotFileData& data, int block, int series);
 // Tells the display state which files were opened: its single-file flag follows the kind.
 void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
 // The record of a viewport 1..4 in the display state; null outside.

@@ -321,7 +321,7 @@ int GraphCommands::GraphSelectByName(int kind, const PZString& name, int id, boo
     if (!frameSet)
         return 1;
     PZIntArray models;
-    if (!manager->GetFirstLevelModels(frameSet->GetID(), &models))
+    if (!manager->GetFirstLevelModels(manager->GetViewCaseModelId(frameSet->GetID()), &models))
         return ReportInternalError();
     for (int k = 0; k < models.GetCount(); ++k)
     {
@@ -616,4 +616,5 @@ void RegisterGraphCommandBranches()
     InstallCommandBranch(CMD_GRAPH_SELECTBEAM, SelectBranch);
     InstallCommandBranch(CMD_GRAPH_CLEARSELECTION, ClearSelectionBranch);
     InstallCommandBranch(CMD_GRAPH_CLEARITEM, ClearItemBranch);
+    RegisterGraphCurveBranches();
 }

@@ -25,6 +25,7 @@ class PZPlot;
 class PZStringArray;
 class PZView;
 struct PZYarroCmdLine;
+struct PZYarroGraphItem;
 
 // Kinds of a message window line.
 enum class PZYarroMessageKind { Command, Info, Error };
@@ -103,6 +104,10 @@ public:
     virtual void InvalidateViewport(int /*position*/) {}
     virtual void RefreshViewport(int /*position*/) {}
     virtual void ApplyGraphSettings(int /*position*/) {}
+    // The nodes whose IDs the viewport window writes beside them while its graph shows an
+    // occurrence curve of them.
+    virtual void ClearOccurrenceNodes(int /*position*/) {}
+    virtual void AddOccurrenceNode(int /*position*/, const PZYarroGraphItem& /*item*/) {}
     virtual bool DisplaySets(int /*position*/, const PZIntArray& /*setIds*/) { return false; }
     virtual bool PrintViewport(int /*position*/) { return false; }
     // Camera operations of the viewport window (axis and angle as the views take them).

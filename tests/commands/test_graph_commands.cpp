@@ -4,16 +4,25 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOGraphCommands.h"
+#include "commands/PZOResultNames.h"
+#include "access/ResultKeys.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"
 #include "access/YarroModel.h"
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
+#include "results/YarroKeyTable.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOFrame.h"
 #include "display/PZOPart.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
+#include "drawing/PZOPlot.h"
+#include "access/YarroResultCase.h"
+#include "commands/PZOGraphCurves.h"
+#include "core/PZOStringArray.h"
+#include "shell/ResultCaseList.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "support/display_nodes.h"
@@ -23,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +53,13 @@ public:
             graph.xUnit = 20.0f;
     }
     void RemoveGraphItems(const PZIntArray& indices) override { removed += indices.GetCount(); }
+    PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
+    void ClearOccurrenceNodes(int) override { occurrenceNodes.clear(); }
+    void AddOccurrenceNode(int, const PZYarroGraphItem& item) override { occurrenceNodes.push_back(item.number); }
     int refreshes = 0;
     int removed = 0;
+    PZPlot* plot = nullptr;
+    std::vector<int> occurrenceNodes;
 };
 
 class GraphCommandLines : public testing::Test
@@ -238,6 +254,8 @@ protected:
             ASSERT_TRUE(manager->AddModel(model));
         }
         ASSERT_TRUE(manager->RebuildModelIndex());
+        // The frame set shows the top model as its view case.
+        frameSet->SetID(manager->GetKeyTable(PZYarroDatabaseManager::kViewCases).FindOrAdd(1, 0));
 
         PZDisplayNodes* display = new PZDisplayNodes();
         PZNodes* nodes = new PZNodes(true);
@@ -321,6 +339,319 @@ TEST_F(GraphSelection, AnimationRefusesAndKindSwitchClears)
     // Elements after nodes: the list is emptied first (the part has no elements to select).
     RunTable({{"graph selectbeam deck 1", 1, "", "graph selectbeam: Yarro internal error"}});
     EXPECT_TRUE(Items().empty());
+}
+
+// The curves: the deck grid's data part gets its nodes, a first-level model 4 ("Frame") holds
+// beams 11 (nodes 2, 1), 12 (2, 3) and 13 (4, 5) on nodes 1 to 5, model 2 three result cases
+// (plain, complex at 5 Hz, at time 0.25 s), and the viewport shows a plot.
+class GraphCurves : public GraphSelection
+{
+protected:
+    void SetUp() override
+    {
+        GraphSelection::SetUp();
+        PZNodes* deckNodes = new PZNodes(true);
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                deckNodes->AddNode(PZVector(float(i), float(j), 0.0f), 101 + 4 * j + i);
+        dataPart->SetNodes(deckNodes);
+
+        auto* frameModel = new PZYarroModel();
+        frameModel->SetID(4);
+        frameModel->SetParentId(1);
+        frameModel->SetLevel(1);
+        frameModel->SetStoredName("Frame");
+        ASSERT_TRUE(manager->AddModel(frameModel));
+        ASSERT_TRUE(manager->RebuildModelIndex());
+        PZNodes* beamNodes = new PZNodes(true);
+        const PZVector positions[] = {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 2, 0}, {3, 4, 0}};
+        for (int n = 0; n < 5; ++n)
+            beamNodes->AddNode(positions[n], n + 1);
+        auto* beams = new PZDataFEMElements();
+        ASSERT_TRUE(beams->Allocate(3, 6, true, true, false, 0, true));
+        const int connects[3][2] = {{1, 0}, {1, 2}, {3, 4}};   // node indices of A, B, C
+        for (int e = 0; e < 3; ++e)
+        {
+            beams->SetElementTypeRaw(e, PZElementType(0));
+            beams->SetElementNodeStart(e, 2 * e);
+            beams->GetConnects()[2 * e] = connects[e][0];
+            beams->GetConnects()[2 * e + 1] = connects[e][1];
+            (*beams->GetUserIDs())[e] = 11 + e;
+        }
+        beamPart = new PZDataFEMPart();
+        beamPart->SetID(4);
+        beamPart->AddRef();
+        beamPart->SetNodes(beamNodes);
+        beamPart->SetElements(beams);
+        PZPart* part = new PZPart();
+        part->SetDataPart(beamPart);
+        PZFrame* frame = frameSet->GetFrame(0);
+        ASSERT_TRUE(frame->SetNumParts(2));
+        frame->SetPart(1, part);
+
+        for (int id : {1, 2, 3})
+        {
+            auto* resultCase = new PZYarroResultCase();
+            resultCase->SetID(id);
+            resultCase->SetRunNumber(1);
+            resultCase->SetCaseNumber(id);
+            resultCase->SetLabel(PZString::FromFormat("LC%d", id));
+            if (id == 2)
+            {
+                resultCase->SetComplex(true);
+                resultCase->SetReferenceValue(2.0f * 3.1415927f * 5.0f);
+            }
+            if (id == 3)
+            {
+                ASSERT_TRUE(resultCase->AddReferenceLevel(2, 1, 0.25f));
+            }
+            manager->GetModel(2)->AddResultCase(resultCase);
+        }
+        ASSERT_TRUE(manager->GetDisplayState().GetResultCaseList().Fill(manager.get(), 1));
+
+        plot = new PZPlot();
+        plot->AddRef();
+        ASSERT_GE(view->AddPlot(plot), 0);
+        link.plot = plot;
+    }
+    void TearDown() override
+    {
+        plot->Release();
+        GraphSelection::TearDown();
+        beamPart->Release();
+    }
+    std::vector<float> Xs(int curve) const
+    {
+        const PZPlotCurve* c = plot->GetCurve(curve);
+        return std::vector<float>(c->GetXValues().GetData(), c->GetXValues().GetData() + c->GetNumPoints());
+    }
+    static PZPlotCurve* NewCurve(const char* name, std::vector<std::pair<float, float>> points)
+    {
+        auto* curve = new PZPlotCurve();
+        curve->SetName(name);
+        for (const auto& [x, y] : points)
+            curve->AddPoint(x, y);
+        return curve;
+    }
+    PZDataFEMPart* beamPart = nullptr;
+    PZPlot* plot = nullptr;
+};
+
+TEST_F(GraphCurves, NodeGraphRunsAlongTheSelectedNodes)
+{
+    RunTable({{"graph nodes Path 1 LC1 1 node disp x", 1, "", "graph nodes: No nodes are selected."}});
+    for (int id : {101, 102, 104})
+        record->AddGraphItem(id, 2, 1);
+    record->AddGraphItem(7, 3, 1);   // a model without a part in the frame: no point
+    record->graph.itemLabels = true;
+    RunTable({
+        {"graph nodes Path 1 LC1 1 node disp x", 0,
+         "graph nodes \"Path\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."},
+    });
+    ASSERT_EQ(plot->GetNumCurves(), 1);
+    const PZPlotCurve* curve = plot->GetCurve(0);
+    EXPECT_EQ(Xs(0), (std::vector<float>{0.0f, 1.0f, 3.0f}));
+    ASSERT_EQ(curve->GetPointLabels().GetCount(), 3);
+    EXPECT_EQ(~curve->GetPointLabels()[2], std::string("Nd 104"));
+    EXPECT_EQ(curve->GetYValues()[0], 3.4028235e38f);   // no values in the database
+    EXPECT_TRUE(curve->GetShowPointLabels());
+    EXPECT_EQ(~record->graph.xTitle, std::string("Path length"));
+    EXPECT_EQ(~record->graph.title, std::string("Graph through nodes"));
+    EXPECT_FALSE(record->graph.referenceLines);
+    EXPECT_EQ(view->GetNumPlots(), 1);   // attached again
+
+    RunTable({
+        {"graph nodes add \"Second one\" 1 LC1 1 node disp x", 0,
+         "graph nodes add \"Second one\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."},
+    });
+    ASSERT_EQ(plot->GetNumCurves(), 2);
+    EXPECT_EQ(plot->GetCurve(1)->GetColor(), GraphCurveColors[1]);
+    RunTable({
+        {"graph nodes Path 1 LC1 1 node disp x", 0, "graph nodes \"Path\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", nullptr},
+        {"graph nodes Path 1 LC9 1 node disp x", 1, "", "graph nodes: Unknown result case specified."},
+        {"graph nodes Path 1 LC1 1 nowhere disp x", 1, "", "graph nodes: Unknown result position specified."},
+        {"graph nodes Path 1 LC1 1 node speed x", 1, "", "graph nodes: Unknown attribute specified."},
+        {"graph nodes Path 1 LC1 1 node disp q", 1, "", "graph nodes: Unknown component specified."},
+    });
+    EXPECT_EQ(plot->GetNumCurves(), 1);
+}
+
+TEST_F(GraphCurves, BeamSegmentsChainInSelectionOrder)
+{
+    struct Case
+    {
+        std::vector<std::vector<int>> segments;       // node indices of each selected beam
+        std::vector<std::vector<int>> chains;         // first and last node of each chained segment
+    };
+    const Case cases[] = {
+        {{{2, 1}, {2, 3}, {4, 5}}, {{1, 2, 2, 3}, {4, 5}}},
+        {{{1, 2}, {3, 2}}, {{1, 2, 2, 3}}},
+        {{{1, 2}, {5, 6}}, {{1, 2}, {5, 6}}},
+        {{{1, 7, 2}, {2, 3}}, {{1, 2, 2, 3}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BeamGraphChain> chains;
+        for (const std::vector<int>& nodes : c.segments)
+        {
+            BeamGraphSegment segment;
+            segment.nodeCount = int(nodes.size());
+            std::copy(nodes.begin(), nodes.end(), segment.nodes);
+            GraphCommands::ChainBeamSegment(segment, chains);
+        }
+        std::vector<std::vector<int>> ends;
+        for (const BeamGraphChain& chain : chains)
+        {
+            ends.emplace_back();
+            for (const BeamGraphSegment& segment : chain)
+                ends.back().insert(ends.back().end(), {segment.First(), segment.Last()});
+        }
+        EXPECT_EQ(ends, c.chains) << c.segments.size();
+    }
+
+    // Lengths along stored coordinates, whichever way a segment is walked.
+    BeamGraphChain chain(2);
+    chain[0].nodeCount = chain[1].nodeCount = 2;
+    chain[0].coordinates[1] = PZVector(1, 0, 0);
+    chain[1].coordinates[0] = PZVector(1, 0, 0);
+    chain[1].coordinates[1] = PZVector(3, 0, 0);
+    chain[1].Reverse();
+    EXPECT_TRUE(chain[1].reversed);
+    EXPECT_EQ(GraphCommands::GetChainPathLength(&chain, 0, 0), 0.0f);
+    EXPECT_EQ(GraphCommands::GetChainPathLength(&chain, 1, 0), 1.0f);
+    EXPECT_EQ(GraphCommands::GetChainPathLength(&chain, 1, 1), 3.0f);
+    EXPECT_EQ(GraphCommands::GetChainPathLength(nullptr, 1, 1), 0.0f);
+    EXPECT_EQ(GraphCommands::GetChainPathLength(&chain, -1, 1), 0.0f);
+}
+
+TEST_F(GraphCurves, BeamGraphMakesOneCurvePerChain)
+{
+    for (int id : {11, 12, 13})
+        record->AddGraphItem(id, 4, 4);
+    RunTable({{"graph beams Along 1 LC1 1 node disp x", 0,
+               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."}});
+    ASSERT_EQ(plot->GetNumCurves(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(~plot->GetCurve(i)->GetName(), std::string("Along"));
+        EXPECT_EQ(plot->GetCurve(i)->GetMarker().type, i + 1);
+    }
+    EXPECT_EQ(~record->graph.title, std::string("Graph along beams"));
+    // An empty selection draws nothing and is no error.
+    record->ClearGraphItems();
+    RunTable({{"graph beams Along 1 LC1 1 node disp x", 0,
+               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."}});
+    EXPECT_EQ(plot->GetNumCurves(), 0);
+}
+
+TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
+{
+    int position = FindPositionIndex(PZString("node")), attribute = FindAttributeIndex(PZString("disp"));
+    const int key = PackResultKey(1, position, attribute, FindComponentIndex(PZString("x"), attribute));
+    PZIntArray none;
+    EXPECT_EQ(session.graph.CreateOccurrenceGraph(PZString("Occ"), key, none, false), 1);
+    record->AddGraphItem(13, 4, 4);
+    PZIntArray one;
+    one.AddGrow(1);
+    link.errors.clear();
+    EXPECT_EQ(session.graph.CreateOccurrenceGraph(PZString("Occ"), key, one, false), 1);
+    ASSERT_FALSE(link.errors.empty());
+    EXPECT_EQ(link.errors.front().substr(0, link.errors.front().find('\n')), "graph occurrences: No node selected.");
+
+    record->ClearGraphItems();
+    record->AddGraphItem(106, 2, 1);
+    struct Case
+    {
+        std::vector<int> cases;
+        std::vector<float> x;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{1, 1}, {0.0f, 1.0f}, "Step"},
+        {{2}, {5.0f}, "Frequency (Hz)"},
+        {{3}, {0.25f}, "Time (s)"},
+        {{2, 1}, {5.0f, 1.0f}, "Step"},   // the last occurrence names the axis
+    };
+    for (const Case& c : cases)
+    {
+        PZIntArray ids;
+        for (int id : c.cases)
+            ids.AddGrow(id);
+        EXPECT_EQ(session.graph.CreateOccurrenceGraph(PZString("Occ"), key, ids, false), 0);
+        ASSERT_EQ(plot->GetNumCurves(), 1);
+        const std::vector<float> x = Xs(0);
+        ASSERT_EQ(x.size(), c.x.size());
+        for (size_t k = 0; k < x.size(); ++k)
+        {
+            EXPECT_NEAR(x[k], c.x[k], 1e-5f) << c.title;
+        }
+        EXPECT_EQ(~record->graph.xTitle, std::string(c.title));
+    }
+    EXPECT_TRUE(record->graph.referenceLines);
+    EXPECT_EQ(link.occurrenceNodes, (std::vector<int>{106}));
+
+    RunTable({
+        {"graph occurrences add Occ node disp x 1 LC1 1", 0,
+         "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"",
+         "Curve drawn."},
+        {"graph occurrences Occ node disp x 1 LC1", 1, "", ""},
+        {"graph occurrences Occ node disp x", 1, "", ""},
+        {"graph occurrences Occ node disp x 1 LC9 1", 1, "", "graph occurrences: Unknown result case specified."},
+        {"graph occurrences Occ node speed x 1 LC1 1", 1, "", "graph occurrences: Unknown result specified."},
+    });
+    EXPECT_EQ(plot->GetNumCurves(), 2);
+    EXPECT_EQ(link.occurrenceNodes, (std::vector<int>{106, 106}));
+
+    // The journal line continued over three lines replays as the same command.
+    const std::string script = env.Root() + "/replay.jnl";
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"\n";
+    }
+    EXPECT_EQ(session.RunCommandFile(PZString(script.c_str()), 1), 0);
+    EXPECT_EQ(plot->GetNumCurves(), 3);
+}
+
+TEST_F(GraphCurves, PlotFileCurvesNeedAnOpenFile)
+{
+    RunTable({
+        {"graph filecurve 1 1", 1, "", "graph filecurve: No plot file open"},
+        {"graph openfile missing.pzf", 1, "", "graph openfile: Unable to open \"missing.pzf\" for graphing"},
+    });
+}
+
+TEST_F(GraphCurves, ExportWritesEveryCurveWithItsHeads)
+{
+    const std::string target = env.Root() + "/curves.txt";
+    RunTable({{("graph export " + target).c_str(), 1, "", "graph export: No curves present in plot"}});
+    plot->SetTitle(PZString("Two"));
+    plot->GetXAxis().SetTitle(PZString("Path length"));
+    plot->GetYAxis().SetTitle(PZString("SIGXX"));
+    plot->AddCurve(NewCurve("A", {{0.0f, 1.5f}, {1.0f, -2.25e-5f}}));
+    plot->AddCurve(NewCurve("B", {{3.0f, 1234567.0f}}));
+    manager->GetDisplayState().significantDigits = 4;
+    RunTable({{("graph export " + target).c_str(), 0, ("graph export \"" + target + "\"").c_str(),
+               ("Plot data exported to file \"" + target + "\"").c_str()}});
+    const std::string bytes = ReadFile(target);
+    ASSERT_EQ(bytes.rfind("Yarro ", 0), 0u);
+    const size_t header = bytes.find("\r\n\r\n");
+    ASSERT_NE(header, std::string::npos);
+    const std::string rule = "================================================\r\n\r\n";
+    const std::string heads = std::string(4, ' ') + "Path length   " + std::string(10, ' ') + "SIGXX\r\n" +
+                              "------------------------------------------------\r\n";
+    const auto row = [](const char* x, const char* y) {
+        return std::string(15 - std::strlen(x), ' ') + x + "   " + std::string(15 - std::strlen(y), ' ') + y + "\r\n";
+    };
+    EXPECT_EQ(bytes.substr(header + 4), "2 curves from plot \"Two\"\r\n\r\n"
+                                        "\r\n\r\nCurve 1 of 2: \"A\"\r\n" + rule + heads + row("0", "1.5") +
+                                            row("1", "-2.25e-05") + "\r\n\r\nCurve 2 of 2: \"B\"\r\n" + rule + heads +
+                                            row("3", "1.235e+06"));
+
+    RunTable({{("graph export " + env.Root() + "/none/curves.txt").c_str(), 1, "",
+               ("graph export: Unable to open file " + env.Root() + "/none/curves.txt for writing").c_str()}});
+    link.plot = nullptr;
+    RunTable({{("graph export " + target).c_str(), 1, "", "graph export: No plot present in current view"}});
+    EXPECT_EQ(ReadFile(target), bytes);
 }
 
 }  // namespace
