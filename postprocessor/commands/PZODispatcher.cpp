@@ -33,6 +33,8 @@ void InstallBuiltInBranches()
     RegisterViewportCopyBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
+    RegisterResultDisplayCommandBranches();
+    RegisterUserCaseCommandBranches();
     RegisterSectionCommandBranches();
     RegisterSetCommandBranches();
     RegisterGraphCommandBranches();
