@@ -1,7 +1,8 @@
-// The contour, vector, shell and evaluation commands run line by line on the headless link over a
-// small database (a top model with the first-level models BEAM PART and DECK; run 1 with the real
-// cases LC1 and LC2 and the complex case WAVE at a frequency): the record fields each line
-// stores, its journal line and its message.
+// The contour, vector, shell and evaluation commands and the user-case commands run line by line
+// on the headless link over a small database (a top model with the first-level models BEAM PART
+// and DECK; run 1 with the real cases LC1 and LC2 and the complex cases WAVE and SWELL at 16 Hz;
+// the user cases SR, an SRSS combination, and TIP; the set SETA): the record fields each line
+// stores, the call each line makes, its journal line and its message.
 #include "access/ResultKeys.h"
 #include "access/YarroComponentRanges.h"
 #include "access/YarroDatabaseManager.h"
@@ -11,6 +12,9 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOJournal.h"
+#include "commands/PZOResultNames.h"
+#include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"
@@ -26,6 +30,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,24 +79,38 @@ protected:
             int id, caseNumber;
             const char* label;
             bool complex;
+            int derivation;
         };
-        for (const Case& c : {Case{1, 1, "LC1", false}, Case{2, 2, "LC2", false}, Case{3, 3, "WAVE", true}})
+        const Case cases[] = {{1, 1, "LC1", false, 0},  {2, 2, "LC2", false, 0}, {3, 3, "WAVE", true, 0},
+                              {4, 4, "SWELL", true, 0}, {5, 5, "SR", false, 5},  {6, 6, "TIP", false, 4}};
+        for (const Case& c : cases)
         {
             auto* resultCase = new PZYarroResultCase();
             resultCase->SetID(c.id);
-            resultCase->SetRunNumber(1);
             resultCase->SetCaseNumber(c.caseNumber);
-            resultCase->SetLabel(c.label);
             resultCase->SetComplex(c.complex);
+            resultCase->SetDerivationKind(c.derivation);
+            if (c.derivation != 0)
+            {
+                resultCase->SetRunNumber(9999);
+                resultCase->SetUserText(c.label);
+            }
+            else
+            {
+                resultCase->SetRunNumber(1);
+                resultCase->SetLabel(c.label);
+            }
             if (c.complex)
             {
                 resultCase->SetKind(2);
-                resultCase->SetReferenceValue(2.0f * 3.1415927f * 15.0f);
+                resultCase->SetReferenceValue(2.0f * 3.1415927f * 16.0f);
             }
             manager->GetModel(2)->AddResultCase(resultCase);
         }
         state = &manager->GetDisplayState();
+        manager->GetResultCase(1, 5)->SetExtendable(false);
         ASSERT_TRUE(state->GetResultCaseList().Fill(manager.get(), 1));
+        ASSERT_EQ(state->GetElementSetList().Add(0, "BEAM PART", PackSetID(2, 5), "5: SETA", ""), 1);
         record = state->GetActiveRecord();
         ASSERT_NE(record, nullptr);
         record->ResizePartArrays(2);
@@ -165,6 +184,19 @@ protected:
                 EXPECT_EQ(outcome.message, row.message) << row.line;
             }
         }
+    }
+
+    // The method and arguments a line calls ("Method|arg|arg..."), or "fails" when the line fails.
+    std::string Parse(const std::string& line)
+    {
+        ParsedCommandLine parsed;
+        ParseCommandLine(session, line.c_str(), parsed);
+        if (parsed.kind != ParsedCommandLine::Kind::Call)
+            return parsed.kind == ParsedCommandLine::Kind::Failed ? "fails" : "other";
+        std::string text = parsed.call.method;
+        for (const std::string& arg : parsed.call.args)
+            text += "|" + arg;
+        return text;
     }
 
     TempEnvironment env;
@@ -441,4 +473,193 @@ TEST_F(ResultDisplayCommands, EvaluationLines)
     RunTable({{"evaluation real", 1, "", "evaluation: No result selected."}});
     record->resultKey = PackResultKey(77, 2, kYarroGStress, GetFirstComponentOfAttribute(kYarroGStress));
     RunTable({{"evaluation real", 1, "", "evaluation: Yarro internal error"}});
+}
+
+// The command-line grammar of the user-case commands: options, kinds, phases and the groups.
+TEST_F(ResultDisplayCommands, UserCaseGrammar)
+{
+    struct GrammarRow
+    {
+        const char* line;
+        const char* call;
+    };
+    const GrammarRow rows[] = {
+        {"scale 1 LC1 1 S1 2.5", "ResultCommands::Scale|LC1|1|1|S1|2.5"},
+        {"scale 1 \"LC1\" 1 \"Scaled one\" 2.5", "ResultCommands::Scale|LC1|1|1|Scaled one|2.5"},
+        {"scale 1 LC1 1 S1", "fails"},
+        {"combine C1 Elements G-STRESS 1 LC1 1 1.0 1 LC2 1 0.5",
+         "ResultCommands::Combine|C1|0|0|Elements|G-STRESS||1|1|LC1|1|1|1|LC2|1|0.5"},
+        // A later group that is not complete is ignored.
+        {"combine C1 Elements G-STRESS 1 LC1 1 1.0 1 LC2 1", "ResultCommands::Combine|C1|0|0|Elements|G-STRESS||1|1|LC1|1|1"},
+        {"combine C1 Elements G-STRESS 1 LC1 1", "fails"},
+        {"combine C2 max Elements G-STRESS VONMISES 1 LC1 1 1.0",
+         "ResultCommands::Combine|C2|5|0|Elements|G-STRESS|VONMISES|1|1|LC1|1|1"},
+        {"combine C2 MIN Elements G-STRESS VONMISES 1 LC1 1 1.0",
+         "ResultCommands::Combine|C2|8|0|Elements|G-STRESS|VONMISES|1|1|LC1|1|1"},
+        {"combine C2 abs max Elements G-STRESS VONMISES 1 LC1 1 1.0",
+         "ResultCommands::Combine|C2|7|0|Elements|G-STRESS|VONMISES|1|1|LC1|1|1"},
+        {"combine C2 abs min Elements G-STRESS VONMISES 1 LC1 1 1.0",
+         "ResultCommands::Combine|C2|9|0|Elements|G-STRESS|VONMISES|1|1|LC1|1|1"},
+        {"combine C3 30 Nodes DISPLACEMENT 1 LC1 1 1", "ResultCommands::Combine|C3|0|30|Nodes|DISPLACEMENT||1|1|LC1|1|1"},
+        {"combine C3 abs Nodes DISPLACEMENT 1 LC1 1 1", "fails"},
+        {"combine sqrt S1 Elements G-STRESS 1 LC1 1 1", "ResultCommands::Combine|S1|0|0|Elements|G-STRESS||2|1|LC1|1|1"},
+        {"combine all C4 NOCOMPLEX 1 LC1 1 1.0", "ResultCommands::CombineAll|C4|0|0|1|LC1|1|1"},
+        {"combine all C4 max 1 LC1 1 1.0", "ResultCommands::CombineAll|C4|5|0|1|LC1|1|1"},
+        // The run is taken as the angle, the group shifts by one item and lacks its factor.
+        {"combine all C4 1 LC1 1 1.0", "fails"},
+        {"scan SC1 max Elements G-STRESS VONMISES 1 LC1 1 criterion 1.0 1 LC2 1 45 1.0",
+         "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|5|1|LC1|1|1|1|LC2|1|1|0|5|45|0"},
+        {"scan SC1 abs min Elements G-STRESS VONMISES 1 LC1 1 0 2", "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|9|1|LC1|1|2|0|0"},
+        {"scan SC1 Elements G-STRESS VONMISES 1 LC1 1 0 1", "fails"},
+        {"scan SC1 max Elements G-STRESS VONMISES 1 LC1 1 later 1", "fails"},
+        {"combine add C1 Elements D-STRESS", "ResultCommands::CombineAdd|C1|Elements|D-STRESS"},
+        {"result deletecase \"My case\"", "ResultCommands::ResultDeleteCase|My case"},
+        {"createuservector V1 SETA 1 0 0 SETB 0 1 0", "ResultCommands::CreateUserVector|V1|SETA|1|0|0|SETB|0|1|0"},
+        {"createuservector V1 SETA 1 0", "fails"},
+        {"overallvelocity OV1 TIP 10 20 1 LC1 1.0 20 30 1 LC2 0.5 40",
+         "ResultCommands::OverallVelocity|OV1|TIP|10|20|1|LC1|1|20|30|1|LC2|0.5"},
+        {"overallvelocity OV1 TIP 10 20 1 LC1", "fails"},
+    };
+    for (const GrammarRow& row : rows)
+    {
+        EXPECT_EQ(Parse(row.line), row.call) << row.line;
+    }
+}
+
+// The checks the outer and creating methods make before the database manager is asked.
+TEST_F(ResultDisplayCommands, UserCaseChecks)
+{
+    RunTable({
+        {"combine C1 Elements G-STRESS 1 LC9 1 1.0", 1, "", "combine: Unknown result case specified in \"C1\""},
+        {"combine C1 Elements NOTHING 1 LC1 1 1.0", 1, "", "combine: Unknown result specified in \"C1\""},
+        {"combine LC2 Elements G-STRESS 1 LC1 1 1.0", 1, "", "combine: There is already a result case called \"LC2\"."},
+        {"combine lc2 Elements G-STRESS 1 LC1 1 1.0", 1, "", "combine: There is already a result case called \"lc2\"."},
+        {"combine sqrt S1 Nodes G-STRESS 1 LC1 1 1.0", 1, "",
+         "combine sqrt: Square root of sum of squares combination only possible for ELEMENT G-STRESS and D-STRESS"},
+        {"combine C5 Elements G-STRESS 1 WAVE 1 1.0 1 SWELL 1 1.0", 1, "",
+         "combine: Only one of the result cases in \"C5\" can be complex."},
+        {"combine C5 Elements G-STRESS 1 LC1 1 1.0 User SR 1 1.0", 1, "",
+         "combine: Cannot create combinations from SRSS result cases."},
+        {"combine all C5 NOCOMPLEX 1 LC1 1 1.0 User SR 1 1.0", 1, "",
+         "combine all: Cannot create combinations from SRSS result cases."},
+        {"combine all C5 NOCOMPLEX 1 LC9 1 1.0", 1, "", "combine all: Unknown result case specified in \"C5\""},
+        {"scan SC1 max Elements G-STRESS VONMISES 1 LC1 1 0 1.0 User SR 1 0 1.0", 1, "",
+         "scan: Cannot create scan from SRSS result cases."},
+        {"scan SC1 max Elements G-STRESS NOTHING 1 LC1 1 0 1.0", 1, "", "scan: Unknown result specified in \"SC1\""},
+        {"scan LC1 max Elements G-STRESS VONMISES 1 LC1 1 0 1.0", 1, "",
+         "scan: There is already a result case called \"LC1\"."},
+        {"scale 1 LC9 1 S1 2", 1, "", "scale: Unknown result case specified in \"S1\""},
+        {"createuservector V1 SETA 1 0 0 NOSET 0 1 0", 1, "", "createuservector: Set \"NOSET\" does not exist"},
+        {"overallvelocity OV1 NONE 10 20 1 WAVE 1.0", 1, "",
+         "overallvelocity: Unable to match tip vortex case \"NONE\" for \"OV1\""},
+        {"overallvelocity OV1 TIP 10 20 1 WAVE 1.0", 1, "",
+         "overallvelocity: Tip vortex velocity not available in case \"TIP\" for \"OV1\""},
+        {"combine add TIP Elements D-STRESS", 1, "", "combine add: \"TIP\" is not a combination."},
+        {"combine add SR Elements D-STRESS", 1, "",
+         "combine add: Can't add attributes to combination \"SR\" (it contains derived or pre-evaluated results)"},
+        {"combine add SR Nowhere D-STRESS", 1, "", "combine add: Unknown position specified when adding to \"SR\""},
+        {"combine add NEW Elements D-STRESS", 1, "", "combine add: \"NEW\": Unknown combination name."},
+    });
+
+    // Direct calls: the count checks and a source that is not in the model (silent).
+    const int lc1 = FindResultCaseId(PZString("LC1"), PZString("1"), PZString("1"));
+    ASSERT_GE(lc1, 0);
+    const int key = FindResultKey(PZString("Elements"), PZString("G-STRESS"), PZString("SIGXX"));
+    ASSERT_NE(key, -1);
+    PZIntArray ids, missing;
+    ids.AddGrow(lc1);
+    missing.AddGrow(77);
+    PZFloatArray none, one;
+    one.AddGrow(1.0f);
+    link.errors.clear();
+    EXPECT_EQ(session.result.CreateUserCombination(ids, key, none, PZString("C9"), 0, 0.0f, 1), 1);
+    EXPECT_EQ(session.result.CreateUserCombination(PZIntArray(), key, none, PZString("C9"), 0, 0.0f, 1), 1);
+    ASSERT_EQ(link.errors.size(), 2u);
+    EXPECT_EQ(link.errors[0].substr(0, link.errors[0].find('\n')),
+              "combine: Number of factors != number of result cases in \"C9\"");
+    EXPECT_EQ(link.errors[1].substr(0, link.errors[1].find('\n')), "combine: No result cases specified in \"C9\"");
+    link.errors.clear();
+    EXPECT_EQ(session.result.CreateUserCombination(missing, key, one, PZString("C9"), 0, 0.0f, 1), 1);
+    PZIntArray criteria;
+    criteria.AddGrow(0);
+    EXPECT_EQ(session.result.CreateScan(missing, key, one, criteria, one, PZString("C9"), 5), 1);
+    EXPECT_TRUE(link.errors.empty());
+}
+
+// Overall velocity takes the occurrences whose frequency lies in the band, both ends included.
+TEST_F(ResultDisplayCommands, OverallVelocityBands)
+{
+    manager->GetResultCase(1, 6)->SetAvailable(3, kYarroUserVector, 85, true);
+    struct Band
+    {
+        const char* line;
+        bool taken;
+    };
+    for (const Band& band : {Band{"overallvelocity OV1 TIP 16 20 1 WAVE 1.0", true},
+                             Band{"overallvelocity OV1 TIP 10 16 1 WAVE 1.0", true},
+                             Band{"overallvelocity OV1 TIP 16.5 20 1 WAVE 1.0", false},
+                             Band{"overallvelocity OV1 TIP 10 15.5 1 WAVE 1.0", false},
+                             Band{"overallvelocity OV1 TIP 10 20 1 LC1 1.0", false}})
+    {
+        const Outcome outcome = Run(band.line);
+        const bool none = outcome.message.find("No forced response frequency domain occurrences found for") !=
+                          std::string::npos;
+        EXPECT_EQ(none, !band.taken) << band.line << ": " << outcome.message;
+    }
+    EXPECT_EQ(Run("overallvelocity OV1 TIP 10 20 1 LC7 1.0").message,
+              "overallvelocity: No occurrences found for \"1\" \"LC7\"");
+}
+
+// The creators' journal texts read back through the continuation lines into the same request.
+TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
+{
+    const int lc1 = FindResultCaseId(PZString("LC1"), PZString("1"), PZString("1"));
+    const int lc2 = FindResultCaseId(PZString("LC2"), PZString("1"), PZString("1"));
+    const int wave = 3;
+    ASSERT_TRUE(GetResultCaseNames(wave, nullptr, nullptr, nullptr));
+    ASSERT_GE(lc1, 0);
+    ASSERT_GE(lc2, 0);
+    ASSERT_GE(wave, 0);
+    const int key = FindResultKey(PZString("Elements"), PZString("G-STRESS"), PZString("VONMISES"));
+    ASSERT_NE(key, -1);
+    PZIntArray ids;
+    ids.AddGrow(lc1);
+    ids.AddGrow(lc2);
+    PZFloatArray factors;
+    factors.AddGrow(1.0f);
+    factors.AddGrow(0.1f);
+    // Joins the journal line as a command file reads it, then parses it.
+    auto readBack = [&](const std::string& token, const PZString& text) {
+        std::istringstream in(token + " " + ~text + "\n");
+        PZCommandFileReader reader(in);
+        PZString line;
+        EXPECT_EQ(reader.Next(line), PZCommandFileReader::Status::Line);
+        return Parse(~line);
+    };
+    const PZString sum = FormatCombinationJournal(ids, key, factors, PZString("Sum one"), 5, 0.0f, false, false);
+    EXPECT_EQ(std::string(~sum), "\\\n\t\"Sum one\" \\\n\t\"Elements\" \"G-STRESS\"  \\\n\t\"1\" \"LC1\" \"1\" 1  \\\n\t"
+                                 "\"1\" \"LC2\" \"1\" 0.1");
+    EXPECT_EQ(readBack("combine", sum), "ResultCommands::Combine|Sum one|0|0|Elements|G-STRESS||1|1|LC1|1|1|1|LC2|1|0.1");
+
+    PZIntArray withComplex;
+    withComplex.AddGrow(wave);
+    withComplex.AddGrow(lc1);
+    const PZString peak = FormatCombinationJournal(withComplex, key, factors, PZString("C2"), 9, 0.0f, true, false);
+    EXPECT_EQ(readBack("combine", peak), "ResultCommands::Combine|C2|9|0|Elements|G-STRESS|VONMISES|1|1|WAVE|1|1|1|LC1|1|0.1");
+    const PZString phase = FormatCombinationJournal(withComplex, key, factors, PZString("C3"), 0, 0.3f, true, false);
+    EXPECT_EQ(readBack("combine", phase), "ResultCommands::Combine|C3|0|0.3|Elements|G-STRESS||1|1|WAVE|1|1|1|LC1|1|0.1");
+    const PZString all = FormatCombinationJournal(ids, -1, factors, PZString("C4"), 0, 0.0f, false, true);
+    EXPECT_EQ(readBack("combine all", all), "ResultCommands::CombineAll|C4|0|0|1|LC1|1|1|1|LC2|1|0.1");
+
+    PZIntArray criteria;
+    criteria.AddGrow(5);
+    criteria.AddGrow(0);
+    PZFloatArray phases;
+    phases.AddGrow(0.0f);
+    phases.AddGrow(45.0f);
+    const PZString scan =
+        FormatScanJournal(withComplex, key, factors, criteria, phases, {true, false}, PZString("SC1"), 7);
+    const std::string scanCall = readBack("scan", scan);
+    // The complex source keeps its criterion, the real one journals 0.0.
+    EXPECT_EQ(scanCall, "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|7|1|WAVE|1|1|1|LC1|1|0.1|0|7|0|0");
 }
