@@ -40,14 +40,14 @@ PZString WithName(const char* before, const PZString& name, const char* after)
 }
 
 // The manager, the model the active view shows and the display state; false when one is missing.
-bool UserCaseContext(PZYarroDatabaseManager*& manager, int& modelId, bool needDisplayState)
+// (The manager owns its display state and that one its lists.)
+bool UserCaseContext(PZYarroDatabaseManager*& manager, int& modelId)
 {
     manager = GetDatabaseManager();
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     if (!manager || !frameSet)
         return false;
-    (void)needDisplayState;   // the manager owns its display state and its lists
     modelId = manager->GetViewCaseModelId(frameSet->GetID());
     return true;
 }
@@ -204,7 +204,7 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, false))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     if (!manager->CreateScaledCase(modelId, name, caseId, factor))
         return ReportCommandFailure(WithName("Error creating scaled result case \"", name, "\""));
@@ -222,19 +222,26 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
 
 namespace {
 
-// The sources' cases (null entries for those not found) and whether one is missing.
-bool FindSources(const PZYarroDatabaseManager* manager, int modelId, const PZIntArray& ids,
-                 std::vector<const PZYarroResultCase*>& cases)
+// The per-source checks of the combinations, source by source: 1 without a message for a case
+// that is not in the model, a reported failure for a second complex source or an SRSS source;
+// else -1 and whether a source is complex.
+int CheckCombinationSources(ResultCommands& commands, const PZYarroDatabaseManager* manager, int modelId,
+                            const PZIntArray& ids, const PZString& name, bool& complexSource)
 {
-    cases.clear();
+    int complexCount = 0;
     for (int i = 0; i < ids.GetCount(); ++i)
     {
-        const PZYarroResultCase* resultCase = manager->GetResultCase(modelId, ids[i]);
-        if (!resultCase)
-            return false;
-        cases.push_back(resultCase);
+        const PZYarroResultCase* source = manager->GetResultCase(modelId, ids[i]);
+        if (!source)
+            return 1;
+        if (source->IsComplex() && ++complexCount > 1)
+            return commands.ReportCommandFailure(
+                WithName("Only one of the result cases in \"", name, "\" can be complex."));
+        if (source->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
+            return commands.ReportCommandFailure(PZString("Cannot create combinations from SRSS result cases."));
     }
-    return true;
+    complexSource = complexCount > 0;
+    return -1;
 }
 
 }  // namespace
@@ -251,7 +258,7 @@ int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultK
     watch.Start();
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, true))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     if (manager->GetDisplayState().GetResultCaseList().HasCase(name))
         return ReportCommandFailure(WithName("There is already a result case called \"", name, "\"."));
@@ -259,17 +266,9 @@ int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultK
         return ReportCommandFailure(WithName("Number of factors != number of result cases in \"", name, "\""));
     if (caseIds.GetCount() < 1)
         return ReportCommandFailure(WithName("No result cases specified in \"", name, "\""));
-    std::vector<const PZYarroResultCase*> sources;
-    if (!FindSources(manager, modelId, caseIds, sources))
-        return 1;
-    int complexCount = 0;
-    for (const PZYarroResultCase* source : sources)
-    {
-        if (source->IsComplex() && ++complexCount > 1)
-            return ReportCommandFailure(WithName("Only one of the result cases in \"", name, "\" can be complex."));
-        if (source->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
-            return ReportCommandFailure(PZString("Cannot create combinations from SRSS result cases."));
-    }
+    bool complexSource = false;
+    if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
+        return failed;
     int caseNumber = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
     if (attribute == 12)
@@ -281,7 +280,6 @@ int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultK
     if (combinationType == 2 && !(position == 2 && (attribute == 1 || attribute == 5)))
         return ReportCommandFailure(
             PZString("Square root of sum of squares combination only possible for ELEMENT G-STRESS and D-STRESS"));
-    const bool complexSource = complexCount > 0;
     if (!IsComponentOfAttribute(attribute, component))
     {
         if (complexSource && kind != 0)
@@ -309,7 +307,7 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
     watch.Start();
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, true))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     if (manager->GetDisplayState().GetResultCaseList().HasCase(name))
         return ReportCommandFailure(WithName("There is already a result case called \"", name, "\"."));
@@ -317,20 +315,12 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
         return ReportCommandFailure(WithName("Number of factors != number of result cases in \"", name, "\""));
     if (caseIds.GetCount() < 1)
         return ReportCommandFailure(WithName("No result cases specified in \"", name, "\""));
-    std::vector<const PZYarroResultCase*> sources;
-    if (!FindSources(manager, modelId, caseIds, sources))
-        return 1;
-    int complexCount = 0;
-    for (const PZYarroResultCase* source : sources)
-    {
-        if (source->IsComplex() && ++complexCount > 1)
-            return ReportCommandFailure(WithName("Only one of the result cases in \"", name, "\" can be complex."));
-        if (source->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
-            return ReportCommandFailure(PZString("Cannot create combinations from SRSS result cases."));
-    }
+    bool complexSource = false;
+    if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
+        return failed;
     if (!manager->CreateUserCombinationForAllResults(modelId, name, angle * kDegreesToRadians, caseIds, factors, 1))
         return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
-    LogCommand(FormatCombinationJournal(caseIds, -1, factors, name, kind, angle, complexCount > 0, true));
+    LogCommand(FormatCombinationJournal(caseIds, -1, factors, name, kind, angle, complexSource, true));
     ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);
     return ReportCommandInfo(WithName("Result case combination \"", name, "\" created."));
@@ -348,7 +338,7 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
     watch.Start();
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, true))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     if (manager->GetDisplayState().GetResultCaseList().HasCase(name))
         return ReportCommandFailure(WithName("There is already a result case called \"", name, "\"."));
@@ -357,14 +347,15 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
         return ReportCommandFailure(WithName("Parameter error in \"", name, "\""));
     if (count < 1)
         return ReportCommandFailure(WithName("No result cases specified in \"", name, "\""));
-    std::vector<const PZYarroResultCase*> sources;
-    if (!FindSources(manager, modelId, caseIds, sources))
-        return 1;
+    std::vector<bool> complexSources;
     PZFloatArray radians;
     PZIntArray passedCriteria;
     for (int i = 0; i < count; ++i)
     {
-        const PZYarroResultCase* source = sources[size_t(i)];
+        const PZYarroResultCase* source = manager->GetResultCase(modelId, caseIds[i]);
+        if (!source)
+            return 1;
+        complexSources.push_back(source->IsComplex());
         float phase = 0.0f;
         int criterion = criteria[i];
         if (source->IsComplex())
@@ -392,9 +383,6 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
     if (!manager->CreateUserScan(modelId, name, position, attribute, component, kind, caseIds, factors, radians,
                                  passedCriteria, false))
         return ReportCommandFailure(WithName("Error creating result case scan \"", name, "\""));
-    std::vector<bool> complexSources;
-    for (const PZYarroResultCase* source : sources)
-        complexSources.push_back(source->IsComplex());
     LogCommand(FormatScanJournal(caseIds, resultKey, factors, criteria, phases, complexSources, name, kind));
     ReportCommandInfo("Time used creating scan: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);
@@ -410,7 +398,7 @@ int ResultCommands::CreateUserVector(const PZString& name, const PZStringArray& 
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, true))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();
     if (state.GetResultCaseList().HasCase(name))
@@ -455,7 +443,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, true))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     const ResultCaseList& list = manager->GetDisplayState().GetResultCaseList();
     if (list.HasCase(name))
@@ -524,7 +512,7 @@ int ResultCommands::CombineAdd(const PZString& name, const PZString& position, c
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
     int modelId = -1;
-    if (!UserCaseContext(manager, modelId, false))
+    if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     const int positionIndex = FindPositionIndex(position);
     if (positionIndex == -1)

@@ -559,6 +559,8 @@ TEST_F(ResultDisplayCommands, UserCaseChecks)
          "combine add: Can't add attributes to combination \"SR\" (it contains derived or pre-evaluated results)"},
         {"combine add SR Nowhere D-STRESS", 1, "", "combine add: Unknown position specified when adding to \"SR\""},
         {"combine add NEW Elements D-STRESS", 1, "", "combine add: \"NEW\": Unknown combination name."},
+        // No MOD store behind this database: the quoted name with its blank reaches the message.
+        {"result deletecase \"My case\"", 1, "", "result deletecase: Error deleting \"My case\" from model file"},
     });
 
     // Direct calls: the count checks and a source that is not in the model (silent).
