@@ -22,6 +22,7 @@
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -632,7 +633,7 @@ private:
     bool m_first = true;
 };
 
-// A whole item that is a number.
+// A whole item that is a finite number ("nan" and "inf" are words).
 bool ParseNumber(const PZString& item, float& value)
 {
     const PZString text = item.ToTrimmed();
@@ -640,7 +641,7 @@ bool ParseNumber(const PZString& item, float& value)
         return false;
     char* end = nullptr;
     const double number = std::strtod(~text, &end);
-    if (*end != '\0')
+    if (*end != '\0' || !std::isfinite(float(number)))
         return false;
     value = float(number);
     return true;

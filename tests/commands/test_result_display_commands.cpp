@@ -502,6 +502,8 @@ TEST_F(ResultDisplayCommands, UserCaseGrammar)
          "ResultCommands::Combine|C2|9|0|Elements|G-STRESS|VONMISES|1|1|LC1|1|1"},
         {"combine C3 30 Nodes DISPLACEMENT 1 LC1 1 1", "ResultCommands::Combine|C3|0|30|Nodes|DISPLACEMENT||1|1|LC1|1|1"},
         {"combine C3 abs Nodes DISPLACEMENT 1 LC1 1 1", "fails"},
+        // "nan" is no angle but the position; "inf" is no factor.
+        {"combine C3 nan DISPLACEMENT 1 LC1 1 inf", "ResultCommands::Combine|C3|0|0|nan|DISPLACEMENT||1|1|LC1|1|0"},
         {"combine sqrt S1 Elements G-STRESS 1 LC1 1 1", "ResultCommands::Combine|S1|0|0|Elements|G-STRESS||2|1|LC1|1|1"},
         {"combine all C4 NOCOMPLEX 1 LC1 1 1.0", "ResultCommands::CombineAll|C4|0|0|1|LC1|1|1"},
         {"combine all C4 max 1 LC1 1 1.0", "ResultCommands::CombineAll|C4|5|0|1|LC1|1|1"},
