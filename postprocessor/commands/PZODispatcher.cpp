@@ -37,6 +37,8 @@ void InstallBuiltInBranches()
     RegisterEyeCommandBranches();
     RegisterModelCommandBranches();
     RegisterResultCommandBranches();
+    RegisterResultDisplayCommandBranches();
+    RegisterUserCaseCommandBranches();
     RegisterSectionCommandBranches();
     RegisterSetCommandBranches();
     RegisterGraphCommandBranches();
