@@ -36,6 +36,7 @@ void InstallBuiltInBranches()
     RegisterSectionCommandBranches();
     RegisterSetCommandBranches();
     RegisterGraphCommandBranches();
+    RegisterReportCommandBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }
