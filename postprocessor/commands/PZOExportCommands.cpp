@@ -19,7 +19,11 @@
 #include "view/PZOView.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +35,52 @@ bool FileExists(const PZString& name)
     struct stat info{};
     return stat(~name, &info) == 0 && S_ISREG(info.st_mode);
 }
+
+// The file an export writes: a temporary file beside the target (a copy of it when appending),
+// renamed over the target only once the case was added and the archive closed, so a failed
+// export leaves the file that was there whole.
+class ExportTarget
+{
+public:
+    explicit ExportTarget(const PZString& target) : m_target(~target) {}
+    ~ExportTarget()
+    {
+        if (!m_temporary.empty())
+            std::remove(m_temporary.c_str());
+    }
+    ExportTarget(const ExportTarget&) = delete;
+    ExportTarget& operator=(const ExportTarget&) = delete;
+
+    // The temporary file's name; "" when it cannot be made.
+    PZString Begin(bool copyExisting)
+    {
+        std::string pattern = m_target + ".XXXXXX";
+        const int handle = mkstemp(pattern.data());
+        if (handle < 0)
+            return PZString("");
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(handle, 0666 & ~mask);
+        close(handle);
+        m_temporary = pattern;
+        std::error_code error;
+        if (copyExisting &&
+            !std::filesystem::copy_file(m_target, m_temporary, std::filesystem::copy_options::overwrite_existing, error))
+            return PZString("");
+        return PZString(m_temporary.c_str());
+    }
+    bool Commit()
+    {
+        if (m_temporary.empty() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+};
 
 PZString WithPZFxExtension(const PZString& fileName)
 {
@@ -186,23 +236,26 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     bool closed = false;
     {
         ExportViewScope prepared(view, frameSet);
+        ExportTarget target(name);   // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, description);
         exporter.GetOptions().StartAnimation = startAnimation;
         exporter.GetOptions().IncludeSnapshot = previewImage;
         exporter.GetOptions().SnapshotWidth = previewWidth;
         exporter.GetOptions().SnapshotHeight = previewHeight;
-        if (append && FileExists(name))
+        const bool appending = append && FileExists(name);
+        const PZString written = target.Begin(appending);
+        if (appending)
         {
-            if (!exporter.OpenForAppend(name))
+            if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
                                                                       " for PZFx append.");
         }
-        else if (!exporter.Create(name))
+        else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
                                                                   " for PZFx export");
         caseID = exporter.AddCase(view, nullptr, -1);
-        closed = exporter.Close();
+        closed = exporter.Close() && caseID >= 0 && target.Commit();
     }
     // The file keeps what it held before when the case or the archive could not be written.
     if (caseID < 0 || !closed)
@@ -246,16 +299,18 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     {
         ExportViewScope prepared(view, frameSet);
         CombinedLooksScope looks(record, view, frameSet);
+        ExportTarget target(name);   // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, PZString());
         exporter.GetOptions().StartAnimation = false;
+        const PZString written = target.Begin(appendAsSubmodel);
         if (appendAsSubmodel)
         {
-            if (!exporter.OpenForAppend(name))
+            if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
                                                                       " for combined export.");
         }
-        else if (!exporter.Create(name))
+        else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
                                                                   " for combined export");
         const int last = record->GetPartCount() - 1;
@@ -266,7 +321,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         record->SetColor(color.red, color.green, color.blue, 0, last);
         state->ApplyPartAttributes(GetDatabaseManager(), view);
         caseID = exporter.AddCase(view, nullptr, -1);
-        closed = exporter.Close();
+        closed = exporter.Close() && caseID >= 0 && target.Commit();
     }
     if (caseID < 0 || !closed)
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +
