@@ -25,6 +25,7 @@
 #include "view/PZOView.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -354,10 +355,14 @@ bool ReadQuotedPair(CommandLineReader& reader, PZString& title, PZString& descri
     return true;
 }
 
+// An option keyword upper-cased; a comma of the written form attached to it ("navigationcube,")
+// is not part of the keyword.
 std::string Upper(std::string word)
 {
     for (char& c : word)
         c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!word.empty() && word.back() == ',')
+        word.pop_back();
     return word;
 }
 
