@@ -1,6 +1,8 @@
 #include "commands/PZOReporterLink.h"
 
 #include "access/ApplicationServices.h"
+#include "commands/PZOProgramTexts.h"
+#include "files/PZOPath.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -490,4 +492,10 @@ bool ReporterInterface::Send(const std::vector<int32_t>& header, const std::vect
     const bool acknowledged = m_replied;
     m_replied = false;
     return acknowledged;
+}
+
+std::unique_ptr<ReporterInterface> MakeMainWindowReporterLink()
+{
+    return std::make_unique<ReporterInterface>(PZCombinePath(GetProgramFolder(), PZString("YarroReportBuilder")),
+                                               PZString("localhost"));
 }

@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -108,6 +109,10 @@ private:
     int m_replyLimitMs = 20000;
     int m_connectLimitMs = 20000;
 };
+
+// The link the main window creates and owns for its life: the report builder in the program's
+// folder ("<folder>/YarroReportBuilder"), reached on the loopback host.
+std::unique_ptr<ReporterInterface> MakeMainWindowReporterLink();
 
 // True when a socket that listens on the loopback port, or the accepted end of the connection
 // whose client uses clientPort, is held by the process or one of its descendants.

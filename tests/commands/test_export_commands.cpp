@@ -129,6 +129,14 @@ TEST_F(ExportCommands, CombinedExportFailures)
         EXPECT_EQ(Run("exportcombined global " + Out("m.pzfx") + options).result, 1) << options;
     }
     EXPECT_FALSE(std::filesystem::exists(Out("m.pzfx")));
+
+    // No viewer beside the tests: the export stands, the start failure is told, the line keeps
+    // the word so a replay tries the start again.
+    const Outcome launched = Run("exportcombined global " + Out("m.pzfx") + " 255 0 0 WireFrame LaunchViewer");
+    EXPECT_EQ(launched.result, 0);
+    EXPECT_EQ(launched.journal, "exportcombined global \"" + Out("m.pzfx") + "\" 255 0 0 wireframe launchviewer");
+    EXPECT_EQ(launched.message.rfind("Hadra Yarro Viewer not found at: ", 0), 0u) << launched.message;
+    EXPECT_EQ(CaseNames(Out("m.pzfx")), (std::vector<std::string>{"Global model"}));
 }
 
 TEST_F(ExportCommands, CommandListHasOneLinePerCommand)

@@ -1,6 +1,7 @@
 #include "commands/PZOReporterLink.h"
 #include "commands/PZOReporterMessages.h"
 #include "commands/PZOReporterTables.h"
+#include "commands/PZOProgramTexts.h"
 #include "pzfx/PZOZipArchive.h"
 #include "render/PZOImage.h"
 #include "support/TempEnvironment.h"
@@ -331,6 +332,13 @@ TEST_F(ReporterLinkTest, MissingProgramIsReportedAndNeverConnectedLinkSendsNothi
     }
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Could not find executable '" + env.Root() + "/nothing'"), std::string::npos) << errors;
+}
+
+TEST(ReporterLink, MainWindowLinkStartsTheBuilderInTheProgramFolder)
+{
+    const std::unique_ptr<ReporterInterface> link = MakeMainWindowReporterLink();
+    EXPECT_STREQ(~link->GetExecutablePath(), ~(GetProgramFolder() + "/YarroReportBuilder"));
+    EXPECT_FALSE(link->IsConnected());
 }
 
 }  // namespace
