@@ -11,6 +11,9 @@
 #include "commands/PZOResultNames.h"
 #include "commands/PZOViewAttributes.h"
 #include "access/ResultKeys.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
 #include "access/UnitConversion.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
@@ -135,7 +138,17 @@ bool FillReportMacroTable(PZReporterMacroTable& macros)
             macros.Add("RESULT_ATTRIBUTE", attributeName);
             macros.Add("RESULT_COMPONENT", componentName);
         }
+        const PZYarroResultCase* caseRecord = resultCase >= 0 ? manager->GetResultCase(model->GetID(), resultCase) : nullptr;
+        const int kind = record->evaluation.GetKindForComponent(attribute, component);
+        if (caseRecord && caseRecord->IsComplex() && kind >= 0 && kind <= 12)
+            if (const char* name = GetEvaluationName(kind))
+                macros.Add("COMPLEX_EVALUATION", name);
+        const bool stressOrStrain = (attribute >= 0 && attribute <= 3) || (attribute == 10 && component == 60);
+        if (model->GetElementContent().shells && stressOrStrain)
+            macros.Add("SURFACE", record->evaluation.shellSurface == 1 ? "LOWER" : "UPPER");
     }
+    if (model->GetElementContent().layeredShells)
+        macros.AddInt("LAYER", record->evaluation.shellLayer);
     macros.Add("DEFORMATION_STATE", record->GetDeformed(-1) ? "DEFORMED" : "UNDEFORMED");
     macros.AddFloat("DEFORMATION_SCALE_FACTOR", record->deformationScale);
     if (const UnitConversion* units = GetUnitSettings(); units && units->IsEnabled())

@@ -7,6 +7,8 @@
 #include "commands/PZOReporterMessages.h"
 #include "commands/PZOReporterTables.h"
 #include "access/ResultKeys.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroResultNames.h"
 #include "commands/PZOResultNames.h"
 #include "display/PZOAnimation.h"
 #include "drawing/PZOPlot.h"
@@ -17,6 +19,8 @@
 #include "render/PZOViewSettings.h"
 
 #include "commands/export_scene.h"
+
+#include <map>
 
 namespace {
 
@@ -251,6 +255,22 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
+    // Shells: the surface for a stress or strain attribute, the layer for layered shells.
+    PZYarroElementContent content;
+    content.shells = true;
+    content.layeredShells = true;
+    manager->GetModel(1)->SetElementContent(content);
+    record->evaluation.shellSurface = 1;
+    record->evaluation.shellLayer = 3;
+    record->resultKey = PackResultKey(0, FindPositionIndex("nodes"), 0, GetFirstComponentOfAttribute(0));
+    PZReporterMacroTable shells;
+    ASSERT_TRUE(FillReportMacroTable(shells));
+    std::map<std::string, std::string> values;
+    for (int i = 0; i < shells.GetCount(); ++i)
+        values[~shells.GetNames()[i]] = ~shells.GetValues()[i];
+    EXPECT_EQ(values["SURFACE"], "LOWER");
+    EXPECT_EQ(values["LAYER"], "3");
+
     // A missing source leaves the table empty.
     record->modelId = 99;
     PZReporterMacroTable none;
