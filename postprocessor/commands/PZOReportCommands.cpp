@@ -19,6 +19,10 @@
 #include "access/YarroModel.h"
 #include "access/PZYarroReader.h"
 #include "core/PZOStringArray.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
 #include "render/PZOImage.h"
@@ -118,6 +122,18 @@ bool FillReportMacroTable(PZReporterMacroTable& macros)
         return false;
 
     macros.Add("DATABASE_NAME", model->GetName());
+    // The active set, when the frame set shows that set only (set mode 1).
+    PZFrameSet* frameSet = view->GetCurrentFrameSet();
+    const PZDatabase* database = frameSet->GetDatabase();
+    const PZDataSetManager* sets = database ? database->GetSetManager() : nullptr;
+    const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    if (record->setIndex >= 0 && sets && generator && generator->GetSetMode() == 1)
+        if (const PZDataSet* set = sets->GetSetByID(record->setIndex))
+        {
+            PZString name;
+            set->GetName(name);
+            macros.Add("SET_NAME", name);
+        }
     macros.Add("DATABASE_CREATION_DATE", manager->GetReader() ? manager->GetReader()->GetDateText() : PZString(""));
     const int key = record->resultKey;
     if (key != -1)
@@ -137,6 +153,13 @@ bool FillReportMacroTable(PZReporterMacroTable& macros)
             macros.Add("RESULT_POSITION", positionName);
             macros.Add("RESULT_ATTRIBUTE", attributeName);
             macros.Add("RESULT_COMPONENT", componentName);
+        }
+        PZMinMax range;
+        if (generator && frameSet->GetScalarResultRange(generator->GetFringeResultID(), range))
+        {
+            const PZString format = PZString::FromFormat("%%.%dg", state->significantDigits);
+            macros.Add("SCALAR_RESULT_MIN", PZString::FromFormat(~format, double(range.min)));
+            macros.Add("SCALAR_RESULT_MAX", PZString::FromFormat(~format, double(range.max)));
         }
         const PZYarroResultCase* caseRecord = resultCase >= 0 ? manager->GetResultCase(model->GetID(), resultCase) : nullptr;
         const int kind = record->evaluation.GetKindForComponent(attribute, component);
