@@ -444,13 +444,12 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
 
 bool ExportCombinedBranch(CommandLineReader& reader, CommandCall& call)
 {
+    // The file name may be written in double quotes (a name with blanks).
     PZYarroParamParser& parser = reader.Parser();
+    parser.SetStripQuotes(true);
     PZString file;
-    if (!reader.ReadWord(file, true))
+    if (!parser.Words().GetNextParam(file, true, PZ_PARAM_TEXT_QUOTED) || file.IsBlank())
         return false;
-    file = file.ToTrimmed();
-    if (file.GetLength() >= 2 && (~file)[0] == '"' && (~file)[file.GetLength() - 1] == '"')
-        file = file.Mid(1, file.GetLength() - 2);
     PZColorByte color;
     if (!reader.ReadRequiredColor(color))
         return false;
@@ -459,7 +458,6 @@ bool ExportCombinedBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     const int drawStyle = style.ToUpper().ToTrimmed() == "WIREFRAME" ? 1 : 0;
     const bool launch = reader.ReadKeyword() == "LAUNCHVIEWER";
-    (void)parser;
     const bool global = reader.Entry()->id == CMD_EXPORTCOMBINED_GLOBAL;
     call.method = global ? "FileCommands::ExportCombinedGlobal" : "FileCommands::ExportCombinedSub";
     call.Arg(file);

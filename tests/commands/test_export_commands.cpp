@@ -108,6 +108,9 @@ TEST_F(ExportCommands, CombinedExportsWriteTheirCasesAndRestoreTheLooks)
     EXPECT_EQ(sub.result, 0) << sub.message;
     EXPECT_EQ(sub.journal, "exportcombined sub \"" + Out("model.pzfx") + "\" 0 0 255 surface");
     EXPECT_EQ(CaseNames(Out("model.pzfx")), (std::vector<std::string>{"Global model", "Sub Model"}));
+    const Outcome quoted = Run("exportcombined global \"" + Out("with blank") + "\" 1 2 3 surface");
+    EXPECT_EQ(quoted.result, 0) << quoted.message;
+    EXPECT_EQ(CaseNames(Out("with blank.pzfx")), (std::vector<std::string>{"Global model"}));
 
     EXPECT_EQ(record->GetColor(0), PZColorByte(10, 20, 30));
     EXPECT_FALSE(record->GetMesh(0));
