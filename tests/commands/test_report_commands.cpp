@@ -11,6 +11,8 @@
 #include "access/YarroResultNames.h"
 #include "commands/PZOResultNames.h"
 #include "display/PZOAnimation.h"
+#include "display/PZOPartResults.h"
+#include "data/PZODataResults.h"
 #include "drawing/PZOPlot.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
@@ -272,6 +274,28 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
         values[~shells.GetNames()[i]] = ~shells.GetValues()[i];
     EXPECT_EQ(values["SURFACE"], "LOWER");
     EXPECT_EQ(values["LAYER"], "3");
+
+    // A fringe result loaded for the frame set: its range over the frames, in the digits shown.
+    const PZIntPair fringe(3, 0);
+    auto* data = new PZDataPartScalarResult;
+    data->SetMapping(MAP_NODE);
+    for (const float value : {1.0f / 3.0f, 2.0f, 12345.678f})
+        data->AddResult(value);
+    data->ComputeRanges();
+    auto* result = new PZPartScalarResult;
+    result->SetResultID(fringe.first, fringe.second);
+    result->SetDataResult(data);
+    PZPart* shownPart = frameSet->GetFrame(0)->GetPart(0);
+    shownPart->SetScalarResult(result);
+    frameSet->GetFrameGenerator()->SetFringeResultID(fringe);
+    manager->GetDisplayState().significantDigits = 3;
+    PZReporterMacroTable ranged;
+    ASSERT_TRUE(FillReportMacroTable(ranged));
+    std::map<std::string, std::string> range;
+    for (int i = 0; i < ranged.GetCount(); ++i)
+        range[~ranged.GetNames()[i]] = ~ranged.GetValues()[i];
+    EXPECT_EQ(range["SCALAR_RESULT_MIN"], "0.333");
+    EXPECT_EQ(range["SCALAR_RESULT_MAX"], "1.23e+04");
 
     // A missing source leaves the table empty.
     record->modelId = 99;
