@@ -11,6 +11,7 @@
 #include "access/YarroResultNames.h"
 #include "commands/PZOResultNames.h"
 #include "display/PZOAnimation.h"
+#include "data/PZODataSets.h"
 #include "display/PZOPartResults.h"
 #include "data/PZODataResults.h"
 #include "drawing/PZOPlot.h"
@@ -296,6 +297,19 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
         range[~ranged.GetNames()[i]] = ~ranged.GetValues()[i];
     EXPECT_EQ(range["SCALAR_RESULT_MIN"], "0.333");
     EXPECT_EQ(range["SCALAR_RESULT_MAX"], "1.23e+04");
+
+    // The active set, only while the frame set shows that set alone (set mode 1).
+    auto* set = new PZDataSet;
+    set->SetID(3);
+    ASSERT_GE(frameSet->GetDatabase()->GetSetManager()->AddSet(set), 0);
+    record->setIndex = 3;
+    for (const int mode : {0, 1})
+    {
+        frameSet->GetFrameGenerator()->SetSetMode(mode);
+        PZReporterMacroTable withSet;
+        ASSERT_TRUE(FillReportMacroTable(withSet));
+        EXPECT_EQ(mode == 1, withSet.GetCount() > 1 && std::string(~withSet.GetNames()[1]) == "SET_NAME") << mode;
+    }
 
     // A missing source leaves the table empty.
     record->modelId = 99;
