@@ -114,10 +114,14 @@ bool ExportViewModelWithOverrides(PZView* view, PZFxExport* exporter, const Repo
 {
     if (!view || !exporter || !archive)
         return false;
-    DisplayOverrideScope display(view);
-    display.Apply(overrides);
+    bool exported = false;
+    {
+        DisplayOverrideScope display(view);
+        display.Apply(overrides);
+        view->Redraw(true);
+        exported = ExportViewCase(view, exporter, archive);
+    }
     view->Redraw(true);
-    const bool exported = ExportViewCase(view, exporter, archive);
     return exported;
 }
 
