@@ -1,5 +1,10 @@
 #include "commands/PZOCommandTable.h"
 
+#include "files/PZOSafeWrite.h"
+
+#include <cstdio>
+#include <ctime>
+
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -220,4 +225,25 @@ PZString PZYarroCommandTable::TokenForId(int id) const
     PZString token;
     TokenForId(id, token);
     return token;
+}
+
+bool PZYarroCommandTable::WriteCommandList(const PZString& fileName)
+{
+    PZReplaceFile file;
+    FILE* out = file.Open(fileName);
+    if (!out)
+        return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::fprintf(out, "Trovik Zephan command list");
+    std::fprintf(out, "\nUpdated: %4d-%2d-%2d %2d:%2d\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                 local.tm_hour, local.tm_min);
+    std::fprintf(out, "Command Token\tParameters\tDescription\n");
+    for (int i = 0; i < kCommandCount; ++i)
+    {
+        const CommandTableEntry& entry = g_commandTable[i];
+        std::fprintf(out, "%s\t%s\t%s\n", entry.token, entry.parameters, entry.description);
+    }
+    return file.Commit();
 }

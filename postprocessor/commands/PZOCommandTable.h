@@ -60,6 +60,11 @@ public:
     void TokenForId(int id, PZString& token) const;
     PZString TokenForId(int id) const;
 
+    // The command list text file: a title line, the date of writing, the column titles, then one
+    // tab-separated line per entry in table order. Written beside the target and renamed over
+    // it; false (the old file whole) when it cannot be written.
+    static bool WriteCommandList(const PZString& fileName);
+
     static int GetCount() { return kCommandCount; }
     static const CommandTableEntry& GetEntry(int index) { return g_commandTable[index]; }
 

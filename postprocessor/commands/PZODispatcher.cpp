@@ -44,6 +44,7 @@ void InstallBuiltInBranches()
     RegisterGraphCommandBranches();
     RegisterAnimationCommandBranches();
     RegisterAnimationSavingBranches();
+    RegisterReportCommandBranches();
 }
 
 bool IsWordEnd(char c) { return c == ' ' || c == '\t' || c == ','; }

@@ -4,6 +4,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
+#include "commands/PZOExportCommands.h"
 #include "commands/PZOProgramTexts.h"
 #include "access/UnitConversion.h"
 #include "access/YarroDatabaseManager.h"
@@ -340,4 +341,5 @@ void RegisterFileCommandBranches()
     InstallCommandBranch(CMD_LOG, LogBranch);
     InstallCommandBranch(CMD_EXIT, ExitBranch);
     InstallCommandBranch(CMD_RESETSETTINGS, ResetSettingsBranch);
+    RegisterExportCommandBranches();
 }

@@ -7,6 +7,7 @@
 
 #include "commands/PZOCommandGroup.h"
 #include "core/PZOString.h"
+#include "core/PZOColor.h"
 
 class PZRGBImage;
 class PZView;
@@ -37,6 +38,19 @@ public:
     // viewport order is the same afterwards.
     int RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
                           PZString* errorText = nullptr);
+    // --- exports (PZOExportCommands.cpp) ---
+    // "exportcommandlist": the command table as a text file; 1 when it cannot be written.
+    int ExportCommandList(const PZString& fileName);
+    // "exportpzfx": the active view's current frame set as a case of a PZFx file (".pzfx" added
+    // to a name without extension); 1 when nothing could be written.
+    int ExportPZFx(const PZString& fileName, const PZString& caseName, const PZString& description, bool append,
+                   bool startAnimation, bool previewImage, int previewWidth, int previewHeight);
+    // "exportcombined global" / "sub": the active view's model in one colour and draw style (0
+    // surface, 1 wireframe) as a new file's "Global model" or an existing file's "Sub Model".
+    int ExportCombinedGlobal(const PZString& fileName, const PZColorByte& color, int drawStyle, bool launchViewer);
+    int ExportCombinedSub(const PZString& fileName, const PZColorByte& color, int drawStyle, bool launchViewer);
+    int ExportCombined(const PZString& fileName, const PZString& caseName, const PZColorByte& color, int drawStyle,
+                       bool appendAsSubmodel);
 };
 
 // Installs the dispatcher branches of the file commands (called once by the dispatcher).

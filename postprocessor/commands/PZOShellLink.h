@@ -22,6 +22,7 @@
 class CommandSession;
 class PZIntArray;
 class PZPlot;
+class PZReporterClientInterfaceBase;
 class PZStringArray;
 class PZView;
 struct PZYarroCmdLine;
@@ -87,7 +88,10 @@ public:
     // The size of the area the viewports share; false without a main window.
     virtual bool GetVisibleViewsSize(int& /*width*/, int& /*height*/) { return false; }
     // The report builder's link of the main window; null without one.
-    virtual void* GetReporterInterface() { return nullptr; }
+    virtual PZReporterClientInterfaceBase* GetReporterInterface() { return nullptr; }
+    // The text of the current result listing (the listing window's, made hidden when there is
+    // none yet) and its column titles; false without a main window.
+    virtual bool GetResultListingText(PZString& /*text*/, PZStringArray& /*titles*/) { return false; }
     // The open graph-construction dialog, when there is one.
     virtual void RemoveGraphItems(const PZIntArray& /*indices*/) {}
     virtual void RefreshGraphConstructionDialog() {}

@@ -9,6 +9,7 @@
 #include "commands/PZOShellLink.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOArray.h"
+#include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
@@ -120,6 +121,16 @@ public:
     void SetFocusToViewport(int position) override { Record("SetFocusToViewport " + std::to_string(position)); }
     void FocusCommandWindow() override { Record("FocusCommandWindow"); }
 
+    PZReporterClientInterfaceBase* GetReporterInterface() override { return reporter; }
+    bool GetResultListingText(PZString& text, PZStringArray& titles) override
+    {
+        if (!mainWindow)
+            return false;
+        text = listingText;
+        titles = listingTitles;
+        return true;
+    }
+
     void Record(const std::string& call) { calls.push_back(call); }
 
     PZYarroCmdLine commandLine;
@@ -127,6 +138,9 @@ public:
     PZView* view = nullptr;                                         // the active viewport's view
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroDatabaseManager* renewed = nullptr;   // what RenewDatabaseManager answers
+    PZReporterClientInterfaceBase* reporter = nullptr;   // the report builder's link
+    PZString listingText;                                // the result listing and its titles
+    PZStringArray listingTitles;
     CommandSession* session = nullptr;
     bool mainWindow = false;
     bool messageWindow = false;
