@@ -11,6 +11,7 @@
 #include "access/YarroResultNames.h"
 #include "core/PZOProgress.h"
 #include "core/PZOTypes.h"
+#include "data/PZODataFEMGeometry.h"
 #include "results/YarroDerivedResults.h"
 #include "results/YarroNodeAveraging.h"
 
@@ -161,10 +162,19 @@ bool IsCombinedPerNode(int position, int attribute)
     return IsNodalAttribute(position, attribute);
 }
 
+PZString MakeSrssEstimateMessage(const PZString& modelName, int plyCount, long long entryCount)
+{
+    const long long estimate = 4LL * 9LL * (long long)plyCount * entryCount;
+    return PZString::FromFormat("Creating SRSS combination, memory usage estimate for model %s: %lld bytes",
+                                ~modelName, estimate);
+}
+
 namespace
 {
 
 constexpr float kUndefined = PZ_UNDEFINED_FLOAT;
+// The most nodes an element type has.
+constexpr int kMostElementNodes = 64;
 
 const PZYarroEvaluationSettings& ActiveSettings(PZYarroDatabaseManager& manager, PZYarroEvaluationSettings& fallback)
 {
@@ -387,6 +397,110 @@ bool RealForCombination(PZYarroCombinationValues& record, const PZYarroCombinati
     return MakeRecordReal(record, phases, n);
 }
 
+// The SRSS of shell stress parts: every source record evaluated per ply and D-STRESS
+// component at the element nodes, the squares summed per (ply, component) over the model's
+// element-node entries, then the square roots written as one record block each.
+bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc,
+                             const PZYarroEvaluationSettings& settings, PZProgress* progress)
+{
+    std::vector<int> order;
+    int complexSource = -1;
+    if (!OrderSources(model, rc, order, &complexSource) || order.empty())
+        return false;
+    std::vector<int> components;
+    for (int c = 22; c <= 29; ++c)
+        if (rc.HasComponent(2, kYarroDStress, c))
+            components.push_back(c);
+    const int component = rc.GetDefaultComponent(2, kYarroDStress);
+    const int kind = rc.GetEvaluationKind(2, kYarroDStress);
+    // One sum per (ply, component) over the element-node entries, made on first use; an
+    // element's slice starts at 0 with its first term, and an undefined term makes it undefined.
+    struct Sum
+    {
+        int ply;
+        int component;
+        std::vector<float> values;
+        std::vector<bool> started;
+    };
+    std::vector<Sum> sums;
+    int firstPlies = -1;
+    long long entries = 0;
+    PZYarroCombinationValues record;
+    float nodeValues[kMostElementNodes];
+    FreeCombinationRecords(manager);
+    for (size_t s = 0; s < order.size(); ++s)
+    {
+        const int i = order[s];
+        PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
+        YarroSourceElements elements(manager, model.GetID(), *source, 2, kYarroDStress, settings);
+        if (!elements.Open())
+            return false;
+        const YarroElementContext& context = elements.Context();
+        entries = context.connectCount;
+        const int* starts = context.elements->GetElementStarts().GetData();
+        for (int e = 0; e < context.elementCount; ++e)
+        {
+            if (!elements.Delivers(e))
+                continue;
+            const int type = context.TypeOf(e);
+            const int nodes = GetElementTypeNodeCount(type);
+            int first = 0, slots = 0;
+            if (nodes > kMostElementNodes || !context.SlotsOf(e, int(entries), &first, &slots) || slots != nodes)
+                continue;
+            const bool read = elements.Read(e, rc.GetSourceFactor(i), record);
+            if (read && source->IsComplex() &&
+                !RealForCombination(record, nullptr, type, kYarroDStress, component, kind, rc.GetSourcePhase(i),
+                                    settings))
+                record.Clear();
+            const int plies = read ? std::max(record.GetPlyCount(), 1) : 1;
+            if (read && firstPlies < 0)
+                firstPlies = plies;
+            for (int ply = 0; ply < plies; ++ply)
+                for (int c : components)
+                {
+                    PZYarroEvaluationSettings atPly = settings;
+                    atPly.shellLayer = ply;
+                    if (!read || !EvaluateCombinationElement(record, e, type, 1, kYarroDStress, c, atPly, nullptr,
+                                                             nullptr, 0, nullptr, nullptr, nodeValues))
+                        std::fill(nodeValues, nodeValues + nodes, kUndefined);
+                    auto it = std::find_if(sums.begin(), sums.end(),
+                                           [&](const Sum& sum) { return sum.ply == ply && sum.component == c; });
+                    if (it == sums.end())
+                    {
+                        sums.push_back(Sum{ply, c, std::vector<float>(size_t(entries), kUndefined),
+                                           std::vector<bool>(size_t(context.elementCount), false)});
+                        it = sums.end() - 1;
+                    }
+                    float* slice = it->values.data() + starts[e];
+                    if (!it->started[size_t(e)])
+                    {
+                        std::fill(slice, slice + nodes, 0.0f);
+                        it->started[size_t(e)] = true;
+                    }
+                    for (int k = 0; k < nodes; ++k)
+                        slice[k] = PZIsUndefined(nodeValues[k]) || PZIsUndefined(slice[k])
+                                       ? kUndefined
+                                       : slice[k] + nodeValues[k] * nodeValues[k];
+                }
+        }
+        FreeCombinationRecords(manager);
+        PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
+    }
+    ShowInfoMessage(MakeSrssEstimateMessage(model.GetName(), std::max(firstPlies, 0), entries), false);
+    PZYarroModFile* mod = manager.GetModFile();
+    if (!mod)
+        return false;
+    for (Sum& sum : sums)
+    {
+        SqrtArray(sum.values.data(), int(sum.values.size()), 2);
+        if (!StoreResult(mod->WriteRecordValues(2, kYarroDStress, sum.component, sum.ply, model.GetID(), &rc,
+                                                sum.values.data(), int(sum.values.size())),
+                         "MOD file index is full; user combination could not be written"))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- combination
@@ -400,10 +514,8 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
     const PZYarroEvaluationSettings& settings = ActiveSettings(*this, fallback);
     if (IsCombinedPerNode(position, attribute))
         return CombineNodes(*this, *model, *rc, attribute, combinationType, settings, progress);
-    // The per-(ply, component) SRSS of shell stress parts needs the temporary stores of the
-    // shell layer, which this layer cannot reach.
     if (combinationType == 2 && attribute == kYarroDStress)
-        return false;
+        return CombineShellStressParts(*this, *model, *rc, settings, progress);
 
     std::vector<int> order;
     int complexSource = -1;

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class PZString;
+
 class PZYarroCombinationValues;
 
 // The elements of one source case, read for a combination or scan of (position, attribute):
@@ -57,3 +59,6 @@ bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int p
 int GetPhaseScanKind(int evaluationKind);
 // Whether (position, attribute) is combined per node rather than per element.
 bool IsCombinedPerNode(int position, int attribute);
+// The information message of an SRSS of shell stress parts: the bytes its sums would take in
+// memory (4 x 9 x plies x element-node entries), computed and printed in 64 bits.
+PZString MakeSrssEstimateMessage(const PZString& modelName, int plyCount, long long entryCount);

@@ -16,6 +16,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "results/YarroUserCombinations.h"
 #include "support/results_reader_access.h"
 #include "view/PZOView.h"
 
@@ -33,7 +34,21 @@
 namespace
 {
 
-constexpr int kGStress = 1, kGStrain = 0, kPStress = 2, kDisplacement = 7, kVelocity = 8;
+constexpr int kGStress = 1, kGStrain = 0, kPStress = 2, kDStress = 5, kDisplacement = 7, kVelocity = 8;
+
+// Keeps the information and error lines the operations show.
+class MessageRecorder : public PZYarroApplicationServices
+{
+public:
+    MessageRecorder() { m_previous = InstallApplicationServices(this); }
+    ~MessageRecorder() override { InstallApplicationServices(m_previous); }
+    void ShowErrorMessage(const PZString& text) override { errors.emplace_back(~text); }
+    void ShowInfoMessage(const PZString& text, bool) override { infos.emplace_back(~text); }
+    std::vector<std::string> errors, infos;
+
+private:
+    PZYarroApplicationServices* m_previous = nullptr;
+};
 
 // Raw tensor value of case c; cases 4 and 5 are complex, their imaginary part is that of case c + 10.
 float Value(int c, int e, int p, int v)
@@ -71,6 +86,8 @@ public:
         for (int c = 0; c <= 5; ++c)
             rc->SetAvailable(2, kGStrain, c, true);
         rc->SetAvailable(2, kPStress, 13, true);
+        for (int c = 22; c <= 30; ++c)
+            rc->SetAvailable(2, kDStress, c, true);
         for (int c = 39; c <= 45; ++c)
             rc->SetAvailable(3, kDisplacement, c, true);
         for (int c = 46; c <= 52; ++c)
@@ -185,13 +202,14 @@ protected:
     }
     // The values per element node of a case as the element reader gives them (factor applied).
     std::vector<float> ElementValues(PZYarroResultCase* rc, int component, float factor = 1.0f,
-                                     const PZYarroEvaluationSettings* with = nullptr, int position = 2)
+                                     const PZYarroEvaluationSettings* with = nullptr, int position = 2,
+                                     int attribute = kGStress)
     {
         PZYarroDatabaseManager::ResultRead read;
         read.viewModelId = read.modelId = 2;
         read.resultCase = rc;
         read.position = position;
-        read.attribute = kGStress;
+        read.attribute = attribute;
         read.component = component;
         read.settings = with ? with : &settings;
         PZFloatArray values;
@@ -623,4 +641,39 @@ TEST_F(UserCases, CombineAllTakesCombinableAttributesAndRecordsTheOthers)
     ASSERT_NE(Named("ALL"), nullptr);
     EXPECT_TRUE(Named("ALL")->HasAttribute(2, kPStress));   // derived attribute restored
     EXPECT_TRUE(Named("ALL")->HasAttribute(3, kVelocity));
+}
+
+TEST_F(UserCases, SrssOfShellStressPartsPerPlyAndComponent)
+{
+    MessageRecorder messages;
+    ASSERT_TRUE(Combine("DS", 2, kDStress, 22, Ints({1, 2}), Floats({2.0f, -0.5f}), 2));
+    PZYarroResultCase* ds = Named("DS");
+    ASSERT_NE(ds, nullptr);
+    EXPECT_FALSE(ds->HasComponent(2, kDStress, 30));
+    ASSERT_EQ(messages.infos.size(), 1u);
+    EXPECT_EQ(messages.infos[0], "Creating SRSS combination, memory usage estimate for model " +
+                                     std::string(~Model()->GetName()) + ": " + std::to_string(36 * ConnectCount()) +
+                                     " bytes");
+    for (int c = 22; c <= 29; ++c)
+    {
+        const std::vector<float> a = ElementValues(Case(1), c, 2.0f, nullptr, 2, kDStress);
+        const std::vector<float> b = ElementValues(Case(2), c, -0.5f, nullptr, 2, kDStress);
+        std::vector<float> expected = Combined({a, b}, true);
+        EXPECT_FALSE(PZIsUndefined(expected[0])) << c;
+        PZFloatArray stored;
+        ASSERT_EQ(manager->GetModFile()->ReadRecordValues(2, kDStress, c, 0, 2, ds, 1.0f, stored), 1) << c;
+        ASSERT_EQ(stored.GetCount(), ConnectCount());
+        // The shell's eight nodes; the other elements have no shell stress parts.
+        for (int k = 0; k < 8; ++k)
+        {
+            EXPECT_NEAR(stored[k], expected[size_t(k)], 1e-4f * std::max(1.0f, expected[size_t(k)])) << c << " " << k;
+        }
+        EXPECT_TRUE(PZIsUndefined(stored[stored.GetCount() - 1]));
+    }
+}
+
+TEST(SrssEstimate, LargeModelsArePrintedInFull)
+{
+    EXPECT_EQ(std::string(~MakeSrssEstimateMessage("M", 100, 1000000)),
+              "Creating SRSS combination, memory usage estimate for model M: 3600000000 bytes");
 }
