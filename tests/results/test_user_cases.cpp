@@ -2,6 +2,8 @@
 // ones whose raw values name case, element, point and component, so every combined, scanned or
 // scaled value can be recomputed here from the sources as the readers give them.
 #include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
@@ -676,4 +678,67 @@ TEST(SrssEstimate, LargeModelsArePrintedInFull)
 {
     EXPECT_EQ(std::string(~MakeSrssEstimateMessage("M", 100, 1000000)),
               "Creating SRSS combination, memory usage estimate for model M: 3600000000 bytes");
+}
+
+TEST_F(UserCases, ScanIndexIsOfferedAndShownAfterReopening)
+{
+    ASSERT_TRUE(manager->CreateUserScan(2, "SC", 2, kGStress, 6, 5, Ints({1, 2}), Floats({1, 1}), Floats({0, 0}),
+                                        Ints({0, 0}), false));
+    ASSERT_TRUE(manager->CreateUserScan(2, "RP", 0, kGStress, 6, 5, Ints({1, 4}), Floats({1, 1}), Floats({0, 0}),
+                                        Ints({0, 5}), false));
+    Reopen();
+    PZYarroResultCase* scan = Named("SC");
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->HasComponent(2, 10, 60));
+    PZIntArray firstLevel = Ints({2});
+    for (const char* name : {"SC", "RP"})
+    {
+        const int position = Named(name)->HasComponent(0, 10, 60) ? 0 : 2;
+        for (int component : {6, 60})
+        {
+            const int attribute = component == 60 ? 10 : kGStress;
+            EXPECT_TRUE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, -1,
+                                            PackResultKey(Named(name)->GetID(), position, attribute, component), 1,
+                                            settings, -1, 1.0f))
+                << name << " " << component;
+        }
+    }
+    // Per element node: the source's number and its text.
+    PZIntArray indices;
+    PZFloatArray phases;
+    int attribute = kGStress;
+    ASSERT_EQ(manager->GetModFile()->ReadScanIndex(2, &attribute, 2, scan, indices, phases), 1);
+    PZYarroDatabaseManager::ResultRead read;
+    read.viewModelId = read.modelId = 2;
+    read.resultCase = scan;
+    read.position = 2;
+    read.attribute = 10;
+    read.component = 60;
+    read.settings = &settings;
+    PZFloatArray values;
+    values.Resize(ConnectCount(), -1, true);
+    PZStringArray texts;
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    out.texts = &texts;
+    ASSERT_TRUE(manager->ReadElementMiscValues(read, out));
+    const PZIntArray& starts = manager->GetResultFEMModel(2)->GetGeometry()->GetPart(0)->GetElements()->GetElementStarts();
+    const int* order = GetElementTypeNodeOrder(kHex8);
+    int at = 0;
+    for (int e = 0; e < 5; ++e)
+    {
+        const int n = indices[at];
+        if (e >= 2)
+        {
+            for (int k = 0; k < 8; ++k)
+            {
+                const int source = indices[at + 1 + (order ? order[k] : k)];
+                EXPECT_FLOAT_EQ(values[starts[e] + k], float(source + 1)) << e << " " << k;
+                EXPECT_EQ(std::string(~texts[starts[e] + k]).rfind("Run 1, Result case " + std::to_string(source + 1), 0),
+                          0u)
+                    << ~texts[starts[e] + k];
+            }
+        }
+        at += 1 + n;
+    }
 }
