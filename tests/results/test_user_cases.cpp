@@ -13,6 +13,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOGeometricArrays.h"
+#include "core/PZOProgress.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "data/PZODataFEMGeometry.h"
@@ -173,11 +174,12 @@ protected:
         std::filesystem::remove_all(folder, ignored);
     }
     // Opens the database again with a fresh manager: derived cases come back from the MOD store.
-    void Reopen(int unreadCase = -1, int unreadElement = -1)
+    void Reopen(int unreadCase = -1, int unreadElement = -1, int firstLevelModels = 1)
     {
         manager.reset();
         delete access;
         access = new UserCaseAccess;
+        access->firstLevelModels = firstLevelModels;
         access->unreadCase = unreadCase;
         access->unreadElement = unreadElement;
         manager = std::make_unique<PZYarroDatabaseManager>();
@@ -740,5 +742,58 @@ TEST_F(UserCases, ScanIndexIsOfferedAndShownAfterReopening)
             }
         }
         at += 1 + n;
+    }
+}
+
+namespace
+{
+// Records what the progress objects show.
+class ProgressRecorder : public HYProgressDisplay
+{
+public:
+    ProgressRecorder() { HYProgress::SetDisplay(this); }
+    ~ProgressRecorder() override { HYProgress::SetDisplay(nullptr); }
+    void ShowProgress() override {}
+    void HideProgress() override {}
+    void SetPercent(int percent) override { percents.push_back(percent); }
+    void SetStatusText(const PZString& text) override { texts.emplace_back(~text); }
+    std::vector<int> percents;
+    std::vector<std::string> texts;
+};
+}  // namespace
+
+TEST_F(UserCases, ProgressSharesOrCountsTheFirstLevelModels)
+{
+    for (int models : {2, 51})
+    {
+        Reopen(-1, -1, models);
+        ProgressRecorder progress;
+        ASSERT_TRUE(manager->CreateUserCombination(1, "SUM", 3, kDisplacement, 40, 0, 0.0f, Ints({1, 2}),
+                                                   Floats({1, 1}), false, 1));
+        ASSERT_FALSE(progress.texts.empty());
+        EXPECT_EQ(progress.texts[0], "Creating user combination\"SUM\"...");
+        for (int m = 2; m <= models + 1; ++m)
+            EXPECT_NE(manager->GetModel(m)->FindResultCase(manager->FindCaseNumberByName(m, "SUM")), nullptr) << m;
+        if (models == 51)
+        {
+            // Beyond 50 models the bar counts models: model k of 51 shows k * 100 / 51.
+            std::vector<int> expected;
+            for (int k = 0; k < models; ++k)
+                expected.push_back(k * 100 / models);
+            EXPECT_EQ(progress.percents, expected);
+        }
+        else
+        {
+            EXPECT_TRUE(std::is_sorted(progress.percents.begin(), progress.percents.end()));
+            // Each model reports within its half of the bar.
+            EXPECT_TRUE(std::any_of(progress.percents.begin(), progress.percents.end(), [](int p) { return p < 50; }));
+            EXPECT_TRUE(std::any_of(progress.percents.begin(), progress.percents.end(), [](int p) { return p > 50; }));
+            EXPECT_LE(progress.percents.back(), 100);
+        }
+        progress.texts.clear();
+        ASSERT_TRUE(manager->CreateUserScan(1, "SCAN", 3, kDisplacement, 40, 7, Ints({1, 2}), Floats({1, 1}),
+                                            Floats({0, 0}), Ints({0, 0}), false));
+        EXPECT_EQ(progress.texts[0], "Creating user scan \"SCAN\" for model \"" +
+                                         std::string(~manager->GetModel(2)->GetName()) + "\"");
     }
 }
