@@ -38,11 +38,17 @@ void CopyBuffer(T* to, const T* from, int count)
         std::memcpy(to, from, size_t(count) * sizeof(T));
 }
 
-// Adds the other's values (kind 1) or their squares (kind 2).
+// Adds the other's values (kind 1) or their squares (kind 2). A term that is undefined makes
+// the sum undefined: adding it would give a huge defined number or infinity.
 void AccumulateValues(float* values, const float* other, int count, int kind)
 {
     for (int i = 0; i < count; ++i)
-        values[i] += kind == 2 ? other[i] * other[i] : other[i];
+    {
+        if (PZIsUndefined(values[i]) || PZIsUndefined(other[i]))
+            values[i] = PZ_UNDEFINED_FLOAT;
+        else
+            values[i] += kind == 2 ? other[i] * other[i] : other[i];
+    }
 }
 
 void FillUndefined(float* values, int count)
@@ -107,7 +113,8 @@ bool PZYarroCombinationValues::CopySquared(const PZYarroCombinationValues& other
         return false;
     if (kind == 2)
         for (int i = 0; i < m_valueCount; ++i)
-            m_values[i] *= m_values[i];
+            if (!PZIsUndefined(m_values[i]))
+                m_values[i] *= m_values[i];
     return true;
 }
 

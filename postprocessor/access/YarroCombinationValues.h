@@ -32,7 +32,8 @@ public:
     // record then empty) when memory fails. CopySquared with kind 2 squares every value.
     bool CopyFrom(const PZYarroCombinationValues& other);
     bool CopySquared(const PZYarroCombinationValues& other, int kind);
-    // Kind 1 adds the other's values, kind 2 their squares; other kinds do nothing. Records of
+    // Kind 1 adds the other's values, kind 2 their squares; other kinds do nothing. A value
+    // undefined in either record is undefined in the sum (squares keep it undefined too). Records of
     // different value counts (a real and a complex source, another ply count) cannot be summed:
     // every value of this record becomes undefined.
     void Accumulate(const PZYarroCombinationValues& other, int kind);

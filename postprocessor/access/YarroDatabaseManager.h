@@ -79,6 +79,8 @@ class PZView;
 void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
 void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
 int GetViewportResultKey(const PZYarroViewAttributes* record);
+// The evaluation settings of the active viewport's record; null when there is none.
+const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
 // The result-case ID the active viewport's record shows; -1 when none.
 int GetActiveViewportCaseId(PZYarroDisplayState& state);
 bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
@@ -265,6 +267,31 @@ public:
     // in the state or the read is missing, and for R-STRESS without shell thicknesses.
     bool CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase, int attribute,
                           int component, const PZYarroEvaluationSettings& settings) const;
+
+    // --- user-derived cases (one case per first-level model under the model, values in the MOD
+    // store); phases in radians. Combination type 1 sums, 2 is SRSS. ---
+    bool CreateUserCombination(int modelId, const PZString& name, int position, int attribute, int component,
+                               int evaluationKind, float phase, const PZIntArray& caseIds, const PZFloatArray& factors,
+                               bool extendExisting, int combinationType);
+    bool CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase, const PZIntArray& caseIds,
+                                            const PZFloatArray& factors, int combinationType);
+    bool CreateUserScan(int modelId, const PZString& name, int position, int attribute, int component,
+                        int evaluationKind, const PZIntArray& caseIds, const PZFloatArray& factors,
+                        const PZFloatArray& phases, const PZIntArray& criteria, bool extendExisting);
+    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor);
+    // One (x, y, z) vector per set; a node in several sets takes the later set's vector.
+    bool CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
+    // casesPerBand[i] consecutive case IDs form band i, each with its factor.
+    bool CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId, const PZIntArray& caseIds,
+                               const PZIntArray& casesPerBand, const PZFloatArray& bandFactors);
+    // The computations behind them, for one first-level model and its case.
+    bool ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                                int combinationType, PZProgress* progress);
+    bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                         PZProgress* progress);
+    bool CreateNormedCase(int modelId, const PZString& name, int attribute, const PZIntArray& xCaseIds,
+                          const PZIntArray& yCaseIds, const PZIntArray& zCaseIds);
+    bool CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId, int tipVortexCaseId);
 
     // --- the static result state (its geometry) ---
     // Builds the FEM models of the first-level models the state does not hold yet (nodes,

@@ -380,6 +380,12 @@ void PZYarroResultCase::SetDefaultComponent(int position, int attribute, int com
         m_defaultComponents[position][attribute] = component;
 }
 
+void PZYarroResultCase::ClearDefaultComponent(int position, int attribute)
+{
+    if (position >= 0 && position < kYarroPositionCount && attribute >= 0 && attribute < kYarroAttributeCount)
+        m_defaultComponents[position][attribute] = -1;
+}
+
 bool PZYarroResultCase::HasComponent(int position, int attribute, int component) const
 {
     return IsResultTriple(position, attribute, component) && m_available[position][attribute][component] != 0;

@@ -147,6 +147,8 @@ public:
     void SetEvaluationKind(int position, int attribute, int kind);
     int GetDefaultComponent(int position, int attribute) const;
     void SetDefaultComponent(int position, int attribute, int component);
+    // Back to no component chosen (-1), as when a combination of the pair fails.
+    void ClearDefaultComponent(int position, int attribute);
 
     // Availability of (position, attribute, component); no effect or false outside the ranges.
     bool HasComponent(int position, int attribute, int component) const;

@@ -889,6 +889,12 @@ PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewpor
     return state.GetRecord(viewport);
 }
 
+const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state)
+{
+    const PZYarroViewAttributes* record = state.GetActiveRecord();
+    return record ? &record->evaluation : nullptr;
+}
+
 bool ReadsBeamExpansions(const PZYarroViewAttributes* record)
 {
     return !record || record->loadElementExpansions;

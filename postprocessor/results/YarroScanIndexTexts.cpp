@@ -5,6 +5,7 @@
 #include "results/YarroElementReaders.h"
 
 #include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
@@ -130,6 +131,9 @@ bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& rea
         !SizeTexts(*out.texts, elementCount * kYarroMaxScanSources))
         return false;
     SourceTexts texts(*model, *read.resultCase);
+    // The scans write their phases beside the indices (a count's place holds the count); a
+    // shorter list holds one phase per entry.
+    const bool parallel = scan.phases.GetCount() == scan.integers.GetCount();
     int cursor = 0;
     for (int e = 0, at = 0, entry = 0; e < elementCount; ++e)
     {
@@ -137,7 +141,61 @@ bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& rea
         const bool inScope = IsInScope(read.scope, e, &cursor);
         for (int j = 0; j < n; ++j, ++at, ++entry)
             if (inScope)
-                (*out.texts)[e * kYarroMaxScanSources + j] = texts.Text(scan.integers[at], scan.PhaseAt(entry));
+                (*out.texts)[e * kYarroMaxScanSources + j] =
+                    texts.Text(scan.integers[at], scan.PhaseAt(parallel ? at : entry));
+    }
+    return true;
+}
+
+// The same from the layout the scans write: per element a location count n, then n source
+// indices (phases beside them). An element node takes its block point's location, an element
+// average the first location; items without a location are undefined.
+static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
+                                 const PZDataFEMElements& elements, const ScanIndex& scan,
+                                 const PZYarroDatabaseManager::ResultRead& read,
+                                 const PZYarroDatabaseManager::ResultOutput& out, bool perElement)
+{
+    const int elementCount = elements.GetNumElements();
+    const int items = perElement ? elementCount : elements.GetConnects().GetCount();
+    const int available = scan.integers.GetCount();
+    const bool parallel = scan.phases.GetCount() == available;
+    if (scan.phases.GetCount() != 0 && !parallel)
+        return false;
+    // The counts must walk the list exactly, element by element, before anything is written.
+    int end = 0;
+    for (int e = 0; e < elementCount; ++e)
+    {
+        const int n = end < available ? scan.integers[end] : -1;
+        if (n < 0 || n > kYarroMaxScanSources || n > available - end - 1)
+            return false;
+        end += 1 + n;
+    }
+    if (end != available)
+        return false;
+    const PZIntArray& starts = elements.GetElementStarts();
+    const int* types = elements.GetNumUserProperties() > 0 ? elements.GetUserPropertyData(0) : nullptr;
+    SourceTexts texts(model, resultCase);
+    const bool scanIndex = read.component == 60;
+    int cursor = 0;
+    for (int e = 0, at = 0; e < elementCount; ++e)
+    {
+        const int n = scan.integers[at];
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        const int first = perElement ? e : starts[e];
+        const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
+        const int* order = types && types[e] > 0 && types[e] <= 183 ? GetElementTypeNodeOrder(types[e]) : nullptr;
+        for (int i = first; i >= 0 && i < last && i < items; ++i)
+        {
+            const int k = i - first;
+            const int location = perElement ? 0 : (order ? order[k] : k);
+            const bool has = inScope && location >= 0 && location < n;
+            const int source = has ? scan.integers[at + 1 + location] : -1;
+            const float phase = has && parallel ? scan.phases[at + 1 + location] : PZ_UNDEFINED_FLOAT;
+            (*out.values)[i] = scanIndex && source >= 0 ? float(source + 1) : PZ_UNDEFINED_FLOAT;
+            if (has && out.texts)
+                (*out.texts)[i] = texts.Text(source, phase);
+        }
+        at += 1 + n;
     }
     return true;
 }
@@ -156,8 +214,11 @@ static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabase
         return false;
     const int elementCount = elements->GetNumElements();
     const int items = perElement ? elementCount : elements->GetConnects().GetCount();
-    if (scan.integers.GetCount() != items || !scan.PhasesCover(items) || out.values->GetCount() < items ||
-        (out.texts && !SizeTexts(*out.texts, items)))
+    if (out.values->GetCount() < items || (out.texts && !SizeTexts(*out.texts, items)))
+        return false;
+    if (scan.integers.GetCount() != items)
+        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, read, out, perElement);
+    if (!scan.PhasesCover(items))
         return false;
     SourceTexts texts(*model, *read.resultCase);
     const bool scanIndex = read.component == 60;
