@@ -240,22 +240,6 @@ public:
     // stays), -1 without a MOD store.
     int DeleteUserCase(const PZString& name);
 
-    // --- user-derived cases (m: the model the active view shows; phases in radians) ---
-    // Combination type 1 sums, 2 is the square root of the sum of squares; extend existing
-    // adds one (position, attribute) to an existing combination.
-    bool CreateUserCombination(int m, const PZString& name, int position, int attribute, int component, int kind,
-                               float phase, const PZIntArray& caseIds, const PZFloatArray& factors,
-                               bool extendExisting, int combinationType);
-    bool CreateUserCombinationForAllResults(int m, const PZString& name, float phase, const PZIntArray& caseIds,
-                                            const PZFloatArray& factors, int combinationType);
-    bool CreateUserScan(int m, const PZString& name, int position, int attribute, int component, int kind,
-                        const PZIntArray& caseIds, const PZFloatArray& factors, const PZFloatArray& phases,
-                        const PZIntArray& criteria, bool extendExisting);
-    bool CreateScaledCase(int m, const PZString& name, int caseId, float factor);
-    // One (x, y, z) vector per set.
-    bool CreateUserVector(int m, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
-    bool CreateOverallVelocity(int m, const PZString& name, int tipVortexCaseId, const PZIntArray& caseIds,
-                               const PZIntArray& casesPerBand, const PZFloatArray& bandFactors);
     // Members of a set as 0-based indices of the model, sorted: the model's own set, else the
     // library set of (model, set), else the first ancestor's library set (its items of this
     // model). The count; 0 when no set is found.

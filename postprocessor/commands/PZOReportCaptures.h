@@ -3,8 +3,9 @@
 // the navigation cube, colour legend and information box switches and the background, mesh and
 // text colours for the capture only; the view on screen gets every setting back, also when the
 // capture fails.
-// RenderViewToImage is the one plain off-screen render of the postprocessor; the image output
-// commands draw through it too.
+// RenderViewToImage is the plain off-screen render at the size asked for; the image output
+// commands' FileCommands::RenderViewToImage adds their drawing modes, font scaling and the
+// viewport order around their own exporter.
 // Cost: one off-screen render (an EGL p-buffer of the image size) or one PZFx case in memory.
 #pragma once
 
