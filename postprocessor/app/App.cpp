@@ -255,6 +255,12 @@ App* App::GetInstance() { return g_app; }
 bool App::InitInstance(int argc, char** argv)
 {
     m_started = true;
+    struct StartingScope
+    {
+        bool& flag;
+        explicit StartingScope(bool& flag) : flag(flag) { flag = true; }
+        ~StartingScope() { flag = false; }
+    } starting(m_starting);
     m_commandLine = std::make_unique<PZYarroCmdLine>();
     m_settings = std::make_unique<PersistentSettings>(GetRegistryKeyPath());
     // Every argument is the program's: the toolkit is given the program name only.

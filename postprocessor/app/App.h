@@ -37,6 +37,8 @@ public:
     // Frees the window, the document, the library and the three records, in that order.
     int ExitInstance();
     int GetExitCode() const { return m_exitCode; }
+    // True while InitInstance runs.
+    bool IsStarting() const { return m_starting; }
 
     PZYarroCmdLine* GetCommandLineInfo() const { return m_commandLine.get(); }
     PersistentSettings* GetSettings() const { return m_settings.get(); }
@@ -67,5 +69,6 @@ private:
     std::unique_ptr<Link> m_link;
     bool m_libraryUp = false;
     bool m_started = false;
+    bool m_starting = false;
     int m_exitCode = 0;
 };

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 
 namespace
@@ -359,6 +360,17 @@ void MainFrame::EnableRedraw(bool on)
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // A close posted by a command (exit) can arrive while a command still runs (a progress
+    // step lets pending events run) or while the start-up has not finished: closing then would
+    // delete the database manager under the running command. It waits and is asked again.
+    const CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
+    const App* app = App::GetInstance();
+    if ((session && session->GetNestingLevel() > 0) || (app && app->IsStarting()))
+    {
+        event->ignore();
+        QTimer::singleShot(100, this, &QWidget::close);
+        return;
+    }
     View* view = GetViewForViewport(0);
     if (view && m_document && m_settings)
     {

@@ -34,6 +34,32 @@ bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle)
     return true;
 }
 
+QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY)
+{
+    if (client.width() <= 0 || client.height() <= 0 || page.width() <= 0 || page.height() <= 0 || dpiX <= 0 ||
+        dpiY <= 0)
+        return QRect();
+    const int64_t cw = client.width(), ch = client.height(), pw = page.width(), ph = page.height();
+    // client height / client width < page height / page width, without rounding.
+    if (ch * pw < ph * cw)
+    {
+        const int height = int(ch * pw * dpiY / (cw * dpiX));
+        return QRect(0, int((ph - height) / 2), int(pw), height);
+    }
+    const int width = int(cw * dpiX * ph / (ch * dpiY));
+    return QRect(int((pw - width) / 2), 0, width, int(ph));
+}
+
+QColor GraphCurveColour(int index, bool stippled, const QColor& background)
+{
+    static const int kColours[8][3] = {{255, 0, 0},     {0, 255, 0},     {255, 255, 0},   {255, 0, 255},
+                                       {0, 255, 255},   {255, 255, 255}, {198, 113, 113}, {113, 198, 113}};
+    if (stippled)
+        return QColor(255 - background.red(), 255 - background.green(), 255 - background.blue());
+    const int* colour = kColours[((index % 8) + 8) % 8];
+    return QColor(colour[0], colour[1], colour[2]);
+}
+
 View::View(Doc* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
     // Qt leaves the window to the library's drawing: no background, no painting of its own.

@@ -9,6 +9,8 @@
 
 #include "core/PZOString.h"
 
+#include <QColor>
+#include <QRect>
 #include <QWidget>
 
 class Doc;
@@ -23,6 +25,14 @@ struct PZWindowHandle;
 void* GetQtX11Display();
 // The widget's native window as the library's window handle; false without an X11 display.
 bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle);
+
+// Where a printed view goes on the page (device pixels): the whole page width, centred
+// vertically, when the view is relatively wider than the page, else the whole page height,
+// centred horizontally; the printer's pixels per inch in x and y keep the picture's proportions.
+QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY);
+// The colour of graph curve i: the eight table colours in turn; with stippled lines every curve
+// takes the inverse of the background.
+QColor GraphCurveColour(int index, bool stippled, const QColor& background);
 
 class View : public QWidget
 {
