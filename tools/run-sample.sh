@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# The main job on the bundled sample data. The programs do not exist yet, so for now
-# this reports what the build produced (the library, the test programs and the benchmarks)
-# and writes the sample grid model as a PZF file, which it reads back and dumps.
-set -euo pipefail
-BUILD_DIR=${1:-build}
-echo "Built in $BUILD_DIR:"
-for f in "$BUILD_DIR"/API/libtrovik.a "$BUILD_DIR"/platform/libplatform.a "$BUILD_DIR"/tests/test_* "$BUILD_DIR"/bench/bench_*; do
-  case "$f" in *.cmake) continue ;; esac
-  [ -f "$f" ] && printf '  %-32s %10d bytes\n' "${f#"$BUILD_DIR"/}" "$(stat -c %s "$f")"
-done
-# The sample model: a small grid with three states, written by pzfgrid and read back. Until a
-# program opens PZF files, the file's dump is what this shows of it.
-if [ -x "$BUILD_DIR/tools/pzfgrid" ]; then
-  echo
-  "$BUILD_DIR/tools/pzfgrid" -n 10 -s 3 --displacement --dump "$BUILD_DIR/sample_grid.pzf"
+# The main job on the bundled sample data: makes the sample grid model as a PZF file in
+# <build>/sample/ and runs Yarro there without a display on the command file
+# tools/sample/sample.jnl (open the grid, save a picture of the active viewport), printing
+# Yarro's lines and where the picture and Yarro's journal are. The exit status is Yarro's.
+set -uo pipefail
+TREE=$(cd "$(dirname "$0")/.." && pwd)
+BUILD_DIR=$(cd "${1:-build}" && pwd)
+SAMPLE_DIR="$BUILD_DIR/sample"
+mkdir -p "$SAMPLE_DIR"
+cd "$SAMPLE_DIR"
+rm -f grid.gif Yarro.jnl
+"$BUILD_DIR/tools/pzfgrid" -n 10 -s 3 --displacement grid.pzf || exit 1
+echo "Running Yarro in $SAMPLE_DIR on $TREE/tools/sample/sample.jnl:"
+# No display: Yarro runs on Qt's off-screen platform and draws into EGL pbuffers.
+# Its message lines (standard output) and error lines (standard error) are shown in order.
+env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/postprocessor/yarro" \
+  -command-file="$TREE/tools/sample/sample.jnl" -forced-exit 2>&1 | tee yarro-output.txt
+status=${PIPESTATUS[0]}
+echo
+if [ -f grid.gif ]; then
+  echo "Picture: $SAMPLE_DIR/grid.gif"
+else
+  echo "No picture was written ($SAMPLE_DIR/grid.gif)."
+  if grep -q '^plot : Command is not available' yarro-output.txt; then
+    echo "This build has no image output commands yet: Yarro opened the grid and stopped at the"
+    echo "\"plot GIF\" line of the command file, so its exit status is 1."
+  fi
 fi
-echo "Run the tests with: ./setup.sh --test"
+echo "Journal: $SAMPLE_DIR/Yarro.jnl"
+echo "Yarro's exit status: $status"
+exit $status

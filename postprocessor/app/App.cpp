@@ -1,0 +1,411 @@
+#include "app/App.h"
+
+#include "app/Doc.h"
+#include "app/MainFrame.h"
+#include "app/View.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroHiftoolAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "commands/PZOProgramTexts.h"
+#include "commands/PZOShellLink.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "files/PZOPath.h"
+#include "shell/HYView.h"
+#include "shell/PZYarroCmdLine.h"
+#include "shell/PZYarroCommandAndMessageWindow.h"
+#include "shell/PZYarroStatusBar.h"
+#include "shell/PersistentSettings.h"
+#include "view/PZOImageExport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+App* g_app = nullptr;
+
+// The library's clipboard copies arrive as packed DIBs: a file header in front makes them a BMP
+// file that Qt reads.
+bool PutDibOnClipboard(const PZubyte* packed, size_t size, void*)
+{
+    if (!packed || size < 40)
+        return false;
+    auto read32 = [packed](size_t at) {
+        return uint32_t(packed[at]) | uint32_t(packed[at + 1]) << 8 | uint32_t(packed[at + 2]) << 16 |
+               uint32_t(packed[at + 3]) << 24;
+    };
+    const uint32_t headerSize = read32(0);
+    const unsigned bitCount = unsigned(packed[14]) | unsigned(packed[15]) << 8;
+    uint32_t colours = read32(32);
+    if (colours == 0 && bitCount <= 8)
+        colours = 1u << bitCount;
+    const uint64_t offset = 14ull + headerSize + 4ull * colours;
+    if (headerSize < 40 || offset > 14ull + size)
+        return false;
+    QByteArray file(14, '\0');
+    const uint32_t fileSize = uint32_t(14 + size);
+    file[0] = 'B';
+    file[1] = 'M';
+    for (int i = 0; i < 4; ++i)
+    {
+        file[2 + i] = char(fileSize >> (8 * i));
+        file[10 + i] = char(uint32_t(offset) >> (8 * i));
+    }
+    file.append(reinterpret_cast<const char*>(packed), qsizetype(size));
+    QImage image;
+    if (!image.loadFromData(file, "BMP"))
+        return false;
+    QGuiApplication::clipboard()->setImage(image);
+    return true;
+}
+
+// Without a display, and in batch runs, Qt runs on its off-screen platform unless the
+// environment names another.
+void ChooseQtPlatform(const PZYarroCmdLine& commandLine)
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool noDisplay = (!display || !*display) && (!wayland || !*wayland);
+    if (commandLine.forcedExit || noDisplay)
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// The off-screen platform's notes on window-manager hints and a missing runtime folder say
+// nothing to a user of a batch run; every other message of the toolkit is passed on.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg &&
+        (message.contains("propagateSizeHints") || message.contains("XDG_RUNTIME_DIR")))
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+// The application's side of the command language's seam.
+class App::Link : public PZYarroShellLink
+{
+public:
+    explicit Link(App& app) : m_app(app) {}
+
+    MainFrame* Frame() const { return m_app.GetMainFrame(); }
+    Doc* Document() const { return m_app.GetDocument(); }
+
+    PZYarroCmdLine* GetCommandLineInfo() override { return m_app.GetCommandLineInfo(); }
+    PZYarroDatabaseManager* RenewDatabaseManager() override { return m_app.RenewDatabaseManager(); }
+    bool ResetPersistentSettings() override { return m_app.ResetPersistentSettings(); }
+    PZYarroDatabaseManager* GetDatabaseManager() override
+    {
+        return Document() ? Document()->GetDatabaseManager() : nullptr;
+    }
+    CommandSession* GetCommandSession() override { return Document() ? Document()->GetCommandSession() : nullptr; }
+    void UpdateAllViews() override
+    {
+        if (Document())
+            Document()->UpdateAllViews(nullptr);
+    }
+    void RegisterViewportPlots() override
+    {
+        if (Document())
+            Document()->RegisterViewportPlots();
+    }
+    bool HasMainWindow() override { return Frame() != nullptr; }
+    bool HasMessageWindow() override { return Frame() && Frame()->GetCommandWindow(); }
+    void AppendMessageLine(const PZString& text, PZYarroMessageKind kind) override
+    {
+        PZYarroCmdEditCtrl* edit = HasMessageWindow() ? Frame()->GetCommandWindow()->GetCommandEdit() : nullptr;
+        if (!edit)
+            return;
+        switch (kind)
+        {
+        case PZYarroMessageKind::Command: edit->AppendCommandEcho(text); break;
+        case PZYarroMessageKind::Info: edit->AppendMessage(text); break;
+        case PZYarroMessageKind::Error: edit->AppendError(text); break;
+        }
+    }
+    bool IsMessageOutputOn() override { return !Frame() || Frame()->IsMessageOutputOn(); }
+    void SetMessageOutput(bool on) override
+    {
+        if (Frame())
+            Frame()->SetMessageOutput(on);
+    }
+    bool IsRedrawOn() override { return !Frame() || Frame()->IsRedrawOn(); }
+    void SetViewportLayout(int layout) override
+    {
+        if (Frame())
+            Frame()->SetViewportLayout(layout);
+    }
+    void ShowDockBars(bool database, bool command) override
+    {
+        if (!Frame())
+            return;
+        Frame()->GetDatabaseWindow()->setVisible(database);
+        Frame()->GetCommandWindow()->setVisible(command);
+    }
+    void PostClose() override
+    {
+        if (Frame())
+            QMetaObject::invokeMethod(Frame(), "close", Qt::QueuedConnection);
+    }
+    void SetFocusToViewport(int position) override
+    {
+        if (Frame())
+            Frame()->SetFocusToViewport(position);
+    }
+    void FocusCommandWindow() override
+    {
+        if (Frame() && Frame()->GetCommandWindow()->isVisible())
+            Frame()->GetCommandWindow()->GetCommandEdit()->setFocus(Qt::OtherFocusReason);
+    }
+    void ShowMessageBox(const PZString& text, const PZString& title) override
+    {
+        // Batch runs answer every box with its default: its text goes to the message output.
+        if (!Frame() || Batch())
+        {
+            PZYarroShellLink::ShowMessageBox(text, title);
+            return;
+        }
+        QMessageBox::information(Frame(), QString::fromUtf8(~(title.IsBlank() ? PZString("Yarro") : title)),
+                                 QString::fromUtf8(~text));
+    }
+    PZString AskOpenFileName(const PZString& title, const PZString& filter, const PZString& folder) override
+    {
+        return AskFileName(title, filter, folder, false);
+    }
+    PZString AskSaveFileName(const PZString& title, const PZString& filter, const PZString& folder) override
+    {
+        return AskFileName(title, filter, folder, true);
+    }
+    bool GetVisibleViewsSize(int& width, int& height) override
+    {
+        if (!Frame())
+            return false;
+        Frame()->GetVisibleViewsImageSize(1, width, height);
+        return true;
+    }
+    bool HasViewport(int position) override { return ViewAt(position) != nullptr; }
+    PZView* GetViewportView(int position) override
+    {
+        View* view = ViewAt(position);
+        return view ? view->GetLibraryView() : nullptr;
+    }
+    void InvalidateViewport(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->update();
+    }
+    void RefreshViewport(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->Refresh();
+    }
+    void PushStatusText(const PZString& text) override { ::PushStatusText(text); }
+    void PopStatusText() override { ::PopStatusText(); }
+    void SetWaitCursor(bool on) override { on ? WaitCursorOn() : WaitCursorOff(); }
+
+private:
+    bool Batch() const { return m_app.GetCommandLineInfo() && m_app.GetCommandLineInfo()->forcedExit; }
+    View* ViewAt(int position) const { return Frame() ? Frame()->GetViewForViewport(position) : nullptr; }
+    PZString AskFileName(const PZString& title, const PZString& filter, const PZString& folder, bool save)
+    {
+        if (!Frame() || Batch())
+            return PZString("");
+        // "text|pattern|...||" becomes Qt's "text (pattern);;..." with ';' between patterns.
+        QStringList parts = QString::fromUtf8(~filter).split('|');
+        QStringList filters;
+        for (int i = 0; i + 1 < parts.size(); i += 2)
+            if (!parts[i].isEmpty())
+                filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        const QString caption = QString::fromUtf8(~title), start = QString::fromUtf8(~folder);
+        const QString chosen = save ? QFileDialog::getSaveFileName(Frame(), caption, start, filters.join(";;"))
+                                    : QFileDialog::getOpenFileName(Frame(), caption, start, filters.join(";;"));
+        return PZString(chosen.toUtf8().constData());
+    }
+
+    App& m_app;
+};
+
+App::App() { g_app = this; }
+
+App::~App()
+{
+    if (m_started)
+        ExitInstance();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::GetInstance() { return g_app; }
+
+bool App::InitInstance(int argc, char** argv)
+{
+    m_started = true;
+    struct StartingScope
+    {
+        bool& flag;
+        explicit StartingScope(bool& flag) : flag(flag) { flag = true; }
+        ~StartingScope() { flag = false; }
+    } starting(m_starting);
+    m_commandLine = std::make_unique<PZYarroCmdLine>();
+    m_settings = std::make_unique<PersistentSettings>(GetRegistryKeyPath());
+    // Every argument is the program's: the toolkit is given the program name only.
+    m_commandLine->ParseCommandLine(argc, argv);
+    ChooseQtPlatform(*m_commandLine);
+    g_qtHandler = qInstallMessageHandler(&FilterQtMessages);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    m_application = std::make_unique<QApplication>(qtArgc, qtArgv);
+
+    m_libraryUp = PZAPIInitTrovikAPI() != nullptr;
+    if (!m_libraryUp)
+    {
+        std::fprintf(stderr, "Yarro: the visualisation library could not be initialised.\n");
+        m_exitCode = 1;
+        return false;
+    }
+    m_recentFiles = std::make_unique<PZRecentFileList>(9, 50);
+    m_link = std::make_unique<Link>(*this);
+    RegisterShellLink(m_link.get());
+    PZSetClipboardSink(&PutDibOnClipboard, nullptr);
+
+    m_document = std::make_unique<Doc>(m_settings.get());
+    m_document->SetRecentFileList(m_recentFiles.get());
+    if (!m_document->OnNewDocument())
+    {
+        m_exitCode = 1;
+        return false;
+    }
+    m_frame = std::make_unique<MainFrame>(m_document.get(), m_settings.get());
+    if (!m_frame->Create(m_commandLine->pixelFormatGiven ? m_commandLine->pixelFormat : -1,
+                         m_commandLine->softwareRendering))
+    {
+        std::fprintf(stderr, "Yarro: the viewport windows could not be created.\n");
+        m_exitCode = 1;
+        return false;
+    }
+    m_frame->GetCommandWindow()->GetCommandEdit()->SetMirrorToStandardStreams(true);
+
+    PZYarroDisplayState* state = &m_document->GetDatabaseManager()->GetDisplayState();
+    m_settings->Read(state);
+    m_settings->ApplyTo(state);
+    PZAPISetMessageWindow(m_frame.get());
+    m_frame->show();
+    const PZString title = PZString("Hadra Yarro ") + FormatVersionText();
+    m_frame->setWindowTitle(QString::fromUtf8(~title));
+    PZAPISetApplicationName(title);
+    PZYarroHiftoolAccess::CheckHiftoolVersion();
+
+    CommandSession* session = m_document->GetCommandSession();
+    PZString journal = m_commandLine->logFile;
+    if (!m_commandLine->logGiven)
+    {
+        PZString folder;
+        PZGetCurrentFolder(folder);
+        journal = MakeJournalFileName(PZCombinePath(folder, PZString("yarro.jnl")), PZString("jnl"));
+    }
+    session->file.LogStart(journal);
+    int commandFileResult = 0;
+    if (m_commandLine->commandFileGiven)
+        commandFileResult = session->file.Source(m_commandLine->commandFile);
+    if (m_commandLine->forcedExit)
+    {
+        session->file.LogStop();
+        m_exitCode = commandFileResult != 0 ? 1 : 0;
+        return false;
+    }
+    if (!m_commandLine->fileName.IsBlank())
+        session->file.OpenByExtension(m_commandLine->fileName);
+    return true;
+}
+
+int App::Run()
+{
+    m_exitCode = m_application ? m_application->exec() : m_exitCode;
+    return m_exitCode;
+}
+
+int App::ExitInstance()
+{
+    m_started = false;
+    // The views hold library views: the window and the document go before the library.
+    PZAPISetMessageWindow(nullptr);
+    m_frame.reset();
+    m_document.reset();
+    PZSetClipboardSink(nullptr, nullptr);
+    if (m_link)
+        RegisterShellLink(nullptr);
+    m_link.reset();
+    if (m_libraryUp)
+        PZAPIExitTrovikAPI();
+    m_libraryUp = false;
+    m_commandLine.reset();
+    m_settings.reset();
+    m_recentFiles.reset();
+    m_application.reset();
+    return m_exitCode;
+}
+
+PZYarroDatabaseManager* App::RenewDatabaseManager()
+{
+    if (!m_frame)
+        return nullptr;
+    View* view = m_frame->GetViewForViewport(0);
+    Doc* document = view ? view->GetDocument() : nullptr;
+    return document ? document->RenewDatabaseManager() : nullptr;
+}
+
+bool App::ResetPersistentSettings()
+{
+    return m_settings && m_settings->ResetToDefaults();
+}
+
+void App::AddToRecentFileList(const PZString& path)
+{
+    if (m_recentFiles)
+        m_recentFiles->Add(path);
+}
+
+bool App::OpenRecentFile(int index)
+{
+    if (!m_recentFiles || index < 0 || index >= m_recentFiles->GetCount() || !m_document ||
+        !m_document->GetCommandSession())
+        return false;
+    m_document->GetCommandSession()->file.OpenByExtension(m_recentFiles->GetAt(index));
+    return true;
+}
+
+void App::GetAboutTexts(PZString& program, PZString& library, PZString& hiftool, PZString& expected)
+{
+    program = PZString("Yarro version ") + FormatVersionText();
+    int major = 0, minor = 0, build = 0;
+    PZAPIGetVersion(&major, &minor, nullptr, &build);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%d%s-%02d", major, minor, ~PZAPIGetVersionSuffix(), build);
+    library = PZString(text);
+    hiftool = PZYarroHiftoolAccess::GetHiftoolVersionText();
+    expected = PZString("(Expected at least ") + PZYarroHiftoolAccess::GetRequiredHiftoolVersionText() + ")";
+}
+
+void App::ShowAbout()
+{
+    PZString program, library, hiftool, expected;
+    GetAboutTexts(program, library, hiftool, expected);
+    QMessageBox::about(m_frame.get(), QStringLiteral("About Hadra Yarro"),
+                       QString::fromUtf8(~program) + "\n\nTrovik API version: " + QString::fromUtf8(~library) +
+                           "\nHiftool version: " + QString::fromUtf8(~hiftool) + " " + QString::fromUtf8(~expected));
+}

@@ -1,0 +1,170 @@
+#include "app/Doc.h"
+
+#include "app/View.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "files/PZOPath.h"
+#include "shell/PZYarroStatusBar.h"
+#include "shell/PersistentSettings.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+Doc::Doc(PersistentSettings* settings) : m_settings(settings) {}
+
+Doc::~Doc()
+{
+    delete m_manager;
+    m_manager = nullptr;
+    m_session.reset();
+}
+
+bool Doc::OnNewDocument()
+{
+    if (!RenewDatabaseManager())
+        return false;
+    m_session = std::make_unique<CommandSession>();
+    m_session->Bind();
+    return true;
+}
+
+PZYarroDatabaseManager* Doc::RenewDatabaseManager()
+{
+    const bool hadManager = m_manager != nullptr;
+    if (hadManager && m_settings)
+        m_settings->TakeFrom(&m_manager->GetDisplayState());
+    delete m_manager;
+    m_manager = new PZYarroDatabaseManager;
+    if (hadManager && m_settings)
+        m_settings->ApplyTo(&m_manager->GetDisplayState());
+    return m_manager;
+}
+
+void Doc::AddView(View* view)
+{
+    if (std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void Doc::RemoveView(View* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void Doc::UpdateAllViews(View* sender)
+{
+    for (View* view : m_views)
+        if (view != sender)
+            view->OnUpdate();
+}
+
+namespace
+{
+
+const char kOpenFilter[] =
+    "All Known Files (.fem;.hif;.hiu;.hin;.pzf;.jnl) (*.fem *.hif *.hiu *.hin *.pzf *.jnl);;"
+    "All Hadra Interface Files (.fem;.hif;.hiu;.hin) (*.fem *.hif *.hiu *.hin);;"
+    "VENDAL Formatted Results Interface File (.hin) (*.hin);;"
+    "Sequential Formatted Results Interface File (.hif) (*.hif);;"
+    "Sequential Unformatted Results Interface File (.hiu) (*.hiu);;"
+    "Input Interface File (.fem) (*.fem);;"
+    "Tovel/Sandhovrik PZF File (.pzf) (*.pzf);;"
+    "Yarro Journal File (.jnl) (*.jnl);;"
+    "All Files (*.*) (*)";
+
+// One number with blanks only around it: digits with an optional sign, decimal point and exponent.
+bool IsOneNumber(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return false;
+    const size_t end = text.find_last_not_of(" \t") + 1;
+    const std::string number = text.substr(begin, end - begin);
+    char* stop = nullptr;
+    std::strtod(number.c_str(), &stop);
+    if (stop != number.c_str() + number.size())
+        return false;
+    // strtod also takes hexadecimal, infinities and NaN: only digits, sign, point and exponent.
+    return std::all_of(number.begin(), number.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' ||
+               c == 'E';
+    }) && std::any_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+} // namespace
+
+bool Doc::IsGlobalResponseFile(const PZString& path)
+{
+    const std::string name = ~PZGetFileName(path, true);
+    size_t letter = name.rfind('G');
+    if (letter == std::string::npos)
+        letter = name.rfind('g');
+    if (letter == std::string::npos)
+        return false;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= letter + 1)
+        return false;
+    return IsOneNumber(name.substr(letter + 1, dot - letter - 1));
+}
+
+void Doc::OrderOpenFiles(PZString& primary, PZString& secondary)
+{
+    if (!IsGlobalResponseFile(secondary) && IsGlobalResponseFile(primary))
+        std::swap(primary, secondary);
+}
+
+void Doc::OnFileOpen(QWidget* owner)
+{
+    // The first dialog of a run starts in the working folder; later ones where the last ended.
+    const QString folder = m_dialogShown ? QString() : QDir::currentPath();
+    m_dialogShown = true;
+    QFileDialog dialog(owner, QString(), folder, QString::fromUtf8(kOpenFilter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix("hin");
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    OpenChosenFiles(dialog.selectedFiles(), owner);
+}
+
+int Doc::OpenChosenFiles(const QStringList& paths, QWidget* owner)
+{
+    std::vector<PZString> chosen;
+    for (const QString& path : paths)
+    {
+        const QString trimmed = path.trimmed();
+        if (!trimmed.isEmpty())
+            chosen.emplace_back(trimmed.toUtf8().constData());
+    }
+    if (chosen.empty())
+    {
+        if (PZYarroStatusBar* bar = PZYarroStatusBar::GetInstalled())
+            bar->SetMessageText(PZString("No file specified..."));
+        return -1;
+    }
+    if (chosen.size() > 2)
+    {
+        QMessageBox::warning(owner, QStringLiteral("Yarro"), QStringLiteral("Too many files specified..."));
+        return -1;
+    }
+    PZString primary = chosen[0];
+    PZString secondary = chosen.size() == 2 ? chosen[1] : PZString("");
+    if (chosen.size() == 2)
+        OrderOpenFiles(primary, secondary);
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return -1;
+    const int result = chosen.size() == 2 ? session->file.OpenByExtension(primary, &secondary)
+                                          : session->file.OpenByExtension(primary);
+    if (result == 0)
+        if (m_recentFiles)
+            m_recentFiles->Add(primary);
+    return result;
+}

@@ -1,0 +1,390 @@
+#include "app/MainFrame.h"
+
+#include "app/App.h"
+#include "app/Doc.h"
+#include "app/View.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "shell/CSplitterWndEx.h"
+#include "shell/PZYarroCommandAndMessageWindow.h"
+#include "shell/PZYarroStatusBar.h"
+#include "shell/PersistentSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+namespace
+{
+
+// Command ids of the frame's own actions (the menus' further commands come with their handlers).
+enum : int
+{
+    ID_DATABASE_WINDOW = 32771,
+    ID_COMMAND_WINDOW = 32960,
+    ID_LAYOUT_ONE = 32968,
+    ID_LAYOUT_TWO_VERTICAL = 32999,
+    ID_LAYOUT_TWO_HORIZONTAL = 33001,
+    ID_LAYOUT_FOUR = 32980,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+};
+
+// One library message (the animation timer's tick) posted from the timer thread.
+class LibraryMessageEvent : public QEvent
+{
+public:
+    explicit LibraryMessageEvent(unsigned int message)
+        : QEvent(static_cast<QEvent::Type>(MainFrame::kLibraryMessageEvent)), message(message) {}
+    unsigned int message;
+};
+
+} // namespace
+
+const int MainFrame::kLibraryMessageEvent = QEvent::registerEventType();
+
+MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(document), m_settings(settings)
+{
+    setObjectName("MainFrame");
+}
+
+MainFrame::~MainFrame()
+{
+    if (PZYarroStatusBar::GetInstalled() == m_statusBar)
+        PZYarroStatusBar::Install(nullptr);
+}
+
+bool MainFrame::Create(int pixelFormat, bool software)
+{
+    m_statusBar = new PZYarroStatusBar(this);
+    setStatusBar(m_statusBar);
+    PZYarroStatusBar::Install(m_statusBar);
+
+    m_commandWindow = new PZYarroCommandAndMessageWindow(this);
+    m_commandWindow->setObjectName("CommandAndMessageWindow");
+    m_commandWindow->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, m_commandWindow);
+
+    m_databaseWindow = new QDockWidget(QStringLiteral("Database View"), this);
+    m_databaseWindow->setObjectName("DatabaseView");
+    addDockWidget(Qt::LeftDockWidgetArea, m_databaseWindow);
+    m_databaseWindow->hide();
+
+    CreateActions();
+    CreateMenusAndToolBar();
+
+    // The splitter frames the active pane; the view manager draws no border of its own.
+    if (PZViewManager* views = PZAPIGetViewManager())
+        views->SetShowActiveBorder(false);
+
+    m_splitter = new CSplitterWndEx(this);
+    m_splitter->setObjectName("ViewportSplitter");
+    setCentralWidget(m_splitter);
+    PlaceFromSettings();
+    // Panes (0, 0), (0, 1), (1, 0), (1, 1) hold viewports 1, 3, 2 and 4.
+    static const int kPaneNumbers[2][2] = {{1, 3}, {2, 4}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            auto* view = new View(m_document, m_splitter);
+            m_splitter->SetPane(row, column, view);
+            view->resize(std::max(1, width() / 2), std::max(1, height() / 2));
+            if (!view->Create(m_splitter->GetPaneId(view), pixelFormat, software))
+                return false;
+            const int number = kPaneNumbers[row][column];
+            view->SetViewportNumber(number);
+            view->setObjectName(QStringLiteral("Viewport%1").arg(number));
+            m_views[number - 1] = view;
+            connect(view, &View::Activated, this, &MainFrame::OnViewClicked);
+        }
+    m_splitter->SetActivePane(0, 0);
+    m_splitter->HideColumn(1);
+    m_splitter->HideRow(1);
+    m_splitter->SetActivePane(0, 0);
+    return true;
+}
+
+void MainFrame::PlaceFromSettings()
+{
+    int show = -1, top = -1, left = -1, bottom = -1, right = -1;
+    if (m_settings)
+        m_settings->GetWindowPlacement(show, top, left, bottom, right);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (show >= 0 && top >= 0 && left >= 0 && bottom >= 0 && right >= 0)
+    {
+        // Kept on the screen: the top left lies at least an icon's size inside it.
+        const int icon = 32;
+        const int x = std::min(left + available.left(), available.right() + 1 - icon);
+        const int y = std::min(top + available.top(), available.bottom() + 1 - icon);
+        setGeometry(x, y, right - left, bottom - top);
+        if (show == 3)
+            setWindowState(Qt::WindowMaximized);
+        else if (show == 2 || show == 6)
+            setWindowState(Qt::WindowMinimized);
+        return;
+    }
+    // Nothing stored: 1024 x 768, or the whole screen when it is smaller, centred.
+    const QRect full = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int width = std::min(1024, full.width());
+    const int height = std::min(768, full.height());
+    setGeometry(std::max(0, full.left() + (full.width() - width) / 2), std::max(0, full.top() + (full.height() - height) / 2),
+                width, height);
+}
+
+QAction* MainFrame::AddAction(int commandId, const QString& text, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(text, this);
+    action->setData(commandId);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    m_actions[commandId] = action;
+    addAction(action);
+    return action;
+}
+
+QAction* MainFrame::GetAction(int commandId) const
+{
+    const auto found = m_actions.find(commandId);
+    return found != m_actions.end() ? found->second : nullptr;
+}
+
+void MainFrame::CreateActions()
+{
+    CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
+    connect(AddAction(ID_FILE_OPEN, "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
+            [this] { m_document->OnFileOpen(this); });
+    AddAction(ID_FILE_PRINT_SETUP, "Print &setup...");
+    connect(AddAction(ID_APP_EXIT, "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
+            [session] {
+                if (session)
+                    session->file.Exit();
+            });
+    connect(AddAction(ID_APP_ABOUT, "&About Yarro..."), &QAction::triggered, this, [] {
+        if (App* app = App::GetInstance())
+            app->ShowAbout();
+    });
+    const struct
+    {
+        int id;
+        const char* text;
+        Qt::Key key;
+        int layout;
+    } layouts[] = {
+        {ID_LAYOUT_ONE, "&One", Qt::Key_1, 0},
+        {ID_LAYOUT_TWO_VERTICAL, "Two &vertical", Qt::Key_2, 2},
+        {ID_LAYOUT_TWO_HORIZONTAL, "Two &horizontal", Qt::Key_3, 1},
+        {ID_LAYOUT_FOUR, "&Four", Qt::Key_4, 3},
+    };
+    for (const auto& layout : layouts)
+        connect(AddAction(layout.id, layout.text, QKeySequence(Qt::CTRL | layout.key)), &QAction::triggered, this,
+                [session, number = layout.layout] {
+                    if (session)
+                        session->display.DisplayViewports(number);
+                });
+    QAction* command = m_commandWindow->toggleViewAction();
+    command->setText("&Command and message window");
+    m_actions[ID_COMMAND_WINDOW] = command;
+    QAction* database = m_databaseWindow->toggleViewAction();
+    database->setText("&Database");
+    m_actions[ID_DATABASE_WINDOW] = database;
+}
+
+void MainFrame::CreateMenusAndToolBar()
+{
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(GetAction(ID_FILE_OPEN));
+    file->addSeparator();
+    file->addAction(GetAction(ID_FILE_PRINT_SETUP));
+    file->addSeparator();
+    file->addAction(GetAction(ID_APP_EXIT));
+    QMenu* window = menuBar()->addMenu("&Window");
+    for (int id : {ID_LAYOUT_ONE, ID_LAYOUT_TWO_VERTICAL, ID_LAYOUT_TWO_HORIZONTAL, ID_LAYOUT_FOUR})
+        window->addAction(GetAction(id));
+    window->addSeparator();
+    window->addAction(GetAction(ID_COMMAND_WINDOW));
+    window->addAction(GetAction(ID_DATABASE_WINDOW));
+    menuBar()->addMenu("&Help")->addAction(GetAction(ID_APP_ABOUT));
+
+    QToolBar* bar = addToolBar("Default");
+    bar->setObjectName("Default");
+    bar->addAction(GetAction(ID_FILE_OPEN));
+    bar->addSeparator();
+    bar->addAction(GetAction(ID_COMMAND_WINDOW));
+    bar->addAction(GetAction(ID_DATABASE_WINDOW));
+}
+
+void MainFrame::PostMessage(unsigned int message, unsigned long, long)
+{
+    QCoreApplication::postEvent(this, new LibraryMessageEvent(message));
+}
+
+bool MainFrame::event(QEvent* event)
+{
+    if (event->type() == kLibraryMessageEvent)
+    {
+        if (static_cast<LibraryMessageEvent*>(event)->message == PZ_ANIMATION_TIMER_MESSAGE)
+            if (PZViewManager* views = PZAPIGetViewManager())
+                views->OnAnimationTimer();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+View* MainFrame::GetViewWithNumber(int number) const
+{
+    return number >= 1 && number <= 4 ? m_views[number - 1] : nullptr;
+}
+
+View* MainFrame::GetViewForViewport(int position) const
+{
+    if (position < 0 || position > 3 || !m_document || !m_document->GetDatabaseManager())
+        return nullptr;
+    return GetViewWithNumber(m_document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(position));
+}
+
+void MainFrame::PutViewIntoPane(View* view, int row, int column)
+{
+    if (view && m_splitter->GetPane(row, column) != view)
+        m_splitter->SwitchView(row, column, view);
+}
+
+void MainFrame::SetViewportLayout(int layout)
+{
+    if (!m_splitter)
+        return;
+    m_splitter->ShowRow();
+    m_splitter->ShowColumn();
+    switch (layout)
+    {
+    case 0:
+        PutViewIntoPane(GetViewForViewport(0), 0, 0);
+        m_splitter->HideRow(1);
+        m_splitter->HideColumn(1);
+        break;
+    case 1:
+        PutViewIntoPane(GetViewForViewport(0), 0, 0);
+        PutViewIntoPane(GetViewForViewport(1), 1, 0);
+        m_splitter->HideColumn(1);
+        m_splitter->ResetToHalves();
+        break;
+    case 2:
+        PutViewIntoPane(GetViewForViewport(0), 0, 0);
+        PutViewIntoPane(GetViewForViewport(1), 0, 1);
+        m_splitter->HideRow(1);
+        m_splitter->ResetToHalves();
+        break;
+    case 3:
+        PutViewIntoPane(m_views[0], 0, 0);
+        PutViewIntoPane(m_views[1], 0, 1);
+        PutViewIntoPane(m_views[2], 1, 0);
+        PutViewIntoPane(m_views[3], 1, 1);
+        m_splitter->ResetToHalves();
+        break;
+    default:
+        break;
+    }
+    if (View* active = GetViewForViewport(0))
+        m_splitter->SetActivePane(active);
+    m_splitter->RedrawIfActivePaneChanged();
+}
+
+void MainFrame::GetVisibleViewsImageSize(int gap, int& width, int& height) const
+{
+    width = height = 0;
+    if (!m_document || !m_document->GetDatabaseManager() || !m_splitter)
+        return;
+    auto size = [this](int row, int column) {
+        const QWidget* pane = m_splitter->GetPane(row, column);
+        return pane ? pane->size() : QSize(0, 0);
+    };
+    switch (m_document->GetDatabaseManager()->GetDisplayState().layout)
+    {
+    case 0:
+        width = size(0, 0).width();
+        height = size(0, 0).height();
+        break;
+    case 1:
+        width = size(0, 0).width();
+        height = size(0, 0).height() + size(1, 0).height() + gap;
+        break;
+    case 2:
+        width = size(0, 0).width() + size(0, 1).width() + gap;
+        height = size(0, 0).height();
+        break;
+    case 3:
+        width = size(0, 0).width() + size(0, 1).width() + gap;
+        height = size(0, 0).height() + size(1, 0).height() + gap;
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrame::SetFocusToViewport(int position)
+{
+    if (View* view = GetViewForViewport(position))
+    {
+        m_splitter->SetActivePane(view);
+        m_splitter->RedrawIfActivePaneChanged();
+        view->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainFrame::OnViewClicked(View* view)
+{
+    View* previous = GetViewForViewport(0);
+    view->OnActivateView(true, view, previous);
+}
+
+void MainFrame::EnableRedraw(bool on)
+{
+    const bool wasOff = !m_redraw;
+    m_redraw = on;
+    if (on && wasOff)
+        if (View* view = GetViewForViewport(0))
+            view->update();
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    // A close posted by a command (exit) can arrive while a command still runs (a progress
+    // step lets pending events run) or while the start-up has not finished: closing then would
+    // delete the database manager under the running command. It waits and is asked again.
+    const CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
+    const App* app = App::GetInstance();
+    if ((session && session->GetNestingLevel() > 0) || (app && app->IsStarting()))
+    {
+        event->ignore();
+        QTimer::singleShot(100, this, &QWidget::close);
+        return;
+    }
+    View* view = GetViewForViewport(0);
+    if (view && m_document && m_settings)
+    {
+        const QRect normal = normalGeometry();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
+        const int show = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+        m_settings->SetWindowPlacement(show, normal.top() - origin.y(), normal.left() - origin.x(),
+                                       normal.bottom() + 1 - origin.y(), normal.right() + 1 - origin.x());
+        m_settings->TakeFrom(&m_document->GetDatabaseManager()->GetDisplayState());
+        m_settings->WriteReportingFailure();
+        // The results database closes before the window goes.
+        m_document->RenewDatabaseManager();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}

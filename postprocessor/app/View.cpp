@@ -1,0 +1,262 @@
+#include "app/View.h"
+
+#include "app/Doc.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "render/PZORenderContextWin.h"
+#include "shell/HYView.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+void* GetQtX11Display()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return nullptr;
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle)
+{
+    void* display = GetQtX11Display();
+    if (!display || !widget)
+        return false;
+    handle.display = display;
+    handle.window = static_cast<unsigned long>(widget->winId());
+    return true;
+}
+
+QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY)
+{
+    if (client.width() <= 0 || client.height() <= 0 || page.width() <= 0 || page.height() <= 0 || dpiX <= 0 ||
+        dpiY <= 0)
+        return QRect();
+    const int64_t cw = client.width(), ch = client.height(), pw = page.width(), ph = page.height();
+    // client height / client width < page height / page width, without rounding.
+    if (ch * pw < ph * cw)
+    {
+        const int height = int(ch * pw * dpiY / (cw * dpiX));
+        return QRect(0, int((ph - height) / 2), int(pw), height);
+    }
+    const int width = int(cw * dpiX * ph / (ch * dpiY));
+    return QRect(int((pw - width) / 2), 0, width, int(ph));
+}
+
+QColor GraphCurveColour(int index, bool stippled, const QColor& background)
+{
+    static const int kColours[8][3] = {{255, 0, 0},     {0, 255, 0},     {255, 255, 0},   {255, 0, 255},
+                                       {0, 255, 255},   {255, 255, 255}, {198, 113, 113}, {113, 198, 113}};
+    if (stippled)
+        return QColor(255 - background.red(), 255 - background.green(), 255 - background.blue());
+    const int* colour = kColours[((index % 8) + 8) % 8];
+    return QColor(colour[0], colour[1], colour[2]);
+}
+
+View::View(Doc* document, QWidget* parent) : QWidget(parent), m_document(document)
+{
+    // Qt leaves the window to the library's drawing: no background, no painting of its own.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    if (m_document)
+        m_document->AddView(this);
+}
+
+View::~View()
+{
+    if (m_document)
+        m_document->RemoveView(this);
+    if (m_libraryView)
+    {
+        m_libraryView->SetRenderContext(nullptr);
+        if (PZViewManager* views = PZAPIGetViewManager())
+            views->DeleteView(m_libraryView);
+        else
+            delete m_libraryView;
+        m_libraryView = nullptr;
+    }
+    if (m_context)
+    {
+        m_context->Destroy();
+        delete m_context;
+    }
+}
+
+QSize View::DeviceSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(std::max(1, int(std::lround(width() * ratio))), std::max(1, int(std::lround(height() * ratio))));
+}
+
+bool View::Create(int firstViewId, int pixelFormat, bool software)
+{
+    auto* context = new PZRenderContextWin;
+    // The widget owns the context: the library view's draw context must not delete it.
+    context->SetAutoDelete(false);
+    PZWindowHandle window;
+    bool made = false;
+    if (MakeWindowHandle(this, window))
+    {
+        window.invalidate = &View::Invalidate;
+        window.paintNow = &View::PaintNow;
+        window.user = this;
+        made = pixelFormat >= 0 ? context->Create(&window, pixelFormat)
+                                : context->Create(&window, 24, 32, true, software, false);
+    }
+    else
+    {
+        m_pBufferSize = DeviceSize();
+        made = context->CreatePBuffer(nullptr, nullptr, m_pBufferSize.width(), m_pBufferSize.height());
+        m_pBuffer = made;
+    }
+    if (!made)
+    {
+        delete context;
+        return false;
+    }
+    m_context = context;
+    auto* view = new HYView(firstViewId);
+    PZViewManager* views = PZAPIGetViewManager();
+    if (!views || views->AddView(view) < 0)
+    {
+        delete view;
+        return false;
+    }
+    view->SetRenderContext(m_context);
+    const QSize size = DeviceSize();
+    view->SetViewport(0, 0, size.width(), size.height());
+    m_libraryView = view;
+    return true;
+}
+
+void View::SetViewportNumber(int number)
+{
+    m_viewportNumber = number;
+    if (m_libraryView)
+        m_libraryView->SetViewID(number);
+}
+
+PZYarroDatabaseManager* View::GetDatabaseManager() const
+{
+    return m_document ? m_document->GetDatabaseManager() : nullptr;
+}
+
+PZYarroDisplayState* View::GetDisplayState() const
+{
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    return manager ? &manager->GetDisplayState() : nullptr;
+}
+
+PZYarroViewAttributes* View::GetViewAttributes() const
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    return state ? state->GetRecord(m_viewportNumber) : nullptr;
+}
+
+int View::GetResultKey() const
+{
+    const PZYarroViewAttributes* attributes = GetViewAttributes();
+    return attributes ? attributes->resultKey : -1;
+}
+
+void View::ResizeSurface()
+{
+    const QSize size = DeviceSize();
+    // A pbuffer has a fixed size: a larger pane needs a new one, handed to the view again.
+    if (m_pBuffer && m_context && m_pBufferSize.expandedTo(size) != m_pBufferSize)
+    {
+        if (m_libraryView)
+            m_libraryView->SetRenderContext(nullptr);
+        auto* context = new PZRenderContextWin;
+        context->SetAutoDelete(false);
+        const QSize grown = m_pBufferSize.expandedTo(size);
+        if (context->CreatePBuffer(nullptr, nullptr, grown.width(), grown.height()))
+        {
+            m_context->Destroy();
+            delete m_context;
+            m_context = context;
+            m_pBufferSize = grown;
+        }
+        else
+            delete context;
+        if (m_libraryView)
+            m_libraryView->SetRenderContext(m_context);
+    }
+    if (m_libraryView)
+        m_libraryView->SetViewport(0, 0, size.width(), size.height());
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ResizeSurface();
+    if (m_document)
+        m_document->OnViewResized(this);
+}
+
+void View::DrawNow()
+{
+    if (m_libraryView && isVisible())
+        m_libraryView->Draw(false, true);
+}
+
+void View::paintEvent(QPaintEvent*)
+{
+    DrawNow();
+}
+
+void View::Invalidate(void* user)
+{
+    static_cast<View*>(user)->update();
+}
+
+void View::PaintNow(void* user)
+{
+    static_cast<View*>(user)->repaint();
+}
+
+void View::mousePressEvent(QMouseEvent* event)
+{
+    emit Activated(this);
+    QWidget::mousePressEvent(event);
+}
+
+void View::OnActivateView(bool activate, View* activated, View* deactivated)
+{
+    if (activate)
+        setFocus(Qt::OtherFocusReason);
+    if (!GetDisplayState())
+        return;
+    if (activate && deactivated && deactivated != this && activated == this && m_document)
+        if (CommandSession* session = m_document->GetCommandSession())
+            session->display.DisplaySetViewport(m_viewportNumber);
+}
+
+void View::Refresh()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    if (!state)
+        return;
+    // The database window does not exist yet: its lists are skipped.
+    state->FillModelList(GetDatabaseManager());
+    state->FillResultCaseList(GetDatabaseManager());
+    setFocus(Qt::OtherFocusReason);
+    if (m_document)
+        m_document->UpdateAllViews(this);
+    update();
+}
+
+void View::OnUpdate()
+{
+    update();
+}

@@ -1,0 +1,91 @@
+// One viewport of the main window: a native child widget that Qt never paints; the library view
+// (an HYView in the view manager) draws into it through an EGL window surface on the widget's X11
+// window, or, without an X11 display (batch runs on the off-screen platform), into an EGL pbuffer
+// of the pane's size by the same drawing path. The viewport's attributes live in the display
+// state of the document's database manager, in the record numbered by the viewport number.
+//
+// Cost: one render context and one library view per viewport.
+#pragma once
+
+#include "core/PZOString.h"
+
+#include <QColor>
+#include <QRect>
+#include <QWidget>
+
+class Doc;
+class HYView;
+class PZRenderContextWin;
+class PZYarroDatabaseManager;
+class PZYarroDisplayState;
+class PZYarroViewAttributes;
+struct PZWindowHandle;
+
+// Qt's X11 display while the application runs on the xcb platform; null elsewhere.
+void* GetQtX11Display();
+// The widget's native window as the library's window handle; false without an X11 display.
+bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle);
+
+// Where a printed view goes on the page (device pixels): the whole page width, centred
+// vertically, when the view is relatively wider than the page, else the whole page height,
+// centred horizontally; the printer's pixels per inch in x and y keep the picture's proportions.
+QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY);
+// The colour of graph curve i: the eight table colours in turn; with stippled lines every curve
+// takes the inverse of the background.
+QColor GraphCurveColour(int index, bool stippled, const QColor& background);
+
+class View : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The render context follows the command line's pixel format or software request.
+    View(Doc* document, QWidget* parent = nullptr);
+    ~View() override;
+
+    // Creates the render context and the library view; false when either cannot be made.
+    bool Create(int firstViewId, int pixelFormat, bool software);
+    void SetViewportNumber(int number);
+    int GetViewportNumber() const { return m_viewportNumber; }
+    HYView* GetLibraryView() const { return m_libraryView; }
+    bool IsPBuffer() const { return m_pBuffer; }
+
+    Doc* GetDocument() const { return m_document; }
+    PZYarroDatabaseManager* GetDatabaseManager() const;
+    PZYarroDisplayState* GetDisplayState() const;
+    PZYarroViewAttributes* GetViewAttributes() const;
+    // The packed result key of the viewport's record; -1 without a display state.
+    int GetResultKey() const;
+
+    // Draws the library view now (the window's surface, or the pbuffer off screen).
+    void DrawNow();
+    // Called by the frame when this view becomes the active one (from a click or a layout
+    // change); journals "display setviewport" when another view was active before.
+    void OnActivateView(bool activate, View* activated, View* deactivated);
+    void Refresh();
+    // Called by the document for every view but the sender.
+    void OnUpdate();
+
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+signals:
+    void Activated(View* view);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    static void Invalidate(void* user);
+    static void PaintNow(void* user);
+    QSize DeviceSize() const;
+    void ResizeSurface();
+
+    Doc* m_document;
+    HYView* m_libraryView = nullptr;
+    PZRenderContextWin* m_context = nullptr;
+    int m_viewportNumber = -1;
+    bool m_pBuffer = false;
+    QSize m_pBufferSize;
+};

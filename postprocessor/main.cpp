@@ -1,0 +1,11 @@
+// Yarro, the results postprocessor: the application's start-up, its message loop (unless the
+// start-up ends the run, as a batch run does) and its shut-down.
+#include "app/App.h"
+
+int main(int argc, char** argv)
+{
+    App app;
+    if (app.InitInstance(argc, argv))
+        app.Run();
+    return app.ExitInstance();
+}

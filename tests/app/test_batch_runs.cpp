@@ -1,0 +1,163 @@
+// The program run as a user runs it from a terminal: a command file executed without a display,
+// its exit status, its standard output and error, the journal it leaves and the settings it
+// does not write.
+#include "support/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct RunResult
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program in a folder with standard output and error in files; the environment is the
+// test's without DISPLAY and WAYLAND_DISPLAY (no display at all).
+RunResult RunProgram(const std::string& folder, std::vector<std::string> arguments)
+{
+    RunResult result;
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text(*entry);
+        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.push_back(text);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    return result;
+}
+
+class BatchRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = env.Root() + "/run";
+        std::filesystem::create_directories(folder);
+        const RunResult grid = RunProgram(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "--displacement", "grid.pzf"});
+        ASSERT_EQ(grid.status, 0) << grid.err;
+    }
+    RunResult Yarro(const std::string& commands, std::vector<std::string> more = {})
+    {
+        WriteText(folder + "/commands.jnl", commands);
+        std::vector<std::string> arguments = {YARRO_PROGRAM, "-command-file=commands.jnl"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProgram(folder, arguments);
+    }
+    bool SettingsWritten() const { return std::filesystem::exists(env.ConfigFolder()); }
+
+    TempEnvironment env;
+    std::string folder;
+};
+
+TEST_F(BatchRun, CommandFileRunsAndJournalReplays)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\ndisplay viewports 4\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("File \"grid.pzf\" opened."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Viewport visibility changed to four."), std::string::npos) << run.out;
+    // Only commands at the outermost level reach the journal: the command file's own line.
+    EXPECT_EQ(ReadText(folder + "/Yarro.jnl"), "source commands.jnl\n");
+    EXPECT_FALSE(SettingsWritten());
+
+    const RunResult replay = RunProgram(folder, {YARRO_PROGRAM, "-command-file=Yarro.jnl", "-forced-exit", "-log=again"});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.out.find("File \"grid.pzf\" opened."), std::string::npos);
+    EXPECT_EQ(ReadText(folder + "/again.jnl"), "source Yarro.jnl\n");
+    EXPECT_FALSE(SettingsWritten());
+}
+
+TEST_F(BatchRun, FailuresEndWithStatusOne)
+{
+    const struct
+    {
+        const char* commands;
+        std::vector<std::string> expectedErrors;
+    } cases[] = {
+        {"open pzf grid.pzf\ndisplay viewports 4\nbogus command\ndisplay viewports 1\n",
+         {"Error in journal file \"commands.jnl\", line 3", "Executing \"bogus command\" returned an error"}},
+        {"open pzf missing.pzf\n", {"Error opening file \"missing.pzf\""}},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult run = Yarro(c.commands, {"-forced-exit"});
+        EXPECT_EQ(run.status, 1) << c.commands;
+        for (const std::string& error : c.expectedErrors)
+            EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+        // The lines after the failing one are not run.
+        EXPECT_EQ(run.out.find("changed to one"), std::string::npos) << run.out;
+    }
+    const RunResult missing = RunProgram(folder, {YARRO_PROGRAM, "-command-file=nothing.jnl", "-forced-exit"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(SettingsWritten());
+}
+
+TEST_F(BatchRun, CommandFileRunsBeforeTheNamedFile)
+{
+    ASSERT_EQ(RunProgram(folder, {PZFGRID_PROGRAM, "-n", "3", "second.pzf"}).status, 0);
+    // Without -forced-exit the program goes on: it opens the named file, then runs its message
+    // loop, which the posted close of "exit" ends (writing the settings, as a closed window does).
+    const RunResult run = Yarro("open pzf grid.pzf\nexit\n", {"second.pzf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t first = run.out.find("File \"grid.pzf\" opened.");
+    const size_t second = run.out.find("File \"second.pzf\" opened.");
+    ASSERT_NE(first, std::string::npos) << run.out;
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_LT(first, second);
+    EXPECT_TRUE(SettingsWritten());
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// The program's window as a person uses it: command lines typed into the command and message
+// window, clicks into the viewports, File Open's choices, the window closed; checked by what
+// the window shows, what the journal holds and what the settings file holds. One application
+// per test program (the library keeps its EGL devices for the process): the tests share it.
+#include "app/App.h"
+#include "app/Doc.h"
+#include "app/MainFrame.h"
+#include "app/View.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZODisplayState.h"
+#include "files/PZOPath.h"
+#include "shell/CSplitterWndEx.h"
+#include "shell/PZYarroCommandAndMessageWindow.h"
+#include "shell/PZYarroStatusBar.h"
+#include "support/TempEnvironment.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace
+{
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shared application, started once in a fresh folder with a fresh settings store.
+struct Program
+{
+    TempEnvironment env;
+    App app;
+    bool started = false;
+
+    Program()
+    {
+        const std::string folder = env.Root() + "/work";
+        std::filesystem::create_directories(folder);
+        if (chdir(folder.c_str()) != 0)
+            return;
+        const std::string grid = std::string(PZFGRID_PROGRAM) + " -n 2 -s 2 grid.pzf > /dev/null";
+        if (std::system(grid.c_str()) != 0)
+            return;
+        static char name[] = "yarro";
+        static char* argv[] = {name, nullptr};
+        started = app.InitInstance(1, argv);
+    }
+    std::string Folder() const { return env.Root() + "/work/"; }
+};
+
+Program& TheProgram()
+{
+    static Program* program = new Program;
+    return *program;
+}
+
+class YarroWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TheProgram().started);
+        frame = TheProgram().app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->show();
+        QTest::qWait(20);
+    }
+    // Types the line into the command window and presses Enter.
+    void Type(const char* line)
+    {
+        PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromUtf8(line));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(10);
+    }
+    View* PaneView(int row, int column) const
+    {
+        return qobject_cast<View*>(frame->GetSplitter()->GetPane(row, column));
+    }
+    int Number(int row, int column) const
+    {
+        const View* view = PaneView(row, column);
+        return view && view->isVisible() ? view->GetViewportNumber() : 0;
+    }
+    int VisibleViews() const
+    {
+        int count = 0;
+        for (int number = 1; number <= 4; ++number)
+            count += frame->GetViewWithNumber(number)->isVisible() ? 1 : 0;
+        return count;
+    }
+    std::string Journal() const { return ReadText(TheProgram().Folder() + "Yarro.jnl"); }
+
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(YarroWindow, FirstStartPlacementAndLook)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize size(std::min(1024, screen.width()), std::min(768, screen.height()));
+    EXPECT_EQ(frame->size(), size);
+    // Centred; a platform that draws a frame may push the window by its frame's width.
+    const QPoint centred((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2);
+    const QPoint frameMargin = frame->geometry().topLeft() - frame->frameGeometry().topLeft();
+    EXPECT_LE((frame->geometry().topLeft() - centred).manhattanLength(), frameMargin.manhattanLength());
+    EXPECT_EQ(frame->windowTitle(), "Hadra Yarro 3.0-00");
+    EXPECT_EQ(VisibleViews(), 1);
+    EXPECT_EQ(Number(0, 0), 1);
+    EXPECT_FALSE(frame->GetDatabaseWindow()->isVisible());
+    EXPECT_TRUE(frame->GetCommandWindow()->isVisible());
+    EXPECT_EQ(frame->GetCommandWindow()->windowTitle(), "Command and message window");
+    EXPECT_EQ(frame->GetDatabaseWindow()->windowTitle(), "Database View");
+}
+
+TEST_F(YarroWindow, LayoutsThroughCommandLines)
+{
+    const int first = CSplitterWndEx::kFirstPaneId;
+    Type("display viewports 4");
+    // Reading order, whichever viewport is active.
+    Type("display setviewport 3");
+    Type("display viewports 1");
+    EXPECT_EQ(VisibleViews(), 1);
+    EXPECT_EQ(Number(0, 0), 3);
+    Type("display viewports 4");
+    EXPECT_EQ(VisibleViews(), 4);
+    const int numbers[2][2] = {{1, 2}, {3, 4}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+        {
+            EXPECT_EQ(Number(row, column), numbers[row][column]);
+            EXPECT_EQ(frame->GetSplitter()->GetPaneId(PaneView(row, column)), first + 16 * row + column);
+        }
+    // Two stacked: the active viewport on top, the next one of the order below it.
+    Type("display viewports 2H");
+    EXPECT_EQ(VisibleViews(), 2);
+    EXPECT_EQ(Number(0, 0), 3);
+    EXPECT_EQ(Number(1, 0), 1);
+
+    const struct
+    {
+        const char* layout;
+        int columns, rows;
+    } layouts[] = {{"1", 1, 1}, {"2H", 1, 2}, {"2V", 2, 1}, {"4", 2, 2}};
+    for (const auto& c : layouts)
+    {
+        Type((std::string("display viewports ") + c.layout).c_str());
+        const QSize topLeft = PaneView(0, 0)->size();
+        int width = 0, height = 0;
+        frame->GetVisibleViewsImageSize(1, width, height);
+        const int expectedWidth = c.columns == 2 ? topLeft.width() + PaneView(0, 1)->width() + 1 : topLeft.width();
+        const int expectedHeight = c.rows == 2 ? topLeft.height() + PaneView(1, 0)->height() + 1 : topLeft.height();
+        EXPECT_EQ(width, expectedWidth) << c.layout;
+        EXPECT_EQ(height, expectedHeight) << c.layout;
+    }
+    Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+TEST_F(YarroWindow, ClickingAnotherViewportJournalsIt)
+{
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    const std::string before = Journal();
+    QTest::mouseClick(frame->GetViewWithNumber(2), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(10);
+    EXPECT_EQ(Journal(), before + "display setviewport 2\n");
+    EXPECT_EQ(TheProgram().app.GetDocument()->GetDatabaseManager()->GetDisplayState().GetViewportRecord(0), 2);
+    // The active one again: nothing.
+    QTest::mouseClick(frame->GetViewWithNumber(2), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(10);
+    EXPECT_EQ(Journal(), before + "display setviewport 2\n");
+    Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+TEST_F(YarroWindow, FileOpenChoices)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    // Three files: the box says so and nothing opens.
+    QString boxText;
+    QTimer::singleShot(50, [&boxText] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    EXPECT_EQ(document->OpenChosenFiles({"a.pzf", "b.pzf", "c.pzf"}, frame), -1);
+    EXPECT_EQ(boxText, "Too many files specified...");
+    EXPECT_EQ(document->OpenChosenFiles({"  ", ""}, frame), -1);
+    EXPECT_STREQ(~frame->GetStatusBarComponent()->GetMessageText(), "No file specified...");
+
+    // A second open keeps viewport 1's label settings in all four viewports.
+    Type("display setviewport 1");
+    EXPECT_EQ(document->OpenChosenFiles({" grid.pzf "}, frame), 0);
+    Type("label filter on 55");
+    EXPECT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    PZYarroDisplayState& state = document->GetDatabaseManager()->GetDisplayState();
+    for (int viewport = 1; viewport <= 4; ++viewport)
+        EXPECT_EQ(state.GetRecord(viewport)->labels.maxLabels, 55) << viewport;
+    EXPECT_STREQ(~TheProgram().app.GetRecentFileList()->GetMostRecent(), "grid.pzf");
+    EXPECT_NE(Journal().find("open pzf \"grid.pzf\"\n"), std::string::npos) << Journal();
+}
+
+TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
+{
+    frame->move(40, 30);
+    QTest::qWait(20);
+    const QRect normal = frame->normalGeometry();
+    frame->close();
+    const std::string ini = ReadText(TheProgram().env.ConfigFolder() + "/registry.ini");
+    const QPoint origin = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    const std::string placement = "\"WindowTop\"=\"" + std::to_string(normal.top() - origin.y()) + "\"\n" +
+                                  "\"WindowLeft\"=\"" + std::to_string(normal.left() - origin.x()) + "\"\n" +
+                                  "\"WindowBottom\"=\"" + std::to_string(normal.bottom() + 1 - origin.y()) + "\"\n" +
+                                  "\"WindowRight\"=\"" + std::to_string(normal.right() + 1 - origin.x()) + "\"\n";
+    EXPECT_NE(ini.find(placement), std::string::npos) << ini;
+    // Every value of the store exists, as a string.
+    EXPECT_EQ(std::count(ini.begin(), ini.end(), '='), 36) << ini;
+}
+
+TEST(YarroTexts, AboutTexts)
+{
+    PZString program, library, hiftool, expected;
+    App::GetAboutTexts(program, library, hiftool, expected);
+    EXPECT_STREQ(~program, "Yarro version 3.0-00");
+    EXPECT_TRUE(std::regex_match(std::string(~library), std::regex(R"(\d+\.\d+.*-\d\d)"))) << ~library;
+    EXPECT_TRUE(std::regex_match(std::string(~hiftool), std::regex(R"(<unknown>|\d+\.\d+-\d\d)"))) << ~hiftool;
+    EXPECT_STREQ(~expected, "(Expected at least 8.1-01)");
+}
+
+TEST(YarroTexts, GlobalResponseFilesAndOrder)
+{
+    const struct
+    {
+        const char* name;
+        bool global;
+    } names[] = {
+        {"G2.HIN", true},        {"R1.HIN", false},     {"LONG_R1.HIN", false}, {"resg12.hin", true},
+        {"/data/G7/r1.hin", false}, {"g-1.5e3.hif", true}, {"G .hin", false},   {"G1x.hin", false},
+        {"aG 12 .hin", true},    {"G12", false},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(Doc::IsGlobalResponseFile(PZString(c.name)), c.global) << c.name;
+
+    const struct
+    {
+        const char *first, *second, *primary, *secondary;
+    } pairs[] = {
+        {"R1.HIN", "G2.HIN", "R1.HIN", "G2.HIN"},
+        {"G2.HIN", "R1.HIN", "R1.HIN", "G2.HIN"},
+        {"A.HIN", "B.HIN", "A.HIN", "B.HIN"},
+        {"G1.HIN", "G2.HIN", "G1.HIN", "G2.HIN"},
+    };
+    for (const auto& c : pairs)
+    {
+        PZString primary(c.first), secondary(c.second);
+        Doc::OrderOpenFiles(primary, secondary);
+        EXPECT_STREQ(~primary, c.primary) << c.first << " " << c.second;
+        EXPECT_STREQ(~secondary, c.secondary) << c.first << " " << c.second;
+    }
+}
+
+TEST(YarroTexts, PrintFitAndCurveColours)
+{
+    // A wide view spans the page width and is centred vertically; a tall one spans the height.
+    EXPECT_EQ(FitViewOnPage(QSize(400, 100), QSize(1000, 1400), 300, 300), QRect(0, 575, 1000, 250));
+    EXPECT_EQ(FitViewOnPage(QSize(100, 400), QSize(1000, 1400), 300, 300), QRect(325, 0, 350, 1400));
+    // Unequal printer resolutions keep the picture's proportions on paper; halves round down.
+    EXPECT_EQ(FitViewOnPage(QSize(300, 100), QSize(999, 1400), 600, 300), QRect(0, 617, 999, 166));
+    EXPECT_EQ(FitViewOnPage(QSize(0, 100), QSize(999, 1400), 600, 300), QRect());
+
+    const QColor background(10, 20, 30);
+    EXPECT_EQ(GraphCurveColour(0, false, background), QColor(255, 0, 0));
+    EXPECT_EQ(GraphCurveColour(7, false, background), QColor(113, 198, 113));
+    EXPECT_EQ(GraphCurveColour(8, false, background), QColor(255, 0, 0));
+    EXPECT_EQ(GraphCurveColour(13, false, background), QColor(255, 255, 255));
+    for (int curve : {0, 5, 9})
+        EXPECT_EQ(GraphCurveColour(curve, true, background), QColor(245, 235, 225));
+}
+
+} // namespace
