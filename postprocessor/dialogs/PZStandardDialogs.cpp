@@ -54,6 +54,8 @@ QStringList PZStandardDialogs::ConvertFilter(const PZString& filter)
         if (name.isEmpty())
             break;
         QString patterns = parts[i + 1];
+        if (patterns.isEmpty())
+            break;
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         filters << (name.contains(QLatin1Char('(')) ? name : name + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
