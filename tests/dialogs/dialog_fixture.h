@@ -150,8 +150,10 @@ protected:
     }
     static void Click(PZDialog* dialog, int id)
     {
+        // Near the left edge: a check box stretched by its layout takes clicks on its box and
+        // text only, not on the empty rest of its row.
         if (auto* button = Find<QAbstractButton>(dialog, id))
-            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(8, button->width() / 2), button->height() / 2));
     }
     static void Type(PZDialog* dialog, int id, const std::string& text)
     {
