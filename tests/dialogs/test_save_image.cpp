@@ -2,6 +2,7 @@
 // Applies, "plotall" for all visible views, the view mode asked or not, the checks that stop an
 // Apply, and Browse through the file chooser.
 #include "commands/PZOAppAccess.h"
+#include "core/PZOError.h"
 #include "commands/PZOViewAttributes.h"
 #include "dialogs/HYExportViewModeDlg.h"
 #include "render/PZOImage.h"
@@ -176,7 +177,10 @@ TEST_F(SaveImage, CancelAndBadInputWriteNothing)
     // A failing command: "Error saving file." with the error icon; the name stays.
     Type(dialog, 1251, Path("missing/folder/x"));
     link.shown.clear();
+    const bool reporting = PZGetErrorReporting();
+    PZSetErrorReporting(false);
     Apply();
+    PZSetErrorReporting(reporting);
     ASSERT_EQ(link.shown.size(), 1u);
     EXPECT_EQ(link.shown[0].text, "Error saving file.");
     EXPECT_EQ(link.shown[0].icon, kPZIconError);
