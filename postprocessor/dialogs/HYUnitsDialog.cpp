@@ -52,10 +52,12 @@ HYUnitsDialog::HYUnitsDialog(const UnitConversion& setting, QWidget* owner)
         grid->addWidget(Number(new QLabel(QStringLiteral("Conversion factor:"), box), g.factor), 2, 0, 1, 2);
         layout->addWidget(box);
     }
-    layout->addWidget(Number(new QLabel(QStringLiteral("NOTE! \nApply will close current database. Units will be "
-                                                       "converted when opening a new database."),
-                                        this),
-                             -1));
+    auto* note = Number(new QLabel(QStringLiteral("NOTE! \nApply will close current database. Units will be "
+                                                  "converted when opening a new database."),
+                                   this),
+                        -1);
+    note->setWordWrap(true);
+    layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
     QPushButton* apply = AddButton(1116, QStringLiteral("Apply"), true);
     QPushButton* cancel = AddButton(kCancel, QStringLiteral("Cancel"));
