@@ -56,6 +56,9 @@ public:
 // Installs the dispatcher branches of the file commands (called once by the dispatcher).
 void RegisterFileCommandBranches();
 void RegisterImageOutputBranches();
+// The pixel size of one image holding the visible viewports as the current layout arranges
+// them, gap pixels apart (what the save-image dialog offers); false without a database manager.
+bool GetVisibleViewsImageSize(int gap, int& width, int& height);
 
 // The open kind for a secondary file of the open command with that id: true when it is accepted
 // (a global response file with its run-number pattern, or for "open pzf" a model file).

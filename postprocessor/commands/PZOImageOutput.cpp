@@ -170,6 +170,17 @@ int Round(double x) { return int(x + 0.5); }
 
 }  // namespace
 
+bool GetVisibleViewsImageSize(int gap, int& width, int& height)
+{
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return false;
+    const PZIntPair size = VisibleViewsImageSize(manager->GetDisplayState().layout, gap);
+    width = size.first;
+    height = size.second;
+    return true;
+}
+
 int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
                                     PZString* errorText)
 {

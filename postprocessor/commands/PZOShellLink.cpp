@@ -23,6 +23,12 @@ void PZYarroShellLink::ShowMessageBox(const PZString& text, const PZString& titl
     WriteLine(stderr, text);
 }
 
+int PZYarroShellLink::AskMessageBox(const PZString& text, const PZString& caption, int buttons, int /*icon*/)
+{
+    ShowMessageBox(text, caption);
+    return buttons == kPZBoxYesNo ? kPZAnswerYes : kPZAnswerOK;
+}
+
 void PZYarroShellLink::ShowErrorMessage(const PZString& text)
 {
     if (HasMessageWindow())

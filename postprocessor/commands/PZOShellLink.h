@@ -135,6 +135,23 @@ public:
     // A modal Yes/No question owned by the main window; No without one (batch).
     virtual bool AskYesNo(const PZString& /*text*/) { return false; }
 
+    // --- standard dialogs of the dialogs, owned by the active window; batch runs answer with the
+    // default. Texts are plain text, never markup. ---
+    // A message box: buttons kPZBoxOK or kPZBoxYesNo, icon kPZIcon...; the button pressed
+    // (kPZAnswerOK, kPZAnswerYes, kPZAnswerNo). Batch: the text goes to the message output and
+    // the box answers its default (OK, or Yes for a Yes/No box).
+    virtual int AskMessageBox(const PZString& text, const PZString& caption, int buttons, int icon);
+    // The colour chooser starting at rgb; true with rgb changed on OK. Batch: false.
+    virtual bool AskColour(unsigned char* /*rgb*/) { return false; }
+    // The file chooser: filter in the "Name|*.a|Name|*.b||" form, filterIndex 1-based (the entry
+    // shown first, and on OK the one chosen), mustExist for opening; saving never asks about
+    // overwriting. The chosen path, "" when cancelled. Batch: "".
+    virtual PZString AskFileName(bool /*save*/, const PZString& /*title*/, const PZString& /*filter*/,
+                                 const PZString& /*initialName*/, int& /*filterIndex*/, bool /*mustExist*/)
+    {
+        return PZString("");
+    }
+
     // --- status text and wait cursor ---
     virtual void PushStatusText(const PZString& /*text*/) {}
     virtual void PopStatusText() {}
@@ -154,6 +171,27 @@ public:
     // --- message output (the rules above) ---
     void ShowErrorMessage(const PZString& text) override;
     void ShowInfoMessage(const PZString& text, bool force) override;
+};
+
+// Buttons, icons and answers of PZYarroShellLink::AskMessageBox.
+enum : int
+{
+    kPZBoxOK = 0,
+    kPZBoxYesNo = 1,
+};
+enum : int
+{
+    kPZIconNone = 0,
+    kPZIconInformation = 1,
+    kPZIconWarning = 2,
+    kPZIconError = 3,
+    kPZIconQuestion = 4,
+};
+enum : int
+{
+    kPZAnswerOK = 1,
+    kPZAnswerYes = 6,
+    kPZAnswerNo = 7,
 };
 
 // The registered link, or null.

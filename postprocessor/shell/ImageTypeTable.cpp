@@ -3,6 +3,7 @@
 #include "render/PZOImage.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -46,4 +47,37 @@ int FindImageType(const PZString& code)
         if (std::strstr(kRows[i].typeCode, ~text))
             return i;
     return -1;
+}
+
+PZString AdvanceImageFileName(const PZString& path)
+{
+    const std::string text = ~path;
+    const size_t slash = text.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = text.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        dot = text.size();
+    std::string name = text.substr(nameStart, dot - nameStart);
+    if (name.empty())
+        return path;
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    if (digits == name.size())
+        name += "001";
+    else
+    {
+        // Raised in place from the last digit; a carry out of the first digit widens the number.
+        size_t at = name.size();
+        bool carry = true;
+        while (carry && at > digits)
+        {
+            --at;
+            carry = name[at] == '9';
+            name[at] = carry ? '0' : char(name[at] + 1);
+        }
+        if (carry)
+            name.insert(digits, 1, '1');
+    }
+    return PZString((text.substr(0, nameStart) + name + text.substr(dot)).c_str());
 }

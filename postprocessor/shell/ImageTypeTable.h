@@ -27,3 +27,8 @@ public:
 // The first row whose type code contains the code, trimmed and upper-cased; -1 when none does,
 // and for a blank code (which every type code would contain).
 int FindImageType(const PZString& code);
+
+// The next name of a numbered series of image files: the trailing number of the name (folder and
+// extension left alone) raised by one with its width kept ("pic009.gif" -> "pic010.gif", "a99" ->
+// "a100"), or "001" appended to a name without one. A path without a name stays as it is.
+PZString AdvanceImageFileName(const PZString& path);

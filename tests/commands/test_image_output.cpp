@@ -44,6 +44,30 @@ TEST(ImageTypes, FindImageType)
     EXPECT_EQ(ImageTypeTable::GetRow(6), nullptr);
 }
 
+TEST(ImageTypes, FileNameAdvance)
+{
+    const struct
+    {
+        const char* path;
+        const char* next;
+    } cases[] = {
+        {"Yarro001", "Yarro002"},
+        {"/out/Yarro009.gif", "/out/Yarro010.gif"},
+        {"a099", "a100"},
+        {"a999", "a1000"},
+        {"9", "10"},
+        {"007", "008"},
+        {"shot", "shot001"},
+        {"/out.d/shot.tif", "/out.d/shot001.tif"},
+        {"/out/v2/pic.1.bmp", "/out/v2/pic.2.bmp"},
+        {"/out/.gif", "/out/.gif"},
+        {"/out/", "/out/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(~AdvanceImageFileName(PZString(c.path)), c.next) << c.path;
+}
+
 namespace {
 
 class ImageLink : public YarroHeadlessLink

@@ -1,0 +1,43 @@
+#include "dialogs/HYExportViewModeDlg.h"
+
+#include "access/ApplicationServices.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOViewAttributes.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner)
+    : PZDialog(365, owner)
+{
+    setWindowTitle(QStringLiteral("Export View Mode"));
+    auto* layout = new QVBoxLayout(this);
+    // Button numbers and what a modal run gives back for each.
+    const struct
+    {
+        int id;
+        const char* text;
+        int result;
+    } buttons[] = {{3, "Export With &White Background", 1},
+                   {4, "Export in &Black&&White Mode", 2},
+                   {1, "&Export As Is", 0},
+                   {2, "&Cancel", 3}};
+    for (const auto& b : buttons)
+    {
+        QPushButton* button = AddButton(b.id, QString::fromUtf8(b.text), b.id == 3);
+        layout->addWidget(button);
+        const int result = b.result;
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    }
+    SetCancelResult(3);
+}
+
+int HYExportViewModeDlg::DoModal()
+{
+    if (!GetDatabaseManager())
+        return -1;
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (record && record->GetBlackText())
+        return 0;
+    return PZDialog::DoModal();
+}

@@ -1,0 +1,17 @@
+// "Export View Mode": asks whether an image is taken as shown, with a white background or in
+// black and white. Used by the save-image dialog, copying to the clipboard and printing.
+#pragma once
+
+#include "dialogs/PZDialog.h"
+
+class HYExportViewModeDlg : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HYExportViewModeDlg(QWidget* owner = nullptr);
+
+    // The view mode: 0 as is, 1 white background, 2 black and white, 3 cancelled; -1 without a
+    // database manager; 0 without asking when the active viewport already shows black text.
+    int DoModal();
+};

@@ -1,0 +1,194 @@
+#include "dialogs/HYSaveImageDlg.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOFileCommands.h"
+#include "commands/PZOShellLink.h"
+#include "dialogs/HYExportViewModeDlg.h"
+#include "dialogs/PZDataExchange.h"
+#include "shell/ImageTypeTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kFilter[] = "GIF Files (*.gif)|*.gif|Windows BMP (*.bmp)|*.bmp|TIFF Files (*.tif)|*.tif|"
+                       "Encapsulated Postscript (*.eps)|*.eps|PPM Files (*.ppm)|*.ppm|IRIS RGB Files (*.rgb)|*.rgb||";
+
+QComboBox* AlignmentList(QWidget* parent)
+{
+    auto* list = new QComboBox(parent);
+    list->addItems({QStringLiteral("Center"), QStringLiteral("Left"), QStringLiteral("Right")});
+    return list;
+}
+
+}  // namespace
+
+HYSaveImageDlg::HYSaveImageDlg(QWidget* owner)
+    : PZModelessDialog(357, owner)
+{
+    setWindowTitle(QStringLiteral("Save image"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nameBox = new QGroupBox(QStringLiteral("Filename"), this);
+    auto* nameRow = new QHBoxLayout(nameBox);
+    nameRow->addWidget(Number(new QLineEdit(nameBox), 1251), 1);
+    QPushButton* browse = AddButton(1010, QStringLiteral("Browse..."));
+    nameRow->addWidget(browse);
+    layout->addWidget(nameBox);
+
+    auto* formatBox = new QGroupBox(QStringLiteral("Format and size"), this);
+    auto* formatGrid = new QGridLayout(formatBox);
+    auto* types = Number(new QComboBox(formatBox), 1252);
+    for (int i = 0; i < ImageTypeTable::GetCount(); ++i)
+        types->addItem(QString::fromUtf8(ImageTypeTable::GetRow(i)->displayName));
+    formatGrid->addWidget(types, 0, 0, 1, 4);
+    formatGrid->addWidget(new QLabel(QStringLiteral("X size:"), formatBox), 1, 0);
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1007), 1, 1);
+    formatGrid->addWidget(new QLabel(QStringLiteral("Y size:"), formatBox), 1, 2);
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1008), 1, 3);
+    QPushButton* currentSize = AddButton(1011, QStringLiteral("Get current size"));
+    formatGrid->addWidget(currentSize, 2, 0, 1, 4);
+    layout->addWidget(formatBox);
+
+    // Header and footer: a text and its alignment each.
+    const struct
+    {
+        const char* title;
+        int text, alignment;
+    } bands[] = {{"Header", 1270, 1271}, {"Footer", 1272, 1273}};
+    for (const auto& band : bands)
+    {
+        auto* box = new QGroupBox(QString::fromUtf8(band.title), this);
+        auto* row = new QHBoxLayout(box);
+        row->addWidget(Number(new QLineEdit(box), band.text), 1);
+        row->addWidget(new QLabel(QStringLiteral("Alignment:"), box));
+        row->addWidget(Number(AlignmentList(box), band.alignment));
+        layout->addWidget(box);
+    }
+
+    auto* plotAll = Number(new QCheckBox(QStringLiteral("Plot all visible views"), this), 1018);
+    layout->addWidget(plotAll);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* apply = AddButton(3, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(browse, &QPushButton::clicked, this, &HYSaveImageDlg::Browse);
+    connect(currentSize, &QPushButton::clicked, this, &HYSaveImageDlg::GetCurrentSize);
+    connect(plotAll, &QCheckBox::clicked, this, &HYSaveImageDlg::PlotAllClicked);
+    connect(apply, &QPushButton::clicked, this, &HYSaveImageDlg::Apply);
+    connect(close, &QPushButton::clicked, this, &HYSaveImageDlg::Close);
+}
+
+bool HYSaveImageDlg::Create()
+{
+    m_fileType = ImageTypeTable::GetLastUsed();
+    m_fileName = PZString("Yarro001");
+    m_headerAlignment = 0;
+    m_footerAlignment = 0;
+    int width = 0, height = 0;
+    if (GetVisibleViewsImageSize(1, width, height))
+        m_xSize = width, m_ySize = height;
+    Exchange(false);
+    EnableHeaderAndFooter();
+    return PZModelessDialog::Create();
+}
+
+bool HYSaveImageDlg::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.ListIndex(1252, m_fileType);
+    exchange.Text(1251, m_fileName);
+    exchange.Int(1007, m_xSize, 1, 10000);
+    exchange.Int(1008, m_ySize, 1, 10000);
+    exchange.Text(1270, m_header);
+    exchange.ListIndex(1271, m_headerAlignment);
+    exchange.Text(1272, m_footer);
+    exchange.ListIndex(1273, m_footerAlignment);
+    exchange.Check(1018, m_plotAll);
+    return !exchange.Failed();
+}
+
+void HYSaveImageDlg::GetCurrentSize()
+{
+    int width = 0, height = 0;
+    if (!GetVisibleViewsImageSize(1, width, height))
+        return;
+    // The other fields keep what the controls show.
+    Exchange(true);
+    m_xSize = width, m_ySize = height;
+    Exchange(false);
+}
+
+void HYSaveImageDlg::Browse()
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link)
+        return;
+    int filterIndex = FindControl<QComboBox>(1252)->currentIndex() + 1;
+    const PZString path =
+        link->AskFileName(true, PZString("Plot"), PZString(kFilter), GetControlText(1251), filterIndex, false);
+    if (path.IsBlank())
+        return;
+    Exchange(true);
+    m_fileName = path;
+    Exchange(false);
+}
+
+void HYSaveImageDlg::PlotAllClicked()
+{
+    EnableHeaderAndFooter();
+    Exchange(true);
+}
+
+void HYSaveImageDlg::EnableHeaderAndFooter()
+{
+    const bool plotAll = FindControl<QCheckBox>(1018)->isChecked();
+    for (int id = 1270; id <= 1273; ++id)
+        EnableControl(id, !plotAll);
+}
+
+void HYSaveImageDlg::Apply()
+{
+    if (!Exchange(true))
+        return;
+    const ImageTypeRow* type = ImageTypeTable::GetRow(m_fileType);
+    if (!type)
+    {
+        MessageBox(PZString("Please select one of the available file types."), PZString("Error"), kPZBoxOK,
+                   kPZIconNone);
+        return;
+    }
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    HYExportViewModeDlg viewMode(this);
+    const int mode = viewMode.DoModal();
+    if (mode < 0)
+        return;
+    const PZString code(type->typeCode);
+    const int result =
+        m_plotAll ? session->file.PlotAll(code, m_fileName, m_xSize, m_ySize, mode)
+                  : session->file.Plot(code, m_fileName, m_xSize, m_ySize, mode, m_header, m_headerAlignment, m_footer,
+                                       m_footerAlignment);
+    if (result != 0)
+    {
+        MessageBox(PZString("Error saving file."), PZString("Error"), kPZBoxOK, kPZIconError);
+        return;
+    }
+    m_fileName = AdvanceImageFileName(m_fileName);
+    Exchange(false);
+    EnableHeaderAndFooter();
+}

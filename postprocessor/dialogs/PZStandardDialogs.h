@@ -1,0 +1,22 @@
+// The standard dialogs on Qt Widgets, for the main frame's shell link to answer
+// PZYarroShellLink::AskMessageBox, AskColour and AskFileName with: message box (always plain
+// text), colour chooser (RGB bytes) and file chooser (filters in the "Name|*.a|Name|*.b||" form).
+#pragma once
+
+#include "core/PZOString.h"
+
+#include <QStringList>
+
+class QWidget;
+
+class PZStandardDialogs
+{
+public:
+    static int MessageBox(QWidget* owner, const PZString& text, const PZString& caption, int buttons, int icon);
+    static bool Colour(QWidget* owner, unsigned char* rgb);
+    static PZString FileName(QWidget* owner, bool save, const PZString& title, const PZString& filter,
+                             const PZString& initialName, int& filterIndex, bool mustExist);
+    // "A (*.a)|*.a|B|*.b;*.c||" -> {"A (*.a)", "B (*.b *.c)"}: a name without its patterns in
+    // brackets gets them, since the file chooser filters by what the brackets hold.
+    static QStringList ConvertFilter(const PZString& filter);
+};

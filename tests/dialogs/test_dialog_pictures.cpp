@@ -1,0 +1,94 @@
+// What the save-image and unit conversion dialogs show, compared with small stored pictures. The
+// pictures depend on the style, the font and the screen resolution, so they are only taken on the
+// virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
+#include "access/UnitConversion.h"
+#include "dialogs/HYUnitsDialog.h"
+#include "support/ReferenceImage.h"
+
+#include "dialogs/dialog_fixture.h"
+
+#include <QFont>
+#include <QImage>
+#include <QStyleFactory>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class DialogPictures : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("HESKO_DIALOG_PICTURES"))
+        {
+            GTEST_SKIP() << "pictures are taken on the virtual X server run";
+        }
+        DialogTest::SetUp();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        QApplication::setFont(font);
+    }
+
+    // The window as it shows, at half its size to keep the stored pictures small (lines of text
+    // still show), against the stored picture (the same rules as the drawing tests).
+    static ::testing::AssertionResult Shows(QWidget* window, const std::string& name)
+    {
+        window->adjustSize();
+        window->show();
+        QCoreApplication::processEvents();
+        const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QImage image = full.scaled(full.width() / 2, full.height() / 2, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+        reference_image::Picture actual;
+        actual.width = image.width();
+        actual.height = image.height();
+        actual.rgb.resize(size_t(actual.width) * actual.height * 3);
+        // The picture keeps the bottom row first.
+        for (int y = 0; y < actual.height; ++y)
+            std::memcpy(actual.rgb.data() + size_t(actual.height - 1 - y) * actual.width * 3, image.constScanLine(y),
+                        size_t(actual.width) * 3);
+        const std::string path = reference_image::ReferencePath(name, "dialogs");
+        const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
+        if (update && std::string(update) == "1")
+        {
+            if (!reference_image::WritePPM(path, actual))
+                return ::testing::AssertionFailure() << "cannot write reference " << path;
+            return ::testing::AssertionSuccess();
+        }
+        reference_image::Picture expected;
+        if (!reference_image::ReadPPM(path, expected))
+            return ::testing::AssertionFailure() << "no readable reference " << path;
+        ::testing::AssertionResult result = reference_image::Compare(expected, actual);
+        if (!result)
+        {
+            const std::string base = "reference_failures/dialogs/" + name;
+            reference_image::WritePPM(base + ".actual.ppm", actual);
+            result << "; actual written to " << std::filesystem::absolute(base).string() << ".actual.ppm";
+        }
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(DialogPictures, SaveImage)
+{
+    HYSaveImageDlg* dialog = ActivateOrCreateDialog(frame->saveImage, frame.get());
+    ASSERT_NE(dialog, nullptr);
+    Click(dialog, 1018);
+    EXPECT_TRUE(Shows(dialog, "save_image"));
+}
+
+TEST_F(DialogPictures, UnitConversion)
+{
+    UnitConversion setting;
+    setting.SetEnabled(true);
+    setting.SetLengthUnits(2, 4);
+    setting.SetForceUnits(7, 11);
+    HYUnitsDialog dialog(setting, frame.get());
+    EXPECT_TRUE(Shows(&dialog, "unit_conversion"));
+}
