@@ -4,6 +4,7 @@
 #include "../application_support.h"
 
 #include "../../../tools/pzf_grid_model.h"
+#include "support/ReferenceImage.h"
 
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
@@ -11,22 +12,15 @@
 #include "views/LVViewManager.h"
 
 #include "core/PZOAPIInstance.h"
-#include "data/PZODataManager.h"
-#include "data/PZODatabase.h"
-#include "data/PZODataMetaData.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSetManager.h"
-#include "display/PZOSelection.h"
 #include "files/PZOPropertyIDs.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "render/PZOImage.h"
-#include "render/PZODrawContext.h"
 #include "view/PZONavigationHandler.h"
-#include "view/PZONavigationCube.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -94,6 +88,91 @@ void ReadNextMenu(std::map<QString, std::vector<std::pair<QString, bool>>>& entr
         }
         menu->close();
     });
+}
+// One database of one unit-cube hexahedron lifted by dz, one state.
+bool BuildCubeDatabase(PZFxDatabase& database, float dz)
+{
+    PZFxNodeBlock nodes(&database, 1);
+    if (!nodes.Allocate(8, false))
+        return false;
+    for (int k = 0; k < 2; ++k)
+        for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            if (!nodes.AddNode(float(x), float(y), float(k) + dz, -1))
+                return false;
+    PZFxElementBlock elements(&database, 1);
+    elements.SetNodeBlockID(1);
+    auto* hexahedra = new PZFxElementGroup;
+    hexahedra->elementType = PZFindElementTypeByName(PZString("Hexahedron"));
+    hexahedra->elementCount = 1;
+    for (int n = 0; n < 8; ++n)
+        hexahedra->connects.AddGrow(n);
+    PZFxGeometryBlock geometry(&database, 1);
+    PZFxStateInfoBlock info(&database, 1);
+    if (!nodes.WriteBlock() || !elements.AddElementGroup(hexahedra) || !elements.WriteBlock())
+        return false;
+    auto* state = new PZFxGeometryState;
+    state->stateID = 1;
+    state->geometryID = 1;
+    state->parts.push_back(std::make_unique<PZFxGeometryPart>());
+    state->parts.back()->blockID = 1;
+    auto* definition = new PZFxStateDefinition;
+    definition->ID = 1;
+    definition->Name = PZString("Step 1");
+    return geometry.AddState(state) && info.AddState(definition) && geometry.WriteBlock() && info.WriteBlock();
+}
+
+// Case 1 shows the cube of database 1, case 2 the cube of database 2 lifted by half its height.
+bool WriteTwoCubes(const std::string& path)
+{
+    PZFxAccess access;
+    if (!access.Open(PZString(path.c_str()), 2))
+        return false;
+    PZFxXmlDocument main(true);
+    const PZDateTime date{2026, 3, 4, 5, 6, 7, 0};
+    if (!main.CreateMainDocument(PZString("Yarro"), &date) || !access.WriteMainDocument(&main))
+        return false;
+    for (int id : {1, 2})
+    {
+        PZFxDatabase database(&access);
+        if (!database.Create(PZString::FromFormat("Cube %d", id), id, PZString("cube.pzf")) ||
+            !BuildCubeDatabase(database, id == 1 ? 0.0f : 0.5f) || !database.WriteTOC())
+            return false;
+        PZFxXmlDocument kase(true);
+        PZXmlElement* root = kase.CreateRootElement("Case", id);
+        const PZString folder = PZString::FromFormat("Case%03d", id);
+        root->SetAttributeString("Name", PZString::FromFormat("cube %d", id));
+        root->SetAttributeString("DatabaseID", PZString::FromFormat("%d", id));
+        root->SetAttributeString("Folder", folder);
+        root->SetAttributeString("Properties", PZString("Properties.xml"));
+        // The case shows state 1 of FEM model 1.
+        PZPropertyGroupAPI properties;
+        PZPropertyGroupAPI* generator = properties.AddCreateGroup(1, PZ_CT_FRAME_GENERATOR_SETTINGS);
+        if (!generator || !generator->SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS))
+            return false;
+        for (int i = 0; i < generator->GetNumContexts(); ++i)
+            generator->SetContext(i, -1);
+        PZIntArray one;
+        one.AddGrow(1);
+        if (!generator->SetIntArray(PZ_PI_FG_STATE_IDS, &one) || !generator->SetIntArray(PZ_PI_FG_FEM_MODEL_IDS, &one))
+            return false;
+        if (!access.WriteDataProperties(folder + "\\Properties.xml", &properties, false) ||
+            !access.AddCase(&kase, false))
+            return false;
+    }
+    return access.Close();
+}
+
+// The picture of the view, bottom row first.
+reference_image::Picture ViewPicture(LVAPIViewWidget& w)
+{
+    reference_image::Picture picture;
+    PZRGBImage image;
+    if (!w.grabViewImage(&image) || !image.GetData())
+        return picture;
+    picture.width = image.GetSize().first;
+    picture.height = image.GetSize().second;
+    picture.rgb.assign(image.GetData(), image.GetData() + image.GetDataSize());
+    return picture;
 }
 } // namespace
 
@@ -219,14 +298,7 @@ protected:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(&w, &drop);
     }
-    std::vector<unsigned char> Picture(LVAPIViewWidget& w)
-    {
-        PZRGBImage image;
-        if (!w.grabViewImage(&image) || !image.GetData())
-            return {};
-        const unsigned char* pixels = image.GetData();
-        return std::vector<unsigned char>(pixels, pixels + image.GetDataSize());
-    }
+    static std::vector<unsigned char> Picture(LVAPIViewWidget& w) { return ViewPicture(w).rgb; }
 
     std::unique_ptr<LVMainWindow> window;
     std::vector<std::unique_ptr<LVAPIViewWidget>> widgets;
@@ -482,17 +554,23 @@ TEST_F(CaseViewWidget, OneCaseInTwoViewsIsOneFrameSet)
 TEST_F(CaseViewWidget, AssignedCaseIsPaintedAndANarrowWidgetStaysGrey)
 {
     OpenGrid();
+    widget->resize(160, 120);
     const LVCaseInfo& info = app->caseInfos().begin()->second;
     QSignalSpy painted(widget, &LVAPIViewWidget::signalPainted);
     widget->assignCase(info.caseID, info.databaseID, false);
     widget->repaint();
     EXPECT_GE(painted.count(), 1);
-    // The model sits in the middle of the picture, on the grey background.
-    const std::vector<unsigned char> picture = Picture(*widget);
-    ASSERT_EQ(picture.size(), size_t(320) * 240 * 3);
-    const size_t centre = (size_t(120) * 320 + 160) * 3;
-    EXPECT_FALSE(picture[centre] == picture[0] && picture[centre + 1] == picture[1] &&
-                 picture[centre + 2] == picture[2]);
+    const reference_image::Picture actual = ViewPicture(*widget);
+    ASSERT_EQ(actual.width, 160);
+    ASSERT_EQ(actual.height, 120);
+    const std::string path = reference_image::ReferencePath("case_grid", "viewer");
+    if (const char* update = std::getenv("HESKO_UPDATE_REFERENCES"); update && std::string(update) == "1")
+    {
+        ASSERT_TRUE(reference_image::WritePPM(path, actual));
+    }
+    reference_image::Picture expected;
+    ASSERT_TRUE(reference_image::ReadPPM(path, expected)) << path;
+    EXPECT_TRUE(reference_image::Compare(expected, actual));
 
     painted.clear();
     widget->resize(90, 240);
@@ -682,4 +760,24 @@ TEST_F(CaseViewMouse, WheelStepsInZoomAndWalkNavigation)
         EXPECT_TRUE(wheel(-120));
         EXPECT_TRUE(navigation->GetViewpoint().eye != forward || navigation->GetZoomFactor() != zoomForward);
     }
+}
+
+TEST_F(CaseViewMouse, PointOnASuperimposedCaseOfAnotherDatabaseIsAFreeAnchor)
+{
+    const std::string path = File("cubes.pzfx");
+    ASSERT_TRUE(WriteTwoCubes(path));
+    Open(path);
+    widget->assignCase(1, 1, false);
+    widget->assignCase(2, 2, true);
+    ASSERT_EQ(Superimposed(*widget), std::vector<int>{2});
+    widget->view()->ResetViewpoint(false);
+    widget->repaint();
+    // The lifted cube of the other database is nearer to the eye above them: its point cannot
+    // hold on to a node of the current case's model.
+    widget->setMouseActions({11, 15, 15});
+    QSignalSpy finished(widget, &LVAPIViewWidget::signalSpecialMouseActionFinished);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, kModel);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(widget->measureStart().GetType(), PZ_ANCHOR_3D_COORDINATE);
+    EXPECT_GT(widget->measureStart().GetPosition().z, 1.2f);
 }
