@@ -23,6 +23,7 @@
 #include "view/PZONavigationHandler.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -162,6 +163,41 @@ bool WriteTwoCubes(const std::string& path)
     return access.Close();
 }
 
+// The grid model (2 x 2 x 2 hexahedra of the unit cube, a nodal scalar over two states) as a PZF
+// file, with properties (view settings showing the title, the frame generator's FEM model) unless
+// told otherwise.
+bool WriteGrid(const std::string& path, bool properties)
+{
+    PZFGridOptions options;
+    options.n = 2;
+    options.states = 2;
+    options.path = path;
+    std::string error;
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(options.path.c_str());
+    if (!writer.CreateOutputFile(true, false) || !pzfgrid_detail::WriteNodes(writer, options, &error) ||
+        !pzfgrid_detail::WriteElements(writer, options, &error) || !pzfgrid_detail::WriteResults(writer, options, &error))
+        return false;
+    if (properties)
+    {
+        PZPropertyGroupAPI settings;
+        if (!settings.SetClassType(PZ_CT_VIEW_SETTINGS))
+            return false;
+        for (int i = 0; i < settings.GetNumContexts(); ++i)
+            settings.SetContext(i, -1);   // any view
+        PZPropertyGroupAPI generator;
+        if (!settings.SetBool(PZ_PB_VS_SHOW_TITLE, true) || !generator.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS))
+            return false;
+        for (int i = 0; i < generator.GetNumContexts(); ++i)
+            generator.SetContext(i, -1);
+        PZFPropertiesBlock first(&writer, 1), second(&writer, 2);
+        if (!generator.SetInt(PZ_PI_FG_FEM_MODEL_IDS, 1) || !first.WritePropertiesBlock(settings) ||
+            !second.WritePropertiesBlock(generator))
+            return false;
+    }
+    return writer.CloseOutputFile();
+}
+
 // The picture of the view, bottom row first.
 reference_image::Picture ViewPicture(LVAPIViewWidget& w)
 {
@@ -215,42 +251,11 @@ protected:
         ASSERT_TRUE(WritePzfx(path, fixture));
         Open(path);
     }
-    // The grid model (2 x 2 x 2 hexahedra of the unit cube, a nodal scalar over two states) as
-    // a PZF file, with a properties block (view settings showing the title) unless told otherwise.
     void OpenGrid(bool properties = true)
     {
-        PZFGridOptions options;
-        options.n = 2;
-        options.states = 2;
-        options.path = File("grid.pzf");
-        std::string error;
-        PZFParser writer(nullptr, "");
-        writer.SetOutputFileName(options.path.c_str());
-        ASSERT_TRUE(writer.CreateOutputFile(true, false));
-        ASSERT_TRUE(pzfgrid_detail::WriteNodes(writer, options, &error) &&
-                    pzfgrid_detail::WriteElements(writer, options, &error) &&
-                    pzfgrid_detail::WriteResults(writer, options, &error))
-            << error;
-        if (properties)
-        {
-            PZPropertyGroupAPI settings;
-            ASSERT_TRUE(settings.SetClassType(PZ_CT_VIEW_SETTINGS));
-            for (int i = 0; i < settings.GetNumContexts(); ++i)
-                settings.SetContext(i, -1);   // any view
-            ASSERT_TRUE(settings.SetBool(PZ_PB_VS_SHOW_TITLE, true));
-            PZFPropertiesBlock block(&writer, 1);
-            ASSERT_TRUE(block.WritePropertiesBlock(settings));
-            // The frame generator's group names the FEM model the case shows.
-            PZPropertyGroupAPI generator;
-            ASSERT_TRUE(generator.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS));
-            for (int i = 0; i < generator.GetNumContexts(); ++i)
-                generator.SetContext(i, -1);
-            ASSERT_TRUE(generator.SetInt(PZ_PI_FG_FEM_MODEL_IDS, 1));
-            PZFPropertiesBlock second(&writer, 2);
-            ASSERT_TRUE(second.WritePropertiesBlock(generator));
-        }
-        ASSERT_TRUE(writer.CloseOutputFile());
-        Open(options.path);
+        const std::string path = File("grid.pzf");
+        ASSERT_TRUE(WriteGrid(path, properties));
+        Open(path);
     }
     void Open(const std::string& path)
     {
@@ -780,4 +785,79 @@ TEST_F(CaseViewMouse, PointOnASuperimposedCaseOfAnotherDatabaseIsAFreeAnchor)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(widget->measureStart().GetType(), PZ_ANCHOR_3D_COORDINATE);
     EXPECT_GT(widget->measureStart().GetPosition().z, 1.2f);
+}
+
+// On a real X11 window: the caption on grey before a case, then the case; the picture read back
+// from the view is what the window shows, and stays so while another window covers it.
+TEST(ViewerWindow, CaseViewWidgetShowsItsPictureOnAnX11Window)
+{
+    if (!UseX11Platform())
+    {
+        if (DisplayRequired())
+            FAIL() << "no X display";
+        GTEST_SKIP() << "no X display";
+    }
+    char pattern[] = "/tmp/lvwidgetXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    TestArguments arguments;
+    ScriptedInteraction script;
+    LVInteraction::install(&script);
+    {
+        LVApplication app(arguments.argc, arguments.argv);
+        app.setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app.initialize());
+        LVMainWindow window;
+        app.setMainWindow(&window);
+        {
+            LVAPIViewWidget widget(true);
+            widget.resize(320, 240);
+            widget.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+            ProcessEventsFor(100);
+            auto screenPicture = [&widget] {
+                return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB888);
+            };
+            const QImage empty = screenPicture();
+            ASSERT_EQ(empty.size(), QSize(320, 240));
+            EXPECT_EQ(empty.pixelColor(2, 2), LVAPIViewWidget::backgroundColor());
+            bool white = false;
+            for (int x = 0; x < 320 && !white; ++x)
+                for (int y = 100; y < 140 && !white; ++y)
+                    white = empty.pixelColor(x, y) == QColor(255, 255, 255);
+            EXPECT_TRUE(white) << "the caption";
+
+            const std::string path = folder + "/grid.pzf";
+            ASSERT_TRUE(WriteGrid(path, true));
+            PZFxViewportConfiguration configuration;
+            int8_t sync = 0, multi = 0;
+            ASSERT_TRUE(app.openFile(PZString(path.c_str()), configuration, sync, multi));
+            QSignalSpy painted(&widget, &LVAPIViewWidget::signalPainted);
+            const LVCaseInfo& info = app.caseInfos().begin()->second;
+            widget.assignCase(info.caseID, info.databaseID, false);
+            ASSERT_NE(widget.GetView(), nullptr);
+            EXPECT_TRUE(ProcessEventsUntil([&] { return painted.count() > 0; }, 5000));
+            ProcessEventsFor(100);
+
+            const QImage shown = screenPicture();
+            reference_image::Picture onScreen;
+            onScreen.width = shown.width();
+            onScreen.height = shown.height();
+            for (int y = shown.height() - 1; y >= 0; --y)
+                onScreen.rgb.insert(onScreen.rgb.end(), shown.constScanLine(y), shown.constScanLine(y) + shown.width() * 3);
+            const reference_image::Picture grabbed = ViewPicture(widget);
+            EXPECT_TRUE(reference_image::Compare(onScreen, grabbed));
+
+            QWidget cover;
+            cover.setGeometry(widget.geometry());
+            cover.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+            const reference_image::Picture covered = ViewPicture(widget);
+            EXPECT_TRUE(reference_image::Compare(grabbed, covered));
+        }
+        app.setMainWindow(nullptr);
+        app.ExitAPI();
+    }
+    LVInteraction::install(nullptr);
+    std::filesystem::remove_all(folder);
 }
