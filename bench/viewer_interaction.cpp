@@ -9,6 +9,10 @@
 // (goal <= 0.5 each): k = 0 a rotation-point click (the nearest-hit search that the look-at and
 // hide-part clicks share, then the point), 1 the automatic rotation point (five picks around the
 // centre), 2 a node selection click.
+// BM_LayoutSwitch: LVViewports at 1920 x 1080 with the case in four views; switching 4 -> 1 -> 4
+// (widgets and contexts made anew, views attached and painted) beside drawing the same views in
+// the same iteration; ratio = switch / draw (goal <= 1.5), regenerated = frame sets whose frames
+// changed (0 expected).
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_interaction.
 #include "../tools/pzf_grid_model.h"
 #include "process_memory.h"
@@ -19,6 +23,7 @@
 #include "views/LVView.h"
 #include "views/LVViewCase.h"
 #include "views/LVViewManager.h"
+#include "views/LVViewports.h"
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZOError.h"
@@ -26,6 +31,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
+#include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
@@ -242,5 +248,58 @@ void BM_PickAgainstDraw(benchmark::State& state)
     state.counters["ratio"] = interaction / draw;
 }
 BENCHMARK(BM_PickAgainstDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LayoutSwitch(benchmark::State& state)
+{
+    Session& session = TheSession();
+    if (!session.ok)
+    {
+        state.SkipWithError("the grid file did not open");
+        return;
+    }
+    session.widget->RemoveView();
+    LVViewports viewports;
+    viewports.resize(1920, 1080);
+    viewports.show();
+    PZFxViewportConfiguration configuration;
+    configuration.VPCID = 4;
+    for (int i = 0; i < 3; ++i)
+        configuration.AssignedCaseIDs[i] = session.caseID;
+    viewports.applyViewportConfiguration(configuration);
+    if (!viewports.view(2))
+    {
+        state.SkipWithError("no views");
+        return;
+    }
+    const PZFrame* frame = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0);
+    auto paintAll = [&viewports] {
+        for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+            if (QWidget* widget = viewports.GetViewWidget(i))
+                widget->repaint();
+    };
+    paintAll();
+    double switching = 0, drawing = 0;
+    for (auto _ : state)
+    {
+        const auto start = BenchClock::now();
+        for (int code : {1, 4})
+        {
+            viewports.setLayout(code, false);
+            paintAll();
+        }
+        switching += Seconds(start);
+        const auto again = BenchClock::now();
+        viewports.view(0)->Draw(false, false);   // what layout 1 shows
+        for (int i = 0; i < 3; ++i)
+            viewports.view(i)->Draw(false, false);
+        drawing += Seconds(again);
+    }
+    state.counters["switch_s"] = switching / double(state.iterations());
+    state.counters["draw_s"] = drawing / double(state.iterations());
+    state.counters["ratio"] = switching / drawing;
+    state.counters["regenerated"] = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0) == frame ? 0 : 1;
+    viewports.removeAllViews();
+}
+BENCHMARK(BM_LayoutSwitch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

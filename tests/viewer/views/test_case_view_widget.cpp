@@ -680,8 +680,10 @@ TEST_F(CaseViewMouse, PointOnASuperimposedCaseOfAnotherDatabaseIsAFreeAnchor)
 }
 
 // On a real X11 window: the caption on grey before a case, then the case; the picture read back
-// from the view is what the window shows, and stays so while another window covers it.
-TEST(ViewerWindow, CaseViewWidgetShowsItsPictureOnAnX11Window)
+// from the view is what the window shows, and stays so while another window covers it. Run in a
+// program of its own on the virtual display: the library keeps each X display's EGL device for
+// the process, so a program keeps one X display (Qt's) for its life.
+TEST(ViewerCaseWindow, CaseViewWidgetShowsItsPictureOnAnX11Window)
 {
     if (!UseX11Platform())
     {
