@@ -40,6 +40,7 @@
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzfx/PZOPZFxAccess.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
@@ -272,12 +273,24 @@ void BM_LayoutSwitch(benchmark::State& state)
         return;
     }
     const PZFrame* frame = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0);
-    auto paintAll = [&viewports] {
+    int paints = 0;
+    // New widgets get their sizes and their first paint from the event loop; a widget the loop
+    // did not paint is painted once more.
+    auto paintAll = [&viewports, &paints] {
+        std::vector<int> painted(size_t(viewports.GetNumViewWidgets()), 0);
         for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
-            if (QWidget* widget = viewports.GetViewWidget(i))
-                widget->repaint();
+            if (auto* widget = qobject_cast<LVAPIViewWidget*>(viewports.GetViewWidget(i)))
+                QObject::connect(widget, &LVAPIViewWidget::signalPainted, [&paints, &painted, i] {
+                    ++paints;
+                    ++painted[size_t(i)];
+                });
+        QCoreApplication::processEvents();
+        for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+            if (painted[size_t(i)] == 0)
+                viewports.GetViewWidget(i)->repaint();
     };
     paintAll();
+    paints = 0;
     double switching = 0, drawing = 0;
     for (auto _ : state)
     {
@@ -297,6 +310,7 @@ void BM_LayoutSwitch(benchmark::State& state)
     state.counters["switch_s"] = switching / double(state.iterations());
     state.counters["draw_s"] = drawing / double(state.iterations());
     state.counters["ratio"] = switching / drawing;
+    state.counters["paints_per_switch"] = double(paints) / (2.0 * double(state.iterations()));
     state.counters["regenerated"] = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0) == frame ? 0 : 1;
     viewports.removeAllViews();
 }
