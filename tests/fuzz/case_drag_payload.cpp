@@ -1,5 +1,5 @@
-// The case tree's drag payload from any bytes: a payload taken carries two IDs in int range that
-// read back the same from their decimal form.
+// The case tree's drag payload from any bytes: a payload taken has three lines and carries two
+// IDs in int range equal to the values of its second and third lines (leading zeros allowed).
 #include "fuzz_input.h"
 
 #include "views/LVCaseDragPayload.h"
@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(payload.caseId >= 0 && payload.databaseId >= 0);
         FUZZ_CHECK(text.count('\n') == 2);
         const QList<QByteArray> lines = text.split('\n');
-        FUZZ_CHECK(lines[1] == QByteArray::number(payload.caseId));
-        FUZZ_CHECK(lines[2] == QByteArray::number(payload.databaseId));
+        bool caseOk = false, databaseOk = false;
+        FUZZ_CHECK(lines[1].toLongLong(&caseOk, 10) == payload.caseId && caseOk);
+        FUZZ_CHECK(lines[2].toLongLong(&databaseOk, 10) == payload.databaseId && databaseOk);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "app/LVMessageBoxes.h"
 
 #include "data/PZOElementTypes.h"
+#include "files/PZOAPIProperties.h"
 #include "files/PZOXml.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOPZFxDatabase.h"
@@ -104,6 +105,7 @@ struct PzfxCase
     std::string name;
     int snapshotWidth = 0;   // 0: no snapshot
     int snapshotHeight = 0;
+    bool properties = false;   // an (empty) properties document, which a view needs to show the case
 };
 
 struct PzfxFixture
@@ -181,6 +183,13 @@ inline bool WritePzfx(const std::string& path, const PzfxFixture& fixture)
         root->SetAttributeString("Folder", folder);
         if (c.snapshotWidth > 0)
             root->AddElement("Snapshot", PZString("snapshot.raw"));
+        if (c.properties)
+        {
+            root->SetAttributeString("Properties", PZString("Properties.xml"));
+            PZPropertyGroupAPI none;
+            if (!access.WriteDataProperties(folder + "\\Properties.xml", &none, false))
+                return false;
+        }
         if (!access.AddCase(&kase, false))
             return false;
         if (c.snapshotWidth > 0)

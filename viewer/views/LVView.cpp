@@ -147,13 +147,13 @@ void LVView::computeAutomaticRotationPoint()
         PZVector point(FLT_MAX, FLT_MAX, FLT_MAX);
         float bestDepth = FLT_MAX;
         PZPickResult result;
-        if (Pick(pixel[0], pixel[1], &result, 0, false, 0) && result.GetFirstItem())
+        if (pickAt(pixel[0], pixel[1], &result, false) && result.GetFirstItem())
         {
             point = result.GetFirstItem()->m_coordinate;
             bestDepth = result.GetFirstItem()->m_depth;
         }
         PZRaySpecification ray;
-        if (GetNumSuperimposedFrameSets() > 0 && ComputeRay(pixel[0], pixel[1], ray, false))
+        if (GetNumSuperimposedFrameSets() > 0 && pickRay(pixel[0], pixel[1], ray))
             for (int i = 0; i < GetNumSuperimposedFrameSets(); ++i)
             {
                 PZFrameSet* frameSet = GetSuperimposedFrameSet(i);
@@ -181,6 +181,19 @@ void LVView::computeAutomaticRotationPoint()
     const float n = float(hits);
     if (PZNavigationHandler* navigation = GetNavigationHandler())
         navigation->SetRotationPoint(PZVector(sum.x / n, sum.y / n, sum.z / n), -1);
+}
+
+bool LVView::pickRay(int x, int y, PZRaySpecification& ray)
+{
+    return ComputeRay(x, y, ray, true);
+}
+
+bool LVView::pickAt(int x, int y, PZPickResult* result, bool notify)
+{
+    PZRaySpecification ray;
+    if (!pickRay(x, y, ray))
+        return Pick(x, y, result, 0, notify, 0);   // outside the viewport: the library's answer
+    return PickWithRay(ray, result, 0, notify, 0);
 }
 
 void LVView::redrawViewsSharingCases(bool paintNow)

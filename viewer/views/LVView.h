@@ -43,6 +43,11 @@ public:
     // The mean of the points picked under five pixels around the viewport's centre becomes the
     // rotation point; unchanged when nothing is hit.
     void computeAutomaticRotationPoint();
+    // The pick ray of a viewport pixel (rows from the top) from the camera itself: the draw
+    // context's cached model-view matrix is not the camera's once a draw has finished.
+    bool pickRay(int x, int y, PZRaySpecification& ray);
+    // Picks the current case along that ray; notify tells the selection.
+    bool pickAt(int x, int y, PZPickResult* result, bool notify);
     // Redraws every other view showing one of this view's cases, then this one.
     void redrawViewsSharingCases(bool paintNow);
 

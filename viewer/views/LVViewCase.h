@@ -17,7 +17,7 @@ class PZPropertyGroup;
 class PZRGBImage;
 class PZSelectItem;
 class PZView;
-class PZVector;
+struct PZVector;
 
 // Where the corner image goes: (x0, y0, x1, y1) in pixels, y upwards.
 struct LVCornerRect

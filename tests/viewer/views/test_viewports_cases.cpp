@@ -1,0 +1,247 @@
+// The viewer's viewports with real cases: the file's viewport configuration, layouts that keep
+// their views, the follow-up of special mouse actions and spinning.
+#include "../application_support.h"
+#include "../case_fixtures.h"
+
+#include "views/LVAPIViewWidget.h"
+#include "views/LVMainWindow.h"
+#include "views/LVView.h"
+#include "views/LVViewManager.h"
+#include "views/LVViewports.h"
+
+#include "display/PZOFrameSet.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "view/PZONavigationHandler.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+struct Shown
+{
+    int caseID;                  // -1: no view or no case
+    std::vector<int> superimposed;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    out << shown.caseID << " +";
+    for (int id : shown.superimposed)
+        out << " " << id;
+    return out;
+}
+} // namespace
+
+class ViewportsWithCases : public ViewerApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app->initialize());
+        window = std::make_unique<LVMainWindow>();
+        app->setMainWindow(window.get());
+        viewports = std::make_unique<LVViewports>();
+        viewports->resize(640, 480);
+        viewports->show();
+        viewports->setSpinTimer([this](int milliseconds) { spinTimers.push_back(milliseconds); });
+        PzfxFixture fixture;
+        fixture.databaseIDs = {1};
+        fixture.cases = {{1, 1, "first"}, {2, 1, "second"}, {3, 1, "third"}, {4, 1, "fourth"}};
+        for (PzfxCase& c : fixture.cases)
+            c.properties = true;
+        const std::string path = File("cases.pzfx");
+        ASSERT_TRUE(WritePzfx(path, fixture));
+        PZFxViewportConfiguration none;
+        int8_t sync = 0, multi = 0;
+        ASSERT_TRUE(app->openFile(PZString(path.c_str()), none, sync, multi));
+    }
+    void TearDown() override
+    {
+        viewports.reset();
+        app->setMainWindow(nullptr);
+        window.reset();
+    }
+    std::vector<Shown> ShownCases() const
+    {
+        std::vector<Shown> shown;
+        for (int i = 0; i < viewports->GetNumViewWidgets(); ++i)
+        {
+            Shown s{-1, {}};
+            if (LVView* view = viewports->view(i))
+            {
+                s.caseID = view->GetCurrentFrameSet() ? view->GetCurrentFrameSet()->GetID() : -1;
+                for (int k = 0; k < view->GetNumSuperimposedFrameSets(); ++k)
+                    s.superimposed.push_back(view->GetSuperimposedFrameSet(k)->GetID());
+            }
+            shown.push_back(s);
+        }
+        return shown;
+    }
+    std::vector<int> ViewIDs() const
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < viewports->GetNumViewWidgets(); ++i)
+            ids.push_back(viewports->view(i) ? viewports->view(i)->GetViewID() : -1);
+        return ids;
+    }
+    // A rotating drag (the right button in the profile) leaves the increment a spin repeats.
+    static void RotateByDrag(LVAPIViewWidget* widget)
+    {
+        QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
+        for (int x : {70, 80, 90})
+        {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 65), widget->mapToGlobal(QPointF(x, 65)), Qt::NoButton,
+                             Qt::RightButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &move);
+        }
+        QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, QPoint(90, 65));
+    }
+
+    std::unique_ptr<LVMainWindow> window;
+    std::unique_ptr<LVViewports> viewports;
+    std::vector<int> spinTimers;
+};
+
+TEST_F(ViewportsWithCases, ConfigurationGivesLayoutsAndCases)
+{
+    struct Row
+    {
+        const char* what;
+        int code;
+        std::array<int, 4> assigned;
+        std::vector<int> superimposedOnSecond;
+        int layout;
+        std::vector<Shown> shown;
+    };
+    const Row rows[] = {
+        {"no configuration", 0, {-1, -1, -1, -1}, {}, 1, {{1, {}}}},
+        {"code 5 shown as layout 4", 5, {1, 2, 3, 4}, {}, 4, {{1, {}}, {2, {}}, {3, {}}}},
+        {"empty viewport, unknown and -1 superimposed IDs skipped", 2, {-1, 2, -1, -1}, {9, 3, -1, 4}, 2,
+         {{-1, {}}, {2, {3, 4}}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        viewports->removeAllViews();
+        PZFxViewportConfiguration configuration;
+        configuration.VPCID = row.code;
+        for (int i = 0; i < 4; ++i)
+            configuration.AssignedCaseIDs[i] = row.assigned[size_t(i)];
+        for (int id : row.superimposedOnSecond)
+            configuration.SuperimposedCaseIDs[1].AddGrow(id);
+        viewports->applyViewportConfiguration(configuration);
+        EXPECT_EQ(viewports->GetLayout(), row.layout);
+        EXPECT_EQ(ShownCases(), row.shown);
+        EXPECT_TRUE(script.boxes.empty());
+    }
+}
+
+TEST_F(ViewportsWithCases, LayoutsKeepTheirViewsAndFrames)
+{
+    PZFxViewportConfiguration configuration;
+    configuration.VPCID = 8;
+    for (int i = 0; i < 4; ++i)
+        configuration.AssignedCaseIDs[i] = i + 1;
+    viewports->applyViewportConfiguration(configuration);
+    const std::vector<int> four = ViewIDs();
+    ASSERT_EQ(four.size(), 4u);
+    const PZFrame* frame = viewports->view(2)->GetCurrentFrameSet()->GetFrame(0);
+    viewports->setLayout(1, false);
+    EXPECT_EQ(viewports->GetNumViewWidgets(), 1);
+    viewports->setLayout(8, false);
+    EXPECT_EQ(ViewIDs(), four);
+    EXPECT_EQ(viewports->view(2)->GetCurrentFrameSet()->GetFrame(0), frame) << "nothing generated again";
+    EXPECT_EQ(viewports->viewWidgetOfView(viewports->view(3)), viewports->viewWidget(3));
+}
+
+TEST_F(ViewportsWithCases, SpecialActionsEndInEveryWidget)
+{
+    PZFxViewportConfiguration configuration;
+    configuration.VPCID = 3;
+    configuration.AssignedCaseIDs[0] = 1;
+    configuration.AssignedCaseIDs[1] = 1;
+    viewports->applyViewportConfiguration(configuration);
+    LVAPIViewWidget* first = viewports->viewWidget(0);
+    LVAPIViewWidget* second = viewports->viewWidget(1);
+    const LVUIMouseActions hint(15, 15, 15);
+    struct Row
+    {
+        int type;
+        int selectionSignals;
+        int annotationSignals;
+        LVUIMouseActions firstAfter, secondAfter;
+    };
+    const Row rows[] = {
+        {LV_MA_DISTANCE_FIRST, 0, 0, {12, 15, 15}, hint},
+        {LV_MA_DISTANCE_SECOND, 0, 1, hint, hint},
+        {LV_MA_SELECT_NODE, 1, 0, hint, hint},
+        {LV_MA_ZOOM_BOX, 0, 0, hint, hint},
+        {LV_MA_PICK_2, 0, 0, hint, hint},
+        {LV_MA_NONE, 0, 0, {7, 15, 15}, {7, 15, 15}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << row.type);
+        first->setMouseActions({7, 15, 15});
+        second->setMouseActions({7, 15, 15});
+        QSignalSpy selection(viewports.get(), &LVViewports::signalSelectionFinished);
+        QSignalSpy annotation(viewports.get(), &LVViewports::signalAnnotationFinished);
+        viewports->slotSpecialMouseActionFinished(LVUIMouseActionType(row.type), first->GetView()->GetViewID());
+        EXPECT_EQ(selection.count(), row.selectionSignals);
+        if (selection.count() > 0)
+        {
+            EXPECT_EQ(selection[0][0].toInt(), 1);
+        }
+        EXPECT_EQ(annotation.count(), row.annotationSignals);
+        EXPECT_EQ(first->mouseActions(), row.firstAfter);
+        EXPECT_EQ(second->mouseActions(), row.secondAfter);
+    }
+}
+
+TEST_F(ViewportsWithCases, SpinStepsByTheNumberOfTurnedViews)
+{
+    // The grid in all four views: a solid to turn.
+    const std::string grid = File("grid.pzf");
+    ASSERT_TRUE(WriteGrid(grid, true));
+    PZFxViewportConfiguration configuration;
+    int8_t sync = 0, multi = 0;
+    viewports->removeAllViews();
+    ASSERT_TRUE(app->openFile(PZString(grid.c_str()), configuration, sync, multi));
+    configuration.VPCID = 8;
+    for (int i = 0; i < 4; ++i)
+        configuration.AssignedCaseIDs[i] = app->caseInfos().begin()->first;
+    viewports->applyViewportConfiguration(configuration);
+    for (int i = 0; i < 4; ++i)
+        RotateByDrag(viewports->viewWidget(i));
+    const int expected[] = {20, 10, 6, 5};
+    for (int n = 1; n <= 4; ++n)
+    {
+        SCOPED_TRACE(testing::Message() << n << " spinning");
+        spinTimers.clear();
+        viewports->startSpinning(viewports->view(n - 1)->GetViewID());
+        EXPECT_EQ(spinTimers, std::vector<int>{expected[n - 1]});
+    }
+    // A zoom box anywhere holds the spin back without turning anything.
+    const PZMatrix4 before = viewports->view(0)->GetNavigationHandler()->GetNavigationMatrix();
+    viewports->viewWidget(3)->setMouseActions({4, 15, 15});
+    spinTimers.clear();
+    viewports->slotSpinTimer();
+    EXPECT_EQ(spinTimers, std::vector<int>{100});
+    EXPECT_TRUE(viewports->view(0)->GetNavigationHandler()->GetNavigationMatrix() == before);
+    viewports->viewWidget(3)->setMouseActions({15, 15, 15});
+    // Synchronised: only the first spinning view turns; the step counts every widget.
+    viewports->setSyncNavigation(true, false);
+    spinTimers.clear();
+    viewports->slotSpinTimer();
+    EXPECT_EQ(spinTimers, std::vector<int>{5});
+    viewports->setSyncNavigation(false, false);
+    // With no view spinning the chain ends.
+    for (int i = 0; i < 4; ++i)
+        viewports->stopSpinning(viewports->view(i)->GetViewID());
+    spinTimers.clear();
+    viewports->slotSpinTimer();
+    EXPECT_TRUE(spinTimers.empty());
+}
