@@ -14,6 +14,9 @@
 #include "commands/PZOReporterLink.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOStringArray.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "commands/PZOViewAttributes.h"
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
@@ -360,6 +363,39 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
     MainFrame::ResultCaseFillerSlot() = nullptr;
+}
+
+TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    // The model goes into the active viewport as the database window's model list puts it there.
+    PZYarroDatabaseManager* manager = document->GetDatabaseManager();
+    ASSERT_TRUE(manager->SelectModel(1));
+    ASSERT_TRUE(manager->GetDisplayState().ResetForModel(manager, true));
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    // One set: it becomes the current set; two: none is current; -1 alone: the whole model.
+    const struct
+    {
+        std::vector<int> ids;
+        int currentSet, setMode, visible;
+    } cases[] = {{{7}, 7, 1, 1}, {{7, 9}, -1, 1, 2}, {{-1}, -1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        PZIntArray ids;
+        for (int id : c.ids)
+            ids.AddGrow(id);
+        EXPECT_TRUE(GetShellLink()->DisplaySets(0, ids));
+        EXPECT_EQ(view->GetViewAttributes()->setIndex, c.currentSet);
+        EXPECT_EQ(generator->GetSetMode(), c.setMode);
+        EXPECT_EQ(generator->GetVisibleSetIDs().GetCount(), c.visible);
+    }
+    // An empty list changes nothing.
+    EXPECT_TRUE(GetShellLink()->DisplaySets(0, PZIntArray()));
+    EXPECT_EQ(generator->GetSetMode(), 0);
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
