@@ -387,7 +387,10 @@ bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
         const ListingWriterMaker maker = ListingWriterFactory();
         m_listingWriter.reset(maker ? maker() : nullptr);
     }
-    return m_listingWriter && m_listingWriter->BuildListing(true, true, false, text, titles);
+    // The listing window's choices, as the settings store keeps them.
+    const PersistentResultListing choices = m_settings ? m_settings->ResultListing() : PersistentResultListing();
+    return m_listingWriter &&
+           m_listingWriter->BuildListing(choices.coordinates, choices.allComponents, choices.allResultCases, text, titles);
 }
 
 bool MainFrame::SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases)

@@ -146,7 +146,8 @@ public:
     // Writes the listing the listing window would show to the file (replaced only when written
     // whole); false when there is no listing writer, nothing to list or the file cannot be written.
     bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases);
-    // The listing text and its titles; false without a listing writer or listing.
+    // The listing text with the stored listing choices, and its titles; false without a listing
+    // writer or listing.
     bool GetResultListingText(PZString& text, PZStringArray& titles);
 
     // The program's unit conversion, off (metres, newtons) at construction.

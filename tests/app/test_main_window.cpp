@@ -22,6 +22,7 @@
 #include "shell/HYView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
+#include "shell/PersistentSettings.h"
 #include "support/TempEnvironment.h"
 
 #include <QApplication>
@@ -355,6 +356,9 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     EXPECT_FALSE(link->SaveResultListing(PZString((TheProgram().Folder() + "missing/l.txt").c_str()), true, false, false));
     PZString text;
     PZStringArray titles;
+    TheProgram().app.GetSettings()->ResultListing().coordinates = false;
+    EXPECT_FALSE(link->GetResultListingText(text, titles));
+    TheProgram().app.GetSettings()->ResultListing().coordinates = true;
     ASSERT_TRUE(link->GetResultListingText(text, titles));
     EXPECT_STREQ(~text, "1 0.5\n2 0.25\n");
     ASSERT_EQ(titles.GetCount(), 1);
