@@ -22,10 +22,6 @@ if [ -f grid.gif ]; then
   echo "Picture: $SAMPLE_DIR/grid.gif"
 else
   echo "No picture was written ($SAMPLE_DIR/grid.gif)."
-  if grep -q '^plot : Command is not available' yarro-output.txt; then
-    echo "This build has no image output commands yet: Yarro opened the grid and stopped at the"
-    echo "\"plot GIF\" line of the command file, so its exit status is 1."
-  fi
 fi
 echo "Journal: $SAMPLE_DIR/Yarro.jnl"
 echo "Yarro's exit status: $status"

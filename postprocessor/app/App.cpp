@@ -9,6 +9,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
+#include "commands/PZOReporterLink.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
@@ -169,8 +170,8 @@ public:
     }
     void FocusCommandWindow() override
     {
-        if (Frame() && Frame()->GetCommandWindow()->isVisible())
-            Frame()->GetCommandWindow()->GetCommandEdit()->setFocus(Qt::OtherFocusReason);
+        if (Frame())
+            Frame()->FocusCommandWindow();
     }
     void ShowMessageBox(const PZString& text, const PZString& title) override
     {
@@ -197,6 +198,42 @@ public:
             return false;
         Frame()->GetVisibleViewsImageSize(1, width, height);
         return true;
+    }
+    void CloseModelessDialogs() override
+    {
+        if (Frame())
+            Frame()->CloseModelessDialogs();
+    }
+    bool ShowTabulatedResultCase(int modelId, int caseIndex) override
+    {
+        return Frame() && Frame()->ShowResultCaseProperties(modelId, caseIndex);
+    }
+    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
+    {
+        return Frame() && Frame()->SaveResultListing(fileName, coordinates, components, resultCases);
+    }
+    bool GetResultListingText(PZString& text, PZStringArray& titles) override
+    {
+        return Frame() && Frame()->GetResultListingText(text, titles);
+    }
+    PZReporterClientInterfaceBase* GetReporterInterface() override
+    {
+        return Frame() ? Frame()->GetReporterInterface() : nullptr;
+    }
+    // The main window's setting; the built-in one before the window exists.
+    UnitConversion* GetUnitSettings() override
+    {
+        return Frame() ? Frame()->GetUnitConversion() : PZYarroShellLink::GetUnitSettings();
+    }
+    PZView* GetPaneView(int pane) override
+    {
+        View* view = Frame() ? Frame()->GetPaneView(pane) : nullptr;
+        return view ? view->GetLibraryView() : nullptr;
+    }
+    bool DisplaySets(int position, const PZIntArray& setIds) override
+    {
+        View* view = ViewAt(position);
+        return view && view->DisplaySets(setIds);
     }
     bool HasViewport(int position) override { return ViewAt(position) != nullptr; }
     PZView* GetViewportView(int position) override
@@ -279,6 +316,7 @@ bool App::InitInstance(int argc, char** argv)
         return false;
     }
     m_recentFiles = std::make_unique<PZRecentFileList>(9, 50);
+    m_settings->ReadRecentFiles(*m_recentFiles);
     m_link = std::make_unique<Link>(*this);
     RegisterShellLink(m_link.get());
     PZSetClipboardSink(&PutDibOnClipboard, nullptr);
@@ -353,6 +391,10 @@ int App::ExitInstance()
     if (m_libraryUp)
         PZAPIExitTrovikAPI();
     m_libraryUp = false;
+    // A batch run writes no settings; a start-up that failed before the list existed neither.
+    if (m_settings && m_recentFiles && !(m_commandLine && m_commandLine->forcedExit) &&
+        !m_settings->WriteRecentFiles(*m_recentFiles))
+        std::fprintf(stderr, "Yarro: the recent-file list could not be saved to %s\n", ~PersistentSettings::GetFilePath());
     m_commandLine.reset();
     m_settings.reset();
     m_recentFiles.reset();

@@ -4,12 +4,16 @@
 #include "app/Doc.h"
 #include "app/View.h"
 
+#include "access/UnitConversion.h"
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOReporterLink.h"
 #include "core/PZOAPIInstance.h"
+#include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "shell/CSplitterWndEx.h"
+#include "shell/HYView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
@@ -20,8 +24,11 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstring>
 #include <QToolBar>
 
 namespace
@@ -58,6 +65,8 @@ const int MainFrame::kLibraryMessageEvent = QEvent::registerEventType();
 MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(document), m_settings(settings)
 {
     setObjectName("MainFrame");
+    m_reporter = MakeMainWindowReporterLink();
+    m_unitConversion = std::make_unique<UnitConversion>();
 }
 
 MainFrame::~MainFrame()
@@ -253,6 +262,167 @@ View* MainFrame::GetViewForViewport(int position) const
     if (position < 0 || position > 3 || !m_document || !m_document->GetDatabaseManager())
         return nullptr;
     return GetViewWithNumber(m_document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(position));
+}
+
+View* MainFrame::GetPaneView(int pane) const
+{
+    if (!m_splitter || !m_document || !m_document->GetDatabaseManager() || pane < 0 || pane > 3)
+        return nullptr;
+    // Row and column of each pane per layout; -1 where the layout shows none.
+    static const int cells[4][4][2] = {
+        {{0, 0}, {-1, -1}, {-1, -1}, {-1, -1}},
+        {{0, 0}, {-1, -1}, {-1, -1}, {1, 0}},
+        {{0, 0}, {-1, -1}, {-1, -1}, {0, 1}},
+        {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
+    };
+    const int layout = m_document->GetDatabaseManager()->GetDisplayState().layout;
+    if (layout < 0 || layout > 3 || cells[layout][pane][0] < 0)
+        return nullptr;
+    return qobject_cast<View*>(m_splitter->GetPane(cells[layout][pane][0], cells[layout][pane][1]));
+}
+
+PZView* MainFrame::GetTopLeftView() const
+{
+    View* view = GetPaneView(0);
+    return view ? view->GetLibraryView() : nullptr;
+}
+
+PZView* MainFrame::GetTopRightView() const
+{
+    View* view = GetPaneView(1);
+    return view ? view->GetLibraryView() : nullptr;
+}
+
+PZView* MainFrame::GetBottomLeftView() const
+{
+    View* view = GetPaneView(2);
+    return view ? view->GetLibraryView() : nullptr;
+}
+
+PZView* MainFrame::GetBottomRightView() const
+{
+    View* view = GetPaneView(3);
+    return view ? view->GetLibraryView() : nullptr;
+}
+
+MainFrame::DialogMaker& MainFrame::DialogFactory(Dialog dialog)
+{
+    static DialogMaker makers[int(Dialog::Count)] = {};
+    static DialogMaker none = nullptr;
+    const int index = int(dialog);
+    if (index < 0 || index >= int(Dialog::Count))
+    {
+        none = nullptr;
+        return none;
+    }
+    return makers[index];
+}
+
+MainFrame::ResultCaseFiller& MainFrame::ResultCaseFillerSlot()
+{
+    static ResultCaseFiller filler = nullptr;
+    return filler;
+}
+
+MainFrame::ListingWriterMaker& MainFrame::ListingWriterFactory()
+{
+    static ListingWriterMaker maker = nullptr;
+    return maker;
+}
+
+bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)
+{
+    return dialog == Dialog::ModelListing || dialog == Dialog::ResultListing ||
+           dialog == Dialog::ResultCaseProperties || dialog == Dialog::PzfPlot || dialog == Dialog::CaptureSituation;
+}
+
+bool MainFrame::OpenDialog(Dialog dialog)
+{
+    const int index = int(dialog);
+    if (index < 0 || index >= int(Dialog::Count))
+        return false;
+    if (QWidget* open = m_dialogs[index])
+    {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return true;
+    }
+    const DialogMaker maker = DialogFactory(dialog);
+    QWidget* window = maker ? maker(this) : nullptr;
+    if (!window)
+        return false;
+    // The window goes away only when it is closed; the pointer then turns null by itself.
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialogs[index] = window;
+    window->show();
+    return true;
+}
+
+QWidget* MainFrame::GetDialog(Dialog dialog) const
+{
+    const int index = int(dialog);
+    return index >= 0 && index < int(Dialog::Count) ? m_dialogs[index].data() : nullptr;
+}
+
+void MainFrame::CloseModelessDialogs()
+{
+    for (int index = 0; index < int(Dialog::Count); ++index)
+        if (m_dialogs[index] && !StaysOpenOnCloseAll(Dialog(index)))
+            m_dialogs[index]->close();
+}
+
+bool MainFrame::ShowResultCaseProperties(int modelId, int caseIndex)
+{
+    if (!OpenDialog(Dialog::ResultCaseProperties))
+        return false;
+    const ResultCaseFiller fill = ResultCaseFillerSlot();
+    return fill && fill(GetDialog(Dialog::ResultCaseProperties), modelId, caseIndex);
+}
+
+bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
+{
+    if (!m_listingWriter)
+    {
+        const ListingWriterMaker maker = ListingWriterFactory();
+        m_listingWriter.reset(maker ? maker() : nullptr);
+    }
+    // The listing window's choices, as the settings store keeps them.
+    const PersistentResultListing choices = m_settings ? m_settings->ResultListing() : PersistentResultListing();
+    return m_listingWriter &&
+           m_listingWriter->BuildListing(choices.coordinates, choices.allComponents, choices.allResultCases, text, titles);
+}
+
+bool MainFrame::SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases)
+{
+    if (!m_listingWriter)
+    {
+        const ListingWriterMaker maker = ListingWriterFactory();
+        m_listingWriter.reset(maker ? maker() : nullptr);
+    }
+    PZString text;
+    PZStringArray titles;
+    if (!m_listingWriter || !m_listingWriter->BuildListing(coordinates, components, resultCases, text, titles))
+        return false;
+    // Written beside the target and renamed over it at the end: a failed write keeps the old file.
+    QSaveFile file(QString::fromUtf8(~fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 size = qint64(std::strlen(~text));
+    if (file.write(~text, size) != size)
+    {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void MainFrame::FocusCommandWindow()
+{
+    if (!m_commandWindow || !m_commandWindow->isVisible())
+        return;
+    m_commandWindow->activateWindow();
+    m_commandWindow->GetCommandEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void MainFrame::PutViewIntoPane(View* view, int row, int column)

@@ -10,24 +10,84 @@
 
 #include "display/PZOTimerControl.h"
 
+#include "core/PZOString.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
+#include <memory>
 
 class CSplitterWndEx;
 class Doc;
 class PersistentSettings;
+class PZStringArray;
+class PZView;
 class PZYarroCommandAndMessageWindow;
 class PZYarroStatusBar;
 class QAction;
 class QDockWidget;
+class UnitConversion;
+class ReporterInterface;
 class View;
+
+// The text of the active viewport's result listing, as the listing window shows it; the listing
+// window's own class provides one.
+class ResultListingWriter
+{
+public:
+    virtual ~ResultListingWriter() = default;
+    // The listing (node coordinates, every component, every result case as asked) and its
+    // column titles; false when there is nothing to list.
+    virtual bool BuildListing(bool coordinates, bool components, bool resultCases, PZString& text,
+                              PZStringArray& titles) = 0;
+};
 
 class MainFrame : public QMainWindow, public PZTimerWindow
 {
     Q_OBJECT
 
 public:
+    // The modeless tool windows the frame opens, one at a time each, in the order the close-all
+    // goes through them; CaptureSituation is the report capture's window.
+    enum class Dialog
+    {
+        DisplayInformation,
+        DisplaySettings,
+        SurfaceAndLayer,
+        Scan,
+        ResultCombination,
+        Viewbox,
+        ScaleResult,
+        Evaluation,
+        CuttingPlanes,
+        ResultSettings,
+        GraphOptions,
+        GraphConstruction,
+        ScaleDeformations,
+        ModelListing,
+        ResultListing,
+        ResultCaseProperties,
+        Labeling,
+        PartAttributes,
+        PzfPlot,
+        SaveImage,
+        PZFxExport,
+        CaptureSituation,
+        Count
+    };
+    // Makes a tool window owned by the frame (it deletes itself when closed); each window's own
+    // code puts its maker into the table. Null entries: that window is not available.
+    using DialogMaker = QWidget* (*)(MainFrame* owner);
+    static DialogMaker& DialogFactory(Dialog dialog);
+    // Fills the result case properties window for a model's result case; false when it cannot.
+    using ResultCaseFiller = bool (*)(QWidget* window, int modelId, int caseIndex);
+    static ResultCaseFiller& ResultCaseFillerSlot();
+    using ListingWriterMaker = ResultListingWriter* (*)();
+    static ListingWriterMaker& ListingWriterFactory();
+    // True for the windows that stay open across a file open and a unit conversion.
+    static bool StaysOpenOnCloseAll(Dialog dialog);
+
     // The event type that carries a posted library message.
     static const int kLibraryMessageEvent;
 
@@ -49,6 +109,15 @@ public:
     void SetViewportLayout(int layout);
     // The pixel size of one image holding every visible viewport of the layout, with the gap.
     void GetVisibleViewsImageSize(int gap, int& width, int& height) const;
+    // The view in a pane as the current layout shows it: 0 top left, 1 top right, 2 bottom left,
+    // 3 bottom right (two stacked: 0 upper, 3 lower; two side by side: 0 left, 3 right); null
+    // for a pane the layout does not show.
+    View* GetPaneView(int pane) const;
+    // The library views of the four panes (GetPaneView 0 to 3).
+    PZView* GetTopLeftView() const;
+    PZView* GetTopRightView() const;
+    PZView* GetBottomLeftView() const;
+    PZView* GetBottomRightView() const;
     CSplitterWndEx* GetSplitter() const { return m_splitter; }
     // Makes the view at the position the active pane and gives it the focus.
     void SetFocusToViewport(int position);
@@ -60,8 +129,36 @@ public:
     QAction* GetAction(int commandId) const;
     QAction* AddAction(int commandId, const QString& text, const QKeySequence& shortcut = QKeySequence());
 
+    // The report builder's link, owned for the window's life (the builder starts on first use).
+    ReporterInterface* GetReporterInterface() const { return m_reporter.get(); }
+
+    // --- tool windows ---
+    // Activates the open window, or makes it through the factory table and shows it; false when
+    // the table has no maker for it.
+    bool OpenDialog(Dialog dialog);
+    // The open window; null when it is not open.
+    QWidget* GetDialog(Dialog dialog) const;
+    // Closes the open windows the close-all closes, in table order (before a file opens and
+    // after a unit conversion).
+    void CloseModelessDialogs();
+    // Opens the result case properties window and fills it; the fill's success.
+    bool ShowResultCaseProperties(int modelId, int caseIndex);
+    // Writes the listing the listing window would show to the file (replaced only when written
+    // whole); false when there is no listing writer, nothing to list or the file cannot be written.
+    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases);
+    // The listing text with the stored listing choices, and its titles; false without a listing
+    // writer or listing.
+    bool GetResultListingText(PZString& text, PZStringArray& titles);
+
+    // The program's unit conversion, off (metres, newtons) at construction.
+    UnitConversion* GetUnitConversion() const { return m_unitConversion.get(); }
+    // The command window becomes the active window again, when it is shown.
+    void FocusCommandWindow();
+
     bool IsRedrawOn() const { return m_redraw; }
     void EnableRedraw(bool on);
+    // Off suspends the redrawing of the views; on invalidates the active view.
+    void SetViewRedraw(bool on) { EnableRedraw(on); }
     bool IsMessageOutputOn() const { return m_messageOutput; }
     void SetMessageOutput(bool on) { m_messageOutput = on; }
 
@@ -83,6 +180,10 @@ private:
     QDockWidget* m_databaseWindow = nullptr;
     PZYarroStatusBar* m_statusBar = nullptr;
     std::map<int, QAction*> m_actions;
+    std::unique_ptr<ReporterInterface> m_reporter;
+    std::unique_ptr<UnitConversion> m_unitConversion;
+    std::unique_ptr<ResultListingWriter> m_listingWriter;
+    QPointer<QWidget> m_dialogs[int(Dialog::Count)];
     View* m_views[4] = {};   // viewport numbers 1 to 4
     bool m_redraw = true;
     bool m_messageOutput = true;

@@ -5,8 +5,13 @@
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOShellLink.h"
+#include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
+#include "core/PZOArray.h"
 #include "core/PZOViewManager.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
 #include "render/PZORenderContextWin.h"
 #include "shell/HYView.h"
 
@@ -240,6 +245,39 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated)
     if (activate && deactivated && deactivated != this && activated == this && m_document)
         if (CommandSession* session = m_document->GetCommandSession())
             session->display.DisplaySetViewport(m_viewportNumber);
+}
+
+bool View::DisplaySets(const PZIntArray& setIds)
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroViewAttributes* record = GetViewAttributes();
+    PZFrameSet* frameSet = m_libraryView ? m_libraryView->GetCurrentFrameSet() : nullptr;
+    PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    if (!state || !record || !generator)
+        return false;
+    if (setIds.GetCount() == 0)
+        return true;
+    record->setIndex = setIds.GetCount() == 1 ? setIds[0] : -1;
+    PZIntArray visible;
+    for (int i = 0; i < setIds.GetCount(); ++i)
+        if (setIds[i] != -1)
+            visible.AddGrow(setIds[i]);
+    generator->SetVisibleSetIDs(visible);
+    generator->SetSetMode(visible.GetCount() > 0 ? 1 : 0);
+    generator->GenerateDisplayModel(nullptr);
+    if (record->showThickness)
+    {
+        if (state->BuildThicknessLegend(frameSet))
+            generator->GenerateDisplayModel(nullptr);
+    }
+    else if (record->showMaterials)
+        state->BuildMaterialLegend(GetDatabaseManager());
+    state->UpdateResultLabels(frameSet, record->labels, false);
+    update();
+    // The database window's set list (when there is one) follows.
+    if (PZYarroShellLink* link = GetShellLink())
+        link->RefreshSetList();
+    return true;
 }
 
 void View::Refresh()

@@ -34,6 +34,8 @@ QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY);
 // takes the inverse of the background.
 QColor GraphCurveColour(int index, bool stippled, const QColor& background);
 
+class PZIntArray;
+
 class View : public QWidget
 {
     Q_OBJECT
@@ -56,6 +58,12 @@ public:
     PZYarroViewAttributes* GetViewAttributes() const;
     // The packed result key of the viewport's record; -1 without a display state.
     int GetResultKey() const;
+
+    // Shows exactly these sets (-1 entries: none; a list of one -1 shows the whole model): the
+    // record's current set, the frame generator's visible sets and set mode, the thickness or
+    // material colouring and the result labels follow. False without a display state, record
+    // or frame set; an empty list does nothing.
+    bool DisplaySets(const PZIntArray& setIds);
 
     // Draws the library view now (the window's surface, or the pbuffer off screen).
     void DrawNow();

@@ -1,5 +1,7 @@
 #include "shell/PersistentSettings.h"
 
+#include "files/PZOPath.h"
+
 #include "settings/SettingsStore.h"
 
 #include <climits>
@@ -134,6 +136,37 @@ bool PersistentSettings::Write()
         else if (PZString* const* text = std::get_if<PZString*>(&entry.field))
             m_store.WriteString(section, name, **text);
     });
+    return m_store.CommitBatch();
+}
+
+namespace
+{
+const char* const kRecentFileSection = "Recent File List";
+
+PZString RecentFileValueName(int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "File%d", number);
+    return PZString(name);
+}
+} // namespace
+
+void PersistentSettings::ReadRecentFiles(PZRecentFileList& list) const
+{
+    // Added from the oldest on, so "File1" ends in front.
+    for (int number = list.GetMaxEntries(); number >= 1; --number)
+    {
+        const PZString path = m_store.ReadString(PZString(kRecentFileSection), RecentFileValueName(number), PZString(""));
+        if (!path.IsBlank())
+            list.Add(path);
+    }
+}
+
+bool PersistentSettings::WriteRecentFiles(const PZRecentFileList& list)
+{
+    m_store.BeginBatch();
+    for (int number = 1; number <= list.GetMaxEntries(); ++number)
+        m_store.WriteString(PZString(kRecentFileSection), RecentFileValueName(number), list.GetAt(number - 1));
     return m_store.CommitBatch();
 }
 

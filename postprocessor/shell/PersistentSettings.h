@@ -22,6 +22,7 @@
 #include "core/PZOString.h"
 #include "files/PZORegistry.h"
 
+class PZRecentFileList;
 class PZYarroDisplayState;
 
 // The view settings that every viewport starts with; the initial values are placeholders:
@@ -114,6 +115,12 @@ public:
     // the capture settings stay. False without a display state or when writing failed (the
     // live display state takes the defaults all the same).
     bool ResetToDefaults();
+
+    // The recent-file list, section "Recent File List", values "File1" (most recent) onwards;
+    // blank or missing values are skipped. Writing replaces every value up to the list's
+    // maximum; false when the file could not be saved.
+    void ReadRecentFiles(PZRecentFileList& list) const;
+    bool WriteRecentFiles(const PZRecentFileList& list);
 
     PersistentViewSettings& View() { return m_view; }
     const PersistentViewSettings& View() const { return m_view; }

@@ -1,7 +1,11 @@
 // The program run as a user runs it from a terminal: a command file executed without a display,
-// its exit status, its standard output and error, the journal it leaves and the settings it
-// does not write.
+// its exit status, its standard output and error, the journal and pictures it leaves, the
+// settings a batch run does not write and the recent files an ordinary run keeps.
+#include "commands/PZOProgramTexts.h"
+#include "shell/PersistentSettings.h"
 #include "support/TempEnvironment.h"
+
+#include "files/PZOPath.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -79,6 +84,23 @@ RunResult RunProgram(const std::string& folder, std::vector<std::string> argumen
     return result;
 }
 
+// Width and height from a GIF's logical screen or a BMP's information header; 0 x 0 otherwise.
+std::pair<int, int> PictureSize(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    auto word = [&bytes](size_t at, int count) {
+        int value = 0;
+        for (int i = count - 1; i >= 0; --i)
+            value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    if (bytes.size() >= 10 && bytes.compare(0, 4, "GIF8") == 0)
+        return {word(6, 2), word(8, 2)};
+    if (bytes.size() >= 26 && bytes.compare(0, 2, "BM") == 0)
+        return {word(18, 4), word(22, 4)};
+    return {0, 0};
+}
+
 class BatchRun : public testing::Test
 {
 protected:
@@ -127,7 +149,7 @@ TEST_F(BatchRun, FailuresEndWithStatusOne)
         const char* commands;
         std::vector<std::string> expectedErrors;
     } cases[] = {
-        {"open pzf grid.pzf\ndisplay viewports 4\nbogus command\ndisplay viewports 1\n",
+        {"open pzf grid.pzf\ndisplay viewports 4\nbogus command\ndisplay viewports 1\nplot BMP after.bmp\n",
          {"Error in journal file \"commands.jnl\", line 3", "Executing \"bogus command\" returned an error"}},
         {"open pzf missing.pzf\n", {"Error opening file \"missing.pzf\""}},
     };
@@ -139,10 +161,51 @@ TEST_F(BatchRun, FailuresEndWithStatusOne)
             EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
         // The lines after the failing one are not run.
         EXPECT_EQ(run.out.find("changed to one"), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/after.bmp"));
     }
     const RunResult missing = RunProgram(folder, {YARRO_PROGRAM, "-command-file=nothing.jnl", "-forced-exit"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_FALSE(SettingsWritten());
+}
+
+TEST_F(BatchRun, PlotWritesPicturesOfTheAskedSize)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nplot GIF grid.gif 320 200\nplot BMP small.bmp 64 48\n"
+                                "display viewports 4\nplotall BMP all.bmp 300 150\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const struct
+    {
+        const char* file;
+        int width, height;
+    } pictures[] = {{"grid.gif", 320, 200}, {"small.bmp", 64, 48}, {"all.bmp", 300, 150}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(PictureSize(folder + "/" + p.file), std::make_pair(p.width, p.height)) << p.file;
+}
+
+TEST_F(BatchRun, RecentFilesAreKeptAcrossARun)
+{
+    // Stored with a gap: the program reads what is there and writes it back without the gap.
+    {
+        PZRecentFileList list(3, 50);
+        list.Add(PZString("/data/older.pzf"));
+        list.Add(PZString("/data/middle.pzf"));
+        list.Add(PZString("/data/newest.pzf"));
+        PersistentSettings settings(GetRegistryKeyPath());
+        ASSERT_TRUE(settings.WriteRecentFiles(list));
+        PZRecentFileList gap(2, 50);
+        gap.Add(PZString("/data/newest.pzf"));
+        ASSERT_TRUE(settings.WriteRecentFiles(gap));
+    }
+    const RunResult run = Yarro("exit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    PZRecentFileList read(9, 50);
+    PersistentSettings(GetRegistryKeyPath()).ReadRecentFiles(read);
+    ASSERT_EQ(read.GetCount(), 2);
+    EXPECT_STREQ(~read.GetAt(0), "/data/newest.pzf");
+    EXPECT_STREQ(~read.GetAt(1), "/data/older.pzf");
+    const std::string ini = ReadText(env.ConfigFolder() + "/registry.ini");
+    EXPECT_NE(ini.find("\"File2\"=\"/data/older.pzf\""), std::string::npos) << ini;
 }
 
 TEST_F(BatchRun, CommandFileRunsBeforeTheNamedFile)

@@ -8,15 +8,27 @@
 #include "app/View.h"
 
 #include "access/YarroDatabaseManager.h"
+#include "access/UnitConversion.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOProgramTexts.h"
+#include "commands/PZOReporterLink.h"
+#include "commands/PZOShellLink.h"
+#include "core/PZOStringArray.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "commands/PZOViewAttributes.h"
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
+#include "shell/HYView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
+#include "shell/PersistentSettings.h"
 #include "support/TempEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
+#include <QImage>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -219,6 +231,175 @@ TEST_F(YarroWindow, FileOpenChoices)
         EXPECT_EQ(state.GetRecord(viewport)->labels.maxLabels, 55) << viewport;
     EXPECT_STREQ(~TheProgram().app.GetRecentFileList()->GetMostRecent(), "grid.pzf");
     EXPECT_NE(Journal().find("open pzf \"grid.pzf\"\n"), std::string::npos) << Journal();
+}
+
+TEST_F(YarroWindow, PaneViewsPlotAllReporterAndUnitsThroughTheLink)
+{
+    PZYarroShellLink* link = GetShellLink();
+    ASSERT_NE(link, nullptr);
+    Type("display setviewport 1");
+    // Pane cells per layout (row, column; -1: the layout shows no view there): top left, top
+    // right, bottom left, bottom right; two stacked and two side by side use the first and last.
+    const struct
+    {
+        const char* layout;
+        int cells[4][2];
+    } layouts[] = {
+        {"1", {{0, 0}, {-1, -1}, {-1, -1}, {-1, -1}}},
+        {"2H", {{0, 0}, {-1, -1}, {-1, -1}, {1, 0}}},
+        {"2V", {{0, 0}, {-1, -1}, {-1, -1}, {0, 1}}},
+        {"4", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+    };
+    for (const auto& c : layouts)
+    {
+        Type((std::string("display viewports ") + c.layout).c_str());
+        PZView* const forwarded[4] = {frame->GetTopLeftView(), frame->GetTopRightView(), frame->GetBottomLeftView(),
+                                      frame->GetBottomRightView()};
+        for (int pane = 0; pane < 4; ++pane)
+        {
+            const int row = c.cells[pane][0], column = c.cells[pane][1];
+            PZView* expected = row < 0 ? nullptr : PaneView(row, column)->GetLibraryView();
+            EXPECT_EQ(link->GetPaneView(pane), expected) << c.layout << " pane " << pane;
+            EXPECT_EQ(forwarded[pane], expected) << c.layout << " pane " << pane;
+        }
+    }
+    // "plotall" joins the four panes into exactly the size asked for.
+    std::filesystem::remove(TheProgram().Folder() + "panes.bmp");
+    Type("plotall BMP panes.bmp 200 100");
+    EXPECT_EQ(QImage(QString::fromStdString(TheProgram().Folder() + "panes.bmp")).size(), QSize(200, 100));
+    Type("display viewports 1");
+
+    // The report builder's link belongs to the window and starts nothing by itself.
+    auto* reporter = dynamic_cast<ReporterInterface*>(link->GetReporterInterface());
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_EQ(reporter, frame->GetReporterInterface());
+    EXPECT_STREQ(~reporter->GetExecutablePath(), ~PZCombinePath(GetProgramFolder(), PZString("YarroReportBuilder")));
+    EXPECT_FALSE(reporter->IsConnected());
+    EXPECT_EQ(reporter->GetBuilderProcess(), 0);
+
+    // The unit conversion the commands change is the window's.
+    ASSERT_NE(frame->GetUnitConversion(), nullptr);
+    EXPECT_EQ(GetUnitSettings(), frame->GetUnitConversion());
+    Type("model unitconversion on mm m kN N");
+    EXPECT_TRUE(frame->GetUnitConversion()->IsEnabled());
+    EXPECT_EQ(frame->GetUnitConversion()->GetLengthPair().GetToUnit(), 1);
+    Type("model unitconversion off");
+    EXPECT_FALSE(frame->GetUnitConversion()->IsEnabled());
+}
+
+// A stand-in listing of the listing window's kind, and tool windows of the frame's table.
+class FixedListing : public ResultListingWriter
+{
+public:
+    bool BuildListing(bool coordinates, bool, bool, PZString& text, PZStringArray& titles) override
+    {
+        if (!coordinates)
+            return false;
+        text = PZString("1 0.5\n2 0.25\n");
+        titles.AddGrow(PZString("Node"));
+        return true;
+    }
+};
+
+struct ResultCaseShown
+{
+    int model = -1, caseIndex = -1;
+} g_resultCaseShown;
+
+TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
+{
+    PZYarroShellLink* link = GetShellLink();
+    // Nothing is in the table yet: nothing opens, nothing is written.
+    EXPECT_FALSE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
+    EXPECT_FALSE(link->ShowTabulatedResultCase(1, 2));
+    const std::string listing = TheProgram().Folder() + "listing.txt";
+    EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
+    EXPECT_FALSE(std::filesystem::exists(listing));
+
+    auto makeWindow = [](MainFrame* owner) -> QWidget* { return new QDialog(owner); };
+    MainFrame::DialogFactory(MainFrame::Dialog::Scan) = makeWindow;
+    MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = makeWindow;
+    MainFrame::DialogFactory(MainFrame::Dialog::ResultCaseProperties) = makeWindow;
+    MainFrame::ResultCaseFillerSlot() = [](QWidget*, int model, int caseIndex) {
+        g_resultCaseShown = {model, caseIndex};
+        return true;
+    };
+    MainFrame::ListingWriterFactory() = []() -> ResultListingWriter* { return new FixedListing; };
+
+    // A second open activates the open window.
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Scan));
+    QWidget* scan = frame->GetDialog(MainFrame::Dialog::Scan);
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Scan));
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Scan), scan);
+    EXPECT_TRUE(scan->isVisible());
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::ModelListing));
+    EXPECT_TRUE(link->ShowTabulatedResultCase(3, 7));
+    EXPECT_EQ(g_resultCaseShown.model, 3);
+    EXPECT_EQ(g_resultCaseShown.caseIndex, 7);
+    // The close-all closes the scan window; the model listing and the case properties stay.
+    link->CloseModelessDialogs();
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Scan), nullptr);
+    EXPECT_NE(frame->GetDialog(MainFrame::Dialog::ModelListing), nullptr);
+    EXPECT_NE(frame->GetDialog(MainFrame::Dialog::ResultCaseProperties), nullptr);
+    // A window closed by its user goes as well.
+    frame->GetDialog(MainFrame::Dialog::ModelListing)->close();
+    frame->GetDialog(MainFrame::Dialog::ResultCaseProperties)->close();
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::ModelListing), nullptr);
+
+    // The listing is written whole; a listing with nothing in it leaves the old file.
+    ASSERT_TRUE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
+    EXPECT_EQ(ReadText(listing), "1 0.5\n2 0.25\n");
+    EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), false, false, false));
+    EXPECT_EQ(ReadText(listing), "1 0.5\n2 0.25\n");
+    EXPECT_FALSE(link->SaveResultListing(PZString((TheProgram().Folder() + "missing/l.txt").c_str()), true, false, false));
+    PZString text;
+    PZStringArray titles;
+    TheProgram().app.GetSettings()->ResultListing().coordinates = false;
+    EXPECT_FALSE(link->GetResultListingText(text, titles));
+    TheProgram().app.GetSettings()->ResultListing().coordinates = true;
+    ASSERT_TRUE(link->GetResultListingText(text, titles));
+    EXPECT_STREQ(~text, "1 0.5\n2 0.25\n");
+    ASSERT_EQ(titles.GetCount(), 1);
+
+    for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ModelListing,
+                                     MainFrame::Dialog::ResultCaseProperties})
+        MainFrame::DialogFactory(dialog) = nullptr;
+    MainFrame::ResultCaseFillerSlot() = nullptr;
+}
+
+TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    // The model goes into the active viewport as the database window's model list puts it there.
+    PZYarroDatabaseManager* manager = document->GetDatabaseManager();
+    ASSERT_TRUE(manager->SelectModel(1));
+    ASSERT_TRUE(manager->GetDisplayState().ResetForModel(manager, true));
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    // One set: it becomes the current set; two: none is current; -1 alone: the whole model.
+    const struct
+    {
+        std::vector<int> ids;
+        int currentSet, setMode, visible;
+    } cases[] = {{{7}, 7, 1, 1}, {{7, 9}, -1, 1, 2}, {{-1}, -1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        PZIntArray ids;
+        for (int id : c.ids)
+            ids.AddGrow(id);
+        EXPECT_TRUE(GetShellLink()->DisplaySets(0, ids));
+        EXPECT_EQ(view->GetViewAttributes()->setIndex, c.currentSet);
+        EXPECT_EQ(generator->GetSetMode(), c.setMode);
+        EXPECT_EQ(generator->GetVisibleSetIDs().GetCount(), c.visible);
+    }
+    // An empty list changes nothing.
+    EXPECT_TRUE(GetShellLink()->DisplaySets(0, PZIntArray()));
+    EXPECT_EQ(generator->GetSetMode(), 0);
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
