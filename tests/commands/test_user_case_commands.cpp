@@ -2,11 +2,13 @@
 // its derived cases kept in a MOD store beside it): a creating line makes its case, journals
 // once and refreshes the lists; its journal, replayed in a fresh session on a copy of the same
 // database, makes the same case; "result deletecase" deletes and replays likewise.
+#include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
+#include "access/YarroSet.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOResultNames.h"
@@ -37,6 +39,7 @@
 namespace {
 
 constexpr int kModel = 2;
+constexpr int kUserVector = 14;
 
 // The headless link with the library's own state objects, where the model's static state lives.
 class DatabaseLink : public YarroHeadlessLink
@@ -99,6 +102,29 @@ protected:
         ASSERT_TRUE(manager->ScanModFile());
         ASSERT_TRUE(manager->SelectModel(kModel));
         manager->ComputeNextUserNumbers();
+
+        // Node sets of the model, named in the set list as the set commands show them.
+        const int nodeCount = manager->GetModel(kModel)->GetNodeCount();
+        struct NodeSet
+        {
+            int id;
+            const char* name;
+            std::vector<int> members;   // 1-based node numbers; empty: every node
+        };
+        for (const NodeSet& made : {NodeSet{7, "7: SETA", {1, 2, 3}}, NodeSet{8, "8: SETB", {3, 4}},
+                                    NodeSet{9, "9: EVERY", {}}})
+        {
+            auto* set = new PZYarroSet;
+            set->SetID(made.id);
+            set->SetKind(1);
+            for (int m : made.members)
+                set->GetMembers().AddGrow(m);
+            for (int n = 1; made.members.empty() && n <= nodeCount; ++n)
+                set->GetMembers().AddGrow(n);
+            ASSERT_TRUE(manager->GetModel(kModel)->AddNodeSet(set));
+            ASSERT_EQ(manager->GetDisplayState().GetElementSetList().Add(0, "M2", PackSetID(kModel, made.id), made.name, ""),
+                      1);
+        }
 
         frameSet = new PZFrameSet;
         frameSet->SetID(manager->GetKeyTable(PZYarroDatabaseManager::kViewCases).FindOrAdd(kModel, 0));
@@ -170,6 +196,23 @@ protected:
             image.factors.push_back(rc->GetSourceFactor(i));
             image.phases.push_back(rc->GetSourcePhase(i));
             image.criteria.push_back(rc->GetSourceCriterion(i));
+        }
+        const int nodeCount = manager->GetModel(kModel)->GetNodeCount();
+        if (attribute == kUserVector)
+        {
+            PZVectorArray vectors;
+            EXPECT_EQ(manager->GetModFile()->ReadUserVectors(kModel, rc, vectors, 1.0f, nullptr, nodeCount), 1) << name;
+            for (int n = 0; n < vectors.GetCount(); ++n)
+                image.values.insert(image.values.end(), {vectors[n].x, vectors[n].y, vectors[n].z});
+            return image;
+        }
+        if (position == 3)
+        {
+            PZFloatArray values;
+            EXPECT_EQ(manager->GetModFile()->ReadNodalValues(attribute, kModel, rc, 1.0f, values, nullptr, nodeCount), 1)
+                << name;
+            image.values.assign(values.GetData(), values.GetData() + values.GetCount());
+            return image;
         }
         PZYarroEvaluationSettings settings;
         PZYarroDatabaseManager::ResultRead read;
@@ -257,6 +300,12 @@ TEST_F(UserCaseCommands, CreatorsSucceedAndTheirJournalReplays)
         {"scan SC2 abs min Elements G-STRESS SIGXX 1 3 1 0 1.0 1 5 1 45 0.7", "SC2", 2, kGStress, 6,
          "Result case scan \"SC2\" created."},
         {"scale 1 5 1 \"S 5\" 2.5", "S 5", 2, kGStress, 6, "Scaled result case \"S 5\" created."},
+        {"createuservector \"U V\" SETA 1 2 3 SETB 4.5 -5 0.1", "U V", 3, kUserVector, 85,
+         "User defined vector \"U V\" created."},
+        {"createuservector TIP EVERY 0.5 -1 2", "TIP", 3, kUserVector, 85, "User defined vector \"TIP\" created."},
+        // Case 4 lies at 0.318 Hz, case 5 at 0.398 Hz.
+        {"overallvelocity OV TIP 0.3 0.35 1 4 2.0 0.35 0.5 1 5 0.5", "OV", 3, kVelocity, 46,
+         "Overall velocity result case \"OV\" created."},
     };
     Open("first");
     std::vector<CaseImage> made;
