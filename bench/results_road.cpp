@@ -20,6 +20,15 @@
 // BM_TransformationBytes: a tree of 1,000 first-level superelements under one top model (access
 // double), each transformation result with its record in bytes against its 4 x 4 float matrix
 // (goal <= 2).
+// BM_UserCombination, BM_UserScan: a factored sum and a maximum scan of VONMISES over ten real
+// G-STRESS cases at Elements on a block of 100^3 hexahedra with stresses at the 8 corners. The
+// grid file carries node values only, so the ten cases come from an in-memory double of the
+// database (the grid's coordinates and connectivity); derived cases go to a MOD store in $TMPDIR.
+// Beside them in the same run: the reader's whole-model read of the ten sources plus a plain
+// accumulate loop (goal: ratio <= 2); peak_MiB (resident high-water growth of the operation)
+// against one accumulator per element plus one source slice (goal: mem_ratio <= 1); the MOD
+// store's streaming element write of the block's records against fwrite of the same bytes
+// (goal: write_ratio <= 1.5), with the bytes in file_MiB.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_results_road.
 #include "../tools/pzf_grid_model.h"
 #include "access/ApplicationServices.h"
@@ -27,7 +36,10 @@
 #include "access/YarroDBAccess.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroResultCase.h"
+#include "access/YarroCombinationValues.h"
 #include "access/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
@@ -44,7 +56,9 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "hex_grid.h"
 #include "process_memory.h"
+#include "results/YarroUserCombinations.h"
 #include "temp_folder.h"
 #include "view/PZOView.h"
 
@@ -52,6 +66,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,5 +433,279 @@ void BM_TransformationBytes(benchmark::State& state)
     state.counters["ratio_to_matrix"] = bytesPerResult / 64.0;
 }
 BENCHMARK(BM_TransformationBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One first-level model of kSide^3 hexahedra; ten real cases with stresses at the 8 corners.
+class CaseGridAccess : public PZYarroDBAccess
+{
+public:
+    static constexpr int kCases = 10;
+    const int n = kSide + 1;
+    const int nodes = n * n * n;
+    const int elements = kSide * kSide * kSide;
+
+    bool Open(const PZStringArray&) override { return true; }
+    int GetNumModels() override { return 1; }
+    bool ReadModel(PZYarroModel& model) override
+    {
+        if (model.GetID() != 1)
+            return false;
+        model.SetParentId(0);
+        model.SetLevel(1);
+        model.SetNumber(1);
+        model.SetIndex(1);
+        model.SetNodeCount(nodes);
+        model.SetElementCount(elements);
+        PZMatrix4 m;
+        m.SetIdentity();
+        model.SetTransformation(m);
+        return true;
+    }
+    int GetNumResultCases(int) override { return kCases; }
+    PZYarroResultCase* ReadResultCase(int id, int number) override
+    {
+        auto* rc = new PZYarroResultCase();
+        rc->SetID(number);
+        rc->SetCaseNumber(number);
+        rc->SetRunNumber(1);
+        rc->SetModelId(id);
+        for (int c = 6; c <= 12; ++c)
+            rc->SetAvailable(2, 1, c, true);
+        return rc;
+    }
+    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, const PZIntArray& types, float,
+                            PZYarroElementValues& results, bool, const PZIntArray* filter) override
+    {
+        if (!results.Allocate(types.GetCount(), false) || !results.Values().Resize(types.GetCount() * 48, -1, true) ||
+            !results.PointsPerPly().Resize(types.GetCount(), -1, true))
+            return false;
+        float* values = results.Values().GetData();
+        const int c = rc ? rc->GetID() : 1;
+        int cursor = 0;
+        for (int e = 0; e < types.GetCount(); ++e)
+        {
+            if (filter)
+            {
+                while (cursor < filter->GetCount() && (*filter)[cursor] < e)
+                    ++cursor;
+                if (cursor >= filter->GetCount() || (*filter)[cursor] != e)
+                    continue;
+            }
+            results.InPlanePoints()[e] = 8;
+            results.ThroughThicknessPoints()[e] = 1;
+            results.Plies()[e] = 1;
+            results.PlyOffsets()[e] = e;
+            results.PointsPerPly()[e] = 1;
+            results.ValueOffsets()[e] = e * 48;
+            for (int v = 0; v < 48; ++v)
+                values[e * 48 + v] = float((e + 7 * c) % 97) + float(v);
+        }
+        return true;
+    }
+    bool ReadNodes(int, int count, PZIntArray& numbers, PZIntArray& indices) override
+    {
+        if (!numbers.Resize(count, -1, true) || !indices.Resize(count, -1, true))
+            return false;
+        for (int i = 0; i < count; ++i)
+            numbers[i] = i + 1, indices[i] = i;
+        return true;
+    }
+    static const HexGrid& Grid()
+    {
+        static const HexGrid grid(kSide);
+        return grid;
+    }
+    bool ReadCoordinates(int, int count, PZVectorArray& coordinates) override
+    {
+        return count == nodes && coordinates.SetValues(Grid().nodes->GetCoordinates().GetData(), count);
+    }
+    bool ReadElements(int, int, PZIntArray* nodeIndices, PZIntArray* firstNode, PZIntArray* numbers,
+                      PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray*, PZYarroBeamSectionTable**,
+                      PZElementExpansionManager**, PZStringArray*, PZIntArray*) override
+    {
+        if (!nodeIndices->SetValues(Grid().elements->GetConnects().GetData(), elements * 8) ||
+            !firstNode->Resize(elements, -1, true) || !numbers->Resize(elements, -1, true) ||
+            !familyTypes->Resize(elements, -1, true) || !materials->Resize(elements, -1, true))
+            return false;
+        for (int e = 0; e < elements; ++e)
+            (*firstNode)[e] = 8 * e, (*numbers)[e] = e + 1, (*familyTypes)[e] = 21, (*materials)[e] = 1;
+        return true;
+    }
+    bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return true; }
+};
+
+double FolderBytes(const std::string& folder)
+{
+    double bytes = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        if (entry.is_regular_file(ignored))
+            bytes += double(entry.file_size(ignored));
+    return bytes;
+}
+
+// The peer of both operations: the reader's whole-model read of the ten sources, one at a time,
+// and a plain loop that accumulates factor * value into one array of every element's values.
+double PlainAccumulate(CaseGridAccess& access, PZYarroDatabaseManager& manager, bool scan)
+{
+    PZIntArray types;
+    types.Resize(access.elements, -1, true);
+    types.Fill(21);
+    const auto t0 = BenchClock::now();
+    std::vector<float> sum(size_t(access.elements) * 48, 0.0f);
+    std::vector<int> index(scan ? sum.size() : 0, -1);
+    for (int c = 1; c <= CaseGridAccess::kCases; ++c)
+    {
+        PZYarroElementValues block;
+        access.ReadElementResults(2, 1, &manager, manager.GetModel(1)->FindResultCase(c), types, 1.0f, block, false,
+                                  nullptr);
+        const float* v = block.Values().GetData();
+        const float factor = 0.5f + 0.1f * float(c);
+        for (int e = 0; e < access.elements; ++e)
+        {
+            const float* from = v + block.ValueOffsets()[e];
+            float* to = sum.data() + size_t(48) * size_t(e);
+            if (scan)
+            {
+                // One von Mises value per corner, kept when it is the largest so far.
+                for (int p = 0; p < 8; ++p)
+                {
+                    const float* s = from + 6 * p;
+                    const double a = s[0] - s[1], b = s[1] - s[2], d = s[2] - s[0];
+                    const float vm = factor * float(std::sqrt(0.5 * (a * a + b * b + d * d) +
+                                                              3.0 * (s[3] * s[3] + s[4] * s[4] + s[5] * s[5])));
+                    const size_t at = size_t(48) * size_t(e) + size_t(p);
+                    if (c == 1 || vm > to[p])
+                        to[p] = vm, index[at] = c;
+                }
+            }
+            else
+            {
+                for (int k = 0; k < 48; ++k)
+                    to[k] += factor * from[k];
+            }
+        }
+    }
+    benchmark::DoNotOptimize(sum.data());
+    benchmark::DoNotOptimize(index.data());
+    return Seconds(t0, BenchClock::now());
+}
+
+void UserCaseRoad(benchmark::State& state, bool scan)
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+    const std::string folder = Folder().File(scan ? "scan" : "combination");
+    std::filesystem::create_directories(folder);
+    {
+        auto manager = std::make_unique<PZYarroDatabaseManager>();
+        manager->SetAccessFactory([](int, int) -> PZYarroDBAccess* { return new CaseGridAccess; });
+        PZStringArray files;
+        files.AddGrow((folder + "/GRID.HIN").c_str());
+        if (!manager->Open(files, 0) || !manager->ScanModFile() || !manager->SelectModel(1))
+        {
+            state.SkipWithError("grid not opened");
+            PZAPIExitTrovikAPI();
+            return;
+        }
+        manager->ComputeNextUserNumbers();
+        CaseGridAccess plainAccess;
+        PZIntArray ids;
+        PZFloatArray factors, phases;
+        PZIntArray criteria;
+        for (int c = 1; c <= CaseGridAccess::kCases; ++c)
+        {
+            ids.AddGrow(c);
+            factors.AddGrow(0.5f + 0.1f * float(c));
+            phases.AddGrow(0.0f);
+            criteria.AddGrow(0);
+        }
+        const double accumulatorMiB = double(plainAccess.elements) * 48.0 * 4.0 / 1048576.0;
+        const double sliceMiB = double(plainAccess.elements) * (48.0 * 4.0 + 9.0 * 4.0) / 1048576.0;
+        double plain = 0, ours = 0, peak = 0, fileMiB = 0;
+        int round = 0;
+        for (auto _ : state)
+        {
+            plain += PlainAccumulate(plainAccess, *manager, scan);
+            malloc_trim(0);
+            ResetPeak();
+            const long before = StatusKilobytes("VmRSS:");
+            const double bytesBefore = FolderBytes(folder);
+            const PZString name = PZString(scan ? "SCAN" : "SUM") + PZString(std::to_string(++round).c_str());
+            const auto t0 = BenchClock::now();
+            const bool made =
+                scan ? manager->CreateUserScan(1, name, 2, 1, 12, 5, ids, factors, phases, criteria, false)
+                     : manager->CreateUserCombination(1, name, 2, 1, 6, 0, 0.0f, ids, factors, false, 1);
+            ours += Seconds(t0, BenchClock::now());
+            peak = std::max(peak, double(StatusKilobytes("VmHWM:") - before) / 1024.0);
+            fileMiB = (FolderBytes(folder) - bytesBefore) / 1048576.0;
+            if (!made)
+                return state.SkipWithError("the operation failed");
+        }
+        const double runs = double(state.iterations());
+        state.counters["plain_s"] = plain / runs;
+        state.counters["ours_s"] = ours / runs;
+        state.counters["ratio"] = ours / plain;
+        state.counters["peak_MiB"] = peak;
+        state.counters["bound_MiB"] = accumulatorMiB + sliceMiB;
+        state.counters["mem_ratio"] = peak / (accumulatorMiB + sliceMiB);
+        state.counters["file_MiB"] = fileMiB;
+
+        // The MOD store's streaming write of one record per element beside fwrite of the same bytes.
+        if (!scan)
+        {
+            PZIntArray types;
+            types.Resize(plainAccess.elements, -1, true);
+            types.Fill(21);
+            PZYarroElementValues block;
+            plainAccess.ReadElementResults(2, 1, manager.get(), manager->GetModel(1)->FindResultCase(1), types, 1.0f,
+                                           block, false, nullptr);
+            PZYarroCombinationValues record;
+            PZYarroResultCase* target = manager->GetModel(1)->FindResultCase(manager->FindCaseNumberByName(1, "SUM1"));
+            PZYarroModFile* mod = manager->GetModFile();
+            if (!target || !mod)
+                return state.SkipWithError("no case to write");
+            const double bytesBefore = FolderBytes(folder);
+            const auto w0 = BenchClock::now();
+            bool written = mod->BeginWriteElementSlots(4, 1, 1, target, plainAccess.elements) == 1;
+            for (int e = 0; written && e < plainAccess.elements; ++e)
+                written = CopyElementToRecord(block, e, 1, 1.0f, record) && mod->WriteElementSlot(e, record) == 1;
+            written = mod->EndWriteElementSlots() == 1 && written;
+            const double modWrite = Seconds(w0, BenchClock::now());
+            const double bytes = FolderBytes(folder) - bytesBefore;
+            if (!written || bytes <= 0)
+                return state.SkipWithError("the MOD write failed");
+            // The same bytes in per-element pieces, with the same copy of each element's values.
+            const size_t piece = size_t(bytes / double(plainAccess.elements));
+            std::vector<char> buffer(piece, 0);
+            const auto f0 = BenchClock::now();
+            FILE* file = std::fopen((folder + "/plain.bin").c_str(), "wb");
+            bool plainWritten = file != nullptr;
+            for (int e = 0; plainWritten && e < plainAccess.elements; ++e)
+            {
+                CopyElementToRecord(block, e, 1, 1.0f, record);
+                std::memcpy(buffer.data(), record.GetValues(), std::min(piece, size_t(48) * sizeof(float)));
+                plainWritten = std::fwrite(buffer.data(), 1, piece, file) == piece;
+            }
+            plainWritten = file && std::fclose(file) == 0 && plainWritten;
+            const double fwriteSeconds = Seconds(f0, BenchClock::now());
+            if (!plainWritten)
+                return state.SkipWithError("fwrite failed");
+            state.counters["mod_write_s"] = modWrite;
+            state.counters["fwrite_s"] = fwriteSeconds;
+            state.counters["write_ratio"] = modWrite / fwriteSeconds;
+            state.counters["write_MiB"] = bytes / 1048576.0;
+        }
+    }
+    instance->GetDisplayManager()->GetViewManager()->DeleteAllViews();
+    PZAPIExitTrovikAPI();
+}
+
+void BM_UserCombination(benchmark::State& state) { UserCaseRoad(state, false); }
+BENCHMARK(BM_UserCombination)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_UserScan(benchmark::State& state) { UserCaseRoad(state, true); }
+BENCHMARK(BM_UserScan)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -591,9 +591,12 @@ TEST_F(ResultDisplayCommands, UserCaseChecks)
 }
 
 // Overall velocity takes the occurrences whose frequency lies in the band, both ends included.
+// A band that holds WAVE reaches the database manager, whose first scan fails here (this database
+// has no MOD store) with its own message; the other bands stop before it.
 TEST_F(ResultDisplayCommands, OverallVelocityBands)
 {
     manager->GetResultCase(1, 6)->SetAvailable(3, kYarroUserVector, 85, true);
+    const std::string reached = "Error creating scan \"OV1_SCAN_X_1\" for overall velocity";
     struct Band
     {
         const char* line;
@@ -606,9 +609,11 @@ TEST_F(ResultDisplayCommands, OverallVelocityBands)
                              Band{"overallvelocity OV1 TIP 10 20 1 LC1 1.0", false}})
     {
         const Outcome outcome = Run(band.line);
+        EXPECT_EQ(outcome.result, 1) << band.line;
         const bool none = outcome.message.find("No forced response frequency domain occurrences found for") !=
                           std::string::npos;
         EXPECT_EQ(none, !band.taken) << band.line << ": " << outcome.message;
+        EXPECT_EQ(outcome.message == reached, band.taken) << band.line << ": " << outcome.message;
     }
     EXPECT_EQ(Run("overallvelocity OV1 TIP 10 20 1 LC7 1.0").message,
               "overallvelocity: No occurrences found for \"1\" \"LC7\"");

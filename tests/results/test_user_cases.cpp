@@ -1,6 +1,5 @@
-// User-derived cases on a small double of a results database: three real cases and two complex
-// ones whose raw values name case, element, point and component, so every combined, scanned or
-// scaled value can be recomputed here from the sources as the readers give them.
+// User-derived cases on a small double of a results database (support/user_case_access.h): every
+// combined, scanned or scaled value is recomputed here from the sources as the readers give them.
 #include "access/ApplicationServices.h"
 #include "access/FamilyElementTypes.h"
 #include "access/ResultKeys.h"
@@ -21,6 +20,7 @@
 #include "data/PZODataFEMPart.h"
 #include "results/YarroUserCombinations.h"
 #include "support/results_reader_access.h"
+#include "support/user_case_access.h"
 #include "view/PZOView.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,6 @@
 namespace
 {
 
-constexpr int kGStress = 1, kGStrain = 0, kPStress = 2, kDStress = 5, kDisplacement = 7, kVelocity = 8;
-
 // Keeps the information and error lines the operations show.
 class MessageRecorder : public PZYarroApplicationServices
 {
@@ -51,105 +49,6 @@ public:
 
 private:
     PZYarroApplicationServices* m_previous = nullptr;
-};
-
-// Raw tensor value of case c; cases 4 and 5 are complex, their imaginary part is that of case c + 10.
-float Value(int c, int e, int p, int v)
-{
-    return float((c * 37 + e * 11 + p * 5 + v * 3) % 17) - 8.0f + 0.25f * float(c);
-}
-float NodeValue(int c, int n, int k)
-{
-    return float((c * 13 + n * 7 + k * 3) % 19) - 9.0f + 0.5f * float(c);
-}
-bool IsComplexCase(int c) { return c >= 4; }
-
-class UserCaseAccess : public ReaderAccess
-{
-public:
-    int unreadCase = -1, unreadElement = -1;   // an element the reader cannot deliver for a case
-
-    int GetNumResultCases(int id) override { return id >= 2 ? 5 : 0; }
-    PZYarroResultCase* ReadResultCase(int id, int number) override
-    {
-        auto* rc = new PZYarroResultCase();
-        rc->SetID(number);
-        rc->SetCaseNumber(number);
-        rc->SetRunNumber(1);
-        rc->SetModelId(id);
-        rc->SetKind(2);
-        if (IsComplexCase(number))
-        {
-            rc->SetComplex(true);
-            rc->SetReferenceValue(0.5f * float(number));
-        }
-        for (int position = 0; position < 5; ++position)
-            for (int c = 6; c <= 12; ++c)
-                rc->SetAvailable(position, kGStress, c, true);
-        for (int c = 0; c <= 5; ++c)
-            rc->SetAvailable(2, kGStrain, c, true);
-        rc->SetAvailable(2, kPStress, 13, true);
-        for (int c = 22; c <= 30; ++c)
-            rc->SetAvailable(2, kDStress, c, true);
-        for (int c = 39; c <= 45; ++c)
-            rc->SetAvailable(3, kDisplacement, c, true);
-        for (int c = 46; c <= 52; ++c)
-            rc->SetAvailable(3, kVelocity, c, true);
-        return rc;
-    }
-    void FillCase(int c, int e, PZYarroElementValues& results)
-    {
-        if (c == unreadCase && e == unreadElement)
-            return;
-        const int points = GetElementTypeNodeCount(types[size_t(e)]);
-        const int layers = types[size_t(e)] == kQuad8Shell ? 2 : 1;
-        results.InPlanePoints()[e] = points;
-        results.ThroughThicknessPoints()[e] = layers;
-        results.Plies()[e] = 1;
-        results.PlyOffsets()[e] = results.PointsPerPly().GetCount();
-        results.PointsPerPly().AddGrow(layers);
-        results.ValueOffsets()[e] = results.Values().GetCount();
-        for (int l = 0; l < layers; ++l)
-            for (int p = 0; p < points; ++p)
-                for (int v = 0; v < 6; ++v)
-                {
-                    results.Values().AddGrow(Value(c, e, p, v));
-                    if (IsComplexCase(c))
-                        results.Values().AddGrow(Value(c + 10, e, p, v));
-                }
-    }
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, const PZIntArray& familyTypes,
-                            float, PZYarroElementValues& results, bool, const PZIntArray* filter) override
-    {
-        if (!results.Allocate(familyTypes.GetCount(), false))
-            return false;
-        for (int e = 0; e < familyTypes.GetCount(); ++e)
-            if (!filter || filter->FindSorted(e) >= 0)
-                FillCase(rc->GetID(), e, results);
-        return true;
-    }
-    bool ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, int e, int, float,
-                           PZYarroElementValues& results, bool) override
-    {
-        if (e >= results.GetElementCount())
-            return false;
-        FillCase(rc->GetID(), e, results);
-        return results.ValueOffsets()[e] >= 0;
-    }
-    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
-                          const PZMatrix4*, const PZIntArray*) override
-    {
-        values.SetCount(0);
-        const int c = rc->GetID();
-        for (size_t n = 0; n < nodes.size(); ++n)
-            for (int k = 0; k < 6; ++k)
-            {
-                values.AddGrow(scale * NodeValue(c, int(n), k));
-                if (IsComplexCase(c))
-                    values.AddGrow(scale * NodeValue(c + 10, int(n), k));
-            }
-        return true;
-    }
 };
 
 class UserCases : public ::testing::Test
