@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on the bundled sample data: makes the sample grid model as a PZF file in
 # <build>/sample/ and runs Yarro there without a display on the command file
-# tools/sample/sample.jnl (open the grid, save a picture of the active viewport), printing
+# tools/sample/sample.jnl (open the grid, select its model, first state and node scalar, turn
+# the view, save a picture of the active viewport), printing
 # Yarro's lines and where the picture and Yarro's journal are. The exit status is Yarro's.
 set -uo pipefail
 TREE=$(cd "$(dirname "$0")/.." && pwd)

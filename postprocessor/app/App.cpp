@@ -10,6 +10,7 @@
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
+#include "commands/PZODatabaseSelection.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
@@ -250,6 +251,28 @@ public:
     {
         if (View* view = ViewAt(position))
             view->Refresh();
+    }
+    bool SelectModel(const PZString& name) override
+    {
+        return PZDatabaseSelection::SelectModelByName(GetDatabaseManager(), name);
+    }
+    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
+    {
+        return PZDatabaseSelection::SelectCaseByNames(GetDatabaseManager(), caseName, runName, occurrenceName);
+    }
+    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
+    {
+        return PZDatabaseSelection::SelectResultByNames(GetDatabaseManager(), position, attribute, component);
+    }
+    void RotateEyeTo(int position, float a, float b, float c) override
+    {
+        if (View* view = ViewAt(position))
+            view->RotateEyeTo(a, b, c);
+    }
+    void ResetToDefaultViewpoint(int position, bool keepZoom) override
+    {
+        if (View* view = ViewAt(position))
+            view->ResetToDefaultViewpoint(keepZoom);
     }
     void PushStatusText(const PZString& text) override { ::PushStatusText(text); }
     void PopStatusText() override { ::PopStatusText(); }

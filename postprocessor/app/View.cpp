@@ -3,6 +3,7 @@
 #include "app/Doc.h"
 
 #include "access/YarroDatabaseManager.h"
+#include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
@@ -12,12 +13,14 @@
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "view/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "shell/HYView.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 void* GetQtX11Display()
@@ -296,5 +299,112 @@ void View::Refresh()
 
 void View::OnUpdate()
 {
+    update();
+}
+
+namespace
+{
+
+constexpr float kUndefined = 2.99e38f;
+constexpr float kFill = 0.85f;
+
+bool Parallel(const PZVector& a, const PZVector& b)
+{
+    return a.Cross(b).GetLengthSquared() <= 1e-12f * a.GetLengthSquared() * b.GetLengthSquared();
+}
+
+// v turned by the angle about the unit axis (Rodrigues).
+PZVector Turned(const PZVector& v, const PZVector& axis, float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    const PZVector cross = axis.Cross(v);
+    const float along = static_cast<float>(axis.Dot(v)) * (1.0f - c);
+    return PZVector(v.x * c + cross.x * s + axis.x * along, v.y * c + cross.y * s + axis.y * along,
+                    v.z * c + cross.z * s + axis.z * along);
+}
+
+PZVector Unit(const PZVector& v)
+{
+    const float length = v.GetLength();
+    return length > 0.0f ? PZVector(v.x / length, v.y / length, v.z / length) : v;
+}
+
+} // namespace
+
+void View::RotateEyeTo(float a, float b, float c)
+{
+    PZNavigationHandler* navigation = m_libraryView ? m_libraryView->GetNavigationHandler() : nullptr;
+    if (!navigation)
+        return;
+    if (a > kUndefined || b > kUndefined || c > kUndefined)
+    {
+        ResetToDefaultViewpoint(true);
+        return;
+    }
+    const float zoom = navigation->GetZoomFactor();
+    m_libraryView->ResetViewpoint(false);
+    PZVector eye, direction, up;
+    PZBoundingBox box;
+    if (!navigation->GetEyeDirectionUp(&eye, &direction, &up) ||
+        !m_libraryView->ComputeBoundingBox(box, 0, true, 0) || !box.IsValid())
+        return;
+    PZVector centre;
+    box.GetCenter(centre);
+    // Far enough back that the model's bounding sphere fills the vertical field of view.
+    const float halfField = 0.5f * m_libraryView->GetFieldOfView() * float(M_PI) / 180.0f;
+    const float distance = std::max((eye - centre).GetLength(), box.GetRadius() / std::sin(halfField));
+    // The reset camera's axes: 0 its up vector, 1 the horizontal screen axis, 2 the viewing
+    // direction; each turn is about the camera's axis as the turns before left it.
+    PZVector toEye = Unit(-direction);
+    up = Unit(up);
+    const PZVector side = Unit(up.Cross(toEye));
+    toEye = Turned(toEye, side, a);
+    up = Turned(up, side, a);
+    toEye = Turned(toEye, up, -b);
+    up = Turned(up, Unit(-toEye), -c);
+    navigation->LookAt(centre + toEye * distance, centre, up);
+    m_libraryView->SetRotationPoint(centre);
+    navigation->SetZoomFactor(zoom);
+    update();
+}
+
+void View::ResetToDefaultViewpoint(bool keepZoom)
+{
+    float direction[3] = {0.0f, 0.0f, 0.0f}, up[3] = {0.0f, 0.0f, 1.0f};
+    GetDefaultEye(&direction[0], &direction[1], &direction[2], up);
+    LookFromDirection(direction, up, keepZoom);
+}
+
+void View::LookFromDirection(const float direction[3], const float up[3], bool keepZoom)
+{
+    PZNavigationHandler* navigation = m_libraryView ? m_libraryView->GetNavigationHandler() : nullptr;
+    if (!navigation)
+        return;
+    const float zoom = navigation->GetZoomFactor();
+    m_libraryView->ResetViewpoint(false);
+    PZVector d(direction[0], direction[1], direction[2]);
+    if (d.GetLengthSquared() == 0.0f)
+        d = PZVector(-0.5f, 1.0f, -0.5f);
+    d = Unit(d);
+    PZBoundingBox box;
+    PZVector eye, axis, resetUp;
+    if (!m_libraryView->ComputeBoundingBox(box, 0, true, 0) || !box.IsValid() ||
+        !navigation->GetEyeDirectionUp(&eye, &axis, &resetUp))
+        return;
+    PZVector centre;
+    box.GetCenter(centre);
+    const PZVector newEye = centre + d * (eye - centre).GetLength();
+    PZVector u(up[0], up[1], up[2]);
+    if (u.x > kUndefined || u.y > kUndefined || u.z > kUndefined || u.GetLengthSquared() == 0.0f)
+        u = PZVector(0.0f, 0.0f, 1.0f);
+    for (const PZVector& next : {PZVector(0.0f, 0.0f, 1.0f), PZVector(0.0f, 1.0f, 0.0f), PZVector(1.0f, 0.0f, 0.0f)})
+        if (Parallel(u, newEye))
+            u = next;
+    navigation->LookAt(newEye, centre, u);
+    m_libraryView->SetRotationPoint(centre);
+    if (keepZoom)
+        navigation->SetZoomFactor(zoom);
+    else
+        navigation->ZoomToFit(false, kFill);
     update();
 }

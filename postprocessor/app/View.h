@@ -74,6 +74,12 @@ public:
     // Called by the document for every view but the sender.
     void OnUpdate();
 
+    // Camera operations of the eye and model commands. The default viewpoint looks along the
+    // command line's default eye direction; angles above 2.99e38 stand for "none given".
+    void RotateEyeTo(float a, float b, float c);
+    void ResetToDefaultViewpoint(bool keepZoom);
+    void LookFromDirection(const float direction[3], const float up[3], bool keepZoom);
+
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 signals:

@@ -1,5 +1,8 @@
 #include "shell/ElementSetList.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <new>
 
 namespace
@@ -99,4 +102,35 @@ void ElementSetList::RemoveAll()
     m_byId.clear();
     m_byNumberedName.clear();
     m_byNamePart.clear();
+}
+
+void ElementSetList::GetSetDisplayOrder(PZIntArray& order) const
+{
+    order.SetCount(0);
+    struct Member
+    {
+        std::string key;
+        int setId;
+    };
+    std::vector<std::vector<Member>> groups;
+    std::unordered_map<std::string, size_t> groupOf;
+    for (int i = 0; i < m_entries.GetCount(); ++i)
+    {
+        const ElementSetListEntry* entry = m_entries[i];
+        if (!entry)
+            continue;
+        const auto [at, added] = groupOf.try_emplace(std::string(~entry->superelementName), groups.size());
+        if (added)
+            groups.emplace_back();
+        std::string key(~entry->numberedName.ToUpper());
+        if (const size_t colon = key.find(':'); colon != std::string::npos && colon > 0)
+            key.erase(0, colon);
+        groups[at->second].push_back({std::move(key), entry->setId});
+    }
+    for (std::vector<Member>& group : groups)
+    {
+        std::stable_sort(group.begin(), group.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+        for (const Member& member : group)
+            order.AddGrow(member.setId);
+    }
 }

@@ -8,6 +8,7 @@
 // Cost: one record and three hash entries per set.
 #pragma once
 
+#include "core/PZOArray.h"
 #include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
 
@@ -38,6 +39,11 @@ public:
     int GetCount() const { return m_entries.GetCount(); }
     ElementSetListEntry* GetEntry(int i) const { return i >= 0 && i < m_entries.GetCount() ? m_entries[i] : nullptr; }
     void RemoveAll();
+    // The set IDs as the database window lists them: grouped by superelement name (exact, groups
+    // in the order of their first set), inside a group by the upper-cased numbered name from its
+    // first ':' on (the whole name when ':' is its first character or missing). One pass with a
+    // sort per group.
+    void GetSetDisplayOrder(PZIntArray& order) const;
 
 private:
     using Index = std::unordered_map<std::string, int>;

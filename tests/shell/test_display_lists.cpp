@@ -68,6 +68,28 @@ TEST(ElementSetList, FindByNameSteps)
     EXPECT_EQ(list.Find(20), nullptr);
 }
 
+// Groups in the order of their first set, never apart; inside a group by name, not by number.
+TEST(ElementSetList, DisplayOrder)
+{
+    ElementSetList list;
+    PZIntArray order;
+    list.GetSetDisplayOrder(order);
+    EXPECT_EQ(order.GetCount(), 0);
+    struct Set
+    {
+        const char* superelement;
+        int id;
+        const char* name;
+    };
+    for (const Set& s : {Set{"S2", 1, "1: beta"}, Set{"S1", 2, "2: Zed"}, Set{"S2", 3, "3: ALPHA"},
+                         Set{"s2", 4, "4: AAA"}, Set{"S1", 5, "10: ant"}, Set{"S2", 6, ":X"}})
+        ASSERT_EQ(list.Add(0, s.superelement, s.id, s.name, ""), 1);
+    list.GetSetDisplayOrder(order);
+    std::vector<int> ids(order.GetData(), order.GetData() + order.GetCount());
+    // ":X" has its ':' first, so it sorts by the whole name, after ": BETA" (' ' < 'X').
+    EXPECT_EQ(ids, (std::vector<int>{3, 1, 6, 5, 2, 4}));
+}
+
 TEST(ResultAttributeTree, RootsKeysAndMerging)
 {
     ResultAttributeTree tree;
