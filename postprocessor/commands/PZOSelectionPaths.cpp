@@ -36,13 +36,24 @@ void PZNodeIncidence::BuildFrom(int numItems, int numNodes, const ItemNodes& ite
 {
     const int range = std::max(numNodes, 0);
     m_numNodes = range;
+    // Items that lay their nodes one after another over the whole connectivity let the counting
+    // passes run straight along it.
     size_t total = 0;
+    bool tiled = true;
+    const int* flat = nullptr;
     for (int item = 0; item < numItems; ++item)
     {
         int count = 0;
-        itemNodes(item, count);
+        const int* nodes = itemNodes(item, count);
+        if (count > 0)
+        {
+            if (!flat)
+                flat = nodes;
+            tiled = tiled && nodes == flat + total;
+        }
         total += size_t(count);
     }
+    tiled = tiled && flat;
     // A node range no larger than the connectivity costs no more as one place per node, and
     // spares the bit counting; a larger one numbers only the nodes the items use.
     m_identity = size_t(range) <= total;
@@ -84,17 +95,32 @@ void PZNodeIncidence::BuildFrom(int numItems, int numNodes, const ItemNodes& ite
     m_offsets.assign(places + 2, 0);
     int* offsets = m_offsets.data();
     size_t listed = 0;
-    for (int item = 0; item < numItems; ++item)
+    if (tiled && m_identity)
     {
-        int count = 0;
-        const int* nodes = itemNodes(item, count);
-        for (int k = 0; k < count; ++k)
+        for (size_t i = 0; i < total; ++i)
         {
-            const unsigned node = unsigned(nodes[k]);
+            const unsigned node = unsigned(flat[i]);
             if (node < unsigned(range))
             {
-                ++offsets[m_identity ? node : Slot(int(node))];
+                ++offsets[node];
                 ++listed;
+            }
+        }
+    }
+    else
+    {
+        for (int item = 0; item < numItems; ++item)
+        {
+            int count = 0;
+            const int* nodes = itemNodes(item, count);
+            for (int k = 0; k < count; ++k)
+            {
+                const unsigned node = unsigned(nodes[k]);
+                if (node < unsigned(range))
+                {
+                    ++offsets[m_identity ? node : Slot(int(node))];
+                    ++listed;
+                }
             }
         }
     }
@@ -105,8 +131,10 @@ void PZNodeIncidence::BuildFrom(int numItems, int numNodes, const ItemNodes& ite
         offsets[slot] = end;
     }
     offsets[places] = offsets[places + 1] = end;
-    m_items.resize(listed);
-    int* items = m_items.data();
+    // Every place is written below: no need to clear the list first.
+    m_items.reset(new int[listed]);
+    m_numItems = listed;
+    int* items = m_items.get();
     for (int item = numItems - 1; item >= 0; --item)
     {
         int count = 0;
@@ -131,7 +159,7 @@ void PZNodeIncidence::Build(const int* connects, const int* starts, const int* c
 size_t PZNodeIncidence::GetMemoryBytes() const
 {
     return m_used.capacity() * sizeof(std::uint64_t) + m_rank.capacity() * sizeof(std::uint32_t) +
-           (m_offsets.capacity() + m_items.capacity()) * sizeof(int);
+           (m_offsets.capacity() + m_numItems) * sizeof(int);
 }
 
 bool PZSurfaceWalkData::Init(const PZIFS* ifs, const PZVector* coordinates, int numNodes, const PZNormals* polygonNormals)

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class PZIFS;
@@ -26,8 +27,8 @@ public:
     void Build(const int* connects, const int* starts, const int* counts, int numItems, int numNodes);
     // Items that reference node, ascending (an item listing the node twice appears twice); empty
     // for a node outside the range or used by no item.
-    const int* Begin(int node) const { return m_items.data() + m_offsets[Slot(node)]; }
-    const int* End(int node) const { return m_items.data() + m_offsets[Slot(node) + 1]; }
+    const int* Begin(int node) const { return m_items.get() + m_offsets[Slot(node)]; }
+    const int* End(int node) const { return m_items.get() + m_offsets[Slot(node) + 1]; }
     bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
     int First(int node) const { return Begin(node) != End(node) ? *Begin(node) : -1; }
     size_t GetMemoryBytes() const;
@@ -71,7 +72,8 @@ private:
     std::vector<std::uint32_t> m_rank{};
     // Offsets per used node and one more for an empty list at the end: never empty.
     std::vector<int> m_offsets{0, 0};
-    std::vector<int> m_items{};
+    std::unique_ptr<int[]> m_items{new int[1]};
+    size_t m_numItems = 0;
 };
 
 // The polygons of a face set with their node coordinates and packed polygon normals, and the
