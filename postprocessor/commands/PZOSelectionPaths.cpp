@@ -31,29 +31,135 @@ float Dot(const PZVector& a, const PZVector& b) { return static_cast<float>(a.Do
 PZVector InPlane(const PZVector& n, const PZVector& direction) { return Unit(n.Cross(direction.Cross(n))); }
 } // namespace
 
+template <class ItemNodes>
+void PZNodeIncidence::BuildFrom(int numItems, int numNodes, const ItemNodes& itemNodes)
+{
+    const int range = std::max(numNodes, 0);
+    m_numNodes = range;
+    // Items that lay their nodes one after another over the whole connectivity let the counting
+    // passes run straight along it.
+    size_t total = 0;
+    bool tiled = true;
+    const int* flat = nullptr;
+    for (int item = 0; item < numItems; ++item)
+    {
+        int count = 0;
+        const int* nodes = itemNodes(item, count);
+        if (count > 0)
+        {
+            if (!flat)
+                flat = nodes;
+            tiled = tiled && nodes == flat + total;
+        }
+        total += size_t(count);
+    }
+    tiled = tiled && flat;
+    // A node range no larger than the connectivity costs no more as one place per node, and
+    // spares the bit counting; a larger one numbers only the nodes the items use.
+    m_identity = size_t(range) <= total;
+    m_used.clear();
+    m_rank.clear();
+    if (!m_identity)
+    {
+        const size_t words = (size_t(range) + 63) / 64;
+        m_used.assign(words, 0);
+        std::uint64_t* bits = m_used.data();
+        for (int item = 0; item < numItems; ++item)
+        {
+            int count = 0;
+            const int* nodes = itemNodes(item, count);
+            for (int k = 0; k < count; ++k)
+            {
+                const unsigned node = unsigned(nodes[k]);
+                if (node < unsigned(range))
+                    bits[node >> 6] |= std::uint64_t(1) << (node & 63);
+            }
+        }
+        m_rank.resize(words);
+        size_t used = 0;
+        for (size_t w = 0; w < words; ++w)
+        {
+            m_rank[w] = std::uint32_t(used);
+            used += CountBits(bits[w]);
+        }
+        m_numUsed = used;
+    }
+    else
+        m_numUsed = size_t(range);
+    m_used.shrink_to_fit();
+    m_rank.shrink_to_fit();
+
+    // Counting sort by node: offsets[slot] ends as the end of the slot's list, then the items are
+    // laid in from the last one down, so each list comes out ascending and offsets[slot] its start.
+    const size_t places = m_numUsed;
+    m_offsets.assign(places + 2, 0);
+    int* offsets = m_offsets.data();
+    size_t listed = 0;
+    if (tiled && m_identity)
+    {
+        for (size_t i = 0; i < total; ++i)
+        {
+            const unsigned node = unsigned(flat[i]);
+            if (node < unsigned(range))
+            {
+                ++offsets[node];
+                ++listed;
+            }
+        }
+    }
+    else
+    {
+        for (int item = 0; item < numItems; ++item)
+        {
+            int count = 0;
+            const int* nodes = itemNodes(item, count);
+            for (int k = 0; k < count; ++k)
+            {
+                const unsigned node = unsigned(nodes[k]);
+                if (node < unsigned(range))
+                {
+                    ++offsets[m_identity ? node : Slot(int(node))];
+                    ++listed;
+                }
+            }
+        }
+    }
+    int end = 0;
+    for (size_t slot = 0; slot < places; ++slot)
+    {
+        end += offsets[slot];
+        offsets[slot] = end;
+    }
+    offsets[places] = offsets[places + 1] = end;
+    // Every place is written below: no need to clear the list first.
+    m_items.reset(new int[listed]);
+    m_numItems = listed;
+    int* items = m_items.get();
+    for (int item = numItems - 1; item >= 0; --item)
+    {
+        int count = 0;
+        const int* nodes = itemNodes(item, count);
+        for (int k = count - 1; k >= 0; --k)
+        {
+            const unsigned node = unsigned(nodes[k]);
+            if (node < unsigned(range))
+                items[--offsets[m_identity ? node : Slot(int(node))]] = item;
+        }
+    }
+}
+
 void PZNodeIncidence::Build(const int* connects, const int* starts, const int* counts, int numItems, int numNodes)
 {
-    m_offsets.assign(size_t(std::max(numNodes, 0)) + 1, 0);
-    m_items.clear();
-    // Counting sort by node: items come out ascending within each node.
-    for (int item = 0; item < numItems; ++item)
-        for (int k = 0; k < counts[item]; ++k)
-        {
-            const int node = connects[starts[item] + k];
-            if (node >= 0 && node < numNodes)
-                ++m_offsets[size_t(node) + 1];
-        }
-    for (size_t n = 1; n < m_offsets.size(); ++n)
-        m_offsets[n] += m_offsets[n - 1];
-    m_items.resize(size_t(m_offsets.back()));
-    std::vector<int> fill(m_offsets.begin(), m_offsets.end() - 1);
-    for (int item = 0; item < numItems; ++item)
-        for (int k = 0; k < counts[item]; ++k)
-        {
-            const int node = connects[starts[item] + k];
-            if (node >= 0 && node < numNodes)
-                m_items[size_t(fill[size_t(node)]++)] = item;
-        }
+    BuildFrom(numItems, numNodes, [&](int item, int& count) {
+        count = counts[item];
+        return connects + starts[item];
+    });
+}
+
+size_t PZNodeIncidence::GetMemoryBytes() const
+{
+    return m_used.capacity() * sizeof(std::uint64_t) + m_rank.capacity() * sizeof(std::uint32_t) +
+           (m_offsets.capacity() + m_numItems) * sizeof(int);
 }
 
 bool PZSurfaceWalkData::Init(const PZIFS* ifs, const PZVector* coordinates, int numNodes, const PZNormals* polygonNormals)
@@ -69,17 +175,38 @@ bool PZSurfaceWalkData::Init(const PZIFS* ifs, const PZVector* coordinates, int 
         return false;
     }
     m_numPolygons = ifs->GetNumPolygons();
-    std::vector<int> starts(static_cast<size_t>(m_numPolygons)), counts(static_cast<size_t>(m_numPolygons));
+    const int* connects = ifs->GetConnects().GetData();
     const int connectCount = ifs->GetNumConnects();
-    for (int p = 0; p < m_numPolygons; ++p)
+    // A face set whose offsets run past its connectivity answers as if the polygon were empty.
+    const auto clamped = [connects, connectCount](int start, int& count) {
+        if (start < 0 || start + count > connectCount)
+            count = 0;
+        return count > 0 ? connects + start : connects;
+    };
+    const PZIntArray* offsets = ifs->GetPolygonOffsets();
+    const PZUbyteArray* nodeCounts = ifs->GetNodeCountArray();
+    if (offsets && nodeCounts && offsets->GetCount() >= m_numPolygons && nodeCounts->GetCount() >= m_numPolygons)
     {
-        starts[size_t(p)] = ifs->GetPolygonOffset(p);
-        counts[size_t(p)] = ifs->GetNodeCount(p);
-        // A face set whose offsets run past its connectivity answers as if the polygon were empty.
-        if (starts[size_t(p)] < 0 || starts[size_t(p)] + counts[size_t(p)] > connectCount)
-            counts[size_t(p)] = 0;
+        const int* starts = offsets->GetData();
+        const PZubyte* counts = nodeCounts->GetData();
+        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
+            count = counts[p];
+            return clamped(starts[p], count);
+        });
     }
-    m_incidence.Build(ifs->GetConnects().GetData(), starts.data(), counts.data(), m_numPolygons, numNodes);
+    else if (!offsets && !nodeCounts)
+    {
+        const int uniform = m_numPolygons > 0 ? ifs->GetNodeCount(0) : 0;
+        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
+            count = uniform;
+            return clamped(p * uniform, count);
+        });
+    }
+    else
+        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
+            count = ifs->GetNodeCount(p);
+            return clamped(ifs->GetPolygonOffset(p), count);
+        });
     return true;
 }
 
@@ -291,6 +418,8 @@ int ElementNodeCount(const PZDataFEMElements& elements, int e)
 {
     const int connectCount = elements.GetConnects().GetCount();
     const PZIntArray& starts = elements.GetElementStarts();
+    if (starts[e] < 0)
+        return 0;
     const int end = e + 1 < elements.GetNumElements() ? starts[e + 1] : connectCount;
     return std::max(0, std::min(end, connectCount) - starts[e]);
 }
@@ -316,11 +445,15 @@ int FarNode(const PZDataFEMElements& elements, int e)
 void BuildElementIncidence(const PZDataFEMElements& elements, int numNodes, PZNodeIncidence& out)
 {
     const int numElements = elements.GetNumElements();
-    const PZIntArray& starts = elements.GetElementStarts();
-    std::vector<int> counts(static_cast<size_t>(numElements));
-    for (int e = 0; e < numElements; ++e)
-        counts[size_t(e)] = ElementNodeCount(elements, e);
-    out.Build(elements.GetConnects().GetData(), starts.GetData(), counts.data(), numElements, numNodes);
+    const int* connects = elements.GetConnects().GetData();
+    const int connectCount = elements.GetConnects().GetCount();
+    const int* starts = elements.GetElementStarts().GetData();
+    out.BuildFrom(numElements, numNodes, [&](int e, int& count) {
+        // As ElementNodeCount: up to the next element's start, never past the connectivity.
+        const int end = e + 1 < numElements ? std::min(starts[e + 1], connectCount) : connectCount;
+        count = starts[e] < 0 ? 0 : std::max(0, end - starts[e]);
+        return count > 0 ? connects + starts[e] : connects;
+    });
 }
 
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidence& elementsAtNode,
@@ -346,7 +479,9 @@ void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidenc
             node = first;
         int s = start;
         std::vector<int> attemptPath;
-        std::unordered_set<int> walked{start};
+        // One flag per element: a long walk marks thousands, and a flag costs no allocation.
+        std::vector<bool> walked(size_t(numElements), false);
+        walked[size_t(start)] = true;
         for (;;)
         {
             int chosen = -1;
@@ -378,8 +513,9 @@ void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidenc
                     path.AddGrow(e);
                 return;
             }
-            if (chosen < 0 || chosen == start || !walked.insert(chosen).second)
+            if (chosen < 0 || walked[size_t(chosen)])
                 break;
+            walked[size_t(chosen)] = true;
             attemptPath.push_back(chosen);
             s = chosen;
             node = node == elements.GetElementNode(chosen, 0) ? FarNode(elements, chosen)

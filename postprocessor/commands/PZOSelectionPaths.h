@@ -5,6 +5,10 @@
 #include "core/PZOArray.h"
 #include "core/PZOVector.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class PZIFS;
@@ -12,23 +16,64 @@ class PZNormals;
 class PZPart;
 class PZDataFEMElements;
 
-// Items incident to each node as one compressed list (offsets per node, then the items in
-// ascending order), built once per face set or element container. It answers as a scan of all
-// items in index order would, at the cost of one pass over the connectivity.
+// Items incident to each node as one compressed list, built once per face set or element
+// container. Only the nodes the items use are numbered: a bit per node of the range marks them and
+// a running count per 64 nodes turns a node into its place among them, so a face set using a few
+// nodes of a large part costs little more than its own connectivity. The list of each node holds
+// its items in ascending order; it answers as a scan of all items in index order would.
 class PZNodeIncidence
 {
 public:
     void Build(const int* connects, const int* starts, const int* counts, int numItems, int numNodes);
-    // Items that reference node, ascending (an item listing the node twice appears twice).
-    const int* Begin(int node) const { return m_items.data() + m_offsets[node]; }
-    const int* End(int node) const { return m_items.data() + m_offsets[node + 1]; }
-    bool HasNode(int node) const { return node >= 0 && node + 1 < int(m_offsets.size()); }
-    int First(int node) const { return HasNode(node) && Begin(node) != End(node) ? *Begin(node) : -1; }
-    size_t GetMemoryBytes() const { return (m_offsets.capacity() + m_items.capacity()) * sizeof(int); }
+    // Items that reference node, ascending (an item listing the node twice appears twice); empty
+    // for a node outside the range or used by no item.
+    const int* Begin(int node) const { return m_items.get() + m_offsets[Slot(node)]; }
+    const int* End(int node) const { return m_items.get() + m_offsets[Slot(node) + 1]; }
+    bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+    int First(int node) const { return Begin(node) != End(node) ? *Begin(node) : -1; }
+    size_t GetMemoryBytes() const;
+
+    // Fills from itemNodes(item, count), which answers an item's nodes and their count.
+    template <class ItemNodes>
+    void BuildFrom(int numItems, int numNodes, const ItemNodes& itemNodes);
 
 private:
-    std::vector<int> m_offsets;
-    std::vector<int> m_items;
+    // The node's place among the used nodes; the last place (an empty list) for any other node.
+    size_t Slot(int node) const
+    {
+        if (!HasNode(node))
+            return m_numUsed;
+        if (m_identity)
+            return size_t(node);
+        const size_t word = size_t(node) >> 6;
+        const std::uint64_t bit = std::uint64_t(1) << (node & 63);
+        if (!(m_used[word] & bit))
+            return m_numUsed;
+        return m_rank[word] + CountBits(m_used[word] & (bit - 1));
+    }
+    // Without the processor's own instruction the standard count is a library call per node;
+    // the word arithmetic is several times quicker there.
+    static size_t CountBits(std::uint64_t x)
+    {
+#if defined(__POPCNT__)
+        return size_t(std::popcount(x));
+#else
+        x -= (x >> 1) & 0x5555555555555555ull;
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+        return size_t((x * 0x0101010101010101ull) >> 56);
+#endif
+    }
+
+    int m_numNodes = 0;
+    size_t m_numUsed = 0;
+    bool m_identity = true; // every node of the range has its own place
+    std::vector<std::uint64_t> m_used{};
+    std::vector<std::uint32_t> m_rank{};
+    // Offsets per used node and one more for an empty list at the end: never empty.
+    std::vector<int> m_offsets{0, 0};
+    std::unique_ptr<int[]> m_items{new int[1]};
+    size_t m_numItems = 0;
 };
 
 // The polygons of a face set with their node coordinates and packed polygon normals, and the

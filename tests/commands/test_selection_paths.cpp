@@ -125,15 +125,21 @@ int ScanNeighbour(const PZIFS& ifs, int c, int i, int j)
 TEST(NeighbourPolygon, AnswersAsTheScanOnEdgesOfThreePolygons)
 {
     // Fins on grid edges make edges of three and four polygons, some far from the grid's quads in
-    // index, and a triangle that repeats a grid quad's edge in the other direction.
-    Surface s(4, 3, {{1, 2, 12}, {5, 6, 13}, {2, 1, 13}, {6, 5, 12, 13}, {9, 10, 12}}, 2);
-    for (int c = -1; c <= s.ifs.GetNumPolygons(); ++c)
-        for (int i = -1; i < 5; ++i)
-            for (int j = -1; j < 5; ++j)
-            {
-                EXPECT_EQ(FindNeighbourPolygon(s.data, c, i, j), ScanNeighbour(s.ifs, c, i, j))
-                    << c << " " << i << " " << j;
-            }
+    // index, and a triangle that repeats a grid quad's edge in the other direction. With many
+    // nodes on no polygon the map numbers only the used ones; the answers must not change.
+    for (int unused : {0, 300})
+    {
+        Surface s(4, 3, {{1, 2, 12}, {5, 6, 13}, {2, 1, 13}, {6, 5, 12, 13}, {9, 10, 12}}, 2 + unused);
+        for (int c = -1; c <= s.ifs.GetNumPolygons(); ++c)
+            for (int i = -1; i < 5; ++i)
+                for (int j = -1; j < 5; ++j)
+                {
+                    EXPECT_EQ(FindNeighbourPolygon(s.data, c, i, j), ScanNeighbour(s.ifs, c, i, j))
+                        << unused << ": " << c << " " << i << " " << j;
+                }
+        EXPECT_EQ(s.Path(0, 3), (std::vector<int>{1, 2})) << unused;
+        EXPECT_TRUE(s.Path(0, 100).empty()) << unused;
+    }
 }
 
 // Elements as (type, nodes...), nodes on the positions given.
