@@ -497,5 +497,5 @@ bool ReporterInterface::Send(const std::vector<int32_t>& header, const std::vect
 std::unique_ptr<ReporterInterface> MakeMainWindowReporterLink()
 {
     return std::make_unique<ReporterInterface>(PZCombinePath(GetProgramFolder(), PZString("YarroReportBuilder")),
-                                               PZString("localhost"));
+                                               PZString("127.0.0.1"));
 }

@@ -209,7 +209,7 @@ protected:
     std::unique_ptr<ReporterInterface> MakeLink(const char* mode, int replyMs = 400, int connectMs = 3000)
     {
         setenv("FAKE_BUILDER_MODE", mode, 1);
-        auto link = std::make_unique<ReporterInterface>(PZString(FAKE_REPORT_BUILDER), PZString("localhost"));
+        auto link = std::make_unique<ReporterInterface>(PZString(FAKE_REPORT_BUILDER), PZString("127.0.0.1"));
         link->SetTimeLimits(replyMs, connectMs);
         return link;
     }
@@ -326,7 +326,7 @@ TEST_F(ReporterLinkTest, MissingProgramIsReportedAndNeverConnectedLinkSendsNothi
 {
     testing::internal::CaptureStderr();
     {
-        ReporterInterface link(PZString((env.Root() + "/nothing").c_str()), PZString("localhost"));
+        ReporterInterface link(PZString((env.Root() + "/nothing").c_str()), PZString("127.0.0.1"));
         EXPECT_FALSE(link.Connect());
         EXPECT_FALSE(link.SendTextCommand("x"));
     }

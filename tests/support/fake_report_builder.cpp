@@ -11,8 +11,8 @@
 //   huge           a reply header claiming 2^31 - 1 payload bytes
 //   short          10 bytes of a header, then the connection closes
 // FAKE_BUILDER_RECORD names the record: "<record>.argv" (one argument a line) and
-// "<record>.msgs" (the messages' bytes, one after the other). It ends after "closeapplication"
-// or when the peer closes.
+// "<record>.msgs" (the messages' bytes, one after the other). It ends after "closeapplication",
+// when the peer closes, or at the latest after a minute.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -81,6 +81,9 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 int main(int argc, char** argv)
 {
+    // A test that fails before it closes the link must not leave this process behind: ctest would
+    // wait for its inherited output pipe until the test's time limit.
+    alarm(60);
     const char* modeText = std::getenv("FAKE_BUILDER_MODE");
     const std::string mode = modeText ? modeText : "ack";
     const char* recordText = std::getenv("FAKE_BUILDER_RECORD");
