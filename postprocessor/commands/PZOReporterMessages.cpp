@@ -15,20 +15,21 @@ namespace {
 
 constexpr int64_t kPayloadLimit = std::numeric_limits<int32_t>::max();
 
-struct FreeDeleter
+// PZStringToUTF16 hands out a buffer made with new[].
+struct ArrayDeleter
 {
-    void operator()(char* p) const { std::free(p); }
+    void operator()(char* p) const { delete[] p; }
 };
 
 // The text's UTF-16 units (little-endian bytes) and their count; count -1 when they could not
 // be made.
-std::unique_ptr<char, FreeDeleter> Utf16Units(const PZString& text, int32_t& units)
+std::unique_ptr<char, ArrayDeleter> Utf16Units(const PZString& text, int32_t& units)
 {
     units = 0;
     if (text.IsEmpty())
         return nullptr;
     int byteCount = 0;
-    std::unique_ptr<char, FreeDeleter> bytes(PZStringToUTF16(text, byteCount));
+    std::unique_ptr<char, ArrayDeleter> bytes(PZStringToUTF16(text, byteCount));
     units = bytes && byteCount >= 0 ? byteCount / 2 : -1;
     return bytes;
 }
