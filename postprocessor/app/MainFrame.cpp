@@ -12,6 +12,10 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/PZResultCombinationDialog.h"
+#include "dialogs/PZScaleResultDialog.h"
+#include "dialogs/PZScanDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
@@ -67,6 +71,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
+    RegisterToolWindows();
 }
 
 MainFrame::~MainFrame()
@@ -330,6 +335,22 @@ MainFrame::ListingWriterMaker& MainFrame::ListingWriterFactory()
     return maker;
 }
 
+void MainFrame::RegisterToolWindows()
+{
+    DialogFactory(Dialog::Scan) = [](MainFrame* owner) -> QWidget* { return new PZScanDialog(owner); };
+    DialogFactory(Dialog::ResultCombination) = [](MainFrame* owner) -> QWidget* {
+        return new PZResultCombinationDialog(owner);
+    };
+    DialogFactory(Dialog::ScaleResult) = [](MainFrame* owner) -> QWidget* { return new PZScaleResultDialog(owner); };
+    DialogFactory(Dialog::ResultCaseProperties) = [](MainFrame* owner) -> QWidget* {
+        return new HYTabulateResCaseDlg(owner);
+    };
+    ResultCaseFillerSlot() = [](QWidget* window, int modelId, int caseIndex) {
+        auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
+        return properties && properties->Fill(modelId, caseIndex);
+    };
+}
+
 bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)
 {
     return dialog == Dialog::ModelListing || dialog == Dialog::ResultListing ||
@@ -372,7 +393,7 @@ void MainFrame::CloseModelessDialogs()
             m_dialogs[index]->close();
 }
 
-bool MainFrame::ShowResultCaseProperties(int modelId, int caseIndex)
+bool MainFrame::ShowTabulatedResultCase(int modelId, int caseIndex)
 {
     if (!OpenDialog(Dialog::ResultCaseProperties))
         return false;
