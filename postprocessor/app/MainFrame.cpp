@@ -67,6 +67,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
+    RegisterExportDialogMaker();
 }
 
 MainFrame::~MainFrame()
@@ -551,6 +552,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
         m_settings->SetWindowPlacement(show, normal.top() - origin.y(), normal.left() - origin.x(),
                                        normal.bottom() + 1 - origin.y(), normal.right() + 1 - origin.x());
         m_settings->TakeFrom(&m_document->GetDatabaseManager()->GetDisplayState());
+        SaveCaptureSettings();
         m_settings->WriteReportingFailure();
         // The results database closes before the window goes.
         m_document->RenewDatabaseManager();
