@@ -67,7 +67,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
-    RegisterExportDialogMaker();
+    RegisterDialogMakers();
 }
 
 MainFrame::~MainFrame()

@@ -178,6 +178,9 @@ public:
     void OnModeShapeAnimation();
     void OnMaxFps();
     void OnSaveAnimation();
+    // "model list": activates or opens the model listing and lists "NODES" or "ELEMENTS" (any
+    // other kind only opens it); false when it cannot be opened.
+    bool ShowModelListing(const PZString& kind);
 
 protected:
     bool event(QEvent* event) override;
@@ -193,8 +196,8 @@ private:
     CaptureSituationDialog* PrepareCapture();
     // The capture dialog's persistent values into the settings store (before it is written).
     void SaveCaptureSettings();
-    // Puts the PZFx export dialog's maker into the factory table.
-    static void RegisterExportDialogMaker();
+    // Puts the makers of the PZFx export and model listing windows into the factory table.
+    static void RegisterDialogMakers();
 
     Doc* m_document;
     PersistentSettings* m_settings;

@@ -1,5 +1,5 @@
-// The main window's handlers of the export, report-capture and animation menu entries: each
-// runs its dialog and the commands that follow it.
+// The main window's handlers of the export, report-capture, animation and model-listing entries:
+// each runs its dialog and the commands that follow it.
 #include "app/MainFrame.h"
 
 #include "commands/PZOAppAccess.h"
@@ -8,6 +8,7 @@
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYSaveAnimDlg.h"
 #include "dialogs/PZCombinedExport.h"
+#include "dialogs/PZModelListingDialog.h"
 #include "dialogs/PZModeShapeAnimationDialog.h"
 #include "dialogs/PZYarroCaseAnimationDialog.h"
 #include "dialogs/PZYarroFrequencyAnimationDialog.h"
@@ -15,13 +16,37 @@
 
 #include <QWidget>
 
-void MainFrame::RegisterExportDialogMaker()
+void MainFrame::RegisterDialogMakers()
 {
     DialogFactory(Dialog::PZFxExport) = [](MainFrame* owner) -> QWidget* {
         auto* dialog = new HYPZFxExportDialog(owner);
         // A dialog that could not be shown has closed itself and is on its way out.
         return dialog->Create() ? dialog : nullptr;
     };
+    DialogFactory(Dialog::ModelListing) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZModelListingDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+}
+
+bool MainFrame::ShowModelListing(const PZString& kind)
+{
+    if (!OpenDialog(Dialog::ModelListing))
+        return false;
+    auto* dialog = qobject_cast<PZModelListingDialog*>(GetDialog(Dialog::ModelListing));
+    if (!dialog)
+        return true;
+    if (kind == "NODES")
+    {
+        dialog->ChooseNodes();
+        dialog->ListNodes();
+    }
+    else if (kind == "ELEMENTS")
+    {
+        dialog->ChooseElements();
+        dialog->ListElements();
+    }
+    return true;
 }
 
 void MainFrame::OnExportPZFx() { OpenDialog(Dialog::PZFxExport); }

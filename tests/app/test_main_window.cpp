@@ -7,6 +7,8 @@
 #include "app/MainFrame.h"
 #include "app/View.h"
 #include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/PZModelListingDialog.h"
+#include "dialogs/PZModelListingTable.h"
 #include "display/PZOAnimation.h"
 #include "view/PZOView.h"
 
@@ -324,6 +326,8 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
     EXPECT_FALSE(std::filesystem::exists(listing));
 
+    // The frame's own makers come back at the end.
+    const MainFrame::DialogMaker modelListing = MainFrame::DialogFactory(MainFrame::Dialog::ModelListing);
     auto makeWindow = [](MainFrame* owner) -> QWidget* { return new QDialog(owner); };
     MainFrame::DialogFactory(MainFrame::Dialog::Scan) = makeWindow;
     MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = makeWindow;
@@ -374,6 +378,7 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ModelListing,
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
+    MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = modelListing;
     MainFrame::ResultCaseFillerSlot() = nullptr;
 }
 
@@ -521,6 +526,18 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     });
     frame->OnFrequencyAnimation();
     EXPECT_EQ(stop, "359");
+
+    // "model list ELEMENTS" opens the model listing with the shown part's elements.
+    Type("model list ELEMENTS");
+    auto* listing = qobject_cast<PZModelListingDialog*>(frame->GetDialog(MainFrame::Dialog::ModelListing));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->isVisible());
+    const PZModelListingTable* table = listing->GetTable();
+    EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), "Element");
+    EXPECT_GT(table->rowCount(), 0);
+    EXPECT_EQ(table->data(table->index(0, 0)).toString().toStdString(), ~manager->GetModel(1)->GetName());
+    listing->Close();
+    QTest::qWait(10);
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
