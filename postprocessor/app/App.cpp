@@ -205,6 +205,7 @@ public:
         if (Frame())
             Frame()->CloseModelessDialogs();
     }
+    bool ShowModelListing(const PZString& kind) override { return Frame() && Frame()->ShowModelListing(kind); }
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
         return Frame() && Frame()->ShowTabulatedResultCase(modelId, caseIndex);

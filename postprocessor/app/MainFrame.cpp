@@ -72,6 +72,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
     RegisterToolWindows();
+    RegisterDialogMakers();
 }
 
 MainFrame::~MainFrame()
@@ -572,6 +573,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
         m_settings->SetWindowPlacement(show, normal.top() - origin.y(), normal.left() - origin.x(),
                                        normal.bottom() + 1 - origin.y(), normal.right() + 1 - origin.x());
         m_settings->TakeFrom(&m_document->GetDatabaseManager()->GetDisplayState());
+        SaveCaptureSettings();
         m_settings->WriteReportingFailure();
         // The results database closes before the window goes.
         m_document->RenewDatabaseManager();

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+class CaptureSituationDialog;
 class CSplitterWndEx;
 class Doc;
 class PersistentSettings;
@@ -164,6 +165,25 @@ public:
     bool IsMessageOutputOn() const { return m_messageOutput; }
     void SetMessageOutput(bool on) { m_messageOutput = on; }
 
+    // --- menu handlers of the exports, report captures and animations (MainFrameExportAndAnimation.cpp) ---
+    void OnExportPZFx();
+    // The combined export starts from the name of the last one that worked.
+    void OnCombinedExport();
+    const PZString& GetLastCombinedExportName() const { return m_lastCombinedExportName; }
+    // Both need an active view showing a model; the capture dialog is made on first use, filled
+    // from the stored capture settings, and kept until the window goes.
+    void OnCaptureSituation();
+    void OnQuickCaptureSituation();
+    CaptureSituationDialog* GetCaptureDialog() const { return m_captureDialog; }
+    void OnFrequencyAnimation();
+    void OnCaseAnimation();
+    void OnModeShapeAnimation();
+    void OnMaxFps();
+    void OnSaveAnimation();
+    // "model list": activates or opens the model listing and lists "NODES" or "ELEMENTS" (any
+    // other kind only opens it); false when it cannot be opened.
+    bool ShowModelListing(const PZString& kind);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +194,12 @@ private:
     void PlaceFromSettings();
     void PutViewIntoPane(View* view, int row, int column);
     void OnViewClicked(View* view);
+    // The capture dialog filled for the active view; null when there is nothing to capture.
+    CaptureSituationDialog* PrepareCapture();
+    // The capture dialog's persistent values into the settings store (before it is written).
+    void SaveCaptureSettings();
+    // Puts the makers of the PZFx export and model listing windows into the factory table.
+    static void RegisterDialogMakers();
 
     Doc* m_document;
     PersistentSettings* m_settings;
@@ -189,4 +215,6 @@ private:
     View* m_views[4] = {};   // viewport numbers 1 to 4
     bool m_redraw = true;
     bool m_messageOutput = true;
+    PZString m_lastCombinedExportName;
+    CaptureSituationDialog* m_captureDialog = nullptr;   // a child of the window
 };

@@ -167,27 +167,6 @@ PZString ModelNameOfPart(const PZYarroDatabaseManager& manager, const PZDataFEMP
     return PZString("");
 }
 
-// The element indices of the part that the shown sets hold (all without shown sets), ascending.
-std::vector<int> TakenElements(const PZDataFEMPart& part, const PZIntArray& setIds, const PZDataSetManager* sets)
-{
-    std::vector<int> taken;
-    const int count = part.GetNumElements();
-    const PZPartKey key = part.GetKey();
-    for (int i = 0; i < count; ++i)
-    {
-        bool take = setIds.GetCount() == 0;
-        for (int s = 0; !take && sets && s < setIds.GetCount(); ++s)
-        {
-            const PZDataSet* set = sets->GetSetByID(setIds[s]);
-            take = set && set->GetItemType() == PZDataSet::kElements &&
-                   set->Find(PZPartItemKey(key, i, PZ_UNDEFINED_UBYTE)) >= 0;
-        }
-        if (take)
-            taken.push_back(i);
-    }
-    return taken;
-}
-
 void WriteNodes(FILE* file, const PZString& model, const PZDataFEMPart& part, const std::vector<int>& elements)
 {
     const PZDataFEMElements* records = part.GetElements();
@@ -242,6 +221,26 @@ void WriteElements(FILE* file, const PZString& model, const PZDataFEMPart& part,
 
 }  // namespace
 
+std::vector<int> GetElementsInVisibleSets(const PZDataFEMPart& part, const PZIntArray& setIds, const PZDataSetManager* sets)
+{
+    std::vector<int> taken;
+    const int count = part.GetNumElements();
+    const PZPartKey key = part.GetKey();
+    for (int i = 0; i < count; ++i)
+    {
+        bool take = setIds.GetCount() == 0;
+        for (int s = 0; !take && sets && s < setIds.GetCount(); ++s)
+        {
+            const PZDataSet* set = sets->GetSetByID(setIds[s]);
+            take = set && set->GetItemType() == PZDataSet::kElements &&
+                   set->Find(PZPartItemKey(key, i, PZ_UNDEFINED_UBYTE)) >= 0;
+        }
+        if (take)
+            taken.push_back(i);
+    }
+    return taken;
+}
+
 bool ExportModelData(const PZString& kindText, const PZString& fileName)
 {
     PZView* view = GetView(0);
@@ -273,7 +272,7 @@ bool ExportModelData(const PZString& kindText, const PZString& fileName)
         const PZDataFEMPart* part = displayPart ? displayPart->GetDataPart() : nullptr;
         if (!part || !part->GetElements())
             continue;
-        const std::vector<int> taken = TakenElements(*part, setIds, sets);
+        const std::vector<int> taken = GetElementsInVisibleSets(*part, setIds, sets);
         const PZString model = ModelNameOfPart(*manager, part);
         if (nodes)
             WriteNodes(file, model, *part, taken);

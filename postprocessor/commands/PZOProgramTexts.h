@@ -8,6 +8,11 @@
 #include "core/PZOString.h"
 
 #include <cstdio>
+#include <vector>
+
+class PZDataFEMPart;
+class PZDataSetManager;
+class PZIntArray;
 
 // "Hadra-Yarro", the creator name of PZFx exports.
 PZString GetProgramLongName();
@@ -35,6 +40,10 @@ bool WriteFileHeaderLine(FILE* file);
 // once, ascending. False without a viewport, case, frame or database manager, for another kind,
 // and ("Error creating file %s.") when the file cannot be written.
 bool ExportModelData(const PZString& kind, const PZString& fileName);
+// The element indices of the part that the visible element sets hold (every element when no set
+// is visible), ascending.
+std::vector<int> GetElementsInVisibleSets(const PZDataFEMPart& part, const PZIntArray& setIds,
+                                          const PZDataSetManager* sets);
 // The viewer program in the program's folder.
 PZString GetViewerPath();
 // Starts the viewer on the PZFx file (one argument, made absolute); false, with the reason on

@@ -86,7 +86,7 @@ void PZDataExchange::Int(int id, int& value, int min, int max)
         return;
     if (value < min || value > max)
         Fail(m_dialog.FindControl(id),
-             PZString::FromFormat("Please enter an integer between %g and %g.", double(min), double(max)));
+             PZString::FromFormat("Please enter an integer between %d and %d.", min, max));
 }
 
 void PZDataExchange::UnsignedInt(int id, int& value)

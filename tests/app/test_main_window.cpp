@@ -6,9 +6,16 @@
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
+#include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/PZModelListingDialog.h"
+#include "dialogs/PZModelListingTable.h"
+#include "display/PZOAnimation.h"
+#include "view/PZOView.h"
 
 #include "access/YarroDatabaseManager.h"
 #include "access/UnitConversion.h"
+#include "access/YarroModel.h"
+#include "commands/PZOAppAccess.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
@@ -29,6 +36,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
@@ -39,6 +48,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -339,6 +349,8 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
     EXPECT_FALSE(std::filesystem::exists(listing));
 
+    // The frame's own makers come back at the end.
+    const MainFrame::DialogMaker modelListing = MainFrame::DialogFactory(MainFrame::Dialog::ModelListing);
     auto makeWindow = [](MainFrame* owner) -> QWidget* { return new QDialog(owner); };
     MainFrame::DialogFactory(MainFrame::Dialog::Scan) = makeWindow;
     MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = makeWindow;
@@ -389,6 +401,7 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ModelListing,
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
+    MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = modelListing;
     MainFrame::ResultCaseFillerSlot() = nullptr;
     MainFrame::RegisterToolWindows();
 }
@@ -426,6 +439,131 @@ TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
     EXPECT_EQ(generator->GetSetMode(), 0);
 }
 
+// Acts on the next modal dialog that shows.
+void WhenModalShows(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+        {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start(5);
+}
+
+TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    PZYarroDatabaseManager* manager = document->GetDatabaseManager();
+    ASSERT_NE(manager->GetModel(1), nullptr);
+    Type(("model select " + std::string(~manager->GetModel(1)->GetName())).c_str());
+    ASSERT_EQ(GetActiveViewAttributes()->modelId, 1);
+    auto control = [](QWidget* dialog, int id) { return dialog->findChild<QWidget*>(QString::number(id)); };
+    auto type = [&](QWidget* dialog, int id, const std::string& text) {
+        auto* edit = qobject_cast<QLineEdit*>(control(dialog, id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setText(QString::fromStdString(text));
+    };
+    auto click = [&](QWidget* dialog, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(control(dialog, id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    };
+    auto text = [&](QWidget* dialog, int id) {
+        auto* edit = qobject_cast<QLineEdit*>(control(dialog, id));
+        return edit ? edit->text().toStdString() : std::string("?");
+    };
+
+    // The combined export: a failed submodel export keeps the dialog and the last name; a
+    // global export that worked is offered again next time.
+    const std::string combined = TheProgram().Folder() + "combined.pzfx";
+    std::string failedShown;
+    WhenModalShows([&](QWidget* dialog) {
+        click(dialog, 1005);
+        type(dialog, 1251, TheProgram().Folder() + "missing.pzfx");
+        click(dialog, 1315);
+        failedShown = dialog->isVisible() ? "open" : "closed";
+        click(dialog, 2);
+    });
+    frame->OnCombinedExport();
+    EXPECT_EQ(failedShown, "open");
+    EXPECT_TRUE(frame->GetLastCombinedExportName().IsEmpty());
+    WhenModalShows([&](QWidget* dialog) {
+        EXPECT_EQ(text(dialog, 1251), "combinedexport.pzfx");
+        type(dialog, 1251, combined);
+        click(dialog, 1315);
+    });
+    frame->OnCombinedExport();
+    EXPECT_TRUE(std::filesystem::exists(combined));
+    EXPECT_STREQ(~frame->GetLastCombinedExportName(), combined.c_str());
+    std::string offered;
+    WhenModalShows([&](QWidget* dialog) {
+        offered = text(dialog, 1251);
+        click(dialog, 2);
+    });
+    frame->OnCombinedExport();
+    EXPECT_EQ(offered, combined);
+
+    // The PZFx export is a tool window of the frame.
+    frame->OnExportPZFx();
+    QWidget* pzfx = frame->GetDialog(MainFrame::Dialog::PZFxExport);
+    ASSERT_NE(pzfx, nullptr);
+    EXPECT_TRUE(pzfx->isVisible());
+    EXPECT_EQ(text(pzfx, 1251), "Yarro.pzfx");
+    click(pzfx, 2);
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::PZFxExport), nullptr);
+
+    // The capture dialog: titled with the model's name, its height following the width in the
+    // view's aspect; kept with what was typed after Cancel.
+    View* view = frame->GetViewForViewport(0);
+    std::string title, height;
+    WhenModalShows([&](QWidget* dialog) {
+        title = text(dialog, 1326);
+        type(dialog, 1327, "");
+        QTest::keyClicks(control(dialog, 1327), "1000");
+        height = text(dialog, 1328);
+        click(dialog, 2);
+    });
+    frame->OnCaptureSituation();
+    ASSERT_NE(frame->GetCaptureDialog(), nullptr);
+    EXPECT_EQ(title, ~manager->GetModel(1)->GetName());
+    EXPECT_EQ(height, std::to_string(int(1000.0 * view->height() / view->width())));
+    EXPECT_EQ(frame->GetCaptureDialog()->m_width, 1000);
+
+    // The frame rate of the view's frame interval; the frequency defaults.
+    frame->GetViewForViewport(0)->GetLibraryView()->GetAnimationControl()->SetFrameChangeDelay(40);
+    std::string rate, stop;
+    WhenModalShows([&](QWidget* dialog) {
+        rate = text(dialog, 1287);
+        click(dialog, 2);
+    });
+    frame->OnMaxFps();
+    EXPECT_EQ(rate, "25");
+    WhenModalShows([&](QWidget* dialog) {
+        stop = text(dialog, 1198);
+        click(dialog, 2);
+    });
+    frame->OnFrequencyAnimation();
+    EXPECT_EQ(stop, "359");
+
+    // "model list ELEMENTS" opens the model listing with the shown part's elements.
+    Type("model list ELEMENTS");
+    auto* listing = qobject_cast<PZModelListingDialog*>(frame->GetDialog(MainFrame::Dialog::ModelListing));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->isVisible());
+    const PZModelListingTable* table = listing->GetTable();
+    EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), "Element");
+    EXPECT_GT(table->rowCount(), 0);
+    EXPECT_EQ(table->data(table->index(0, 0)).toString().toStdString(), ~manager->GetModel(1)->GetName());
+    listing->Close();
+    QTest::qWait(10);
+}
+
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
 {
     frame->move(40, 30);
@@ -439,6 +577,9 @@ TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
                                   "\"WindowBottom\"=\"" + std::to_string(normal.bottom() + 1 - origin.y()) + "\"\n" +
                                   "\"WindowRight\"=\"" + std::to_string(normal.right() + 1 - origin.x()) + "\"\n";
     EXPECT_NE(ini.find(placement), std::string::npos) << ini;
+    // The capture dialog's sizes, when a capture ran.
+    const int captureWidth = frame->GetCaptureDialog() ? frame->GetCaptureDialog()->m_width : 640;
+    EXPECT_NE(ini.find("\"ImageSizeX\"=\"" + std::to_string(captureWidth) + "\""), std::string::npos) << ini;
     // Every value of the store exists, as a string.
     EXPECT_EQ(std::count(ini.begin(), ini.end(), '='), 36) << ini;
 }

@@ -1,0 +1,102 @@
+// The main window's handlers of the export, report-capture, animation and model-listing entries:
+// each runs its dialog and the commands that follow it.
+#include "app/MainFrame.h"
+
+#include "commands/PZOAppAccess.h"
+#include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/HYAnimMaxFPSDialog.h"
+#include "dialogs/HYPZFxExportDialog.h"
+#include "dialogs/HYSaveAnimDlg.h"
+#include "dialogs/PZCombinedExport.h"
+#include "dialogs/PZModelListingDialog.h"
+#include "dialogs/PZModeShapeAnimationDialog.h"
+#include "dialogs/PZYarroCaseAnimationDialog.h"
+#include "dialogs/PZYarroFrequencyAnimationDialog.h"
+#include "shell/PersistentSettings.h"
+
+#include <QWidget>
+
+void MainFrame::RegisterDialogMakers()
+{
+    DialogFactory(Dialog::PZFxExport) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new HYPZFxExportDialog(owner);
+        // A dialog that could not be shown has closed itself and is on its way out.
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::ModelListing) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZModelListingDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+}
+
+bool MainFrame::ShowModelListing(const PZString& kind)
+{
+    if (!OpenDialog(Dialog::ModelListing))
+        return false;
+    auto* dialog = qobject_cast<PZModelListingDialog*>(GetDialog(Dialog::ModelListing));
+    if (!dialog)
+        return true;
+    if (kind == "NODES")
+    {
+        dialog->ChooseNodes();
+        dialog->ListNodes();
+    }
+    else if (kind == "ELEMENTS")
+    {
+        dialog->ChooseElements();
+        dialog->ListElements();
+    }
+    return true;
+}
+
+void MainFrame::OnExportPZFx() { OpenDialog(Dialog::PZFxExport); }
+
+void MainFrame::OnCombinedExport()
+{
+    PZCombinedExport dialog(this);
+    if (!m_lastCombinedExportName.IsEmpty())
+        dialog.m_fileName = m_lastCombinedExportName;
+    if (dialog.DoModal() == 1)
+        m_lastCombinedExportName = dialog.m_fileName;
+}
+
+CaptureSituationDialog* MainFrame::PrepareCapture()
+{
+    if (!m_captureDialog)
+    {
+        m_captureDialog = new CaptureSituationDialog(this);
+        if (m_settings)
+            m_captureDialog->LoadCaptureSettings(m_settings->Capture());
+    }
+    return m_captureDialog->PrepareForActiveView() ? m_captureDialog : nullptr;
+}
+
+void MainFrame::OnCaptureSituation()
+{
+    CaptureSituationDialog* dialog = PrepareCapture();
+    if (!dialog)
+        return;
+    dialog->DoModal();
+    RedrawActiveViewport();
+}
+
+void MainFrame::OnQuickCaptureSituation()
+{
+    CaptureSituationDialog* dialog = PrepareCapture();
+    if (!dialog)
+        return;
+    dialog->Send();
+    RedrawActiveViewport();
+}
+
+void MainFrame::SaveCaptureSettings()
+{
+    if (m_captureDialog && m_settings)
+        m_captureDialog->SaveCaptureSettings(m_settings->Capture());
+}
+
+void MainFrame::OnFrequencyAnimation() { RunFrequencyAnimation(this); }
+void MainFrame::OnCaseAnimation() { RunCaseAnimation(this); }
+void MainFrame::OnModeShapeAnimation() { RunModeShapeAnimation(this); }
+void MainFrame::OnMaxFps() { RunMaxFps(this); }
+void MainFrame::OnSaveAnimation() { RunSaveAnimation(this); }

@@ -1,0 +1,67 @@
+#include "dialogs/HYAnimMaxFPSDialog.h"
+
+#include "commands/PZOAnimationCommands.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "dialogs/PZDataExchange.h"
+#include "display/PZOAnimation.h"
+#include "view/PZOView.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+HYAnimMaxFPSDialog::HYAnimMaxFPSDialog(QWidget* owner)
+    : PZDialog(370, owner)
+{
+    setWindowTitle(QStringLiteral("Maximum number of frames per second"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Max FPS:"), this), 0, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1287), 0, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (Exchange(true))
+            done(1);
+    });
+    connect(cancel, &QPushButton::clicked, this, &HYAnimMaxFPSDialog::OnCancel);
+}
+
+void HYAnimMaxFPSDialog::showEvent(QShowEvent* event)
+{
+    PZDialog::showEvent(event);
+    Exchange(false);
+}
+
+bool HYAnimMaxFPSDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    float fps = float(m_fps);
+    exchange.Float(1287, fps, 1e-10, 1e9);
+    if (save && !exchange.Failed())
+        m_fps = fps;
+    return !exchange.Failed();
+}
+
+int RunMaxFps(QWidget* parent)
+{
+    PZView* view = GetView(0);
+    if (!view || !GetDatabaseManager())
+        return -1;
+    const uint32_t interval = view->GetAnimationControl()->GetFrameChangeDelay();
+    if (interval == 0)
+        return -1;
+    HYAnimMaxFPSDialog dialog(parent);
+    dialog.SetMaxFps(1000.0 / double(interval));
+    if (dialog.DoModal() != 1)
+        return -1;
+    CommandSession* session = GetCommandSession();
+    return session ? session->animation.AnimationMaxFps(float(dialog.GetMaxFps())) : 1;
+}

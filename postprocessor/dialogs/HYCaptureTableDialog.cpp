@@ -1,0 +1,49 @@
+#include "dialogs/HYCaptureTableDialog.h"
+
+#include "dialogs/PZDataExchange.h"
+#include "dialogs/PZMultiLineText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+HYCaptureTableDialog::HYCaptureTableDialog(QWidget* owner)
+    : PZDialog(390, owner)
+{
+    setWindowTitle(QStringLiteral("Capture Table"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Title"), this), 0, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1338), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Description"), this), 1, 0, Qt::AlignTop);
+    grid->addWidget(Number(MakeMultiLineEdit(this), 1339), 1, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (Exchange(true))
+            done(1);
+    });
+    connect(cancel, &QPushButton::clicked, this, &HYCaptureTableDialog::OnCancel);
+}
+
+void HYCaptureTableDialog::showEvent(QShowEvent* event)
+{
+    PZDialog::showEvent(event);
+    Exchange(false);
+}
+
+bool HYCaptureTableDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Text(1338, m_title);
+    ExchangeMultiLineText(exchange, *this, 1339, m_description);
+    return !exchange.Failed();
+}

@@ -1,0 +1,178 @@
+#include "dialogs/PZCombinedExport.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOFileCommands.h"
+#include "commands/PZOShellLink.h"
+#include "dialogs/PZColourSwatch.h"
+#include "dialogs/PZDataExchange.h"
+#include "files/PZOPath.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kPZFxFilter[] = "PZFx Files (*.pzfx)|*.pzfx||";
+
+// The colour swatch, the colour label and the draw-style label and radio pair of one model kind.
+struct ModelControls
+{
+    int box, colourLabel, styleLabel, swatch, surface;
+};
+const ModelControls kGlobal = {1319, 1322, 1323, 1316, 1006};
+const ModelControls kSubmodel = {1318, 1320, 1321, 1317, 1008};
+
+}  // namespace
+
+PZCombinedExport::PZCombinedExport(QWidget* owner)
+    : PZDialog(385, owner)
+{
+    setWindowTitle(QStringLiteral("Combined model export"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Filename"), this));
+    nameRow->addWidget(Number(new QLineEdit(this), 1251), 1);
+    QPushButton* browse = AddButton(1010, QStringLiteral("..."));
+    nameRow->addWidget(browse);
+    layout->addLayout(nameRow);
+
+    auto* typeBox = new QGroupBox(QStringLiteral("Model type"), this);
+    auto* typeRow = new QHBoxLayout(typeBox);
+    auto* global = Number(new QRadioButton(QStringLiteral("Global model"), typeBox), 1004);
+    auto* submodel = Number(new QRadioButton(QStringLiteral("Submodel"), typeBox), 1005);
+    typeRow->addWidget(global);
+    typeRow->addWidget(submodel);
+    layout->addWidget(typeBox);
+
+    auto* modelsRow = new QHBoxLayout;
+    const struct
+    {
+        const char* title;
+        const ModelControls& ids;
+        PZColourSwatch** swatch;
+    } kinds[] = {{"Global model", kGlobal, &m_globalSwatch}, {"Submodel", kSubmodel, &m_submodelSwatch}};
+    for (const auto& kind : kinds)
+    {
+        auto* box = Number(new QGroupBox(QString::fromUtf8(kind.title), this), kind.ids.box);
+        auto* grid = new QGridLayout(box);
+        grid->addWidget(Number(new QLabel(QStringLiteral("Color"), box), kind.ids.colourLabel), 0, 0);
+        *kind.swatch = Number(new PZColourSwatch(box), kind.ids.swatch);
+        grid->addWidget(*kind.swatch, 0, 1);
+        grid->addWidget(Number(new QLabel(QStringLiteral("Draw style"), box), kind.ids.styleLabel), 1, 0);
+        grid->addWidget(Number(new QRadioButton(QStringLiteral("Surface"), box), kind.ids.surface), 1, 1);
+        grid->addWidget(Number(new QRadioButton(QStringLiteral("Wireframe"), box), kind.ids.surface + 1), 2, 1);
+        modelsRow->addWidget(box);
+    }
+    layout->addLayout(modelsRow);
+
+    layout->addWidget(Number(new QCheckBox(QStringLiteral("Launch Hadra Yarro Viewer"), this), 1018));
+    auto* buttons = new QHBoxLayout;
+    QPushButton* exportButton = AddButton(1315, QStringLiteral("Export"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(exportButton);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(global, &QRadioButton::clicked, this, &PZCombinedExport::ModelTypeClicked);
+    connect(submodel, &QRadioButton::clicked, this, &PZCombinedExport::ModelTypeClicked);
+    connect(m_globalSwatch, &PZColourSwatch::Clicked, this, [this] { ChooseColour(m_globalColour); });
+    connect(m_submodelSwatch, &PZColourSwatch::Clicked, this, [this] { ChooseColour(m_submodelColour); });
+    connect(browse, &QPushButton::clicked, this, &PZCombinedExport::Browse);
+    connect(exportButton, &QPushButton::clicked, this, &PZCombinedExport::Export);
+    connect(cancel, &QPushButton::clicked, this, &PZCombinedExport::OnCancel);
+}
+
+void PZCombinedExport::showEvent(QShowEvent* event)
+{
+    PZDialog::showEvent(event);
+    if (m_filled)
+        return;
+    m_filled = true;
+    Exchange(false);
+    PaintSwatches();
+    ModelTypeClicked();
+}
+
+bool PZCombinedExport::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Text(1251, m_fileName);
+    exchange.Radio(1004, 2, m_modelType);
+    exchange.Radio(1006, 2, m_globalDrawStyle);
+    exchange.Radio(1008, 2, m_submodelDrawStyle);
+    exchange.Check(1018, m_launchViewer);
+    return !exchange.Failed();
+}
+
+void PZCombinedExport::PaintSwatches()
+{
+    m_globalSwatch->SetColour(m_globalColour.red, m_globalColour.green, m_globalColour.blue);
+    m_submodelSwatch->SetColour(m_submodelColour.red, m_submodelColour.green, m_submodelColour.blue);
+}
+
+void PZCombinedExport::ModelTypeClicked()
+{
+    Exchange(true);
+    const bool submodel = m_modelType == 1;
+    for (const auto* ids : {&kGlobal, &kSubmodel})
+    {
+        const bool enable = (ids == &kSubmodel) == submodel;
+        for (int id : {ids->box, ids->colourLabel, ids->styleLabel, ids->swatch, ids->surface, ids->surface + 1})
+            EnableControl(id, enable);
+    }
+}
+
+void PZCombinedExport::ChooseColour(PZColorByte& colour)
+{
+    PZYarroShellLink* link = GetShellLink();
+    unsigned char rgb[3] = {colour.red, colour.green, colour.blue};
+    if (!link || !link->AskColour(rgb))
+        return;
+    colour = PZColorByte(rgb[0], rgb[1], rgb[2]);
+    PaintSwatches();
+}
+
+void PZCombinedExport::Browse()
+{
+    PZYarroShellLink* link = GetShellLink();
+    if (!link)
+        return;
+    Exchange(true);
+    const bool submodel = m_modelType == 1;
+    int filterIndex = 1;
+    PZString path = link->AskFileName(
+        !submodel, PZString(submodel ? "Select existing file to append to" : "Select global export file"),
+        PZString(kPZFxFilter), m_fileName, filterIndex, submodel);
+    if (path.IsBlank())
+        return;
+    PZSetFileExtension(path, PZString("pzfx"), true);
+    m_fileName = path;
+    SetControlText(1251, path);
+}
+
+void PZCombinedExport::Export()
+{
+    if (!Exchange(true))
+        return;
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    const int result =
+        m_modelType == 1
+            ? session->file.ExportCombinedSub(m_fileName, m_submodelColour, m_submodelDrawStyle == 1 ? 1 : 0,
+                                              m_launchViewer)
+            : session->file.ExportCombinedGlobal(m_fileName, m_globalColour, m_globalDrawStyle == 1 ? 1 : 0,
+                                                 m_launchViewer);
+    if (result == 0)
+        done(1);
+}

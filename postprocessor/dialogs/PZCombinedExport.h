@@ -1,0 +1,45 @@
+// "Combined model export": the modal dialog that writes the active view's model in one colour and
+// draw style as the global model of a new PZFx file, or as a submodel into an existing one, for
+// side-by-side viewing ("exportcombined global" / "exportcombined sub"), optionally starting the
+// viewer on it. It ends with 1 (OK) once the export worked and stays open after a failure; the
+// caller keeps the file name for the next use.
+#pragma once
+
+#include "core/PZOColor.h"
+#include "core/PZOString.h"
+#include "dialogs/PZDialog.h"
+
+class PZColourSwatch;
+
+class PZCombinedExport : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZCombinedExport(QWidget* owner = nullptr);
+
+    PZString m_fileName = PZString("combinedexport.pzfx");
+    int m_modelType = 0;            // 0 global model, 1 submodel
+    int m_globalDrawStyle = 0;      // 0 surface, 1 wireframe
+    int m_submodelDrawStyle = 1;
+    bool m_launchViewer = false;
+    PZColorByte m_globalColour = PZColorByte(0, 0, 255);
+    PZColorByte m_submodelColour = PZColorByte(165, 42, 42);
+
+protected:
+    // The first showing fills the controls from the fields the caller set.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool Exchange(bool save);
+    void PaintSwatches();
+    // Enables the controls of the chosen model type and disables the other's.
+    void ModelTypeClicked();
+    void ChooseColour(PZColorByte& colour);
+    void Browse();
+    void Export();
+
+    PZColourSwatch* m_globalSwatch = nullptr;
+    PZColourSwatch* m_submodelSwatch = nullptr;
+    bool m_filled = false;
+};

@@ -1,0 +1,55 @@
+#include "dialogs/PZModeShapeAnimationDialog.h"
+
+#include "commands/PZOAnimationCommands.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "dialogs/PZDataExchange.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+PZModeShapeAnimationDialog::PZModeShapeAnimationDialog(QWidget* owner)
+    : PZDialog(341, owner)
+{
+    setWindowTitle(QStringLiteral("Mode shape animation setup"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Number of frames:"), this), 0, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1205), 0, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (Exchange(true))
+            done(1);
+    });
+    connect(cancel, &QPushButton::clicked, this, &PZModeShapeAnimationDialog::OnCancel);
+}
+
+void PZModeShapeAnimationDialog::showEvent(QShowEvent* event)
+{
+    PZDialog::showEvent(event);
+    Exchange(false);
+}
+
+bool PZModeShapeAnimationDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Int(1205, m_frames, 1, 1000000);
+    return !exchange.Failed();
+}
+
+int RunModeShapeAnimation(QWidget* parent)
+{
+    PZModeShapeAnimationDialog dialog(parent);
+    if (dialog.DoModal() != 1)
+        return -1;
+    CommandSession* session = GetCommandSession();
+    return session ? session->animation.AnimationModeShape(dialog.m_frames) : 1;
+}

@@ -1,0 +1,41 @@
+// "List model data": the modeless dialog that lists the nodes (with coordinates) or the elements
+// (with type and node numbers) of the parts shown in the active viewport, only those of the
+// visible sets when sets are shown. "Save to file..." writes the same listing through the
+// "model save" command. The list is not refreshed on activation: "Reload" lists again.
+#pragma once
+
+#include "dialogs/PZModelessDialog.h"
+
+class PZModelListingTable;
+class QTableView;
+
+class PZModelListingDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZModelListingDialog(QWidget* owner);
+
+    bool Create() override;
+
+    // Fill the list; false when the main window, the active viewport's view or its frame is
+    // missing (the columns are then set up and the list empty).
+    bool ListNodes();
+    bool ListElements();
+    // What the radio buttons choose, as "model list NODES" / "ELEMENTS" set it.
+    void ChooseNodes();
+    void ChooseElements();
+
+    PZModelListingTable* GetTable() const { return m_table; }
+
+private:
+    bool List(bool elements);
+    void Reload();
+    void SaveToFile();
+    void ApplyColumnWidths();
+
+    QTableView* m_view = nullptr;
+    PZModelListingTable* m_table = nullptr;
+    bool m_nodesChosen = false;
+    bool m_elementsChosen = false;
+};

@@ -1,0 +1,71 @@
+#include "dialogs/PZYarroFrequencyAnimationDialog.h"
+
+#include "commands/PZOAnimationCommands.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "dialogs/PZDataExchange.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+PZYarroFrequencyAnimationDialog::PZYarroFrequencyAnimationDialog(QWidget* owner)
+    : PZDialog(338, owner)
+{
+    setWindowTitle(QStringLiteral("Setup frequency animation"));
+    auto* grid = new QGridLayout(this);
+    const struct
+    {
+        const char* label;
+        int id;
+    } fields[] = {{"Start angle:", 1197}, {"Stop angle:", 1198}, {"Skip by:", 1199}};
+    int row = 0;
+    for (const auto& field : fields)
+    {
+        grid->addWidget(new QLabel(QString::fromUtf8(field.label), this), row, 0);
+        grid->addWidget(Number(new QLineEdit(this), field.id), row, 1);
+        ++row;
+    }
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 0, 1, 2);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (Exchange(true))
+            done(1);
+    });
+    connect(cancel, &QPushButton::clicked, this, &PZYarroFrequencyAnimationDialog::OnCancel);
+}
+
+void PZYarroFrequencyAnimationDialog::showEvent(QShowEvent* event)
+{
+    PZDialog::showEvent(event);
+    Exchange(false);
+}
+
+bool PZYarroFrequencyAnimationDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Float(1197, m_startAngle, 0.0, 360.0);
+    exchange.Float(1198, m_stopAngle, 0.0, 360.0);
+    exchange.Float(1199, m_skipBy, 0.0, 360.0);
+    return !exchange.Failed();
+}
+
+int RunFrequencyAnimation(QWidget* parent)
+{
+    PZYarroFrequencyAnimationDialog dialog(parent);
+    dialog.m_startAngle = 0.0f;
+    dialog.m_stopAngle = 359.0f;
+    dialog.m_skipBy = 10.0f;
+    if (dialog.DoModal() != 1)
+        return -1;
+    CommandSession* session = GetCommandSession();
+    return session ? session->animation.AnimationFrequency(dialog.m_startAngle, dialog.m_stopAngle, dialog.m_skipBy)
+                   : 1;
+}
