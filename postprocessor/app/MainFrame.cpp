@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Doc.h"
+#include "app/DisplayToolWindows.h"
 #include "app/View.h"
 
 #include "access/UnitConversion.h"
@@ -67,6 +68,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
+    RegisterDisplayToolWindows();
 }
 
 MainFrame::~MainFrame()

@@ -309,7 +309,8 @@ struct ResultCaseShown
 TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
 {
     PZYarroShellLink* link = GetShellLink();
-    // Nothing is in the table yet: nothing opens, nothing is written.
+    // A window without a maker does not open; without a listing writer nothing is written.
+    MainFrame::DialogFactory(MainFrame::Dialog::Viewbox) = nullptr;
     EXPECT_FALSE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
     EXPECT_FALSE(link->ShowTabulatedResultCase(1, 2));
     const std::string listing = TheProgram().Folder() + "listing.txt";
