@@ -592,7 +592,7 @@ TEST_F(DisplayDialogs, CuttingPlanesListAndIds)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "section delete all");
     EXPECT_EQ(lines[1], "section add 3");
-    EXPECT_FALSE(Find<QWidget>(dialog, 1138)->isEnabled() == false);
+    EXPECT_TRUE(Find<QWidget>(dialog, 1138)->isEnabled());
     // Typed planes show after the next activation, named by position.
     const float point[3] = {0.5f, 0.5f, 0.5f};
     const float normal[3] = {1.0f, 0.0f, 0.0f};
