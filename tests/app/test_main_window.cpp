@@ -4,6 +4,7 @@
 // per test program (the library keeps its EGL devices for the process): the tests share it.
 #include "app/App.h"
 #include "app/Doc.h"
+#include "app/DisplayToolWindows.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
 
@@ -368,6 +369,38 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
     MainFrame::ResultCaseFillerSlot() = nullptr;
+}
+
+TEST_F(YarroWindow, DisplayToolWindowsOpenOnceAndGoWithTheCloseAll)
+{
+    RegisterDisplayToolWindows();
+    const MainFrame::Dialog windows[] = {
+        MainFrame::Dialog::DisplayInformation, MainFrame::Dialog::DisplaySettings, MainFrame::Dialog::Viewbox,
+        MainFrame::Dialog::CuttingPlanes,      MainFrame::Dialog::ScaleDeformations, MainFrame::Dialog::Labeling,
+        MainFrame::Dialog::PartAttributes,
+    };
+    for (MainFrame::Dialog window : windows)
+    {
+        ASSERT_TRUE(frame->OpenDialog(window)) << int(window);
+        QWidget* open = frame->GetDialog(window);
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->isVisible());
+        // Opening again brings the same window forward.
+        ASSERT_TRUE(frame->OpenDialog(window));
+        EXPECT_EQ(frame->GetDialog(window), open);
+    }
+    GetShellLink()->CloseModelessDialogs();
+    QTest::qWait(10);
+    for (MainFrame::Dialog window : windows)
+        EXPECT_EQ(frame->GetDialog(window), nullptr) << int(window);
+    // Escape closes a window too, and the next open makes a new one.
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
+    QTest::keyClick(frame->GetDialog(MainFrame::Dialog::Viewbox), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Viewbox), nullptr);
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
+    frame->GetDialog(MainFrame::Dialog::Viewbox)->close();
+    QTest::qWait(10);
 }
 
 TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
