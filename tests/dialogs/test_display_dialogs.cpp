@@ -308,6 +308,30 @@ TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
     EXPECT_NE(lines[10].find(" a "), std::string::npos) << lines[10];
 }
 
+TEST_F(DisplayDialogs, LabelingLift)
+{
+    record->labelLift = 2.0f;
+    QPointer<PZLabelingDialog> member;
+    PZLabelingDialog* dialog = Open(member);
+    EXPECT_EQ(Text(dialog, 1233), "2");
+    // Without "Auto apply" a notch only changes the field.
+    size_t mark = Mark();
+    Spin(dialog, 1234, 1);
+    EXPECT_EQ(Text(dialog, 1233), "3");
+    EXPECT_TRUE(LinesSince(mark).empty());
+    Click(dialog, 1235);
+    Spin(dialog, 1234, -1);
+    EXPECT_EQ(Text(dialog, 1233), "2");
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"display labellift 2"});
+    // A bad lift stops the notch with its message.
+    Type(dialog, 1233, "x");
+    own.shown.clear();
+    mark = Mark();
+    Spin(dialog, 1234, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
+
 // --- viewbox ---
 
 TEST_F(DisplayDialogs, ViewboxSendsEvenAfterAFailedExchange)
