@@ -14,19 +14,17 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
+#include <type_traits>
 
 namespace {
 
-// The numeric fields: edit, spin button and step.
+// The numeric fields' edits and their spin buttons (steps and ranges in PZViewbox::Spin).
 struct SpinField
 {
     int edit, spin;
-    double step;
 };
 constexpr SpinField kSpinFields[] = {
-    {1158, 1157, 5.0}, {1168, 1179, 5.0}, {1169, 1180, 5.0}, {1170, 1181, 5.0}, {1162, 1018, 5.0},
-    {1172, 1020, 5.0}, {1173, 1019, 5.0}, {1166, 1027, 0.1}, {1175, 1028, 0.1},
+    {1158, 1157}, {1168, 1179}, {1169, 1180}, {1170, 1181}, {1162, 1018}, {1172, 1020}, {1173, 1019}, {1166, 1027}, {1175, 1028},
 };
 
 }  // namespace
