@@ -30,7 +30,9 @@ PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner)
     {
         const char* label;
         int edit, spin;
-    } fields[] = {{"Number of significant digits:", 1069, 1136}, {"Element shrink factor:", 1070, 1101}, {"Font size:", 1071, 1102}};
+    } fields[] = {{"Number of significant digits:", 1069, 1136},
+                  {"Element shrink factor:", 1070, 1101},
+                  {"Font size:", 1071, 1102}};
     int row = 0;
     for (const auto& field : fields)
     {
@@ -45,7 +47,9 @@ PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner)
     {
         const char* label;
         int swatch, labelId;
-    } swatches[] = {{"Undeformed wireframe", 1201, -1}, {"Background (top or single)", 1191, -1}, {"Background (bottom)", 1192, 1203}};
+    } swatches[] = {{"Undeformed wireframe", 1201, -1},
+                    {"Background (top or single)", 1191, -1},
+                    {"Background (bottom)", 1192, 1203}};
     for (const auto& entry : swatches)
     {
         auto* label = new QLabel(QString::fromUtf8(entry.label), this);

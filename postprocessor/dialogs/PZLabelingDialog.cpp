@@ -100,7 +100,8 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
     {
         const char* label;
         int show, prefix;
-    } rows[] = {{"Run:", 1019, 1278}, {"Result case:", 1020, 1279}, {"Occurrence:", 1282, 1280}, {"Phase:", 1021, 1281}};
+    } rows[] = {{"Run:", 1019, 1278}, {"Result case:", 1020, 1279}, {"Occurrence:", 1282, 1280},
+                {"Phase:", 1021, 1281}};
     int row = 0;
     for (const auto& entry : rows)
     {

@@ -83,10 +83,13 @@ protected:
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
+    // A click on the spin button's up (delta 1) or down arrow.
     static void Spin(PZDialog* dialog, int id, int delta)
     {
-        if (auto* spin = Find<PZSpinButton>(dialog, id))
-            emit spin->Notched(delta);
+        auto* spin = Find<PZSpinButton>(dialog, id);
+        auto* arrow = spin ? spin->findChild<QToolButton*>(delta > 0 ? "up" : "down") : nullptr;
+        ASSERT_NE(arrow, nullptr);
+        QTest::mouseClick(arrow, Qt::LeftButton);
     }
     std::vector<std::string> Boxes() const
     {
@@ -578,10 +581,11 @@ TEST_F(DisplayDialogs, CuttingPlanesPositions)
     Spin(dialog, 1130, 1);
     Spin(dialog, 1131, 1);
     auto* y = Find<PZSlider>(dialog, 1126);
-    y->setValue(90);
-    emit y->Moved(90, true);
-    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"section define 0 50 5 0 0 0 1", "section define 0 50 5 0 0 0 1",
-                                                          "section define 0 50 5 0 0 0 1"}));
+    y->setFocus();
+    QTest::keyClick(y, Qt::Key_Right);
+    EXPECT_EQ(y->value(), 52);
+    const std::string line = "section define 0 50 5 0 0 0 1";
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{line, line, line}));
     // Two numbers in the normal: the third is 0.
     Find<QLineEdit>(dialog, 1122)->setText(QStringLiteral("1 0"));
     mark = Mark();
