@@ -147,6 +147,11 @@ public:
             Frame()->SetMessageOutput(on);
     }
     bool IsRedrawOn() override { return !Frame() || Frame()->IsRedrawOn(); }
+    void SetRedraw(bool on) override
+    {
+        if (Frame())
+            Frame()->EnableRedraw(on);
+    }
     void SetViewportLayout(int layout) override
     {
         if (Frame())

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Doc.h"
+#include "app/DisplayToolWindows.h"
 #include "app/View.h"
 
 #include "access/UnitConversion.h"
@@ -72,7 +73,6 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
     RegisterToolWindows();
-    RegisterDialogMakers();
 }
 
 MainFrame::~MainFrame()
@@ -350,6 +350,8 @@ void MainFrame::RegisterToolWindows()
         auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
         return properties && properties->Fill(modelId, caseIndex);
     };
+    RegisterDialogMakers();
+    RegisterDisplayToolWindows();
 }
 
 bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)

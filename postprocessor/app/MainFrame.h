@@ -88,7 +88,8 @@ public:
     static ListingWriterMaker& ListingWriterFactory();
     // True for the windows that stay open across a file open and a unit conversion.
     static bool StaysOpenOnCloseAll(Dialog dialog);
-    // Puts the makers of the built tool windows into the table (the constructor does).
+    // Puts the makers of every built tool window into the table (the constructor does; tests
+    // that replace makers call it again to restore them).
     static void RegisterToolWindows();
 
     // The event type that carries a posted library message.

@@ -60,6 +60,8 @@ public:
     virtual void SetMessageOutput(bool /*on*/) {}
     // The main window's redraw switch.
     virtual bool IsRedrawOn() { return true; }
+    // Suspends (false) or resumes the viewports' redrawing, for a batch of commands.
+    virtual void SetRedraw(bool /*on*/) {}
     virtual void SetViewportLayout(int /*layout*/) {}
     virtual void CloseModelessDialogs() {}
     // Shows or hides the database window and the command and message window.

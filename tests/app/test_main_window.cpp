@@ -342,7 +342,8 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
         MainFrame::DialogFactory(dialog) = nullptr;
     MainFrame::ResultCaseFillerSlot() = nullptr;
 
-    // Nothing is in the table: nothing opens, nothing is written.
+    // A window without a maker does not open; without a listing writer nothing is written.
+    MainFrame::DialogFactory(MainFrame::Dialog::Viewbox) = nullptr;
     EXPECT_FALSE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
     EXPECT_FALSE(link->ShowTabulatedResultCase(1, 2));
     const std::string listing = TheProgram().Folder() + "listing.txt";
@@ -350,7 +351,6 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     EXPECT_FALSE(std::filesystem::exists(listing));
 
     // The frame's own makers come back at the end.
-    const MainFrame::DialogMaker modelListing = MainFrame::DialogFactory(MainFrame::Dialog::ModelListing);
     auto makeWindow = [](MainFrame* owner) -> QWidget* { return new QDialog(owner); };
     MainFrame::DialogFactory(MainFrame::Dialog::Scan) = makeWindow;
     MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = makeWindow;
@@ -401,9 +401,39 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ModelListing,
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
-    MainFrame::DialogFactory(MainFrame::Dialog::ModelListing) = modelListing;
     MainFrame::ResultCaseFillerSlot() = nullptr;
     MainFrame::RegisterToolWindows();
+}
+
+TEST_F(YarroWindow, DisplayToolWindowsOpenOnceAndGoWithTheCloseAll)
+{
+    const MainFrame::Dialog windows[] = {
+        MainFrame::Dialog::DisplayInformation, MainFrame::Dialog::DisplaySettings, MainFrame::Dialog::Viewbox,
+        MainFrame::Dialog::CuttingPlanes,      MainFrame::Dialog::ScaleDeformations, MainFrame::Dialog::Labeling,
+        MainFrame::Dialog::PartAttributes,
+    };
+    for (MainFrame::Dialog window : windows)
+    {
+        ASSERT_TRUE(frame->OpenDialog(window)) << int(window);
+        QWidget* open = frame->GetDialog(window);
+        ASSERT_NE(open, nullptr);
+        EXPECT_TRUE(open->isVisible());
+        // Opening again brings the same window forward.
+        ASSERT_TRUE(frame->OpenDialog(window));
+        EXPECT_EQ(frame->GetDialog(window), open);
+    }
+    GetShellLink()->CloseModelessDialogs();
+    QTest::qWait(10);
+    for (MainFrame::Dialog window : windows)
+        EXPECT_EQ(frame->GetDialog(window), nullptr) << int(window);
+    // Escape closes a window too, and the next open makes a new one.
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
+    QTest::keyClick(frame->GetDialog(MainFrame::Dialog::Viewbox), Qt::Key_Escape);
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Viewbox), nullptr);
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
+    frame->GetDialog(MainFrame::Dialog::Viewbox)->close();
+    QTest::qWait(10);
 }
 
 TEST_F(YarroWindow, ViewportShowsTheSetsAsked)

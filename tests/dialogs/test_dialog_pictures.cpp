@@ -2,13 +2,17 @@
 // pictures depend on the style, the font and the screen resolution, so they are only taken on the
 // virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
 #include "access/UnitConversion.h"
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/HYPartAttributesDlg.h"
 #include "dialogs/HYUnitsDialog.h"
+#include "display/PZOFrame.h"
 #include "support/ReferenceImage.h"
 
 #include "dialogs/dialog_fixture.h"
 
 #include <QFont>
 #include <QImage>
+#include <QListWidget>
 #include <QStyleFactory>
 
 #include <cstdlib>
@@ -91,4 +95,22 @@ TEST_F(DialogPictures, UnitConversion)
     setting.SetForceUnits(7, 11);
     HYUnitsDialog dialog(setting, frame.get());
     EXPECT_TRUE(Shows(&dialog, "unit_conversion"));
+}
+
+TEST_F(DialogPictures, PartAttributesWithMixedParts)
+{
+    PZFrameSet* frameSet = instance->GetDisplayManager()->GetViewManager()->GetViewByID(1)->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    frameSet->SetFrame(0, new PZFrame);
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(3));
+    PZYarroViewAttributes* record = manager->GetDisplayState().GetRecord(1);
+    record->ResizePartArrays(3);
+    record->ResetPartDefaults();
+    record->SetMesh(true, 1, 1);
+    QPointer<HYPartAttributesDlg> member;
+    HYPartAttributesDlg* dialog = ActivateOrCreateDialog(member, frame.get());
+    ASSERT_NE(dialog, nullptr);
+    // All three parts, of which one shows its mesh: "Mesh" in the third state.
+    dialog->FindControl<QListWidget>(1021)->selectAll();
+    EXPECT_TRUE(Shows(dialog, "part_attributes"));
 }

@@ -1,0 +1,361 @@
+#include "dialogs/HYPartAttributesDlg.h"
+
+#include "access/ApplicationServices.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "commands/PZOShellLink.h"
+#include "commands/PZOViewAttributes.h"
+#include "display/PZOFrameSet.h"
+#include "view/PZOView.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// The nine boxes in toggle order: number, caption, the record's per-part flag.
+struct ToggleBox
+{
+    int id;
+    const char* caption;
+    bool (PZYarroViewAttributes::*get)(int) const;
+};
+constexpr ToggleBox kBoxes[] = {
+    {1222, "Visible", &PZYarroViewAttributes::GetModel},
+    {1223, "Smooth", &PZYarroViewAttributes::GetSmoothShading},
+    {1224, "Deformed", &PZYarroViewAttributes::GetDeformed},
+    {1225, "Contours", &PZYarroViewAttributes::GetContours},
+    {1023, "Vectors", &PZYarroViewAttributes::GetVectors},
+    {1226, "Mesh", &PZYarroViewAttributes::GetMesh},
+    {1227, "Outline mesh", &PZYarroViewAttributes::GetOutlineMesh},
+    {1231, "Expanded", &PZYarroViewAttributes::GetExpanded},
+    {1228, "Transparent", &PZYarroViewAttributes::GetTransparency},
+};
+constexpr int kFirstStyle = 1217;   // "Surface" .. "Hidden lines": 1217 to 1221
+constexpr const char* kStyles[5] = {"Surface", "Lines", "Points", "Outline", "Hidden lines"};
+
+PZFrameSet* ActiveFrameSet()
+{
+    PZView* view = GetView(0);
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    return frameSet && view->GetCurrentFrame() ? frameSet : nullptr;
+}
+
+// Message output, redrawing and the automatic application of attributes are suspended for a
+// batch of part commands and restored however the batch ends.
+class PartBatch
+{
+public:
+    PartBatch(PZYarroDisplayState* state, bool suspendAutoApply)
+        : m_link(GetShellLink())
+        , m_state(suspendAutoApply ? state : nullptr)
+    {
+        if (m_link)
+        {
+            m_output = m_link->IsMessageOutputOn();
+            m_link->SetMessageOutput(false);
+            m_link->SetRedraw(false);
+        }
+        if (m_state)
+        {
+            m_autoApply = m_state->IsAutoApply();
+            m_state->SetAutoApply(false, GetDatabaseManager());
+        }
+    }
+    ~PartBatch()
+    {
+        // Switching the automatic application back on applies the attributes once.
+        if (m_state)
+            m_state->SetAutoApply(m_autoApply, GetDatabaseManager());
+        if (m_link)
+        {
+            m_link->SetMessageOutput(m_output);
+            m_link->SetRedraw(true);
+        }
+        RedrawActiveViewport();
+    }
+    PartBatch(const PartBatch&) = delete;
+    PartBatch& operator=(const PartBatch&) = delete;
+
+private:
+    PZYarroShellLink* m_link;
+    PZYarroDisplayState* m_state;
+    bool m_output = true;
+    bool m_autoApply = true;
+};
+
+}  // namespace
+
+HYPartAttributesDlg::HYPartAttributesDlg(QWidget* owner)
+    : PZModelessDialog(355, owner)
+{
+    setWindowTitle(QStringLiteral("Part attributes"));
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* list = Number(new QListWidget(this), 1021);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    left->addWidget(list);
+    QPushButton* all = AddButton(1010, QStringLiteral("Select all parts"));
+    left->addWidget(all);
+    layout->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    auto* style = new QGroupBox(QStringLiteral("Draw style"), this);
+    auto* styleLayout = new QVBoxLayout(style);
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* radio = Number(new QRadioButton(QString::fromUtf8(kStyles[i]), style), kFirstStyle + i);
+        styleLayout->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            UpdateEnabling();
+            AutoApply();
+        });
+    }
+    right->addWidget(style);
+    auto* boxes = new QGridLayout;
+    for (int i = 0; i < kToggles; ++i)
+    {
+        auto* box = Number(new QCheckBox(QString::fromUtf8(kBoxes[i].caption), this), kBoxes[i].id);
+        box->setTristate(true);
+        boxes->addWidget(box, i / 2, i % 2);
+        connect(box, &QCheckBox::clicked, this, [this, i] { ToggleClicked(i); });
+    }
+    right->addLayout(boxes);
+    auto* alpha = new QHBoxLayout;
+    alpha->addWidget(new QLabel(QStringLiteral("Alpha:"), this));
+    alpha->addWidget(Number(new QLineEdit(this), 1229));
+    right->addLayout(alpha);
+    auto* autoApply = Number(new QCheckBox(QStringLiteral("Auto apply"), this), 1230);
+    right->addWidget(autoApply);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* apply = AddButton(3, QStringLiteral("&Apply"), true);
+    QPushButton* close = AddButton(8, QStringLiteral("&Close"));
+    QPushButton* colour = AddButton(1011, QStringLiteral("Co&lor..."));
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    buttons->addWidget(colour);
+    right->addLayout(buttons);
+    layout->addLayout(right);
+
+    connect(list, &QListWidget::itemSelectionChanged, this, &HYPartAttributesDlg::ShowSelection);
+    connect(all, &QPushButton::clicked, this, [list] { list->selectAll(); });
+    connect(autoApply, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            Apply();
+    });
+    connect(apply, &QPushButton::clicked, this, &HYPartAttributesDlg::Apply);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(colour, &QPushButton::clicked, this, &HYPartAttributesDlg::ChooseColour);
+}
+
+bool HYPartAttributesDlg::Create()
+{
+    Refresh();
+    return PZModelessDialog::Create();
+}
+
+QCheckBox* HYPartAttributesDlg::Box(int toggle) const { return FindControl<QCheckBox>(kBoxes[toggle].id); }
+
+std::vector<int> HYPartAttributesDlg::SelectedParts() const
+{
+    std::vector<int> rows;
+    auto* list = FindControl<QListWidget>(1021);
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected())
+            rows.push_back(row);
+    return rows;
+}
+
+void HYPartAttributesDlg::Refresh()
+{
+    PZFrameSet* frameSet = ActiveFrameSet();
+    if (!GetActiveViewAttributes() || !frameSet)
+        return;
+    auto* list = FindControl<QListWidget>(1021);
+    const int oldCount = list->count();
+    const std::vector<int> selected = SelectedParts();
+    {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (int i = 0; i < frameSet->GetNumPartAttributes(); ++i)
+        {
+            const PZString name = frameSet->GetPartName(i);
+            const PZString shown = name.ToTrimmed().IsEmpty() ? PZString::FromFormat("Hurba %d", i + 1) : name;
+            list->addItem(QString::fromUtf8(~shown));
+        }
+        if (list->count() != oldCount || selected.empty())
+        {
+            if (list->count() > 0)
+                list->item(0)->setSelected(true);
+        }
+        else
+            for (int row : selected)
+                list->item(row)->setSelected(true);
+    }
+    ShowSelection();
+}
+
+void HYPartAttributesDlg::ShowSelection()
+{
+    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!record)
+        return;
+    for (int& toggle : m_toggles)
+        toggle = 0;
+    const std::vector<int> parts = SelectedParts();
+    if (parts.empty())
+    {
+        for (int i = 0; i < kToggles; ++i)
+            Box(i)->setCheckState(i == kVisible ? Qt::Checked : Qt::Unchecked);
+        m_toggles[kVisible] = 1;
+        FindControl<QRadioButton>(kFirstStyle)->setChecked(true);
+        SetControlText(1229, PZString("150"));
+        UpdateEnabling();
+        return;
+    }
+    const int first = parts.front();
+    for (int i = 0; i < kToggles; ++i)
+    {
+        const bool value = (record->*kBoxes[i].get)(first);
+        bool differs = false;
+        for (int part : parts)
+            differs = differs || (record->*kBoxes[i].get)(part) != value;
+        if (differs)
+            Box(i)->setCheckState(Qt::PartiallyChecked);
+        else
+        {
+            Box(i)->setCheckState(value ? Qt::Checked : Qt::Unchecked);
+            m_toggles[i] = value ? 1 : 0;
+        }
+    }
+    const int style = record->GetDrawStyle(first);
+    bool sameStyle = true;
+    for (int part : parts)
+        sameStyle = sameStyle && record->GetDrawStyle(part) == style;
+    if (sameStyle && style >= 0 && style < 5)
+        FindControl<QRadioButton>(kFirstStyle + style)->setChecked(true);
+    SetControlText(1229, PZString::FromFormat("%d", int(record->GetAlpha(first))));
+    UpdateEnabling();
+}
+
+void HYPartAttributesDlg::UpdateEnabling()
+{
+    bool surface = true;
+    for (int i = 1; i < 5; ++i)
+        surface = surface && !FindControl<QRadioButton>(kFirstStyle + i)->isChecked();
+    for (int i : {kSmooth, kMesh, kOutlineMesh, kExpanded, kTransparent})
+        Box(i)->setEnabled(surface);
+    for (int i : {kDeformed, kContours, kVectors})
+        Box(i)->setEnabled(true);
+}
+
+void HYPartAttributesDlg::ToggleClicked(int toggle)
+{
+    m_toggles[toggle] = !m_toggles[toggle];
+    Box(toggle)->setCheckState(m_toggles[toggle] ? Qt::Checked : Qt::Unchecked);
+    AutoApply();
+}
+
+void HYPartAttributesDlg::AutoApply()
+{
+    if (FindControl<QCheckBox>(1230)->isChecked())
+        Apply();
+}
+
+void HYPartAttributesDlg::Apply()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    CommandSession* session = GetCommandSession();
+    if (!state || !session || !state->GetActiveRecord())
+        return;
+    {
+        PartBatch batch(state, true);
+        DisplayCommands& display = session->display;
+        int style = -1;
+        for (int i = 0; i < 5; ++i)
+            if (FindControl<QRadioButton>(kFirstStyle + i)->isChecked())
+                style = i;
+        // The boxes' states count, not their enabling: a disabled box still sends its state.
+        const auto state3 = [this](int toggle) { return Box(toggle)->checkState(); };
+        const PZString alphaText = GetControlText(1229);
+        for (int row : SelectedParts())
+        {
+            const int p = row + 1;
+            const auto send = [&](int toggle, auto command) {
+                if (state3(toggle) != Qt::PartiallyChecked)
+                    command(state3(toggle) == Qt::Checked);
+            };
+            send(kVisible, [&](bool on) { display.DisplayModel(on, p, p); });
+            switch (style)
+            {
+            case 0: display.DisplaySurfaces(p, p); break;
+            case 1: display.DisplayLines(p, p); break;
+            case 2: display.DisplayPoints(p, p); break;
+            case 3: display.DisplayOutline(p, p); break;
+            case 4: display.DisplayHidden(p, p); break;
+            default: break;
+            }
+            send(kSmooth, [&](bool on) { display.DisplaySmooth(on, p, p); });
+            send(kDeformed, [&](bool on) {
+                if (on)
+                    session->model.ModelDeformed(true, p, p);
+                else
+                    session->model.ModelUndeformed(p, p);
+            });
+            send(kContours, [&](bool on) { session->result.ResultContours(&on, p, p); });
+            send(kVectors, [&](bool on) { session->result.ResultVectors(&on, p, p); });
+            send(kMesh, [&](bool on) { display.DisplayMesh(on, p, p); });
+            send(kOutlineMesh, [&](bool on) { display.DisplayOutlineMesh(on, p, p); });
+            send(kExpanded, [&](bool on) { display.DisplayExpanded(on, p, p); });
+            send(kTransparent, [&](bool on) {
+                display.DisplayTransparent(on, p, p);
+                // The integer at the start of the text; anything else sends 0.
+                if (on)
+                {
+                    const long alpha = alphaText.IsEmpty() ? 0 : std::strtol(~alphaText, nullptr, 10);
+                    display.DisplayAlpha(int(std::clamp(alpha, long(INT_MIN), long(INT_MAX))), p, p);
+                }
+            });
+        }
+    }
+    ShowInfoMessage(PZString("Part attributes updated"), true);
+}
+
+void HYPartAttributesDlg::ChooseColour()
+{
+    const std::vector<int> parts = SelectedParts();
+    if (parts.empty())
+    {
+        MessageBox(PZString("Please select part(s) to set color for"), PZString("No parts selected"), kPZBoxOK,
+                   kPZIconNone);
+        return;
+    }
+    CommandSession* session = GetCommandSession();
+    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroShellLink* link = GetShellLink();
+    if (!session || !record || !link)
+        return;
+    const PZColorByte start = record->GetColor(parts.front());
+    unsigned char rgb[3] = {start.red, start.green, start.blue};
+    if (!link->AskColour(rgb))
+        return;
+    {
+        PartBatch batch(GetDisplayState(), false);
+        for (int row : parts)
+            session->display.DisplayColor(rgb[0], rgb[1], rgb[2], row + 1, row + 1);
+    }
+    ShowInfoMessage(PZString("Part colors updated"), true);
+}

@@ -1,0 +1,182 @@
+#include "dialogs/PZDisplayInformationDialog.h"
+
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "commands/PZOViewAttributes.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "dialogs/PZDataExchange.h"
+#include "display/PZOFrameSet.h"
+#include "view/PZOView.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTextLimit = 1024;
+
+// The check boxes: number, caption, the record's flag; the first nine fill "Contents of info
+// box", the rest "Visible items". Apply sends them in the order of kApplyOrder.
+struct Box
+{
+    int id;
+    const char* caption;
+    bool PZYarroInfoBoxFlags::*flag;
+};
+constexpr Box kBoxes[14] = {
+    {1032, "Name", &PZYarroInfoBoxFlags::showName},
+    {1033, "User-defined text", &PZYarroInfoBoxFlags::showUserText},
+    {1034, "Creation date", &PZYarroInfoBoxFlags::showCreationDate},
+    {1082, "Current date and time", &PZYarroInfoBoxFlags::showDateTime},
+    {1023, "Type of display", &PZYarroInfoBoxFlags::showDisplayType},
+    {1083, "Result case", &PZYarroInfoBoxFlags::showResultCase},
+    {1049, "Attribute", &PZYarroInfoBoxFlags::showAttribute},
+    {1050, "Viewport number", &PZYarroInfoBoxFlags::showViewport},
+    {1051, "Length and force units", &PZYarroInfoBoxFlags::showUnits},
+    {1085, "Info box", &PZYarroInfoBoxFlags::showInfoBox},
+    {1086, "Model coordinate system", &PZYarroInfoBoxFlags::showModelAxes},
+    {1088, "Axes in the origin", &PZYarroInfoBoxFlags::showOriginAxes},
+    {1087, "Legend", &PZYarroInfoBoxFlags::showLegend},
+    {1089, "Navigation cube", &PZYarroInfoBoxFlags::showNavigationCube},
+};
+enum
+{
+    kName, kUserText, kCreationDate, kDateTime, kDisplayType, kResultCase, kAttribute, kViewport, kUnits,
+    kInfoBox, kModelAxes, kOriginAxes, kLegend, kNavigationCube
+};
+
+// The name of the model shown in the active viewport; empty when there is none.
+PZString ActiveModelName(PZYarroDisplayState& state)
+{
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetViewByID(state.GetViewportRecord(0)) : nullptr;
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!manager || !frameSet)
+        return PZString("");
+    PZYarroModel* model = manager->GetModel(manager->GetViewCaseModelId(frameSet->GetID()));
+    return model ? model->GetName() : PZString("");
+}
+
+}  // namespace
+
+PZDisplayInformationDialog::PZDisplayInformationDialog(QWidget* owner)
+    : PZModelessDialog(274, owner)
+{
+    setWindowTitle(QStringLiteral("Display information"));
+    auto* layout = new QVBoxLayout(this);
+    auto* texts = new QGridLayout;
+    texts->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
+    auto* name = Number(new QLineEdit(this), 1080);
+    name->setEnabled(false);
+    texts->addWidget(name, 0, 1);
+    texts->addWidget(new QLabel(QStringLiteral("User-defined text"), this), 1, 0);
+    texts->addWidget(Number(new QLineEdit(this), 1081), 1, 1);
+    layout->addLayout(texts);
+    auto* contents = new QGroupBox(QStringLiteral("Contents of info box"), this);
+    auto* contentsLayout = new QVBoxLayout(contents);
+    auto* visible = new QGroupBox(QStringLiteral("Visible items"), this);
+    auto* visibleLayout = new QVBoxLayout(visible);
+    for (int i = 0; i < 14; ++i)
+    {
+        QWidget* parent = i < kInfoBox ? contents : visible;
+        auto* box = Number(new QCheckBox(QString::fromUtf8(kBoxes[i].caption), parent), kBoxes[i].id);
+        (i < kInfoBox ? contentsLayout : visibleLayout)->addWidget(box);
+    }
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(contents);
+    groups->addWidget(visible);
+    layout->addLayout(groups);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* reset = AddButton(3, QStringLiteral("Default"));
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    buttons->addWidget(reset);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &PZDisplayInformationDialog::Apply);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(reset, &QPushButton::clicked, this, &PZDisplayInformationDialog::Default);
+}
+
+bool PZDisplayInformationDialog::Create()
+{
+    Load();
+    Exchange(false);
+    return PZModelessDialog::Create();
+}
+
+void PZDisplayInformationDialog::Refresh()
+{
+    if (Load())
+        Exchange(false);
+}
+
+bool PZDisplayInformationDialog::Load()
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroViewAttributes* record = state ? GetActiveViewAttributes() : nullptr;
+    if (!record)
+        return false;
+    for (int i = 0; i < 14; ++i)
+        m_flags[i] = record->infoBox.*kBoxes[i].flag;
+    m_userText = record->infoBox.userText;
+    m_name = ActiveModelName(*state);
+    return true;
+}
+
+bool PZDisplayInformationDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Text(1080, m_name, kTextLimit);
+    exchange.Text(1081, m_userText, kTextLimit);
+    for (int i = 0; i < 14; ++i)
+        exchange.Check(kBoxes[i].id, m_flags[i]);
+    return !exchange.Failed();
+}
+
+void PZDisplayInformationDialog::Default()
+{
+    const PZYarroInfoBoxFlags defaults;
+    for (int i = 0; i < 14; ++i)
+        m_flags[i] = defaults.*kBoxes[i].flag;
+    m_userText = defaults.userText;
+    Exchange(false);
+}
+
+void PZDisplayInformationDialog::Apply()
+{
+    if (!GetDisplayState() || !GetActiveViewAttributes() || !Exchange(true))
+        return;
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    DisplayCommands& display = session->display;
+    const auto on = [this](int i) { return m_flags[i] ? 1 : 0; };
+    display.DisplayInfoName(on(kName));
+    display.DisplayInfoText(m_flags[kUserText], m_userText);
+    display.DisplayInfoCreationDate(on(kCreationDate));
+    display.DisplayInfoDateTime(on(kDateTime));
+    display.DisplayInfoDisplayType(on(kDisplayType));
+    display.DisplayInfoResultCase(on(kResultCase));
+    display.DisplayInfoAttribute(on(kAttribute));
+    display.DisplayInfoViewportNumber(on(kViewport));
+    display.DisplayInfoLengthAndForceUnits(on(kUnits));
+    display.DisplayInfoInfoBox(on(kInfoBox));
+    display.DisplayInfoLegend(on(kLegend));
+    display.DisplayInfoModelAxes(on(kModelAxes));
+    display.DisplayInfoOriginAxes(on(kOriginAxes));
+    display.DisplayInfoNavigationCube(on(kNavigationCube));
+}

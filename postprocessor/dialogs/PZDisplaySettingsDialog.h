@@ -1,0 +1,38 @@
+// "Display settings": significant digits, element shrink factor, font size and the colours of
+// the background (one colour, or top and bottom) and of the undeformed wireframe of the active
+// viewport. The values live in member fields exchanged with the controls. Choosing a colour
+// brings the dialog back to the front when the colour chooser closes; that one activation must
+// not reload the record over the colour just chosen, so it is skipped.
+#pragma once
+
+#include "core/PZOColor.h"
+#include "dialogs/PZModelessDialog.h"
+
+class PZDisplaySettingsDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZDisplaySettingsDialog(QWidget* owner);
+
+    bool Create() override;
+
+protected:
+    void Refresh() override;
+
+private:
+    bool Exchange(bool save);
+    void Apply();
+    void ChooseColour(int swatch);
+    void Spin(int edit, int delta);
+    void ShowSwatches();
+
+    float m_shrink = 0.0f;
+    int m_digits = 0;
+    int m_fontSize = 0;
+    PZColorByte m_top = PZColorByte(0, 0, 0);
+    PZColorByte m_bottom = PZColorByte(0, 0, 0);
+    PZColorByte m_wireframe = PZColorByte(0, 0, 0);
+    bool m_topAndBottom = false;
+    bool m_colourDialogUsed = false;
+};

@@ -1,0 +1,315 @@
+#include "dialogs/PZLabelingDialog.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/PZDataExchange.h"
+#include "dialogs/PZSpinButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kOccurrenceModes[3] = {"Show all", "Show partial", "None"};
+
+// A typed occurrence text other than the three entries shows everything.
+int OccurrenceMode(const PZString& text)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (!text.IsEmpty() && std::string(~text) == kOccurrenceModes[mode])
+            return mode;
+    return 0;
+}
+
+}  // namespace
+
+PZLabelingDialog::PZLabelingDialog(QWidget* owner)
+    : PZModelessDialog(342, owner)
+{
+    setWindowTitle(QStringLiteral("Labeling"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(Number(new QCheckBox(QStringLiteral("Nodes"), this), 1077));
+    labels->addWidget(Number(new QCheckBox(QStringLiteral("Elements"), this), 1078));
+    // The two kinds of element label exclude each other, apart from the other radio groups.
+    auto* kind = new QWidget(this);
+    auto* kindLayout = new QHBoxLayout(kind);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Element ID"), kind), 1213));
+    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Material"), kind), 1214));
+    labels->addWidget(kind);
+    layout->addLayout(labels);
+
+    auto* axes = new QGroupBox(QStringLiteral("Local coordinate systems"), this);
+    auto* axesLayout = new QVBoxLayout(axes);
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("X axes (red arrows)"), axes), 1074));
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Y axes (green arrows)"), axes), 1075));
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Z axes (blue arrows)"), axes), 1076));
+    layout->addWidget(axes);
+
+    auto* filter = new QGroupBox(QStringLiteral("Filtering of labels (also applies to result values)"), this);
+    auto* filterLayout = new QHBoxLayout(filter);
+    auto* showAll = Number(new QRadioButton(QStringLiteral("Show all"), filter), 1207);
+    auto* showMax = Number(new QRadioButton(QStringLiteral("Show max"), filter), 1106);
+    filterLayout->addWidget(showAll);
+    filterLayout->addWidget(showMax);
+    filterLayout->addWidget(Number(new QLineEdit(filter), 1210));
+    filterLayout->addWidget(new QLabel(QStringLiteral("labels"), filter));
+    layout->addWidget(filter);
+    for (QRadioButton* button : {showAll, showMax})
+        connect(button, &QRadioButton::clicked, this, [this, showMax] { EnableControl(1210, showMax->isChecked()); });
+
+    auto* lift = new QGroupBox(QStringLiteral("Lift factor"), this);
+    auto* liftLayout = new QHBoxLayout(lift);
+    auto* liftEdit = Number(new QLineEdit(lift), 1233);
+    liftLayout->addWidget(liftEdit);
+    auto* liftSpin = Number(new PZSpinButton(lift), 1234);
+    liftLayout->addWidget(liftSpin);
+    liftLayout->addWidget(Number(new QCheckBox(QStringLiteral("Auto apply"), lift), 1235));
+    layout->addWidget(lift);
+    connect(liftSpin, &PZSpinButton::Notched, this, &PZLabelingDialog::LiftSpin);
+    liftEdit->installEventFilter(this);
+
+    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* optionsLayout = new QGridLayout(options);
+    optionsLayout->addWidget(Number(new QCheckBox(QStringLiteral("Draw background box"), options), 1018), 0, 0, 1, 2);
+    optionsLayout->addWidget(new QLabel(QStringLiteral("Label marker size:"), options), 1, 0);
+    auto* marker = Number(new QComboBox(options), 1284);
+    for (int size = 1; size <= 10; ++size)
+        marker->addItem(QString::number(size));
+    optionsLayout->addWidget(marker, 1, 1);
+    layout->addWidget(options);
+
+    auto* scan = new QGroupBox(QStringLiteral("SCANINDEX"), this);
+    auto* scanLayout = new QGridLayout(scan);
+    const struct
+    {
+        const char* label;
+        int show, prefix;
+    } rows[] = {{"Run:", 1019, 1278}, {"Result case:", 1020, 1279}, {"Occurrence:", 1282, 1280},
+                {"Phase:", 1021, 1281}};
+    int row = 0;
+    for (const auto& entry : rows)
+    {
+        scanLayout->addWidget(new QLabel(QString::fromUtf8(entry.label), scan), row, 0);
+        if (entry.show == 1282)
+        {
+            auto* occurrence = Number(new QComboBox(scan), 1282);
+            occurrence->setEditable(true);
+            for (const char* mode : kOccurrenceModes)
+                occurrence->addItem(QString::fromUtf8(mode));
+            scanLayout->addWidget(occurrence, row, 1);
+        }
+        else
+            scanLayout->addWidget(Number(new QCheckBox(QStringLiteral("Show"), scan), entry.show), row, 1);
+        scanLayout->addWidget(new QLabel(QStringLiteral("Prefix:"), scan), row, 2);
+        scanLayout->addWidget(Number(new QLineEdit(scan), entry.prefix), row, 3);
+        ++row;
+    }
+    scanLayout->addWidget(
+        Number(new QCheckBox(QStringLiteral("Show SCANINDEX together with result label"), scan), 1022), row++, 0, 1, 4);
+    auto* presets = new QHBoxLayout;
+    presets->addWidget(AddButton(1283, QStringLiteral("Default")));
+    presets->addWidget(AddButton(1011, QStringLiteral("Min. static results")));
+    presets->addWidget(AddButton(1012, QStringLiteral("Min. complex results")));
+    scanLayout->addLayout(presets, row, 0, 1, 4);
+    layout->addWidget(scan);
+    connect(FindControl<QPushButton>(1283), &QPushButton::clicked, this, [this] { Preset(0); });
+    connect(FindControl<QPushButton>(1011), &QPushButton::clicked, this, [this] { Preset(1); });
+    connect(FindControl<QPushButton>(1012), &QPushButton::clicked, this, [this] { Preset(2); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &PZLabelingDialog::Apply);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+bool PZLabelingDialog::Create()
+{
+    Refresh();
+    return PZModelessDialog::Create();
+}
+
+void PZLabelingDialog::Refresh()
+{
+    PZYarroViewAttributes* record = GetDisplayState() ? GetActiveViewAttributes() : nullptr;
+    if (!record)
+        return;
+    const PZYarroLabelSettings& labels = record->labels;
+    m_axes[0] = labels.elementAxisX;
+    m_axes[1] = labels.elementAxisY;
+    m_axes[2] = labels.elementAxisZ;
+    m_nodes = labels.nodeLabels;
+    m_elementIds = labels.elementLabels;
+    m_materials = labels.materialLabels;
+    m_filter = labels.filterLabels ? 1 : 0;
+    m_maxLabels = labels.maxLabels;
+    m_backgroundBox = labels.labelBox;
+    m_markerIndex = std::clamp(labels.markerSize, 0, 10) - 1;
+    m_showRun = labels.titleShowRun;
+    m_runPrefix = labels.titleRunText;
+    m_showCase = labels.titleShowCase;
+    m_casePrefix = labels.titleCaseText;
+    m_showPhase = labels.titleShowPhase;
+    m_phasePrefix = labels.titlePhaseText;
+    m_occurrence = PZString(kOccurrenceModes[labels.titleMode >= 0 && labels.titleMode < 3 ? labels.titleMode : 0]);
+    m_occurrencePrefix = labels.titleSeparator;
+    m_scanIndexWithResult = labels.showScanIndex;
+    m_lift = record->labelLift;
+
+    FindControl<QRadioButton>(1213)->setChecked(m_elementIds || !m_materials);
+    FindControl<QRadioButton>(1214)->setChecked(m_materials && !m_elementIds);
+    FindControl<QCheckBox>(1078)->setChecked(m_elementIds || m_materials);
+    EnableControl(1210, m_filter == 1);
+    Exchange(false);
+}
+
+bool PZLabelingDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Check(1077, m_nodes);
+    exchange.Check(1074, m_axes[0]);
+    exchange.Check(1075, m_axes[1]);
+    exchange.Check(1076, m_axes[2]);
+    auto* showAll = FindControl<QRadioButton>(1207);
+    auto* showMax = FindControl<QRadioButton>(1106);
+    if (save)
+        m_filter = showMax->isChecked() ? 1 : showAll->isChecked() ? 0 : -1;
+    else
+    {
+        showAll->setChecked(m_filter == 0);
+        showMax->setChecked(m_filter == 1);
+    }
+    exchange.Int(1210, m_maxLabels);
+    exchange.Check(1235, m_autoApply);
+    exchange.Float(1233, m_lift);
+    exchange.Check(1018, m_backgroundBox);
+    exchange.ListIndex(1284, m_markerIndex);
+    if (!exchange.Failed())
+    {
+        auto* occurrence = FindControl<QComboBox>(1282);
+        if (save)
+            m_occurrence = PZString(occurrence->currentText().toUtf8().constData());
+        else
+            occurrence->setEditText(QString::fromUtf8(m_occurrence.IsEmpty() ? "" : ~m_occurrence));
+    }
+    exchange.Text(1278, m_runPrefix);
+    exchange.Text(1279, m_casePrefix);
+    exchange.Text(1280, m_occurrencePrefix);
+    exchange.Text(1281, m_phasePrefix);
+    exchange.Check(1019, m_showRun);
+    exchange.Check(1020, m_showCase);
+    exchange.Check(1021, m_showPhase);
+    exchange.Check(1022, m_scanIndexWithResult);
+    return !exchange.Failed();
+}
+
+void PZLabelingDialog::Apply()
+{
+    if (!GetDisplayState() || !GetActiveViewAttributes() || !Exchange(true))
+        return;
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    const bool elements = FindControl<QCheckBox>(1078)->isChecked();
+    m_elementIds = elements && FindControl<QRadioButton>(1213)->isChecked();
+    m_materials = elements && FindControl<QRadioButton>(1214)->isChecked();
+    DisplayCommands& display = session->display;
+    display.DisplaySettingsCoordSyst(true, false, false, m_axes[0]);
+    display.DisplaySettingsCoordSyst(false, true, false, m_axes[1]);
+    display.DisplaySettingsCoordSyst(false, false, true, m_axes[2]);
+    display.LabelNodes(m_nodes ? 1 : 0);
+    display.LabelElements(m_elementIds ? 1 : 0);
+    display.LabelMaterials(m_materials ? 1 : 0);
+    display.LabelFilter(m_filter == 1 ? 1 : 0, m_filter == 1 ? m_maxLabels : -1);
+    display.DisplayLabelLift(m_lift);
+    display.LabelBackgroundBox(m_backgroundBox ? 1 : 0);
+    display.LabelMarkerSize(m_markerIndex + 1);
+    display.LabelScanIndexFormat(m_showRun ? 1 : 0, m_runPrefix, m_showCase ? 1 : 0, m_casePrefix,
+                                 OccurrenceMode(m_occurrence), m_occurrencePrefix, m_showPhase ? 1 : 0, m_phasePrefix);
+    display.LabelResAndScanIndex(PZString(m_scanIndexWithResult ? "on" : "off"));
+}
+
+void PZLabelingDialog::Preset(int preset)
+{
+    const struct
+    {
+        bool showRun;
+        const char* runPrefix;
+        bool showCase;
+        const char* casePrefix;
+        int occurrence;
+        const char* occurrencePrefix;
+        bool showPhase;
+        const char* phasePrefix;
+        bool withResult;
+    } presets[3] = {
+        {true, "Run ", true, ", Result case ", 0, ", ", true, ", phase ", false},
+        {false, "", true, "", 2, "", false, "", true},
+        {false, "", false, "", 1, "", true, ", phase ", true},
+    };
+    // The other fields take what the controls show now; bad input stops the preset.
+    if (!Exchange(true))
+        return;
+    const auto& values = presets[preset];
+    m_showRun = values.showRun;
+    m_runPrefix = PZString(values.runPrefix);
+    m_showCase = values.showCase;
+    m_casePrefix = PZString(values.casePrefix);
+    m_occurrence = PZString(kOccurrenceModes[values.occurrence]);
+    m_occurrencePrefix = PZString(values.occurrencePrefix);
+    m_showPhase = values.showPhase;
+    m_phasePrefix = PZString(values.phasePrefix);
+    m_scanIndexWithResult = values.withResult;
+    Exchange(false);
+    Apply();
+}
+
+void PZLabelingDialog::LiftSpin(int delta)
+{
+    if (!Exchange(true))
+        return;
+    m_lift += float(delta);
+    Exchange(false);
+    if (m_autoApply)
+        if (CommandSession* session = GetCommandSession())
+            session->display.DisplayLabelLift(m_lift);
+}
+
+void PZLabelingDialog::LiftLeft()
+{
+    if (!FindControl<QCheckBox>(1235)->isChecked() || !Exchange(true))
+        return;
+    if (CommandSession* session = GetCommandSession())
+        session->display.DisplayLabelLift(m_lift);
+}
+
+bool PZLabelingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus that goes to another window (the message box of a bad lift among them) is not
+    // leaving the field.
+    if (event->type() == QEvent::FocusOut && watched == FindControl(1233) && !IsClosing() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        LiftLeft();
+    return PZModelessDialog::eventFilter(watched, event);
+}

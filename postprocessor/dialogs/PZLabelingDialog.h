@@ -1,0 +1,44 @@
+// "Labeling": node, element and material labels, the element coordinate-system axes, label
+// filtering, the label lift, the marker size and the format of SCANINDEX labels of the active
+// viewport. The values live in member fields exchanged with the controls; Apply and the three
+// SCANINDEX presets send the whole set of label commands.
+#pragma once
+
+#include "core/PZOString.h"
+#include "dialogs/PZModelessDialog.h"
+
+class PZLabelingDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZLabelingDialog(QWidget* owner);
+
+    bool Create() override;
+
+protected:
+    void Refresh() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Exchange(bool save);
+    void Apply();
+    // preset: 0 "Default", 1 "Min. static results", 2 "Min. complex results".
+    void Preset(int preset);
+    void LiftSpin(int delta);
+    void LiftLeft();
+
+    bool m_nodes = false;
+    bool m_axes[3] = {};
+    int m_filter = -1;          // 0 "Show all", 1 "Show max"
+    int m_maxLabels = 0;
+    bool m_autoApply = false;
+    float m_lift = 0.0f;
+    bool m_backgroundBox = false;
+    PZString m_occurrence;      // the occurrence combo box's text
+    PZString m_runPrefix, m_casePrefix, m_occurrencePrefix, m_phasePrefix;
+    bool m_showRun = false, m_showCase = false, m_showPhase = false;
+    bool m_scanIndexWithResult = false;
+    int m_markerIndex = -1;     // marker size - 1; -1 for none
+    bool m_elementIds = false, m_materials = false;
+};

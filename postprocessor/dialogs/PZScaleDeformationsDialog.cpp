@@ -1,0 +1,77 @@
+#include "dialogs/PZScaleDeformationsDialog.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/PZDataExchange.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PZScaleDeformationsDialog::PZScaleDeformationsDialog(QWidget* owner)
+    : PZModelessDialog(331, owner)
+{
+    setWindowTitle(QStringLiteral("Deformation Scaling"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Scale factors"), this);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QStringLiteral("Absolute scaling:"), group), 0, 0);
+    grid->addWidget(Number(new QLineEdit(group), 1153), 0, 1);
+    grid->addWidget(Number(new QCheckBox(QStringLiteral("Automatic scaling:"), group), 1152), 1, 0);
+    grid->addWidget(Number(new QLineEdit(group), 1154), 1, 1);
+    layout->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* apply = AddButton(3, QStringLiteral("&Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("&Close"));
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &PZScaleDeformationsDialog::Apply);
+    connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+bool PZScaleDeformationsDialog::Create()
+{
+    Refresh();
+    return PZModelessDialog::Create();
+}
+
+void PZScaleDeformationsDialog::Refresh()
+{
+    if (PZYarroViewAttributes* record = GetDisplayState() ? GetActiveViewAttributes() : nullptr)
+    {
+        m_factor = record->deformationScale;
+        m_fraction = record->automaticScaleFraction;
+        m_automatic = record->automaticDeformationScale;
+    }
+    Exchange(false);
+}
+
+bool PZScaleDeformationsDialog::Exchange(bool save)
+{
+    PZDataExchange exchange(*this, save);
+    exchange.Float(1154, m_fraction, 1e-10, 1.0);
+    exchange.Check(1152, m_automatic);
+    exchange.Float(1153, m_factor, 1e-20, 1e20);
+    return !exchange.Failed();
+}
+
+void PZScaleDeformationsDialog::Apply()
+{
+    if (!Exchange(true))
+        return;
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    if (m_automatic)
+        session->model.ModelScaleDeformations(m_fraction, true);
+    else
+        session->model.ModelScaleDeformations(m_factor, false);
+}

@@ -1,0 +1,27 @@
+// "Deformation Scaling": the scale of the active viewport's displayed deformations, as an
+// absolute factor or as automatic scaling to a fraction of the model's largest extent. Both
+// numbers are checked on Apply whichever one is used.
+#pragma once
+
+#include "dialogs/PZModelessDialog.h"
+
+class PZScaleDeformationsDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZScaleDeformationsDialog(QWidget* owner);
+
+    bool Create() override;
+
+protected:
+    void Refresh() override;
+
+private:
+    bool Exchange(bool save);
+    void Apply();
+
+    float m_fraction = 0.0f;
+    bool m_automatic = false;
+    float m_factor = 0.0f;
+};

@@ -1,0 +1,34 @@
+// "Viewbox": a button panel that rotates, pans and zooms the eye of the active viewport by the
+// amounts or to the values in its fields. The fields are the user's amounts, not view state, so
+// the panel has no activation refresh, and Enter does nothing. An amount button issues its eye
+// command with the fields as the data exchange left them, even after the exchange reported a
+// failure (a value that failed only its range is sent as typed).
+#pragma once
+
+#include "dialogs/PZModelessDialog.h"
+
+class PZViewbox : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZViewbox(QWidget* owner);
+
+    bool Create() override;
+
+private:
+    // Both directions of the data exchange; false when a field failed.
+    bool Exchange(bool save);
+    // A spin notch of the field behind edit: the field steps and is clamped to its range.
+    void Spin(int edit, int delta);
+    // The command of an amount or target button, after the exchange from the controls.
+    void Amount(int button);
+    void Default(int button);
+
+    float m_rotateBy = 10.0f;
+    float m_rotateTo[3] = {0.0f, 0.0f, 0.0f};
+    int m_panBy = 10;
+    int m_panTo[2] = {0, 0};
+    float m_zoomBy = 1.5f;
+    float m_zoomTo = 0.85f;
+};

@@ -1,0 +1,650 @@
+// The display tool windows driven as a user drives them: what each button, box, spin and slider
+// sends to the journal, what the windows show, and the messages of refused input.
+#include "algorithms/PZOCutPlane.h"
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/HYPartAttributesDlg.h"
+#include "dialogs/PZColourSwatch.h"
+#include "dialogs/PZCuttingPlanesDialog.h"
+#include "dialogs/PZDisplayInformationDialog.h"
+#include "dialogs/PZDisplaySettingsDialog.h"
+#include "dialogs/PZLabelingDialog.h"
+#include "dialogs/PZScaleDeformationsDialog.h"
+#include "dialogs/PZSlider.h"
+#include "dialogs/PZSpinButton.h"
+#include "dialogs/PZViewbox.h"
+#include "display/PZOFrame.h"
+
+#include "dialogs/dialog_fixture.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <array>
+
+namespace {
+
+// The shell link of these tests: the message-output switch works, redrawing is recorded and the
+// colour chooser answers from a queue (cancel when it is empty).
+class DisplayLink : public DialogLink
+{
+public:
+    void SetMessageOutput(bool on) override { messageOutput = on; }
+    bool IsRedrawOn() override { return redraw; }
+    void SetRedraw(bool on) override
+    {
+        redraw = on;
+        Record(on ? "redraw on" : "redraw off");
+    }
+    bool AskColour(unsigned char* rgb) override
+    {
+        ++colourAsks;
+        if (colours.empty())
+            return false;
+        const std::array<unsigned char, 3> colour = colours.front();
+        colours.pop_front();
+        std::copy(colour.begin(), colour.end(), rgb);
+        return true;
+    }
+    std::deque<std::array<unsigned char, 3>> colours;
+    int colourAsks = 0;
+    bool redraw = true;
+};
+
+class DisplayDialogs : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        views = instance->GetDisplayManager()->GetViewManager();
+        frameSet = views->GetViewByID(1)->GetCurrentFrameSet();
+        ASSERT_NE(frameSet, nullptr);
+        frameSet->SetFrame(0, new PZFrame);
+        ASSERT_TRUE(frameSet->SetNumPartAttributes(3));
+        record = manager->GetDisplayState().GetRecord(1);
+        record->ResizePartArrays(3);
+        record->ResetPartDefaults();
+        // This link takes over from the fixture's for the test's span.
+        own.session = &session;
+        own.manager = manager.get();
+        own.renewed = manager.get();
+        own.messageWindow = true;
+        own.mainWindow = true;
+        own.view = views->GetViewByID(1);
+        own.frame = frame.get();
+    }
+
+    template <class Dialog>
+    Dialog* Open(QPointer<Dialog>& member)
+    {
+        Dialog* dialog = ActivateOrCreateDialog(member, frame.get());
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    // A click on the spin button's up (delta 1) or down arrow.
+    static void Spin(PZDialog* dialog, int id, int delta)
+    {
+        auto* spin = Find<PZSpinButton>(dialog, id);
+        auto* arrow = spin ? spin->findChild<QToolButton*>(delta > 0 ? "up" : "down") : nullptr;
+        ASSERT_NE(arrow, nullptr);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    }
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> texts;
+        for (const ScriptedBox& box : own.shown)
+            texts.push_back(box.text);
+        return texts;
+    }
+    static bool Checked(PZDialog* dialog, int id) { return Find<QAbstractButton>(dialog, id)->isChecked(); }
+    static Qt::CheckState State(PZDialog* dialog, int id) { return Find<QCheckBox>(dialog, id)->checkState(); }
+
+    PZViewManager* views = nullptr;
+    PZFrameSet* frameSet = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    DisplayLink own;
+};
+
+}  // namespace
+
+// --- display settings ---
+
+TEST_F(DisplayDialogs, DisplaySettingsApplyInOrder)
+{
+    record->labels.backgroundTop = PZColorByte(10, 20, 30);
+    record->labels.fontSize = 12;
+    record->labels.shrinkAmount = 0.25f;
+    manager->GetDisplayState().significantDigits = 4;
+    QPointer<PZDisplaySettingsDialog> member;
+    PZDisplaySettingsDialog* dialog = Open(member);
+    EXPECT_EQ(Text(dialog, 1069), "4");
+    EXPECT_EQ(Text(dialog, 1070), "0.75");
+    EXPECT_EQ(Text(dialog, 1071), "12");
+    // A colour chosen on the swatch goes out with Apply.
+    own.colours.push_back({200, 100, 50});
+    emit Find<PZColourSwatch>(dialog, 1192)->Clicked();
+    Click(dialog, 1202);
+    const size_t mark = Mark();
+    Click(dialog, 1);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{
+                                    "displaysettings bottomcolor 200 100 50",
+                                    "displaysettings topcolor 10 20 30",
+                                    "displaysettings wireframecolor 0 0 255",
+                                    "displaysettings bgcolor topbottom",
+                                    "displaysettings shrinkfactor 0.75",
+                                    "displaysettings fontsize 12",
+                                    "displaysettings numdigits 4",
+                                }));
+}
+
+TEST_F(DisplayDialogs, DisplaySettingsFieldsAndSpins)
+{
+    QPointer<PZDisplaySettingsDialog> member;
+    PZDisplaySettingsDialog* dialog = Open(member);
+    // Refused digits: the range message, and nothing is sent.
+    for (const char* digits : {"0", "11"})
+    {
+        Type(dialog, 1069, digits);
+        own.shown.clear();
+        const size_t mark = Mark();
+        Click(dialog, 1);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter an integer between 1 and 10."}) << digits;
+        EXPECT_TRUE(LinesSince(mark).empty()) << digits;
+    }
+    // Spins: the field, the notch, what the field shows after it.
+    const struct
+    {
+        int edit, spin;
+        const char* before;
+        int delta;
+        const char* after;
+    } spins[] = {
+        {1069, 1136, "10", 1, "10"}, {1069, 1136, "1", -1, "1"},   {1069, 1136, "5", 1, "6"},
+        {1070, 1101, "0.3", 1, "0.4"}, {1070, 1101, "0.3", -1, "0.2"}, {1070, 1101, "1", 1, "1"},
+        {1070, 1101, "0", -1, "0"},   {1070, 1101, "0.05", 1, "0.2"}, {1071, 1102, "100", 1, "100"},
+        {1071, 1102, "2", -1, "2"},
+    };
+    for (const auto& row : spins)
+    {
+        Type(dialog, 1069, "5");
+        Type(dialog, row.edit, row.before);
+        Spin(dialog, row.spin, row.delta);
+        EXPECT_EQ(Text(dialog, row.edit), row.after) << row.edit << " " << row.before << " " << row.delta;
+    }
+}
+
+TEST_F(DisplayDialogs, DisplaySettingsKeepsTheChosenColourOverOneActivation)
+{
+    QPointer<PZDisplaySettingsDialog> member;
+    PZDisplaySettingsDialog* dialog = Open(member);
+    Type(dialog, 1071, "30");
+    own.colours.push_back({1, 2, 3});
+    emit Find<PZColourSwatch>(dialog, 1201)->Clicked();
+    // The colour chooser closing activates the dialog: the typed size and the colour stay.
+    Activate(dialog);
+    EXPECT_EQ(Text(dialog, 1071), "30");
+    EXPECT_EQ(Find<PZColourSwatch>(dialog, 1201)->GetColour(), QColor(1, 2, 3));
+    // The next activation reads the record again.
+    Activate(dialog);
+    EXPECT_EQ(Text(dialog, 1071), "10");
+    EXPECT_EQ(Find<PZColourSwatch>(dialog, 1201)->GetColour(), QColor(0, 0, 255));
+}
+
+// --- display information ---
+
+TEST_F(DisplayDialogs, DisplayInformationApplyAndDefault)
+{
+    record->infoBox.showName = false;
+    record->infoBox.showModelAxes = true;
+    record->infoBox.userText = PZString("Load 7");
+    QPointer<PZDisplayInformationDialog> member;
+    PZDisplayInformationDialog* dialog = Open(member);
+    EXPECT_FALSE(Checked(dialog, 1032));
+    EXPECT_TRUE(Checked(dialog, 1086));
+    EXPECT_EQ(Text(dialog, 1081), "Load 7");
+    Click(dialog, 1033);
+    size_t mark = Mark();
+    Click(dialog, 1);
+    const std::vector<std::string> lines = LinesSince(mark);
+    const std::vector<std::string> expected = {
+        "displayinfo name off",        "displayinfo text on \"Load 7\"", "displayinfo creationdate off",
+        "displayinfo datetime on",     "displayinfo displaytype on",  "displayinfo resultcase on",
+        "displayinfo attribute on",    "displayinfo viewportnumber on", "displayinfo lengthandforceunits on",
+        "displayinfo infobox on",      "displayinfo legend on",       "displayinfo modelaxes on",
+        "displayinfo originaxes off",  "displayinfo navigationcube on",
+    };
+    EXPECT_EQ(lines, expected);
+    // "Default" shows the defaults and sends nothing.
+    mark = Mark();
+    Click(dialog, 3);
+    EXPECT_TRUE(Checked(dialog, 1032));
+    EXPECT_FALSE(Checked(dialog, 1033));
+    EXPECT_FALSE(Checked(dialog, 1086));
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
+
+// --- labelling ---
+
+TEST_F(DisplayDialogs, LabelingApplyAndPresets)
+{
+    record->labels.nodeLabels = true;
+    record->labels.elementAxisY = true;
+    record->labels.maxLabels = 50;
+    record->labels.markerSize = 4;
+    QPointer<PZLabelingDialog> member;
+    PZLabelingDialog* dialog = Open(member);
+    EXPECT_TRUE(Checked(dialog, 1106));
+    EXPECT_EQ(Text(dialog, 1284), "4");
+    size_t mark = Mark();
+    Click(dialog, 1);
+    const std::vector<std::string> whole = LinesSince(mark);
+    ASSERT_EQ(whole.size(), 12u);
+    EXPECT_EQ(whole[0], "label coordsyst X off");
+    EXPECT_EQ(whole[1], "label coordsyst Y on");
+    EXPECT_EQ(whole[2], "label coordsyst Z off");
+    EXPECT_EQ(whole[3], "label nodes on");
+    EXPECT_EQ(whole[4], "label elements off");
+    EXPECT_EQ(whole[5], "label materials off");
+    EXPECT_EQ(whole[6], "label filter on");
+    EXPECT_EQ(whole[9], "label markersize 4");
+    EXPECT_EQ(whole[11], "label resandscanindex off");
+
+    // Each preset sends the whole sequence at once, with its SCANINDEX values.
+    const struct
+    {
+        int button;
+        const char* format;
+        const char* withResult;
+    } presets[] = {
+        {1011, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"", "label resandscanindex on"},
+        {1012, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"", "label resandscanindex on"},
+        {1283, "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"",
+         "label resandscanindex off"},
+    };
+    for (const auto& preset : presets)
+    {
+        mark = Mark();
+        Click(dialog, preset.button);
+        const std::vector<std::string> lines = LinesSince(mark);
+        ASSERT_EQ(lines.size(), 12u) << preset.button;
+        EXPECT_EQ(lines[10], preset.format);
+        EXPECT_EQ(lines[11], preset.withResult);
+    }
+}
+
+TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
+{
+    record->labels.materialLabels = true;
+    record->labels.markerSize = 0;
+    QPointer<PZLabelingDialog> member;
+    PZLabelingDialog* dialog = Open(member);
+    EXPECT_TRUE(Checked(dialog, 1078));
+    EXPECT_TRUE(Checked(dialog, 1214));
+    EXPECT_EQ(Find<QComboBox>(dialog, 1284)->currentIndex(), -1);
+    // "Elements" off sends both kinds off although "Material" is still set; size 0 is sent as 0,
+    // which its command refuses (so it has no line).
+    Click(dialog, 1078);
+    own.errors.clear();
+    size_t mark = Mark();
+    Click(dialog, 1);
+    std::vector<std::string> lines = LinesSince(mark);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[4], "label elements off");
+    EXPECT_EQ(lines[5], "label materials off");
+    EXPECT_EQ(lines[8], "label backgroundbox on");
+    ASSERT_FALSE(own.errors.empty());
+    EXPECT_NE(own.errors[0].find("Illegal size: 0."), std::string::npos) << own.errors[0];
+    Choose(dialog, 1284, 1);
+    // A typed occurrence text that is none of the entries shows everything.
+    Find<QComboBox>(dialog, 1282)->setEditText(QStringLiteral("some"));
+    Click(dialog, 1078);
+    Click(dialog, 1213);
+    mark = Mark();
+    Click(dialog, 1);
+    lines = LinesSince(mark);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[4], "label elements on");
+    EXPECT_EQ(lines[5], "label materials off");
+    EXPECT_EQ(lines[9], "label markersize 2");
+    EXPECT_NE(lines[10].find(" a "), std::string::npos) << lines[10];
+}
+
+TEST_F(DisplayDialogs, LabelingLift)
+{
+    record->labelLift = 2.0f;
+    QPointer<PZLabelingDialog> member;
+    PZLabelingDialog* dialog = Open(member);
+    EXPECT_EQ(Text(dialog, 1233), "2");
+    // Without "Auto apply" a notch only changes the field.
+    size_t mark = Mark();
+    Spin(dialog, 1234, 1);
+    EXPECT_EQ(Text(dialog, 1233), "3");
+    EXPECT_TRUE(LinesSince(mark).empty());
+    Click(dialog, 1235);
+    Spin(dialog, 1234, -1);
+    EXPECT_EQ(Text(dialog, 1233), "2");
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"display labellift 2"});
+    // A bad lift stops the notch with its message.
+    Type(dialog, 1233, "x");
+    own.shown.clear();
+    mark = Mark();
+    Spin(dialog, 1234, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number."});
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
+
+// --- viewbox ---
+
+TEST_F(DisplayDialogs, ViewboxSendsEvenAfterAFailedExchange)
+{
+    QPointer<PZViewbox> member;
+    PZViewbox* dialog = Open(member);
+    const struct
+    {
+        const char* panBy;
+        const char* box;
+        const char* line;
+    } rows[] = {
+        {"700", "Please enter an integer between 0 and 640.", "eye panleft 700"},
+        {"abc", "Please enter an integer.", "eye panleft 700"},
+        {"20", nullptr, "eye panleft 20"},
+    };
+    for (const auto& row : rows)
+    {
+        Type(dialog, 1162, row.panBy);
+        own.shown.clear();
+        const size_t mark = Mark();
+        Click(dialog, 1014);
+        EXPECT_EQ(Boxes(), row.box ? std::vector<std::string>{row.box} : std::vector<std::string>{}) << row.panBy;
+        EXPECT_EQ(LinesSince(mark), std::vector<std::string>{row.line}) << row.panBy;
+    }
+}
+
+TEST_F(DisplayDialogs, ViewboxSpinsAndDefaults)
+{
+    QPointer<PZViewbox> member;
+    PZViewbox* dialog = Open(member);
+    EXPECT_EQ(Text(dialog, 1158), "10");
+    EXPECT_EQ(Text(dialog, 1175), "0.85");
+    const struct
+    {
+        int edit, spin;
+        const char* before;
+        int delta;
+        const char* after;
+    } spins[] = {
+        {1158, 1157, "360", 1, "360"}, {1158, 1157, "0", -1, "0"},     {1158, 1157, "3", -1, "0"},
+        {1158, 1157, "10", 1, "15"},   {1162, 1018, "640", 1, "640"},  {1172, 1020, "-2000", -1, "-2000"},
+        {1166, 1027, "1.5", 1, "1.6"}, {1166, 1027, "1", -1, "1"},
+    };
+    for (const auto& row : spins)
+    {
+        Type(dialog, row.edit, row.before);
+        Spin(dialog, row.spin, row.delta);
+        EXPECT_EQ(Text(dialog, row.edit), row.after) << row.edit << " " << row.before;
+    }
+    Type(dialog, 1175, "3");
+    Type(dialog, 1172, "40");
+    size_t mark = Mark();
+    Click(dialog, 1178);
+    Click(dialog, 1177);
+    EXPECT_EQ(Text(dialog, 1175), "0.85");
+    EXPECT_EQ(Text(dialog, 1172), "0");
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"eye zoomdefault ", "eye pandefault "}));
+    // Enter does nothing.
+    mark = Mark();
+    Key(dialog, Qt::Key_Return);
+    EXPECT_TRUE(LinesSince(mark).empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// --- deformation scaling ---
+
+TEST_F(DisplayDialogs, DeformationScaling)
+{
+    record->automaticDeformationScale = true;
+    record->automaticScaleFraction = 0.1f;
+    record->deformationScale = 0.0f;
+    QPointer<PZScaleDeformationsDialog> member;
+    PZScaleDeformationsDialog* dialog = Open(member);
+    EXPECT_TRUE(Checked(dialog, 1152));
+    EXPECT_EQ(Text(dialog, 1154), "0.1");
+    // The unused absolute factor of 0 is refused all the same.
+    size_t mark = Mark();
+    Click(dialog, 3);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number between 1e-20 and 1e+20."});
+    EXPECT_TRUE(LinesSince(mark).empty());
+    Type(dialog, 1153, "2");
+    mark = Mark();
+    Click(dialog, 3);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"model scaledeformations 0.1 auto"});
+    Click(dialog, 1152);
+    mark = Mark();
+    Click(dialog, 3);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"model scaledeformations 2"});
+}
+
+// --- part attributes ---
+
+TEST_F(DisplayDialogs, PartAttributesListAndSelection)
+{
+    record->SetMesh(true, 1, 1);
+    QPointer<HYPartAttributesDlg> member;
+    HYPartAttributesDlg* dialog = Open(member);
+    auto* list = Find<QListWidget>(dialog, 1021);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(2)->text().toStdString(), "Hurba 3");
+    EXPECT_TRUE(list->item(0)->isSelected());
+    EXPECT_EQ(State(dialog, 1226), Qt::Unchecked);
+    // Two parts that differ in mesh show it in the third state.
+    list->item(1)->setSelected(true);
+    EXPECT_EQ(State(dialog, 1226), Qt::PartiallyChecked);
+    EXPECT_EQ(State(dialog, 1222), Qt::Checked);
+    // The selection is kept over an activation while the part count stays.
+    Activate(dialog);
+    EXPECT_TRUE(list->item(1)->isSelected());
+    // A changed part count selects the first part only.
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(4));
+    record->ResizePartArrays(4);
+    Activate(dialog);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_TRUE(list->item(0)->isSelected());
+    // A click on the third state goes to checked, then unchecked, never back.
+    list->item(1)->setSelected(true);
+    Click(dialog, 1226);
+    EXPECT_EQ(State(dialog, 1226), Qt::Checked);
+    Click(dialog, 1226);
+    EXPECT_EQ(State(dialog, 1226), Qt::Unchecked);
+    Click(dialog, 1226);
+    EXPECT_EQ(State(dialog, 1226), Qt::Checked);
+    // Nothing selected: colour is refused with its message.
+    list->clearSelection();
+    own.shown.clear();
+    Click(dialog, 1011);
+    ASSERT_EQ(own.shown.size(), 1u);
+    EXPECT_EQ(own.shown[0].text, "Please select part(s) to set color for");
+    EXPECT_EQ(own.shown[0].caption, "No parts selected");
+    EXPECT_EQ(own.colourAsks, 0);
+}
+
+TEST_F(DisplayDialogs, PartAttributesApply)
+{
+    record->SetMesh(true, 1, 1);
+    QPointer<HYPartAttributesDlg> member;
+    HYPartAttributesDlg* dialog = Open(member);
+    auto* list = Find<QListWidget>(dialog, 1021);
+    list->selectAll();
+    ASSERT_EQ(State(dialog, 1226), Qt::PartiallyChecked);
+    // "Lines" disables "Smooth", whose state is sent all the same.
+    Click(dialog, 1218);
+    EXPECT_FALSE(Find<QCheckBox>(dialog, 1223)->isEnabled());
+    own.infos.clear();
+    own.errors.clear();
+    own.calls.clear();
+    const size_t mark = Mark();
+    Click(dialog, 3);
+    const std::vector<std::string> lines = LinesSince(mark);
+    // Per part in list order, mesh (third state) left out.
+    std::vector<std::string> expected;
+    for (int p = 1; p <= 3; ++p)
+    {
+        const std::string range = " " + std::to_string(p) + " " + std::to_string(p);
+        for (const std::string& line :
+             {"display model ON" + range, "display lines" + range, "display smooth OFF" + range,
+              "model undeformed" + range, "result contours off" + range, "result vectors off" + range,
+              "display outlinemesh OFF" + range, "display expanded ON" + range, "display transparent OFF" + range})
+            expected.push_back(line);
+    }
+    EXPECT_EQ(lines, expected);
+    // Message output was off for the batch: one line of its own, the redrawing resumed.
+    EXPECT_EQ(own.infos, std::vector<std::string>{"Part attributes updated"});
+    EXPECT_TRUE(own.messageOutput);
+    EXPECT_EQ(own.calls, (std::vector<std::string>{"redraw off", "redraw on", "InvalidateViewport 0"}));
+    EXPECT_TRUE(manager->GetDisplayState().IsAutoApply());
+    EXPECT_TRUE(record->GetMesh(1));
+    EXPECT_FALSE(record->GetMesh(0));
+    EXPECT_EQ(record->GetDrawStyle(-1), 1);
+}
+
+TEST_F(DisplayDialogs, PartAttributesBatchShowsErrorsAndAlpha)
+{
+    QPointer<HYPartAttributesDlg> member;
+    HYPartAttributesDlg* dialog = Open(member);
+    // The display commands fail without an active library view: their errors show while the
+    // batch keeps every information line back but its own.
+    ASSERT_TRUE(views->SetActiveView(-1, false));
+    own.errors.clear();
+    own.infos.clear();
+    size_t mark = Mark();
+    Click(dialog, 3);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"model undeformed 1 1", "result contours off 1 1",
+                                                          "result vectors off 1 1"}));
+    // Visible, the surface style, smooth, mesh, outline mesh, expanded and transparent.
+    EXPECT_EQ(own.errors.size(), 7u);
+    EXPECT_EQ(own.infos, std::vector<std::string>{"Part attributes updated"});
+    ASSERT_TRUE(views->SetActiveViewByID(1, false));
+
+    // The alpha is the integer at the start of its text, else 0.
+    Click(dialog, 1228);
+    const struct
+    {
+        const char* text;
+        const char* line;
+    } alphas[] = {{"12abc", "display alpha 12 1 1"}, {"abc", "display alpha 0 1 1"}, {" 40", "display alpha 40 1 1"}};
+    for (const auto& alpha : alphas)
+    {
+        Type(dialog, 1229, alpha.text);
+        mark = Mark();
+        Click(dialog, 3);
+        const std::vector<std::string> lines = LinesSince(mark);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "display transparent ON 1 1") << alpha.text;
+        EXPECT_EQ(lines.back(), alpha.line);
+    }
+}
+
+TEST_F(DisplayDialogs, PartColour)
+{
+    QPointer<HYPartAttributesDlg> member;
+    HYPartAttributesDlg* dialog = Open(member);
+    Find<QListWidget>(dialog, 1021)->selectAll();
+    own.colours.push_back({9, 8, 7});
+    const size_t mark = Mark();
+    Click(dialog, 1011);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"display color 9 8 7 1 1", "display color 9 8 7 2 2",
+                                                          "display color 9 8 7 3 3"}));
+}
+
+// --- cutting planes ---
+
+TEST_F(DisplayDialogs, CuttingPlanesPositions)
+{
+    PZBoundingBox box;
+    box.min = PZVector(0.0f, 5.0f, -1.0f);
+    box.max = PZVector(99.0f, 5.0f, 1.0f);
+    frameSet->SetUserBoundingBox(box);
+    QPointer<PZCuttingPlanesDialog> member;
+    PZCuttingPlanesDialog* dialog = Open(member);
+    EXPECT_EQ(Find<QListWidget>(dialog, 1139)->count(), 0);
+    EXPECT_TRUE(Checked(dialog, 1123));
+    size_t mark = Mark();
+    Click(dialog, 1137);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"section add 0", "section define 0 49.5 5 0 0 0 1"}));
+    // The flat y axis sits at 50; x moves by one unit a position.
+    EXPECT_EQ(Find<PZSlider>(dialog, 1126)->value(), 50);
+    EXPECT_EQ(Find<PZSlider>(dialog, 1125)->value(), 50);
+    // With "Auto apply" every move is one definition; the flat axis keeps the box's value.
+    mark = Mark();
+    Spin(dialog, 1130, 1);
+    Spin(dialog, 1131, 1);
+    auto* y = Find<PZSlider>(dialog, 1126);
+    y->setFocus();
+    QTest::keyClick(y, Qt::Key_Right);
+    EXPECT_EQ(y->value(), 52);
+    const std::string line = "section define 0 50 5 0 0 0 1";
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{line, line, line}));
+    // Two numbers in the normal: the third is 0.
+    Find<QLineEdit>(dialog, 1122)->setText(QStringLiteral("1 0"));
+    mark = Mark();
+    Click(dialog, 3);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section define 0 50 5 0 1 0 0"});
+}
+
+TEST_F(DisplayDialogs, CuttingPlanesListAndIds)
+{
+    PZBoundingBox box;
+    box.min = PZVector(0.0f, 0.0f, 0.0f);
+    box.max = PZVector(1.0f, 1.0f, 1.0f);
+    frameSet->SetUserBoundingBox(box);
+    QPointer<PZCuttingPlanesDialog> member;
+    PZCuttingPlanesDialog* dialog = Open(member);
+    auto* list = Find<QListWidget>(dialog, 1139);
+    for (int i = 0; i < 3; ++i)
+        Click(dialog, 1137);
+    ASSERT_EQ(list->count(), 3);
+    // "Del" of the last entry selects the new last one.
+    EXPECT_EQ(list->currentRow(), 2);
+    size_t mark = Mark();
+    Click(dialog, 1138);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section delete 2"});
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    // "Clear" then "Add": the IDs go on from the last one handed out.
+    mark = Mark();
+    Click(dialog, 1124);
+    Click(dialog, 1137);
+    const std::vector<std::string> lines = LinesSince(mark);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "section delete all");
+    EXPECT_EQ(lines[1], "section add 3");
+    EXPECT_TRUE(Find<QWidget>(dialog, 1138)->isEnabled());
+    // Typed planes show after the next activation, named by position.
+    const float point[3] = {0.5f, 0.5f, 0.5f};
+    const float normal[3] = {1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(session.section.SectionDefine(7, point, normal), 0);
+    Activate(dialog);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text().toStdString(), "Plane 2");
+    mark = Mark();
+    Click(dialog, 1137);
+    ASSERT_FALSE(LinesSince(mark).empty());
+    EXPECT_EQ(LinesSince(mark)[0], "section add 8");
+    // "Hide plane" of the selected plane.
+    mark = Mark();
+    Click(dialog, 1128);
+    EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section hide 8"});
+}
+
+TEST_F(DisplayDialogs, CuttingPlanesWithoutAModel)
+{
+    ASSERT_TRUE(views->GetViewByID(1)->RemoveFrameSetByID(1));
+    QPointer<PZCuttingPlanesDialog> member;
+    PZCuttingPlanesDialog* dialog = Open(member);
+    const size_t mark = Mark();
+    Click(dialog, 1137);
+    EXPECT_EQ(Find<QListWidget>(dialog, 1139)->count(), 0);
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
