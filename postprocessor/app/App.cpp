@@ -16,6 +16,7 @@
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
 #include "shell/HYView.h"
+#include "shell/PZDatabaseWindow.h"
 #include "shell/PZYarroCmdLine.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
@@ -251,6 +252,21 @@ public:
     {
         if (View* view = ViewAt(position))
             view->Refresh();
+    }
+    void RefreshDatabaseWindow() override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->RefreshModelsAndSets();
+    }
+    void RefreshSetList() override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->RefreshSets();
+    }
+    void OpenDatabaseWindowBar(int bar) override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->ShowBar(bar);
     }
     bool SelectModel(const PZString& name) override
     {
