@@ -6,6 +6,7 @@
 
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroHiftoolAccess.h"
+#include "access/YarroResultCase.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
@@ -278,7 +279,17 @@ public:
     }
     bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
     {
-        return PZDatabaseSelection::SelectResultByNames(GetDatabaseManager(), position, attribute, component);
+        PZYarroDatabaseManager* manager = GetDatabaseManager();
+        if (!PZDatabaseSelection::SelectResultByNames(manager, position, attribute, component))
+            return false;
+        // A complex result is read through its evaluation: the window that sets it comes up.
+        PZYarroDisplayState& state = manager->GetDisplayState();
+        const int modelId = state.GetActiveModelId(manager);
+        const int caseId = state.GetActiveResultCase();
+        const PZYarroResultCase* resultCase = modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
+        if (Frame() && resultCase && resultCase->IsComplex())
+            Frame()->OpenDialog(MainFrame::Dialog::Evaluation);
+        return true;
     }
     void RotateEyeTo(int position, float a, float b, float c) override
     {
