@@ -251,8 +251,16 @@ public:
     }
     void RefreshViewport(int position) override
     {
-        if (View* view = ViewAt(position))
-            view->Refresh();
+        View* view = ViewAt(position);
+        if (!view)
+            return;
+        view->Refresh();
+        // The database window follows the viewport's lists: its sets rebuilt, its model selected.
+        if (Frame() && Frame()->GetDatabaseContent())
+        {
+            Frame()->GetDatabaseContent()->RefreshSets();
+            Frame()->GetDatabaseContent()->FillModelTree();
+        }
     }
     void RefreshDatabaseWindow() override
     {
