@@ -13,11 +13,14 @@
 #include "commands/PZOReporterLink.h"
 #include "commands/PZODatabaseSelection.h"
 #include "commands/PZOShellLink.h"
+#include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"
+#include "shell/PZResultCaseView.h"
+#include "shell/PZResultTreeView.h"
 #include "shell/PZYarroCmdLine.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
@@ -122,6 +125,27 @@ public:
     {
         if (Document())
             Document()->UpdateAllViews(nullptr);
+    }
+    void UpdateAllViewsFrom(int sender) override
+    {
+        Doc* document = Document();
+        if (!document)
+            return;
+        const PZYarroViewAttributes* record =
+            document->GetDatabaseManager() ? document->GetDatabaseManager()->GetDisplayState().GetActiveRecord() : nullptr;
+        if (sender == kPZResultCaseViewSender && document->GetResultCaseView())
+        {
+            document->GetResultCaseView()->RefreshControls();
+            document->UpdateAllViews(document->GetResultCaseView());
+        }
+        else if (sender == kPZResultTreeViewSender && document->GetResultTreeView())
+        {
+            if (record)
+                document->GetResultTreeView()->SelectItemWithKey(record->resultKey);
+            document->UpdateAllViews(document->GetResultTreeView());
+        }
+        else
+            document->UpdateAllViews(nullptr);
     }
     void RegisterViewportPlots() override
     {
