@@ -21,6 +21,14 @@
 // the background), untimed.
 // load_1min is the machine's load average when the comparison started: other work on the machine
 // slows both sides, but not alike.
+// Yarro's row: the postprocessor itself on the same file, as a user's command file runs it
+// (`yarro -command-file=F -forced-exit` without a display: open, select the model, the first
+// state and the node scalar, the same turn, "plot BMP" at 1920 x 1080, exit) in a child process
+// of its own, wall time and peak memory from wait4, three runs in turn with the other sides.
+// It writes BMP (the postprocessor has no PNG type) where the library road and the reference
+// write PNG; the library road's render_png step stands beside it. Counters yarro_wall_s,
+// yarro_peak_MiB, yarro_startup_s (a command file that only exits), yarro_vs_ref_wall (goal
+// <= 0.4), yarro_vs_ref_peak (<= 0.5) and yarro_vs_library_wall (<= 1.2).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -253,7 +261,7 @@ struct Outcome
 };
 
 // Runs argv with standard output into a file and no standard input; nothing passes a shell.
-Outcome Spawn(const std::vector<std::string>& args, const std::string& outPath)
+Outcome Spawn(const std::vector<std::string>& args, const std::string& outPath, const std::string& folder = "")
 {
     Outcome outcome;
     std::vector<char*> argv;
@@ -264,6 +272,8 @@ Outcome Spawn(const std::vector<std::string>& args, const std::string& outPath)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const auto start = BenchClock::now();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -364,6 +374,31 @@ bool CheckPng(const std::string& png, std::string* why)
     return differing * 10 >= size_t(kWidth) * kHeight || (*why = "the model does not show in the PNG", false);
 }
 
+// Yarro's command file for the road (the library road's turn: 30 degrees azimuth, 20 elevation)
+// and one that only starts and exits.
+bool WriteYarroCommandFiles(const std::string& pzf, const std::string& road, const std::string& startup,
+                            const std::string& bmp)
+{
+    std::ofstream out(road);
+    out << "open pzf \"" << pzf << "\"\n"
+        << "model select grid\n"
+        << "result selectcase 1 1 1\n"
+        << "result select Nodes SCALARS stress\n"
+        << "eye rotto -20 -30 0\n"
+        << "plot BMP \"" << bmp << "\" " << kWidth << " " << kHeight << "\n";
+    std::ofstream empty(startup);
+    empty << "\n";
+    return bool(out.flush()) && bool(empty.flush());
+}
+
+// Yarro without a display, as the main job runs it: the off-screen platform and EGL pbuffers.
+Outcome SpawnYarro(const std::string& commandFile, const std::string& outPath)
+{
+    return Spawn({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", YARRO_PROGRAM,
+                  "-command-file=" + commandFile, "-forced-exit"},
+                 outPath, Folder().path);
+}
+
 void Best(Steps& best, const std::string& key, double value)
 {
     if (value < 0)
@@ -436,7 +471,12 @@ void BM_WholeRoad(benchmark::State& state)
     if (cores > 0 && !pinned.Pinned())
         return state.SkipWithError("the processes cannot be pinned to fewer cores");
 
-    Steps ours, ref;
+    const std::string yarroRoad = Folder().File("road.jnl"), yarroStartup = Folder().File("startup.jnl"),
+                      yarroBmp = Folder().File("yarro.bmp");
+    if (!WriteYarroCommandFiles(pzf, yarroRoad, yarroStartup, yarroBmp))
+        return state.SkipWithError("Yarro's command files were not written");
+
+    Steps ours, ref, yarro;
     bool checked = false;
     for (auto _ : state)
     {
@@ -454,6 +494,15 @@ void BM_WholeRoad(benchmark::State& state)
             Best(ours, "render_png_s", ParseSteps(o.out)["render_s"] + ParseSteps(o.out)["png_s"]);
             Best(ours, "wall_s", o.wall);
             Best(ours, "peak_MiB", o.peakMiB);
+            std::remove(yarroBmp.c_str());
+            const Outcome y = SpawnYarro(yarroRoad, Folder().File("yarro.txt"));
+            if (!y.ok || access(yarroBmp.c_str(), R_OK) != 0)
+                return state.SkipWithError("Yarro's road failed (see yarro.txt)");
+            Best(yarro, "wall_s", y.wall);
+            Best(yarro, "peak_MiB", y.peakMiB);
+            const Outcome startup = SpawnYarro(yarroStartup, Folder().File("startup.txt"));
+            if (startup.ok)
+                Best(yarro, "startup_s", startup.wall);
             if (!reference)
                 continue;
             const std::string timeText = Folder().File("time.txt");
@@ -476,6 +525,9 @@ void BM_WholeRoad(benchmark::State& state)
         state.counters["ours_" + name] = value;
     for (const auto& [name, value] : ref)
         state.counters["ref_" + name] = value;
+    for (const auto& [name, value] : yarro)
+        state.counters["yarro_" + name] = value;
+    state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;   // <= 1.2
     if (reference)
     {
         auto ratio = [&](const char* name, const char* ourKey, const char* refKey) {
@@ -486,6 +538,8 @@ void BM_WholeRoad(benchmark::State& state)
         ratio("render_png_ratio", "render_png_s", "render_png_s"); // goal <= 0.5
         ratio("wall_ratio", "wall_s", "wall_s");              // goal <= 0.35
         ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.35
+        state.counters["yarro_vs_ref_wall"] = ref["wall_s"] > 0 ? yarro["wall_s"] / ref["wall_s"] : -1;   // <= 0.4
+        state.counters["yarro_vs_ref_peak"] = ref["peak_MiB"] > 0 ? yarro["peak_MiB"] / ref["peak_MiB"] : -1; // <= 0.5
         state.SetLabel("goals: read, surface, render_png <= 0.5; wall, peak <= 0.35");
     }
     else

@@ -6,16 +6,21 @@
 
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroHiftoolAccess.h"
+#include "access/YarroResultCase.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
 #include "commands/PZODatabaseSelection.h"
 #include "commands/PZOShellLink.h"
+#include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
 #include "shell/HYView.h"
+#include "shell/PZDatabaseWindow.h"
+#include "shell/PZResultCaseView.h"
+#include "shell/PZResultTreeView.h"
 #include "shell/PZYarroCmdLine.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
@@ -120,6 +125,27 @@ public:
     {
         if (Document())
             Document()->UpdateAllViews(nullptr);
+    }
+    void UpdateAllViewsFrom(int sender) override
+    {
+        Doc* document = Document();
+        if (!document)
+            return;
+        const PZYarroViewAttributes* record =
+            document->GetDatabaseManager() ? document->GetDatabaseManager()->GetDisplayState().GetActiveRecord() : nullptr;
+        if (sender == kPZResultCaseViewSender && document->GetResultCaseView())
+        {
+            document->GetResultCaseView()->RefreshControls();
+            document->UpdateAllViews(document->GetResultCaseView());
+        }
+        else if (sender == kPZResultTreeViewSender && document->GetResultTreeView())
+        {
+            if (record)
+                document->GetResultTreeView()->SelectItemWithKey(record->resultKey);
+            document->UpdateAllViews(document->GetResultTreeView());
+        }
+        else
+            document->UpdateAllViews(nullptr);
     }
     void RegisterViewportPlots() override
     {
@@ -255,8 +281,31 @@ public:
     }
     void RefreshViewport(int position) override
     {
-        if (View* view = ViewAt(position))
-            view->Refresh();
+        View* view = ViewAt(position);
+        if (!view)
+            return;
+        view->Refresh();
+        // The database window follows the viewport's lists: its sets rebuilt, its model selected.
+        if (Frame() && Frame()->GetDatabaseContent())
+        {
+            Frame()->GetDatabaseContent()->RefreshSets();
+            Frame()->GetDatabaseContent()->FillModelTree();
+        }
+    }
+    void RefreshDatabaseWindow() override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->RefreshModelsAndSets();
+    }
+    void RefreshSetList() override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->RefreshSets();
+    }
+    void OpenDatabaseWindowBar(int bar) override
+    {
+        if (Frame() && Frame()->GetDatabaseContent())
+            Frame()->GetDatabaseContent()->ShowBar(bar);
     }
     bool SelectModel(const PZString& name) override
     {
@@ -268,7 +317,17 @@ public:
     }
     bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
     {
-        return PZDatabaseSelection::SelectResultByNames(GetDatabaseManager(), position, attribute, component);
+        PZYarroDatabaseManager* manager = GetDatabaseManager();
+        if (!PZDatabaseSelection::SelectResultByNames(manager, position, attribute, component))
+            return false;
+        // A complex result is read through its evaluation: the window that sets it comes up.
+        PZYarroDisplayState& state = manager->GetDisplayState();
+        const int modelId = state.GetActiveModelId(manager);
+        const int caseId = state.GetActiveResultCase();
+        const PZYarroResultCase* resultCase = modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
+        if (Frame() && resultCase && resultCase->IsComplex())
+            Frame()->OpenDialog(MainFrame::Dialog::Evaluation);
+        return true;
     }
     // Until the database window's result tree exists, the result it would show selected: the one
     // the active viewport shows.

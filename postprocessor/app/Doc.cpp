@@ -6,6 +6,8 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "files/PZOPath.h"
+#include "shell/PZResultCaseView.h"
+#include "shell/PZResultTreeView.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
 
@@ -59,11 +61,21 @@ void Doc::RemoveView(View* view)
     m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
 }
 
-void Doc::UpdateAllViews(View* sender)
+void Doc::UpdateAllViews(QWidget* sender)
 {
     for (View* view : m_views)
         if (view != sender)
             view->OnUpdate();
+    if (m_caseView && m_caseView != sender)
+        m_caseView->OnUpdate();
+    if (m_treeView && m_treeView != sender)
+        m_treeView->OnUpdate();
+}
+
+void Doc::SetResultViews(PZResultCaseView* caseView, PZResultTreeView* treeView)
+{
+    m_caseView = caseView;
+    m_treeView = treeView;
 }
 
 namespace

@@ -16,6 +16,8 @@
 class CommandSession;
 class PersistentSettings;
 class PZRecentFileList;
+class PZResultCaseView;
+class PZResultTreeView;
 class PZYarroDatabaseManager;
 class QWidget;
 class View;
@@ -41,8 +43,14 @@ public:
     // Where a successful File Open adds its primary file (not owned; null: nowhere).
     void SetRecentFileList(PZRecentFileList* list) { m_recentFiles = list; }
     const std::vector<View*>& GetViews() const { return m_views; }
-    // Every view but the sender repaints (null: every view).
-    void UpdateAllViews(View* sender);
+    // Every view but the sender updates (null: every view): the viewport views, then the result
+    // case view, then the result tree view (which keeps its selection through the case view's).
+    void UpdateAllViews(QWidget* sender);
+    // The database window's two result views (null: none), updated with the viewport views.
+    void SetResultViews(PZResultCaseView* caseView, PZResultTreeView* treeView);
+    // The views the result selections work through; null before the database window exists.
+    PZResultCaseView* GetResultCaseView() const { return m_caseView; }
+    PZResultTreeView* GetResultTreeView() const { return m_treeView; }
     // Adds the viewports' graph areas to the library's plot manager (none exist yet).
     void RegisterViewportPlots() {}
     void OnViewResized(View*) {}
@@ -65,5 +73,7 @@ private:
     std::unique_ptr<CommandSession> m_session;
     std::vector<View*> m_views;
     PZRecentFileList* m_recentFiles = nullptr;
+    PZResultCaseView* m_caseView = nullptr;
+    PZResultTreeView* m_treeView = nullptr;
     bool m_dialogShown = false;
 };

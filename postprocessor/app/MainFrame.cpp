@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/App.h"
+#include "app/DatabaseWindowLink.h"
 #include "app/Doc.h"
 #include "app/DisplayToolWindows.h"
 #include "app/View.h"
@@ -19,6 +20,7 @@
 #include "dialogs/PZScanDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
+#include "shell/PZDatabaseWindow.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
@@ -94,6 +96,11 @@ bool MainFrame::Create(int pixelFormat, bool software)
 
     m_databaseWindow = new QDockWidget(QStringLiteral("Database View"), this);
     m_databaseWindow->setObjectName("DatabaseView");
+    m_databaseLink = std::make_unique<DatabaseWindowLink>(m_document, this);
+    m_databaseContent = new PZDatabaseWindow(m_databaseLink.get(), m_databaseWindow);
+    m_databaseWindow->setWidget(m_databaseContent);
+    if (m_document)
+        m_document->SetResultViews(m_databaseContent->GetResultCaseView(), m_databaseContent->GetResultTreeView());
     addDockWidget(Qt::LeftDockWidgetArea, m_databaseWindow);
     m_databaseWindow->hide();
 

@@ -1,6 +1,6 @@
 // The main window: menus and the default tool bar made from one action table (command id ->
 // action), the status bar with its progress control, the command and message window docked at
-// the bottom, the database window docked at the left (hidden; empty until it is built), and the
+// the bottom, the database window docked at the left (hidden until asked for), and the
 // 2 x 2 viewport splitter holding the four viewport views. It switches between the four viewport
 // layouts, receives the library's animation ticks (message 5290, posted as an event) for the view
 // manager, and writes the settings when the user closes it.
@@ -20,8 +20,10 @@
 
 class CaptureSituationDialog;
 class CSplitterWndEx;
+class DatabaseWindowLink;
 class Doc;
 class PersistentSettings;
+class PZDatabaseWindow;
 class PZStringArray;
 class PZView;
 class PZYarroCommandAndMessageWindow;
@@ -128,6 +130,8 @@ public:
 
     PZYarroCommandAndMessageWindow* GetCommandWindow() const { return m_commandWindow; }
     QDockWidget* GetDatabaseWindow() const { return m_databaseWindow; }
+    // The database window's content: models tree, result views and sets list.
+    PZDatabaseWindow* GetDatabaseContent() const { return m_databaseContent; }
     PZYarroStatusBar* GetStatusBarComponent() const { return m_statusBar; }
     // The action of a command id; null when the table has none.
     QAction* GetAction(int commandId) const;
@@ -207,6 +211,8 @@ private:
     CSplitterWndEx* m_splitter = nullptr;
     PZYarroCommandAndMessageWindow* m_commandWindow = nullptr;
     QDockWidget* m_databaseWindow = nullptr;
+    std::unique_ptr<DatabaseWindowLink> m_databaseLink;
+    PZDatabaseWindow* m_databaseContent = nullptr;
     PZYarroStatusBar* m_statusBar = nullptr;
     std::map<int, QAction*> m_actions;
     std::unique_ptr<ReporterInterface> m_reporter;

@@ -111,7 +111,8 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
     else if (manager->LoadViewResult(id, -1, record->evaluation))
         manager->SelectResult(id, -1, true);
     state.FillResultAttributeTree(manager);
-    UpdateWindows(GetShellLink());
+    if (PZYarroShellLink* link = GetShellLink())
+        link->UpdateAllViewsFrom(kPZResultCaseViewSender);
     return true;
 }
 
@@ -166,7 +167,9 @@ bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, P
         return false;
     PZYarroShellLink* link = GetShellLink();
     if (link)
+    {
         link->InvalidateViewport(0);
-    UpdateWindows(link);
+        link->UpdateAllViewsFrom(kPZResultTreeViewSender);
+    }
     return true;
 }

@@ -28,6 +28,13 @@ class PZView;
 struct PZYarroCmdLine;
 struct PZYarroGraphItem;
 
+// The views a selection comes from (UpdateAllViewsFrom).
+enum : int
+{
+    kPZResultCaseViewSender = 1,
+    kPZResultTreeViewSender = 2,
+};
+
 // Kinds of a message window line.
 enum class PZYarroMessageKind { Command, Info, Error };
 
@@ -48,6 +55,9 @@ public:
     // --- document ---
     virtual CommandSession* GetCommandSession() { return nullptr; }
     virtual void UpdateAllViews() {}
+    // After a case (sender 1) or a result (sender 2) was selected: the database window's view
+    // that made it shows the selection, and every other view updates.
+    virtual void UpdateAllViewsFrom(int /*sender*/) { UpdateAllViews(); }
     virtual void RegisterViewportPlots() {}
 
     // --- main window ---

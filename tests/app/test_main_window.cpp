@@ -28,6 +28,9 @@
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
+#include "shell/PZDatabaseWindow.h"
+#include "shell/PZResultCaseView.h"
+#include "shell/PZResultTreeView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
@@ -35,6 +38,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -43,9 +47,12 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -592,6 +599,89 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     EXPECT_EQ(table->data(table->index(0, 0)).toString().toStdString(), ~manager->GetModel(1)->GetName());
     listing->Close();
     QTest::qWait(10);
+// The number of pixels of a saturated, bright colour of each hue sixth (red, yellow, green,
+// cyan, blue, magenta) in a picture: a fringe shows several of them, a plain model none.
+std::vector<int> SaturatedHues(const QImage& picture)
+{
+    std::vector<int> hues(6, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.hsvSaturation() > 200 && colour.value() > 150)
+                ++hues[size_t(std::min(5, ((colour.hsvHue() + 30) % 360) / 60))];
+        }
+    return hues;
+}
+
+int HuesPresent(const std::vector<int>& hues)
+{
+    return int(std::count_if(hues.begin(), hues.end(), [](int count) { return count > 20; }));
+}
+
+TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    PZDatabaseWindow* window = frame->GetDatabaseContent();
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(window->GetBars()->currentIndex(), 0) << "opening a file shows the models";
+    QTreeWidget* models = window->GetModelsTree();
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    QTreeWidgetItem* model = models->topLevelItem(0);
+    const std::string name = model->text(0).toStdString();
+    EXPECT_EQ(model->text(1).toStdString(), "27") << "the grid's nodes";
+    Type("plot BMP plain.bmp 320 240");
+
+    // The model: one journalled line, the model selected in the tree.
+    const QPoint at = models->visualItemRect(model).center();
+    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(models->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(10);
+    EXPECT_NE(Journal().find("model select " + name + "\n"), std::string::npos) << Journal();
+    ASSERT_EQ(models->selectedItems().size(), 1);
+    EXPECT_EQ(models->selectedItems()[0]->text(0).toStdString(), name);
+
+    // The next occurrence from the case view's list: journalled with the full names.
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    PZResultCaseView* cases = window->GetResultCaseView();
+    ASSERT_EQ(cases->GetOccurrenceList()->count(), 2) << "the grid's two states";
+    EXPECT_EQ(cases->GetOccurrenceList()->currentIndex(), 0);
+    EXPECT_FALSE(cases->GetRunList()->isEnabled()) << "one run";
+    cases->GetOccurrenceList()->setFocus();
+    QTest::keyClick(cases->GetOccurrenceList(), Qt::Key_Down);
+    QTest::qWait(10);
+    const PZYarroViewAttributes* record = document->GetDatabaseManager()->GetDisplayState().GetActiveRecord();
+    EXPECT_EQ(record->occurrenceIndex, 1);
+    EXPECT_EQ(cases->GetOccurrenceList()->currentIndex(), 1);
+    const std::string occurrence = cases->GetOccurrenceList()->currentText().toStdString();
+    EXPECT_NE(Journal().find("result selectcase \"1\" \"1\" \"" + occurrence + "\"\n"), std::string::npos) << Journal();
+
+    // The node scalar from the result tree: journalled, selected, and the viewport shows a fringe.
+    QTreeWidget* results = window->GetResultTreeView()->GetTree();
+    results->expandAll();
+    const QList<QTreeWidgetItem*> stress = results->findItems("stress", Qt::MatchFixedString | Qt::MatchRecursive);
+    ASSERT_EQ(stress.size(), 1);
+    const QPoint component = results->visualItemRect(stress[0]).center();
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, component);
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, component);
+    QTest::qWait(10);
+    EXPECT_NE(Journal().find("result select \"Nodes\" \"SCALARS\" \"stress\"\n"), std::string::npos) << Journal();
+    EXPECT_NE(record->resultKey, -1);
+    ASSERT_EQ(results->selectedItems().size(), 1);
+    EXPECT_EQ(results->selectedItems()[0]->text(0), "stress");
+    Type("plot BMP fringe.bmp 320 240");
+    const QImage plain(QString::fromStdString(TheProgram().Folder() + "plain.bmp"));
+    const QImage fringe(QString::fromStdString(TheProgram().Folder() + "fringe.bmp"));
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(fringe.isNull());
+    EXPECT_LE(HuesPresent(SaturatedHues(plain)), 1);
+    EXPECT_GE(HuesPresent(SaturatedHues(fringe)), 4);
+    frame->GetDatabaseWindow()->hide();
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
