@@ -17,6 +17,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
+#include "dialogs/PZStandardDialogs.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"
 #include "shell/PZResultCaseView.h"
@@ -216,13 +217,31 @@ public:
         QMessageBox::information(Frame(), QString::fromUtf8(~(title.IsBlank() ? PZString("Yarro") : title)),
                                  QString::fromUtf8(~text));
     }
+    // The dialogs' standard dialogs belong to the window that asks (a tool window or the frame).
+    int AskMessageBox(const PZString& text, const PZString& caption, int buttons, int icon) override
+    {
+        if (!Frame() || Batch())
+            return PZYarroShellLink::AskMessageBox(text, caption, buttons, icon);
+        return PZStandardDialogs::MessageBox(DialogOwner(), text, caption, buttons, icon);
+    }
+    bool AskColour(unsigned char* rgb) override
+    {
+        return Frame() && !Batch() && PZStandardDialogs::Colour(DialogOwner(), rgb);
+    }
+    PZString AskFileName(bool save, const PZString& title, const PZString& filter, const PZString& initialName,
+                         int& filterIndex, bool mustExist) override
+    {
+        if (!Frame() || Batch())
+            return PZString("");
+        return PZStandardDialogs::FileName(DialogOwner(), save, title, filter, initialName, filterIndex, mustExist);
+    }
     PZString AskOpenFileName(const PZString& title, const PZString& filter, const PZString& folder) override
     {
-        return AskFileName(title, filter, folder, false);
+        return ChoosePath(title, filter, folder, false);
     }
     PZString AskSaveFileName(const PZString& title, const PZString& filter, const PZString& folder) override
     {
-        return AskFileName(title, filter, folder, true);
+        return ChoosePath(title, filter, folder, true);
     }
     bool GetVisibleViewsSize(int& width, int& height) override
     {
@@ -329,12 +348,10 @@ public:
             Frame()->OpenDialog(MainFrame::Dialog::Evaluation);
         return true;
     }
-    // Until the database window's result tree exists, the result it would show selected: the one
-    // the active viewport shows.
     int GetSelectedResultKey() override
     {
-        View* view = ViewAt(0);
-        return view ? view->GetResultKey() : -1;
+        Doc* document = Document();
+        return document && document->GetResultTreeView() ? document->GetResultTreeView()->GetSelectedKey() : -1;
     }
     void RotateEyeTo(int position, float a, float b, float c) override
     {
@@ -352,17 +369,17 @@ public:
 
 private:
     bool Batch() const { return m_app.GetCommandLineInfo() && m_app.GetCommandLineInfo()->forcedExit; }
+    QWidget* DialogOwner() const
+    {
+        QWidget* active = QApplication::activeWindow();
+        return active ? active : Frame();
+    }
     View* ViewAt(int position) const { return Frame() ? Frame()->GetViewForViewport(position) : nullptr; }
-    PZString AskFileName(const PZString& title, const PZString& filter, const PZString& folder, bool save)
+    PZString ChoosePath(const PZString& title, const PZString& filter, const PZString& folder, bool save)
     {
         if (!Frame() || Batch())
             return PZString("");
-        // "text|pattern|...||" becomes Qt's "text (pattern);;..." with ';' between patterns.
-        QStringList parts = QString::fromUtf8(~filter).split('|');
-        QStringList filters;
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            if (!parts[i].isEmpty())
-                filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        const QStringList filters = PZStandardDialogs::ConvertFilter(filter);
         const QString caption = QString::fromUtf8(~title), start = QString::fromUtf8(~folder);
         const QString chosen = save ? QFileDialog::getSaveFileName(Frame(), caption, start, filters.join(";;"))
                                     : QFileDialog::getOpenFileName(Frame(), caption, start, filters.join(";;"));

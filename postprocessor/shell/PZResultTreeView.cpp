@@ -130,6 +130,12 @@ bool PZResultTreeView::SelectItemWithKey(int key)
     return true;
 }
 
+int PZResultTreeView::GetSelectedKey() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    return item && item->isSelected() ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
 void PZResultTreeView::RefreshTree()
 {
     const ResultAttributeTree* tree = m_source ? m_source->GetResultAttributeTree() : nullptr;

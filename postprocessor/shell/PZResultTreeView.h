@@ -27,6 +27,8 @@ public:
     void RefreshTree();
     // Selects the item carrying the key; false when none does.
     bool SelectItemWithKey(int key);
+    // The key of the selected item; -1 when nothing is selected.
+    int GetSelectedKey() const;
     QTreeWidget* GetTree() const { return m_tree; }
 
 protected:
