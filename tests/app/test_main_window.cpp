@@ -599,6 +599,8 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     EXPECT_EQ(table->data(table->index(0, 0)).toString().toStdString(), ~manager->GetModel(1)->GetName());
     listing->Close();
     QTest::qWait(10);
+}
+
 // The number of pixels of a saturated, bright colour of each hue sixth (red, yellow, green,
 // cyan, blue, magenta) in a picture: a fringe shows several of them, a plain model none.
 std::vector<int> SaturatedHues(const QImage& picture)
