@@ -438,7 +438,7 @@ void View::LookFromDirection(const float direction[3], const float up[3], bool k
     if (u.x > kUndefined || u.y > kUndefined || u.z > kUndefined || u.GetLengthSquared() == 0.0f)
         u = PZVector(0.0f, 0.0f, 1.0f);
     for (const PZVector& next : {PZVector(0.0f, 0.0f, 1.0f), PZVector(0.0f, 1.0f, 0.0f), PZVector(1.0f, 0.0f, 0.0f)})
-        if (Parallel(u, newEye))
+        if (Parallel(u, d))
             u = next;
     navigation->LookAt(newEye, centre, u);
     m_libraryView->SetRotationPoint(centre);
