@@ -6,6 +6,7 @@
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
+#include "app/ViewInteraction.h"
 
 #include "access/YarroDatabaseManager.h"
 #include "access/UnitConversion.h"
@@ -20,6 +21,7 @@
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
+#include "view/PZONavigationHandler.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
@@ -33,6 +35,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,100 @@ TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
     // An empty list changes nothing.
     EXPECT_TRUE(GetShellLink()->DisplaySets(0, PZIntArray()));
     EXPECT_EQ(generator->GetSetMode(), 0);
+}
+
+TEST_F(YarroWindow, MouseAndKeysInTheViewport)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    View* view = frame->GetViewForViewport(0);
+    ASSERT_NE(view->GetLibraryView()->GetCurrentFrameSet(), nullptr);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const std::regex setView("eye setview( [^ \n]+){13}\n");
+
+    // A right drag journals the camera once at the release, also when nothing changed.
+    const auto eye = [view] {
+        PZVector point, reference, up;
+        view->GetLibraryView()->GetNavigationHandler()->GetViewpoint(&point, &reference, &up);
+        return point;
+    };
+    const PZVector start = eye();
+    std::vector<PZVector> eyes;
+    for (int dx : {40, 0})
+    {
+        const std::string before = Journal();
+        QTest::mousePress(view, Qt::RightButton, {}, centre);
+        QTest::mouseMove(view, centre + QPoint(dx / 2, 5));
+        QTest::qWait(10);
+        QTest::mouseMove(view, centre + QPoint(dx, 0));
+        QTest::qWait(10);
+        QTest::mouseRelease(view, Qt::RightButton, {}, centre + QPoint(dx, 0));
+        QTest::qWait(10);
+        const std::string added = Journal().substr(before.size());
+        EXPECT_TRUE(std::regex_match(added, setView)) << added;
+        eyes.push_back(eye());
+    }
+    EXPECT_GT((eyes[0] - start).GetLength(), 1e-3f) << "the drag turned nothing";
+    EXPECT_LT((eyes[1] - eyes[0]).GetLength(), 1e-6f);
+    // The wheel zooms without a journal line.
+    const float zoom = view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor();
+    std::string before = Journal();
+    QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_FLOAT_EQ(view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor(), zoom * 1.5f);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_TRUE(view->GetInteraction().rotationPointStale);
+
+    // A right press while the left button is down is ignored: no navigation, no journal line.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(view->mapToGlobal(centre)), Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_FALSE(view->GetLibraryView()->GetNavigationHandler()->IsNavigating());
+    EXPECT_EQ(Journal(), before);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+
+    // After the zoom the next rotation recomputes the rotation point.
+    QTest::mousePress(view, Qt::RightButton, {}, centre);
+    EXPECT_FALSE(view->GetInteraction().rotationPointStale);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+
+    // Shift+Ctrl+right drag: a zoom box; the camera is journalled at the release.
+    before = Journal();
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::mousePress(view, Qt::RightButton, both, centre - QPoint(30, 30));
+    EXPECT_EQ(view->GetInteraction().mouseMode, 1);
+    QTest::mouseMove(view, centre + QPoint(30, 20));
+    QTest::mouseRelease(view, Qt::RightButton, both, centre + QPoint(30, 20));
+    QTest::qWait(10);
+    EXPECT_EQ(view->GetInteraction().mouseMode, 0);
+    EXPECT_TRUE(std::regex_match(Journal().substr(before.size()), setView)) << Journal().substr(before.size());
+    EXPECT_GT(view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor(), zoom * 1.5f);
+
+    // The polygon: Space with two points keeps it with the polygon's message; Escape cancels
+    // it with its information line; Escape without a polygon changes nothing.
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    view->GetInteraction().SetMouseMode(4);
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre + QPoint(40, 0));
+    EXPECT_EQ(view->GetInteraction().selectionPolygon.GetNumPoints(), 2);
+    view->setFocus();
+    const int blocks = edit->document()->blockCount();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(view->GetInteraction().selectionPolygon.GetNumPoints(), 2);
+    EXPECT_GT(edit->document()->blockCount(), blocks);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->GetInteraction().selectionPolygon.IsActive());
+    EXPECT_NE(edit->toPlainText().indexOf("Polygon selection cancelled."), -1);
+    const QString text = edit->toPlainText();
+    before = Journal();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(edit->toPlainText(), text);
+    EXPECT_EQ(Journal(), before);
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
