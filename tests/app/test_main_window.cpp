@@ -14,6 +14,8 @@
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
 #include "commands/PZOShellLink.h"
+#include "commands/PZOAppAccess.h"
+#include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -468,9 +470,30 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
     // Shift+Ctrl+right drag: a zoom box; the camera is journalled at the release.
     before = Journal();
     const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    // During the drag the box lies over the picture as it was: its edge differs from the
+    // picture, the rest is the picture unchanged.
+    view->DrawNow();
+    QTest::qWait(30);
+    const QImage picture = view->screen()->grabWindow(view->winId()).toImage();
     QTest::mousePress(view, Qt::RightButton, both, centre - QPoint(30, 30));
     EXPECT_EQ(view->GetInteraction().mouseMode, 1);
+    QTest::mouseMove(view, centre + QPoint(10, 0));
+    QTest::qWait(10);
     QTest::mouseMove(view, centre + QPoint(30, 20));
+    QTest::qWait(30);
+    const QImage during = view->screen()->grabWindow(view->winId()).toImage();
+    ASSERT_EQ(during.size(), picture.size());
+    const QPoint edges[] = {centre + QPoint(0, -30), centre + QPoint(30, 0), centre + QPoint(0, 20)};
+    for (const QPoint& p : edges)
+    {
+        EXPECT_NE(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+    }
+    // The first box (to centre + (10, 0)) was removed again.
+    EXPECT_EQ(during.pixel(centre + QPoint(10, -10)), picture.pixel(centre + QPoint(10, -10)));
+    for (const QPoint& p : {QPoint(3, 3), centre, QPoint(view->width() - 4, view->height() - 4)})
+    {
+        EXPECT_EQ(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+    }
     QTest::mouseRelease(view, Qt::RightButton, both, centre + QPoint(30, 20));
     QTest::qWait(10);
     EXPECT_EQ(view->GetInteraction().mouseMode, 0);
@@ -497,6 +520,86 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(edit->toPlainText(), text);
     EXPECT_EQ(Journal(), before);
+}
+
+TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    Type("eye frame");
+    // Until the database window refreshes the set list, the new set is selected after the list
+    // is filled here.
+    Type("set new Picked");
+    PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
+    manager->GetDisplayState().FillElementSetList(manager);
+    Type("set select Picked");
+    // The whole model in the picture, the set current.
+    Type("set addmodel grid");
+    Type("set show both");
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    ViewInteraction& gestures = view->GetInteraction();
+
+    // Pick to add, then to remove: one command each with the model and the element.
+    const struct
+    {
+        int mode;
+        const char* line;
+    } picks[] = {{2, "set addelement \"grid\" [0-9]+\n"}, {3, "set subtractelement \"grid\" [0-9]+\n"}};
+    for (const auto& c : picks)
+    {
+        gestures.SetMouseMode(c.mode);
+        const std::string before = Journal();
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+        QTest::qWait(10);
+        const std::string added = Journal().substr(before.size());
+        EXPECT_TRUE(std::regex_match(added, std::regex(c.line))) << added;
+    }
+    gestures.SetMouseMode(3);
+    EXPECT_EQ(gestures.mouseMode, 0);
+
+    // Ctrl+click starts node labelling once.
+    std::string before = Journal();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre + QPoint(3, 3));
+    QTest::qWait(10);
+    std::string added = Journal().substr(before.size());
+    EXPECT_EQ(added.find("result startlabelnodes"), 0u) << added;
+    EXPECT_EQ(added.find("result startlabelnodes", 1), std::string::npos) << added;
+    Type("result clearlabels");
+
+    // A polygon around the centre, intersecting the whole model: the closing click ends in one
+    // command and leaves part of the model in the set.
+    PZDataSetManager* sets = GetFirstSetManager();
+    const int setId = view->GetViewAttributes()->setIndex;
+    ASSERT_NE(sets->GetSetByID(setId), nullptr);
+    Type("set addmodel grid");
+    const int whole = sets->GetSetByID(setId)->GetNumItems();
+    gestures.selectionOperation = 1;
+    // Elements the polygon touches count too.
+    manager->GetDisplayState().rubberbandMode = 1;
+    gestures.SetMouseMode(4);
+    before = Journal();
+    const QPoint corners[] = {centre + QPoint(-40, -40), centre + QPoint(40, -40), centre + QPoint(40, 40),
+                              centre + QPoint(-40, 40), centre + QPoint(-39, -39)};
+    for (const QPoint& p : corners)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, p);
+        QTest::qWait(5);
+    }
+    added = Journal().substr(before.size());
+    EXPECT_EQ(added.find("set intersectbypolypartitioners"), 0u) << added;
+    EXPECT_EQ(added.find("\nset ", 0), std::string::npos) << added;
+    EXPECT_FALSE(gestures.selectionPolygon.IsActive());
+    EXPECT_GT(sets->GetSetByID(setId)->GetNumItems(), 0);
+    EXPECT_LT(sets->GetSetByID(setId)->GetNumItems(), whole);
+    manager->GetDisplayState().rubberbandMode = 0;
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
