@@ -556,6 +556,10 @@ void ViewInteraction::OnLButtonDown(Qt::KeyboardModifiers modifiers, const QPoin
     }
     if (const int tool = GetActiveTool())
     {
+        // The Grabber without items has nothing to take: no item is highlighted, the cursor
+        // stays where it is and nothing is redrawn.
+        if (tool == PZ_TOOL_GRABBER && m_items.GetCount() == 0)
+            return;
         AnnotationToolButtonDown(tool, *this, point.x(), point.y());
         return;
     }

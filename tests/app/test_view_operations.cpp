@@ -20,6 +20,7 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "shell/HYView.h"
+#include "shell/PZToolbox.h"
 #include "support/QtTestApplication.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +417,30 @@ TEST_F(ViewOperations, ElementSetOperationDialog)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "set intersectelements \"" + model + "\" 2");
     EXPECT_EQ(lines[1], "set intersectelements \"" + model + "\" 1-3");
+}
+
+TEST_F(ViewOperations, GrabberAndNavigationWithTheToolbox)
+{
+    PZToolbox toolbox(Interaction(), window.get());
+    Interaction().SetToolbox(&toolbox);
+    toolbox.GetButton(PZToolbox::kGrabber)->click();
+    ASSERT_EQ(Interaction().GetActiveTool(), PZ_TOOL_GRABBER);
+    // No items: nothing is taken or highlighted, the cursor stays.
+    const QPoint cursor = QCursor::pos();
+    Interaction().OnLButtonDown({}, QPoint(30, 30));
+    EXPECT_EQ(Interaction().GetAnnotationItems().grabbedItem, -1);
+    EXPECT_EQ(Interaction().GetAnnotationItems().highlightedItem, -1);
+    EXPECT_EQ(QCursor::pos(), cursor);
+    // One item: it is taken and follows the mouse while the button is down.
+    ASSERT_TRUE(Interaction().GetAnnotationItems().Add(std::make_unique<PZTextItem>(0.0f, 0.0f, PZString("A"))));
+    Interaction().OnLButtonDown({}, QPoint(30, 30));
+    EXPECT_EQ(Interaction().GetAnnotationItems().grabbedItem, 0);
+    Interaction().OnMouseMove(Qt::LeftButton, QPoint(40, 90));
+    EXPECT_GT(Interaction().GetAnnotationItems().GetItem(0)->GetY(), 0.0f);
+    // A right press while the toolbox is active starts no navigation.
+    Interaction().OnRButtonDown({}, Qt::RightButton, QPoint(50, 50));
+    EXPECT_FALSE(Navigation()->IsNavigating());
+    Interaction().SetToolbox(nullptr);
 }
 
 TEST(SetMenuItems, OperationOfEachItem)
