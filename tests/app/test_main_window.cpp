@@ -481,18 +481,22 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
     QTest::qWait(10);
     QTest::mouseMove(view, centre + QPoint(30, 20));
     QTest::qWait(30);
-    const QImage during = view->screen()->grabWindow(view->winId()).toImage();
-    ASSERT_EQ(during.size(), picture.size());
-    const QPoint edges[] = {centre + QPoint(0, -30), centre + QPoint(30, 0), centre + QPoint(0, 20)};
-    for (const QPoint& p : edges)
+    // Off screen there is no window system to take a picture from.
+    if (QGuiApplication::platformName() == "xcb")
     {
-        EXPECT_NE(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
-    }
-    // The first box (to centre + (10, 0)) was removed again.
-    EXPECT_EQ(during.pixel(centre + QPoint(10, -10)), picture.pixel(centre + QPoint(10, -10)));
-    for (const QPoint& p : {QPoint(3, 3), centre, QPoint(view->width() - 4, view->height() - 4)})
-    {
-        EXPECT_EQ(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+        const QImage during = view->screen()->grabWindow(view->winId()).toImage();
+        ASSERT_EQ(during.size(), picture.size());
+        const QPoint edges[] = {centre + QPoint(0, -30), centre + QPoint(30, 0), centre + QPoint(0, 20)};
+        for (const QPoint& p : edges)
+        {
+            EXPECT_NE(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+        }
+        // The first box (to centre + (10, 0)) was removed again.
+        EXPECT_EQ(during.pixel(centre + QPoint(10, -10)), picture.pixel(centre + QPoint(10, -10)));
+        for (const QPoint& p : {QPoint(3, 3), centre, QPoint(view->width() - 4, view->height() - 4)})
+        {
+            EXPECT_EQ(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+        }
     }
     QTest::mouseRelease(view, Qt::RightButton, both, centre + QPoint(30, 20));
     QTest::qWait(10);
