@@ -226,7 +226,12 @@ void View::DrawNow()
 
 void View::paintEvent(QPaintEvent*)
 {
-    DrawNow();
+    // While a figure is drawn over the picture, the kept picture with the figure is shown: a
+    // scene draw would wipe the figure, and its next XOR would then draw it instead of removing.
+    if (m_libraryView && m_libraryView->IsXorOverlayActive())
+        m_libraryView->PresentXorOverlay();
+    else
+        DrawNow();
 }
 
 void View::Invalidate(void* user)
@@ -283,6 +288,9 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated)
 {
     if (activate)
         setFocus(Qt::OtherFocusReason);
+    // Pick to add or remove belongs to the view it was chosen in: leaving that view ends it.
+    if (activate && deactivated && deactivated != this)
+        deactivated->GetInteraction().CancelPickModes();
     if (!GetDisplayState())
         return;
     if (activate && deactivated && deactivated != this && activated == this && m_document)

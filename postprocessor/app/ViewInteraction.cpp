@@ -659,6 +659,12 @@ void ViewInteraction::SetMouseMode(int mode)
     UpdateStatusText();
 }
 
+void ViewInteraction::CancelPickModes()
+{
+    if (mouseMode == 2 || mouseMode == 3)
+        SetMouseMode(0);
+}
+
 void ViewInteraction::PlaceLinePoint(const PZPixelPoint& point)
 {
     if (linePoints.empty())

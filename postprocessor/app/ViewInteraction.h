@@ -103,6 +103,8 @@ public:
     void RequestLineSelection(int side, int operation);
     // Set menu: pick to add (2), pick to remove (3), polygon (4); the same mode again cancels.
     void SetMouseMode(int mode);
+    // Pick to add or remove ends (the view was left).
+    void CancelPickModes();
 
     // The pickers over the display state and the database manager; false or -1 when cancelled
     // or empty.

@@ -265,6 +265,23 @@ TEST_F(ViewOperations, CameraOperations)
     EXPECT_FLOAT_EQ(Navigation()->GetZoomFactor(), 0.5f);
     EXPECT_TRUE(Interaction().rotationPointStale);
 
+    // Turns and pans: a quarter turn about the up vector turns the eye direction by 90
+    // degrees; a pan keeps the direction.
+    Interaction().IsometricView(true, true, true);
+    const PZVector before = EyeDirection();
+    Interaction().RotateEye(float(M_PI / 2), 0);
+    EXPECT_NEAR(EyeDirection().Dot(before), 0.0f, 1e-2f);
+    EXPECT_FALSE(Interaction().rotationPointStale);
+    const PZVector turned = EyeDirection();
+    PZVector eye0, reference0, up0;
+    Navigation()->GetViewpoint(&eye0, &reference0, &up0);
+    Interaction().PanEye(20, 0);
+    PZVector eye1, reference1, up1;
+    Navigation()->GetViewpoint(&eye1, &reference1, &up1);
+    EXPECT_NEAR(EyeDirection().Dot(turned), 1.0f, 1e-4f);
+    EXPECT_GT((eye1 - eye0).GetLength(), 0.0f);
+    EXPECT_TRUE(Interaction().rotationPointStale);
+
     // Directions: a zero direction looks from (-0.5, 1, -0.5); isometric from the signs given.
     const struct
     {
