@@ -516,6 +516,7 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
     QTest::keyClick(view, Qt::Key_Space);
     EXPECT_EQ(view->GetInteraction().selectionPolygon.GetNumPoints(), 2);
     EXPECT_GT(edit->document()->blockCount(), blocks);
+    EXPECT_NE(edit->toPlainText().indexOf("Not enough points to close polygon."), -1);
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(view->GetInteraction().selectionPolygon.IsActive());
     EXPECT_NE(edit->toPlainText().indexOf("Polygon selection cancelled."), -1);

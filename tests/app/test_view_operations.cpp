@@ -13,6 +13,7 @@
 #include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOBoundingBox.h"
+#include "core/PZOPartitioner.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
@@ -350,6 +351,17 @@ TEST_F(ViewOperations, SetOperationsWithScriptedPickers)
     EXPECT_EQ(lines[2], "set subtractmodel \"" + model + "\"");
     EXPECT_EQ(lines[3].rfind("set intersectelementtypes", 0), 0u) << lines[3];
 
+    // The elements shown into a set chosen among those made in the program (one: "Work").
+    pickers.many = {{0}};
+    pickers.offered.clear();
+    mark = Mark();
+    Interaction().RunSetOperation(kSetOperandShownElements, 0, false);
+    lines = LinesSince(mark);
+    ASSERT_EQ(pickers.offered, std::vector<int>{1});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("set addvisibleelements \"", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("Work"), std::string::npos) << lines[0];
+
     // Ranges: both result bounds off, or a cancel, give nothing; one bound off is no limit.
     pickers.ranges = {{true, 1, 2, false, false}, {false, 1, 2, true, true}, {true, -5, 0, true, false},
                       {true, 0.02f, 0.04f, true, true}};
@@ -382,12 +394,13 @@ TEST_F(ViewOperations, SetOperationsWithScriptedPickers)
 
 TEST_F(ViewOperations, PlanesFromLinesAndRectangles)
 {
-    // The rectangle hands its start and its opposite corner to the plane builder; with both
-    // rubberband bits set the planes leave points on them out.
+    // The rectangle hands its start and its opposite corner to the plane builder; the planes keep
+    // points on them for the modes 1 and 2 only: with both bits set (3) they are built as for 0.
     const struct
     {
         int side, mode;
-    } cases[] = {{4, 0}, {4, 3}, {0, 1}};
+    } cases[] = {{4, 0}, {4, 3}, {4, 1}, {4, 2}, {0, 1}};
+    std::vector<std::string> texts;
     for (const auto& c : cases)
     {
         manager->GetDisplayState().rubberbandMode = c.mode;
@@ -403,7 +416,19 @@ TEST_F(ViewOperations, PlanesFromLinesAndRectangles)
         EXPECT_EQ(added.find("set ", 1), std::string::npos) << added;
         EXPECT_FALSE(Interaction().lineSelectionActive);
         EXPECT_TRUE(Interaction().linePoints.empty());
+        texts.push_back(added);
     }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(texts[2], texts[3]);
+    EXPECT_NE(texts[0], texts[2]);
+
+    // The same rectangle built by the view from the start and the opposite corner.
+    PZPartitionerPlanes expected;
+    ASSERT_TRUE(window->GetLibraryView()->BuildScreenAreaPartitioner({2, 2}, {158, 118}, 4, expected, false));
+    manager->GetDisplayState().rubberbandMode = 0;
+    const size_t mark = Mark();
+    ASSERT_EQ(session.set.CombineByPlanes(0, expected), 0);
+    EXPECT_EQ(ReadFile(journal).substr(mark), texts[0]);
 }
 
 TEST_F(ViewOperations, ElementSetOperationDialog)
