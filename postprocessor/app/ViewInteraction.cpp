@@ -115,6 +115,13 @@ PZSetPickerProvider* g_pickers = nullptr;
 
 PZSetPickerProvider& GetSetPickerProvider() { return g_pickers ? *g_pickers : g_dialogPickers; }
 
+PZSetPickerProvider& ViewInteraction::Pickers()
+{
+    // The dialogs are modal over this view.
+    g_dialogPickers.owner = &m_view;
+    return GetSetPickerProvider();
+}
+
 PZSetPickerProvider* InstallSetPickerProvider(PZSetPickerProvider* provider)
 {
     PZSetPickerProvider* before = g_pickers;
@@ -863,7 +870,7 @@ int ViewInteraction::PickUserSet(PZString& numberedName)
     }
     if (ids.GetCount() == 0)
         return -1;
-    const int chosen = GetSetPickerProvider().ChooseOne(names);
+    const int chosen = Pickers().ChooseOne(names);
     if (chosen < 0 || chosen >= ids.GetCount())
         return -1;
     numberedName = names[chosen];
@@ -892,7 +899,7 @@ bool ViewInteraction::PickSets(PZIntArray& setIds)
         ids.AddGrow(entry->setId);
     }
     PZIntArray chosen;
-    if (ids.GetCount() == 0 || !GetSetPickerProvider().ChooseMany(names, chosen))
+    if (ids.GetCount() == 0 || !Pickers().ChooseMany(names, chosen))
         return false;
     setIds.Free();
     for (int i = 0; i < chosen.GetCount(); ++i)
@@ -916,7 +923,7 @@ bool ViewInteraction::PickElementTypes(PZIntArray& types)
         names.AddGrow(PZString::FromFormat("%s (%d)", GetElementTypeName(present[i]), present[i]));
     }
     PZIntArray chosen;
-    if (names.GetCount() == 0 || !GetSetPickerProvider().ChooseMany(names, chosen))
+    if (names.GetCount() == 0 || !Pickers().ChooseMany(names, chosen))
         return false;
     types.Free();
     for (int i = 0; i < chosen.GetCount(); ++i)
@@ -933,7 +940,7 @@ bool ViewInteraction::PickMaterials(PZIntArray& materials)
     if (!manager || !state || !manager->GetMaterials(state->GetActiveModelId(manager), &present))
         return false;
     PZIntArray chosen;
-    if (present.GetCount() == 0 || !GetSetPickerProvider().ChooseMany(present.GetNames(), chosen))
+    if (present.GetCount() == 0 || !Pickers().ChooseMany(present.GetNames(), chosen))
         return false;
     materials.Free();
     for (int i = 0; i < chosen.GetCount(); ++i)
@@ -956,7 +963,7 @@ bool ViewInteraction::PickModels(PZIntArray& positions)
     if (!manager || !manager->GetModelNames(&names, -1) || names.GetCount() == 0)
         return false;
     PZIntArray chosen;
-    if (!GetSetPickerProvider().ChooseMany(names, chosen))
+    if (!Pickers().ChooseMany(names, chosen))
         return false;
     positions = chosen;
     return positions.GetCount() > 0;
@@ -966,7 +973,7 @@ bool ViewInteraction::PickRange(bool resultValues, float& minimum, float& maximu
 {
     float low = 0.0f, high = 0.0f;
     bool lowOn = true, highOn = true;
-    if (!GetSetPickerProvider().AskRange(resultValues, low, high, lowOn, highOn))
+    if (!Pickers().AskRange(resultValues, low, high, lowOn, highOn))
         return false;
     if (resultValues)
     {
@@ -996,7 +1003,7 @@ bool ViewInteraction::PickCoordinateRanges(float ranges[6])
         values[0] = box.min.x, values[1] = box.min.y, values[2] = box.min.z;
         values[3] = box.max.x, values[4] = box.max.y, values[5] = box.max.z;
     }
-    if (!GetSetPickerProvider().AskCoordinateRanges(values))
+    if (!Pickers().AskCoordinateRanges(values))
         return false;
     std::copy(values, values + 6, ranges);
     return true;

@@ -170,6 +170,7 @@ private:
     void PickIntoSet(const QPoint& point);
     void NormalClick(Qt::KeyboardModifiers modifiers, const QPoint& point);
     bool ClosePolygonMessage(const PZString& error);
+    PZSetPickerProvider& Pickers();
 
     View& m_view;
     PZToolbox* m_toolbox = nullptr;
