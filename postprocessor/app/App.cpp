@@ -3,6 +3,7 @@
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
+#include "app/ViewInteraction.h"
 
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroHiftoolAccess.h"
@@ -362,6 +363,51 @@ public:
     {
         if (View* view = ViewAt(position))
             view->ResetToDefaultViewpoint(keepZoom);
+    }
+    void RotateEye(int position, int axis, float angle) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().RotateEye(angle, axis);
+    }
+    void IsometricView(int position, bool x, bool y, bool z) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().IsometricView(x, y, z);
+    }
+    void PanEye(int position, float dx, float dy) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().PanEye(dx, dy);
+    }
+    void PanToCenter(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().PanToCenter();
+    }
+    void ZoomIn(int position, float factor) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().ZoomIn(factor);
+    }
+    void ZoomOut(int position, float factor) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().ZoomOut(factor);
+    }
+    void ZoomTo(int position, float factor) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().ZoomTo(factor);
+    }
+    void FrameModel(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().FrameModel();
+    }
+    void StoreDefaultEye(int position, const float* direction) override
+    {
+        if (View* view = ViewAt(position))
+            view->GetInteraction().StoreDefaultEye(direction);
     }
     void PushStatusText(const PZString& text) override { ::PushStatusText(text); }
     void PopStatusText() override { ::PopStatusText(); }

@@ -1,6 +1,7 @@
 #include "app/View.h"
 
 #include "app/Doc.h"
+#include "app/ViewInteraction.h"
 
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZOAppAccess.h"
@@ -18,7 +19,9 @@
 #include "shell/HYView.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +71,8 @@ QColor GraphCurveColour(int index, bool stippled, const QColor& background)
     return QColor(colour[0], colour[1], colour[2]);
 }
 
-View::View(Doc* document, QWidget* parent) : QWidget(parent), m_document(document)
+View::View(Doc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_interaction(std::make_unique<ViewInteraction>(*this))
 {
     // Qt leaves the window to the library's drawing: no background, no painting of its own.
     setAttribute(Qt::WA_NativeWindow);
@@ -76,6 +80,8 @@ View::View(Doc* document, QWidget* parent) : QWidget(parent), m_document(documen
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button too: the polygon's rubber edge and the cube's highlight follow.
+    setMouseTracking(true);
     if (m_document)
         m_document->AddView(this);
 }
@@ -220,7 +226,12 @@ void View::DrawNow()
 
 void View::paintEvent(QPaintEvent*)
 {
-    DrawNow();
+    // While a figure is drawn over the picture, the kept picture with the figure is shown: a
+    // scene draw would wipe the figure, and its next XOR would then draw it instead of removing.
+    if (m_libraryView && m_libraryView->IsXorOverlayActive())
+        m_libraryView->PresentXorOverlay();
+    else
+        DrawNow();
 }
 
 void View::Invalidate(void* user)
@@ -236,13 +247,50 @@ void View::PaintNow(void* user)
 void View::mousePressEvent(QMouseEvent* event)
 {
     emit Activated(this);
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        m_interaction->OnRButtonDown(event->modifiers(), event->buttons(), point);
+    else if (event->button() == Qt::LeftButton)
+        m_interaction->OnLButtonDown(event->modifiers(), point);
     QWidget::mousePressEvent(event);
+}
+
+void View::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::RightButton)
+        m_interaction->OnRButtonUp(point);
+    else if (event->button() == Qt::LeftButton)
+        m_interaction->OnLButtonUp(point);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void View::mouseMoveEvent(QMouseEvent* event)
+{
+    m_interaction->OnMouseMove(event->buttons(), event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void View::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    m_interaction->OnMouseWheel(delta);
+    event->accept();
+}
+
+void View::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_interaction->OnKeyDown(event->key()))
+        QWidget::keyPressEvent(event);
 }
 
 void View::OnActivateView(bool activate, View* activated, View* deactivated)
 {
     if (activate)
         setFocus(Qt::OtherFocusReason);
+    // Pick to add or remove belongs to the view it was chosen in: leaving that view ends it.
+    if (activate && deactivated && deactivated != this)
+        deactivated->GetInteraction().CancelPickModes();
     if (!GetDisplayState())
         return;
     if (activate && deactivated && deactivated != this && activated == this && m_document)
@@ -398,7 +446,7 @@ void View::LookFromDirection(const float direction[3], const float up[3], bool k
     if (u.x > kUndefined || u.y > kUndefined || u.z > kUndefined || u.GetLengthSquared() == 0.0f)
         u = PZVector(0.0f, 0.0f, 1.0f);
     for (const PZVector& next : {PZVector(0.0f, 0.0f, 1.0f), PZVector(0.0f, 1.0f, 0.0f), PZVector(1.0f, 0.0f, 0.0f)})
-        if (Parallel(u, newEye))
+        if (Parallel(u, d))
             u = next;
     navigation->LookAt(newEye, centre, u);
     m_libraryView->SetRotationPoint(centre);

@@ -13,7 +13,10 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
+
 class Doc;
+class ViewInteraction;
 class HYView;
 class PZRenderContextWin;
 class PZYarroDatabaseManager;
@@ -79,6 +82,8 @@ public:
     void RotateEyeTo(float a, float b, float c);
     void ResetToDefaultViewpoint(bool keepZoom);
     void LookFromDirection(const float direction[3], const float up[3], bool keepZoom);
+    // The mouse and keyboard gestures, the other camera operations and the set operations.
+    ViewInteraction& GetInteraction() { return *m_interaction; }
 
     QPaintEngine* paintEngine() const override { return nullptr; }
 
@@ -89,6 +94,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     static void Invalidate(void* user);
@@ -102,4 +111,5 @@ private:
     int m_viewportNumber = -1;
     bool m_pBuffer = false;
     QSize m_pBufferSize;
+    std::unique_ptr<ViewInteraction> m_interaction;
 };

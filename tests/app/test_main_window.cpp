@@ -6,6 +6,7 @@
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
+#include "app/ViewInteraction.h"
 #include "dialogs/CaptureSituationDialog.h"
 #include "dialogs/PZModelListingDialog.h"
 #include "dialogs/PZModelListingTable.h"
@@ -20,6 +21,8 @@
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
 #include "commands/PZOShellLink.h"
+#include "commands/PZOAppAccess.h"
+#include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
 #include "display/PZOFrameGenerator.h"
@@ -28,6 +31,7 @@
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
+#include "view/PZONavigationHandler.h"
 #include "shell/PZDatabaseWindow.h"
 #include "shell/PZResultCaseView.h"
 #include "shell/PZResultTreeView.h"
@@ -45,6 +49,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
@@ -684,6 +689,206 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     EXPECT_LE(HuesPresent(SaturatedHues(plain)), 1);
     EXPECT_GE(HuesPresent(SaturatedHues(fringe)), 4);
     frame->GetDatabaseWindow()->hide();
+}
+
+TEST_F(YarroWindow, MouseAndKeysInTheViewport)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    View* view = frame->GetViewForViewport(0);
+    ASSERT_NE(view->GetLibraryView()->GetCurrentFrameSet(), nullptr);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const std::regex setView("eye setview( [^ \n]+){13}\n");
+
+    // A right drag journals the camera once at the release, also when nothing changed.
+    const auto eye = [view] {
+        PZVector point, reference, up;
+        view->GetLibraryView()->GetNavigationHandler()->GetViewpoint(&point, &reference, &up);
+        return point;
+    };
+    const PZVector start = eye();
+    std::vector<PZVector> eyes;
+    for (int dx : {40, 0})
+    {
+        const std::string before = Journal();
+        QTest::mousePress(view, Qt::RightButton, {}, centre);
+        QTest::mouseMove(view, centre + QPoint(dx / 2, 5));
+        QTest::qWait(10);
+        QTest::mouseMove(view, centre + QPoint(dx, 0));
+        QTest::qWait(10);
+        QTest::mouseRelease(view, Qt::RightButton, {}, centre + QPoint(dx, 0));
+        QTest::qWait(10);
+        const std::string added = Journal().substr(before.size());
+        EXPECT_TRUE(std::regex_match(added, setView)) << added;
+        eyes.push_back(eye());
+    }
+    EXPECT_GT((eyes[0] - start).GetLength(), 1e-3f) << "the drag turned nothing";
+    EXPECT_LT((eyes[1] - eyes[0]).GetLength(), 1e-6f);
+    // The wheel zooms without a journal line.
+    const float zoom = view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor();
+    std::string before = Journal();
+    QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_FLOAT_EQ(view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor(), zoom * 1.5f);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_TRUE(view->GetInteraction().rotationPointStale);
+
+    // A right press while the left button is down is ignored: no navigation, no journal line.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), QPointF(view->mapToGlobal(centre)), Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    EXPECT_FALSE(view->GetLibraryView()->GetNavigationHandler()->IsNavigating());
+    EXPECT_EQ(Journal(), before);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+
+    // After the zoom the next rotation recomputes the rotation point.
+    QTest::mousePress(view, Qt::RightButton, {}, centre);
+    EXPECT_FALSE(view->GetInteraction().rotationPointStale);
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+
+    // Shift+Ctrl+right drag: a zoom box; the camera is journalled at the release.
+    before = Journal();
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    // During the drag the box lies over the picture as it was: its edge differs from the
+    // picture, the rest is the picture unchanged.
+    view->DrawNow();
+    QTest::qWait(30);
+    const QImage picture = view->screen()->grabWindow(view->winId()).toImage();
+    QTest::mousePress(view, Qt::RightButton, both, centre - QPoint(30, 30));
+    EXPECT_EQ(view->GetInteraction().mouseMode, 1);
+    QTest::mouseMove(view, centre + QPoint(10, 0));
+    QTest::qWait(10);
+    QTest::mouseMove(view, centre + QPoint(30, 20));
+    QTest::qWait(30);
+    // Off screen there is no window system to take a picture from.
+    if (QGuiApplication::platformName() == "xcb")
+    {
+        const QImage during = view->screen()->grabWindow(view->winId()).toImage();
+        ASSERT_EQ(during.size(), picture.size());
+        const QPoint edges[] = {centre + QPoint(0, -30), centre + QPoint(30, 0), centre + QPoint(0, 20)};
+        for (const QPoint& p : edges)
+        {
+            EXPECT_NE(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+        }
+        // The first box (to centre + (10, 0)) was removed again.
+        EXPECT_EQ(during.pixel(centre + QPoint(10, -10)), picture.pixel(centre + QPoint(10, -10)));
+        for (const QPoint& p : {QPoint(3, 3), centre, QPoint(view->width() - 4, view->height() - 4)})
+        {
+            EXPECT_EQ(during.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+        }
+    }
+    QTest::mouseRelease(view, Qt::RightButton, both, centre + QPoint(30, 20));
+    QTest::qWait(10);
+    EXPECT_EQ(view->GetInteraction().mouseMode, 0);
+    EXPECT_TRUE(std::regex_match(Journal().substr(before.size()), setView)) << Journal().substr(before.size());
+    EXPECT_GT(view->GetLibraryView()->GetNavigationHandler()->GetZoomFactor(), zoom * 1.5f);
+
+    // The polygon: Space with two points keeps it with the polygon's message; Escape cancels
+    // it with its information line; Escape without a polygon changes nothing.
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    view->GetInteraction().SetMouseMode(4);
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre + QPoint(40, 0));
+    EXPECT_EQ(view->GetInteraction().selectionPolygon.GetNumPoints(), 2);
+    view->setFocus();
+    const int blocks = edit->document()->blockCount();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(view->GetInteraction().selectionPolygon.GetNumPoints(), 2);
+    EXPECT_GT(edit->document()->blockCount(), blocks);
+    EXPECT_NE(edit->toPlainText().indexOf("Not enough points to close polygon."), -1);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->GetInteraction().selectionPolygon.IsActive());
+    EXPECT_NE(edit->toPlainText().indexOf("Polygon selection cancelled."), -1);
+    const QString text = edit->toPlainText();
+    before = Journal();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(edit->toPlainText(), text);
+    EXPECT_EQ(Journal(), before);
+}
+
+TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    Type("eye frame");
+    // Until the database window refreshes the set list, the new set is selected after the list
+    // is filled here.
+    Type("set new Picked");
+    PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
+    manager->GetDisplayState().FillElementSetList(manager);
+    Type("set select Picked");
+    // The whole model in the picture, the set current.
+    Type("set addmodel grid");
+    Type("set show both");
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    ViewInteraction& gestures = view->GetInteraction();
+
+    // Pick to add, then to remove: one command each with the model and the element.
+    const struct
+    {
+        int mode;
+        const char* line;
+    } picks[] = {{2, "set addelement \"grid\" [0-9]+\n"}, {3, "set subtractelement \"grid\" [0-9]+\n"}};
+    for (const auto& c : picks)
+    {
+        gestures.SetMouseMode(c.mode);
+        const std::string before = Journal();
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+        QTest::qWait(10);
+        const std::string added = Journal().substr(before.size());
+        EXPECT_TRUE(std::regex_match(added, std::regex(c.line))) << added;
+    }
+    gestures.SetMouseMode(3);
+    EXPECT_EQ(gestures.mouseMode, 0);
+
+    // Ctrl+click starts node labelling once.
+    std::string before = Journal();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre + QPoint(3, 3));
+    QTest::qWait(10);
+    std::string added = Journal().substr(before.size());
+    EXPECT_EQ(added.find("result startlabelnodes"), 0u) << added;
+    EXPECT_EQ(added.find("result startlabelnodes", 1), std::string::npos) << added;
+    Type("result clearlabels");
+
+    // A polygon around the centre, intersecting the whole model: the closing click ends in one
+    // command and leaves part of the model in the set.
+    PZDataSetManager* sets = GetFirstSetManager();
+    const int setId = view->GetViewAttributes()->setIndex;
+    ASSERT_NE(sets->GetSetByID(setId), nullptr);
+    Type("set addmodel grid");
+    const int whole = sets->GetSetByID(setId)->GetNumItems();
+    gestures.selectionOperation = 1;
+    // Elements the polygon touches count too.
+    manager->GetDisplayState().rubberbandMode = 1;
+    gestures.SetMouseMode(4);
+    before = Journal();
+    const QPoint corners[] = {centre + QPoint(-40, -40), centre + QPoint(40, -40), centre + QPoint(40, 40),
+                              centre + QPoint(-40, 40), centre + QPoint(-39, -39)};
+    for (const QPoint& p : corners)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, p);
+        QTest::qWait(5);
+    }
+    added = Journal().substr(before.size());
+    EXPECT_EQ(added.find("set intersectbypolypartitioners"), 0u) << added;
+    EXPECT_EQ(added.find("\nset ", 0), std::string::npos) << added;
+    EXPECT_FALSE(gestures.selectionPolygon.IsActive());
+    EXPECT_GT(sets->GetSetByID(setId)->GetNumItems(), 0);
+    EXPECT_LT(sets->GetSetByID(setId)->GetNumItems(), whole);
+    manager->GetDisplayState().rubberbandMode = 0;
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)

@@ -1,0 +1,85 @@
+// Four small modal dialogs that ask for one item of a list, several items of a list, a value
+// range, or ranges of the three coordinates. They know nothing of sets or models: the caller
+// fills the members before DoModal and reads them after "OK"; "Cancel" leaves them as they were.
+// Numbers go through the dialogs' data exchange ("C" notation; text that is no number keeps the
+// dialog open with its message).
+#pragma once
+
+#include "dialogs/PZDialog.h"
+
+#include "core/PZOArray.h"
+#include "core/PZOStringArray.h"
+
+// "Select list item": one item of a drop-down list.
+class HYModalList : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HYModalList(QWidget* owner = nullptr);
+    int DoModal();
+
+    PZStringArray m_items;
+    // The chosen position, -1 for none (also after "OK" on an empty list).
+    int m_chosen = -1;
+
+private:
+    void OnOK();
+};
+
+// "Select one or more items": several items of a list with extended selection.
+class HYModalListBoxDlg : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HYModalListBoxDlg(QWidget* owner = nullptr);
+    int DoModal();
+
+    PZStringArray m_items;
+    // The chosen positions in ascending order; "OK" with nothing selected keeps them.
+    PZIntArray m_chosen;
+
+private:
+    void OnOK();
+};
+
+// "Specify range": a minimum and a maximum; with check boxes, each bound may be switched off.
+class HYModalFloatRangeDlg : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    HYModalFloatRangeDlg(bool showCheckBoxes, QWidget* owner = nullptr);
+    int DoModal();
+
+    float m_minimum = 0.0f;
+    float m_maximum = 0.0f;
+    bool m_maximumEnabled = true;
+    bool m_minimumEnabled = true;
+
+private:
+    void OnOK();
+    // A cleared box greys its edit and shows "0" there; a ticked one enables it again.
+    void OnEnable(int checkId, int editId);
+    void Exchange(bool save, bool& ok);
+
+    bool m_showCheckBoxes;
+};
+
+// "Specify coordinate ranges": minimum and maximum of x, y and z.
+class HYModalCoordinateRangesDlg : public PZDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HYModalCoordinateRangesDlg(QWidget* owner = nullptr);
+    int DoModal();
+
+    float m_xMin = 0.0f, m_yMin = 0.0f, m_zMin = 0.0f;
+    float m_xMax = 0.0f, m_yMax = 0.0f, m_zMax = 0.0f;
+
+private:
+    void OnOK();
+    bool Exchange(bool save);
+};

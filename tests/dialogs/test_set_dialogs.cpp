@@ -1,0 +1,206 @@
+// The set dialogs and the modal pickers on Qt's off-screen platform, worked as a person works
+// them: items chosen, boxes ticked, numbers typed, buttons clicked.
+#include "dialog_fixture.h"
+
+#include "dialogs/HYModalPickers.h"
+#include "dialogs/HYSetDialogs.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+
+class SetDialogs : public DialogTest
+{
+};
+
+TEST(ApplyButtons, EnabledOnlyForOneIntegerWordWithAModel)
+{
+    const struct
+    {
+        const char* element;
+        bool model, on;
+    } cases[] = {{"", true, false},     {"12.5", true, false}, {"1 2", true, false}, {"12", false, false},
+                 {"1E3", true, true},   {" 7 ", true, true},   {"x1", true, false},  {"-3", true, true}};
+    for (const auto& c : cases)
+    {
+        const PZApplyButtonStates states = ComputeApplyButtons(c.model, PZString(c.element), PZString(c.element),
+                                                               PZString(c.element));
+        EXPECT_EQ(states.element, c.on) << '"' << c.element << '"';
+        EXPECT_EQ(states.range, c.on) << '"' << c.element << '"';
+    }
+    // The range needs both ends.
+    EXPECT_FALSE(ComputeApplyButtons(true, PZString("1"), PZString("10"), PZString("")).range);
+    EXPECT_TRUE(ComputeApplyButtons(true, PZString(""), PZString("10"), PZString("20")).range);
+}
+
+TEST(ApplyButtons, OperationCodesAndRadioOrder)
+{
+    // Codes 0 union, 1 intersect, 2 subtract; radios Union, Subtract, Intersect.
+    const int radios[3] = {0, 2, 1};
+    for (int code = 0; code < 3; ++code)
+    {
+        EXPECT_EQ(RadioIndexForOperation(code, 0), radios[code]);
+        EXPECT_EQ(OperationForRadioIndex(radios[code]), code);
+    }
+    EXPECT_EQ(RadioIndexForOperation(7, 2), 2);
+    EXPECT_EQ(OperationForRadioIndex(-1), 0);
+}
+
+TEST_F(SetDialogs, ListPickers)
+{
+    // One item: no items and OK give -1; the second item chosen gives 1; Cancel -1.
+    const struct
+    {
+        std::vector<std::string> items;
+        int choose, button, expected;
+    } single[] = {{{}, -1, 1, -1}, {{"a", "b"}, 1, 1, 1}, {{"a", "b"}, 1, 2, -1}};
+    for (const auto& c : single)
+    {
+        HYModalList dialog;
+        for (const std::string& item : c.items)
+            dialog.m_items.AddGrow(item.c_str());
+        const int choose = c.choose, button = c.button;
+        WhenModalShows([choose, button](QWidget* modal) {
+            auto* list = modal->findChild<QComboBox*>("1212");
+            if (choose >= 0)
+                list->setCurrentIndex(choose);
+            modal->findChild<QAbstractButton*>(QString::number(button))->click();
+        });
+        dialog.DoModal();
+        EXPECT_EQ(dialog.m_chosen, c.expected);
+    }
+
+    // Several items: the first and the third selected give 0 and 2; OK with none keeps the empty
+    // choice.
+    for (bool select : {true, false})
+    {
+        HYModalListBoxDlg dialog;
+        for (const char* item : {"one", "two", "three"})
+            dialog.m_items.AddGrow(item);
+        WhenModalShows([select](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("1120");
+            if (select)
+            {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  list->visualItemRect(list->item(2)).center());
+            }
+            modal->findChild<QAbstractButton*>("1")->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), 1);
+        ASSERT_EQ(dialog.m_chosen.GetCount(), select ? 2 : 0);
+        if (select)
+        {
+            EXPECT_EQ(dialog.m_chosen[0], 0);
+            EXPECT_EQ(dialog.m_chosen[1], 2);
+        }
+    }
+}
+
+TEST_F(SetDialogs, RangeDialog)
+{
+    HYModalFloatRangeDlg dialog(true);
+    std::string greyed, kept;
+    bool disabled = false, enabledAgain = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* range = static_cast<PZDialog*>(modal);
+        Type(range, 1292, "17");
+        Click(range, 1018);
+        disabled = !Find<QLineEdit>(range, 1292)->isEnabled();
+        greyed = Text(range, 1292);
+        Click(range, 1018);
+        enabledAgain = Find<QLineEdit>(range, 1292)->isEnabled();
+        kept = Text(range, 1292);
+        // Not a number: the message, and the dialog stays open.
+        Type(range, 1291, "abc");
+        Click(range, 1);
+        EXPECT_TRUE(range->isVisible());
+        Type(range, 1291, "25");
+        Type(range, 1292, "-4");
+        Click(range, 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(greyed, "0");
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_EQ(kept, "0");
+    ASSERT_FALSE(link.shown.empty());
+    EXPECT_EQ(link.shown[0].text, "Please enter a number.");
+    // A minimum above the maximum is the command's concern.
+    EXPECT_FLOAT_EQ(dialog.m_minimum, 25.0f);
+    EXPECT_FLOAT_EQ(dialog.m_maximum, -4.0f);
+    EXPECT_TRUE(dialog.m_maximumEnabled);
+
+    // Without check boxes they are hidden; Cancel keeps the members.
+    HYModalFloatRangeDlg thickness(false);
+    thickness.m_minimum = 3.0f;
+    WhenModalShows([](QWidget* modal) {
+        auto* range = static_cast<PZDialog*>(modal);
+        EXPECT_FALSE(range->FindControl(1018)->isVisible());
+        Type(range, 1291, "9");
+        Click(range, 2);
+    });
+    EXPECT_EQ(thickness.DoModal(), 2);
+    EXPECT_FLOAT_EQ(thickness.m_minimum, 3.0f);
+}
+
+TEST_F(SetDialogs, CoordinateRangesAndSetName)
+{
+    HYModalCoordinateRangesDlg ranges;
+    ranges.m_xMin = -1.5f;
+    ranges.m_zMax = 8.0f;
+    std::string shownX, shownZ;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = static_cast<PZDialog*>(modal);
+        shownX = Text(dialog, 1297);
+        shownZ = Text(dialog, 1296);
+        Type(dialog, 1294, "2.5");
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(ranges.DoModal(), 1);
+    EXPECT_EQ(shownX, "-1.5");
+    EXPECT_EQ(shownZ, "8");
+    EXPECT_FLOAT_EQ(ranges.m_yMax, 2.5f);
+    EXPECT_FLOAT_EQ(ranges.m_xMin, -1.5f);
+
+    PZSetNameDialog name;
+    name.m_name = "Deck";
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = static_cast<PZDialog*>(modal);
+        EXPECT_EQ(modal->windowTitle(), "Name and description of set");
+        EXPECT_EQ(Text(dialog, 1032), "Deck");
+        Type(dialog, 1032, "");
+        Type(dialog, 1017, "upper plates");
+        Click(dialog, 1);
+    });
+    EXPECT_EQ(name.DoModal(), 1);
+    // The dialog checks nothing: an empty name goes on as typed.
+    EXPECT_TRUE(name.m_name.IsEmpty());
+    EXPECT_EQ(std::string(~name.m_description), "upper plates");
+}
+
+TEST_F(SetDialogs, ElementDialogWithoutModels)
+{
+    HYElementSetOperationDialog dialog;
+    dialog.SetOperation(2);
+    bool subtract = false, elementOn = true, rangeOn = true;
+    WhenModalShows([&](QWidget* modal) {
+        auto* d = static_cast<PZDialog*>(modal);
+        subtract = Find<QAbstractButton>(d, 1005)->isChecked();
+        Type(d, 1285, "12");
+        Type(d, 1286, "1");
+        Type(d, 1149, "4");
+        elementOn = Find<QPushButton>(d, 5)->isEnabled();
+        rangeOn = Find<QPushButton>(d, 6)->isEnabled();
+        Click(d, 2);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(subtract);
+    EXPECT_FALSE(elementOn);
+    EXPECT_FALSE(rangeOn);
+}
+
+} // namespace
