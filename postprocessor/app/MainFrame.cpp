@@ -10,6 +10,7 @@
 #include "commands/PZODisplayState.h"
 #include "commands/PZOReporterLink.h"
 #include "dialogs/PZFPlotDlg.h"
+#include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/PZGraphOptionsDialog.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
@@ -324,6 +325,7 @@ MainFrame::DialogMaker& MainFrame::DialogFactory(Dialog dialog)
     static DialogMaker makers[int(Dialog::Count)] = {};
     static const bool graphDialogs = [] {
         makers[int(Dialog::GraphOptions)] = &MakeToolWindow<PZGraphOptionsDialog>;
+        makers[int(Dialog::GraphConstruction)] = &MakeToolWindow<PZGraphConstructionDialog>;
         makers[int(Dialog::PzfPlot)] = &MakeToolWindow<PZFPlotDlg>;
         return true;
     }();

@@ -16,6 +16,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
 #include "dialogs/HYSaveImageDlg.h"
+#include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/PZDialog.h"
 #include "display/PZOFrameSet.h"
 #include "support/QtTestApplication.h"
@@ -53,6 +54,7 @@ public:
             saveImage->Close();
     }
     QPointer<HYSaveImageDlg> saveImage;
+    QPointer<PZGraphConstructionDialog> graphConstruction;
 };
 
 struct ScriptedBox
@@ -98,6 +100,18 @@ public:
         return views && pane >= 0 && pane < 4 ? views->GetViewByID(ids[pane]) : nullptr;
     }
 
+    // The graph commands call back the construction dialog the frame holds.
+    void RefreshGraphConstructionDialog() override
+    {
+        if (frame && frame->graphConstruction)
+            frame->graphConstruction->UpdateSelectedItems();
+    }
+    void RemoveGraphItems(const PZIntArray& indices) override
+    {
+        if (frame && frame->graphConstruction)
+            frame->graphConstruction->RemoveItemRows(
+                std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
+    }
     PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
     // The colour chooser answers the queued colour (OK), or cancels when none is queued.
     bool AskColour(unsigned char* rgb) override
