@@ -110,8 +110,8 @@ TEST_F(PlotSetup, AddRemoveAndApplyWriteTheCurvesOfTheBlock)
     EXPECT_EQ(~plot->GetCurve(0)->GetName(), std::string("Right"));
     EXPECT_TRUE(Find<QListWidget>(window, 1009)->selectedItems().isEmpty());
 
-    // Removing "Right" gives the available list back in series order; the second "Left" is the
-    // first one's name, so it stays out while a "Left" is chosen.
+    // Removing "Right" rebuilds the available list in series order; a chosen name stands for the
+    // first series of that name only, so the second "Left" is available again.
     SelectRows(window, 1009, {0});
     Click(window, 1011);
     EXPECT_EQ(Rows(window, 1009), (std::vector<std::string>{"Left"}));
