@@ -66,6 +66,8 @@ PlotFileData* CreatePlotFileData();
 class PZPlotCurve;
 bool OpenPlotFile(PlotFileData& data, const PZString& fileName);
 bool IsPlotFileOpen(const PlotFileData& data);
+// Why the last open failed (file, position and what was wrong, as far as known).
+PZString GetPlotFileError(const PlotFileData& data);
 PZPlotCurve* CreatePlotFileCurve(PlotFileData& data, int block, int series);
 // Tells the display state which files were opened: its single-file flag follows the kind.
 void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);

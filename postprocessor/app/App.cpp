@@ -15,6 +15,7 @@
 #include "commands/PZODatabaseSelection.h"
 #include "commands/PZOShellLink.h"
 #include "commands/PZOViewAttributes.h"
+#include "dialogs/PZGraphConstructionDialog.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
@@ -148,6 +149,22 @@ public:
         }
         else
             document->UpdateAllViews(nullptr);
+    }
+    // The graph commands' calls back into the construction dialog the frame holds.
+    void RefreshGraphConstructionDialog() override
+    {
+        if (PZGraphConstructionDialog* dialog = GraphConstruction())
+            dialog->UpdateSelectedItems();
+    }
+    void RemoveGraphItems(const PZIntArray& indices) override
+    {
+        if (PZGraphConstructionDialog* dialog = GraphConstruction())
+            dialog->RemoveItemRows(std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
+    }
+    PZGraphConstructionDialog* GraphConstruction() const
+    {
+        return Frame() ? qobject_cast<PZGraphConstructionDialog*>(Frame()->GetDialog(MainFrame::Dialog::GraphConstruction))
+                       : nullptr;
     }
     void RegisterViewportPlots() override
     {

@@ -11,6 +11,9 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOReporterLink.h"
+#include "dialogs/PZFPlotDlg.h"
+#include "dialogs/PZGraphConstructionDialog.h"
+#include "dialogs/PZGraphOptionsDialog.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
@@ -318,9 +321,28 @@ PZView* MainFrame::GetBottomRightView() const
     return view ? view->GetLibraryView() : nullptr;
 }
 
+namespace {
+
+// A tool window whose own Create shows it; null (the window gone again) when it could not be made.
+template <class Window>
+QWidget* MakeToolWindow(MainFrame* owner)
+{
+    auto* window = new Window(owner);
+    return window->Create() ? window : nullptr;
+}
+
+}  // namespace
+
 MainFrame::DialogMaker& MainFrame::DialogFactory(Dialog dialog)
 {
     static DialogMaker makers[int(Dialog::Count)] = {};
+    static const bool graphDialogs = [] {
+        makers[int(Dialog::GraphOptions)] = &MakeToolWindow<PZGraphOptionsDialog>;
+        makers[int(Dialog::GraphConstruction)] = &MakeToolWindow<PZGraphConstructionDialog>;
+        makers[int(Dialog::PzfPlot)] = &MakeToolWindow<PZFPlotDlg>;
+        return true;
+    }();
+    (void)graphDialogs;
     static DialogMaker none = nullptr;
     const int index = int(dialog);
     if (index < 0 || index >= int(Dialog::Count))

@@ -563,7 +563,14 @@ int GraphCommands::GraphOpenFile(const PZString& fileName)
     if (!plotFile)
         return ReportCommandFailure(PZString("Internal error: Plot file object does not exist"));
     if (!OpenPlotFile(*plotFile, fileName))
-        return ReportCommandFailure(PZString("Unable to open \"") + fileName + "\" for graphing");
+    {
+        // The reader's reason goes on the next line, so a damaged file says where it is damaged.
+        PZString text = PZString("Unable to open \"") + fileName + "\" for graphing";
+        const PZString reason = GetPlotFileError(*plotFile);
+        if (!reason.IsEmpty())
+            text += PZString("\n") + reason;
+        return ReportCommandFailure(text);
+    }
     LogCommand(PZString("\"") + fileName + "\"");
     return ReportCommandInfo(PZString("File \"") + fileName + "\" opened for graphing");
 }
@@ -675,6 +682,10 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
             parser.GetNextParam(none, true);
         }
         out.words.push_back(more ? first : PZString(""));
+    }
+    else if (more)
+    {
+        out.words.push_back(first);   // nothing required: the word read is the first of the rest
     }
     for (int i = 1; i < required; ++i)
     {

@@ -29,6 +29,7 @@
 #include "view/PZOView.h"
 
 #include "commands/file_bytes.h"
+#include "commands/plot_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -618,6 +619,38 @@ TEST_F(GraphCurves, PlotFileCurvesNeedAnOpenFile)
         {"graph filecurve 1 1", 1, "", "graph filecurve: No plot file open"},
         {"graph openfile missing.pzf", 1, "", "graph openfile: Unable to open \"missing.pzf\" for graphing"},
     });
+}
+
+TEST_F(GraphCurves, PlotFileCurvesComeFromTheOpenFile)
+{
+    const std::string file = env.Root() + "/plots.pzf";
+    ASSERT_TRUE(WriteTestPlotFile(file, true));
+    const std::string open = "graph openfile " + file;
+    const std::string opened = "File \"" + file + "\" opened for graphing";
+    const std::string journalled = "graph openfile \"" + file + "\"";
+    RunTable({
+        {open.c_str(), 0, journalled.c_str(), opened.c_str()},
+        {"graph filecurve 1 1", 0, "graph filecurve 1 1", "Graphing series 1, curve 1 from file"},
+        {"graph filecurve add 1 2", 0, "graph filecurve add 1 2", "Graphing series 1, curve 2 from file"},
+        {"graph filecurve 1 4", 1, "", "graph filecurve: Unable to read series 1, curve 4 from file"},
+        {"graph filecurve 2 1", 1, "", "graph filecurve: Unable to read series 2, curve 1 from file"},
+        {"graph filecurve 0 1", 1, "", "graph filecurve: Unable to read series 0, curve 1 from file"},
+    });
+    ASSERT_EQ(plot->GetNumCurves(), 2);
+    EXPECT_EQ(~plot->GetCurve(0)->GetName(), std::string("Left"));
+    EXPECT_EQ(Xs(0), (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(plot->GetCurve(0)->GetYValues()[2], 4.0f);
+    EXPECT_EQ(~plot->GetCurve(1)->GetName(), std::string("Right"));
+    EXPECT_TRUE(record->graph.show);
+
+    // A damaged file is refused with the reader's reason on the next line; the old file is gone.
+    const std::string damaged = env.Root() + "/damaged.pzf";
+    WriteFile(damaged, "*PZF-1.00\n*2DPLOTSERIES 1\n1 2 3\n");
+    link.errors.clear();
+    EXPECT_EQ(session.ExecuteCommandLine(("graph openfile " + damaged).c_str()), 1);
+    ASSERT_FALSE(link.errors.empty());
+    EXPECT_NE(link.errors.front().find("\n"), std::string::npos) << link.errors.front();
+    RunTable({{"graph filecurve 1 1", 1, "", "graph filecurve: No plot file open"}});
 }
 
 TEST_F(GraphCurves, ExportWritesEveryCurveWithItsHeads)

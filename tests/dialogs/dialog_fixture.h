@@ -16,6 +16,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
 #include "dialogs/HYSaveImageDlg.h"
+#include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/PZDialog.h"
 #include "display/PZOFrameSet.h"
 #include "support/QtTestApplication.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -52,6 +54,7 @@ public:
             saveImage->Close();
     }
     QPointer<HYSaveImageDlg> saveImage;
+    QPointer<PZGraphConstructionDialog> graphConstruction;
 };
 
 struct ScriptedBox
@@ -97,7 +100,33 @@ public:
         return views && pane >= 0 && pane < 4 ? views->GetViewByID(ids[pane]) : nullptr;
     }
 
+    // The graph commands call back the construction dialog the frame holds.
+    void RefreshGraphConstructionDialog() override
+    {
+        if (frame && frame->graphConstruction)
+            frame->graphConstruction->UpdateSelectedItems();
+    }
+    void RemoveGraphItems(const PZIntArray& indices) override
+    {
+        if (frame && frame->graphConstruction)
+            frame->graphConstruction->RemoveItemRows(
+                std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
+    }
+    PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
+    // The colour chooser answers the queued colour (OK), or cancels when none is queued.
+    bool AskColour(unsigned char* rgb) override
+    {
+        if (colours.empty())
+            return false;
+        for (int k = 0; k < 3; ++k)
+            rgb[k] = colours.front()[k];
+        colours.pop_front();
+        return true;
+    }
+
     HeadlessFrame* frame = nullptr;
+    PZPlot* plot = nullptr;   // the active viewport's graph, when a test gives one
+    std::deque<std::array<unsigned char, 3>> colours;
     std::vector<ScriptedBox> shown;
     std::deque<int> answers;
     std::vector<std::string> fileAsks;

@@ -1,0 +1,47 @@
+#include "dialogs/PZEditCurveName.h"
+
+#include "dialogs/PZEditLegendDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PZEditCurveName::PZEditCurveName(PZEditLegendDialog* owner)
+    : PZModelessDialog(364, owner), m_owner(owner)
+{
+    setWindowTitle(QStringLiteral("New curve name"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("New curve name:"), this));
+    layout->addWidget(Number(new QLineEdit(this), 1001));
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &PZEditCurveName::Confirm);
+    connect(cancel, &QPushButton::clicked, this, &PZEditCurveName::Close);
+}
+
+void PZEditCurveName::SetName(const PZString& text)
+{
+    if (auto* edit = FindControl<QLineEdit>(1001))
+        edit->insert(QString::fromUtf8(text.IsEmpty() ? "" : ~text));
+}
+
+PZString PZEditCurveName::GetName() const
+{
+    const auto* edit = FindControl<QLineEdit>(1001);
+    const QString text = edit ? edit->text() : QString();
+    return PZString(text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
+}
+
+void PZEditCurveName::Confirm()
+{
+    if (m_owner)
+        m_owner->TakeCurveName();
+    Close();
+}

@@ -1,0 +1,74 @@
+// "Graph construction": the user picks nodes or beams in the views (or types "graph selectnode"
+// and "graph selectbeam"), or a node and a list of occurrences, chooses the result and a curve
+// name, and creates the curve through the graph commands, so every step is journalled. While the
+// dialog is open its pick handler turns picks in the views into graph selection commands; the
+// graph commands call back UpdateSelectedItems and RemoveItemRows through the main frame.
+#pragma once
+
+#include "core/PZOString.h"
+#include "dialogs/PZModelessDialog.h"
+#include "shell/ResultAttributeTree.h"
+#include "shell/ResultCaseList.h"
+
+#include <vector>
+
+class PZPickResult;
+class PZView;
+class QComboBox;
+class QTreeWidget;
+
+class PZGraphConstructionDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZGraphConstructionDialog(QWidget* owner);
+    ~PZGraphConstructionDialog() override;
+
+    bool Create() override;
+    // Takes the pick handler off the frame-set manager and closes.
+    void CloseDialog();
+
+    // Rows for the graph selection's items not yet listed (occurrence mode: the picked node's
+    // model fills the lists).
+    void UpdateSelectedItems();
+    // Deletes the rows (ascending indexes), from the last.
+    void RemoveItemRows(const std::vector<int>& rows);
+    // The handler's work for one pick in a view.
+    void OnPick(const PZPickResult* pick, PZView* view);
+
+protected:
+    void Refresh() override;
+    void OnCancel() override;
+
+private:
+    enum class ItemType { None, Nodes, Beams, Occurrences };
+
+    void Reset(bool refill);
+    void SetItemType(ItemType type);
+    void FillCombos(int modelId);
+    void FillAttributes();
+    void FillComponents();
+    void DefaultCurveName();
+    void OccurrenceChanged();
+    void AttributeChanged();
+    void Create3();
+    void Clear();
+    void ClearItem();
+    void ClearCombos();
+    void SetColumns(const std::vector<std::pair<const char*, int>>& columns);
+    ItemType CurrentType() const;
+    bool IsChecked(int id) const;
+
+    QComboBox* m_occurrences = nullptr;
+    QComboBox* m_attributes = nullptr;
+    QComboBox* m_components = nullptr;
+    QTreeWidget* m_items = nullptr;
+    std::vector<int> m_occurrenceIds;
+    std::vector<int> m_attributeKeys;
+    std::vector<int> m_componentKeys;
+    ResultCaseList m_caseList;
+    ResultAttributeTree m_attributeTree;
+    int m_viewport = -1;
+    bool m_nameEdited = false;
+};

@@ -1,0 +1,166 @@
+// "Plot Setup" on a plot file written by our PZF writer, driven as a person does: the file
+// question, the blocks and series lists, Add and Remove, Apply's journal lines, and "Close"
+// against "Close file".
+#include "dialog_fixture.h"
+
+#include "dialogs/PZFPlotDlg.h"
+#include "dialogs/PlotFileData.h"
+#include "drawing/PZOPlot.h"
+
+#include "commands/plot_file_fixture.h"
+
+#include <QListWidget>
+
+namespace {
+
+class PlotSetup : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        PZSetErrorReporting(false);
+        plot = new PZPlot();
+        plot->AddRef();
+        ASSERT_GE(PZAPIGetViewManager()->GetViewByID(1)->AddPlot(plot), 0);
+        link.plot = plot;
+        file = Path("plots.pzf");
+        ASSERT_TRUE(WriteTestPlotFile(file, false));
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Close();
+        Settle();
+        link.plot = nullptr;
+        plot->Release();
+        PZSetErrorReporting(true);
+        DialogTest::TearDown();
+    }
+    PZFPlotDlg* Open() { return ActivateOrCreateDialog(dialog, frame.get()); }
+    static std::vector<std::string> Rows(PZDialog* window, int id)
+    {
+        std::vector<std::string> rows;
+        if (auto* list = Find<QListWidget>(window, id))
+            for (int row = 0; row < list->count(); ++row)
+                rows.push_back(list->item(row)->text().toStdString());
+        return rows;
+    }
+    static void SelectRows(PZDialog* window, int id, std::vector<int> rows)
+    {
+        if (auto* list = Find<QListWidget>(window, id))
+        {
+            list->clearSelection();
+            for (int row : rows)
+                list->item(row)->setSelected(true);
+        }
+    }
+
+    PZPlot* plot = nullptr;
+    std::string file;
+    QPointer<PZFPlotDlg> dialog;
+};
+
+TEST_F(PlotSetup, CancellingTheFileQuestionLeavesNoDialog)
+{
+    EXPECT_EQ(Open(), nullptr);
+    Settle();
+    EXPECT_TRUE(dialog.isNull());
+    ASSERT_EQ(link.fileAsks.size(), 1u);
+    EXPECT_EQ(link.fileAsks[0], "save Select filename for PZF-plotting|Yarro PZF Plot Files (*.pzf)|*.pzf||||1");
+    ASSERT_EQ(link.shown.size(), 1u);
+    EXPECT_EQ(link.shown[0].text, "Plot file empty!");
+    EXPECT_EQ(link.shown[0].caption, "PZF open failed");
+    EXPECT_EQ(link.shown[0].icon, kPZIconError);
+
+    // A file that cannot be read: its own message, and still no dialog.
+    WriteFile(Path("bad.pzf"), "*PZF-1.00\n*2DPLOTSERIES 1\n1 2 3\n");
+    link.files.push_back(Path("bad.dat"));   // the extension becomes "pzf"
+    EXPECT_EQ(Open(), nullptr);
+    Settle();
+    EXPECT_TRUE(dialog.isNull());
+    ASSERT_EQ(link.shown.size(), 2u);
+    EXPECT_EQ(link.shown[1].text, "Couldn't open plot file.");
+}
+
+TEST_F(PlotSetup, AddRemoveAndApplyWriteTheCurvesOfTheBlock)
+{
+    link.files.push_back(file);
+    const size_t opened = Mark();
+    PZFPlotDlg* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(LinesSince(opened), (std::vector<std::string>{"graph openfile \"" + file + "\""}));
+    EXPECT_EQ(Text(window, 1251), file);
+    auto* blocks = Find<QComboBox>(window, 1266);
+    ASSERT_EQ(blocks->count(), 2);
+    EXPECT_EQ(blocks->itemText(1).toStdString(), "Moments");
+    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Left", "Right", "Left"}));
+
+    // Several added at once arrive from the last up.
+    SelectRows(window, 1031, {0, 1});
+    Click(window, 1010);
+    EXPECT_EQ(Rows(window, 1009), (std::vector<std::string>{"Right", "Left"}));
+    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Left"}));
+
+    size_t mark = Mark();
+    Click(window, 1267);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph filecurve 1 2", "graph filecurve add 1 1",
+                                                          "graph title \"Forces\""}));
+    ASSERT_EQ(plot->GetNumCurves(), 2);
+    EXPECT_EQ(~plot->GetCurve(0)->GetName(), std::string("Right"));
+    EXPECT_TRUE(Find<QListWidget>(window, 1009)->selectedItems().isEmpty());
+
+    // Removing "Right" rebuilds the available list in series order; a chosen name stands for the
+    // first series of that name only, so the second "Left" is available again.
+    SelectRows(window, 1009, {0});
+    Click(window, 1011);
+    EXPECT_EQ(Rows(window, 1009), (std::vector<std::string>{"Left"}));
+    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Right", "Left"}));
+
+    // Select All and Add with auto apply: drawn at once; a duplicate name draws the first series.
+    Click(window, 1018);
+    Click(window, 1022);
+    mark = Mark();
+    Click(window, 1010);
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph filecurve 1 1", "graph filecurve add 1 1",
+                                                          "graph filecurve add 1 2", "graph title \"Forces\""}));
+
+    // Another block empties the chosen list; a block whose series has no points cannot be drawn.
+    Click(window, 1018);
+    Choose(window, 1266, 1);
+    EXPECT_TRUE(Rows(window, 1009).empty());
+    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"M"}));
+    mark = Mark();
+    Click(window, 1267);   // nothing chosen: nothing happens
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
+
+TEST_F(PlotSetup, CloseKeepsTheFileAndCloseFileDropsIt)
+{
+    link.files.push_back(file);
+    ASSERT_NE(Open(), nullptr);
+    Click(dialog, 1268);
+    Settle();
+    EXPECT_TRUE(dialog.isNull());
+    PlotFileData* data = manager->GetPlotFileData();
+    EXPECT_TRUE(data->IsOpen());
+
+    // Opened again: no question, the same file.
+    PZFPlotDlg* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(link.fileAsks.size(), 1u);
+    EXPECT_EQ(Text(window, 1251), file);
+
+    const size_t mark = Mark();
+    Click(window, 1023);
+    Settle();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_FALSE(data->IsOpen());
+    EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph show none"}));
+
+    // After "Close file" the question comes again.
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(link.fileAsks.size(), 2u);
+}
+
+}  // namespace
