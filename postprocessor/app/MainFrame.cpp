@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/DatabaseWindowLink.h"
 #include "app/Doc.h"
-#include "app/DisplayToolWindows.h"
 #include "app/View.h"
 
 #include "access/UnitConversion.h"
@@ -11,16 +10,9 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOReporterLink.h"
-#include "dialogs/PZFPlotDlg.h"
-#include "dialogs/PZGraphConstructionDialog.h"
-#include "dialogs/PZGraphOptionsDialog.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
-#include "dialogs/HYTabulateResCaseDlg.h"
-#include "dialogs/PZResultCombinationDialog.h"
-#include "dialogs/PZScaleResultDialog.h"
-#include "dialogs/PZScanDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"
@@ -321,28 +313,9 @@ PZView* MainFrame::GetBottomRightView() const
     return view ? view->GetLibraryView() : nullptr;
 }
 
-namespace {
-
-// A tool window whose own Create shows it; null (the window gone again) when it could not be made.
-template <class Window>
-QWidget* MakeToolWindow(MainFrame* owner)
-{
-    auto* window = new Window(owner);
-    return window->Create() ? window : nullptr;
-}
-
-}  // namespace
-
 MainFrame::DialogMaker& MainFrame::DialogFactory(Dialog dialog)
 {
     static DialogMaker makers[int(Dialog::Count)] = {};
-    static const bool graphDialogs = [] {
-        makers[int(Dialog::GraphOptions)] = &MakeToolWindow<PZGraphOptionsDialog>;
-        makers[int(Dialog::GraphConstruction)] = &MakeToolWindow<PZGraphConstructionDialog>;
-        makers[int(Dialog::PzfPlot)] = &MakeToolWindow<PZFPlotDlg>;
-        return true;
-    }();
-    (void)graphDialogs;
     static DialogMaker none = nullptr;
     const int index = int(dialog);
     if (index < 0 || index >= int(Dialog::Count))
@@ -363,24 +336,6 @@ MainFrame::ListingWriterMaker& MainFrame::ListingWriterFactory()
 {
     static ListingWriterMaker maker = nullptr;
     return maker;
-}
-
-void MainFrame::RegisterToolWindows()
-{
-    DialogFactory(Dialog::Scan) = [](MainFrame* owner) -> QWidget* { return new PZScanDialog(owner); };
-    DialogFactory(Dialog::ResultCombination) = [](MainFrame* owner) -> QWidget* {
-        return new PZResultCombinationDialog(owner);
-    };
-    DialogFactory(Dialog::ScaleResult) = [](MainFrame* owner) -> QWidget* { return new PZScaleResultDialog(owner); };
-    DialogFactory(Dialog::ResultCaseProperties) = [](MainFrame* owner) -> QWidget* {
-        return new HYTabulateResCaseDlg(owner);
-    };
-    ResultCaseFillerSlot() = [](QWidget* window, int modelId, int caseIndex) {
-        auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
-        return properties && properties->Fill(modelId, caseIndex);
-    };
-    RegisterDialogMakers();
-    RegisterDisplayToolWindows();
 }
 
 bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)

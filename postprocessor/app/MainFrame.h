@@ -203,8 +203,6 @@ private:
     CaptureSituationDialog* PrepareCapture();
     // The capture dialog's persistent values into the settings store (before it is written).
     void SaveCaptureSettings();
-    // Puts the makers of the PZFx export and model listing windows into the factory table.
-    static void RegisterDialogMakers();
 
     Doc* m_document;
     PersistentSettings* m_settings;

@@ -16,19 +16,6 @@
 
 #include <QWidget>
 
-void MainFrame::RegisterDialogMakers()
-{
-    DialogFactory(Dialog::PZFxExport) = [](MainFrame* owner) -> QWidget* {
-        auto* dialog = new HYPZFxExportDialog(owner);
-        // A dialog that could not be shown has closed itself and is on its way out.
-        return dialog->Create() ? dialog : nullptr;
-    };
-    DialogFactory(Dialog::ModelListing) = [](MainFrame* owner) -> QWidget* {
-        auto* dialog = new PZModelListingDialog(owner);
-        return dialog->Create() ? dialog : nullptr;
-    };
-}
-
 bool MainFrame::ShowModelListing(const PZString& kind)
 {
     if (!OpenDialog(Dialog::ModelListing))

@@ -1,0 +1,77 @@
+// The makers of the frame's tool windows: the one place that puts each built window into the
+// frame's factory table.
+#include "app/MainFrame.h"
+
+#include "dialogs/HYPZFxExportDialog.h"
+#include "dialogs/HYPartAttributesDlg.h"
+#include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/PZCuttingPlanesDialog.h"
+#include "dialogs/PZDisplayInformationDialog.h"
+#include "dialogs/PZDisplaySettingsDialog.h"
+#include "dialogs/PZFPlotDlg.h"
+#include "dialogs/PZGraphConstructionDialog.h"
+#include "dialogs/PZGraphOptionsDialog.h"
+#include "dialogs/PZLabelingDialog.h"
+#include "dialogs/PZModelListingDialog.h"
+#include "dialogs/PZResultCombinationDialog.h"
+#include "dialogs/PZScaleDeformationsDialog.h"
+#include "dialogs/PZScaleResultDialog.h"
+#include "dialogs/PZScanDialog.h"
+#include "dialogs/PZViewbox.h"
+
+#include <QWidget>
+
+namespace {
+
+// A tool window whose own Create shows it; null when it could not be shown (it has closed itself
+// and is on its way out).
+template <class Window>
+QWidget* MakeShownWindow(MainFrame* owner)
+{
+    auto* window = new Window(owner);
+    return window->Create() ? window : nullptr;
+}
+
+// A tool window the frame's open shows.
+template <class Window>
+QWidget* MakeWindow(MainFrame* owner)
+{
+    return new Window(owner);
+}
+
+// The labelling window is brought to the front also when it has just been made, which
+// refreshes it from the viewport.
+QWidget* MakeLabeling(MainFrame* owner)
+{
+    auto* dialog = new PZLabelingDialog(owner);
+    if (!dialog->Create())
+        return nullptr;
+    dialog->ActivateDialog();
+    return dialog;
+}
+
+}  // namespace
+
+void MainFrame::RegisterToolWindows()
+{
+    DialogFactory(Dialog::DisplayInformation) = &MakeShownWindow<PZDisplayInformationDialog>;
+    DialogFactory(Dialog::DisplaySettings) = &MakeShownWindow<PZDisplaySettingsDialog>;
+    DialogFactory(Dialog::Scan) = &MakeWindow<PZScanDialog>;
+    DialogFactory(Dialog::ResultCombination) = &MakeWindow<PZResultCombinationDialog>;
+    DialogFactory(Dialog::Viewbox) = &MakeShownWindow<PZViewbox>;
+    DialogFactory(Dialog::ScaleResult) = &MakeWindow<PZScaleResultDialog>;
+    DialogFactory(Dialog::CuttingPlanes) = &MakeShownWindow<PZCuttingPlanesDialog>;
+    DialogFactory(Dialog::GraphOptions) = &MakeShownWindow<PZGraphOptionsDialog>;
+    DialogFactory(Dialog::GraphConstruction) = &MakeShownWindow<PZGraphConstructionDialog>;
+    DialogFactory(Dialog::ScaleDeformations) = &MakeShownWindow<PZScaleDeformationsDialog>;
+    DialogFactory(Dialog::ModelListing) = &MakeShownWindow<PZModelListingDialog>;
+    DialogFactory(Dialog::ResultCaseProperties) = &MakeWindow<HYTabulateResCaseDlg>;
+    DialogFactory(Dialog::Labeling) = &MakeLabeling;
+    DialogFactory(Dialog::PartAttributes) = &MakeShownWindow<HYPartAttributesDlg>;
+    DialogFactory(Dialog::PzfPlot) = &MakeShownWindow<PZFPlotDlg>;
+    DialogFactory(Dialog::PZFxExport) = &MakeShownWindow<HYPZFxExportDialog>;
+    ResultCaseFillerSlot() = [](QWidget* window, int modelId, int caseIndex) {
+        auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
+        return properties && properties->Fill(modelId, caseIndex);
+    };
+}
