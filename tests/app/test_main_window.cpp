@@ -691,8 +691,15 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     frame->GetDatabaseWindow()->hide();
 }
 
+// Tests that read the shown picture back (screen grabs, picks) need a display of their own: on
+// one shared with other tests, their windows can cover the view.
+#define SKIP_UNLESS_ON_OWN_DISPLAY()                                                                \
+    if (!std::getenv("HESKO_OWN_DISPLAY"))                                                        \
+    GTEST_SKIP() << "runs on the virtual X server run of its own"
+
 TEST_F(YarroWindow, MouseAndKeysInTheViewport)
 {
+    SKIP_UNLESS_ON_OWN_DISPLAY();
     Doc* document = TheProgram().app.GetDocument();
     Type("display setviewport 1");
     Type("display viewports 1");
@@ -813,6 +820,7 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
 
 TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
 {
+    SKIP_UNLESS_ON_OWN_DISPLAY();
     Type("display setviewport 1");
     Type("display viewports 1");
     if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
