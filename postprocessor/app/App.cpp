@@ -205,6 +205,11 @@ public:
         if (Frame())
             Frame()->CloseModelessDialogs();
     }
+    void ShowEvaluationDialog() override
+    {
+        if (Frame())
+            Frame()->ShowEvaluationDialog();
+    }
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
         return Frame() && Frame()->ShowResultCaseProperties(modelId, caseIndex);

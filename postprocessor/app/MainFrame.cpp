@@ -12,6 +12,9 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "dialogs/PZEvaluationDialog.h"
+#include "dialogs/PZResultSettingsDialog.h"
+#include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
@@ -67,6 +70,18 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
+    DialogFactory(Dialog::ResultSettings) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZResultSettingsDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::Evaluation) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZEvaluationDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::SurfaceAndLayer) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZSurfaceAndLayerDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
 }
 
 MainFrame::~MainFrame()
@@ -370,6 +385,12 @@ void MainFrame::CloseModelessDialogs()
     for (int index = 0; index < int(Dialog::Count); ++index)
         if (m_dialogs[index] && !StaysOpenOnCloseAll(Dialog(index)))
             m_dialogs[index]->close();
+}
+
+void MainFrame::ShowEvaluationDialog()
+{
+    if (MayOpenEvaluationDialog())
+        OpenDialog(Dialog::Evaluation);
 }
 
 bool MainFrame::ShowResultCaseProperties(int modelId, int caseIndex)
