@@ -2,7 +2,9 @@
 // pictures depend on the style, the font and the screen resolution, so they are only taken on the
 // virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
 #include "access/UnitConversion.h"
+#include "commands/PZOViewAttributes.h"
 #include "dialogs/HYUnitsDialog.h"
+#include "dialogs/PZResultSettingsDialog.h"
 #include "support/ReferenceImage.h"
 
 #include "dialogs/dialog_fixture.h"
@@ -91,4 +93,17 @@ TEST_F(DialogPictures, UnitConversion)
     setting.SetForceUnits(7, 11);
     HYUnitsDialog dialog(setting, frame.get());
     EXPECT_TRUE(Shows(&dialog, "unit_conversion"));
+}
+
+TEST_F(DialogPictures, ResultSettingsContours)
+{
+    PZYarroViewAttributes* record = manager->GetDisplayState().GetActiveRecord();
+    ASSERT_NE(record, nullptr);
+    record->contour.mode = 0;
+    record->contour.userRange = PZFloatRange(-25.0f, 150.0f);
+    record->contour.rangeUseCount = false;
+    record->contour.rangeStep = 12.5f;
+    QPointer<PZResultSettingsDialog> sheet;
+    ASSERT_NE(ActivateOrCreateDialog(sheet, frame.get()), nullptr);
+    EXPECT_TRUE(Shows(sheet, "result_settings_contours"));
 }
