@@ -2,7 +2,11 @@
 // mode and its values list, and the journal lines each page's Apply writes.
 #include "commands/PZOJournal.h"
 #include "core/PZOArray.h"
+#include "data/PZODataResults.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "display/PZOFrame.h"
+#include "display/PZOPart.h"
+#include "display/PZOPartResults.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZContourSettingsDialog.h"
 #include "dialogs/PZMiscResultSettingsDialog.h"
@@ -492,4 +496,46 @@ TEST_F(ResultSettings, ApplyTakesTheActiveTabOnly)
     Type(sheet->GetContourPage(), 1001, "6");
     Key(sheet, Qt::Key_Return);
     EXPECT_EQ(Joined(LinesSince(mark)), "contour levels 6|contour type filled");
+}
+
+TEST_F(ResultSettings, ContourRangeOfTheResultShown)
+{
+    // The viewport shows a stress whose values over the frames run from -2 to 7.
+    Show(kRealCase, kYarroGStress, kVonMises);
+    const int resultId =
+        manager->GetKeyTable(PZYarroDatabaseManager::kScalarResults).FindOrAdd(record->resultKey, 1);
+    ASSERT_GE(resultId, 0);
+    const std::vector<std::vector<float>> perFrame = {{3.0f, 7.0f}, {-2.0f, 1.0f}};
+    ASSERT_TRUE(frameSet->SetNumFrames(int(perFrame.size())));
+    for (size_t f = 0; f < perFrame.size(); ++f)
+    {
+        PZFrame* frame = frameSet->CreateFrame();
+        frame->SetNumParts(1);
+        PZPart* part = frameSet->CreatePart();
+        auto* data = new PZDataPartScalarResult;
+        data->SetMapping(1);
+        for (float v : perFrame[f])
+            ASSERT_TRUE(data->AddResult(v));
+        data->ComputeRanges();
+        auto* result = new PZPartScalarResult;
+        result->SetResultID(resultId, -1);
+        result->SetDataResult(data);
+        part->SetScalarResult(result);
+        frame->SetPart(0, part);
+        frameSet->SetFrame(int(f), frame);
+    }
+
+    // A range never set shows the result's range on opening.
+    record->contour.mode = 0;
+    Activate(sheet);
+    PZContourSettingsDialog* page = sheet->GetContourPage();
+    EXPECT_EQ(Text(page, 1001), "7");
+    EXPECT_EQ(Text(page, 1015), "-2");
+    // "Reset range" takes it back after an edit.
+    Type(page, 1001, "100");
+    Type(page, 1015, "50");
+    Click(page, 1010);
+    EXPECT_EQ(Text(page, 1001), "7");
+    EXPECT_EQ(Text(page, 1015), "-2");
+    EXPECT_EQ(Apply(), "contour minmax -2 7 levels 10|contour type filled");
 }
