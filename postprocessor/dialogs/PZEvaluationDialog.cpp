@@ -54,6 +54,28 @@ bool MayOpenEvaluationDialog()
     return running < CMD_SET_SELECT || running > CMD_SET_SUBTRACTELEMENT;
 }
 
+namespace {
+
+// The complex case of the result the active viewport shows; null for a real case or no result.
+const PZYarroResultCase* ShownComplexCase(int* attribute, int* component)
+{
+    PZView* view = GetView(0);
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!frameSet || !manager || !record || record->resultKey == -1)
+        return nullptr;
+    int caseId = 0;
+    UnpackResultKey(record->resultKey, &caseId, nullptr, attribute, component);
+    const PZYarroResultCase* resultCase =
+        manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
+    return resultCase && resultCase->IsComplex() ? resultCase : nullptr;
+}
+
+}  // namespace
+
+bool IsComplexResultShown() { return ShownComplexCase(nullptr, nullptr) != nullptr; }
+
 PZEvaluationDialog::PZEvaluationDialog(QWidget* owner)
     : PZModelessDialog(267, owner)
 {
@@ -162,17 +184,11 @@ void PZEvaluationDialog::Refresh()
 {
     FindControl<PZSlider>(1040)->setRange(0, 360);
     PZView* view = GetView(0);
-    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
-    if (!frameSet || !manager || !record)
+    if (!view || !view->GetCurrentFrameSet() || !GetDatabaseManager() || !record)
         return;
-    int caseId = 0, position = 0, attribute = 0, component = 0;
-    UnpackResultKey(record->resultKey, &caseId, &position, &attribute, &component);
-    const PZYarroResultCase* resultCase =
-        record->resultKey == -1 ? nullptr
-                                : manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
-    if (!resultCase || !resultCase->IsComplex())
+    int attribute = 0, component = 0;
+    if (!ShownComplexCase(&attribute, &component))
     {
         for (QObject* child : findChildren<QObject*>())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->objectName().isEmpty())

@@ -16,6 +16,9 @@ float NormalisePhase(float degrees);
 // makes must not bring up a window).
 bool MayOpenEvaluationDialog();
 
+// The active viewport shows a result of a complex result case: the rule of the results menu entry.
+bool IsComplexResultShown();
+
 class PZEvaluationDialog : public PZModelessDialog
 {
     Q_OBJECT

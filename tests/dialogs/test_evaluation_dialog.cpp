@@ -91,6 +91,7 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         record->evaluation.linearKind = 2;
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), c.enabled) << c.name;
+        EXPECT_TRUE(IsComplexResultShown()) << c.name;
         EXPECT_EQ(CheckedRadio(dialog), c.checked) << c.name;
         EXPECT_TRUE(Find(dialog, 1)->isEnabled()) << c.name;
         // The phase controls go with "Give phase".
@@ -109,6 +110,7 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
             ShowNothing();
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), "0000000");
+        EXPECT_FALSE(IsComplexResultShown());
         for (int id : {1, 1038, 1040, 1039})
             EXPECT_FALSE(Find(dialog, id)->isEnabled()) << id;
         EXPECT_TRUE(Find(dialog, 2)->isEnabled());
