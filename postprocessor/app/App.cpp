@@ -212,7 +212,7 @@ public:
     }
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
-        return Frame() && Frame()->ShowResultCaseProperties(modelId, caseIndex);
+        return Frame() && Frame()->ShowTabulatedResultCase(modelId, caseIndex);
     }
     bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
     {
@@ -268,6 +268,13 @@ public:
     bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
     {
         return PZDatabaseSelection::SelectResultByNames(GetDatabaseManager(), position, attribute, component);
+    }
+    // Until the database window's result tree exists, the result it would show selected: the one
+    // the active viewport shows.
+    int GetSelectedResultKey() override
+    {
+        View* view = ViewAt(0);
+        return view ? view->GetResultKey() : -1;
     }
     void RotateEyeTo(int position, float a, float b, float c) override
     {

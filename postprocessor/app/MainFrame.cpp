@@ -12,8 +12,12 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "dialogs/HYTabulateResCaseDlg.h"
 #include "dialogs/PZEvaluationDialog.h"
+#include "dialogs/PZResultCombinationDialog.h"
 #include "dialogs/PZResultSettingsDialog.h"
+#include "dialogs/PZScaleResultDialog.h"
+#include "dialogs/PZScanDialog.h"
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
@@ -70,18 +74,7 @@ MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(d
     setObjectName("MainFrame");
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
-    DialogFactory(Dialog::ResultSettings) = [](MainFrame* owner) -> QWidget* {
-        auto* dialog = new PZResultSettingsDialog(owner);
-        return dialog->Create() ? dialog : nullptr;
-    };
-    DialogFactory(Dialog::Evaluation) = [](MainFrame* owner) -> QWidget* {
-        auto* dialog = new PZEvaluationDialog(owner);
-        return dialog->Create() ? dialog : nullptr;
-    };
-    DialogFactory(Dialog::SurfaceAndLayer) = [](MainFrame* owner) -> QWidget* {
-        auto* dialog = new PZSurfaceAndLayerDialog(owner);
-        return dialog->Create() ? dialog : nullptr;
-    };
+    RegisterToolWindows();
 }
 
 MainFrame::~MainFrame()
@@ -345,6 +338,34 @@ MainFrame::ListingWriterMaker& MainFrame::ListingWriterFactory()
     return maker;
 }
 
+void MainFrame::RegisterToolWindows()
+{
+    DialogFactory(Dialog::Scan) = [](MainFrame* owner) -> QWidget* { return new PZScanDialog(owner); };
+    DialogFactory(Dialog::ResultCombination) = [](MainFrame* owner) -> QWidget* {
+        return new PZResultCombinationDialog(owner);
+    };
+    DialogFactory(Dialog::ScaleResult) = [](MainFrame* owner) -> QWidget* { return new PZScaleResultDialog(owner); };
+    DialogFactory(Dialog::ResultSettings) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZResultSettingsDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::Evaluation) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZEvaluationDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::SurfaceAndLayer) = [](MainFrame* owner) -> QWidget* {
+        auto* dialog = new PZSurfaceAndLayerDialog(owner);
+        return dialog->Create() ? dialog : nullptr;
+    };
+    DialogFactory(Dialog::ResultCaseProperties) = [](MainFrame* owner) -> QWidget* {
+        return new HYTabulateResCaseDlg(owner);
+    };
+    ResultCaseFillerSlot() = [](QWidget* window, int modelId, int caseIndex) {
+        auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
+        return properties && properties->Fill(modelId, caseIndex);
+    };
+}
+
 bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)
 {
     return dialog == Dialog::ModelListing || dialog == Dialog::ResultListing ||
@@ -393,7 +414,7 @@ void MainFrame::ShowEvaluationDialog()
         OpenDialog(Dialog::Evaluation);
 }
 
-bool MainFrame::ShowResultCaseProperties(int modelId, int caseIndex)
+bool MainFrame::ShowTabulatedResultCase(int modelId, int caseIndex)
 {
     if (!OpenDialog(Dialog::ResultCaseProperties))
         return false;

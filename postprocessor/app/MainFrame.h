@@ -87,6 +87,8 @@ public:
     static ListingWriterMaker& ListingWriterFactory();
     // True for the windows that stay open across a file open and a unit conversion.
     static bool StaysOpenOnCloseAll(Dialog dialog);
+    // Puts the makers of the built tool windows into the table (the constructor does).
+    static void RegisterToolWindows();
 
     // The event type that carries a posted library message.
     static const int kLibraryMessageEvent;
@@ -142,7 +144,7 @@ public:
     // after a unit conversion).
     void CloseModelessDialogs();
     // Opens the result case properties window and fills it; the fill's success.
-    bool ShowResultCaseProperties(int modelId, int caseIndex);
+    bool ShowTabulatedResultCase(int modelId, int caseIndex);
     // Opens or activates the complex evaluation window; nothing while a "set" command runs.
     void ShowEvaluationDialog();
     // Writes the listing the listing window would show to the file (replaced only when written

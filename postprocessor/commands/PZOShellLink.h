@@ -169,6 +169,8 @@ public:
                             PZString& /*occurrenceName*/) { return false; }
     virtual bool SelectResult(PZString& /*position*/, PZString& /*attribute*/,
                               PZString& /*component*/) { return false; }
+    // The packed result key of the result selected in the document's result tree; -1 when none.
+    virtual int GetSelectedResultKey() { return -1; }
 
     // --- message output (the rules above) ---
     void ShowErrorMessage(const PZString& text) override;

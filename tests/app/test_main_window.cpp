@@ -16,6 +16,7 @@
 #include "commands/PZOReporterLink.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOStringArray.h"
+#include "dialogs/HYTabulateResCaseDlg.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "commands/PZOViewAttributes.h"
@@ -312,7 +313,29 @@ struct ResultCaseShown
 TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
 {
     PZYarroShellLink* link = GetShellLink();
-    // Nothing is in the table yet: nothing opens, nothing is written.
+    // The windows the program builds open from the table; the case properties window stays
+    // open across the close-all.
+    for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ResultCombination,
+                                     MainFrame::Dialog::ScaleResult})
+    {
+        ASSERT_TRUE(frame->OpenDialog(dialog));
+        EXPECT_TRUE(frame->GetDialog(dialog)->isVisible());
+    }
+    EXPECT_TRUE(link->ShowTabulatedResultCase(1, 2));
+    EXPECT_TRUE(qobject_cast<HYTabulateResCaseDlg*>(frame->GetDialog(MainFrame::Dialog::ResultCaseProperties)));
+    link->CloseModelessDialogs();
+    QTest::qWait(10);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Scan), nullptr);
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::ScaleResult), nullptr);
+    ASSERT_NE(frame->GetDialog(MainFrame::Dialog::ResultCaseProperties), nullptr);
+    frame->GetDialog(MainFrame::Dialog::ResultCaseProperties)->close();
+    QTest::qWait(10);
+    // The test's own windows stand in for those below.
+    for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ResultCaseProperties})
+        MainFrame::DialogFactory(dialog) = nullptr;
+    MainFrame::ResultCaseFillerSlot() = nullptr;
+
+    // Nothing is in the table: nothing opens, nothing is written.
     EXPECT_FALSE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
     EXPECT_FALSE(link->ShowTabulatedResultCase(1, 2));
     const std::string listing = TheProgram().Folder() + "listing.txt";
@@ -370,6 +393,7 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
                                      MainFrame::Dialog::ResultCaseProperties})
         MainFrame::DialogFactory(dialog) = nullptr;
     MainFrame::ResultCaseFillerSlot() = nullptr;
+    MainFrame::RegisterToolWindows();
 }
 
 TEST_F(YarroWindow, ViewportShowsTheSetsAsked)

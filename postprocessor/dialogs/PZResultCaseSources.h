@@ -1,0 +1,34 @@
+// The result-case occurrences of the display state's list as the user-case dialogs show them:
+// one walk (runs, then cases, then occurrences) that makes each occurrence's text and carries its
+// result case ID as the item's value. The combination and scan dialogs list every occurrence; the
+// scale dialog only those whose case is complex in the active viewport's model. The same walk
+// tells whether a list still matches the database's cases, so a dialog refills (and empties its
+// entries) only when the cases changed.
+#pragma once
+
+#include "core/PZOString.h"
+
+#include <vector>
+
+class QListWidget;
+class QComboBox;
+
+struct PZResultCaseSource
+{
+    int caseId = -1;
+    PZString text;
+};
+
+// The model the active viewport shows; -1 without manager, view or frame set.
+int GetActiveViewModelId();
+// Every occurrence in the display state's order; empty without manager or display state.
+// complexOnly keeps the occurrences whose case is complex in the active viewport's model.
+std::vector<PZResultCaseSource> CollectResultCaseSources(bool complexOnly);
+// The source-list text: the run text, ", ", the case text, ", ", the occurrence text, each
+// separator only between two texts that are not empty.
+PZString MakeSourceText(int caseId);
+// Whether the list's item values are the case IDs of the occurrences, in order and number.
+bool SourcesMatch(const QListWidget* list, const std::vector<PZResultCaseSource>& sources);
+bool SourcesMatch(const QComboBox* list, const std::vector<PZResultCaseSource>& sources);
+// The item value (case ID) of row; -1 outside.
+int SourceCaseId(const QListWidget* list, int row);

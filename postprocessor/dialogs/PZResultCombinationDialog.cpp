@@ -1,0 +1,608 @@
+#include "dialogs/PZResultCombinationDialog.h"
+
+#include "access/ResultKeys.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "core/PZOArray.h"
+#include "dialogs/DecimalText.h"
+#include "dialogs/PZResultCaseSources.h"
+#include "dialogs/PZSlider.h"
+#include "dialogs/PZSpinButton.h"
+#include "view/PZOView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kUndefinedFactor = 3.4028235e38f;
+constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
+const char kCaption[] = "Insufficient information for combination";
+const char kNoComponent[] = "Please select a component in the result treeview and try again.";
+
+// The evaluation radios and their kinds, in the order Apply tests them.
+struct KindRadio
+{
+    int id, kind;
+};
+constexpr KindRadio kKindRadios[] = {{1091, 5}, {1090, 8}, {1013, 7}, {1012, 9}, {1089, 0}};
+constexpr int kPhaseControls[] = {1094, 1144, 1092, 1093, 1145, 1146};
+constexpr int kResultLabels[] = {1276, 1149, 1277, 1142, 1150, 1143};
+
+QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
+
+// The entry text: the text before its "(", trimmed, with the factor.
+PZString EntryText(const PZString& text, float factor)
+{
+    PZString head = text;
+    const int open = head.Find('(');
+    if (open >= 0)
+        head = head.Left(open);
+    head.Trim();
+    return PZString::FromFormat("%s (%g)", ~head, double(factor));
+}
+
+}  // namespace
+
+PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner)
+    : PZModelessDialog(268, owner)
+{
+    setWindowTitle(QStringLiteral("Combine"));
+    auto* layout = new QGridLayout(this);
+
+    auto* sourceBox = new QVBoxLayout;
+    sourceBox->addWidget(new QLabel(QStringLiteral("Source result cases"), this));
+    m_sources = Number(new QListWidget(this), 1050);
+    m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    sourceBox->addWidget(m_sources, 1);
+    layout->addLayout(sourceBox, 0, 0, 2, 1);
+    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
+    layout->addWidget(add, 0, 1, Qt::AlignCenter);
+
+    auto* entryBox = new QGroupBox(QStringLiteral("Combination result cases"), this);
+    auto* entryLayout = new QVBoxLayout(entryBox);
+    m_list = Number(new QListWidget(entryBox), 1088);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    entryLayout->addWidget(m_list, 1);
+    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    entryLayout->addWidget(remove);
+    auto* factorRow = new QHBoxLayout;
+    factorRow->addWidget(new QLabel(QStringLiteral("Scaling factor"), entryBox));
+    auto* factor = Number(new QLineEdit(entryBox), 1051);
+    auto* factorSpin = Number(new PZSpinButton(entryBox), 1100);
+    factorRow->addWidget(factor, 1);
+    factorRow->addWidget(factorSpin);
+    entryLayout->addLayout(factorRow);
+    layout->addWidget(entryBox, 0, 2, 2, 1);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name of combination"), this));
+    nameRow->addWidget(Number(new QLineEdit(this), 1032), 1);
+    layout->addLayout(nameRow, 2, 0, 1, 3);
+
+    auto* type = Number(new QComboBox(this), 1275);
+    type->addItem(QStringLiteral("Normal sum"), 1);
+    type->addItem(QStringLiteral("Square root of sum-of-squares"), 2);
+    type->setCurrentIndex(0);
+    auto* all = Number(new QCheckBox(QStringLiteral("&All results"), this), 1018);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(type, 1);
+    typeRow->addWidget(all);
+    layout->addLayout(typeRow, 3, 0, 1, 3);
+
+    auto* resultGrid = new QGridLayout;
+    const char* titles[] = {"Position:", "Attribute:", "Component:"};
+    for (int row = 0; row < 3; ++row)
+    {
+        resultGrid->addWidget(Number(new QLabel(QString::fromUtf8(titles[row]), this), kResultLabels[2 * row]), row, 0);
+        resultGrid->addWidget(Number(new QLabel(this), kResultLabels[2 * row + 1]), row, 1);
+    }
+    layout->addLayout(resultGrid, 4, 0, 1, 3);
+
+    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), 1147);
+    auto* evaluationLayout = new QGridLayout(evaluation);
+    const struct
+    {
+        int id;
+        const char* text;
+    } radios[] = {{1090, "True minimum of component"},
+                  {1091, "True maximum of component"},
+                  {1012, "Absolute minimum of component"},
+                  {1013, "Absolute maximum of component"},
+                  {1089, "Phase"}};
+    int row = 0;
+    for (const auto& radio : radios)
+    {
+        auto* button = Number(new QRadioButton(QString::fromUtf8(radio.text), evaluation), radio.id);
+        // The dialog keeps the radios in step itself.
+        button->setAutoExclusive(false);
+        evaluationLayout->addWidget(button, row++, 0, 1, 4);
+        const int id = radio.id;
+        connect(button, &QRadioButton::clicked, this, [this, id] {
+            for (const KindRadio& k : kKindRadios)
+                if (k.id == id)
+                    KindChosen(k.kind);
+        });
+    }
+    auto* slider = Number(new PZSlider(evaluation), 1094);
+    slider->setRange(0, 360);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("0"), evaluation), 1145), row, 0);
+    evaluationLayout->addWidget(slider, row, 1, 1, 2);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("360"), evaluation), 1146), row++, 3);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("Phase"), evaluation), 1144), row, 0);
+    auto* phase = Number(new QLineEdit(evaluation), 1092);
+    auto* phaseSpin = Number(new PZSpinButton(evaluation), 1093);
+    evaluationLayout->addWidget(phase, row, 1, 1, 2);
+    evaluationLayout->addWidget(phaseSpin, row, 3);
+    layout->addWidget(evaluation, 5, 0, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons, 6, 0, 1, 3);
+
+    connect(m_sources, &QListWidget::itemSelectionChanged, this, &PZResultCombinationDialog::SourceSelectionChanged);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &PZResultCombinationDialog::EntrySelectionChanged);
+    connect(add, &QPushButton::clicked, this, &PZResultCombinationDialog::AddSelected);
+    connect(remove, &QPushButton::clicked, this, &PZResultCombinationDialog::DeleteSelected);
+    connect(factor, &QLineEdit::textEdited, this, &PZResultCombinationDialog::FactorEdited);
+    connect(factorSpin, &PZSpinButton::Notched, this, &PZResultCombinationDialog::FactorNotched);
+    connect(phase, &QLineEdit::textEdited, this, &PZResultCombinationDialog::PhaseEdited);
+    connect(phase, &QLineEdit::editingFinished, this, &PZResultCombinationDialog::PhaseFinished);
+    connect(phaseSpin, &PZSpinButton::Notched, this, &PZResultCombinationDialog::PhaseNotched);
+    connect(slider, &PZSlider::Moved, this, [this](int value, bool) { SliderMoved(value); });
+    connect(type, &QComboBox::activated, this, [this](int) { ComboRule(); });
+    connect(all, &QCheckBox::clicked, this, [this] { AllResultsRule(); });
+    connect(apply, &QPushButton::clicked, this, &PZResultCombinationDialog::Apply);
+    connect(close, &QPushButton::clicked, this, &PZResultCombinationDialog::Close);
+
+    EnableKinds(false);
+    EnablePhaseControls(false);
+    FullRefresh();
+}
+
+void PZResultCombinationDialog::FullRefresh()
+{
+    m_entries.clear();
+    m_factor = 1.0f;
+    m_phase = 0.0f;
+    m_resultKey = -1;
+    m_complex = false;
+    // What the radios show is what Apply sends: the kind follows the checked radio.
+    m_kind = 5;
+    {
+        const QSignalBlocker sourcesBlocked(m_sources), listBlocked(m_list);
+        m_sources->clear();
+        m_list->clear();
+    }
+    SetControlText(1092, PZString("0"));
+    SetControlText(1051, PZString("1"));
+    FindControl<PZSlider>(1094)->setRange(0, 360);
+    CheckKind(5);
+    ButtonRule();
+    PZYarroDisplayState* state = GetDisplayState();
+    if (!HasMainWindow() || !state)
+        return;
+    if (const PZYarroEvaluationSettings* settings = GetActiveViewportEvaluation(*state))
+    {
+        m_phase = float(double(settings->phase) * kRadiansToDegrees);
+        SetPhaseShown(m_phase);
+    }
+    for (const PZResultCaseSource& source : CollectResultCaseSources(false))
+    {
+        auto* item = new QListWidgetItem(Qt8(source.text), m_sources);
+        item->setData(Qt::UserRole, source.caseId);
+    }
+    AllResultsRule();
+    ComboRule();
+}
+
+void PZResultCombinationDialog::Refresh()
+{
+    if (!SourcesMatch(m_sources, CollectResultCaseSources(false)))
+        FullRefresh();
+    UpdateResultLabels();
+    ComboRule();
+}
+
+void PZResultCombinationDialog::ReadResultTree(int& position, int& attribute, int& component, bool& hasCase)
+{
+    PZYarroShellLink* link = GetShellLink();
+    m_resultKey = link ? link->GetSelectedResultKey() : -1;
+    int caseNumber = 0;
+    UnpackResultKey(m_resultKey, &caseNumber, &position, &attribute, &component);
+    hasCase = m_resultKey != -1 && caseNumber != 0;
+}
+
+void PZResultCombinationDialog::UpdateResultLabels()
+{
+    auto* componentTitle = FindControl(1150);
+    if (FindControl<QCheckBox>(1018)->isChecked())
+    {
+        for (int id : {1149, 1142, 1143})
+            SetControlText(id, PZString("All"));
+        componentTitle->show();
+        FindControl(1143)->show();
+        return;
+    }
+    int position = -1, attribute = -1, component = -1;
+    bool hasCase = false;
+    ReadResultTree(position, attribute, component, hasCase);
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZString positionText, attributeText, componentText;
+    bool showComponent = false;
+    if (hasCase && position >= 0 && position <= 4 && manager)
+    {
+        positionText = GetResultNameText(position);
+        if (attribute >= 0 && attribute <= 15)
+        {
+            attributeText = manager->GetAttributeName(attribute);
+            if (m_complex && IsComponentOfAttribute(attribute, component))
+            {
+                componentText = manager->GetComponentName(attribute, component);
+                showComponent = true;
+            }
+        }
+    }
+    SetControlText(1149, positionText);
+    SetControlText(1142, attributeText);
+    SetControlText(1143, componentText);
+    componentTitle->setVisible(showComponent);
+    FindControl(1143)->setVisible(showComponent);
+}
+
+void PZResultCombinationDialog::ComboRule()
+{
+    int position = -1, attribute = -1, component = -1;
+    bool hasCase = false;
+    ReadResultTree(position, attribute, component, hasCase);
+    auto* type = FindControl<QComboBox>(1275);
+    const bool srssPossible = position == 2 && (attribute == 1 || attribute == 5);
+    type->setEnabled(srssPossible);
+    if (!srssPossible)
+        type->setCurrentIndex(0);
+    EnableControl(1018, type->currentIndex() == 0);
+}
+
+void PZResultCombinationDialog::AllResultsRule()
+{
+    const bool all = FindControl<QCheckBox>(1018)->isChecked();
+    const std::vector<int> selected = SelectedEntries();
+    if (selected.size() == 1 && IsComplexCase(m_entries[size_t(selected[0])].caseId))
+    {
+        if (all)
+        {
+            EnableKinds(false);
+            EnableControl(1089, true);
+            EnablePhaseControls(true);
+            CheckKind(0);
+        }
+        else
+            EnableKinds(true);
+    }
+    for (int id : kResultLabels)
+        EnableControl(id, !all);
+    UpdateResultLabels();
+}
+
+void PZResultCombinationDialog::ButtonRule()
+{
+    const bool any = !SelectedEntries().empty();
+    for (int id : {1058, 1051, 1100})
+        EnableControl(id, any);
+}
+
+std::vector<int> PZResultCombinationDialog::SelectedEntries() const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < m_list->count(); ++row)
+        if (m_list->item(row)->isSelected() && row < int(m_entries.size()))
+            rows.push_back(row);
+    return rows;
+}
+
+bool PZResultCombinationDialog::IsComplexCase(int caseId) const
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
+    return resultCase && resultCase->IsComplex();
+}
+
+void PZResultCombinationDialog::CheckKind(int kind)
+{
+    for (const KindRadio& radio : kKindRadios)
+        FindControl<QRadioButton>(radio.id)->setChecked(radio.kind == kind);
+}
+
+void PZResultCombinationDialog::EnableKinds(bool enable)
+{
+    for (const KindRadio& radio : kKindRadios)
+        EnableControl(radio.id, enable);
+}
+
+void PZResultCombinationDialog::EnablePhaseControls(bool enable)
+{
+    for (int id : kPhaseControls)
+        EnableControl(id, enable);
+}
+
+void PZResultCombinationDialog::SetPhaseShown(float degrees)
+{
+    SetControlText(1092, FormatDecimalFloat(degrees));
+    FindControl<PZSlider>(1094)->setValue(int(degrees + 0.5f));
+}
+
+void PZResultCombinationDialog::SourceSelectionChanged()
+{
+    {
+        const QSignalBlocker blocked(m_list);
+        m_list->clearSelection();
+    }
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const int modelId = GetActiveViewModelId();
+    bool srss = false;
+    for (int row = 0; row < m_sources->count(); ++row)
+        if (m_sources->item(row)->isSelected() && manager)
+            if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(m_sources, row));
+                c && c->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
+                srss = true;
+    EnableControl(1057, !srss);
+    ButtonRule();
+}
+
+void PZResultCombinationDialog::AddSelected()
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return;
+    const int modelId = GetActiveViewModelId();
+    for (int row = 0; row < m_sources->count(); ++row)
+    {
+        if (!m_sources->item(row)->isSelected())
+            continue;
+        const int caseId = SourceCaseId(m_sources, row);
+        const PZYarroResultCase* resultCase = manager->GetResultCase(modelId, caseId);
+        // A second complex case is never added; the cases before it stay.
+        if (!resultCase || (resultCase->IsComplex() && m_complex))
+            break;
+        Entry entry;
+        entry.caseId = caseId;
+        if (resultCase->IsComplex())
+        {
+            entry.phase = m_phase;
+            entry.kind = m_kind;
+            m_complex = true;
+        }
+        m_entries.push_back(entry);
+        const QSignalBlocker blocked(m_list);
+        new QListWidgetItem(Qt8(EntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+    }
+    ButtonRule();
+    UpdateResultLabels();
+}
+
+void PZResultCombinationDialog::EntrySelectionChanged()
+{
+    {
+        const QSignalBlocker blocked(m_sources);
+        m_sources->clearSelection();
+    }
+    ButtonRule();
+    ShowSelectionValues();
+}
+
+void PZResultCombinationDialog::ShowSelectionValues()
+{
+    const std::vector<int> selected = SelectedEntries();
+    if (selected.empty())
+        return;
+    const float first = m_entries[size_t(selected[0])].factor;
+    const bool common = std::all_of(selected.begin(), selected.end(),
+                                    [&](int row) { return m_entries[size_t(row)].factor == first; });
+    // As typed text would: the shown factor becomes the current one, a blank one undefined.
+    SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
+    m_factor = common ? first : kUndefinedFactor;
+    const Entry* single = selected.size() == 1 ? &m_entries[size_t(selected[0])] : nullptr;
+    if (single && IsComplexCase(single->caseId))
+    {
+        EnableKinds(true);
+        EnablePhaseControls(single->kind == 0);
+        FindControl(1150)->setVisible(single->kind != 0);
+        FindControl(1143)->setVisible(single->kind != 0);
+        CheckKind(single->kind);
+        m_kind = single->kind;
+        SetPhaseShown(single->kind == 0 ? single->phase : 0.0f);
+    }
+    else
+    {
+        FindControl(1150)->hide();
+        FindControl(1143)->hide();
+        SetControlText(1092, PZString("0"));
+        FindControl<PZSlider>(1094)->setValue(0);
+        EnableKinds(false);
+        EnablePhaseControls(false);
+    }
+    AllResultsRule();
+}
+
+void PZResultCombinationDialog::ApplyToSelected()
+{
+    const std::vector<int> selected = SelectedEntries();
+    for (int row : selected)
+    {
+        Entry& entry = m_entries[size_t(row)];
+        if (m_factor != kUndefinedFactor)
+            entry.factor = m_factor;
+        if (IsComplexCase(entry.caseId))
+            entry.phase = m_phase;
+        entry.kind = m_kind;
+        QListWidgetItem* item = m_list->item(row);
+        const QSignalBlocker blocked(m_list);
+        item->setText(Qt8(EntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
+    }
+}
+
+void PZResultCombinationDialog::FactorEdited()
+{
+    const PZString text = GetControlText(1051);
+    float value = 0.0f;
+    if (text.IsBlank())
+        m_factor = kUndefinedFactor;
+    else
+        m_factor = ReadDecimalFloat(text, value) ? value : 0.0f;
+    ApplyToSelected();
+}
+
+void PZResultCombinationDialog::FactorNotched(int delta)
+{
+    if (m_factor == kUndefinedFactor)
+        return;
+    m_factor += 0.1f * float(delta);
+    SetControlText(1051, FormatDecimalFloat(m_factor));
+    ApplyToSelected();
+}
+
+void PZResultCombinationDialog::PhaseEdited()
+{
+    float value = 0.0f;
+    if (!ReadDecimalFloat(GetControlText(1092), value))
+        value = 0.0f;
+    m_phase = std::clamp(value, 0.0f, 360.0f);
+    FindControl<PZSlider>(1094)->setValue(int(m_phase + 0.5f));
+    ApplyToSelected();
+}
+
+void PZResultCombinationDialog::PhaseFinished()
+{
+    PhaseEdited();
+    SetControlText(1092, FormatDecimalFloat(m_phase));
+}
+
+void PZResultCombinationDialog::PhaseNotched(int delta)
+{
+    m_phase = std::clamp(m_phase + 0.1f * float(delta), 0.0f, 360.0f);
+    SetPhaseShown(m_phase);
+    ApplyToSelected();
+}
+
+void PZResultCombinationDialog::SliderMoved(int value)
+{
+    m_phase = float(value);
+    SetControlText(1092, FormatDecimalFloat(m_phase));
+    ApplyToSelected();
+}
+
+void PZResultCombinationDialog::KindChosen(int kind)
+{
+    m_kind = kind;
+    CheckKind(kind);
+    ApplyToSelected();
+    ShowSelectionValues();
+    UpdateResultLabels();
+}
+
+void PZResultCombinationDialog::DeleteSelected()
+{
+    const std::vector<int> selected = SelectedEntries();
+    const QSignalBlocker blocked(m_list);
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+    {
+        if (IsComplexCase(m_entries[size_t(*row)].caseId))
+            m_complex = false;
+        m_entries.erase(m_entries.begin() + *row);
+        delete m_list->takeItem(*row);
+    }
+    ButtonRule();
+    UpdateResultLabels();
+}
+
+void PZResultCombinationDialog::Apply()
+{
+    PZView* view = GetView(0);
+    if (!view || !view->GetCurrentFrameSet())
+        return;
+    const bool all = FindControl<QCheckBox>(1018)->isChecked();
+    if (!all && (m_resultKey == -1 || m_resultKey == 0))
+    {
+        MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    const PZString name = GetControlText(1032).Left(254);
+    if (name.IsBlank())
+    {
+        MessageBox(PZString("Please specify a name."), PZString(kCaption), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    if (!all)
+    {
+        int caseNumber = 0, position = 0, attribute = 0, component = 0;
+        UnpackResultKey(m_resultKey, &caseNumber, &position, &attribute, &component);
+        const bool phaseEntry =
+            std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return entry.kind == 0; });
+        if (m_complex && !phaseEntry && !IsComponentOfAttribute(attribute, component))
+        {
+            MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
+            return;
+        }
+    }
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return;
+    const int modelId = GetActiveViewModelId();
+    int kind = 0;
+    float phase = 0.0f;
+    for (Entry& entry : m_entries)
+    {
+        const PZYarroResultCase* resultCase = manager->GetResultCase(modelId, entry.caseId);
+        if (!resultCase)
+            return;
+        if (!resultCase->IsComplex())
+            continue;
+        entry.kind = 0;
+        for (const KindRadio& radio : kKindRadios)
+            if (radio.kind != 0 && FindControl<QRadioButton>(radio.id)->isChecked())
+            {
+                entry.kind = radio.kind;
+                break;
+            }
+        kind = entry.kind;
+        phase = entry.phase;
+        break;
+    }
+    const int type = FindControl<QComboBox>(1275)->currentData().toInt();
+    PZIntArray caseIds;
+    PZFloatArray factors;
+    for (const Entry& entry : m_entries)
+    {
+        caseIds.AddGrow(entry.caseId);
+        factors.AddGrow(entry.factor);
+    }
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    if (all)
+        session->result.CreateUserCombinationAll(caseIds, factors, name, kind, phase);
+    else
+        session->result.CreateUserCombination(caseIds, m_resultKey, factors, name, kind, phase, type);
+}

@@ -1,0 +1,108 @@
+#include "dialogs/PZScaleResultDialog.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODisplayState.h"
+#include "dialogs/DecimalText.h"
+#include "dialogs/PZResultCaseSources.h"
+#include "dialogs/PZSpinButton.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PZScaleResultDialog::PZScaleResultDialog(QWidget* owner)
+    : PZModelessDialog(269, owner)
+{
+    setWindowTitle(QStringLiteral("Scale complex result case"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Complex result case"), this));
+    auto* cases = Number(new QComboBox(this), 1004);
+    layout->addWidget(cases);
+    layout->addWidget(new QLabel(QStringLiteral("Scaling factor"), this));
+    auto* factorRow = new QHBoxLayout;
+    auto* factor = Number(new QLineEdit(this), 1099);
+    auto* spin = Number(new PZSpinButton(this), 1100);
+    factorRow->addWidget(factor, 1);
+    factorRow->addWidget(spin);
+    layout->addLayout(factorRow);
+    layout->addWidget(new QLabel(QStringLiteral("Name of scaled result case"), this));
+    layout->addWidget(Number(new QLineEdit(this), 1032));
+    auto* buttons = new QHBoxLayout;
+    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    connect(factor, &QLineEdit::textChanged, this, &PZScaleResultDialog::FactorEdited);
+    connect(factor, &QLineEdit::editingFinished, this, &PZScaleResultDialog::FactorEdited);
+    connect(spin, &PZSpinButton::Notched, this, &PZScaleResultDialog::FactorNotched);
+    connect(apply, &QPushButton::clicked, this, &PZScaleResultDialog::Apply);
+    connect(close, &QPushButton::clicked, this, &PZScaleResultDialog::Close);
+    Fill();
+}
+
+void PZScaleResultDialog::Fill()
+{
+    // Through the edit's change handler, which sets the factor.
+    SetControlText(1099, PZString("1.00"));
+    auto* cases = FindControl<QComboBox>(1004);
+    cases->clear();
+    for (const PZResultCaseSource& source : CollectResultCaseSources(true))
+    {
+        PZString run, occurrence;
+        PZYarroDisplayState* state = GetDisplayState();
+        int caseIndex = -1, runIndex = -1, occurrenceIndex = -1;
+        if (state && state->GetResultCaseList().FindOccurrenceIndexes(source.caseId, &caseIndex, &runIndex,
+                                                                       &occurrenceIndex))
+        {
+            const ResultCaseList& list = state->GetResultCaseList();
+            if (const ResultCaseRun* r = list.GetRun(runIndex))
+                run = r->GetName();
+            if (const ResultCaseOccurrence* o = list.GetOccurrence(caseIndex, runIndex, occurrenceIndex))
+                occurrence = o->GetName();
+        }
+        cases->addItem(QString::fromUtf8(~PZString::FromFormat("%s (%s)", ~occurrence, ~run)), source.caseId);
+    }
+    cases->setCurrentIndex(cases->count() > 0 ? 0 : -1);
+}
+
+void PZScaleResultDialog::Refresh()
+{
+    if (!SourcesMatch(FindControl<QComboBox>(1004), CollectResultCaseSources(true)))
+        Fill();
+}
+
+void PZScaleResultDialog::FactorEdited()
+{
+    float value = 0.0f;
+    m_factor = ReadDecimalFloat(GetControlText(1099), value) ? value : 0.0f;
+}
+
+void PZScaleResultDialog::FactorNotched(int delta)
+{
+    // The rewritten text comes back through the change handler, as typed text would.
+    SetControlText(1099, PZString::FromFormat("%.2f", double(m_factor + 0.1f * float(delta))));
+}
+
+void PZScaleResultDialog::Apply()
+{
+    const PZString name = GetControlText(1032).Left(254);
+    if (name.IsBlank())
+    {
+        MessageBox(PZString("Please specify a name."), PZString("Insufficient information for scaling"), kPZBoxOK,
+                   kPZIconNone);
+        return;
+    }
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    auto* cases = FindControl<QComboBox>(1004);
+    const int caseId = cases->currentIndex() >= 0 ? cases->currentData().toInt() : -1;
+    session->result.CreateScaledCase(caseId, name, m_factor);
+}

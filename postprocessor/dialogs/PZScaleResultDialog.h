@@ -1,0 +1,28 @@
+// "Scale complex result case": the modeless dialog that makes a user scale case of one complex
+// result case through the "scale" command. Its list holds the complex cases of the active
+// viewport's model and is refilled on activation only when those cases changed, so the choice,
+// factor and name survive an activation.
+#pragma once
+
+#include "dialogs/PZModelessDialog.h"
+
+class PZScaleResultDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PZScaleResultDialog(QWidget* owner);
+
+    float GetFactor() const { return m_factor; }
+
+protected:
+    void Refresh() override;
+
+private:
+    void Fill();
+    void FactorEdited();
+    void FactorNotched(int delta);
+    void Apply();
+
+    float m_factor = 1.0f;
+};

@@ -1,0 +1,514 @@
+#include "dialogs/PZScanDialog.h"
+
+#include "access/ResultKeys.h"
+#include "access/YarroComponentRanges.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "core/PZOArray.h"
+#include "dialogs/DecimalText.h"
+#include "dialogs/PZResultCaseSources.h"
+#include "dialogs/PZSlider.h"
+#include "dialogs/PZSpinButton.h"
+#include "view/PZOView.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const char kCaption[] = "Insufficient information for scan";
+const char kNoComponent[] = "Please select a component in the result treeview and try again.";
+constexpr int kPhaseControls[] = {1094, 1144, 1092, 1093, 1145, 1146};
+// The group box itself stays enabled: disabling it would disable every control inside it, and
+// the phase controls must follow their own rule.
+constexpr int kComplexControls[] = {1151, 1089, 1094, 1144, 1092, 1093, 1145, 1146};
+
+QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
+
+PZString EntryText(const PZString& text, float factor)
+{
+    PZString head = text;
+    const int open = head.Find('(');
+    if (open >= 0)
+        head = head.Left(open);
+    head.Trim();
+    return PZString::FromFormat("%s (%g)", ~head, double(factor));
+}
+
+// A number typed into an edit: nothing for a blank edit, 0 for text that is no number.
+std::optional<float> ReadGiven(const PZString& text)
+{
+    if (text.IsBlank())
+        return std::nullopt;
+    float value = 0.0f;
+    return ReadDecimalFloat(text, value) ? value : 0.0f;
+}
+
+}  // namespace
+
+PZScanDialog::PZScanDialog(QWidget* owner)
+    : PZModelessDialog(266, owner)
+{
+    setWindowTitle(QStringLiteral("Scan"));
+    auto* layout = new QGridLayout(this);
+
+    auto* sourceBox = new QVBoxLayout;
+    sourceBox->addWidget(new QLabel(QStringLiteral("Source result cases"), this));
+    m_sources = Number(new QListWidget(this), 1050);
+    m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    sourceBox->addWidget(m_sources, 1);
+    layout->addLayout(sourceBox, 0, 0);
+    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
+    layout->addWidget(add, 0, 1, Qt::AlignCenter);
+
+    auto* entryBox = new QGroupBox(QStringLiteral("Selected source result cases"), this);
+    auto* entryLayout = new QVBoxLayout(entryBox);
+    m_list = Number(new QListWidget(entryBox), 1052);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    entryLayout->addWidget(m_list, 1);
+    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    entryLayout->addWidget(remove);
+    auto* factorRow = new QHBoxLayout;
+    factorRow->addWidget(Number(new QLabel(QStringLiteral("Scaling factor:"), entryBox), 1284));
+    auto* factor = Number(new QLineEdit(entryBox), 1051);
+    auto* factorSpin = Number(new PZSpinButton(entryBox), 1100);
+    factorRow->addWidget(factor, 1);
+    factorRow->addWidget(factorSpin);
+    entryLayout->addLayout(factorRow);
+    layout->addWidget(entryBox, 0, 2);
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name of scan result case"), this));
+    nameRow->addWidget(Number(new QLineEdit(this), 1032), 1);
+    layout->addLayout(nameRow, 1, 0, 1, 3);
+
+    auto* criterionRow = new QHBoxLayout;
+    auto* max = Number(new QRadioButton(QStringLiteral("Max"), this), 1054);
+    auto* min = Number(new QRadioButton(QStringLiteral("Min"), this), 1055);
+    auto* absolute = Number(new QCheckBox(QStringLiteral("Absolute"), this), 1056);
+    criterionRow->addWidget(max);
+    criterionRow->addWidget(min);
+    criterionRow->addWidget(absolute);
+    criterionRow->addStretch();
+    layout->addLayout(criterionRow, 2, 0, 1, 3);
+
+    auto* resultGrid = new QGridLayout;
+    const struct
+    {
+        const char* title;
+        int value;
+    } labels[] = {{"Position:", 1149}, {"Attribute:", 1142}, {"Component:", 1143}};
+    int row = 0;
+    for (const auto& label : labels)
+    {
+        resultGrid->addWidget(new QLabel(QString::fromUtf8(label.title), this), row, 0);
+        resultGrid->addWidget(Number(new QLabel(this), label.value), row++, 1);
+    }
+    layout->addLayout(resultGrid, 3, 0, 1, 3);
+
+    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), 1147);
+    auto* evaluationLayout = new QGridLayout(evaluation);
+    auto* byCriterion = Number(new QRadioButton(QStringLiteral("Scan criterion"), evaluation), 1151);
+    auto* byPhase = Number(new QRadioButton(QStringLiteral("Phase"), evaluation), 1089);
+    // "Neither" is a state of its own (a mixed selection): the dialog keeps the pair in step.
+    byCriterion->setAutoExclusive(false);
+    byPhase->setAutoExclusive(false);
+    evaluationLayout->addWidget(byCriterion, 0, 0, 1, 4);
+    evaluationLayout->addWidget(byPhase, 1, 0, 1, 4);
+    auto* slider = Number(new PZSlider(evaluation), 1094);
+    slider->setRange(0, 360);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("0"), evaluation), 1145), 2, 0);
+    evaluationLayout->addWidget(slider, 2, 1, 1, 2);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("360"), evaluation), 1146), 2, 3);
+    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("Phase"), evaluation), 1144), 3, 0);
+    auto* phase = Number(new QLineEdit(evaluation), 1092);
+    auto* phaseSpin = Number(new PZSpinButton(evaluation), 1093);
+    evaluationLayout->addWidget(phase, 3, 1, 1, 2);
+    evaluationLayout->addWidget(phaseSpin, 3, 3);
+    layout->addWidget(evaluation, 4, 0, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons, 5, 0, 1, 3);
+
+    connect(m_sources, &QListWidget::itemSelectionChanged, this, &PZScanDialog::SourceSelectionChanged);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &PZScanDialog::EntrySelectionChanged);
+    connect(add, &QPushButton::clicked, this, &PZScanDialog::AddSelected);
+    connect(remove, &QPushButton::clicked, this, &PZScanDialog::DeleteSelected);
+    connect(factor, &QLineEdit::textEdited, this, &PZScanDialog::ApplyToSelected);
+    connect(factorSpin, &PZSpinButton::Notched, this, &PZScanDialog::FactorNotched);
+    connect(phase, &QLineEdit::textEdited, this, &PZScanDialog::PhaseEdited);
+    connect(phaseSpin, &PZSpinButton::Notched, this, &PZScanDialog::PhaseNotched);
+    connect(slider, &PZSlider::Moved, this, [this](int value, bool) { SliderMoved(value); });
+    connect(max, &QRadioButton::clicked, this, &PZScanDialog::CriterionChanged);
+    connect(min, &QRadioButton::clicked, this, &PZScanDialog::CriterionChanged);
+    connect(absolute, &QCheckBox::clicked, this, &PZScanDialog::CriterionChanged);
+    connect(byCriterion, &QRadioButton::clicked, this, [this] { ChoiceClicked(0); });
+    connect(byPhase, &QRadioButton::clicked, this, [this] { ChoiceClicked(1); });
+    connect(apply, &QPushButton::clicked, this, &PZScanDialog::Apply);
+    connect(close, &QPushButton::clicked, this, &PZScanDialog::Close);
+
+    FullRefresh();
+    WriteChoice();
+}
+
+void PZScanDialog::FullRefresh()
+{
+    m_entries.clear();
+    m_resultKey = -1;
+    {
+        const QSignalBlocker sourcesBlocked(m_sources), listBlocked(m_list);
+        m_sources->clear();
+        m_list->clear();
+    }
+    SetControlText(1092, PZString("0"));
+    SetControlText(1051, PZString("1"));
+    FindControl<PZSlider>(1094)->setRange(0, 360);
+    EntryRule();
+    if (!HasMainWindow())
+        return;
+    FindControl<QRadioButton>(1054)->setChecked(true);
+    FindControl<QRadioButton>(1055)->setChecked(false);
+    FindControl<QCheckBox>(1056)->setChecked(false);
+    // What the buttons show is what Apply sends.
+    m_criterion = 5;
+    if (!GetDisplayState())
+        return;
+    for (const PZResultCaseSource& source : CollectResultCaseSources(false))
+    {
+        auto* item = new QListWidgetItem(Qt8(source.text), m_sources);
+        item->setData(Qt::UserRole, source.caseId);
+    }
+    UpdateResultLabels();
+}
+
+void PZScanDialog::Refresh()
+{
+    if (!SourcesMatch(m_sources, CollectResultCaseSources(false)))
+    {
+        FullRefresh();
+        WriteChoice();
+    }
+    UpdateResultLabels();
+}
+
+void PZScanDialog::WriteChoice()
+{
+    FindControl<QRadioButton>(1151)->setChecked(m_choice == 0);
+    FindControl<QRadioButton>(1089)->setChecked(m_choice == 1);
+}
+
+void PZScanDialog::UpdateResultLabels()
+{
+    PZYarroShellLink* link = GetShellLink();
+    m_resultKey = link ? link->GetSelectedResultKey() : -1;
+    int caseNumber = 0, position = -1, attribute = -1, component = -1;
+    UnpackResultKey(m_resultKey, &caseNumber, &position, &attribute, &component);
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZString positionText, attributeText, componentText;
+    if (m_resultKey != -1 && caseNumber != 0 && position >= 0 && position <= 4 && manager)
+    {
+        positionText = GetResultNameText(position);
+        if (attribute >= 0 && attribute <= 15)
+        {
+            attributeText = manager->GetAttributeName(attribute);
+            if (IsComponentOfAttribute(attribute, component))
+                componentText = manager->GetComponentName(attribute, component);
+        }
+    }
+    SetControlText(1149, positionText);
+    SetControlText(1142, attributeText);
+    SetControlText(1143, componentText);
+}
+
+std::vector<int> PZScanDialog::SelectedEntries() const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < m_list->count(); ++row)
+        if (m_list->item(row)->isSelected() && row < int(m_entries.size()))
+            rows.push_back(row);
+    return rows;
+}
+
+bool PZScanDialog::IsComplexCase(int caseId) const
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
+    return resultCase && resultCase->IsComplex();
+}
+
+void PZScanDialog::EntryRule()
+{
+    const std::vector<int> selected = SelectedEntries();
+    for (int id : {1051, 1100, 1284, 1058})
+        EnableControl(id, !selected.empty());
+    const bool complex =
+        std::any_of(selected.begin(), selected.end(), [&](int row) { return IsComplexCase(m_entries[size_t(row)].caseId); });
+    for (int id : kComplexControls)
+        EnableControl(id, complex);
+    const bool atPhase =
+        std::any_of(selected.begin(), selected.end(), [&](int row) { return m_entries[size_t(row)].evaluation == 0; });
+    for (int id : kPhaseControls)
+        EnableControl(id, atPhase);
+}
+
+void PZScanDialog::ShowSelectionValues()
+{
+    const std::vector<int> selected = SelectedEntries();
+    if (!selected.empty())
+    {
+        const float first = m_entries[size_t(selected[0])].factor;
+        const bool common = std::all_of(selected.begin(), selected.end(),
+                                        [&](int row) { return m_entries[size_t(row)].factor == first; });
+        SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
+    }
+    std::vector<float> phases;
+    int atPhase = 0, byCriterion = 0;
+    for (int row : selected)
+    {
+        const Entry& entry = m_entries[size_t(row)];
+        if (!IsComplexCase(entry.caseId))
+            continue;
+        if (entry.evaluation == 0)
+        {
+            ++atPhase;
+            phases.push_back(entry.phase);
+        }
+        else
+            ++byCriterion;
+    }
+    if (phases.empty())
+    {
+        SetControlText(1092, PZString());
+        FindControl<PZSlider>(1094)->setValue(0);
+    }
+    else if (std::all_of(phases.begin(), phases.end(), [&](float p) { return p == phases[0]; }))
+    {
+        SetControlText(1092, FormatDecimalFloat(phases[0]));
+        FindControl<PZSlider>(1094)->setValue(int(std::clamp(phases[0], 0.0f, 360.0f) + 0.5f));
+    }
+    m_choice = atPhase > 0 && byCriterion == 0 ? 1 : (atPhase == 0 ? 0 : -1);
+    WriteChoice();
+}
+
+void PZScanDialog::ApplyToSelected()
+{
+    const std::optional<float> factor = ReadGiven(GetControlText(1051));
+    const std::optional<float> phase = ReadGiven(GetControlText(1092));
+    std::optional<int> evaluation;
+    if (FindControl<QRadioButton>(1151)->isChecked())
+        evaluation = m_criterion;
+    else if (FindControl<QRadioButton>(1089)->isChecked())
+        evaluation = 0;
+    for (int row : SelectedEntries())
+    {
+        Entry& entry = m_entries[size_t(row)];
+        if (factor)
+            entry.factor = *factor;
+        if (phase)
+            entry.phase = *phase;
+        if (evaluation)
+            entry.evaluation = *evaluation;
+        QListWidgetItem* item = m_list->item(row);
+        const QSignalBlocker blocked(m_list);
+        item->setText(Qt8(EntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
+    }
+    m_choice = evaluation ? (*evaluation == 0 ? 1 : 0) : -1;
+}
+
+void PZScanDialog::SourceSelectionChanged()
+{
+    {
+        const QSignalBlocker blocked(m_list);
+        m_list->clearSelection();
+    }
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const int modelId = GetActiveViewModelId();
+    bool srss = false;
+    for (int row = 0; row < m_sources->count(); ++row)
+        if (m_sources->item(row)->isSelected() && manager)
+            if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(m_sources, row));
+                c && c->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
+                srss = true;
+    EnableControl(1057, !srss);
+    EntryRule();
+}
+
+void PZScanDialog::AddSelected()
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return;
+    const int modelId = GetActiveViewModelId();
+    for (int row = 0; row < m_sources->count(); ++row)
+    {
+        if (!m_sources->item(row)->isSelected())
+            continue;
+        const int caseId = SourceCaseId(m_sources, row);
+        if (!manager->GetResultCase(modelId, caseId))
+            break;
+        Entry entry;
+        entry.caseId = caseId;
+        m_entries.push_back(entry);
+        const QSignalBlocker blocked(m_list);
+        new QListWidgetItem(Qt8(EntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+    }
+    EntryRule();
+}
+
+void PZScanDialog::EntrySelectionChanged()
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const int modelId = GetActiveViewModelId();
+    for (int row : SelectedEntries())
+        if (!manager || !manager->GetResultCase(modelId, m_entries[size_t(row)].caseId))
+            return;
+    {
+        const QSignalBlocker blocked(m_sources);
+        m_sources->clearSelection();
+    }
+    ShowSelectionValues();
+    EntryRule();
+}
+
+void PZScanDialog::DeleteSelected()
+{
+    const std::vector<int> selected = SelectedEntries();
+    {
+        const QSignalBlocker blocked(m_list);
+        for (auto row = selected.rbegin(); row != selected.rend(); ++row)
+        {
+            m_entries.erase(m_entries.begin() + *row);
+            delete m_list->takeItem(*row);
+        }
+    }
+    EntryRule();
+}
+
+void PZScanDialog::FactorNotched(int delta)
+{
+    const PZString text = GetControlText(1051);
+    if (text.IsBlank())
+        return;
+    float value = 0.0f;
+    if (!ReadDecimalFloat(text, value))
+        value = 0.0f;
+    SetControlText(1051, FormatDecimalFloat(value + 0.1f * float(delta)));
+    ApplyToSelected();
+}
+
+void PZScanDialog::PhaseEdited()
+{
+    float value = 0.0f;
+    if (!ReadDecimalFloat(GetControlText(1092), value))
+        value = 0.0f;
+    FindControl<PZSlider>(1094)->setValue(int(std::clamp(value, 0.0f, 360.0f) + 0.5f));
+    ApplyToSelected();
+}
+
+void PZScanDialog::PhaseNotched(int delta)
+{
+    float value = 0.0f;
+    if (!ReadDecimalFloat(GetControlText(1092), value))
+        value = 0.0f;
+    value = std::clamp(value + 0.1f * float(delta), 0.0f, 360.0f);
+    SetControlText(1092, FormatDecimalFloat(value));
+    FindControl<PZSlider>(1094)->setValue(int(value + 0.5f));
+    ApplyToSelected();
+}
+
+void PZScanDialog::SliderMoved(int value)
+{
+    SetControlText(1092, FormatDecimalFloat(value));
+    ApplyToSelected();
+}
+
+void PZScanDialog::CriterionChanged()
+{
+    const bool absolute = FindControl<QCheckBox>(1056)->isChecked();
+    const bool min = FindControl<QRadioButton>(1055)->isChecked();
+    m_criterion = absolute ? (min ? 9 : 7) : (min ? 8 : 5);
+    ApplyToSelected();
+}
+
+void PZScanDialog::ChoiceClicked(int choice)
+{
+    m_choice = choice;
+    WriteChoice();
+    for (int row : SelectedEntries())
+        m_entries[size_t(row)].evaluation = choice == 1 ? 0 : m_criterion;
+    EntryRule();
+}
+
+void PZScanDialog::Apply()
+{
+    PZView* view = GetView(0);
+    if (!view || !view->GetCurrentFrameSet())
+        return;
+    const PZString name = GetControlText(1032).Left(254);
+    if (name.IsBlank())
+    {
+        MessageBox(PZString("Please specify a name."), PZString(kCaption), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    if (m_resultKey == -1 || m_resultKey == 0)
+    {
+        MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    int caseNumber = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(m_resultKey, &caseNumber, &position, &attribute, &component);
+    if (position < 0 || position > 4 || attribute < 0 || attribute > 15)
+    {
+        MessageBox(PZString(kNoComponent), PZString("Invalid attribute specified"), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    if (!IsComponentOfAttribute(attribute, component))
+    {
+        MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
+        return;
+    }
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return;
+    const int modelId = GetActiveViewModelId();
+    PZIntArray caseIds, evaluations;
+    PZFloatArray factors, phases;
+    for (Entry& entry : m_entries)
+    {
+        const PZYarroResultCase* resultCase = manager->GetResultCase(modelId, entry.caseId);
+        if (!resultCase)
+            return;
+        const bool complex = resultCase->IsComplex();
+        if (!(complex && entry.evaluation == 0))
+            entry.phase = 0.0f;
+        if (complex && entry.evaluation != 0)
+            entry.evaluation = m_criterion;
+        caseIds.AddGrow(entry.caseId);
+        factors.AddGrow(entry.factor);
+        evaluations.AddGrow(entry.evaluation);
+        phases.AddGrow(entry.phase);
+    }
+    CommandSession* session = GetCommandSession();
+    if (session)
+        session->result.CreateScan(caseIds, m_resultKey, factors, evaluations, phases, name, m_criterion);
+}

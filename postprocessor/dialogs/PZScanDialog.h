@@ -1,0 +1,64 @@
+// "Scan": the modeless dialog in which the user builds a user scan, a case that takes at each
+// point the maximum or minimum (true or absolute) of the result selected in the result tree over
+// factored source cases, through the "scan" command. A complex source enters either at a phase
+// angle or by the scan criterion itself. The entries survive activations while the database's
+// cases stay the same; a changed list of cases refills the dialog.
+#pragma once
+
+#include "dialogs/PZModelessDialog.h"
+
+#include <vector>
+
+class QListWidget;
+
+class PZScanDialog : public PZModelessDialog
+{
+    Q_OBJECT
+
+public:
+    struct Entry
+    {
+        float factor = 1.0f;
+        int caseId = -1;
+        float phase = 0.0f;   // degrees
+        int evaluation = 0;   // 0 at its phase, else the criterion 5, 7, 8 or 9
+    };
+
+    explicit PZScanDialog(QWidget* owner);
+
+    const std::vector<Entry>& GetEntries() const { return m_entries; }
+    int GetCriterion() const { return m_criterion; }
+
+protected:
+    // On activation: refills only when the source list no longer matches the database's cases;
+    // the result labels always follow the result tree.
+    void Refresh() override;
+
+private:
+    void FullRefresh();
+    void WriteChoice();
+    void UpdateResultLabels();
+    void EntryRule();
+    void ShowSelectionValues();
+    void ApplyToSelected();
+    void SourceSelectionChanged();
+    void EntrySelectionChanged();
+    void AddSelected();
+    void DeleteSelected();
+    void FactorNotched(int delta);
+    void PhaseEdited();
+    void PhaseNotched(int delta);
+    void SliderMoved(int value);
+    void CriterionChanged();
+    void ChoiceClicked(int choice);
+    bool IsComplexCase(int caseId) const;
+    std::vector<int> SelectedEntries() const;
+    void Apply();
+
+    QListWidget* m_sources;
+    QListWidget* m_list;
+    std::vector<Entry> m_entries;
+    int m_criterion = 5;
+    int m_choice = 0;   // 0 scan criterion, 1 phase, -1 neither
+    int m_resultKey = -1;
+};
