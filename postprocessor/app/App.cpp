@@ -274,6 +274,11 @@ public:
             Frame()->CloseModelessDialogs();
     }
     bool ShowModelListing(const PZString& kind) override { return Frame() && Frame()->ShowModelListing(kind); }
+    void ShowEvaluationDialog() override
+    {
+        if (Frame())
+            Frame()->ShowEvaluationDialog();
+    }
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
         return Frame() && Frame()->ShowTabulatedResultCase(modelId, caseIndex);

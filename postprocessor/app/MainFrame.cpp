@@ -380,6 +380,12 @@ void MainFrame::CloseModelessDialogs()
             m_dialogs[index]->close();
 }
 
+void MainFrame::ShowEvaluationDialog()
+{
+    if (MayOpenEvaluationDialog())
+        OpenDialog(Dialog::Evaluation);
+}
+
 bool MainFrame::ShowTabulatedResultCase(int modelId, int caseIndex)
 {
     if (!OpenDialog(Dialog::ResultCaseProperties))

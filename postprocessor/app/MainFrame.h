@@ -151,6 +151,8 @@ public:
     void CloseModelessDialogs();
     // Opens the result case properties window and fills it; the fill's success.
     bool ShowTabulatedResultCase(int modelId, int caseIndex);
+    // Opens or activates the complex evaluation window; nothing while a "set" command runs.
+    void ShowEvaluationDialog();
     // Writes the listing the listing window would show to the file (replaced only when written
     // whole); false when there is no listing writer, nothing to list or the file cannot be written.
     bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases);

@@ -8,15 +8,18 @@
 #include "dialogs/PZCuttingPlanesDialog.h"
 #include "dialogs/PZDisplayInformationDialog.h"
 #include "dialogs/PZDisplaySettingsDialog.h"
+#include "dialogs/PZEvaluationDialog.h"
 #include "dialogs/PZFPlotDlg.h"
 #include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/PZGraphOptionsDialog.h"
 #include "dialogs/PZLabelingDialog.h"
 #include "dialogs/PZModelListingDialog.h"
 #include "dialogs/PZResultCombinationDialog.h"
+#include "dialogs/PZResultSettingsDialog.h"
 #include "dialogs/PZScaleDeformationsDialog.h"
 #include "dialogs/PZScaleResultDialog.h"
 #include "dialogs/PZScanDialog.h"
+#include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "dialogs/PZViewbox.h"
 
 #include <QWidget>
@@ -56,11 +59,14 @@ void MainFrame::RegisterToolWindows()
 {
     DialogFactory(Dialog::DisplayInformation) = &MakeShownWindow<PZDisplayInformationDialog>;
     DialogFactory(Dialog::DisplaySettings) = &MakeShownWindow<PZDisplaySettingsDialog>;
+    DialogFactory(Dialog::SurfaceAndLayer) = &MakeShownWindow<PZSurfaceAndLayerDialog>;
     DialogFactory(Dialog::Scan) = &MakeWindow<PZScanDialog>;
     DialogFactory(Dialog::ResultCombination) = &MakeWindow<PZResultCombinationDialog>;
     DialogFactory(Dialog::Viewbox) = &MakeShownWindow<PZViewbox>;
     DialogFactory(Dialog::ScaleResult) = &MakeWindow<PZScaleResultDialog>;
+    DialogFactory(Dialog::Evaluation) = &MakeShownWindow<PZEvaluationDialog>;
     DialogFactory(Dialog::CuttingPlanes) = &MakeShownWindow<PZCuttingPlanesDialog>;
+    DialogFactory(Dialog::ResultSettings) = &MakeShownWindow<PZResultSettingsDialog>;
     DialogFactory(Dialog::GraphOptions) = &MakeShownWindow<PZGraphOptionsDialog>;
     DialogFactory(Dialog::GraphConstruction) = &MakeShownWindow<PZGraphConstructionDialog>;
     DialogFactory(Dialog::ScaleDeformations) = &MakeShownWindow<PZScaleDeformationsDialog>;

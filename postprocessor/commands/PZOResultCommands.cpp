@@ -3,6 +3,7 @@
 #include "access/IdRangeLists.h"
 #include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
+#include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
@@ -47,6 +48,20 @@ PZFrameSet* ActiveFrameSet(PZView** viewOut = nullptr)
     if (viewOut)
         *viewOut = view;
     return view ? view->GetCurrentFrameSet() : nullptr;
+}
+
+// The active viewport shows a result of a complex result case.
+bool ShowsComplexResult()
+{
+    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    PZFrameSet* frameSet = ActiveFrameSet();
+    if (!ActiveRecord(manager, record) || !frameSet || record->resultKey == -1)
+        return false;
+    int caseId = 0;
+    UnpackResultKey(record->resultKey, &caseId, nullptr, nullptr, nullptr);
+    const PZYarroResultCase* resultCase = manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
+    return resultCase && resultCase->IsComplex();
 }
 
 int ActiveCaseId(PZYarroDatabaseManager* manager, const PZYarroViewAttributes& record)
@@ -100,6 +115,10 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
         return ReportCommandFailure(PZString("Error selecting ") + position + " " + attribute + " " + component);
     ReportCommandInfo("Time used selecting result: %f sec.", watch.GetSeconds());
     LogCommand(Quoted3(position, attribute, component));
+    // A complex result is shown as the evaluation window says: the window comes up with it.
+    if (ShowsComplexResult())
+        if (PZYarroShellLink* link = GetShellLink())
+            link->ShowEvaluationDialog();
     return ReportCommandInfo(position + " " + attribute + " " + component + " selected");
 }
 

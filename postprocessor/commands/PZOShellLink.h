@@ -78,6 +78,8 @@ public:
     virtual void ShowDockBars(bool /*databaseWindow*/, bool /*commandWindow*/) {}
     virtual bool ShowModelListing(const PZString& /*kind*/) { return false; }
     virtual bool ShowTabulatedResultCase(int /*modelId*/, int /*caseId*/) { return false; }
+    // Opens or activates the complex evaluation window (not while a "set" command runs).
+    virtual void ShowEvaluationDialog() {}
     // The result listing of the active viewport's shown result (node coordinates, every component
     // of the attribute, every result case as asked): shown in the modeless listing window, or
     // written to a file (replaced); false when the file cannot be created.

@@ -17,6 +17,7 @@
 #include "access/UnitConversion.h"
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
@@ -49,6 +50,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
@@ -897,6 +899,35 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     EXPECT_GT(sets->GetSetByID(setId)->GetNumItems(), 0);
     EXPECT_LT(sets->GetSetByID(setId)->GetNumItems(), whole);
     manager->GetDisplayState().rubberbandMode = 0;
+}
+
+TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
+{
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::ResultSettings));
+    QWidget* sheet = frame->GetDialog(MainFrame::Dialog::ResultSettings);
+    ASSERT_NE(sheet, nullptr);
+    auto* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 4);
+    ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::SurfaceAndLayer));
+
+    // The evaluation window does not come up while a "set" command runs.
+    CommandSession* session = GetCommandSession();
+    ASSERT_NE(session, nullptr);
+    session->EnterCommand();
+    session->SetCurrentCommandId(212);
+    frame->ShowEvaluationDialog();
+    session->LeaveCommand();
+    EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Evaluation), nullptr);
+    frame->ShowEvaluationDialog();
+    EXPECT_NE(frame->GetDialog(MainFrame::Dialog::Evaluation), nullptr);
+
+    // The close-all closes the three.
+    frame->CloseModelessDialogs();
+    QTest::qWait(10);
+    for (MainFrame::Dialog dialog :
+         {MainFrame::Dialog::ResultSettings, MainFrame::Dialog::SurfaceAndLayer, MainFrame::Dialog::Evaluation})
+        EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)

@@ -87,6 +87,25 @@ public:
         files.pop_front();
         return PZString(path.c_str());
     }
+    bool AskColour(unsigned char* rgb) override
+    {
+        colourAsks.push_back({rgb[0], rgb[1], rgb[2]});
+        if (colours.empty())
+            return false;
+        for (int i = 0; i < 3; ++i)
+            rgb[i] = colours.front()[size_t(i)];
+        colours.pop_front();
+        return true;
+    }
+    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
+    {
+        return selectResult && selectResult(position, attribute, component);
+    }
+    void ShowEvaluationDialog() override
+    {
+        if (showEvaluation)
+            showEvaluation();
+    }
     void CloseModelessDialogs() override
     {
         Record("CloseModelessDialogs");
@@ -131,6 +150,10 @@ public:
     std::deque<int> answers;
     std::vector<std::string> fileAsks;
     std::deque<std::string> files;
+    std::vector<std::array<unsigned char, 3>> colourAsks;   // the colour each chooser started at
+    std::deque<std::array<unsigned char, 3>> colours;       // chosen colours; none left: cancelled
+    std::function<bool(PZString&, PZString&, PZString&)> selectResult;
+    std::function<void()> showEvaluation;
 };
 
 class DialogTest : public testing::Test

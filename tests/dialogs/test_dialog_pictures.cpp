@@ -6,6 +6,7 @@
 #include "dialogs/HYPartAttributesDlg.h"
 #include "dialogs/HYUnitsDialog.h"
 #include "display/PZOFrame.h"
+#include "dialogs/PZResultSettingsDialog.h"
 #include "support/ReferenceImage.h"
 
 #include "dialogs/dialog_fixture.h"
@@ -113,4 +114,17 @@ TEST_F(DialogPictures, PartAttributesWithMixedParts)
     // All three parts, of which one shows its mesh: "Mesh" in the third state.
     dialog->FindControl<QListWidget>(1021)->selectAll();
     EXPECT_TRUE(Shows(dialog, "part_attributes"));
+}
+
+TEST_F(DialogPictures, ResultSettingsContours)
+{
+    PZYarroViewAttributes* record = manager->GetDisplayState().GetActiveRecord();
+    ASSERT_NE(record, nullptr);
+    record->contour.mode = 0;
+    record->contour.userRange = PZFloatRange(-25.0f, 150.0f);
+    record->contour.rangeUseCount = false;
+    record->contour.rangeStep = 12.5f;
+    QPointer<PZResultSettingsDialog> sheet;
+    ASSERT_NE(ActivateOrCreateDialog(sheet, frame.get()), nullptr);
+    EXPECT_TRUE(Shows(sheet, "result_settings_contours"));
 }

@@ -1,0 +1,373 @@
+#include "dialogs/PZContourSettingsDialog.h"
+
+#include "access/ApplicationServices.h"
+#include "access/YarroDatabaseManager.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "core/PZOArray.h"
+#include "dialogs/DialogNumbers.h"
+#include "display/PZOFrameSet.h"
+#include "view/PZOView.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Mode
+{
+    kMinMax = 0,
+    kLevels = 1,
+    kValues = 2,
+    kDatum = 3,
+};
+
+// Label and edit of the four rows.
+constexpr int kRowLabels[4] = {1112, 1113, 1114, 1117};
+constexpr int kRowEdits[4] = {1001, 1015, 1017, 1002};
+
+}  // namespace
+
+PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent)
+    : PZResultSettingsPage(296, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* modes = new QGroupBox(QStringLiteral("Mode"), this);
+    auto* modeRow = new QHBoxLayout(modes);
+    const struct
+    {
+        int id, mode;
+        const char* text;
+    } modeRadios[] = {{1127, kMinMax, "Min-max"}, {1125, kLevels, "Levels"}, {1126, kValues, "Values"}, {1124, kDatum, "Datum"}};
+    for (const auto& m : modeRadios)
+    {
+        auto* radio = Number(new QRadioButton(QString::fromUtf8(m.text), modes), m.id);
+        modeRow->addWidget(radio);
+        const int mode = m.mode;
+        connect(radio, &QRadioButton::clicked, this, [this, mode] { ModeClicked(mode); });
+    }
+    layout->addWidget(modes);
+
+    auto* body = new QHBoxLayout;
+    auto* rows = new QGridLayout;
+    const char* templateLabels[4] = {"Datum:", "Step size:", "Min:", "Max:"};
+    for (int row = 0; row < 4; ++row)
+    {
+        rows->addWidget(Number(new QLabel(QString::fromUtf8(templateLabels[row]), this), kRowLabels[row]), row, 0);
+        auto* edit = Number(new QLineEdit(this), kRowEdits[row]);
+        edit->installEventFilter(this);
+        rows->addWidget(edit, row, 1);
+    }
+    // Steps or levels, in their own box so they exclude only each other.
+    auto* stepsOrLevels = new QWidget(this);
+    auto* stepsRow = new QHBoxLayout(stepsOrLevels);
+    stepsRow->setContentsMargins(0, 0, 0, 0);
+    for (const auto& radio : {std::pair<int, const char*>{1118, "Steps"}, std::pair<int, const char*>{1119, "Levels"}})
+    {
+        auto* button = Number(new QRadioButton(QString::fromUtf8(radio.second), stepsOrLevels), radio.first);
+        stepsRow->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, &PZContourSettingsDialog::StepsOrLevelsClicked);
+    }
+    rows->addWidget(stepsOrLevels, 4, 0, 1, 2);
+    QPushButton* reset = AddButton(1010, QStringLiteral("Reset range"));
+    rows->addWidget(reset, 5, 0, 1, 2);
+    rows->setRowStretch(6, 1);
+    body->addLayout(rows);
+
+    auto* valueButtons = new QVBoxLayout;
+    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
+    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    valueButtons->addWidget(add);
+    valueButtons->addWidget(remove);
+    valueButtons->addStretch();
+    body->addLayout(valueButtons);
+    body->addWidget(Number(new QListWidget(this), 1120));
+    layout->addLayout(body);
+
+    auto* type = new QGroupBox(QStringLiteral("Type"), this);
+    auto* typeRow = new QHBoxLayout(type);
+    auto* filled = Number(new QRadioButton(QStringLiteral("Filled"), type), 1208);
+    auto* lines = Number(new QRadioButton(QStringLiteral("Lines"), type), 1209);
+    typeRow->addWidget(filled);
+    typeRow->addWidget(lines);
+    layout->addWidget(type);
+
+    // Never shown: range limits the contour commands do not take.
+    auto* limits = Number(new QGroupBox(QStringLiteral("Limit range to"), this), 1128);
+    auto* limitRows = new QVBoxLayout(limits);
+    const struct
+    {
+        int id;
+        const char* text;
+    } limitChecks[] = {{1129, "Visible items"}, {1130, "Selected result points"}, {1131, "Selected element types"}};
+    for (const auto& c : limitChecks)
+        limitRows->addWidget(Number(new QCheckBox(QString::fromUtf8(c.text), limits), c.id));
+    layout->addWidget(limits);
+    limits->hide();
+
+    connect(reset, &QPushButton::clicked, this, [this] {
+        if (m_contour.mode == kMinMax && ResetRange())
+            FillAndLayOut();
+    });
+    connect(add, &QPushButton::clicked, this, &PZContourSettingsDialog::AddValue);
+    connect(remove, &QPushButton::clicked, this, &PZContourSettingsDialog::DeleteValue);
+    connect(filled, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(1208); });
+    connect(lines, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(1208); });
+}
+
+bool PZContourSettingsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        for (int id : kRowEdits)
+            if (watched == FindControl(id))
+            {
+                ReadRows();
+                break;
+            }
+    return PZResultSettingsPage::eventFilter(watched, event);
+}
+
+void PZContourSettingsDialog::Refresh()
+{
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!record)
+        return;
+    m_contour = record->contour;
+    if (m_contour.userRange.IsUndefined())
+        ResetRange();
+    for (int id : {1127, 1125, 1126, 1124})
+        SetRadio(id, false);
+    SetRadio(m_contour.filled ? 1208 : 1209, true);
+    SetRadio(m_contour.filled ? 1209 : 1208, false);
+    FillAndLayOut();
+}
+
+bool PZContourSettingsDialog::ResetRange()
+{
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZView* view = GetView() ? GetView() : ::GetView(0);
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!record || record->resultKey == -1 || !frameSet || !manager)
+        return false;
+    const int resultId = manager->FindResultId(record->resultKey, view->GetViewID());
+    PZMinMax range;
+    if (resultId < 0 || !frameSet->GetScalarResultRange(PZIntPair(resultId, -1), range) || !range.IsValid())
+        return false;
+    m_contour.userRange = PZFloatRange(range.min, range.max);
+    return true;
+}
+
+void PZContourSettingsDialog::SetRow(int label, int edit, const char* text, const PZString& value, bool shown,
+                                     bool enabled)
+{
+    SetControlText(label, PZString(text));
+    SetControlText(edit, value);
+    FindControl(label)->setVisible(shown);
+    FindControl(edit)->setVisible(shown);
+    EnableControl(edit, enabled);
+}
+
+void PZContourSettingsDialog::FillAndLayOut()
+{
+    const int mode = m_contour.mode;
+    if (mode < kMinMax || mode > kDatum)
+        return;
+    SetRadio(mode == kMinMax ? 1127 : mode == kLevels ? 1125 : mode == kValues ? 1126 : 1124, true);
+    const PZString none("");
+    auto integer = [](int value) { return PZString::FromFormat("%d", value); };
+    bool useLevels = true;
+    switch (mode)
+    {
+    case kMinMax:
+        useLevels = m_contour.rangeUseCount;
+        SetRow(kRowLabels[0], kRowEdits[0], "Max:", Format(m_contour.userRange.max), true);
+        SetRow(kRowLabels[1], kRowEdits[1], "Min:", Format(m_contour.userRange.min), true);
+        SetRow(kRowLabels[2], kRowEdits[2], "Step size:", Format(m_contour.rangeStep), true, !useLevels);
+        SetRow(kRowLabels[3], kRowEdits[3], "Levels:", integer(m_contour.rangeCount), true, useLevels);
+        break;
+    case kLevels:
+        SetRow(kRowLabels[0], kRowEdits[0], "Levels:", integer(m_contour.autoCount), true);
+        break;
+    case kValues:
+        SetRow(kRowLabels[0], kRowEdits[0], "Value:", none, true);
+        break;
+    default:
+        useLevels = m_contour.startUseCount;
+        SetRow(kRowLabels[0], kRowEdits[0], "Datum:", Format(m_contour.start), true);
+        SetRow(kRowLabels[2], kRowEdits[2], "Step size:", Format(m_contour.startStep), true, !useLevels);
+        SetRow(kRowLabels[3], kRowEdits[3], "Levels:", integer(m_contour.startCount), true, useLevels);
+        break;
+    }
+    const bool ranged = mode == kMinMax || mode == kDatum;
+    if (!ranged)
+        for (int row = 2; row < 4; ++row)
+            SetRow(kRowLabels[row], kRowEdits[row], "", none, false);
+    if (mode != kMinMax)
+        SetRow(kRowLabels[1], kRowEdits[1], "", none, false);
+    FindControl(1118)->setVisible(ranged);
+    FindControl(1119)->setVisible(ranged);
+    if (ranged)
+    {
+        SetRadio(1118, !useLevels);
+        SetRadio(1119, useLevels);
+    }
+    FindControl(1010)->setVisible(mode == kMinMax);
+    for (int id : {1057, 1058, 1120})
+        FindControl(id)->setVisible(mode == kValues);
+    auto* list = FindControl<QListWidget>(1120);
+    list->clear();
+    if (mode == kValues)
+        for (float value : m_contour.levels)
+            list->addItem(QString::fromUtf8(~Format(value)));
+}
+
+void PZContourSettingsDialog::ReadRows()
+{
+    auto readFloat = [this](int row) { return ReadEditFloat(GetControlText(kRowEdits[row])); };
+    auto readInt = [this](int row) { return ReadEditInt(GetControlText(kRowEdits[row])); };
+    switch (m_contour.mode)
+    {
+    case kMinMax:
+        m_contour.userRange.max = readFloat(0);
+        m_contour.userRange.min = readFloat(1);
+        m_contour.rangeStep = readFloat(2);
+        m_contour.rangeCount = readInt(3);
+        m_contour.rangeUseCount = IsChecked(1119);
+        break;
+    case kLevels:
+        m_contour.autoCount = readInt(0);
+        break;
+    case kValues:
+    {
+        PZFloatArray values;
+        ListValues(values);
+        m_contour.levels.assign(values.GetData(), values.GetData() + values.GetCount());
+        break;
+    }
+    case kDatum:
+        m_contour.start = readFloat(0);
+        m_contour.startStep = readFloat(2);
+        m_contour.startCount = readInt(3);
+        m_contour.startUseCount = IsChecked(1119);
+        break;
+    default:
+        break;
+    }
+}
+
+void PZContourSettingsDialog::ModeClicked(int mode)
+{
+    m_contour.mode = mode;
+    FillAndLayOut();
+}
+
+void PZContourSettingsDialog::StepsOrLevelsClicked()
+{
+    if (m_contour.mode == kMinMax)
+        m_contour.rangeUseCount = IsChecked(1119);
+    else if (m_contour.mode == kDatum)
+        m_contour.startUseCount = IsChecked(1119);
+    FillAndLayOut();
+}
+
+void PZContourSettingsDialog::ListValues(PZFloatArray& values) const
+{
+    const auto* list = FindControl<QListWidget>(1120);
+    for (int i = 0; i < list->count(); ++i)
+        values.AddGrow(ReadEditFloat(PZString(list->item(i)->text().toUtf8().constData())));
+}
+
+void PZContourSettingsDialog::AddValue()
+{
+    if (m_contour.mode != kValues)
+        return;
+    PZFloatArray values;
+    ListValues(values);
+    const float value = ReadEditFloat(GetControlText(kRowEdits[0]));
+    SetControlText(kRowEdits[0], PZString(""));
+    if (values.Find(value) < 0)
+    {
+        values.AddGrow(value);
+        values.Sort();
+    }
+    // The working copy follows the list, so a change of mode does not lose the value.
+    m_contour.levels.assign(values.GetData(), values.GetData() + values.GetCount());
+    auto* list = FindControl<QListWidget>(1120);
+    list->clear();
+    for (int i = 0; i < values.GetCount(); ++i)
+        list->addItem(QString::fromUtf8(~Format(values[i])));
+}
+
+void PZContourSettingsDialog::DeleteValue()
+{
+    if (m_contour.mode != kValues)
+        return;
+    auto* list = FindControl<QListWidget>(1120);
+    const int row = list->currentRow();
+    if (row < 0 || !list->item(row)->isSelected())
+        return;
+    delete list->takeItem(row);
+    PZFloatArray values;
+    ListValues(values);
+    m_contour.levels.assign(values.GetData(), values.GetData() + values.GetCount());
+}
+
+void PZContourSettingsDialog::Apply()
+{
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    ReadRows();
+    ResultCommands& result = session->result;
+    switch (m_contour.mode)
+    {
+    case kMinMax:
+    {
+        const float minimum = m_contour.userRange.min;
+        const float maximum = m_contour.userRange.max;
+        if (minimum >= maximum)
+        {
+            MessageBox(PZString("Maximum value must be larger than minimum value"), PZString("Invalid input data"),
+                       kPZBoxOK, kPZIconWarning);
+            return;
+        }
+        if (m_contour.rangeUseCount)
+            result.ContourMinMax(minimum, maximum, nullptr, &m_contour.rangeCount);
+        else
+            result.ContourMinMax(minimum, maximum, &m_contour.rangeStep, nullptr);
+        break;
+    }
+    case kLevels:
+        result.ContourLevels(m_contour.autoCount);
+        break;
+    case kValues:
+    {
+        PZFloatArray values;
+        for (float value : m_contour.levels)
+            values.AddGrow(value);
+        result.ContourValues(values);
+        break;
+    }
+    case kDatum:
+        if (m_contour.startUseCount)
+            result.ContourDatum(m_contour.start, nullptr, &m_contour.startCount);
+        else
+            result.ContourDatum(m_contour.start, &m_contour.startStep, nullptr);
+        break;
+    default:
+        break;
+    }
+    const bool filled = m_contour.filled;
+    result.ContourType(&filled);
+}

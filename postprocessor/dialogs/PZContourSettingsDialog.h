@@ -1,0 +1,45 @@
+// The "Contours" page of the "Result settings" window: the contour mode of the active viewport
+// (min-max range with steps or levels, a number of levels, explicit values, or a datum with
+// steps or levels) and filled or line contours, on a working copy of the viewport's contour
+// settings. The four number rows are relabelled, shown and hidden by mode; what is typed into
+// them goes into the working copy when an edit loses focus, so a change of mode keeps it. Apply
+// issues the "contour" commands.
+#pragma once
+
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/PZResultSettingsPage.h"
+
+class PZFloatArray;
+
+class PZContourSettingsDialog : public PZResultSettingsPage
+{
+    Q_OBJECT
+
+public:
+    explicit PZContourSettingsDialog(QWidget* parent = nullptr);
+
+    void Refresh() override;
+    void Apply() override;
+
+    const PZYarroContourSettings& GetWorkingCopy() const { return m_contour; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Rows -> working copy, by mode.
+    void ReadRows();
+    // Working copy -> rows, labels and the controls shown for the mode.
+    void FillAndLayOut();
+    void SetRow(int label, int edit, const char* text, const PZString& value, bool shown, bool enabled = true);
+    // The range of the result the view shows into the working copy; false when there is none.
+    bool ResetRange();
+    void ModeClicked(int mode);
+    void StepsOrLevelsClicked();
+    void AddValue();
+    void DeleteValue();
+    // The values the list shows, in list order.
+    void ListValues(PZFloatArray& values) const;
+
+    PZYarroContourSettings m_contour;
+};

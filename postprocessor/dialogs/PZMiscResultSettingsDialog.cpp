@@ -1,0 +1,203 @@
+#include "dialogs/PZMiscResultSettingsDialog.h"
+
+#include "access/YarroEvaluationSettings.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOViewAttributes.h"
+#include "core/PZOArray.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "dialogs/DecimalText.h"
+#include "dialogs/DialogNumbers.h"
+#include "dialogs/PZSpinButton.h"
+#include "dialogs/PZTextSortedList.h"
+#include "display/PZOFrameSet.h"
+#include "view/PZOView.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cfloat>
+
+namespace {
+
+// The five controls the check box "Show result labels for selected resultpoints only" enables.
+constexpr int kPointControls[5] = {1010, 1011, 1022, 1237, 1238};
+
+// Edits whose text becomes their field on every change and on focus loss.
+class FieldEdit : public QLineEdit
+{
+public:
+    FieldEdit(float& field, QWidget* parent)
+        : QLineEdit(parent)
+        , m_field(field)
+    {
+        connect(this, &QLineEdit::textChanged, this, [this] { Store(); });
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Store();
+        QLineEdit::focusOutEvent(event);
+    }
+
+private:
+    void Store() { m_field = ReadEditFloat(PZString(text().toUtf8().constData())); }
+    float& m_field;
+};
+
+}  // namespace
+
+PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
+    : PZResultSettingsPage(302, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const struct
+    {
+        int edit, spin;
+        float* field;
+        float minimum, maximum;
+        const char* text;
+        const char* unit;
+    } rows[] = {
+        {1101, 1103, &m_angularDeviation, 0.0f, 180.0f,
+         "Maximum angular deviation between adjacent coordinate systems to allow node averaging:", "degrees"},
+        {1104, 1105, &m_thicknessDeviation, 0.0f, FLT_MAX,
+         "Maximum thickness difference between adjacent elements to allow node averaging:", "percent"},
+        {1102, 1094, &m_scanStep, 0.0f, 360.0f, "Step angle for scanning complex results:", "degrees"},
+    };
+    int row = 0;
+    for (const auto& r : rows)
+    {
+        auto* label = new QLabel(QString::fromUtf8(r.text), this);
+        label->setWordWrap(true);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(Number(new FieldEdit(*r.field, this), r.edit), row, 1);
+        auto* spin = Number(new PZSpinButton(this), r.spin);
+        grid->addWidget(spin, row, 2);
+        grid->addWidget(new QLabel(QString::fromUtf8(r.unit), this), row, 3);
+        const int edit = r.edit;
+        float* field = r.field;
+        const float minimum = r.minimum, maximum = r.maximum;
+        connect(spin, &PZSpinButton::Notched, this,
+                [this, edit, field, minimum, maximum](int delta) { Notch(edit, *field, delta, minimum, maximum); });
+        ++row;
+    }
+    layout->addLayout(grid);
+
+    auto* only = Number(new QCheckBox(QStringLiteral("Show result labels for selected resultpoints only"), this), 1236);
+    layout->addWidget(only);
+    auto* points = new QHBoxLayout;
+    auto* list = Number(new PZTextSortedList(this), 1237);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    points->addWidget(list);
+    auto* side = new QVBoxLayout;
+    side->addWidget(Number(new QLineEdit(this), 1238));
+    QPushButton* add = AddButton(1010, QStringLiteral("Add"));
+    QPushButton* remove = AddButton(1011, QStringLiteral("Del"));
+    QPushButton* removeAll = AddButton(1022, QStringLiteral("Del all"));
+    side->addWidget(add);
+    side->addWidget(remove);
+    side->addWidget(removeAll);
+    side->addStretch();
+    points->addLayout(side);
+    layout->addLayout(points);
+
+    connect(only, &QCheckBox::clicked, this, &PZMiscResultSettingsDialog::EnablePointControls);
+    connect(add, &QPushButton::clicked, this, &PZMiscResultSettingsDialog::AddPoint);
+    connect(remove, &QPushButton::clicked, this, &PZMiscResultSettingsDialog::DeleteSelectedPoints);
+    connect(removeAll, &QPushButton::clicked, list, &QListWidget::clear);
+}
+
+void PZMiscResultSettingsDialog::EnablePointControls(bool on)
+{
+    for (int id : kPointControls)
+        EnableControl(id, on);
+}
+
+void PZMiscResultSettingsDialog::Notch(int edit, float& field, int delta, float minimum, float maximum)
+{
+    field = std::min(std::max(field + float(delta), minimum), maximum);
+    SetControlText(edit, Format(field));
+}
+
+void PZMiscResultSettingsDialog::Refresh()
+{
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!record)
+        return;
+    const PZYarroEvaluationSettings& settings = record->evaluation;
+    // Written first: each edit stores its text into its field as it changes.
+    const float scanStep = YarroRadiansToDegrees(settings.scanStep);
+    const float angularDeviation = YarroRadiansToDegrees(settings.coordinateDeviation);
+    const float thicknessDeviation = settings.thicknessDeviation;
+    SetControlText(1101, Format(angularDeviation));
+    SetControlText(1104, Format(thicknessDeviation));
+    SetControlText(1102, Format(scanStep));
+    m_angularDeviation = angularDeviation;
+    m_thicknessDeviation = thicknessDeviation;
+    m_scanStep = scanStep;
+
+    PZView* view = GetView() ? GetView() : ::GetView(0);
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    const PZFrameSetPartAttributes* first =
+        frameSet && frameSet->GetNumPartAttributes() > 0 ? frameSet->GetPartAttributes(0) : nullptr;
+    const PZIntArray* selected = first ? first->m_resultPoints.resultPoints : nullptr;
+    auto* list = FindControl<PZTextSortedList>(1237);
+    list->clear();
+    FindControl<QCheckBox>(1236)->setChecked(selected != nullptr);
+    EnablePointControls(selected != nullptr);
+    if (selected)
+        for (int i = 0; i < selected->GetCount(); ++i)
+            list->AddText(QString::number((*selected)[i] + 1));
+}
+
+void PZMiscResultSettingsDialog::AddPoint()
+{
+    const QString text = QString::fromUtf8(~GetControlText(1238)).left(14).trimmed();
+    SetControlText(1238, PZString(""));
+    int point = 0;
+    if (!ReadDecimalInt(PZString(text.toUtf8().constData()), point) || point <= 0)
+        return;
+    auto* list = FindControl<PZTextSortedList>(1237);
+    const QString entry = QString::number(point);
+    if (list->findItems(entry, Qt::MatchExactly).isEmpty())
+        list->AddText(entry);
+}
+
+void PZMiscResultSettingsDialog::DeleteSelectedPoints()
+{
+    auto* list = FindControl<PZTextSortedList>(1237);
+    for (int i = list->count() - 1; i >= 0; --i)
+        if (list->item(i)->isSelected())
+            delete list->takeItem(i);
+}
+
+void PZMiscResultSettingsDialog::Apply()
+{
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    ResultCommands& result = session->result;
+    result.ResultMaxCoordDev(m_angularDeviation);
+    result.ResultMaxThicknessDev(m_thicknessDeviation);
+    result.ResultScanStepAngle(m_scanStep);
+    if (!FindControl<QCheckBox>(1236)->isChecked())
+    {
+        result.ResultResultPoints(nullptr);
+        return;
+    }
+    const auto* list = FindControl<PZTextSortedList>(1237);
+    PZIntArray points;
+    for (int i = 0; i < list->count(); ++i)
+        points.AddGrow(ReadEditInt(PZString(list->item(i)->text().toUtf8().constData())) - 1);
+    result.ResultResultPoints(&points);
+}

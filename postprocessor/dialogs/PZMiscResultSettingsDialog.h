@@ -1,0 +1,29 @@
+// The "Misc" page of the "Result settings" window: the node-averaging limits (largest angle
+// between adjacent coordinate systems, largest thickness difference), the phase step of complex
+// scans, and the result points whose labels are shown. Apply issues "result maxcoorddev",
+// "result maxthicknessdev", "result scanstepangle" and "result resultpoints".
+#pragma once
+
+#include "dialogs/PZResultSettingsPage.h"
+
+class PZMiscResultSettingsDialog : public PZResultSettingsPage
+{
+    Q_OBJECT
+
+public:
+    explicit PZMiscResultSettingsDialog(QWidget* parent = nullptr);
+
+    void Refresh() override;
+    void Apply() override;
+
+private:
+    void EnablePointControls(bool on);
+    // One notch of a spin: the field by 1, kept within its limits, and its edit rewritten.
+    void Notch(int edit, float& field, int delta, float minimum, float maximum);
+    void AddPoint();
+    void DeleteSelectedPoints();
+
+    float m_angularDeviation = 5.0f;    // degrees
+    float m_thicknessDeviation = 10.0f; // percent
+    float m_scanStep = 10.0f;           // degrees
+};

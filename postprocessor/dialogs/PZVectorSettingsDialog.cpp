@@ -1,0 +1,107 @@
+#include "dialogs/PZVectorSettingsDialog.h"
+
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOCommandSession.h"
+#include "commands/PZOViewAttributes.h"
+#include "dialogs/PZColourSwatch.h"
+#include "dialogs/PZDataExchange.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent)
+    : PZResultSettingsPage(300, parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Absolute scaling:"), this), 0, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1187), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Autoscaling:"), this), 1, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1104), 1, 1);
+    auto* autoScaling = Number(new QCheckBox(QStringLiteral("Use autoscaling"), this), 1102);
+    grid->addWidget(autoScaling, 2, 0, 1, 2);
+    grid->addWidget(Number(new QCheckBox(QStringLiteral("Scale P-stress vectors according to value"), this), 1103), 3, 0,
+                    1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Arrow head size:"), this), 4, 0);
+    grid->addWidget(Number(new QLineEdit(this), 1101), 4, 1);
+    auto* arrowHeads = Number(new QCheckBox(QStringLiteral("Draw arrow heads"), this), 1188);
+    grid->addWidget(arrowHeads, 5, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Color:"), this), 6, 0);
+    auto* swatch = Number(new PZColourSwatch(this), 1190);
+    grid->addWidget(swatch, 6, 1);
+    grid->setRowStretch(7, 1);
+
+    for (QCheckBox* box : {autoScaling, arrowHeads})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            Exchange(true);
+            EnableControls();
+        });
+    connect(swatch, &PZColourSwatch::Clicked, this, &PZVectorSettingsDialog::PickColour);
+}
+
+bool PZVectorSettingsDialog::Exchange(bool save)
+{
+    PZDataExchange dx(*this, save);
+    dx.Float(1187, m_absoluteScale);
+    dx.Float(1104, m_autoScale);
+    dx.Check(1102, m_autoScaling);
+    dx.Check(1103, m_scalePStress);
+    dx.Float(1101, m_arrowSize, 0.0, 100.0);
+    dx.Check(1188, m_arrowHeads);
+    return !dx.Failed();
+}
+
+void PZVectorSettingsDialog::EnableControls()
+{
+    EnableControl(1101, m_arrowHeads);
+    EnableControl(1187, !m_autoScaling);
+    EnableControl(1104, m_autoScaling);
+}
+
+void PZVectorSettingsDialog::Refresh()
+{
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!record)
+        return;
+    const PZYarroVectorScaling& vectors = record->vectorScaling;
+    m_autoScaling = vectors.automaticScale;
+    m_colour[0] = vectors.color.red;
+    m_colour[1] = vectors.color.green;
+    m_colour[2] = vectors.color.blue;
+    m_autoScale = vectors.maxVectorRatio;
+    m_absoluteScale = vectors.scale;
+    m_arrowSize = vectors.arrowSize;
+    m_arrowHeads = vectors.arrowHeads;
+    m_scalePStress = record->evaluation.scalePrincipalVectors;
+    Exchange(false);
+    FindControl<PZColourSwatch>(1190)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
+    EnableControls();
+}
+
+void PZVectorSettingsDialog::PickColour()
+{
+    PZYarroShellLink* link = GetShellLink();
+    // The chooser starts at the current colour.
+    unsigned char chosen[3] = {m_colour[0], m_colour[1], m_colour[2]};
+    if (!link || !link->AskColour(chosen))
+        return;
+    for (int i = 0; i < 3; ++i)
+        m_colour[i] = chosen[i];
+    FindControl<PZColourSwatch>(1190)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
+}
+
+void PZVectorSettingsDialog::Apply()
+{
+    if (!Exchange(true))
+        return;
+    CommandSession* session = GetCommandSession();
+    if (!session)
+        return;
+    ResultCommands& result = session->result;
+    result.VectorScale(m_autoScaling ? m_autoScale : m_absoluteScale, m_autoScaling);
+    result.VectorColor(PZColorByte(m_colour[0], m_colour[1], m_colour[2]));
+    result.VectorArrows(&m_arrowHeads);
+    result.VectorArrowSize(m_arrowSize);
+    result.VectorScalePStress(&m_scalePStress);
+}
