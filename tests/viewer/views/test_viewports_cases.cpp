@@ -3,6 +3,7 @@
 #include "../application_support.h"
 #include "../case_fixtures.h"
 
+#include "app/LVPreferences.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVView.h"
@@ -244,4 +245,30 @@ TEST_F(ViewportsWithCases, SpinStepsByTheNumberOfTurnedViews)
     spinTimers.clear();
     viewports->slotSpinTimer();
     EXPECT_TRUE(spinTimers.empty());
+}
+
+// Widgets ask for the context the preference names; contexts that cannot be made leave the
+// widgets without pictures and say so once, however many widgets fail.
+TEST_F(ViewportsWithCases, FailingRenderContextsShowOneMessage)
+{
+    std::vector<bool> asked;
+    viewports->setContextCreation([&asked](LVAPIViewWidget*, bool software) {
+        asked.push_back(software);
+        return false;
+    });
+    script.boxes.clear();
+    LVPreferences().useSoftwareOpenGL = true;
+    viewports->setLayout(8, true);
+    LVPreferences().useSoftwareOpenGL = false;
+    viewports->setLayout(1, true);
+    LVPreferences().useSoftwareOpenGL = false;
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked, (std::vector<bool>{true, true, true, true, false}));
+    for (int i = 0; i < viewports->GetNumViewWidgets(); ++i)
+    {
+        EXPECT_EQ(viewports->viewWidget(i)->GetRenderContext(), nullptr);
+    }
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    EXPECT_NE(script.boxes[0].text.find("unable to create an OpenGL render context"), std::string::npos);
 }
