@@ -20,7 +20,10 @@
 #include "display/PZOFrameSet.h"
 
 #include <QActionGroup>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenuBar>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -654,4 +657,52 @@ TEST_F(MainWindowFrame, PerlaReportFailures)
         EXPECT_TRUE(launcher.opened.empty());
     }
     LVPerlaReportLauncher::install(nullptr);
+}
+
+// Holding a modifier over the views gives every view widget the profile's actions for it;
+// the same key over the menu bar does nothing; releasing restores the plain actions.
+TEST_F(MainWindowFrame, ModifierKeysActOnlyOverTheViews)
+{
+    Build();
+    window->show();
+    Open(WriteThreeCases());
+    ASSERT_EQ(window->centralStack()->currentWidget(), window->viewports());
+    LVAPIViewWidget* widget = window->viewports()->viewWidget(0);
+    const LVUIMouseActions plain = widget->mouseActions();
+
+    // Moving the pointer queues a mouse event; it is delivered here, not to the next test's application.
+    QCursor::setPos(window->menuBar()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(widget->mouseActions(), plain);
+    QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+
+    // Control alone selects, of the kind the Selection menu shows (nodes at first).
+    QCursor::setPos(window->centralStack()->mapToGlobal(window->centralStack()->rect().center()));
+    QCoreApplication::processEvents();
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(widget->mouseActions(), LVUIMouseActions(LV_MA_SELECT_NODE, LV_MA_NONE, LV_MA_NONE));
+    QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(widget->mouseActions(), plain);
+}
+
+TEST_F(MainWindowFrame, CopiesToTheClipboard)
+{
+    Build();
+    window->show();
+    QGuiApplication::clipboard()->clear();
+    // Without an active view nothing happens and nothing is said.
+    window->action("actFileCopyActiveView")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(script.boxes.empty());
+
+    Open(WriteThreeCases());
+    QTest::qWait(50);
+    window->action("actFileCopyAllViews")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), window->viewports()->size());
+    window->action("actFileCopyActiveView")->trigger();
+    PZQAPIViewWidget* active = window->activeViewWidget();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), active->size());
+    EXPECT_TRUE(script.boxes.empty());
 }
