@@ -706,3 +706,16 @@ TEST_F(MainWindowFrame, CopiesToTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), active->size());
     EXPECT_TRUE(script.boxes.empty());
 }
+
+// Escape leaves full screen (by unchecking its action) and otherwise changes nothing.
+TEST_F(MainWindowFrame, EscapeOnlyLeavesFullScreen)
+{
+    Build();
+    window->show();
+    QAction* fullScreen = window->action("actViewFullscreen");
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(fullScreen->isChecked());
+    fullScreen->setChecked(true);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(fullScreen->isChecked());
+}
