@@ -17,6 +17,7 @@
 #include "views/LVViewManager.h"
 #include "views/LVViewports.h"
 
+#include "core/PZOTrace.h"
 #include "display/PZOFrameSet.h"
 
 #include <QActionGroup>
@@ -34,6 +35,9 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -332,6 +336,10 @@ TEST_F(MainWindowFrame, MenusToolbarsAndFeaturesByEdition)
         EXPECT_EQ(window->menu("menuPerlaReport")->menuAction()->isVisible(), c.features);
         EXPECT_EQ(window->action("actPanelPerla")->isVisible(), c.features);
         EXPECT_EQ(window->windowTitle(), c.title);
+        if (c.vendor == LVUIHintRegistry::kDefaultHintID)
+        {
+            EXPECT_EQ(window->windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+        }
         app->setMainWindow(nullptr);
         window.reset();
     }
@@ -339,8 +347,18 @@ TEST_F(MainWindowFrame, MenusToolbarsAndFeaturesByEdition)
 
 TEST_F(MainWindowFrame, WithoutTheDefaultHintNothingIsBranded)
 {
+    const PZString traceBefore = PZGetTraceFileName();
+    const std::string trace = File("trace.txt");
+    PZSetTraceFileName(PZString(trace.c_str()));
     Build(std::nullopt);
+    PZSetTraceFileName(traceBefore);
+    std::ifstream written(trace);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Necessary resource not found, please check the resource\ncompiler preprocessor settings and "
+                        "the resource file itself\nfor LV_DEFAULT_HINT."),
+              std::string::npos);
     EXPECT_TRUE(window->windowTitle().isEmpty());
+    EXPECT_TRUE(window->windowIcon().isNull());
     EXPECT_TRUE(window->logoView()->imageFileName().isEmpty());
     EXPECT_EQ(window->centralStack()->currentWidget(), window->logoView());
 }
