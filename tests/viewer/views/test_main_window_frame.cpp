@@ -737,3 +737,66 @@ TEST_F(MainWindowFrame, EscapeOnlyLeavesFullScreen)
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(fullScreen->isChecked());
 }
+
+// The Panels actions show and hide their docks; the selection panel's tab decides the kind a
+// selecting press picks while its dock is shown, and the Selection sub-menu follows.
+TEST_F(MainWindowFrame, PanelsAndTheSelectionKind)
+{
+    Build();
+    window->show();
+    Open(WriteThreeCases());
+    QAction* selection = window->action("actPanelSelection");
+    selection->trigger();
+    EXPECT_TRUE(window->dock(LVPanelKind::Selection)->isVisible());
+    QTabWidget* tabs = window->panel(LVPanelKind::Selection)->selectionTabs();
+    ASSERT_NE(tabs, nullptr);
+    struct Case
+    {
+        int tab;
+        int code;
+        const char* action;
+    };
+    const Case cases[] = {{0, LV_MA_SELECT_PART, "actViewSelectPart"},
+                          {1, LV_MA_SELECT_ELEMENT, "actViewSelectElement"},
+                          {2, LV_MA_SELECT_NODE, "actViewSelectNode"}};
+    for (const Case& c : cases)
+    {
+        tabs->setCurrentIndex(c.tab);
+        EXPECT_EQ(window->selectionMouseActions(), (std::array<int, 3>{c.code, LV_MA_NONE, LV_MA_NONE}));
+        window->syncSelectionSubMenu(c.code);
+        EXPECT_TRUE(window->action(c.action)->isChecked());
+        EXPECT_EQ(window->menu("menuSelection")->menuAction()->statusTip(), window->action(c.action)->statusTip());
+    }
+    // With the dock hidden the sub-menu's last choice decides.
+    window->syncSelectionSubMenu(LV_MA_SELECT_ELEMENT);
+    selection->trigger();
+    EXPECT_FALSE(window->dock(LVPanelKind::Selection)->isVisible());
+    EXPECT_EQ(window->selectionMouseActions()[0], LV_MA_SELECT_ELEMENT);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// The image export dialog gets the last accepted name until a file is opened.
+TEST_F(MainWindowFrame, ImageExportRemembersTheAcceptedName)
+{
+    std::vector<QString> offered;
+    LVMainWindowHooks hooks;
+    hooks.runImageExport = [&offered](LVViewports*, QString& name, QWidget*) {
+        offered.push_back(name);
+        name = QString("/out/picture%1.png").arg(offered.size());
+        return offered.size() != 3;   // the third is cancelled
+    };
+    LVMainWindow::setHooks(hooks);
+    Build();
+    window->show();
+    const std::string path = WriteThreeCases();
+    Open(path);
+    emit window->menu("menuFile")->aboutToShow();
+    for (int i = 0; i < 4; ++i)
+        window->action("actFileExportImage")->trigger();
+    EXPECT_EQ(offered, (std::vector<QString>{"", "/out/picture1.png", "/out/picture2.png", "/out/picture2.png"}));
+    Open(path);
+    emit window->menu("menuFile")->aboutToShow();
+    window->action("actFileExportImage")->trigger();
+    ASSERT_EQ(offered.size(), 5u);
+    EXPECT_EQ(offered.back(), "");
+}
