@@ -537,10 +537,14 @@ TEST_F(MainWindowFrame, SettingsOutliveTheWindow)
     EXPECT_EQ(window->caseCombo()->count(), 3);
 }
 
-TEST_F(MainWindowFrame, HelpShowsTheEditionsPageWithResourcePictures)
+TEST_F(MainWindowFrame, F1ShowsTheEditionsHelpPage)
 {
     Build();
-    window->action("actHelpContents")->trigger();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // F1 works although Help Contents is in no menu.
+    QTest::keyClick(window.get(), Qt::Key_F1);
     ASSERT_NE(window->helpBrowser(), nullptr);
     EXPECT_TRUE(window->helpBrowser()->isVisible());
     EXPECT_EQ(window->helpBrowser()->windowTitle(), "Hadra Yarro Viewer - Help");
