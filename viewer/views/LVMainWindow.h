@@ -100,6 +100,8 @@ public:
     // The three mouse actions of the current selection kind (the last two none).
     std::array<int, 3> selectionMouseActions() const;
     void syncSelectionSubMenu(int code);
+    // The open dialog's filter: PZF and PZFx files, extensions in any case.
+    static QString openFileFilter();
     // The only entry to the open road: the name now, the open 250 ms later.
     void openFileLater(const PZString& path);
     // The name alone, for a caller that opens at once with slotDoOpenFile.

@@ -141,12 +141,18 @@ void LVMainWindow::slotFileMenu_R()
     menu("menuPerlaReport")->setEnabled(!noCases && m_hasPerlaReport);
 }
 
+QString LVMainWindow::openFileFilter()
+{
+    return tr("PZFx/PZF files") + QStringLiteral(" (*.[pP][zZ][fF] *.[pP][zZ][fF][xX])");
+}
+
 void LVMainWindow::slotFileOpenFile()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open"),
-                                                        PZQStringConvert::toQString(LVPreferences().lastOpenDir),
-                                                        tr("PZFx/PZF files (*.pzf *.pzfx)"), nullptr,
-                                                        QFileDialog::Options());
+    // File names here are case-sensitive, the extensions are not: the patterns take any case
+    // and the dialog shows the filter's name alone.
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open"), PZQStringConvert::toQString(LVPreferences().lastOpenDir), openFileFilter(), nullptr,
+        QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty())
         return;
     slotFileClose();

@@ -29,6 +29,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -803,4 +804,25 @@ TEST_F(MainWindowFrame, ImageExportRemembersTheAcceptedName)
     window->action("actFileExportImage")->trigger();
     ASSERT_EQ(offered.size(), 5u);
     EXPECT_EQ(offered.back(), "");
+}
+
+TEST(MainWindowOpenFilter, ExtensionsInAnyCase)
+{
+    const QString filter = LVMainWindow::openFileFilter();
+    const QString patterns = filter.section('(', 1).chopped(1);
+    auto matches = [&patterns](const QString& name) {
+        for (const QString& pattern : patterns.split(' '))
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(filter.startsWith("PZFx/PZF files ("));
+    for (const char* name : {"model.pzf", "model.PZFX", "Model.PzFx", "a.b.Pzf"})
+    {
+        EXPECT_TRUE(matches(name)) << name;
+    }
+    for (const char* name : {"model.pzfz", "model.pz", "pzf", "model.pzf.txt"})
+    {
+        EXPECT_FALSE(matches(name)) << name;
+    }
 }
