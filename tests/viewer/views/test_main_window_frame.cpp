@@ -25,6 +25,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -825,4 +827,24 @@ TEST(MainWindowOpenFilter, ExtensionsInAnyCase)
     {
         EXPECT_FALSE(matches(name)) << name;
     }
+}
+
+// Files dropped on the start logo take the open road; of several only the first is opened.
+TEST_F(MainWindowFrame, DropOnTheLogoOpensTheFirstFile)
+{
+    Build();
+    window->show();
+    const std::string path = WriteThreeCases();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl::fromLocalFile("/data/other.pzf")});
+    QWidget* target = window->logoView()->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString::fromStdString(path));
+    QTest::qWait(400);
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->viewports());
+    EXPECT_EQ(window->caseCombo()->count(), 3);
 }
