@@ -12,7 +12,8 @@
 // BM_LayoutSwitch: LVViewports at 1920 x 1080 with the case in four views; switching 4 -> 1 -> 4
 // (widgets and contexts made anew, views attached and painted) beside drawing the same views in
 // the same iteration; ratio = switch / draw (goal <= 1.5), regenerated = frame sets whose frames
-// changed (0 expected).
+// changed (0 expected), make_s = the part of the switch before the first paints (widgets, contexts,
+// views attached).
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_interaction.
 #include "../tools/pzf_grid_model.h"
 #include "process_memory.h"
@@ -291,13 +292,15 @@ void BM_LayoutSwitch(benchmark::State& state)
     };
     paintAll();
     paints = 0;
-    double switching = 0, drawing = 0;
+    double switching = 0, drawing = 0, making = 0;
     for (auto _ : state)
     {
         const auto start = BenchClock::now();
         for (int code : {1, 4})
         {
+            const auto made = BenchClock::now();
             viewports.setLayout(code, false);
+            making += Seconds(made);
             paintAll();
         }
         switching += Seconds(start);
@@ -310,6 +313,7 @@ void BM_LayoutSwitch(benchmark::State& state)
     state.counters["switch_s"] = switching / double(state.iterations());
     state.counters["draw_s"] = drawing / double(state.iterations());
     state.counters["ratio"] = switching / drawing;
+    state.counters["make_s"] = making / double(state.iterations());
     state.counters["paints_per_switch"] = double(paints) / (2.0 * double(state.iterations()));
     state.counters["regenerated"] = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0) == frame ? 0 : 1;
     viewports.removeAllViews();

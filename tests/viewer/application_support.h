@@ -114,6 +114,7 @@ struct PzfxFixture
     std::vector<PzfxCase> cases{{1, 1, "first"}};
     const char* password = nullptr;
     std::vector<std::pair<std::string, std::string>> items;   // custom configuration
+    std::vector<std::pair<std::string, std::string>> userData; // archive entries "UserData/" + name
     int signature = 0;                                         // 0 none, 1 right, 2 wrong
     std::map<int, int> stateCounts;                            // per database ID; 1 when not listed
 };
@@ -202,6 +203,9 @@ inline bool WritePzfx(const std::string& path, const PzfxFixture& fixture)
     }
     for (const auto& [name, value] : fixture.items)
         if (!access.SetCustomConfigurationItem(PZString(name.c_str()), PZString(value.c_str())))
+            return false;
+    for (const auto& [name, bytes] : fixture.userData)
+        if (!access.WriteDataRaw(PZString(("UserData/" + name).c_str()), bytes.data(), int(bytes.size()), true))
             return false;
     if (fixture.signature != 0)
     {

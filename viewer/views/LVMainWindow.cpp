@@ -1,31 +1,966 @@
 #include "views/LVMainWindow.h"
 
+#include "app/LVApplication.h"
+#include "app/LVMessageBoxes.h"
+#include "app/LVPreferences.h"
+#include "app/LVUIHintRegistry.h"
+#include "platform/PZQRGBImage.h"
+#include "platform/PZQStringConvert.h"
+#include "views/LVAPIViewWidget.h"
+#include "views/LVDockPanel.h"
+#include "views/LVLogoView.h"
+#include "views/LVRecentFilesList.h"
 #include "views/LVStatusBar.h"
+#include "views/LVView.h"
+#include "views/LVViewports.h"
 
+#include "app/LVImageExporter.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOTrace.h"
+#include "core/PZOViewManager.h"
+#include "files/PZOPath.h"
+#include "pzfx/PZOPZFxAccess.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolTip>
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+LVMainWindowHooks& installedHooks()
+{
+    static LVMainWindowHooks hooks;
+    return hooks;
+}
+
+std::optional<QByteArray> readDefaultHintResource()
+{
+    QFile resource(QStringLiteral(":/LV_DEFAULT_HINT"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return resource.readAll();
+}
+
+LVMainWindow::DefaultHintLookup& defaultHintLookup()
+{
+    static LVMainWindow::DefaultHintLookup lookup;
+    return lookup;
+}
+
+LVMainWindow::ScreenLookup& screenLookup()
+{
+    static LVMainWindow::ScreenLookup lookup;
+    return lookup;
+}
+
+QRect availableScreen()
+{
+    if (screenLookup())
+        return screenLookup()();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+LVUIHintRegistry* registry()
+{
+    return LVUIHintRegistry::instance();
+}
+
+PZViewManager* viewManager()
+{
+    LVApplication* application = LVApplication::instance();
+    return application ? application->viewManager() : nullptr;
+}
+
+PZString nativeSeparators(const PZString& name)
+{
+    return PZQStringConvert::toPZString(QDir::toNativeSeparators(PZQStringConvert::toQString(name)));
+}
+
+const char* const kDockTitles[5] = {"Case Panel", "Settings Panel", "Selection Panel", "Results Panel", "Perla Panel"};
+const Qt::DockWidgetArea kDockAreas[5] = {Qt::LeftDockWidgetArea, Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
+                                          Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea};
+const char* const kPanelActions[5] = {"actPanelCase", "actPanelSettings", "actPanelSelection", "actPanelResults",
+                                      "actPanelPerla"};
+} // namespace
 
 LVMainWindow::LVMainWindow(bool softwareOpenGL, QWidget* parent, Qt::WindowFlags flags)
     : PZQMainWindow(parent, flags), m_softwareOpenGL(softwareOpenGL)
 {
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // Long operations report progress from the first moment the application has a window.
     m_progressStatusBar = new LVStatusBar(this);
     setStatusBar(m_progressStatusBar);
 }
 
-std::array<int, 3> LVMainWindow::selectionMouseActions() const
+LVMainWindow::~LVMainWindow()
 {
-    return {9, 15, 15};   // select node; no second or third action
+    if (m_setUp)
+    {
+        slotFileClose();
+        // The command line's software switch holds for one run; the stored preference stays.
+        if (m_softwareOpenGL)
+            LVPreferences().useSoftwareOpenGL = m_savedUseSoftwareOpenGL;
+        writeSettings();
+    }
+    for (const QString& folder : m_perlaReportFolders)
+        QDir(folder).removeRecursively();
+    delete m_helpBrowser;
 }
 
-void LVMainWindow::syncSelectionSubMenu(int)
+void LVMainWindow::setHooks(LVMainWindowHooks hooks)
 {
+    installedHooks() = std::move(hooks);
 }
 
-void LVMainWindow::openFileLater(const PZString&)
+const LVMainWindowHooks& LVMainWindow::hooks()
 {
+    return installedHooks();
 }
+
+void LVMainWindow::setDefaultHintLookup(DefaultHintLookup lookup)
+{
+    defaultHintLookup() = std::move(lookup);
+}
+
+void LVMainWindow::setScreenLookup(ScreenLookup lookup)
+{
+    screenLookup() = std::move(lookup);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void LVMainWindow::setup()
+{
+    if (LVUIMediaHint* media = registry()->mediaHint())
+    {
+        QCoreApplication::setOrganizationName(media->GetOrganizationName());
+        QCoreApplication::setApplicationName(media->GetApplicationName());
+    }
+    for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea,
+                                    Qt::BottomDockWidgetArea})
+        setTabPosition(area, QTabWidget::North);
+    setDefaultPreferences();
+    setAcceptDrops(true);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    populateMenus();
+    populateToolBars();
+
+    const QSize sizeBefore = size();
+    readSettings();
+    const QRect screen = availableScreen();
+    if (screen.width() <= 1024)
+    {
+        LVPreferences().toolbarIconSize = 16;
+        setToolBarIconSize(16);
+    }
+    if (size() == sizeBefore)
+        resize(static_cast<int>(screen.width() / static_cast<double>(1.45f)),
+               static_cast<int>(screen.height() / static_cast<double>(1.618f)));
+    if (m_softwareOpenGL)
+    {
+        m_savedUseSoftwareOpenGL = LVPreferences().useSoftwareOpenGL;
+        LVPreferences().useSoftwareOpenGL = true;
+    }
+    QTimer::singleShot(100, this, &LVMainWindow::slotRearrangeToolbars);
+
+    createPanels();
+    if (QTabWidget* tabs = panel(LVPanelKind::Selection)->selectionTabs())
+        connect(tabs, &QTabWidget::currentChanged, this, &LVMainWindow::slotCurrentSelectionTabChanged);
+    for (LVPanelKind kind : {LVPanelKind::Cases, LVPanelKind::Selection, LVPanelKind::Settings, LVPanelKind::Results})
+        connect(dock(kind)->toggleViewAction(), &QAction::toggled, action(kPanelActions[static_cast<int>(kind)]),
+                &QAction::setChecked);
+
+    m_centralStack = new QStackedWidget(this);
+    setCentralWidget(m_centralStack);
+    m_logoView = new LVLogoView(QString(), m_centralStack);
+    m_centralStack->addWidget(m_logoView);
+    m_viewports = new LVViewports(m_centralStack);
+    m_centralStack->addWidget(m_viewports);
+
+    connect(m_viewports, &LVViewports::signalActiveCaseChanged, panel(LVPanelKind::Settings),
+            &LVDockPanel::slotActiveCaseChanged);
+    connect(m_viewports, &LVViewports::signalActiveCaseChanged, this, &LVMainWindow::slotActiveCaseChanged);
+    connect(m_viewports, &LVViewports::signalActiveCaseChanged, panel(LVPanelKind::Results),
+            &LVDockPanel::slotActiveCaseChanged);
+    connect(m_viewports, &LVViewports::signalSelectionFinished, panel(LVPanelKind::Selection),
+            &LVDockPanel::slotSelectionFinished);
+    connect(m_viewports, &LVViewports::signalAnnotationFinished, this, &LVMainWindow::slotViewMenu_R);
+
+    m_centralStack->setCurrentWidget(m_logoView);
+
+    const std::optional<QByteArray> hint = defaultHintLookup() ? defaultHintLookup()() : readDefaultHintResource();
+    if (!hint || hint->size() < 4)
+    {
+        PZTrace("Necessary resource not found, please check the resource\ncompiler preprocessor settings and the "
+                "resource file itself\nfor LV_DEFAULT_HINT.");
+    }
+    else
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(hint->constData());
+        const int vendor = static_cast<int>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                            (static_cast<uint32_t>(bytes[3]) << 24));
+        registry()->selectMediaID(vendor);
+        registry()->selectInputID(vendor);
+        registry()->selectApplicationID(vendor);
+        applyBranding();
+    }
+    m_setUp = true;
+    refreshMenus(true, true, true, true, true);
+}
+
+QAction* LVMainWindow::makeAction(const char* name, const char* text, const char* shortcut, const char* tip,
+                                  const char* iconStem, bool smallIconOnly, bool checkable, QActionGroup* group)
+{
+    auto* made = new QAction(tr(text), this);
+    made->setObjectName(QLatin1String(name));
+    if (shortcut)
+        made->setShortcut(QKeySequence(tr(shortcut)));
+    made->setStatusTip(tr(tip));
+    if (iconStem)
+    {
+        QIcon icon;
+        icon.addFile(QStringLiteral(":/%1_16x16.png").arg(QLatin1String(iconStem)), QSize(16, 16));
+        if (!smallIconOnly)
+            icon.addFile(QStringLiteral(":/%1_24x24.png").arg(QLatin1String(iconStem)), QSize(24, 24));
+        made->setIcon(icon);
+    }
+    made->setCheckable(checkable);
+    if (group)
+        group->addAction(made);
+    return made;
+}
+
+void LVMainWindow::createActions()
+{
+    auto group = [this](const char* name, bool exclusive) {
+        auto* made = new QActionGroup(this);
+        made->setObjectName(QLatin1String(name));
+        made->setExclusive(exclusive);
+        return made;
+    };
+    QActionGroup* agViewModify = group("agViewModify", false);
+    QActionGroup* agViewNavigation = group("agViewNavigation", true);
+    QActionGroup* agViewFrom = group("agViewFrom", false);
+    QActionGroup* agViewSelect = group("agViewSelect", true);
+    QActionGroup* agViewports = group("agViewports", true);
+    QActionGroup* agAnimation = group("agAnimation", true);
+    QActionGroup* agPanels = group("agPanels", false);
+
+    struct Entry
+    {
+        const char* name;
+        const char* text;
+        const char* shortcut;
+        const char* tip;
+        const char* icon;
+        bool checkable;
+        QActionGroup* group;
+        void (LVMainWindow::*triggered)();
+        void (LVMainWindow::*toggled)(bool);
+        bool smallIconOnly = false;
+    };
+    using W = LVMainWindow;
+    const Entry entries[] = {
+        {"actFileOpen", "Open File...", "Ctrl+O", "Open file", "file_open", false, nullptr, &W::slotFileOpenFile, nullptr},
+        {"actFileClose", "Close", nullptr, "Close current file", nullptr, false, nullptr, &W::slotFileClose, nullptr},
+        {"actFileExportImage", "Export Image...", "Ctrl+S", "Export view to image file", nullptr, false, nullptr,
+         &W::slotFileExportImage, nullptr},
+        {"actFileCopyAllViews", "All Views", "Ctrl+C", "Copy all views as image to clipboard", nullptr, false, nullptr,
+         &W::slotFileCopyImageAllViews, nullptr},
+        {"actFileCopyActiveView", "Active View", "Ctrl+Alt+C", "Copy active view as image to clipboard", nullptr, false,
+         nullptr, &W::slotFileCopyImageActiveView, nullptr},
+        {"actFilePreferences", "Preferences...", nullptr, "Open preferences dialog", nullptr, false, nullptr,
+         &W::slotFilePreferences, nullptr},
+        {"actFileShowPerlaReport", "Show Perla Report...", nullptr, "Show Perla report in external browser", nullptr,
+         false, nullptr, &W::slotFileShowPerlaReport, nullptr},
+        {"actFileExportPerlaReport", "Export Perla Report...", nullptr, "Export Perla report files to directory",
+         nullptr, false, nullptr, &W::slotFileExportPerlaReport, nullptr},
+        {"actFileExit", "Exit", "Alt+F4", "Exit", nullptr, false, nullptr, &W::slotFileExit, nullptr},
+        {"actViewInfo", "Info Box", nullptr, "Toggle info box", "view_info", true, nullptr, nullptr, &W::slotViewInfo},
+        {"actViewText", "Text", nullptr, "Toggle case name and state info", "view_text", true, nullptr, nullptr,
+         &W::slotViewText},
+        {"actViewLegend", "Legend", nullptr, "Toggle fringe legend", "view_legend", true, nullptr, nullptr,
+         &W::slotViewLegend},
+        {"actViewNavCube", "Navigation Cube", nullptr, "Toggle navigation cube", "view_nav_cube", true, nullptr, nullptr,
+         &W::slotViewNavCube},
+        {"actViewDropShadow", "Drop Shadow", nullptr, "Toggle drop shadow", "view_dropshadow", true, nullptr, nullptr,
+         &W::slotViewDropShadow},
+        {"actViewWhiteBackground", "Set White Background", nullptr, "Set white background", nullptr, false, nullptr,
+         &W::slotViewWhiteBackground, nullptr},
+        {"actViewFringes", "Show Filled Contours", nullptr, "Toggle filled contours", "view_fringes", true, nullptr,
+         nullptr, &W::slotViewFringes},
+        {"actViewMoveAsOutline", "Move As Outline", nullptr, "Toggle moving of model as outline",
+         "view_move_as_outline", true, nullptr, nullptr, &W::slotViewMoveAsOutline},
+        {"actViewReset", "Reset View", nullptr, "Reset the view", "view_reset", false, agViewModify, nullptr, nullptr},
+        {"actViewFrameModel", "Frame Model", "f", "Show whole model", "view_frame_model", false, agViewModify, nullptr,
+         nullptr},
+        {"actViewRubberbandZoom", "Rubber Band Zoom", nullptr, "Zoom into specified frame", "view_rubberband_zoom",
+         false, nullptr, &W::slotViewRubberbandZoom, nullptr},
+        {"actViewPerspective", "Perspective Projection", nullptr, "Set perspective or orthogonal projection",
+         "view_perspective", true, nullptr, nullptr, &W::slotViewPerspective},
+        {"actViewAutoRotationPoint", "Automatic Rotation Point", nullptr, "Toggle automatic setting of rotation point",
+         "view_auto_rotation_point", true, nullptr, nullptr, &W::slotViewAutomaticRotationPoint},
+        {"actViewSetRotationPoint", "Set Rotation Point", nullptr, "Set rotation point manually",
+         "view_set_rotation_point", false, nullptr, &W::slotViewSetRotationPoint, nullptr},
+        {"actViewZoomNavigation", "Zoom Navigation", nullptr, "Choose zoom navigation", "view_zoom_navigation", true,
+         agViewNavigation, nullptr, nullptr},
+        {"actViewWalkNavigation", "Walk Navigation", nullptr, "Choose walk navigation to go inside the model",
+         "view_walk_navigation", true, agViewNavigation, nullptr, nullptr},
+        {"actViewSpinModel", "Spin Model", nullptr, "Toggle spin rotation of model", nullptr, true, nullptr, nullptr,
+         nullptr},
+        {"actViewFromPosX", "+ X-Axis", "X", "View from positive X axis", "view_from_pos_x", false, agViewFrom, nullptr,
+         nullptr, true},
+        {"actViewFromNegX", "- X-Axis", "Shift+X", "View from negative X axis", "view_from_neg_x", false, agViewFrom,
+         nullptr, nullptr, true},
+        {"actViewFromPosY", "+ Y-Axis", "Y", "View from positive Y axis", "view_from_pos_y", false, agViewFrom, nullptr,
+         nullptr, true},
+        {"actViewFromNegY", "- Y-Axis", "Shift+Y", "View from negative Y axis", "view_from_neg_y", false, agViewFrom,
+         nullptr, nullptr, true},
+        {"actViewFromPosZ", "+ Z-Axis", "Z", "View from positive Z axis", "view_from_pos_z", false, agViewFrom, nullptr,
+         nullptr, true},
+        {"actViewFromNegZ", "- Z-Axis", "Shift+Z", "View from negative Z axis", "view_from_neg_z", false, agViewFrom,
+         nullptr, nullptr, true},
+        {"actViewSelectPart", "Select Part", nullptr, "Select a part and show details in the selection panel",
+         "view_pick_part", true, agViewSelect, nullptr, nullptr},
+        {"actViewSelectElement", "Select Element", nullptr, "Select an element and show details in the selection panel",
+         "view_pick_element", true, agViewSelect, nullptr, nullptr},
+        {"actViewSelectNode", "Select Node", nullptr, "Select a node and show details in the selection panel",
+         "view_pick_node", true, agViewSelect, nullptr, nullptr},
+        {"actViewMeasureDistance", "Measure Distance", nullptr, "Measure distance between two points on the model",
+         "view_measure_distance", false, nullptr, &W::slotViewMeasureDistance, nullptr},
+        {"actViewDeleteDistance", "Delete Distance Measurement", nullptr, "Delete current distance measurement",
+         "view_delete_distance_measurement", false, nullptr, &W::slotViewDeleteDistanceMeasurement, nullptr},
+        {"actViewFullscreen", "Full Screen", "F11", "Toggle full screen viewing mode (F11)", "view_fullscreen", true,
+         nullptr, nullptr, &W::slotViewFullscreen},
+        {"actViewSyncNavigation", "Synchronous Navigation", nullptr, "Synchronize navigation for all viewports",
+         "view_sync", true, nullptr, nullptr, &W::slotViewSyncNavigation},
+        {"actViewport1", "One Viewport", nullptr, "Show one viewport only", "viewports_1", true, agViewports, nullptr,
+         nullptr},
+        {"actViewport2H", "Two Viewports", nullptr, "Show two viewports, one left and one right", "viewports_2h", true,
+         agViewports, nullptr, nullptr},
+        {"actViewport2V", "Two Viewports", nullptr, "Show two viewports, one top and one bottom", "viewports_2v", true,
+         agViewports, nullptr, nullptr},
+        {"actViewport3H", "Three Viewports", nullptr, "Show three viewports, one left and two right", "viewports_3h_12",
+         true, agViewports, nullptr, nullptr},
+        {"actViewport3V", "Three Viewports", nullptr, "Show three viewports, one top and two bottom", "viewports_3v_12",
+         true, agViewports, nullptr, nullptr},
+        {"actViewport4", "Four Viewports", nullptr, "Show four viewports", "viewports_4v", true, agViewports, nullptr,
+         nullptr},
+        {"actAnimPlayBackward", "Play Backward", nullptr, "Play animation backward", "animation_play_bwd", true,
+         agAnimation, nullptr, nullptr},
+        {"actAnimStepBackward", "Step Backward", nullptr, "Go one animation step backward", "animation_step_bwd", false,
+         agAnimation, nullptr, nullptr},
+        {"actAnimPause", "Pause", nullptr, "Pause animation", "animation_pause", true, agAnimation, nullptr, nullptr},
+        {"actAnimStop", "Stop", nullptr, "Pause animation", "animation_stop", true, agAnimation, nullptr, nullptr},
+        {"actAnimStepForward", "Step Forward", nullptr, "Go one animation step forward", "animation_step_fwd", false,
+         agAnimation, nullptr, nullptr},
+        {"actAnimPlay", "Play", nullptr, "Play animation forward", "animation_play_fwd", true, agAnimation, nullptr,
+         nullptr},
+        {"actAnimSetupMultiCase", "Setup multi case animation", nullptr,
+         "Setup a multi case animation looping over all cases and their individual animations.", nullptr, false,
+         nullptr, &W::slotSetupMultiCaseAnimationActTriggered, nullptr},
+        {"actCaseNext", "Next Case", nullptr, "Load next case in file into the active view", "case_next", false, nullptr,
+         &W::slotCaseLoadNext, nullptr},
+        {"actCasePrevious", "Previous Case", nullptr, "Load previous case in file into the active view", "case_prev",
+         false, nullptr, &W::slotCaseLoadPrevious, nullptr},
+        {"actPanelCase", "Case Panel", nullptr, "Show the case panel", "panel_cases", true, agPanels, nullptr, nullptr},
+        {"actPanelSelection", "Selection Panel", nullptr, "Show the selection panel", "panel_selection", true, agPanels,
+         nullptr, nullptr},
+        {"actPanelSettings", "Settings Panel", nullptr, "Show the panel for part and element set settings",
+         "panel_settings", true, agPanels, nullptr, nullptr},
+        {"actPanelResults", "Results Panel", nullptr, "Show the panel for result selection and result settings",
+         "panel_results", true, agPanels, nullptr, nullptr},
+        {"actPanelPerla", "Perla Panel", nullptr, "Show the panel for defining viewpoints in Perla reports",
+         "vessra/panel_perla", true, agPanels, nullptr, nullptr},
+        {"actHelpContents", "Help Contents", "F1", "Show help contents", nullptr, false, nullptr,
+         &W::slotHelpHelpContents, nullptr},
+        {"actHelpAbout", "About", nullptr, "Show application and vendor information", nullptr, false, nullptr,
+         &W::slotHelpAbout, nullptr},
+    };
+    for (const Entry& entry : entries)
+    {
+        QAction* made = makeAction(entry.name, entry.text, entry.shortcut, entry.tip, entry.icon, entry.smallIconOnly,
+                                   entry.checkable, entry.group);
+        if (entry.triggered)
+            connect(made, &QAction::triggered, this, entry.triggered);
+        if (entry.toggled)
+            connect(made, &QAction::toggled, this, entry.toggled);
+    }
+    // Spin follows the user's clicks only, not programmatic checks.
+    connect(action("actViewSpinModel"), &QAction::triggered, this, &LVMainWindow::slotViewSpinModel);
+    action("actViewSelectNode")->setChecked(true);
+    // Help Contents sits in no menu; held by the window, its shortcut still works.
+    addAction(action("actHelpContents"));
+
+    connect(agViewModify, &QActionGroup::triggered, this, &LVMainWindow::slotViewModifyActTriggered);
+    connect(agViewNavigation, &QActionGroup::triggered, this, &LVMainWindow::slotViewNavigationActTriggered);
+    connect(agViewFrom, &QActionGroup::triggered, this, &LVMainWindow::slotViewViewFromActTriggered);
+    connect(agViewSelect, &QActionGroup::triggered, this, &LVMainWindow::slotViewSelectActTriggered);
+    connect(agViewports, &QActionGroup::triggered, this, &LVMainWindow::slotViewViewportActTriggered);
+    connect(agAnimation, &QActionGroup::triggered, this, &LVMainWindow::slotAnimationActTriggered);
+    connect(agPanels, &QActionGroup::triggered, this, &LVMainWindow::slotPanelsActTriggered);
+
+    m_cbCases = new QComboBox(this);
+    m_cbCases->setObjectName(QStringLiteral("cbCases"));
+    m_cbCases->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cbCases->setStatusTip(tr("Load a case into the active view"));
+    connect(m_cbCases, qOverload<int>(&QComboBox::activated), this, &LVMainWindow::slotCaseActivated);
+
+    m_sepPerlaReport = new QAction(this);
+    m_sepPerlaReport->setObjectName(QStringLiteral("sepPerlaReport"));
+    m_sepPerlaReport->setSeparator(true);
+    m_sepMultiCaseAnimation = new QAction(this);
+    m_sepMultiCaseAnimation->setObjectName(QStringLiteral("sepMultiCaseAnimation"));
+    m_sepMultiCaseAnimation->setSeparator(true);
+}
+
+QMenu* LVMainWindow::makeMenu(const char* name, const QString& title, QWidget* parent)
+{
+    auto* made = new QMenu(title, parent);
+    made->setObjectName(QLatin1String(name));
+    return made;
+}
+
+void LVMainWindow::createMenus()
+{
+    QMenu* file = makeMenu("menuFile", tr("&File"), this);
+    makeMenu("menuCopyToClipboard", tr("Copy to Clipboard"), file);
+    QMenu* recent = makeMenu("menuRecentFiles", tr("Recent Files"), file);
+    QMenu* perla = makeMenu("menuPerlaReport", tr("Perla Report"), file);
+    perla->setIcon(QIcon(QStringLiteral(":/vessra/perla_report_16x16.png")));
+    perla->menuAction()->setIcon(perla->icon());
+    QMenu* view = makeMenu("menuView", tr("&View"), this);
+    QMenu* modify = makeMenu("menuModify", tr("Modify"), view);
+    makeMenu("menuViewports", tr("Viewports"), view);
+    makeMenu("menuNavigationMode", tr("Navigation Mode"), view);
+    makeMenu("menuViewFrom", tr("View From"), view);
+    QMenu* selection = makeMenu("menuSelection", tr("Selection"), view);
+    makeMenu("menuAnimation", tr("&Animation"), this);
+    makeMenu("menuCase", tr("&Case"), this);
+    makeMenu("menuPanels", tr("&Panels"), this);
+    makeMenu("menuHelp", tr("&Help"), this);
+
+    m_recentFiles = new LVRecentFilesList(this, 8, 50);
+    m_recentFiles->setMenu(recent);
+    connect(m_recentFiles, &QActionGroup::triggered, this, &LVMainWindow::slotFileRecentFileActivated);
+
+    // "Modify" and "Selection" repeat their last choice when the sub-menu's own entry is clicked.
+    modify->menuAction()->setIcon(action("actViewReset")->icon());
+    modify->menuAction()->setStatusTip(action("actViewReset")->statusTip());
+    connect(modify->menuAction(), &QAction::triggered, this, &LVMainWindow::slotSubMenuViewModifyActTriggered);
+    selection->menuAction()->setIcon(action("actViewSelectNode")->icon());
+    selection->menuAction()->setStatusTip(action("actViewSelectNode")->statusTip());
+    connect(selection->menuAction(), &QAction::triggered, this, &LVMainWindow::slotSubMenuViewSelectActTriggered);
+    menu("menuViewports")->menuAction()->setIcon(action("actViewport1")->icon());
+
+    connect(file, &QMenu::aboutToShow, this, &LVMainWindow::slotFileMenu_R);
+    connect(view, &QMenu::aboutToShow, this, &LVMainWindow::slotViewMenu_R);
+}
+
+int LVMainWindow::vendorID() const
+{
+    LVUIMediaHint* media = registry()->mediaHint();
+    return media ? media->GetID() : -1;
+}
+
+void LVMainWindow::populateMenus()
+{
+    auto add = [this](QMenu* into, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            into->addAction(action(QLatin1String(name)));
+    };
+    const int vendor = vendorID();
+
+    QMenu* file = menu("menuFile");
+    add(file, {"actFileOpen", "actFileClose"});
+    file->addSeparator();
+    add(file, {"actFileExportImage"});
+    file->addMenu(menu("menuCopyToClipboard"));
+    add(menu("menuCopyToClipboard"), {"actFileCopyAllViews", "actFileCopyActiveView"});
+    file->addSeparator();
+    add(file, {"actFilePreferences"});
+    file->addSeparator();
+    file->addMenu(menu("menuRecentFiles"));
+    file->addAction(m_sepPerlaReport);
+    file->addMenu(menu("menuPerlaReport"));
+    add(menu("menuPerlaReport"), {"actFileShowPerlaReport", "actFileExportPerlaReport"});
+    file->addSeparator();
+    add(file, {"actFileExit"});
+
+    QMenu* view = menu("menuView");
+    add(view, {"actViewInfo", "actViewText", "actViewLegend"});
+    if (vendor != 1004)
+        add(view, {"actViewNavCube", "actViewDropShadow", "actViewWhiteBackground"});
+    view->addSeparator();
+    if (vendor == 1010)
+    {
+        add(view, {"actViewFringes"});
+        view->addSeparator();
+    }
+    view->addMenu(menu("menuModify"));
+    add(menu("menuModify"), {"actViewReset", "actViewFrameModel"});
+    add(view, {"actViewRubberbandZoom"});
+    view->addMenu(menu("menuViewports"));
+    add(menu("menuViewports"),
+        {"actViewport1", "actViewport2H", "actViewport2V", "actViewport3H", "actViewport3V", "actViewport4"});
+    action("actViewport1")->setChecked(true);
+    view->addSeparator();
+    add(view, {"actViewPerspective"});
+    view->addSeparator();
+    add(view, {"actViewMoveAsOutline", "actViewSyncNavigation", "actViewAutoRotationPoint", "actViewSetRotationPoint"});
+    view->addSeparator();
+    view->addMenu(menu("menuNavigationMode"));
+    add(menu("menuNavigationMode"), {"actViewZoomNavigation", "actViewWalkNavigation"});
+    add(view, {"actViewSpinModel"});
+    view->addMenu(menu("menuViewFrom"));
+    add(menu("menuViewFrom"), {"actViewFromPosX", "actViewFromNegX", "actViewFromPosY", "actViewFromNegY",
+                               "actViewFromPosZ", "actViewFromNegZ"});
+    view->addSeparator();
+    view->addMenu(menu("menuSelection"));
+    add(menu("menuSelection"), {"actViewSelectPart", "actViewSelectElement", "actViewSelectNode"});
+    view->addSeparator();
+    add(view, {"actViewMeasureDistance", "actViewDeleteDistance"});
+    view->addSeparator();
+    add(view, {"actViewFullscreen"});
+
+    QMenu* animation = menu("menuAnimation");
+    add(animation, {"actAnimPlayBackward", "actAnimStepBackward", "actAnimPause", "actAnimStop", "actAnimStepForward",
+                    "actAnimPlay"});
+    animation->addAction(m_sepMultiCaseAnimation);
+    add(animation, {"actAnimSetupMultiCase"});
+    add(menu("menuCase"), {"actCaseNext", "actCasePrevious"});
+    add(menu("menuPanels"),
+        {"actPanelCase", "actPanelSelection", "actPanelSettings", "actPanelResults", "actPanelPerla"});
+    add(menu("menuHelp"), {"actHelpAbout"});
+
+    for (const char* name : {"menuFile", "menuView", "menuAnimation", "menuCase", "menuPanels", "menuHelp"})
+        menuBar()->addMenu(menu(QLatin1String(name)));
+}
+
+void LVMainWindow::createToolBars()
+{
+    for (const char* title : {"File", "View", "Animation", "Case", "Panels"})
+    {
+        QToolBar* bar = addToolBar(tr(title));
+        bar->setObjectName(QStringLiteral("tb%1").arg(QLatin1String(title)));
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        m_toolBars.push_back(bar);
+    }
+}
+
+void LVMainWindow::populateToolBars()
+{
+    auto add = [this](QToolBar* into, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            into->addAction(action(QLatin1String(name)));
+    };
+    const int vendor = vendorID();
+    QToolBar* file = toolBar("tbFile");
+    add(file, {"actFileOpen"});
+    file->addAction(m_sepPerlaReport);
+    file->addAction(menu("menuPerlaReport")->menuAction());
+
+    QToolBar* view = toolBar("tbView");
+    add(view, {"actViewInfo", "actViewText", "actViewLegend"});
+    if (vendor != 1004)
+        add(view, {"actViewNavCube", "actViewDropShadow"});
+    view->addSeparator();
+    if (vendor == 1010)
+    {
+        add(view, {"actViewFringes"});
+        view->addSeparator();
+    }
+    view->addAction(menu("menuModify")->menuAction());
+    add(view, {"actViewRubberbandZoom"});
+    view->addAction(menu("menuViewports")->menuAction());
+    view->addSeparator();
+    add(view, {"actViewMoveAsOutline", "actViewSyncNavigation", "actViewAutoRotationPoint", "actViewSetRotationPoint"});
+    view->addSeparator();
+    view->addAction(menu("menuSelection")->menuAction());
+    view->addSeparator();
+    add(view, {"actViewMeasureDistance", "actViewDeleteDistance"});
+    view->addSeparator();
+    add(view, {"actViewFullscreen"});
+
+    add(toolBar("tbAnimation"), {"actAnimPlayBackward", "actAnimStepBackward", "actAnimPause", "actAnimStop",
+                                 "actAnimStepForward", "actAnimPlay"});
+    QToolBar* cases = toolBar("tbCase");
+    add(cases, {"actCasePrevious", "actCaseNext"});
+    cases->addWidget(m_cbCases);
+    add(toolBar("tbPanels"),
+        {"actPanelCase", "actPanelSelection", "actPanelSettings", "actPanelResults", "actPanelPerla"});
+}
+
+void LVMainWindow::createPanels()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* made = new QDockWidget(tr(kDockTitles[i]), this);
+        made->setObjectName(QStringLiteral("dock%1").arg(i));
+        LVDockPanel* content = nullptr;
+        if (hooks().createPanel)
+            content = hooks().createPanel(static_cast<LVPanelKind>(i), made);
+        if (!content)
+            content = new LVDockPanel(made);
+        made->setWidget(content);
+        if (i == static_cast<int>(LVPanelKind::Settings))
+            made->resize(1, 1);
+        addDockWidget(kDockAreas[i], made);
+        m_docks[i] = made;
+        m_panels[i] = content;
+    }
+    tabifyDockWidget(dock(LVPanelKind::Cases), dock(LVPanelKind::Settings));
+    tabifyDockWidget(dock(LVPanelKind::Settings), dock(LVPanelKind::Results));
+    tabifyDockWidget(dock(LVPanelKind::Selection), dock(LVPanelKind::Perla));
+    for (QDockWidget* each : m_docks)
+        each->hide();
+}
+
+LVDockPanel* LVMainWindow::panel(LVPanelKind kind) const
+{
+    return m_panels[static_cast<int>(kind)];
+}
+
+QDockWidget* LVMainWindow::dock(LVPanelKind kind) const
+{
+    return m_docks[static_cast<int>(kind)];
+}
+
+QAction* LVMainWindow::action(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* LVMainWindow::menu(const QString& name) const
+{
+    return findChild<QMenu*>(name);
+}
+
+QToolBar* LVMainWindow::toolBar(const QString& name) const
+{
+    return findChild<QToolBar*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QAction* LVMainWindow::separator(const QString& name) const
+{
+    return name == QLatin1String("sepPerlaReport") ? m_sepPerlaReport : m_sepMultiCaseAnimation;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Branding and settings
 
 void LVMainWindow::applyBranding()
 {
+    LVUIMediaHint* media = registry()->mediaHint();
+    LVUIApplicationHint* hint = registry()->applicationHint();
+    const QString title = media ? media->GetApplicationTitle() : QString();
+    const QString name = PZQStringConvert::toQString(PZGetFileName(nativeSeparators(m_currentFileName), false));
+    setWindowTitle(name.isEmpty() ? title : name + " - " + title);
+    if (media)
+    {
+        QIcon icon;
+        const QPixmap small = media->GetWindowIcon().pixmap(QSize(64, 64));
+        const QPixmap large = media->GetApplicationIcon().pixmap(QSize(64, 64));
+        if (!small.isNull())
+            icon.addPixmap(small.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (!large.isNull())
+            icon.addPixmap(large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        setWindowIcon(icon);
+    }
+    if (!m_viewports)
+        return;   // not set up yet: the rest concerns the window's parts
+    m_viewports->applyInputHint();
+    LVApplication* application = LVApplication::instance();
+    if (media && application && application->GetAPIInstance())
+        application->GetAPIInstance()->SetApplicationName(PZQStringConvert::toPZString(title));
+    if (media)
+        m_logoView->setLogo(media->GetStartLogo());
+
+    QAction* results = action("actPanelResults");
+    QToolBar* panels = toolBar("tbPanels");
+    QMenu* panelMenu = menu("menuPanels");
+    QDockWidget* resultsDock = dock(LVPanelKind::Results);
+    if (hint && hint->HasResultsPanel())
+    {
+        if (!panels->actions().contains(results))
+            panels->addAction(results);
+        if (!panelMenu->actions().contains(results))
+            panelMenu->addAction(results);
+        if (dockWidgetArea(resultsDock) == Qt::NoDockWidgetArea)
+            addDockWidget(Qt::LeftDockWidgetArea, resultsDock);
+    }
+    else
+    {
+        panels->removeAction(results);
+        panelMenu->removeAction(results);
+        removeDockWidget(resultsDock);
+        resultsDock->hide();
+    }
+    const bool multiCase = hint && hint->HasMultiCaseAnimation();
+    m_sepMultiCaseAnimation->setVisible(multiCase);
+    action("actAnimSetupMultiCase")->setVisible(multiCase);
+    const bool perla = hint && hint->HasPerlaReports();
+    m_sepPerlaReport->setVisible(perla);
+    menu("menuPerlaReport")->menuAction()->setVisible(perla);
+    action("actPanelPerla")->setVisible(perla);
+    panel(LVPanelKind::Results)->applyApplicationHint();
+}
+
+void LVMainWindow::readSettings()
+{
+    ReadWindowGeometry(windowConfigSettingsKey(), true);
+    m_recentFiles->readSettings(recentFilesSettingsKey());
+    readPreferences();
+    const int profile = LVPreferences().prefNavProfile;
+    registry()->setOverrideInputHint(profile != -1, profile);
+    setToolBarIconSize(LVPreferences().toolbarIconSize);
+}
+
+void LVMainWindow::writeSettings()
+{
+    WriteWindowGeometry(windowConfigSettingsKey());
+    m_recentFiles->writeSettings(recentFilesSettingsKey());
+    writePreferences();
+}
+
+void LVMainWindow::refreshMenus(bool file, bool view, bool animation, bool caseMenu, bool panels)
+{
+    if (file)
+        slotFileMenu_R();
+    if (view)
+        slotViewMenu_R();
+    if (animation)
+        slotAnimationMenu_R();
+    if (caseMenu)
+        slotCaseMenu_R();
+    if (panels)
+        slotPanelsMenu_R();
+}
+
+void LVMainWindow::setToolBarIconSize(int size)
+{
+    for (QToolBar* bar : m_toolBars)
+        bar->setIconSize(QSize(size, size));
+    slotRearrangeToolbars();
+}
+
+void LVMainWindow::showLogoPage()
+{
+    if (m_centralStack && m_centralStack->currentWidget() != m_logoView)
+        m_centralStack->setCurrentWidget(m_logoView);
+}
+
+void LVMainWindow::showViewportsPage()
+{
+    if (m_centralStack && m_centralStack->currentWidget() != m_viewports)
+        m_centralStack->setCurrentWidget(m_viewports);
+}
+
+void LVMainWindow::showPanel(QDockWidget* which)
+{
+    if (!which || std::find(m_docks.begin(), m_docks.end(), which) == m_docks.end())
+        return;
+    if (!which->isVisible())
+        which->show();
+    which->raise();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbars and keys
+
+void LVMainWindow::slotRearrangeToolbars()
+{
+    const int width = this->width();
+    std::multimap<long long, QToolBar*> rows;
+    for (QToolBar* bar : m_toolBars)
+        if (bar->isVisible() && !bar->isFloating() && toolBarArea(bar) == Qt::TopToolBarArea)
+        {
+            const QRect frame = bar->geometry();
+            rows.emplace(frame.left() + static_cast<long long>(frame.bottom()) * width, bar);
+        }
+    int remaining = width;
+    for (const auto& [key, bar] : rows)
+    {
+        const int wanted = bar->sizeHint().width();
+        if (wanted > remaining)
+        {
+            if (!toolBarBreak(bar))
+                insertToolBarBreak(bar);
+            remaining = width - wanted;
+        }
+        else
+        {
+            if (toolBarBreak(bar))
+                removeToolBarBreak(bar);
+            remaining -= wanted;
+        }
+    }
+}
+
+void LVMainWindow::resizeEvent(QResizeEvent* event)
+{
+    PZQMainWindow::resizeEvent(event);
+    slotRearrangeToolbars();
+}
+
+void LVMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+    {
+        QAction* fullScreen = action("actViewFullscreen");
+        if (fullScreen && fullScreen->isChecked())
+            fullScreen->setChecked(false);
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat() || !m_centralStack ||
+        !m_centralStack->rect().contains(m_centralStack->mapFromGlobal(QCursor::pos())))
+    {
+        event->ignore();
+        return;
+    }
+    LVUIInputHint* input = registry()->inputHint();
+    LVUIMouseActions actions = input ? input->actionsForModifiers() : LVUIMouseActions();
+    if (actions.first == LV_MA_NONE)
+    {
+        event->ignore();
+        return;
+    }
+    if (actions.first == LV_MA_SELECT)
+    {
+        const std::array<int, 3> selection = selectionMouseActions();
+        actions = LVUIMouseActions(selection[0], selection[1], selection[2]);
+        syncSelectionSubMenu(selection[0]);
+    }
+    for (int i = 0; i < m_viewports->GetNumViewWidgets(); ++i)
+        if (LVAPIViewWidget* widget = m_viewports->viewWidget(i))
+            widget->setMouseActions(actions);
+    event->accept();
+}
+
+void LVMainWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+    {
+        event->ignore();
+        return;
+    }
+    if (m_viewports)
+        m_viewports->applyInputHint();
+    event->accept();
+}
+
+std::array<int, 3> LVMainWindow::selectionMouseActions() const
+{
+    int code = LV_MA_SELECT_PART;
+    QDockWidget* selectionDock = m_setUp ? dock(LVPanelKind::Selection) : nullptr;
+    QTabWidget* tabs = selectionDock ? panel(LVPanelKind::Selection)->selectionTabs() : nullptr;
+    if (selectionDock && selectionDock->isVisible() && tabs)
+    {
+        const int codes[3] = {LV_MA_SELECT_PART, LV_MA_SELECT_ELEMENT, LV_MA_SELECT_NODE};
+        const int tab = tabs->currentIndex();
+        code = tab >= 0 && tab < 3 ? codes[tab] : LV_MA_SELECT_PART;
+    }
+    else if (QMenu* selection = menu("menuSelection"))
+    {
+        const QString tip = selection->menuAction()->statusTip();
+        if (tip == action("actViewSelectElement")->statusTip())
+            code = LV_MA_SELECT_ELEMENT;
+        else if (tip == action("actViewSelectNode")->statusTip())
+            code = LV_MA_SELECT_NODE;
+    }
+    else
+    {
+        code = LV_MA_SELECT_NODE;   // before set-up: the default choice of the Selection menu
+    }
+    return {code, LV_MA_NONE, LV_MA_NONE};
+}
+
+void LVMainWindow::syncSelectionSubMenu(int code)
+{
+    const char* name = nullptr;
+    int tab = 0;
+    switch (code)
+    {
+    case LV_MA_SELECT_PART: name = "actViewSelectPart"; tab = 0; break;
+    case LV_MA_SELECT_ELEMENT: name = "actViewSelectElement"; tab = 1; break;
+    case LV_MA_SELECT_NODE: name = "actViewSelectNode"; tab = 2; break;
+    default: return;
+    }
+    QAction* chosen = action(QLatin1String(name));
+    QMenu* selection = menu("menuSelection");
+    if (!chosen || !selection)
+        return;
+    chosen->setChecked(true);
+    selection->menuAction()->setIcon(chosen->icon());
+    selection->menuAction()->setStatusTip(chosen->statusTip());
+    if (QTabWidget* tabs = panel(LVPanelKind::Selection)->selectionTabs())
+        tabs->setCurrentIndex(tab);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the application asks
+
+std::vector<PZView*> LVMainWindow::viewportViews()
+{
+    std::vector<PZView*> views;
+    if (m_viewports)
+        for (int i = 0; i < m_viewports->GetNumViewWidgets(); ++i)
+            if (LVView* view = m_viewports->view(i))
+                views.push_back(view);
+    return views;
+}
+
+PZView* LVMainWindow::activeView()
+{
+    PZViewManager* manager = viewManager();
+    if (!m_viewports || !manager)
+        return nullptr;
+    const int activeID = manager->GetActiveViewID();
+    for (int i = 0; i < m_viewports->GetNumViewWidgets(); ++i)
+        if (LVView* view = m_viewports->view(i); view && view->GetViewID() == activeID)
+            return view;
+    return nullptr;
+}
+
+PZQAPIViewWidget* LVMainWindow::activeViewWidget()
+{
+    if (!m_viewports)
+        return nullptr;
+    if (PZView* view = activeView())
+        return m_viewports->viewWidgetOfView(view);
+    for (int i = 0; i < m_viewports->GetNumViewWidgets(); ++i)
+        if (LVAPIViewWidget* widget = m_viewports->viewWidget(i); widget && !widget->GetView())
+            return widget;
+    return nullptr;
+}
+
+bool LVMainWindow::syncNavigation() const
+{
+    return m_viewports && m_viewports->syncNavigation();
 }
 
 PZProgress* LVMainWindow::statusProgress()
@@ -50,10 +985,8 @@ void LVMainWindow::slotShowTip(const QString& message)
     QToolTip::showText(mapToGlobal(QPoint(0, 0)), message, this);
 }
 
-void LVMainWindow::slotViewMenu_R()
+void LVMainWindow::slotEnableCentralWidgetUpdates()
 {
-}
-
-void LVMainWindow::slotAnimationMenu_R()
-{
+    if (m_centralStack)
+        m_centralStack->setUpdatesEnabled(true);
 }

@@ -57,14 +57,12 @@ LVViewports::~LVViewports()
 
 PZQAPIViewWidget* LVViewports::CreateViewWidget(QWidget* parent, int index)
 {
-    LVAPIViewWidget* widget = nullptr;
-    if (LVPreferences().useSoftwareOpenGL)
-    {
-        widget = new LVAPIViewWidget(false, parent);
-        widget->CreateRenderContext(true);
-    }
+    auto* widget = new LVAPIViewWidget(false, parent);
+    const bool software = LVPreferences().useSoftwareOpenGL;
+    if (m_contextCreation)
+        m_contextCreation(widget, software);
     else
-        widget = new LVAPIViewWidget(true, parent);
+        widget->CreateRenderContext(software);
     widget->setObjectName(QStringLiteral("viewportWidget_%1").arg(index));
     connect(widget, &LVAPIViewWidget::signalSpecialMouseActionFinished, this,
             &LVViewports::slotSpecialMouseActionFinished);

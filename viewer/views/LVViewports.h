@@ -25,6 +25,8 @@ class LVViewports : public PZQViewports
 public:
     // Arms a single-shot timer of that many milliseconds that ends in slotSpinTimer.
     using SpinTimer = std::function<void(int milliseconds)>;
+    // Makes a new widget's render context, software or accelerated (tests make it fail).
+    using ContextCreation = std::function<bool(LVAPIViewWidget* widget, bool software)>;
 
     explicit LVViewports(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~LVViewports() override;
@@ -45,6 +47,8 @@ public:
     void stopSpinning(int viewID);
     // Replaces how the spin steps re-arm themselves (tests); null brings QTimer back.
     void setSpinTimer(SpinTimer timer) { m_spinTimer = std::move(timer); }
+    // Null brings the widget's own creation back.
+    void setContextCreation(ContextCreation creation) { m_contextCreation = std::move(creation); }
 
 signals:
     void signalActiveCaseChanged(PZint caseID);
@@ -68,4 +72,5 @@ private:
     bool m_syncNavigation = false;
     bool m_renderContextMessageShown = false;
     SpinTimer m_spinTimer;
+    ContextCreation m_contextCreation;
 };

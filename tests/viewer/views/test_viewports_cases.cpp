@@ -3,6 +3,7 @@
 #include "../application_support.h"
 #include "../case_fixtures.h"
 
+#include "app/LVPreferences.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVView.h"
@@ -234,9 +235,18 @@ TEST_F(ViewportsWithCases, SpinStepsByTheNumberOfTurnedViews)
     viewports->viewWidget(3)->setMouseActions({15, 15, 15});
     // Synchronised: only the first spinning view turns; the step counts every widget.
     viewports->setSyncNavigation(true, false);
+    std::vector<PZMatrix4> beforeStep;
+    for (int i = 0; i < 4; ++i)
+        beforeStep.push_back(viewports->view(i)->GetNavigationHandler()->GetNavigationMatrix());
     spinTimers.clear();
     viewports->slotSpinTimer();
     EXPECT_EQ(spinTimers, std::vector<int>{5});
+    const PZMatrix4 turned = viewports->view(0)->GetNavigationHandler()->GetNavigationMatrix();
+    EXPECT_FALSE(turned == beforeStep[0]);
+    for (int i = 1; i < 4; ++i)
+    {
+        EXPECT_TRUE(viewports->view(i)->GetNavigationHandler()->GetNavigationMatrix() == turned) << "view " << i;
+    }
     viewports->setSyncNavigation(false, false);
     // With no view spinning the chain ends.
     for (int i = 0; i < 4; ++i)
@@ -244,4 +254,86 @@ TEST_F(ViewportsWithCases, SpinStepsByTheNumberOfTurnedViews)
     spinTimers.clear();
     viewports->slotSpinTimer();
     EXPECT_TRUE(spinTimers.empty());
+}
+
+// Widgets ask for the context the preference names; contexts that cannot be made leave the
+// widgets without pictures and say so once, however many widgets fail.
+TEST_F(ViewportsWithCases, FailingRenderContextsShowOneMessage)
+{
+    std::vector<bool> asked;
+    viewports->setContextCreation([&asked](LVAPIViewWidget*, bool software) {
+        asked.push_back(software);
+        return false;
+    });
+    script.boxes.clear();
+    LVPreferences().useSoftwareOpenGL = true;
+    viewports->setLayout(8, true);
+    LVPreferences().useSoftwareOpenGL = false;
+    viewports->setLayout(1, true);
+    LVPreferences().useSoftwareOpenGL = false;
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked, (std::vector<bool>{true, true, true, true, false}));
+    for (int i = 0; i < viewports->GetNumViewWidgets(); ++i)
+    {
+        EXPECT_EQ(viewports->viewWidget(i)->GetRenderContext(), nullptr);
+    }
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    EXPECT_NE(script.boxes[0].text.find("unable to create an OpenGL render context"), std::string::npos);
+}
+
+// After a selection or a hidden part the views that share the case are drawn again, the others
+// not; a zoom box redraws the linked views only while navigation is synchronised.
+TEST_F(ViewportsWithCases, FinishedActionsRedrawTheSharers)
+{
+    PZFxViewportConfiguration configuration;
+    configuration.VPCID = 8;
+    const int cases[4] = {1, 1, 2, 1};
+    for (int i = 0; i < 4; ++i)
+        configuration.AssignedCaseIDs[i] = cases[i];
+    viewports->applyViewportConfiguration(configuration);
+    struct Row
+    {
+        int type;
+        bool synchronised;
+        std::vector<bool> redrawn;   // widgets 1 to 3 (0 is where the action ended)
+    };
+    const Row rows[] = {
+        {LV_MA_SELECT_PART, false, {true, false, true}},
+        {LV_MA_SELECT_NODE, false, {true, false, true}},
+        {LV_MA_SELECT_ELEMENT, false, {true, false, true}},
+        {LV_MA_PICK_2, false, {true, false, true}},
+        {LV_MA_ZOOM_BOX, false, {false, false, false}},
+        {LV_MA_ZOOM_BOX, true, {true, true, true}},
+        {LV_MA_NONE, true, {false, false, false}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << (row.synchronised ? " synchronised" : ""));
+        viewports->setSyncNavigation(row.synchronised, false);
+        // Off screen a redraw marks the view out of date (a window would also be painted).
+        std::vector<unsigned int> stamps;
+        for (int i = 0; i < 4; ++i)
+            stamps.push_back(viewports->view(i)->GetChangeStamp());
+        viewports->slotSpecialMouseActionFinished(LVUIMouseActionType(row.type),
+                                                  viewports->view(0)->GetViewID());
+        for (int i = 1; i < 4; ++i)
+        {
+            EXPECT_EQ(viewports->view(i)->GetChangeStamp() != stamps[i], row.redrawn[i - 1]) << "widget " << i;
+        }
+    }
+}
+
+TEST_F(ViewportsWithCases, ActiveViewTellsItsCase)
+{
+    PZFxViewportConfiguration configuration;
+    configuration.VPCID = 8;
+    for (int i = 0; i < 4; ++i)
+        configuration.AssignedCaseIDs[i] = i + 1;
+    viewports->applyViewportConfiguration(configuration);
+    QSignalSpy active(viewports.get(), &LVViewports::signalActiveCaseChanged);
+    app->viewManager()->SetActiveViewByID(viewports->view(2)->GetViewID(), false);
+    emit viewports->viewWidget(2)->signalActiveViewChanged();
+    ASSERT_EQ(active.count(), 1);
+    EXPECT_EQ(active[0][0].toInt(), 3);
 }

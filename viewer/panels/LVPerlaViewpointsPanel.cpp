@@ -1,0 +1,6 @@
+#include "panels/LVPerlaViewpointsPanel.h"
+
+LVPerlaViewpointsPanel::LVPerlaViewpointsPanel(QWidget* parent) : LVDockPanel(parent)
+{
+    setObjectName(QStringLiteral("LVPerlaViewpointsPanel"));
+}

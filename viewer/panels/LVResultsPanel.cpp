@@ -1,0 +1,6 @@
+#include "panels/LVResultsPanel.h"
+
+LVResultsPanel::LVResultsPanel(QWidget* parent) : LVDockPanel(parent)
+{
+    setObjectName(QStringLiteral("LVResultsPanel"));
+}

@@ -1,0 +1,6 @@
+#include "panels/LVSettingsPanel.h"
+
+LVSettingsPanel::LVSettingsPanel(QWidget* parent) : LVDockPanel(parent)
+{
+    setObjectName(QStringLiteral("LVSettingsPanel"));
+}

@@ -1,0 +1,45 @@
+#include "panels/LVViewerPanels.h"
+
+#include "panels/LVAboutBox.h"
+#include "panels/LVCasePanel.h"
+#include "panels/LVImageExportDialog.h"
+#include "panels/LVPerlaViewpointsPanel.h"
+#include "panels/LVPreferencesDialog.h"
+#include "panels/LVResultsPanel.h"
+#include "panels/LVSelectionPanel.h"
+#include "panels/LVSettingsPanel.h"
+#include "views/LVMainWindow.h"
+
+void installViewerPanels()
+{
+    LVMainWindowHooks hooks;
+    hooks.createPanel = [](LVPanelKind kind, QWidget* dock) -> LVDockPanel* {
+        switch (kind)
+        {
+        case LVPanelKind::Cases: return new LVCasePanel(dock);
+        case LVPanelKind::Settings: return new LVSettingsPanel(dock);
+        case LVPanelKind::Selection: return new LVSelectionPanel(dock);
+        case LVPanelKind::Results: return new LVResultsPanel(dock);
+        case LVPanelKind::Perla: return new LVPerlaViewpointsPanel(dock);
+        }
+        return nullptr;
+    };
+    hooks.runPreferences = [](QWidget* parent) {
+        LVPreferencesDialog dialog(parent, Qt::Tool);
+        dialog.exec();
+    };
+    hooks.runImageExport = [](LVViewports* viewports, QString& fileName, QWidget* parent) {
+        LVImageExportDialog dialog(viewports, fileName, parent, Qt::Tool);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        fileName = dialog.fileName();
+        return true;
+    };
+    hooks.runAbout = [](QWidget* parent) {
+        LVAboutBox box(parent, Qt::Tool);
+        box.resize(box.sizeHint());
+        box.setFixedSize(box.size());
+        box.exec();
+    };
+    LVMainWindow::setHooks(std::move(hooks));
+}

@@ -1,0 +1,20 @@
+// The panels' HTML pages: the platform's text browser whose text Ctrl+plus and Ctrl+minus make
+// larger or smaller by a point; other keys go to the parent, so the page does not scroll by keys.
+#pragma once
+
+#include "platform/PZQTextBrowser.h"
+
+class LVTextBrowser : public PZQTextBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit LVTextBrowser(QWidget* parent = nullptr);
+
+signals:
+    // True when the text grew.
+    void signalZoomedByKey(bool zoomedIn);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
