@@ -13,6 +13,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
+#include "dialogs/PZEvaluationDialog.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"

@@ -132,20 +132,9 @@ public:
                 std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
     }
     PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
-    // The colour chooser answers the queued colour (OK), or cancels when none is queued.
-    bool AskColour(unsigned char* rgb) override
-    {
-        if (colours.empty())
-            return false;
-        for (int k = 0; k < 3; ++k)
-            rgb[k] = colours.front()[k];
-        colours.pop_front();
-        return true;
-    }
 
     HeadlessFrame* frame = nullptr;
     PZPlot* plot = nullptr;   // the active viewport's graph, when a test gives one
-    std::deque<std::array<unsigned char, 3>> colours;
     std::vector<ScriptedBox> shown;
     std::deque<int> answers;
     std::vector<std::string> fileAsks;
