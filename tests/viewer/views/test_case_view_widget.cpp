@@ -685,12 +685,12 @@ TEST_F(CaseViewMouse, PointOnASuperimposedCaseOfAnotherDatabaseIsAFreeAnchor)
 // the process, so a program keeps one X display (Qt's) for its life.
 TEST(ViewerCaseWindow, CaseViewWidgetShowsItsPictureOnAnX11Window)
 {
+    // The picture is read back from the screen: on a display shared with other tests, their
+    // windows can cover it, so only the run on a virtual display of its own takes it.
+    if (!DisplayRequired())
+        GTEST_SKIP() << "runs on the virtual X server run of its own";
     if (!UseX11Platform())
-    {
-        if (DisplayRequired())
-            FAIL() << "no X display";
-        GTEST_SKIP() << "no X display";
-    }
+        FAIL() << "no X display";
     char pattern[] = "/tmp/lvwidgetXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
