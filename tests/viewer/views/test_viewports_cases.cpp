@@ -322,6 +322,25 @@ TEST_F(ViewportsWithCases, FinishedActionsRedrawTheSharers)
             EXPECT_EQ(viewports->view(i)->GetChangeStamp() != stamps[i], row.redrawn[i - 1]) << "widget " << i;
         }
     }
+
+    // A synchronised zoom box gives the linked views the zoomed camera; unsynchronised they
+    // keep their own.
+    for (bool synchronised : {false, true})
+    {
+        SCOPED_TRACE(synchronised ? "synchronised" : "not synchronised");
+        viewports->setSyncNavigation(synchronised, false);
+        PZNavigationHandler* zoomed = viewports->view(0)->GetNavigationHandler();
+        ASSERT_NE(zoomed, nullptr);
+        const float before = viewports->view(1)->GetNavigationHandler()->GetZoomFactor();
+        const float factor = before * 2.5f + (synchronised ? 1.0f : 0.0f);
+        zoomed->SetZoomFactor(factor);
+        viewports->slotSpecialMouseActionFinished(LV_MA_ZOOM_BOX, viewports->view(0)->GetViewID());
+        for (int i = 1; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(viewports->view(i)->GetNavigationHandler()->GetZoomFactor(), synchronised ? factor : before)
+                << "widget " << i;
+        }
+    }
 }
 
 TEST_F(ViewportsWithCases, ActiveViewTellsItsCase)
