@@ -46,6 +46,9 @@ LVResultsPanel::LVResultsPanel(QWidget* parent) : LVDockPanel(parent)
 {
     setObjectName(QStringLiteral("LVResultsPanel"));
     setupUi(this);
+    // The dock shares its place with the other panels' tabs, hidden ones included: the form's
+    // full height must not set the main window's least height on small screens.
+    setMinimumHeight(1);
 
     const char* maps[] = {QT_TR_NOOP("Normal"),          QT_TR_NOOP("Normal reverted"), QT_TR_NOOP("Black to white"),
                           QT_TR_NOOP("White to black"),  QT_TR_NOOP("Blue to red"),     QT_TR_NOOP("Red to blue"),
