@@ -123,7 +123,7 @@ public:
 
     virtual bool HasResultsPanel() { return false; }
     virtual bool HasCustomColorMap() { return false; }
-    // Asked by no part of the viewer; kept for editions that set it.
+    // Whether out-of-range values may be drawn in the undefined colour (the results panel).
     virtual bool HasUnusedFeature() { return false; }
     virtual bool HasMultiCaseAnimation() { return false; }
     virtual bool HasPerlaReports() { return false; }
