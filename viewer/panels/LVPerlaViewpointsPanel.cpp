@@ -25,6 +25,11 @@ LVPerlaViewpointsPanel::LVPerlaViewpointsPanel(QWidget* parent, Qt::WindowFlags 
 {
     setObjectName(QStringLiteral("LVPerlaViewpointsPanel"));
     setupUi(this);
+    // The window's first size on small screens leaves the docks no room; the panel gives way
+    // to it instead of pushing the window past the screen.
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Ignored);
+    setSizePolicy(policy);
     connect(m_pTWViewpoints, &QTreeWidget::itemSelectionChanged, this,
             &LVPerlaViewpointsPanel::slotViewpointItemSelectionChanged);
     connect(m_pTBNew, &QToolButton::clicked, this, &LVPerlaViewpointsPanel::slotCreateNewViewpoint);
