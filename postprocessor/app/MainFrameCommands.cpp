@@ -195,6 +195,7 @@ SESSION_CALL(StartLabelNodes, result.ResultStartLabelNodes())
 SESSION_CALL(StartLabelElements, result.ResultStartLabelElements())
 SESSION_CALL(ClearLabels, result.ResultClearLabels())
 SESSION_CALL(ResultInLabels, result.ResultShowResultInLabel(PZString()))
+SESSION_CALL(ListModel, model.ModelList(PZString()))
 SESSION_CALL(SetNew, set.SetNew())
 SESSION_CALL(SetClear, set.SetClear())
 SESSION_CALL(ShowWorkingSet, set.SetShow(false, false))
@@ -227,6 +228,43 @@ void Results(MainFrame& frame)
     const PZYarroViewAttributes* record = ActiveRecord(frame);
     if (session && record)
         session->display.DisplayResults(!record->showResults);
+}
+
+// Copy from viewport Source into the active viewport; not from the active viewport itself.
+template <int Source, bool All>
+void CopyFromViewport(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    View* view = Active(frame);
+    if (!session || !view)
+        return;
+    const int destination = view->GetViewportNumber();
+    if (All)
+        session->display.DisplayCopyAll(Source, destination);
+    else
+        session->display.DisplayCopyAttributes(Source, destination, false);
+}
+
+template <int Source>
+bool CopyFromViewportEnabled(const MainFrame& frame)
+{
+    View* view = Active(frame);
+    return view && view->GetViewportNumber() != Source && ViewportHasCase(frame, Source);
+}
+
+// The reload flag is a setting of the record, changed without a command and without a journal line.
+void ReloadOnSetChange(MainFrame& frame)
+{
+    View* view = Active(frame);
+    PZYarroViewAttributes* record = ActiveRecord(frame);
+    if (view && view->GetDatabaseManager() && record)
+        record->reloadOnSetChange = !record->reloadOnSetChange;
+}
+
+bool ReloadOnSetChangeEnabled(const MainFrame& frame)
+{
+    View* view = Active(frame);
+    return view && view->GetDatabaseManager() && HasResult(frame);
 }
 
 // Show contours acts on the record directly and journals nothing: the display state puts the
@@ -391,6 +429,7 @@ RECORD_CHECK(ShellThicknessChecked, record->showThickness)
 RECORD_CHECK(MaterialsChecked, record->showMaterials)
 RECORD_CHECK(ShrunkenChecked, record->shrunkenMesh)
 RECORD_CHECK(PeaksChecked, record->showPeaks)
+RECORD_CHECK(ReloadOnSetChangeChecked, record->reloadOnSetChange)
 RECORD_CHECK(ModelChecked, record->GetModel(-1))
 RECORD_CHECK(MeshChecked, record->GetMesh(-1))
 RECORD_CHECK(ContoursChecked, record->GetContours(-1))
@@ -430,6 +469,8 @@ constexpr const char* kLayout = "&Window";
 constexpr const char* kDisplay = "&Display";
 constexpr const char* kEye = "&Display/&Eye";
 constexpr const char* kBeamWidth = "&Display/Beam &width";
+constexpr const char* kCopyAttributes = "&Display/Copy visual &attributes";
+constexpr const char* kCopyAll = "&Display/Copy &all";
 constexpr const char* kModel = "&Model";
 constexpr const char* kResults = "&Results";
 constexpr const char* kGraph = "&Graph";
@@ -517,6 +558,18 @@ std::vector<MenuCommand> MakeTable()
         DialogRow<Dialog::Labeling, Navigable>(33140, kDisplay, "La&beling..."),
         DialogRow<Dialog::PartAttributes, LibraryViewHasFrameSet>(33148, kDisplay, "Part attributes..."),
 
+        Row(33243, kCopyAttributes, "From viewport &1", nullptr, &CopyFromViewport<1, false>,
+            &CopyFromViewportEnabled<1>),
+        Row(33244, kCopyAttributes, "From viewport &2", nullptr, &CopyFromViewport<2, false>,
+            &CopyFromViewportEnabled<2>),
+        Row(33245, kCopyAttributes, "From viewport &3", nullptr, &CopyFromViewport<3, false>,
+            &CopyFromViewportEnabled<3>),
+        Row(33242, kCopyAttributes, "From viewport &4", nullptr, &CopyFromViewport<4, false>,
+            &CopyFromViewportEnabled<4>),
+        Row(33246, kCopyAll, "From viewport &1", nullptr, &CopyFromViewport<1, true>, &CopyFromViewportEnabled<1>),
+        Row(33248, kCopyAll, "From viewport &2", nullptr, &CopyFromViewport<2, true>, &CopyFromViewportEnabled<2>),
+        Row(33247, kCopyAll, "From viewport &3", nullptr, &CopyFromViewport<3, true>, &CopyFromViewportEnabled<3>),
+        Row(33250, kCopyAll, "From viewport &4", nullptr, &CopyFromViewport<4, true>, &CopyFromViewportEnabled<4>),
         Row(33172, kEye, "+ X-Axis", nullptr, &EyeRotTo<90, 90, 0>, &LibraryViewHasFrameSet),
         Row(33173, kEye, " - X-Axis", nullptr, &EyeRotTo<0, -90, -90>, &LibraryViewHasFrameSet),
         Row(33174, kEye, "+ Y-Axis", nullptr, &EyeRotTo<-90, 0, 180>, &LibraryViewHasFrameSet),
@@ -552,6 +605,7 @@ std::vector<MenuCommand> MakeTable()
         Row(32973, kModel, "Add &undeformed wireframe", nullptr, &UndeformedWireframe, &CanDeform,
             &UndeformedWireframeChecked),
         Row(33233, kModel, "E&xpanded beams", nullptr, &Expanded, &ViewportMinusOneHasCase, &ExpandedChecked),
+        Row(32909, kModel, "&List model data...", nullptr, &ListModel, &ViewportMinusOneHasCase),
         DialogRow<Dialog::CuttingPlanes>(32899, kModel, "&View section..."),
         DialogRow<Dialog::ScaleDeformations, LibraryViewHasFrameSet>(33063, kModel, "Deformation &scaling..."),
 
@@ -559,6 +613,8 @@ std::vector<MenuCommand> MakeTable()
         Row(32912, kResults, "Show &values", nullptr, &Values, &HasResult, &ValuesChecked),
         Row(32953, kResults, "Show c&ontours", nullptr, &Contours, &HasFieldResult, &ContoursChecked),
         Row(32914, kResults, "Show vec&tors", nullptr, &Vectors, &HasResult, &VectorsChecked),
+        Row(33290, kResults, "Reload result when set changes", nullptr, &ReloadOnSetChange,
+            &ReloadOnSetChangeEnabled, &ReloadOnSetChangeChecked),
         Row(33209, kResults, "Show values for the following nodes", nullptr, &StartLabelNodes),
         Row(33210, kResults, "Show values for the following elements", nullptr, &StartLabelElements),
         Row(33211, kResults, "Clear selected elements/nodes", nullptr, &ClearLabels),

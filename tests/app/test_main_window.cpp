@@ -1066,6 +1066,25 @@ TEST_F(YarroWindow, MenuItemStatesFollowTheProgram)
     EXPECT_EQ(frame->GetAction(33277)->isChecked(), (state.rubberbandMode & 1) != 0);
     Type("set select NONE");
 
+    // Copying attributes from the active viewport (1) is off, from a viewport without a case too.
+    for (int id : {33243, 33246, 33244, 33248})
+        EXPECT_FALSE(frame->GetAction(id)->isEnabled()) << id;
+
+    // "Reload result when set changes" flips its flag without a journal line.
+    PZYarroViewAttributes* record = frame->GetViewForViewport(0)->GetViewAttributes();
+    const int key = record->resultKey;
+    // The item needs a current result; which one does not matter to the flag.
+    record->resultKey = 0;
+    frame->UpdateCommandStates();
+    const bool reload = record->reloadOnSetChange;
+    const std::string journalBefore = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Results", 33290));
+    EXPECT_NE(record->reloadOnSetChange, reload);
+    EXPECT_EQ(Journal(), journalBefore);
+    record->reloadOnSetChange = reload;
+    record->resultKey = key;
+    frame->UpdateCommandStates();
+
     // A one-frame case: the playback items are off.
     frame->UpdateCommandStates();
     for (int id : {33095, 33127, 33096, 33237, 33204})
