@@ -9,11 +9,15 @@
 #include "access/YarroDatabaseManager.h"
 
 #include "access/ResultKeys.h"
+#include "access/ApplicationServices.h"
 #include "commands/PZOCommandSession.h"
+#include "commands/PZOProgramTexts.h"
+#include "commands/PZOShellLink.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
+#include "files/PZOPath.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "dialogs/PZEvaluationDialog.h"
@@ -265,6 +269,27 @@ bool ReloadOnSetChangeEnabled(const MainFrame& frame)
 {
     View* view = Active(frame);
     return view && view->GetDatabaseManager() && HasResult(frame);
+}
+
+// The proposal carries the database's folder and the digits of its file name over into the
+// journal's name; without a database it is the program's name.
+void StartLogging(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    if (!session)
+        return;
+    PZString proposal = GetProgramName() + ".jnl";
+    Doc* document = frame.GetDocument();
+    if (PZYarroDatabaseManager* manager = document ? document->GetDatabaseManager() : nullptr)
+        proposal = MakeJournalFileName(manager->GetDatabaseName(), "jnl");
+    PZString name = AskSaveFileName("Select filename for command logging", "Yarro Journal Files (*.jnl)|*.jnl||",
+                                    proposal);
+    if (name.IsEmpty())
+        return;
+    PZSetFileExtension(name, "jnl", true);
+    if (session->file.LogStart(name) != 0)
+        if (PZYarroShellLink* link = GetShellLink())
+            link->AskMessageBox("Couldn't create log file.", "Logging error", kPZBoxOK, kPZIconError);
 }
 
 // Show contours acts on the record directly and journals nothing: the display state puts the
@@ -519,6 +544,7 @@ std::vector<MenuCommand> MakeTable()
         Row(33289, kFile, "Combined export", nullptr, &CombinedExport, &ActiveHasCase),
         Row(33292, kFile, "Capture situation", "F4", &Capture, &ActiveHasCase),
         Row(33296, kFile, "Quick Capture situation", "F5", &QuickCapture, &ActiveHasCase),
+        Row(32982, kFile, "Start &logging commands...", "Ctrl+L", &StartLogging),
         Row(32983, kFile, "S&top logging commands", "Ctrl+N", &LogStop),
         Row(57606, kFile, "Print &setup...", nullptr, nullptr),
         Row(57665, kFile, "E&xit", "Alt+F4", &Exit),

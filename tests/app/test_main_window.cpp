@@ -48,6 +48,8 @@
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
@@ -1005,12 +1007,34 @@ TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
         EXPECT_EQ(Journal().substr(mark.size()), typedLine) << c.id;
     }
     // The key of an item runs it as well.
-    const std::string mark = Journal();
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    std::string mark = Journal();
     QTest::keyClick(frame, Qt::Key_2, Qt::ControlModifier);
     QTest::qWait(20);
     QTest::keyClick(frame, Qt::Key_1, Qt::ControlModifier);
     QTest::qWait(20);
     EXPECT_EQ(Journal().substr(mark.size()), "display viewports 2V\ndisplay viewports 1\n");
+
+    // Start logging proposes Yarro<digits of the database's name>.jnl in its folder; cancelled,
+    // nothing is journalled.
+    QString proposed;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&proposed, &poll] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+        {
+            proposed = chooser->selectedFiles().value(0);
+            poll.stop();
+            chooser->reject();
+        }
+    });
+    poll.start();
+    mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro.jnl");
+    EXPECT_EQ(Journal(), mark);
+
     // The complement mesh switches on and off again.
     PZFrameSet* frameSet = frame->GetViewForViewport(0)->GetLibraryView()->GetCurrentFrameSet();
     ASSERT_NE(frameSet, nullptr);
