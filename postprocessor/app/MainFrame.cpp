@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/DatabaseWindowLink.h"
+#include "app/MainFrameCommands.h"
 #include "app/Doc.h"
 #include "app/View.h"
 
@@ -37,19 +38,11 @@
 namespace
 {
 
-// Command ids of the frame's own actions (the menus' further commands come with their handlers).
+// The two bars' toggles are the docks' own actions, put into the table under these ids.
 enum : int
 {
     ID_DATABASE_WINDOW = 32771,
     ID_COMMAND_WINDOW = 32960,
-    ID_LAYOUT_ONE = 32968,
-    ID_LAYOUT_TWO_VERTICAL = 32999,
-    ID_LAYOUT_TWO_HORIZONTAL = 33001,
-    ID_LAYOUT_FOUR = 32980,
-    ID_FILE_OPEN = 57601,
-    ID_FILE_PRINT_SETUP = 57606,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
 };
 
 // One library message (the animation timer's tick) posted from the timer thread.
@@ -181,67 +174,76 @@ QAction* MainFrame::GetAction(int commandId) const
 
 void MainFrame::CreateActions()
 {
-    CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
-    connect(AddAction(ID_FILE_OPEN, "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
-            [this] { m_document->OnFileOpen(this); });
-    AddAction(ID_FILE_PRINT_SETUP, "Print &setup...");
-    connect(AddAction(ID_APP_EXIT, "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4)), &QAction::triggered, this,
-            [session] {
-                if (session)
-                    session->file.Exit();
-            });
-    connect(AddAction(ID_APP_ABOUT, "&About Yarro..."), &QAction::triggered, this, [] {
-        if (App* app = App::GetInstance())
-            app->ShowAbout();
-    });
-    const struct
-    {
-        int id;
-        const char* text;
-        Qt::Key key;
-        int layout;
-    } layouts[] = {
-        {ID_LAYOUT_ONE, "&One", Qt::Key_1, 0},
-        {ID_LAYOUT_TWO_VERTICAL, "Two &vertical", Qt::Key_2, 2},
-        {ID_LAYOUT_TWO_HORIZONTAL, "Two &horizontal", Qt::Key_3, 1},
-        {ID_LAYOUT_FOUR, "&Four", Qt::Key_4, 3},
-    };
-    for (const auto& layout : layouts)
-        connect(AddAction(layout.id, layout.text, QKeySequence(Qt::CTRL | layout.key)), &QAction::triggered, this,
-                [session, number = layout.layout] {
-                    if (session)
-                        session->display.DisplayViewports(number);
-                });
     QAction* command = m_commandWindow->toggleViewAction();
     command->setText("&Command and message window");
     m_actions[ID_COMMAND_WINDOW] = command;
     QAction* database = m_databaseWindow->toggleViewAction();
     database->setText("&Database");
     m_actions[ID_DATABASE_WINDOW] = database;
+    for (const MenuCommand& row : MenuCommandTable())
+    {
+        if (GetAction(row.id))
+            continue;
+        QAction* action = AddAction(row.id, row.text, row.accelerator ? QKeySequence(row.accelerator) : QKeySequence());
+        action->setCheckable(row.checked != nullptr);
+        if (row.run)
+            connect(action, &QAction::triggered, this, [this, run = row.run] {
+                run(*this);
+                UpdateCommandStates();
+            });
+    }
+}
+
+void MainFrame::UpdateCommandStates()
+{
+    for (const MenuCommand& row : MenuCommandTable())
+    {
+        QAction* action = GetAction(row.id);
+        if (!action || !row.run)
+            continue;
+        action->setEnabled(!row.enabled || row.enabled(*this));
+        if (row.checked)
+            action->setChecked(row.checked(*this));
+    }
 }
 
 void MainFrame::CreateMenusAndToolBar()
 {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(GetAction(ID_FILE_OPEN));
-    file->addSeparator();
-    file->addAction(GetAction(ID_FILE_PRINT_SETUP));
-    file->addSeparator();
-    file->addAction(GetAction(ID_APP_EXIT));
-    QMenu* window = menuBar()->addMenu("&Window");
-    for (int id : {ID_LAYOUT_ONE, ID_LAYOUT_TWO_VERTICAL, ID_LAYOUT_TWO_HORIZONTAL, ID_LAYOUT_FOUR})
-        window->addAction(GetAction(id));
-    window->addSeparator();
-    window->addAction(GetAction(ID_COMMAND_WINDOW));
-    window->addAction(GetAction(ID_DATABASE_WINDOW));
-    menuBar()->addMenu("&Help")->addAction(GetAction(ID_APP_ABOUT));
+    // One menu per path, made in the order the table first names it.
+    std::map<QString, QMenu*> menus;
+    const auto menuFor = [&](const QString& path) {
+        QMenu* parent = nullptr;
+        QString sofar;
+        for (const QString& level : path.split('/'))
+        {
+            sofar = sofar.isEmpty() ? level : sofar + '/' + level;
+            QMenu*& menu = menus[sofar];
+            if (!menu)
+            {
+                menu = parent ? parent->addMenu(level) : menuBar()->addMenu(level);
+                connect(menu, &QMenu::aboutToShow, this, &MainFrame::UpdateCommandStates);
+            }
+            parent = menu;
+        }
+        return parent;
+    };
+    for (const MenuCommand& row : MenuCommandTable())
+        if (row.menu)
+            menuFor(row.menu)->addAction(GetAction(row.id));
 
     QToolBar* bar = addToolBar("Default");
     bar->setObjectName("Default");
-    bar->addAction(GetAction(ID_FILE_OPEN));
-    bar->addSeparator();
-    bar->addAction(GetAction(ID_COMMAND_WINDOW));
-    bar->addAction(GetAction(ID_DATABASE_WINDOW));
+    for (int id : DefaultToolBarCommands())
+    {
+        if (id == 0)
+            bar->addSeparator();
+        else if (QAction* action = GetAction(id))
+            bar->addAction(action);
+    }
+    // Tool-bar buttons follow the state of the program without a menu being opened.
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, &MainFrame::UpdateCommandStates);
+    idle->start(500);
 }
 
 void MainFrame::PostMessage(unsigned int message, unsigned long, long)

@@ -133,6 +133,10 @@ public:
     // The database window's content: models tree, result views and sets list.
     PZDatabaseWindow* GetDatabaseContent() const { return m_databaseContent; }
     PZYarroStatusBar* GetStatusBarComponent() const { return m_statusBar; }
+    Doc* GetDocument() const { return m_document; }
+    // The enable and check rules of the command table applied to the actions (when a menu
+    // opens, after each command and on the tool bar's idle timer).
+    void UpdateCommandStates();
     // The action of a command id; null when the table has none.
     QAction* GetAction(int commandId) const;
     QAction* AddAction(int commandId, const QString& text, const QKeySequence& shortcut = QKeySequence());

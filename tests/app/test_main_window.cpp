@@ -28,6 +28,7 @@
 #include "dialogs/HYTabulateResCaseDlg.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetAttributes.h"
 #include "commands/PZOViewAttributes.h"
 #include "files/PZOPath.h"
 #include "shell/CSplitterWndEx.h"
@@ -47,6 +48,10 @@
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
@@ -928,6 +933,193 @@ TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
     for (MainFrame::Dialog dialog :
          {MainFrame::Dialog::ResultSettings, MainFrame::Dialog::SurfaceAndLayer, MainFrame::Dialog::Evaluation})
         EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);
+}
+
+// Opens a menu of the menu bar (or a submenu path "A/B") by clicks and clicks the item; false
+// when a menu is missing or the item is shown disabled (then the menu is closed again).
+static bool ChooseMenuItem(MainFrame* frame, const QString& path, int commandId)
+{
+    QMenu* menu = nullptr;
+    QWidget* owner = frame->menuBar();
+    for (const QString& title : path.split('/'))
+    {
+        const QList<QAction*> actions = menu ? menu->actions() : frame->menuBar()->actions();
+        QAction* opener = nullptr;
+        for (QAction* action : actions)
+            if (action->menu() && action->text() == title)
+                opener = action;
+        if (!opener)
+            return false;
+        const QRect place = menu ? menu->actionGeometry(opener) : frame->menuBar()->actionGeometry(opener);
+        QTest::mouseClick(owner, Qt::LeftButton, {}, place.center());
+        QTest::qWait(30);
+        menu = opener->menu();
+        owner = menu;
+        if (!menu->isVisible())
+            return false;
+    }
+    QAction* item = frame->GetAction(commandId);
+    if (!item || !menu->actions().contains(item) || !item->isEnabled())
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTest::qWait(20);
+    return true;
+}
+
+TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    // Each item once through its menu; the typed line of the same command is the reference.
+    const struct
+    {
+        const char* menu;
+        int id;
+        const char* typed;
+    } cases[] = {
+        {"&Window", 32999, "display viewports 2v"},
+        {"&Window", 32968, "display viewports 1"},
+        {"&Display", 32994, "display lines"},
+        {"&Display", 32993, "display surfaces"},
+        {"&Display/&Eye", 33177, "eye rotto 0 0 0"},
+        {"&Display/&Eye", 33181, "eye isometric + + +"},
+        {"&Display/Beam &width", 33218, "displaysettings beamwidth 5"},
+        {"&Display/Beam &width", 33216, "displaysettings beamwidth 3"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string before = Journal();
+        Type(c.typed);
+        const std::string typedLine = Journal().substr(before.size());
+        ASSERT_FALSE(typedLine.empty()) << c.typed;
+        const std::string mark = Journal();
+        EXPECT_TRUE(ChooseMenuItem(frame, c.menu, c.id)) << c.id;
+        EXPECT_EQ(Journal().substr(mark.size()), typedLine) << c.id;
+    }
+    // The key of an item runs it as well.
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    std::string mark = Journal();
+    QTest::keyClick(frame, Qt::Key_2, Qt::ControlModifier);
+    QTest::qWait(20);
+    QTest::keyClick(frame, Qt::Key_1, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(Journal().substr(mark.size()), "display viewports 2V\ndisplay viewports 1\n");
+
+    // Start logging proposes Yarro<digits of the database's name>.jnl in its folder; cancelled,
+    // nothing is journalled.
+    QString proposed;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&proposed, &poll] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+        {
+            proposed = chooser->selectedFiles().value(0);
+            poll.stop();
+            chooser->reject();
+        }
+    });
+    poll.start();
+    mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro.jnl");
+    EXPECT_EQ(Journal(), mark);
+
+    // The complement mesh switches on and off again.
+    PZFrameSet* frameSet = frame->GetViewForViewport(0)->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    const bool before = frameSet->GetAttributes().m_showComplementMesh;
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33259));
+    EXPECT_NE(frameSet->GetAttributes().m_showComplementMesh, before);
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33259));
+    EXPECT_EQ(frameSet->GetAttributes().m_showComplementMesh, before);
+}
+
+TEST_F(YarroWindow, MenuItemStatesFollowTheProgram)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    Type("set select NONE");
+    frame->UpdateCommandStates();
+    // No current set: every item that edits the set is off; the set-free items stay on.
+    for (int id : {33274, 32889, 32928, 32935, 33278, 33279, 33280, 32868, 32930, 32976, 33252, 33253})
+        EXPECT_FALSE(frame->GetAction(id)->isEnabled()) << id;
+    for (int id : {32959, 33275, 33277, 32968})
+        EXPECT_TRUE(frame->GetAction(id)->isEnabled()) << id;
+    EXPECT_FALSE(ChooseMenuItem(frame, "&Set", 33274));
+
+    // With a set made in the program and current, they come on; Pick to add twice leaves the mode.
+    Type("set new MenuSet");
+    PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
+    manager->GetDisplayState().FillElementSetList(manager);
+    Type("set select MenuSet");
+    frame->UpdateCommandStates();
+    for (int id : {33274, 32889, 33278, 32868, 33252})
+        EXPECT_TRUE(frame->GetAction(id)->isEnabled()) << id;
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33252));
+    EXPECT_TRUE(frame->GetAction(33252)->isChecked());
+    EXPECT_EQ(frame->GetViewForViewport(0)->GetInteraction().mouseMode, 2);
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33252));
+    EXPECT_FALSE(frame->GetAction(33252)->isChecked());
+    EXPECT_EQ(frame->GetViewForViewport(0)->GetInteraction().mouseMode, 0);
+
+    // Select outside/opposite and Include touched by each flip their own bit.
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    const int mode = state.rubberbandMode;
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33275));
+    EXPECT_EQ(state.rubberbandMode, mode ^ 2);
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 33277));
+    EXPECT_EQ(state.rubberbandMode, mode ^ 3);
+    EXPECT_EQ(frame->GetAction(33275)->isChecked(), (state.rubberbandMode & 2) != 0);
+    EXPECT_EQ(frame->GetAction(33277)->isChecked(), (state.rubberbandMode & 1) != 0);
+    Type("set select NONE");
+
+    // Copying attributes from the active viewport (1) is off, from a viewport without a case too.
+    for (int id : {33243, 33246, 33244, 33248})
+        EXPECT_FALSE(frame->GetAction(id)->isEnabled()) << id;
+
+    // "Reload result when set changes" flips its flag without a journal line.
+    PZYarroViewAttributes* record = frame->GetViewForViewport(0)->GetViewAttributes();
+    const int key = record->resultKey;
+    // The item needs a current result; which one does not matter to the flag.
+    record->resultKey = 0;
+    frame->UpdateCommandStates();
+    const bool reload = record->reloadOnSetChange;
+    const std::string journalBefore = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Results", 33290));
+    EXPECT_NE(record->reloadOnSetChange, reload);
+    EXPECT_EQ(Journal(), journalBefore);
+    record->reloadOnSetChange = reload;
+    record->resultKey = key;
+    frame->UpdateCommandStates();
+
+    // A one-frame case: the playback items are off.
+    frame->UpdateCommandStates();
+    for (int id : {33095, 33127, 33096, 33237, 33204})
+        EXPECT_FALSE(frame->GetAction(id)->isEnabled()) << id;
+    // A dialog item without a maker is off, and on again once its window is registered.
+    MainFrame::DialogFactory(MainFrame::Dialog::Viewbox) = nullptr;
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(frame->GetAction(32892)->isEnabled());
+    MainFrame::RegisterToolWindows();
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->GetAction(32892)->isEnabled());
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
