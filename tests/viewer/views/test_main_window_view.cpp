@@ -1,0 +1,250 @@
+// The main window's View and Animation commands as a person uses them: actions triggered from the
+// menus act on the active view, and the menus read their enabled and checked states back from it.
+#include "../application_support.h"
+
+#include "app/LVUIHintRegistry.h"
+#include "panels/LVViewerPanels.h"
+#include "views/LVMainWindow.h"
+#include "views/LVView.h"
+#include "views/LVViewManager.h"
+#include "views/LVViewports.h"
+
+#include "display/PZOAnimation.h"
+#include "display/PZOAnnotation.h"
+#include "display/PZOAnnotationManager.h"
+#include "display/PZOFrameSet.h"
+#include "render/PZOViewSettings.h"
+#include "view/PZONavigationHandler.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+
+namespace
+{
+class MainWindowView : public ViewerApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(File("config")));
+        app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app->initialize());
+        installViewerPanels();
+        LVMainWindow::setScreenLookup([] { return QRect(0, 0, 1920, 1080); });
+        LVMainWindow::setDefaultHintLookup([]() -> std::optional<QByteArray> {
+            const int id = LVUIHintRegistry::kDefaultHintID;
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(&id), 4);
+        });
+        window = std::make_unique<LVMainWindow>();
+        app->setMainWindow(window.get());
+        window->setup();
+        window->show();
+    }
+    void TearDown() override
+    {
+        app->setMainWindow(nullptr);
+        window.reset();
+        LVMainWindow::setScreenLookup(nullptr);
+        LVMainWindow::setDefaultHintLookup(nullptr);
+        LVMainWindow::setHooks({});
+    }
+    // Two cases of one database with the given number of states each, opened through the window.
+    void OpenCases(int states)
+    {
+        PzfxFixture fixture;
+        fixture.cases = {{1, 1, "first"}, {2, 1, "second"}};
+        for (PzfxCase& c : fixture.cases)
+            c.properties = true;
+        fixture.stateCounts[1] = states;
+        const std::string path = File("cases.pzfx");
+        ASSERT_TRUE(WritePzfx(path, fixture));
+        window->openFileLater(PZString(path.c_str()));
+        QTest::qWait(400);
+        ASSERT_NE(Active(), nullptr);
+    }
+    LVView* Active() const { return dynamic_cast<LVView*>(window->activeView()); }
+    void ShowViewMenu() { emit window->menu("menuView")->aboutToShow(); }
+    QAction* Act(const char* name) const { return window->action(QLatin1String(name)); }
+
+    std::unique_ptr<LVMainWindow> window;
+};
+
+TEST_F(MainWindowView, MenuFollowsTheActiveView)
+{
+    // Without a file only the window-wide entries stay, and checking a switch does nothing.
+    ShowViewMenu();
+    for (const char* name : {"actViewText", "actViewInfo", "actViewLegend", "actViewFringes", "actViewPerspective",
+                             "actViewSpinModel", "actViewMeasureDistance", "actViewSyncNavigation"})
+    {
+        EXPECT_FALSE(Act(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(window->menu("menuViewports")->menuAction()->isEnabled());
+    EXPECT_FALSE(window->menu("menuModify")->menuAction()->isEnabled());
+    Act("actViewFringes")->setChecked(true);
+
+    OpenCases(1);
+    LVView* view = Active();
+    PZViewSettings& settings = view->GetViewSettings();
+    settings.SetShowTitle(false);
+    settings.SetShowStateInfo(false);
+    settings.SetShowFrameNumber(true);
+    settings.SetShowLegend(false);
+    settings.SetMoveAsMode(4);
+    ShowViewMenu();
+    EXPECT_TRUE(Act("actViewText")->isEnabled());
+    EXPECT_TRUE(window->menu("menuViewFrom")->menuAction()->isEnabled());
+    EXPECT_TRUE(Act("actViewMeasureDistance")->isEnabled());
+    EXPECT_FALSE(Act("actViewDeleteDistance")->isEnabled());
+    EXPECT_TRUE(Act("actViewText")->isChecked());   // any of the three texts counts
+    EXPECT_FALSE(Act("actViewLegend")->isChecked());
+    EXPECT_TRUE(Act("actViewMoveAsOutline")->isChecked());
+    // These cases report no common fringe flag for their parts: unchecked.
+    EXPECT_FALSE(Act("actViewFringes")->isChecked());
+    EXPECT_EQ(Act("actViewZoomNavigation")->isChecked(), view->navigationType() == 0);
+    EXPECT_TRUE(Act("actViewport1")->isChecked());
+
+    // The switches act on the view's settings.
+    Act("actViewText")->trigger();
+    EXPECT_FALSE(settings.GetShowFrameNumber());
+    Act("actViewLegend")->trigger();
+    EXPECT_TRUE(settings.GetShowLegend());
+    Act("actViewInfo")->setChecked(!settings.GetInfoBox().GetShow());
+    Act("actViewInfo")->trigger();
+    Act("actViewMoveAsOutline")->trigger();
+    EXPECT_EQ(settings.GetMoveAsMode(), 0);
+    Act("actViewWhiteBackground")->trigger();
+    EXPECT_EQ(settings.GetBackground().GetCenterColor().red, 255);
+    EXPECT_EQ(settings.GetBackground().GetBottomRightColor().blue, 255);
+    EXPECT_EQ(settings.GetDrawSettings().GetTextColor().r, 0);
+}
+
+TEST_F(MainWindowView, PerspectiveOffLeavesWalkNavigation)
+{
+    OpenCases(1);
+    LVView* view = Active();
+    Act("actViewPerspective")->setChecked(true);
+    ASSERT_TRUE(view->IsPerspective());
+    Act("actViewWalkNavigation")->trigger();
+    EXPECT_EQ(view->navigationType(), 1);
+    EXPECT_TRUE(view->GetNavigationHandler()->IsWalkAllowed());
+    EXPECT_FALSE(view->GetNavigationHandler()->IsZoomAllowed());
+
+    Act("actViewPerspective")->setChecked(false);
+    EXPECT_FALSE(view->IsPerspective());
+    EXPECT_EQ(view->navigationType(), 0);
+    EXPECT_FALSE(view->GetNavigationHandler()->IsWalkAllowed());
+    EXPECT_TRUE(view->GetNavigationHandler()->IsZoomAllowed());
+    EXPECT_TRUE(Act("actViewZoomNavigation")->isChecked());
+    EXPECT_FALSE(Act("actViewWalkNavigation")->isEnabled());
+    ShowViewMenu();
+    EXPECT_FALSE(Act("actViewPerspective")->isChecked());
+}
+
+// Deletion takes the latest measurement only and greys out once none is left.
+TEST_F(MainWindowView, DeleteDistanceTakesTheLatest)
+{
+    OpenCases(1);
+    PZAnnotationManager* annotations = Active()->GetCurrentFrameSet()->GetAnnotationManager();
+    ASSERT_NE(annotations, nullptr);
+    annotations->AddAnnotation(new PZAnnotationDistance);
+    annotations->AddAnnotation(new PZAnnotationNote);
+    annotations->AddAnnotation(new PZAnnotationDistance);
+    const int first = annotations->GetAnnotation(0)->GetID();
+    ShowViewMenu();
+    ASSERT_TRUE(Act("actViewDeleteDistance")->isEnabled());
+
+    Act("actViewDeleteDistance")->trigger();
+    ASSERT_EQ(annotations->GetNumAnnotations(), 2);
+    EXPECT_EQ(annotations->GetAnnotation(0)->GetID(), first);
+    EXPECT_EQ(annotations->GetAnnotation(1)->GetTypeID(), PZAnnotationNote().GetTypeID());
+    EXPECT_TRUE(Act("actViewDeleteDistance")->isEnabled());
+    Act("actViewDeleteDistance")->trigger();
+    EXPECT_EQ(annotations->GetNumAnnotations(), 1);
+    EXPECT_FALSE(Act("actViewDeleteDistance")->isEnabled());
+}
+
+// Without animation steps in the active view the commands are greyed out.
+TEST_F(MainWindowView, AnimationMenuState)
+{
+    window->slotAnimationMenu_R();
+    EXPECT_FALSE(Act("actAnimPlay")->isEnabled());
+    OpenCases(1);
+    window->slotAnimationMenu_R();
+    EXPECT_FALSE(Act("actAnimPlay")->isEnabled());
+    EXPECT_FALSE(Act("actAnimStop")->isEnabled());
+}
+
+// The layout change hides the rebuilding behind the logo and paints again 200 ms later, also
+// when the layout shown is chosen again.
+TEST_F(MainWindowView, LayoutChangeWaitsBeforePainting)
+{
+    OpenCases(1);
+    for (const char* name : {"actViewport4", "actViewport4", "actViewport2V"})
+    {
+        Act(name)->trigger();
+        EXPECT_EQ(window->centralStack()->currentWidget(), window->viewports()) << name;
+        EXPECT_FALSE(window->centralStack()->updatesEnabled()) << name;
+        QTest::qWait(300);
+        EXPECT_TRUE(window->centralStack()->updatesEnabled()) << name;
+    }
+    EXPECT_EQ(window->viewports()->GetLayout(), 2);
+    window->viewports()->setLayout(6, false);
+    ShowViewMenu();
+    EXPECT_TRUE(Act("actViewport3H")->isChecked());
+}
+
+// Selection and the special mouse modes reach every view widget; the sub-menu repeats the choice.
+TEST_F(MainWindowView, SelectionKindFollowsTheChosenAction)
+{
+    OpenCases(1);
+    Act("actViewSelectElement")->trigger();
+    QAction* selection = window->menu("menuSelection")->menuAction();
+    EXPECT_EQ(selection->statusTip(), Act("actViewSelectElement")->statusTip());
+    EXPECT_EQ(window->selectionMouseActions()[0], LV_MA_SELECT_ELEMENT);
+    Act("actViewSelectNode")->setChecked(true);
+    window->slotSubMenuViewSelectActTriggered();
+    EXPECT_EQ(selection->statusTip(), Act("actViewSelectNode")->statusTip());
+}
+
+TEST_F(MainWindowView, ResetAndViewFromMoveTheCamera)
+{
+    OpenCases(1);
+    LVView* view = Active();
+    PZNavigationHandler* handler = view->GetNavigationHandler();
+    Act("actViewFromPosX")->trigger();
+    PZVector eye, direction, up;
+    ASSERT_TRUE(handler->GetEyeDirectionUp(&eye, &direction, &up));
+    EXPECT_NEAR(direction.x, -1.0f, 1e-4f);
+    Act("actViewReset")->trigger();
+    ASSERT_TRUE(handler->GetEyeDirectionUp(&eye, &direction, &up));
+    EXPECT_GT(std::abs(direction.x + 1.0f), 1e-3f);
+    EXPECT_EQ(window->menu("menuModify")->menuAction()->statusTip(), Act("actViewReset")->statusTip());
+}
+
+TEST_F(MainWindowView, LeavingFullScreenRestoresTheWindow)
+{
+    window->showNormal();
+    window->setGeometry(100, 120, 900, 600);
+    QTest::qWait(50);
+    const QRect before = window->geometry();
+    Act("actViewFullscreen")->setChecked(true);
+    EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    Act("actViewFullscreen")->setChecked(false);
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+    EXPECT_EQ(window->geometry(), before);
+
+    window->showMaximized();
+    Act("actViewFullscreen")->setChecked(true);
+    Act("actViewFullscreen")->setChecked(false);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+}
+} // namespace
