@@ -6,6 +6,8 @@
 #include "settings/DesktopAssociation.h"
 #include "settings/SettingsStore.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +142,20 @@ bool PZWriteDesktopAssociation(const PZString& id, const PZString& applicationNa
     std::string error;
     const bool ok = settings::WriteDesktopAssociation(association, ~dataHome, &error);
     if (!ok && errorText) *errorText = error.c_str();
+    return ok;
+}
+
+bool PZRemoveDesktopAssociation(const PZString& id, const PZString& dataHome)
+{
+    const std::string name = ~id;
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
+    const std::string root = dataHome.IsEmpty() ? settings::DataHomeDirectory() : std::string(~dataHome);
+    if (root.empty()) return false;
+    bool ok = true;
+    for (const std::string& file : {root + "/mime/packages/" + name + ".xml", root + "/applications/" + name + ".desktop"})
+        if (std::remove(file.c_str()) != 0 && errno != ENOENT) ok = false;
     return ok;
 }
 

@@ -60,6 +60,9 @@ struct PZDesktopFileType
 bool PZWriteDesktopAssociation(const PZString& id, const PZString& applicationName, const PZString& programPath,
                                const PZDesktopFileType* types, int numTypes, const PZString& dataHome = PZString(),
                                PZString* errorText = nullptr);
+// Deletes the two files PZWriteDesktopAssociation wrote for id (missing files are fine); false
+// when the id is not of the allowed form or a file stays.
+bool PZRemoveDesktopAssociation(const PZString& id, const PZString& dataHome = PZString());
 
 // --- system information ---
 

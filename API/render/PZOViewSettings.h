@@ -60,6 +60,9 @@ public:
     void SetMaxVerticesPerBuffer(int count);
     bool GetAutoDetectRenderer() const { return m_autoDetectRenderer; }
     void SetAutoDetectRenderer(bool on);
+    // Single still pictures drawn the quick way (no property); off by default.
+    bool GetFastSingleFrame() const { return m_fastSingleFrame; }
+    void SetFastSingleFrame(bool on);
 
     // --- dithering and depth test, renderer work-arounds ---
     // Switches dithering and the depth test of the draw context to these settings.
@@ -85,6 +88,7 @@ private:
     bool m_highlightDepthLessEqual = false;
     int m_maxVerticesPerBuffer = 60000;
     bool m_autoDetectRenderer = true;
+    bool m_fastSingleFrame = false;
 };
 
 class PZDrawSettings : public PZObject

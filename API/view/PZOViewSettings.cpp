@@ -30,6 +30,7 @@ void SetColor(PZRGBBytes& field, PZubyte r, PZubyte g, PZubyte b)
 // ---- render settings
 
 void PZRenderSettings::SetDithering(bool on) { m_dithering = on; Touch(m_owner); }
+void PZRenderSettings::SetFastSingleFrame(bool on) { m_fastSingleFrame = on; Touch(m_owner); }
 void PZRenderSettings::SetUseZBuffer(bool on) { m_useZBuffer = on; Touch(m_owner); }
 void PZRenderSettings::SetFastTransparency(bool on) { m_fastTransparency = on; Touch(m_owner); }
 void PZRenderSettings::SetPolygonOffset(bool on) { m_polygonOffset = on; Touch(m_owner); }

@@ -1,0 +1,267 @@
+// The preferences dialog as a person uses it: what it shows for stored preferences, what OK
+// stores, the software-OpenGL switch, the navigation profiles, and the association of the two
+// file types in a temporary settings store and data folder.
+#include "app/LVPreferences.h"
+#include "app/LVUIHintRegistry.h"
+#include "panels/LVPreferencesDialog.h"
+#include "platform/PZQApplication.h"
+#include "platform/PZQStringConvert.h"
+
+#include "viewer/application_support.h"
+#include "viewer/viewer_support.h"
+
+#include "files/PZORegistry.h"
+#include "files/PZOSystemUtils.h"
+#include "support/TempEnvironment.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class PreferencesDialog : public ::testing::Test
+{
+protected:
+    PreferencesDialog()
+    {
+        UseOffscreenPlatform();
+        app = std::make_unique<PZQApplication>(arguments.argc, arguments.argv);
+        setDefaultPreferences();
+        LVInteraction::install(&interaction);
+    }
+    ~PreferencesDialog() override
+    {
+        LVInteraction::install(nullptr);
+        LVUIHintRegistry::instance()->setOverrideInputHint(false, -1);
+    }
+
+    static void PressOk(LVPreferencesDialog& dialog)
+    {
+        QTest::mouseClick(dialog.m_pBBDialogButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    std::string ClassValue(const char* key) const
+    {
+        return ~classes.ReadString(key, "", "<none>");
+    }
+    std::string Program() const { return ~PZGetModulePath(nullptr, false, false); }
+
+    TempEnvironment home;
+    TestArguments arguments;
+    std::unique_ptr<PZQApplication> app;
+    ScriptedInteraction interaction;
+    PZRegistryStore classes{PZ_HKEY_CURRENT_USER, "Software\\Classes"};
+};
+
+TEST_F(PreferencesDialog, ShowsStoredValuesAndOkStoresWhatTheControlsHold)
+{
+    struct Case
+    {
+        const char* what;
+        int maxFPS, fastSingleFrame, iconSize;
+        // shown
+        bool fpsChecked, fpsEnabled;
+        int fpsValue, fastIndex, iconIndex;
+        // stored by OK without touching anything
+        int storedFPS, storedFast, storedIcon;
+    };
+    const Case cases[] = {
+        {"no limit as -1", -1, 255, 24, false, false, 25, 0, 0, -1, 255, 24},
+        {"no limit as 0", 0, 1, 16, false, false, 25, 1, 1, -1, 1, 16},
+        {"limit above the range", 150, 0, 24, true, true, 100, 2, 0, 100, 0, 24},
+        {"unknown frame byte and icon size", 30, 7, 20, true, true, 30, -1, 0, 30, 0, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setDefaultPreferences();
+        LVPreferences().maxAnimFPS = c.maxFPS;
+        LVPreferences().fastSingleFrame = static_cast<int8_t>(static_cast<uint8_t>(c.fastSingleFrame));
+        LVPreferences().toolbarIconSize = c.iconSize;
+        LVPreferencesDialog dialog(nullptr, Qt::Tool);
+        EXPECT_EQ(dialog.m_pChbMaxAnimationFPS->isChecked(), c.fpsChecked);
+        EXPECT_EQ(dialog.m_pSpbMaxAnimationFPS->isEnabled(), c.fpsEnabled);
+        EXPECT_EQ(dialog.m_pSpbMaxAnimationFPS->value(), c.fpsValue);
+        EXPECT_EQ(dialog.m_pCmbBFastSingleFrame->currentIndex(), c.fastIndex);
+        EXPECT_EQ(dialog.m_pCmbToolbarIconSize->currentIndex(), c.iconIndex);
+        dialog.show();
+        PressOk(dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(LVPreferences().maxAnimFPS, c.storedFPS);
+        EXPECT_EQ(static_cast<uint8_t>(LVPreferences().fastSingleFrame), c.storedFast);
+        EXPECT_EQ(LVPreferences().toolbarIconSize, c.storedIcon);
+    }
+}
+
+TEST_F(PreferencesDialog, CheckingTheFrameLimitEnablesItAndCancelKeepsEverything)
+{
+    {
+        LVPreferencesDialog dialog(nullptr, Qt::Tool);
+        dialog.show();
+        QTest::mouseClick(dialog.m_pChbMaxAnimationFPS, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(dialog.m_pSpbMaxAnimationFPS->isEnabled());
+        dialog.m_pChbKeepDataInMemory->click();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(LVPreferences().maxAnimFPS, -1);
+        EXPECT_TRUE(LVPreferences().keepData);
+    }
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    dialog.show();
+    QTest::mouseClick(dialog.m_pChbMaxAnimationFPS, Qt::LeftButton, {}, QPoint(5, 5));
+    dialog.m_pChbKeepDataInMemory->click();
+    PressOk(dialog);
+    EXPECT_EQ(LVPreferences().maxAnimFPS, 25);
+    EXPECT_FALSE(LVPreferences().keepData);
+}
+
+TEST_F(PreferencesDialog, SoftwareOpenGLTakesAwayFlipbookAndFastSingleFrame)
+{
+    LVPreferences().useFlipbookAnim = true;
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    dialog.show();
+    ASSERT_TRUE(dialog.m_pChbUseFlipbook->isChecked());
+    dialog.m_pChbUseSoftwareOpenGL->click();
+    EXPECT_FALSE(dialog.m_pChbUseFlipbook->isChecked());
+    EXPECT_FALSE(dialog.m_pChbUseFlipbook->isEnabled());
+    EXPECT_FALSE(dialog.m_pLblFastSingleFrame->isEnabled());
+    EXPECT_FALSE(dialog.m_pCmbBFastSingleFrame->isEnabled());
+    // Off again: the controls come back, the flipbook stays unchecked.
+    dialog.m_pChbUseSoftwareOpenGL->click();
+    EXPECT_TRUE(dialog.m_pChbUseFlipbook->isEnabled());
+    EXPECT_FALSE(dialog.m_pChbUseFlipbook->isChecked());
+    EXPECT_TRUE(dialog.m_pCmbBFastSingleFrame->isEnabled());
+    dialog.m_pChbUseSoftwareOpenGL->click();
+    PressOk(dialog);
+    EXPECT_TRUE(LVPreferences().useSoftwareOpenGL);
+    EXPECT_FALSE(LVPreferences().useFlipbookAnim);
+
+    // Opened while software OpenGL is on, the dialog itself turns the flipbook preference off.
+    LVPreferences().useFlipbookAnim = true;
+    LVPreferencesDialog again(nullptr, Qt::Tool);
+    EXPECT_FALSE(again.m_pChbUseFlipbook->isEnabled());
+    EXPECT_FALSE(LVPreferences().useFlipbookAnim);
+}
+
+TEST_F(PreferencesDialog, ProfilesListAutomaticThenEachRegisteredProfileAndOkSetsTheOverride)
+{
+    LVUIHintRegistry* registry = LVUIHintRegistry::instance();
+    std::vector<std::pair<int, QString>> expected{{-1, QStringLiteral("Automatic")}};
+    for (const auto& [id, hint] : registry->inputHints())
+        if (hint->GetID() == id)
+            expected.emplace_back(id, hint->GetName());
+    ASSERT_GE(expected.size(), 2u);
+
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    ASSERT_EQ(dialog.m_pCmbNavigationProfile->count(), int(expected.size()));
+    for (int i = 0; i < int(expected.size()); ++i)
+    {
+        EXPECT_EQ(dialog.m_pCmbNavigationProfile->itemData(i).toInt(), expected[i].first);
+        EXPECT_EQ(dialog.m_pCmbNavigationProfile->itemText(i), expected[i].second);
+    }
+    EXPECT_EQ(dialog.m_pCmbNavigationProfile->currentIndex(), 0);
+    dialog.show();
+    dialog.m_pCmbNavigationProfile->setCurrentIndex(1);
+    PressOk(dialog);
+    EXPECT_EQ(LVPreferences().prefNavProfile, expected[1].first);
+    EXPECT_TRUE(registry->hasOverrideInputHint());
+
+    LVPreferencesDialog second(nullptr, Qt::Tool);
+    EXPECT_EQ(second.m_pCmbNavigationProfile->currentIndex(), 1);
+    second.show();
+    second.m_pCmbNavigationProfile->setCurrentIndex(0);
+    PressOk(second);
+    EXPECT_EQ(LVPreferences().prefNavProfile, -1);
+    EXPECT_FALSE(registry->hasOverrideInputHint());
+}
+
+TEST_F(PreferencesDialog, AssociateAsksFirstAndYesWritesTheTypesAndTheDesktopFiles)
+{
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    dialog.show();
+    interaction.answers = {false};
+    QTest::mouseClick(dialog.m_pAssociateWithPZFxButton, Qt::LeftButton);
+    ASSERT_EQ(interaction.Kinds(), std::vector<std::string>{"question"});
+    EXPECT_EQ(interaction.boxes[0].title, "PZF(x) file type association.");
+    EXPECT_EQ(ClassValue(".pzf"), "<none>");
+    EXPECT_FALSE(fs::exists(home.ConfigFolder() + "/registry.ini"));
+    EXPECT_FALSE(fs::exists(home.DataFolder() + "/applications"));
+
+    interaction.answers = {true};
+    QTest::mouseClick(dialog.m_pAssociateWithPZFxButton, Qt::LeftButton);
+    const std::string name = ~PZQStringConvert::toPZString(
+        LVUIHintRegistry::instance()->mediaHint()->GetApplicationName());
+    const std::string program = Program();
+    struct Value
+    {
+        const char* key;
+        std::string value;
+    };
+    const Value values[] = {
+        {"BrkTrvLumn.pzf.8", name + " File"},
+        {"BrkTrvLumn.pzf.8\\DefaultIcon", program + ",1"},
+        {"BrkTrvLumn.pzf.8\\Shell\\Open", "&Open with " + name},
+        {"BrkTrvLumn.pzf.8\\Shell\\Open\\Command", "\"" + program + "\" \"%1\""},
+        {".pzf", "BrkTrvLumn.pzf.8"},
+        {"BrkTrvLumn.pzfx.8", name + " File (PZFx)"},
+        {"BrkTrvLumn.pzfx.8\\DefaultIcon", program + ",2"},
+        {"BrkTrvLumn.pzfx.8\\Shell\\Open", "&Open with " + name},
+        {"BrkTrvLumn.pzfx.8\\Shell\\Open\\Command", "\"" + program + "\" \"%1\""},
+        {".pzfx", "BrkTrvLumn.pzfx.8"},
+    };
+    for (const Value& v : values)
+        EXPECT_EQ(ClassValue(v.key), v.value) << v.key;
+    const std::string entry = ReadWholeFile(home.DataFolder() + "/applications/BrkTrvLumn.viewer.8.desktop");
+    EXPECT_NE(entry.find("MimeType=application/x-pzf;application/x-pzfx;"), std::string::npos) << entry;
+    const std::string package = ReadWholeFile(home.DataFolder() + "/mime/packages/BrkTrvLumn.viewer.8.xml");
+    EXPECT_NE(package.find(name + " File (PZFx)"), std::string::npos) << package;
+    EXPECT_EQ(interaction.Kinds(), (std::vector<std::string>{"question", "question"}));
+
+    // Unassociate empties both extensions, keeps the types and removes the desktop files.
+    QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
+    EXPECT_EQ(ClassValue(".pzf"), "");
+    EXPECT_EQ(ClassValue(".pzfx"), "");
+    EXPECT_EQ(ClassValue("BrkTrvLumn.pzf.8"), name + " File");
+    EXPECT_FALSE(fs::exists(home.DataFolder() + "/applications/BrkTrvLumn.viewer.8.desktop"));
+    EXPECT_FALSE(fs::exists(home.DataFolder() + "/mime/packages/BrkTrvLumn.viewer.8.xml"));
+    EXPECT_EQ(interaction.boxes.size(), 2u);
+}
+
+TEST_F(PreferencesDialog, UnassociateLeavesAnotherProgramsAssociation)
+{
+    ASSERT_TRUE(PZRegisterFileExtension(".pzf", "Other.pzf.1", true, true));
+    associateFileTypes();
+    EXPECT_TRUE(interaction.boxes.empty());  // nothing asked
+    EXPECT_EQ(ClassValue(".pzf"), "BrkTrvLumn.pzf.8");
+    ASSERT_TRUE(PZRegisterFileExtension(".pzf", "Other.pzf.1", true, true));
+
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    dialog.show();
+    QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
+    EXPECT_EQ(ClassValue(".pzf"), "Other.pzf.1");
+    EXPECT_EQ(ClassValue(".pzfx"), "");
+}
+
+TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)
+{
+    // A plain file where the data folder should be: no folder can be made in it, whoever runs.
+    fs::create_directories(fs::path(home.DataFolder()).parent_path());
+    std::ofstream(home.DataFolder()) << "not a folder";
+    LVPreferencesDialog dialog(nullptr, Qt::Tool);
+    dialog.show();
+    interaction.answers = {true};
+    QTest::mouseClick(dialog.m_pAssociateWithPZFxButton, Qt::LeftButton);
+    ASSERT_EQ(interaction.Kinds(), (std::vector<std::string>{"question", "warning"}));
+    EXPECT_EQ(interaction.boxes[1].text.rfind("Could not associate PZF(x) files with this program.", 0), 0u)
+        << interaction.boxes[1].text;
+    EXPECT_NE(interaction.boxes[1].text.find("desktop association"), std::string::npos);
+}
+
+} // namespace
