@@ -153,6 +153,10 @@ LVSettingsPanel::LVSettingsPanel(QWidget* parent, Qt::WindowFlags flags) : LVDoc
 
 LVSettingsPanel::~LVSettingsPanel()
 {
+    // Taking the items out changes the selections; nothing may reach the library from here,
+    // whose frame sets may already be gone.
+    LVSignalBlocker partTree(m_pTWParts);
+    LVSignalBlocker setTree(m_pTWSets);
     clear();
     delete m_partMenu;   // holds the draw style group in context-menu mode
 }

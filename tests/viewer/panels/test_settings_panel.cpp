@@ -81,33 +81,9 @@ protected:
         database = app->GetAPIInstance()->GetDataManager()->GetDatabase(0);
         ASSERT_NE(database, nullptr);
         caseID = database->GetID();
-        frameSet = new PZFrameSet;
-        frameSet->SetID(caseID);
-        frameSet->GetFrameGenerator()->SetDatabaseID(caseID);
-        frameSet->GetFrameGenerator()->SetSetMode(1);
-        ASSERT_TRUE(frameSet->SetNumFrames(1));
-        frameSet->SetFrame(0, new PZFrame);
-        ASSERT_TRUE(frameSet->SetNumPartAttributes(4));
-        auto* geometry = new PZDataFEMGeometryInfo;
-        geometry->m_iID.AddGrow(11);
-        PZFrame* frame = frameSet->GetFrame(0);
-        ASSERT_TRUE(frame->SetNumParts(4));
-        for (int i = 0; i < 4; ++i)
-        {
-            frameSet->GetPartAttributes(i)->SetIDs(kParts[i], 8);
-            auto* info = new PZDataFEMPartInfo;
-            info->m_iID = kParts[i];
-            info->m_sName = PZString::FromFormat("part %d", kParts[i]);
-            geometry->m_apPartInfo.Add(info);
-            auto* part = new PZPart;
-            PZDisplayPartKey key;
-            key.geometryID = 11;
-            key.partID = kParts[i];
-            part->SetPartKey(key);
-            frame->SetPart(i, part);
-        }
-        database->GetMetaData()->m_apFEMGeometryInfo.Add(geometry);
-        ASSERT_GE(app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(frameSet), 0);
+        AddPartInfos();
+        frameSet = AddCase(caseID);
+        ASSERT_NE(frameSet, nullptr);
 
         dock = std::make_unique<QDockWidget>();
         panel = new LVSettingsPanel(dock.get());
@@ -122,6 +98,48 @@ protected:
     }
     void TearDown() override { LVPreferences().partSettingsAsContextMenu = false; }
 
+    // Parts 1 to 4 in geometry 11 of the database's metadata.
+    void AddPartInfos()
+    {
+        auto* geometry = new PZDataFEMGeometryInfo;
+        geometry->m_iID.AddGrow(11);
+        for (int id : kParts)
+        {
+            auto* info = new PZDataFEMPartInfo;
+            info->m_iID = id;
+            info->m_sName = PZString::FromFormat("part %d", id);
+            geometry->m_apPartInfo.Add(info);
+        }
+        database->GetMetaData()->m_apFEMGeometryInfo.Add(geometry);
+    }
+    // The case's frame set over the database: one frame with the four parts and their records,
+    // showing only the visible sets.
+    PZFrameSet* AddCase(int id)
+    {
+        auto* cases = new PZFrameSet;
+        cases->SetID(id);
+        cases->GetFrameGenerator()->SetDatabaseID(database->GetID());
+        cases->GetFrameGenerator()->SetSetMode(1);
+        if (!cases->SetNumFrames(1) || !cases->SetNumPartAttributes(4))
+            return nullptr;
+        cases->SetFrame(0, new PZFrame);
+        PZFrame* frame = cases->GetFrame(0);
+        if (!frame->SetNumParts(4))
+            return nullptr;
+        for (int i = 0; i < 4; ++i)
+        {
+            cases->GetPartAttributes(i)->SetIDs(kParts[i], 8);
+            auto* part = new PZPart;
+            PZDisplayPartKey key;
+            key.geometryID = 11;
+            key.partID = kParts[i];
+            part->SetPartKey(key);
+            frame->SetPart(i, part);
+        }
+        if (app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->AddFrameSet(cases) < 0)
+            return nullptr;
+        return cases;
+    }
     // The sets are named "welds", "bolts" and "glue"; none visible at first.
     void AddSets()
     {
@@ -194,6 +212,13 @@ TEST_F(SettingsPanel, ActivationBuildsTheTreesFromTheCase)
     EXPECT_TRUE(panel->m_pRBShowVisibleSets->isChecked());
     EXPECT_TRUE(panel->m_pTWSets->isEnabled());
     EXPECT_FALSE(panel->m_pHelpButton->isVisible());
+    // Every draw style and set filter button shows its picture (most have no text).
+    for (QButtonGroup* group : {panel->partDrawStyleGroup(), panel->surfaceStyleGroup(), panel->setDrawStyleGroup()})
+        for (QAbstractButton* button : group->buttons())
+        {
+            EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
+        }
+    EXPECT_FALSE(panel->m_pTabWidget->tabIcon(0).pixmap(16).isNull());
 
     // Activating again keeps the same items with their checks.
     QTreeWidgetItem* root = PartRoot();
@@ -435,4 +460,43 @@ TEST_F(SettingsPanel, ClosingTheFileForgetsTheTrees)
     EXPECT_EQ(panel->m_pTWSets->topLevelItemCount(), 0);
     panel->slotActiveCaseChanged(caseID);   // built anew
     EXPECT_EQ(PartRoot()->childCount(), 4);
+}
+
+TEST_F(SettingsPanel, ReturningToACaseShowsItsOwnItemsAndChecks)
+{
+    PzfxFixture fixture;
+    fixture.cases = {{1, 1, "first"}, {2, 1, "second"}};
+    const std::string path = File("two.pzfx");
+    ASSERT_TRUE(WritePzfx(path, fixture));
+    panel->clear();
+    PZFxViewportConfiguration configuration;
+    int8_t sync = 0, multi = 0;
+    ASSERT_TRUE(app->openFile(PZString(path.c_str()), configuration, sync, multi));
+    database = app->GetAPIInstance()->GetDataManager()->GetDatabase(0);
+    ASSERT_NE(database, nullptr);
+    AddPartInfos();
+    PZFrameSet* first = AddCase(1);
+    PZFrameSet* second = AddCase(2);
+    ASSERT_TRUE(first && second);
+
+    panel->slotActiveCaseChanged(1);
+    dock->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dock.get()));
+    QTreeWidgetItem* firstRoot = PartRoot();
+    ClickCheck(panel->m_pTWParts, Part(1));
+    EXPECT_FALSE(first->GetPartAttributes(1)->m_general.visible);
+
+    panel->slotActiveCaseChanged(2);
+    EXPECT_EQ(panel->m_pLblActiveCase->text(), "second");
+    EXPECT_NE(PartRoot(), firstRoot);
+    EXPECT_EQ(Part(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(PartRoot()->checkState(0), Qt::Checked);
+
+    panel->slotActiveCaseChanged(1);
+    EXPECT_EQ(panel->m_pLblActiveCase->text(), "first");
+    EXPECT_EQ(PartRoot(), firstRoot);
+    EXPECT_EQ(panel->m_pTWParts->topLevelItemCount(), 1);
+    EXPECT_EQ(Part(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(PartRoot()->checkState(0), Qt::PartiallyChecked);
+    EXPECT_TRUE(second->GetPartAttributes(1)->m_general.visible);
 }
