@@ -620,6 +620,9 @@ void LVMainWindow::createPanels()
     {
         auto* made = new QDockWidget(tr(kDockTitles[i]), this);
         made->setObjectName(QStringLiteral("dock%1").arg(i));
+        // Hidden from the start: a panel's minimum size must not grow the window while the docks
+        // are being added.
+        made->hide();
         LVDockPanel* content = nullptr;
         if (hooks().createPanel)
             content = hooks().createPanel(static_cast<LVPanelKind>(i), made);
