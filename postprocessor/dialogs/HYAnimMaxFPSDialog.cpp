@@ -20,18 +20,7 @@ HYAnimMaxFPSDialog::HYAnimMaxFPSDialog(QWidget* owner)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Max FPS:"), this), 0, 0);
     grid->addWidget(Number(new QLineEdit(this), 1287), 0, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (Exchange(true))
-            done(1);
-    });
-    connect(cancel, &QPushButton::clicked, this, &HYAnimMaxFPSDialog::OnCancel);
+    grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 1, 0, 1, 2);
 }
 
 void HYAnimMaxFPSDialog::showEvent(QShowEvent* event)

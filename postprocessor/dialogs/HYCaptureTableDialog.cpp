@@ -19,19 +19,7 @@ HYCaptureTableDialog::HYCaptureTableDialog(QWidget* owner)
     grid->addWidget(Number(new QLineEdit(this), 1338), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Description"), this), 1, 0, Qt::AlignTop);
     grid->addWidget(Number(MakeMultiLineEdit(this), 1339), 1, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (Exchange(true))
-            done(1);
-    });
-    connect(cancel, &QPushButton::clicked, this, &HYCaptureTableDialog::OnCancel);
+    grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 2, 0, 1, 2);
 }
 
 void HYCaptureTableDialog::showEvent(QShowEvent* event)

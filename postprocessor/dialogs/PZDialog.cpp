@@ -34,6 +34,22 @@ QPushButton* PZDialog::AddButton(int id, const QString& text, bool isDefault)
     return button;
 }
 
+QHBoxLayout* PZDialog::MakeOkCancelRow(std::function<bool()> accept)
+{
+    auto* row = new QHBoxLayout;
+    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, [this, accept = std::move(accept)] {
+        if (accept())
+            done(1);
+    });
+    connect(cancel, &QPushButton::clicked, this, &PZDialog::OnCancel);
+    return row;
+}
+
 PZString PZDialog::GetControlText(int id) const
 {
     QWidget* control = FindControl(id);

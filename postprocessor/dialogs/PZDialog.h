@@ -9,7 +9,10 @@
 #include "core/PZOString.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QString>
+
+#include <functional>
 
 class QPushButton;
 
@@ -40,6 +43,9 @@ public:
     }
     // A push button with that number and text; the default button when isDefault.
     QPushButton* AddButton(int id, const QString& text, bool isDefault = false);
+    // OK (1, the default button) and Cancel (2) at the right of a row: OK ends the dialog with 1
+    // when accept says its fields are good; Cancel runs OnCancel.
+    QHBoxLayout* MakeOkCancelRow(std::function<bool()> accept);
 
     // The control's text as the library's string (UTF-8); empty for a control without text.
     PZString GetControlText(int id) const;

@@ -18,18 +18,7 @@ PZModeShapeAnimationDialog::PZModeShapeAnimationDialog(QWidget* owner)
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Number of frames:"), this), 0, 0);
     grid->addWidget(Number(new QLineEdit(this), 1205), 0, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (Exchange(true))
-            done(1);
-    });
-    connect(cancel, &QPushButton::clicked, this, &PZModeShapeAnimationDialog::OnCancel);
+    grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 1, 0, 1, 2);
 }
 
 void PZModeShapeAnimationDialog::showEvent(QShowEvent* event)

@@ -94,3 +94,27 @@ int SourceCaseId(const QListWidget* list, int row)
     const QListWidgetItem* item = list && row >= 0 && row < list->count() ? list->item(row) : nullptr;
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
+
+bool SelectedSourcesIncludeSRSS(const QListWidget* sources)
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    if (!manager)
+        return false;
+    const int modelId = GetActiveViewModelId();
+    for (int row = 0; row < sources->count(); ++row)
+        if (sources->item(row)->isSelected())
+            if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(sources, row));
+                c && c->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
+                return true;
+    return false;
+}
+
+PZString MakeEntryText(const PZString& sourceText, float factor)
+{
+    PZString head = sourceText;
+    const int open = head.Find('(');
+    if (open >= 0)
+        head = head.Left(open);
+    head.Trim();
+    return PZString::FromFormat("%s (%g)", ~head, double(factor));
+}

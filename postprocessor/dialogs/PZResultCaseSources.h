@@ -32,3 +32,7 @@ bool SourcesMatch(const QListWidget* list, const std::vector<PZResultCaseSource>
 bool SourcesMatch(const QComboBox* list, const std::vector<PZResultCaseSource>& sources);
 // The item value (case ID) of row; -1 outside.
 int SourceCaseId(const QListWidget* list, int row);
+// Whether a selected source is a user SRSS combination (in the active viewport's model).
+bool SelectedSourcesIncludeSRSS(const QListWidget* sources);
+// The entry list's text of a source: its text before any "(", trimmed, with the factor.
+PZString MakeEntryText(const PZString& sourceText, float factor);

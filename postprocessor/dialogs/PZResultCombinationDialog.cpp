@@ -49,17 +49,6 @@ constexpr int kResultLabels[] = {1276, 1149, 1277, 1142, 1150, 1143};
 
 QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
 
-// The entry text: the text before its "(", trimmed, with the factor.
-PZString EntryText(const PZString& text, float factor)
-{
-    PZString head = text;
-    const int open = head.Find('(');
-    if (open >= 0)
-        head = head.Left(open);
-    head.Trim();
-    return PZString::FromFormat("%s (%g)", ~head, double(factor));
-}
-
 }  // namespace
 
 PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner)
@@ -359,15 +348,7 @@ void PZResultCombinationDialog::SourceSelectionChanged()
         const QSignalBlocker blocked(m_list);
         m_list->clearSelection();
     }
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const int modelId = GetActiveViewModelId();
-    bool srss = false;
-    for (int row = 0; row < m_sources->count(); ++row)
-        if (m_sources->item(row)->isSelected() && manager)
-            if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(m_sources, row));
-                c && c->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
-                srss = true;
-    EnableControl(1057, !srss);
+    EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
     ButtonRule();
 }
 
@@ -396,7 +377,7 @@ void PZResultCombinationDialog::AddSelected()
         }
         m_entries.push_back(entry);
         const QSignalBlocker blocked(m_list);
-        new QListWidgetItem(Qt8(EntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+        new QListWidgetItem(Qt8(MakeEntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
     }
     ButtonRule();
     UpdateResultLabels();
@@ -459,7 +440,7 @@ void PZResultCombinationDialog::ApplyToSelected()
         entry.kind = m_kind;
         QListWidgetItem* item = m_list->item(row);
         const QSignalBlocker blocked(m_list);
-        item->setText(Qt8(EntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
+        item->setText(Qt8(MakeEntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
     }
 }
 

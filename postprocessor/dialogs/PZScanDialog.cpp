@@ -40,16 +40,6 @@ constexpr int kComplexControls[] = {1151, 1089, 1094, 1144, 1092, 1093, 1145, 11
 
 QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
 
-PZString EntryText(const PZString& text, float factor)
-{
-    PZString head = text;
-    const int open = head.Find('(');
-    if (open >= 0)
-        head = head.Left(open);
-    head.Trim();
-    return PZString::FromFormat("%s (%g)", ~head, double(factor));
-}
-
 // A number typed into an edit: nothing for a blank edit, 0 for text that is no number.
 std::optional<float> ReadGiven(const PZString& text)
 {
@@ -330,7 +320,7 @@ void PZScanDialog::ApplyToSelected()
             entry.evaluation = *evaluation;
         QListWidgetItem* item = m_list->item(row);
         const QSignalBlocker blocked(m_list);
-        item->setText(Qt8(EntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
+        item->setText(Qt8(MakeEntryText(PZString(item->text().toUtf8().constData()), entry.factor)));
     }
     m_choice = evaluation ? (*evaluation == 0 ? 1 : 0) : -1;
 }
@@ -341,15 +331,7 @@ void PZScanDialog::SourceSelectionChanged()
         const QSignalBlocker blocked(m_list);
         m_list->clearSelection();
     }
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const int modelId = GetActiveViewModelId();
-    bool srss = false;
-    for (int row = 0; row < m_sources->count(); ++row)
-        if (m_sources->item(row)->isSelected() && manager)
-            if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(m_sources, row));
-                c && c->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
-                srss = true;
-    EnableControl(1057, !srss);
+    EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
     EntryRule();
 }
 
@@ -370,7 +352,7 @@ void PZScanDialog::AddSelected()
         entry.caseId = caseId;
         m_entries.push_back(entry);
         const QSignalBlocker blocked(m_list);
-        new QListWidgetItem(Qt8(EntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+        new QListWidgetItem(Qt8(MakeEntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
     }
     EntryRule();
 }

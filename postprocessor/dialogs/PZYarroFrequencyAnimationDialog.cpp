@@ -28,18 +28,7 @@ PZYarroFrequencyAnimationDialog::PZYarroFrequencyAnimationDialog(QWidget* owner)
         grid->addWidget(Number(new QLineEdit(this), field.id), row, 1);
         ++row;
     }
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, row, 0, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (Exchange(true))
-            done(1);
-    });
-    connect(cancel, &QPushButton::clicked, this, &PZYarroFrequencyAnimationDialog::OnCancel);
+    grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), row, 0, 1, 2);
 }
 
 void PZYarroFrequencyAnimationDialog::showEvent(QShowEvent* event)
