@@ -39,7 +39,7 @@ protected:
         LVMainWindow::setScreenLookup([] { return QRect(0, 0, 1920, 1080); });
         LVMainWindow::setDefaultHintLookup([]() -> std::optional<QByteArray> {
             const int id = LVUIHintRegistry::kDefaultHintID;
-            return QByteArray::fromRawData(reinterpret_cast<const char*>(&id), 4);
+            return QByteArray(reinterpret_cast<const char*>(&id), 4);
         });
         window = std::make_unique<LVMainWindow>();
         app->setMainWindow(window.get());
