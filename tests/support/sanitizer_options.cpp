@@ -3,10 +3,13 @@
 extern "C" {
 
 // The floating-point trap test expects the process to die of SIGFPE itself, not of the address
-// sanitizer's report of it.
+// sanitizer's report of it. The leak check at exit follows the dynamic TLS blocks it learnt of
+// through __tls_get_addr, and its tracer can crash on those of the GL driver loaded at run time
+// (after a test that passed); without that interception it still scans the static TLS and every
+// thread's stack.
 const char* __asan_default_options()
 {
-    return "handle_sigfpe=0:detect_stack_use_after_return=1";
+    return "handle_sigfpe=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0";
 }
 
 // Caches that live as long as the process by design: the EGL devices of platform/gl, opened once
