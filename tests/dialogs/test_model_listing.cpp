@@ -64,13 +64,13 @@ protected:
     }
     QWidget* frame_() { return frame.get(); }
 
-    struct ElementSpec
+    struct ElementRow
     {
         int type;
         std::vector<int> nodes;
         int number;
     };
-    static PZDataFEMPart* MakePart(int id, const std::vector<int>& nodeNumbers, const std::vector<ElementSpec>& elements)
+    static PZDataFEMPart* MakePart(int id, const std::vector<int>& nodeNumbers, const std::vector<ElementRow>& elements)
     {
         auto* part = new PZDataFEMPart;
         part->AddRef();
@@ -85,10 +85,10 @@ protected:
         nodes->CopyIDArray(ids);
         part->SetNodes(nodes);
         auto* records = new PZDataFEMElements;
-        for (const ElementSpec& spec : elements)
+        for (const ElementRow& row : elements)
         {
             PZElement element;
-            element.Set(spec.type, spec.nodes.data(), int(spec.nodes.size()), spec.number);
+            element.Set(row.type, row.nodes.data(), int(row.nodes.size()), row.number);
             records->AddElement(element);
         }
         part->SetElements(records);
