@@ -15,6 +15,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,18 +192,29 @@ TEST(ProgramTexts, JournalFileNames)
         EXPECT_STREQ(~MakeJournalFileName(c.path, c.extension), c.name) << c.path;
 }
 
-// The viewer stand-in records its arguments; it is put where the launcher looks.
+// The viewer stand-in records its arguments; it is put where the launcher looks. That place is
+// one for every test process, and the tests run in parallel: each holds a lock on it throughout,
+// so one test's stand-in never shows up in another's "missing viewer" case.
 class LaunchViewerTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         viewer = std::string(~GetViewerPath());
+        lock = open((viewer + ".test-lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX), 0);
         ASSERT_NE(access(viewer.c_str(), F_OK), 0) << "a real viewer lies beside the tests";
         record = testing::TempDir() + "viewer_argv.txt";
         std::remove(record.c_str());
     }
-    void TearDown() override { std::remove(viewer.c_str()); }
+    void TearDown() override
+    {
+        if (lock < 0)
+            return;
+        std::remove(viewer.c_str());
+        close(lock);  // releases the lock
+    }
     void InstallStandIn()
     {
         std::ofstream script(viewer);
@@ -220,6 +233,7 @@ protected:
         return text.str();
     }
     std::string viewer, record;
+    int lock = -1;
 };
 
 TEST_F(LaunchViewerTest, MissingViewerNamesTheViewersPath)
