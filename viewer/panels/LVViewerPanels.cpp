@@ -32,7 +32,7 @@ void installViewerPanels()
         LVImageExportDialog dialog(viewports, fileName, parent, Qt::Tool);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        fileName = dialog.fileName();
+        fileName = dialog.m_pLEFile->text();
         return true;
     };
     hooks.runAbout = [](QWidget* parent) {

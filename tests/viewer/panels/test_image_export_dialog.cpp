@@ -1,0 +1,336 @@
+// The image export dialog as a person uses it: the proposed names, the linked size fields, the
+// format list against the file name, the "..." button with its overwrite question, the colour
+// buttons, and the file written from the main window's command.
+#include "../application_support.h"
+#include "dialog_support.h"
+
+#include "app/LVUIHintRegistry.h"
+#include "panels/LVImageExportDialog.h"
+#include "panels/LVViewerPanels.h"
+#include "views/LVMainWindow.h"
+#include "views/LVViewManager.h"
+#include "views/LVViewports.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace
+{
+
+class ImageExportDialog : public ViewerApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(File("config")));
+        app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app->initialize());
+        // Proposed names are looked up in the current directory.
+        ASSERT_NE(getcwd(oldDirectory, sizeof oldDirectory), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        LVImageExportDialog::setChoosers({});
+        if (window)
+        {
+            app->setMainWindow(nullptr);
+            window.reset();
+            LVMainWindow::setScreenLookup(nullptr);
+            LVMainWindow::setDefaultHintLookup(nullptr);
+            LVMainWindow::setHooks({});
+        }
+        EXPECT_EQ(chdir(oldDirectory), 0);
+    }
+
+    void MakeWindow()
+    {
+        installViewerPanels();
+        LVMainWindow::setScreenLookup([] { return QRect(0, 0, 1920, 1080); });
+        LVMainWindow::setDefaultHintLookup([]() -> std::optional<QByteArray> {
+            const int id = LVUIHintRegistry::kDefaultHintID;
+            return QByteArray(reinterpret_cast<const char*>(&id), 4);
+        });
+        window = std::make_unique<LVMainWindow>();
+        app->setMainWindow(window.get());
+        window->setup();
+        window->show();
+    }
+    // A one-case model file of that name, opened through the window.
+    void OpenModel(const std::string& name)
+    {
+        PzfxFixture fixture;
+        fixture.cases[0].properties = true;
+        const std::string path = File(name);
+        ASSERT_TRUE(WritePzfx(path, fixture));
+        window->openFileLater(PZString(path.c_str()));
+        ASSERT_TRUE(ProcessEventsUntil([this] { return window->activeView() != nullptr; }, 5000));
+    }
+    static QPushButton* Ok(LVImageExportDialog& dialog)
+    {
+        return dialog.m_pBBDiablogButtons->button(QDialogButtonBox::Ok);
+    }
+    // Replaces what the field shows, key by key, as typed.
+    static void Type(QSpinBox* box, int value)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+    }
+    QString Swatch(QPushButton* button) const
+    {
+        return button->icon().pixmap(16, 16).toImage().pixelColor(8, 8).name();
+    }
+
+    char oldDirectory[4096] = {};
+    std::unique_ptr<LVMainWindow> window;
+};
+
+TEST_F(ImageExportDialog, ProposesAFreeNameAfterTheOpenFile)
+{
+    MakeWindow();
+    {
+        // No file open and no name: nothing proposed, and OK waits for a name.
+        LVImageExportDialog dialog(window->viewports(), QString(), nullptr, Qt::Tool);
+        EXPECT_EQ(dialog.m_pLEFile->text(), QString());
+        EXPECT_FALSE(Ok(dialog)->isEnabled());
+        EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("PNG"));
+    }
+    OpenModel("model.pzfx");
+    for (const char* expected : {"model.png", "model_img0.png", "model_img1.png"})
+    {
+        LVImageExportDialog dialog(window->viewports(), QString(), nullptr, Qt::Tool);
+        EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), expected);
+        EXPECT_TRUE(Ok(dialog)->isEnabled());
+        Write(expected, "x");
+    }
+    // A name from the caller stands as it is, and its extension picks the format.
+    LVImageExportDialog dialog(window->viewports(), QStringLiteral("earlier.bmp"), nullptr, Qt::Tool);
+    EXPECT_EQ(dialog.m_pLEFile->text(), QStringLiteral("earlier.bmp"));
+    EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("BMP"));
+}
+
+TEST_F(ImageExportDialog, SizeFieldsFollowTheAspectRatio)
+{
+    struct Case
+    {
+        const char* what;
+        int viewsWidth, viewsHeight;
+        bool editWidth, keep;
+        int typed;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"4:3 width 1000", 400, 300, true, true, 1000, 1000, 750},
+        {"4:3 width 1001 rounds down", 400, 300, true, true, 1001, 1001, 750},
+        {"4:3 height 600", 400, 300, false, true, 600, 800, 600},
+        {"1:2 width above the height's range steps down", 1000, 2000, true, true, 4100, 4096, 8192},
+        {"2:1 height above the width's range steps down", 2000, 1000, false, true, 4100, 8192, 4096},
+        {"linked height below the range stops at 2", 400, 100, true, true, 6, 6, 2},
+        {"unlinked", 400, 300, true, false, 1000, 1000, 300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LVViewports viewports;
+        viewports.resize(c.viewsWidth, c.viewsHeight);
+        LVImageExportDialog dialog(&viewports, QStringLiteral("a.png"), nullptr, Qt::Tool);
+        dialog.show();
+        EXPECT_EQ(dialog.m_pSpbWidth->value(), c.viewsWidth);
+        EXPECT_EQ(dialog.m_pSpbHeight->value(), c.viewsHeight);
+        EXPECT_FALSE(dialog.m_pResetButton->isEnabled());
+        if (!c.keep)
+            dialog.m_pChbKeepAspectRatio->click();
+        Type(c.editWidth ? dialog.m_pSpbWidth : dialog.m_pSpbHeight, c.typed);
+        EXPECT_EQ(dialog.m_pSpbWidth->value(), c.width);
+        EXPECT_EQ(dialog.m_pSpbHeight->value(), c.height);
+        EXPECT_TRUE(dialog.m_pResetButton->isEnabled());
+        QTest::mouseClick(dialog.m_pResetButton, Qt::LeftButton);
+        EXPECT_EQ(dialog.m_pSpbWidth->value(), c.viewsWidth);
+        EXPECT_EQ(dialog.m_pSpbHeight->value(), c.viewsHeight);
+        EXPECT_FALSE(dialog.m_pResetButton->isEnabled());
+    }
+}
+
+TEST_F(ImageExportDialog, FormatChoiceSetsTheExtension)
+{
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/out/a.png", "JPEG", "/out/a.jpeg"},
+        {"/out/a.PNG", "PNG", "/out/a.PNG"},
+        {"/out/a.", "BMP", "/out/a.bmp"},
+        {"/out.png/a", "JPEG", "/out.png/a"},
+        {"/out/a", "JPEG", "/out/a"},
+    };
+    LVViewports viewports;
+    viewports.resize(40, 30);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LVImageExportDialog dialog(&viewports, QString::fromUtf8(c.name), nullptr, Qt::Tool);
+        dialog.m_pCmbImageFormat->setCurrentIndex(dialog.m_pCmbImageFormat->findText(QStringLiteral("TIF")));
+        dialog.m_pLEFile->setText(QString::fromUtf8(c.name));
+        dialog.m_pCmbImageFormat->setCurrentIndex(dialog.m_pCmbImageFormat->findText(QString::fromUtf8(c.format)));
+        EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), c.result);
+    }
+}
+
+TEST_F(ImageExportDialog, FileButtonAsksBeforeOverwriting)
+{
+    LVViewports viewports;
+    viewports.resize(40, 30);
+    std::vector<QString> starts, answers;
+    QString filters, selected;
+    LVImageExportDialog::Choosers choosers;
+    choosers.saveFileName = [&](QWidget*, const QString& caption, const QString& start, const QString& all,
+                                QString* preselected) {
+        EXPECT_EQ(caption, QStringLiteral("Save Image"));
+        starts.push_back(start);
+        filters = all;
+        selected = *preselected;
+        QString answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    };
+    LVImageExportDialog::setChoosers(choosers);
+    const QString existing = QString::fromStdString(Write("old.png", "old"));
+
+    // A new bmp name: taken, OK enabled, and the format follows.
+    LVImageExportDialog dialog(&viewports, QString(), nullptr, Qt::Tool);
+    answers = {QString::fromStdString(File("new.bmp"))};
+    QTest::mouseClick(dialog.m_pFileButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), File("new.bmp"));
+    EXPECT_TRUE(Ok(dialog)->isEnabled());
+    EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("BMP"));
+    EXPECT_TRUE(filters.contains(QStringLiteral("PNG Images (*.png)\n")));
+    EXPECT_EQ(selected, QStringLiteral("PNG Images (*.png)"));
+    EXPECT_TRUE(script.boxes.empty());
+
+    // An existing name: No opens the save dialog again at that name, Cancel there changes nothing.
+    starts.clear();
+    script.answers = {false};
+    answers = {existing, QString()};
+    QTest::mouseClick(dialog.m_pFileButton, Qt::LeftButton);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].toStdString(), File("new.bmp"));
+    EXPECT_EQ(starts[1], existing);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].title, "Image Export");
+    EXPECT_EQ(script.boxes[0].text, "Do you want to overwrite " + existing.toStdString() + "?\n");
+    EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), File("new.bmp"));
+
+    // Yes takes it.
+    script.answers = {true};
+    answers = {existing};
+    QTest::mouseClick(dialog.m_pFileButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.m_pLEFile->text(), existing);
+    EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("PNG"));
+}
+
+TEST_F(ImageExportDialog, ColourButtonsShowAndKeepTheirColours)
+{
+    LVViewports viewports;
+    viewports.resize(40, 30);
+    std::vector<QColor> picks;
+    LVImageExportDialog::Choosers choosers;
+    choosers.colour = [&](const QColor& initial, QWidget*) {
+        EXPECT_TRUE(initial.isValid());
+        QColor pick = picks.front();
+        picks.erase(picks.begin());
+        return pick;
+    };
+    LVImageExportDialog::setChoosers(choosers);
+    LVImageExportDialog dialog(&viewports, QStringLiteral("a.png"), nullptr, Qt::Tool);
+    dialog.show();
+    EXPECT_FALSE(dialog.m_pBackgroundColorButton->isEnabled());
+    QTest::mouseClick(dialog.m_pChbUseCurrentColor, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dialog.m_pBackgroundColorButton->isEnabled());
+    EXPECT_TRUE(dialog.m_pLblTextColor->isEnabled());
+    EXPECT_EQ(Swatch(dialog.m_pBackgroundColorButton), QStringLiteral("#ffffff"));
+    EXPECT_EQ(Swatch(dialog.m_pTextColorButton), QStringLiteral("#000000"));
+
+    picks = {QColor(), QColor(255, 0, 0)};
+    QTest::mouseClick(dialog.m_pTextColorButton, Qt::LeftButton);   // cancelled
+    EXPECT_EQ(dialog.property("export_text_color").value<QColor>(), QColor(0, 0, 0));
+    QTest::mouseClick(dialog.m_pTextColorButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.property("export_text_color").value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(Swatch(dialog.m_pTextColorButton), QStringLiteral("#ff0000"));
+
+    // Reset (enabled by a size change) brings white and black back, on the swatches too.
+    QTest::keyClick(dialog.m_pSpbWidth, Qt::Key_Up);
+    QTest::mouseClick(dialog.m_pResetButton, Qt::LeftButton);
+    EXPECT_EQ(Swatch(dialog.m_pTextColorButton), QStringLiteral("#000000"));
+}
+
+TEST_F(ImageExportDialog, ExportCommandWritesTheChosenColours)
+{
+    MakeWindow();
+    OpenModel("model.pzfx");
+    window->resize(640, 480);
+    QCoreApplication::processEvents();
+
+    struct Run
+    {
+        const char* file;
+        bool ownColours;
+        bool accept;
+    };
+    // Each run through the main window's command, answered as a person would.
+    auto run = [&](const Run& r) {
+        ModalScript modal;
+        modal.then<LVImageExportDialog>([&](LVImageExportDialog* dialog) {
+            dialog->m_pLEFile->setText(QString::fromStdString(File(r.file)));
+            dialog->m_pSpbWidth->setValue(200);
+            if (r.ownColours)
+                dialog->m_pChbUseCurrentColor->click();
+            QTest::mouseClick(r.accept ? Ok(*dialog) : dialog->m_pBBDiablogButtons->button(QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        });
+        window->action(QStringLiteral("actFileExportImage"))->trigger();
+        EXPECT_TRUE(modal.done());
+    };
+
+    run({"cancelled.png", true, false});
+    EXPECT_FALSE(std::filesystem::exists(File("cancelled.png")));
+    run({"own.png", false, true});
+    run({"white.png", true, true});
+    EXPECT_TRUE(script.boxes.empty());
+
+    QImage own(QString::fromStdString(File("own.png"))), white(QString::fromStdString(File("white.png")));
+    ASSERT_FALSE(white.isNull());
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(white.width(), 200);
+    EXPECT_EQ(white.size(), own.size());
+    // White everywhere but the texts, which are black; the view's own background is not white.
+    int whitePixels = 0, blackPixels = 0;
+    for (int y = 0; y < white.height(); ++y)
+        for (int x = 0; x < white.width(); ++x)
+        {
+            const QColor c = white.pixelColor(x, y);
+            if (c == Qt::white)
+                ++whitePixels;
+            else if (c == Qt::black)
+                ++blackPixels;
+        }
+    EXPECT_GT(whitePixels, white.width() * white.height() / 2);
+    EXPECT_GT(blackPixels, 0);
+    EXPECT_NE(own.pixelColor(1, 1), QColor(Qt::white));
+
+    // A file that cannot be written: the writer's reason in the critical box.
+    run({"missing/folder.png", false, true});
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    EXPECT_EQ(script.boxes[0].text.rfind("An error occurred during image export:\n\n", 0), 0u) << script.boxes[0].text;
+}
+
+} // namespace
