@@ -1,0 +1,229 @@
+// The viewer's command line as one table of command lines and what they select, the same under
+// a locale with a decimal comma; and the choice of the interface translation.
+#include "application_support.h"
+
+#include "app/LVCommandLine.h"
+#include "app/LVSnaphotInfo.h"
+#include "app/LVTranslation.h"
+
+#include "support/CommaLocale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+
+#include <clocale>
+
+namespace
+{
+
+struct Parsed
+{
+    bool software = false, associate = false, associateAndQuit = false, help = false, snapshot = false;
+    std::string file, language;
+    LVSnapshotInfo info;
+};
+
+Parsed Parse(const QStringList& arguments)
+{
+    Parsed p;
+    PZString file("x"), language("x");
+    parseCommandLine(QStringList{QStringLiteral("yarroviewer")} + arguments, p.software, file, p.associate,
+                     p.associateAndQuit, p.help, p.snapshot, p.info, language);
+    p.file = ~file;
+    p.language = ~language;
+    return p;
+}
+
+bool Same(const PZVector& v, float x, float y, float z)
+{
+    return v.x == x && v.y == y && v.z == z;
+}
+
+void ExpectCommandLineTable()
+{
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+        std::function<void(const Parsed&)> check;
+    };
+    const Case cases[] = {
+        {"the file comes first, later plain arguments are ignored",
+         {"f.pzf", "g.pzf"},
+         [](const Parsed& p) {
+             EXPECT_EQ(p.file, "f.pzf");
+             EXPECT_FALSE(p.snapshot);
+         }},
+        {"a file after an option is not opened", {"-software", "f.pzf"}, [](const Parsed& p) {
+             EXPECT_EQ(p.file, "");
+             EXPECT_TRUE(p.software);
+         }},
+        {"-snapshot first is ignored", {"-snapshot", "f.pzf", "o.jpg"}, [](const Parsed& p) {
+             EXPECT_FALSE(p.snapshot);
+             EXPECT_EQ(p.file, "");
+         }},
+        {"-snapshot last is ignored", {"f.pzf", "-snapshot"}, [](const Parsed& p) {
+             EXPECT_FALSE(p.snapshot);
+             EXPECT_EQ(p.file, "f.pzf");
+         }},
+        {"a snapshot with its output and defaults", {"f.pzf", "-snapshot", "o.jpg", "later.jpg"}, [](const Parsed& p) {
+             EXPECT_TRUE(p.snapshot);
+             EXPECT_EQ(p.file, "f.pzf");
+             EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
+             EXPECT_EQ(p.info.imageSize, PZIntPair(1024, 768));
+             EXPECT_EQ(p.info.caseID, -1);
+             EXPECT_EQ(p.info.stateID, -1);
+             EXPECT_EQ(p.info.zoomFactor, -1.0f);
+             EXPECT_FALSE(p.info.cameraValid());
+         }},
+        {"-lang and -language, -LANG not", {"-lang", "de", "-language", "fr", "-LANG", "ja"}, [](const Parsed& p) {
+             EXPECT_EQ(p.language, "fr");
+         }},
+        {"the language is read as an argument too", {"f.pzf", "-snapshot", "-lang", "de", "o.jpg"},
+         [](const Parsed& p) {
+             EXPECT_EQ(p.language, "de");
+             EXPECT_STREQ(~p.info.outputFileName, "de");
+         }},
+        {"options ignore case", {"-SOFTWARE", "-AssociatePzf", "-associatePZFAndQuit", "-HELP"}, [](const Parsed& p) {
+             EXPECT_TRUE(p.software);
+             EXPECT_TRUE(p.associate);
+             EXPECT_TRUE(p.associateAndQuit);
+             EXPECT_TRUE(p.help);
+         }},
+        {"c1.jpg is case 1", {"f.pzf", "-snapshot", "c1.jpg"}, [](const Parsed& p) {
+             EXPECT_EQ(p.info.caseID, 1);
+             EXPECT_TRUE(p.info.outputFileName.IsEmpty());
+         }},
+        {"sizes, colours, state as %i, zoom", {"f.pzf", "-SNAPSHOT", "w320", "h200", "tc0xFF0000", "bc0x00ff80", "s010", "z2.5"},
+         [](const Parsed& p) {
+             EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
+             EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
+             EXPECT_EQ(p.info.backgroundColor, (PZRGBBytes{0, 255, 128}));
+             EXPECT_EQ(p.info.stateID, 8);
+             EXPECT_EQ(p.info.zoomFactor, 2.5f);
+         }},
+        {"quoted three-number points", {"f.pzf", "-snapshot", "ep1.5 2 3", "rp0 0 0", "up0 0 1"}, [](const Parsed& p) {
+             EXPECT_TRUE(Same(p.info.camera.eye, 1.5f, 2, 3));
+             EXPECT_TRUE(Same(p.info.camera.vup, 0, 0, 1));
+             EXPECT_TRUE(p.info.cameraValid());
+             EXPECT_TRUE(p.info.outputFileName.IsEmpty());
+         }},
+        {"split points match nothing and name the output", {"f.pzf", "-snapshot", "ep1", "2", "3"}, [](const Parsed& p) {
+             EXPECT_STREQ(~p.info.outputFileName, "ep1");
+             EXPECT_TRUE(Same(p.info.camera.eye, 0, 0, 0));
+         }},
+        {"an up vector along the view is no camera", {"f.pzf", "-snapshot", "ep0 0 5", "rp0 0 0", "up0 0 1"},
+         [](const Parsed& p) { EXPECT_FALSE(p.info.cameraValid()); }},
+        {"blank arguments are skipped", {" f.pzf ", "  ", "-snapshot", " o.jpg"}, [](const Parsed& p) {
+             EXPECT_EQ(p.file, "f.pzf");
+             EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.check(Parse(c.arguments));
+    }
+}
+
+TEST(CommandLine, TableOfCommandLines)
+{
+    ExpectCommandLineTable();
+}
+
+TEST(CommandLine, NumbersReadTheSameUnderACommaLocale)
+{
+    if (!UseCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    ExpectCommandLineTable();
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(CommandLine, RunsWithoutWindow)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool noWindow;
+    } cases[] = {
+        {{"f.pzf"}, false},
+        {{"f.pzf", "-snapshot", "o.jpg"}, true},
+        {{"-snapshot", "o.jpg"}, false},
+        {{"-help"}, true},
+        {{"-associatePZFandQuit"}, true},
+        {{"-associatePZF", "f.pzf"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(runShowsNoWindow(QStringList{QStringLiteral("yarroviewer")} + c.arguments), c.noWindow)
+            << c.arguments.join(' ').toStdString();
+    }
+}
+
+class Translation : public ViewerApplicationTest
+{
+protected:
+    ~Translation() override
+    {
+        QCoreApplication::removeTranslator(&translator);
+        for (const QString& file : placed)
+            QFile::remove(file);
+    }
+    // A translation file beside the program, removed again at the end.
+    void PlaceBesideProgram(const QString& name)
+    {
+        const QString target = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/qm/LV_de"), target) || QFile::exists(target));
+        placed << target;
+    }
+    QTranslator translator;
+    QStringList placed;
+};
+
+TEST_F(Translation, ChoosesTheRequestedThenBesideTheProgramThenTheLocale)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/qm/LV_de"))) << "the test translation is built into the tests";
+    // English needs nothing and keeps the stored language.
+    app->setLanguage(PZString("xx"));
+    EXPECT_FALSE(loadTranslator(app.get(), &translator, PZString("en")));
+    EXPECT_STREQ(~app->language(), "xx");
+
+    // A supported code with a translation: loaded, installed and stored.
+    EXPECT_TRUE(loadTranslator(app.get(), &translator, PZString("de")));
+    EXPECT_STREQ(~app->language(), "de");
+    EXPECT_EQ(QCoreApplication::translate("LVMainWindow", "&File"), QStringLiteral("&Datei"));
+    QCoreApplication::removeTranslator(&translator);
+
+    // No translation under that code, nothing beside the program, and an English locale: none.
+    app->setLanguage(PZString(""));
+    if (QLocale::system().name().startsWith(QStringLiteral("de")))
+        GTEST_SKIP() << "the system locale is German here";
+    EXPECT_FALSE(loadTranslator(app.get(), &translator, PZString("fr")));
+    EXPECT_FALSE(loadTranslator(app.get(), &translator, PZString("zz")));
+    EXPECT_STREQ(~app->language(), "");
+
+    // A file beside the program: its code is the text between "_" and ".".
+    PlaceBesideProgram(QStringLiteral("LVtest_de.qm"));
+    EXPECT_TRUE(loadTranslator(app.get(), &translator, PZString("zz")));
+    EXPECT_STREQ(~app->language(), "de");
+}
+
+TEST(TranslationLocale, FallsBackToTheSystemLocale)
+{
+    // The toolkit reads the system locale from the environment when the application starts.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    UseOffscreenPlatform();
+    TestArguments arguments;
+    LVApplication app(arguments.argc, arguments.argv);
+    if (!QLocale::system().name().startsWith(QStringLiteral("de")))
+        GTEST_SKIP() << "the system locale was read before this test (run alone, it is German)";
+    QTranslator translator;
+    EXPECT_TRUE(loadTranslator(&app, &translator, PZString("")));
+    EXPECT_STREQ(~app.language(), "de");
+    EXPECT_EQ(QCoreApplication::translate("LVMainWindow", "&File"), QStringLiteral("&Datei"));
+    QCoreApplication::removeTranslator(&translator);
+}
+
+} // namespace

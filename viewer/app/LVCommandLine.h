@@ -1,0 +1,25 @@
+// The viewer's command line: the file to open, the options and the snapshot's sub-options, read
+// in the "C" number notation whatever the user's locale; the help text; and which runs show no
+// window (so that they can start without a display).
+#pragma once
+
+#include "core/PZOString.h"
+
+#include <QStringList>
+
+class LVSnapshotInfo;
+
+// arguments: the program name first, then the arguments in order (QCoreApplication::arguments).
+// Every output is reset first; snapshotInfo gets its defaults and the snapshot's sub-options.
+void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZString& fileToOpen, bool& associate,
+                      bool& associateAndQuit, bool& help, bool& snapshot, LVSnapshotInfo& snapshotInfo,
+                      PZString& language);
+
+// True for a run that shows no window: a snapshot, a help run or an association-and-quit run.
+bool runShowsNoWindow(const QStringList& arguments);
+
+// The help text (22 lines) to standard output.
+void printCommandLineHelp();
+// Waits for Enter, as a console that would close at once must, but only when standard input
+// and output are a terminal: a script or a closed input never waits.
+void waitForEnterOnTerminal();

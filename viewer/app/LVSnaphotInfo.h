@@ -1,0 +1,41 @@
+// The settings of a snapshot asked for on the command line, and its rendering: the chosen case
+// and state in one view, the camera, zoom and colours of the command line, saved as a JPEG file.
+// Runs once per program run with nobody to answer: every failure is the object's error, never a
+// box. Cost: one off-screen render and one image of the requested size in memory.
+#pragma once
+
+#include "core/PZOError.h"
+#include "core/PZOString.h"
+#include "core/PZOValueTypes.h"
+#include "render/PZOViewSettings.h"
+#include "view/PZONavigationHandler.h"
+
+#include <functional>
+
+class PZQAPIViewWidget;
+class PZView;
+
+class LVSnapshotInfo : public PZErrorBase
+{
+public:
+    // Shows the case in the widget's view, replacing what it shows, and returns that view (null
+    // when the widget got none). The view widget of the viewer lives above this layer.
+    using CaseAssignment = std::function<PZView*(PZQAPIViewWidget* widget, int caseID, int databaseID)>;
+
+    LVSnapshotInfo();
+    ~LVSnapshotInfo() override = default;
+
+    bool Export(PZQAPIViewWidget* widget, const CaseAssignment& assignCase);
+
+    // The camera counts only when it defines a viewing direction and an up vector across it.
+    bool cameraValid() const;
+
+    PZString outputFileName;
+    PZIntPair imageSize{1024, 768};
+    PZRGBBytes textColor{0, 0, 0};
+    PZRGBBytes backgroundColor{0, 0, 0};
+    int stateID = -1;
+    int caseID = -1;
+    PZViewpoint camera;
+    float zoomFactor = -1.0f;
+};

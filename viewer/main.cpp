@@ -1,0 +1,154 @@
+// YarroViewer: reads the command line, starts the library and the main window, then runs
+// interactively, associates the file types, prints the help, or renders one snapshot image of a
+// file and ends. Runs that show no window need no display: they start on Qt's off-screen platform
+// and answer every box with its default on standard error.
+#include "app/LVApplication.h"
+#include "app/LVCommandLine.h"
+#include "app/LVSnaphotInfo.h"
+#include "app/LVTranslation.h"
+#include "app/LVUIHintRegistry.h"
+#include "panels/LVDialogInteraction.h"
+#include "panels/LVPreferencesDialog.h"
+#include "panels/LVViewerPanels.h"
+#include "platform/PZQ3DMouseHandler.h"
+#include "views/LVAPIViewWidget.h"
+#include "views/LVMainWindow.h"
+#include "views/LVViewports.h"
+#include "views/LVWindowsVistaStyle.h"
+
+#include "core/PZOError.h"
+
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt's window-system platforms abort the process when they find no display: a run that needs a
+// window says why and ends instead.
+bool displayMissing()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return false;
+    return !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
+}
+
+int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
+{
+    if (file.IsEmpty())
+    {
+        std::fputs("No PZF or PZFx file given for the snapshot.\n", stderr);
+        return 1;
+    }
+    // The open road of a delayed open, taken at once: the rendering follows its end, and no
+    // timer is left to open the file a second time.
+    window.setCurrentFileName(file);
+    window.slotDoOpenFile();
+    window.viewports()->setLayout(1, true);
+    const LVSnapshotInfo::CaseAssignment assign = [](PZQAPIViewWidget* widget, int caseID,
+                                                     int databaseID) -> PZView* {
+        auto* viewWidget = dynamic_cast<LVAPIViewWidget*>(widget);
+        if (!viewWidget)
+            return nullptr;
+        viewWidget->assignCase(caseID, databaseID, false);
+        return viewWidget->GetView();
+    };
+    if (snapshot.Export(window.viewports()->viewWidget(0), assign))
+        return 0;
+    PZError error;
+    snapshot.GetError(error, true);
+    std::fprintf(stderr, "%s\n", ~error.GetText(true));
+    return 1;
+}
+
+int run(int& argc, char** argv)
+{
+    LVApplication application(argc, argv);
+    QApplication::setStyle(new LVWindowsVistaStyle);
+
+    bool software = false, associate = false, associateAndQuit = false, help = false, snapshot = false;
+    PZString file, language;
+    LVSnapshotInfo snapshotInfo;
+    parseCommandLine(QCoreApplication::arguments(), software, file, associate, associateAndQuit, help, snapshot,
+                     snapshotInfo, language);
+    if (help)
+    {
+        printCommandLineHelp();
+        waitForEnterOnTerminal();
+    }
+
+    QTranslator translator;
+    loadTranslator(&application, &translator, language);
+    PZSetErrorReporting(false);
+
+    if (!application.initialize())
+        return 1;
+    installViewerPanels();
+
+    int exitCode = 1;
+    {
+        LVMainWindow window(software, nullptr, Qt::Window);
+        application.setMainWindow(&window);
+        window.setup();
+
+        const bool quits = associateAndQuit || help;
+        LVDialogInteraction dialogs;
+        if (!quits && !snapshot)
+            LVInteraction::install(&dialogs);
+        if (associate || associateAndQuit)
+            associateFileTypes();
+        if (snapshot)
+        {
+            exitCode = runSnapshot(window, file, snapshotInfo);
+        }
+        else if (!quits)
+        {
+            window.show();
+            if (PZQ3DMouseHandler* mouse = application.mouseHandler())
+                mouse->Connect(true);
+            if (!file.IsEmpty())
+                window.openFileLater(file);
+            exitCode = QApplication::exec();
+            if (PZQ3DMouseHandler* mouse = application.mouseHandler())
+                mouse->Connect(false);
+        }
+        LVInteraction::install(nullptr);
+        application.setMainWindow(nullptr);
+    }
+    application.ExitAPI();
+    LVUIHintRegistry::destroy();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the application object exists: which platform Qt is to start on.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (runShowsNoWindow(arguments))
+    {
+        if (!isSet("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    else if (displayMissing())
+    {
+        std::fputs("yarroviewer: no display to show the window on (DISPLAY is not set); "
+                   "a -snapshot run needs none.\n",
+                   stderr);
+        return 1;
+    }
+    return run(argc, argv);
+}
