@@ -265,3 +265,131 @@ TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)
 }
 
 } // namespace
+
+// OK's effects on the views of a main window's layout.
+#include "panels/LVViewerPanels.h"
+#include "views/LVAPIViewWidget.h"
+#include "views/LVMainWindow.h"
+#include "views/LVView.h"
+#include "views/LVViewManager.h"
+#include "views/LVViewports.h"
+
+#include "display/PZOAnimation.h"
+
+#include <QPointer>
+#include <QSettings>
+
+namespace
+{
+
+class PreferencesOnViews : public ViewerApplicationTest
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(File("config")));
+        setDefaultPreferences();
+        app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app->initialize());
+        installViewerPanels();
+        LVMainWindow::setScreenLookup([] { return QRect(0, 0, 1920, 1080); });
+        LVMainWindow::setDefaultHintLookup([]() -> std::optional<QByteArray> {
+            const int id = LVUIHintRegistry::kDefaultHintID;
+            return QByteArray(reinterpret_cast<const char*>(&id), 4);
+        });
+        window = std::make_unique<LVMainWindow>();
+        app->setMainWindow(window.get());
+        window->setup();
+        window->show();
+
+        PzfxFixture fixture;
+        fixture.cases[0].properties = true;
+        ASSERT_TRUE(WritePzfx(File("model.pzfx"), fixture));
+        window->openFileLater(PZString(File("model.pzfx").c_str()));
+        ASSERT_TRUE(ProcessEventsUntil([this] { return window->activeView() != nullptr; }, 5000));
+        // Two views side by side, both showing the case.
+        Viewports()->setLayout(3, true);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 2; ++i)
+            Viewports()->viewWidget(i)->assignCase(1, 1, false);
+        ASSERT_NE(Viewports()->view(0), nullptr);
+        ASSERT_NE(Viewports()->view(1), nullptr);
+    }
+    void TearDown() override
+    {
+        app->setMainWindow(nullptr);
+        window.reset();
+        LVMainWindow::setScreenLookup(nullptr);
+        LVMainWindow::setDefaultHintLookup(nullptr);
+        LVMainWindow::setHooks({});
+    }
+    LVViewports* Viewports() const { return window->viewports(); }
+    static void PressOk(LVPreferencesDialog& dialog)
+    {
+        QTest::mouseClick(dialog.m_pBBDialogButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+
+    std::unique_ptr<LVMainWindow> window;
+};
+
+TEST_F(PreferencesOnViews, FrameLimitSetsEveryViewsDelay)
+{
+    const struct
+    {
+        bool limit;
+        int fps;
+        uint32_t delay;
+    } cases[] = {{true, 25, 40}, {true, 100, 10}, {true, 30, 33}, {true, 1, 1000}, {false, 0, 40}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fps);
+        // A different delay first, so that "no limit" is seen to set 40.
+        for (int i = 0; i < 2; ++i)
+            Viewports()->view(i)->GetAnimationControl()->SetFrameChangeDelay(7);
+        LVPreferences().maxAnimFPS = c.limit ? -1 : 50;
+        LVPreferencesDialog dialog(window.get(), Qt::Tool);
+        dialog.show();
+        if (dialog.m_pChbMaxAnimationFPS->isChecked() != c.limit)
+            QTest::mouseClick(dialog.m_pChbMaxAnimationFPS, Qt::LeftButton, {}, QPoint(5, 5));
+        if (c.limit)
+        {
+            dialog.m_pSpbMaxAnimationFPS->setFocus();
+            dialog.m_pSpbMaxAnimationFPS->selectAll();
+            QTest::keyClicks(dialog.m_pSpbMaxAnimationFPS, QString::number(c.fps));
+        }
+        PressOk(dialog);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Viewports()->view(i)->GetAnimationControl()->GetFrameChangeDelay(), c.delay);
+    }
+}
+
+TEST_F(PreferencesOnViews, SoftwareOpenGLMakesNewWidgetsAskingForSoftwareContexts)
+{
+    std::vector<bool> asked;
+    Viewports()->setContextCreation([&asked](LVAPIViewWidget* widget, bool software) {
+        asked.push_back(software);
+        return widget->CreateRenderContext(software);
+    });
+    const QPointer<LVAPIViewWidget> before(Viewports()->viewWidget(0));
+    PZView* view = Viewports()->view(0);
+
+    LVPreferencesDialog dialog(window.get(), Qt::Tool);
+    dialog.show();
+    QTest::mouseClick(dialog.m_pChbUseSoftwareOpenGL, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(dialog.m_pChbUseFlipbook->isChecked());
+    EXPECT_FALSE(dialog.m_pChbUseFlipbook->isEnabled());
+    EXPECT_FALSE(dialog.m_pCmbBFastSingleFrame->isEnabled());
+    PressOk(dialog);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(LVPreferences().useSoftwareOpenGL);
+    EXPECT_TRUE(before.isNull()) << "the old widgets are gone";
+    ASSERT_EQ(Viewports()->GetNumViewWidgets(), 2);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0] && asked[1]);
+    // The views live on in the new widgets.
+    EXPECT_EQ(Viewports()->view(0), view);
+    Viewports()->setContextCreation(nullptr);
+}
+
+} // namespace
