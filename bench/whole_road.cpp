@@ -29,6 +29,17 @@
 // write PNG; the library road's render_png step stands beside it. Counters yarro_wall_s,
 // yarro_peak_MiB, yarro_startup_s (a command file that only exits), yarro_vs_ref_wall (goal
 // <= 0.4), yarro_vs_ref_peak (<= 0.5) and yarro_vs_library_wall (<= 1.2).
+// The viewer's row: the viewer program itself, as a user runs it with no display
+// (`yarroviewer grid.pzf -snapshot out.jpg w1920 h1080 ep.. rp.. up..`), in a child of its own,
+// three runs in turn with the other sides. Its file is the same grid with a *PROPERTIES block
+// (the viewer shows no case without one, and new part attributes start with fringes off): view
+// settings with title and legend, the frame generator's model and the node scalar as fringe,
+// and the part's fringe switched on. The camera is the library road's, computed from the grid's
+// box and the view's field of view. The viewer writes JPEG (the snapshot's format) where the
+// reference writes PNG: both encoders are timed on the viewer's picture in a child of their own.
+// Counters viewer_wall_s, viewer_peak_MiB, viewer_startup_s (a "-help" run: start-up, library,
+// window and exit, no file), viewer_jpeg_s, viewer_png_s, viewer_vs_ref_wall (goal <= 0.4) and
+// viewer_vs_ref_peak (<= 0.5).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -45,7 +56,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
+#include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
+#include "pzf/PZOPZFPropertiesBlock.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
@@ -85,6 +98,8 @@ constexpr int kHeight = 1080;
 constexpr int kRuns = 3;
 constexpr const char* kChildFlag = "--road-child";
 constexpr const char* kGridFlag = "--write-grid";
+constexpr const char* kViewerGridFlag = "--write-viewer-grid";
+constexpr const char* kEncodersFlag = "--encoders";
 // The file's scalar result and the model of a PZF file.
 constexpr int kStressKey = 1;
 constexpr int kModelID = 1;
@@ -228,6 +243,70 @@ int RunChild(const char* pzfPath, const char* pngPath)
     const auto t4 = Clock::now();
     std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2),
                 Seconds(t2, t3), Seconds(t3, t4));
+    return 0;
+}
+
+// The grid with the properties the viewer needs to show the library road's picture; prints
+// the snapshot's camera options (the library road's turn) as three lines.
+int WriteViewerGrid(const char* path)
+{
+    PZFGridOptions options;
+    options.n = kSide;
+    options.path = path;
+    std::string error;
+    PZFParser writer(nullptr, "");
+    writer.SetOutputFileName(options.path.c_str());
+    if (!writer.CreateOutputFile(true, false) || !pzfgrid_detail::WriteNodes(writer, options, &error) ||
+        !pzfgrid_detail::WriteElements(writer, options, &error) || !pzfgrid_detail::WriteResults(writer, options, &error))
+        return Fail("the viewer's grid file was not written"), 1;
+    PZPropertyGroupAPI settings, generator, part;
+    if (!settings.SetClassType(PZ_CT_VIEW_SETTINGS) || !generator.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS) ||
+        !part.SetClassType(PZ_CT_PART_ATTRIBUTES) || part.GetNumContexts() < 4)
+        return Fail("the property groups cannot be made"), 1;
+    for (int i = 0; i < settings.GetNumContexts(); ++i)
+        settings.SetContext(i, -1);
+    for (int i = 0; i < generator.GetNumContexts(); ++i)
+        generator.SetContext(i, -1);
+    part.SetContext(0, -1);
+    part.SetContext(1, 0);   // a part of the FEM model
+    part.SetContext(2, kModelID);
+    part.SetContext(3, 1);   // the grid's one part
+    PZFPropertiesBlock first(&writer, 1), second(&writer, 2), third(&writer, 3);
+    if (!settings.SetBool(PZ_PB_VS_SHOW_TITLE, true) || !settings.SetBool(PZ_PB_VS_SHOW_LEGEND, true) ||
+        !generator.SetInt(PZ_PI_FG_FEM_MODEL_IDS, kModelID) ||
+        !generator.SetResultID(PZ_PR_FG_FRINGE_RESULT_ID, PZIntPair(kStressKey, -1)) ||
+        !part.SetBool(PZ_PB_PA_DRAW_FRINGE_COLORS, true) || !first.WritePropertiesBlock(settings) ||
+        !second.WritePropertiesBlock(generator) || !third.WritePropertiesBlock(part) || !writer.CloseOutputFile())
+        return Fail("the viewer's properties were not written"), 1;
+
+    // The library road's camera on the grid's box (the unit cube).
+    PZView view(1);
+    const float degree = float(M_PI) / 180.0f;
+    const float azimuth = 30.0f * degree, elevation = 20.0f * degree;
+    const PZVector centre(0.5f, 0.5f, 0.5f);
+    const PZVector towardEye(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                             std::cos(elevation) * std::cos(azimuth));
+    const float distance = 0.5f * std::sqrt(3.0f) / std::sin(0.5f * view.GetFieldOfView() * degree);
+    const PZVector eye = centre + towardEye * distance;
+    std::printf("ep%.6f %.6f %.6f\nrp%.6f %.6f %.6f\nup0 1 0\n", eye.x, eye.y, eye.z, centre.x, centre.y, centre.z);
+    return 0;
+}
+
+// JPEG (the viewer's snapshot format) and PNG (the reference's) written from one picture.
+int TimeEncoders(const char* jpeg)
+{
+    QImage picture(QString::fromUtf8(jpeg));
+    if (picture.isNull())
+        return Fail("the viewer's picture cannot be read"), 1;
+    const std::string base(jpeg);
+    const auto t0 = BenchClock::now();
+    const bool jpegWritten = picture.save(QString::fromStdString(base + ".again.jpg"), "JPEG");
+    const auto t1 = BenchClock::now();
+    const bool pngWritten = picture.save(QString::fromStdString(base + ".png"), "PNG");
+    const auto t2 = BenchClock::now();
+    if (!jpegWritten || !pngWritten)
+        return Fail("the encoders did not write"), 1;
+    std::printf("jpeg_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2));
     return 0;
 }
 
@@ -399,6 +478,25 @@ Outcome SpawnYarro(const std::string& commandFile, const std::string& outPath)
                  outPath, Folder().path);
 }
 
+// The viewer without a display, as a user's script runs it.
+Outcome SpawnViewer(const std::vector<std::string>& arguments, const std::string& outPath)
+{
+    std::vector<std::string> args{"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                  YARROVIEWER_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return Spawn(args, outPath, Folder().path);
+}
+
+// The lines of a text.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 void Best(Steps& best, const std::string& key, double value)
 {
     if (value < 0)
@@ -457,6 +555,11 @@ void BM_WholeRoad(benchmark::State& state)
     static const bool gridWritten = Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok;
     if (!gridWritten)
         return state.SkipWithError("the grid file was not written");
+    const std::string viewerPzf = Folder().File("grid100_viewer.pzf");
+    static const Outcome viewerGrid = Spawn({"/proc/self/exe", kViewerGridFlag, viewerPzf}, Folder().File("vgrid.txt"));
+    const std::vector<std::string> camera = Lines(viewerGrid.out);
+    if (!viewerGrid.ok || camera.size() != 3)
+        return state.SkipWithError("the viewer's grid file was not written");
     static std::string why;
     static const bool reference =
         ReferenceAvailable(&why) &&
@@ -476,7 +579,12 @@ void BM_WholeRoad(benchmark::State& state)
     if (!WriteYarroCommandFiles(pzf, yarroRoad, yarroStartup, yarroBmp))
         return state.SkipWithError("Yarro's command files were not written");
 
-    Steps ours, ref, yarro;
+    const std::string viewerJpeg = Folder().File("viewer.jpg");
+    std::vector<std::string> viewerRoad{viewerPzf, "-snapshot", viewerJpeg, "w" + std::to_string(kWidth),
+                                        "h" + std::to_string(kHeight)};
+    viewerRoad.insert(viewerRoad.end(), camera.begin(), camera.end());
+
+    Steps ours, ref, yarro, viewer;
     bool checked = false;
     for (auto _ : state)
     {
@@ -503,6 +611,17 @@ void BM_WholeRoad(benchmark::State& state)
             const Outcome startup = SpawnYarro(yarroStartup, Folder().File("startup.txt"));
             if (startup.ok)
                 Best(yarro, "startup_s", startup.wall);
+            std::remove(viewerJpeg.c_str());
+            const Outcome v = SpawnViewer(viewerRoad, Folder().File("viewer.txt"));
+            if (!v.ok || access(viewerJpeg.c_str(), R_OK) != 0)
+                return state.SkipWithError("the viewer's road failed (see viewer.txt)");
+            Best(viewer, "wall_s", v.wall);
+            Best(viewer, "peak_MiB", v.peakMiB);
+            Best(viewer, "startup_s", SpawnViewer({"-help"}, Folder().File("viewer_help.txt")).wall);
+            const Outcome encoders = Spawn({"/proc/self/exe", kEncodersFlag, viewerJpeg}, Folder().File("encoders.txt"));
+            if (encoders.ok)
+                for (const auto& [name, value] : ParseSteps(encoders.out))
+                    Best(viewer, name, value);
             if (!reference)
                 continue;
             const std::string timeText = Folder().File("time.txt");
@@ -527,6 +646,8 @@ void BM_WholeRoad(benchmark::State& state)
         state.counters["ref_" + name] = value;
     for (const auto& [name, value] : yarro)
         state.counters["yarro_" + name] = value;
+    for (const auto& [name, value] : viewer)
+        state.counters["viewer_" + name] = value;
     state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;   // <= 1.2
     if (reference)
     {
@@ -540,6 +661,8 @@ void BM_WholeRoad(benchmark::State& state)
         ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.35
         state.counters["yarro_vs_ref_wall"] = ref["wall_s"] > 0 ? yarro["wall_s"] / ref["wall_s"] : -1;   // <= 0.4
         state.counters["yarro_vs_ref_peak"] = ref["peak_MiB"] > 0 ? yarro["peak_MiB"] / ref["peak_MiB"] : -1; // <= 0.5
+        state.counters["viewer_vs_ref_wall"] = ref["wall_s"] > 0 ? viewer["wall_s"] / ref["wall_s"] : -1;   // <= 0.4
+        state.counters["viewer_vs_ref_peak"] = ref["peak_MiB"] > 0 ? viewer["peak_MiB"] / ref["peak_MiB"] : -1; // <= 0.5
         state.SetLabel("goals: read, surface, render_png <= 0.5; wall, peak <= 0.35");
     }
     else
@@ -556,6 +679,10 @@ int main(int argc, char** argv)
         return RunChild(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], kGridFlag) == 0)
         return WriteGrid(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], kViewerGridFlag) == 0)
+        return WriteViewerGrid(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], kEncodersFlag) == 0)
+        return TimeEncoders(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
