@@ -56,9 +56,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
-#include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
@@ -67,6 +65,7 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 #include "temp_folder.h"
+#include "viewer_grid_model.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -250,34 +249,9 @@ int RunChild(const char* pzfPath, const char* pngPath)
 // the snapshot's camera options (the library road's turn) as three lines.
 int WriteViewerGrid(const char* path)
 {
-    PZFGridOptions options;
-    options.n = kSide;
-    options.path = path;
     std::string error;
-    PZFParser writer(nullptr, "");
-    writer.SetOutputFileName(options.path.c_str());
-    if (!writer.CreateOutputFile(true, false) || !pzfgrid_detail::WriteNodes(writer, options, &error) ||
-        !pzfgrid_detail::WriteElements(writer, options, &error) || !pzfgrid_detail::WriteResults(writer, options, &error))
-        return Fail("the viewer's grid file was not written"), 1;
-    PZPropertyGroupAPI settings, generator, part;
-    if (!settings.SetClassType(PZ_CT_VIEW_SETTINGS) || !generator.SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS) ||
-        !part.SetClassType(PZ_CT_PART_ATTRIBUTES) || part.GetNumContexts() < 4)
-        return Fail("the property groups cannot be made"), 1;
-    for (int i = 0; i < settings.GetNumContexts(); ++i)
-        settings.SetContext(i, -1);
-    for (int i = 0; i < generator.GetNumContexts(); ++i)
-        generator.SetContext(i, -1);
-    part.SetContext(0, -1);
-    part.SetContext(1, 0);   // a part of the FEM model
-    part.SetContext(2, kModelID);
-    part.SetContext(3, 1);   // the grid's one part
-    PZFPropertiesBlock first(&writer, 1), second(&writer, 2), third(&writer, 3);
-    if (!settings.SetBool(PZ_PB_VS_SHOW_TITLE, true) || !settings.SetBool(PZ_PB_VS_SHOW_LEGEND, true) ||
-        !generator.SetInt(PZ_PI_FG_FEM_MODEL_IDS, kModelID) ||
-        !generator.SetResultID(PZ_PR_FG_FRINGE_RESULT_ID, PZIntPair(kStressKey, -1)) ||
-        !part.SetBool(PZ_PB_PA_DRAW_FRINGE_COLORS, true) || !first.WritePropertiesBlock(settings) ||
-        !second.WritePropertiesBlock(generator) || !third.WritePropertiesBlock(part) || !writer.CloseOutputFile())
-        return Fail("the viewer's properties were not written"), 1;
+    if (!WriteViewerGridFile(path, kSide, &error))
+        return std::fprintf(stderr, "whole road: viewer's grid file: %s\n", error.c_str()), 1;
 
     // The library road's camera on the grid's box (the unit cube).
     PZView view(1);

@@ -1,0 +1,233 @@
+// The image export dialog's OK on the anchors' grid model (100^3 hexahedra, the node scalar as
+// fringe) shown in the four views of the viewer's main window, headless (Qt's off-screen
+// platform, EGL p-buffers): the all-views export at 1920 x 1080 as the dialog runs it (the
+// layout's views rendered off screen, joined with their gaps, written as PNG) beside the
+// library's image exporter rendering the same views at the same tile sizes and writing each
+// as PNG through the same writer, in the same iteration. Counters dialog_s, library_s and
+// ratio = dialog_s / library_s (goal <= 1.1).
+// Second: an 8192 x 8192 all-views export; peak_ratio is the growth of the resident high-water
+// mark during it over the picture's RGB bytes (goal <= 3), or the export fails with "Could not
+// render views to image." (failed_cleanly = 1) and no crash.
+// Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_export.
+#include "process_memory.h"
+#include "temp_folder.h"
+#include "viewer_grid_model.h"
+
+#include "app/LVApplication.h"
+#include "app/LVImageExporter.h"
+#include "app/LVMessageBoxes.h"
+#include "app/LVUIHintRegistry.h"
+#include "panels/LVImageExportDialog.h"
+#include "panels/LVViewerPanels.h"
+#include "platform/PZQRGBImage.h"
+#include "views/LVAPIViewWidget.h"
+#include "views/LVMainWindow.h"
+#include "views/LVViewManager.h"
+#include "views/LVViewports.h"
+
+#include "core/PZOError.h"
+#include "view/PZOImageExport.h"
+#include "view/PZOView.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSide = 100;
+// Four views: the two halves, each split again.
+constexpr int kFourViews = 9;
+
+double Seconds(BenchClock::time_point start)
+{
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+BenchFolder& Folder()
+{
+    static BenchFolder folder("trovik_viewerexport");
+    return folder;
+}
+
+// Remembers the boxes instead of writing them out.
+class Boxes : public LVInteraction
+{
+public:
+    bool askPassword(const QString&, const QString&, QString&) override { return false; }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    void showInformation(const QString&, const QString& text) override { texts.push_back(text.toStdString()); }
+    void showError(Icon, const LVErrorTexts& error) override { texts.push_back(error.message.toStdString()); }
+    std::vector<std::string> texts;
+};
+
+// The viewer as the program makes it, with the grid open in four views; null when any step fails.
+struct Viewer
+{
+    std::unique_ptr<LVApplication> app;
+    std::unique_ptr<LVMainWindow> window;
+    Boxes boxes;
+};
+
+std::unique_ptr<Viewer> MakeViewer(std::string* why)
+{
+    static int argc = 1;
+    static char name[] = "bench_viewer_export";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PZSetErrorReporting(false);
+    auto viewer = std::make_unique<Viewer>();
+    viewer->app = std::make_unique<LVApplication>(argc, argv);
+    viewer->app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+    if (!viewer->app->initialize())
+        return *why = "the application did not start", nullptr;
+    LVInteraction::install(&viewer->boxes);
+    installViewerPanels();
+    viewer->window = std::make_unique<LVMainWindow>();
+    viewer->app->setMainWindow(viewer->window.get());
+    viewer->window->setup();
+    viewer->window->show();
+
+    const std::string path = Folder().File("grid.pzf");
+    if (!WriteViewerGridFile(path, kSide, why))
+        return nullptr;
+    viewer->window->setCurrentFileName(PZString(path.c_str()));
+    viewer->window->slotDoOpenFile();
+    LVViewports* viewports = viewer->window->viewports();
+    viewports->resize(1920, 1080);
+    viewports->setLayout(kFourViews, true);
+    QCoreApplication::processEvents();
+    if (viewer->app->caseInfos().empty())
+        return *why = "the grid did not open", nullptr;
+    const LVCaseInfo& info = viewer->app->caseInfos().begin()->second;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!viewports->viewWidget(i))
+            return *why = "the layout has fewer than four views", nullptr;
+        viewports->viewWidget(i)->assignCase(info.caseID, info.databaseID, false);
+        if (!viewports->view(i))
+            return *why = "a view did not take the case", nullptr;
+    }
+    return viewer;
+}
+
+Viewer* TheViewer(std::string* why)
+{
+    static std::string failure;
+    // Lives until the program ends, as the viewer's window does.
+    static Viewer* viewer = MakeViewer(&failure).release();
+    *why = failure;
+    return viewer;
+}
+
+// The dialog's OK with all views at the size, into the file.
+void Export(LVViewports* viewports, int width, int height, const std::string& file)
+{
+    LVImageExportDialog dialog(viewports, QString::fromStdString(file), nullptr, Qt::Tool);
+    dialog.m_pChbKeepAspectRatio->setChecked(false);
+    dialog.m_pSpbWidth->setValue(width);
+    dialog.m_pSpbHeight->setValue(height);
+    dialog.m_pRBExportAllViews->setChecked(true);
+    dialog.done(QDialog::Accepted);
+}
+
+// The library's image exporter on each view at its tile size, each written as PNG.
+bool LibraryExport(LVViewports* viewports, int width, int height)
+{
+    LVImageExporter tiles(viewports);
+    PZView* views[4];
+    tiles.positionViews(views);
+    PZIntPair sizes[4];
+    if (!tiles.computeTileSizes(PZIntPair(width, height), views, sizes))
+        return false;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!views[i])
+            continue;
+        PZImageExporter exporter;
+        exporter.SetUsePBuffer(true);
+        PZQRGBImage image;
+        QImage picture;
+        if (!exporter.SetImageSize(sizes[i].first, sizes[i].second) || !exporter.AttachView(views[i]))
+            return false;
+        const bool rendered = exporter.Render(&image);
+        exporter.DetachView();
+        const std::string file = Folder().File("tile" + std::to_string(i) + ".png");
+        if (!rendered || !image.ToQImage(picture) || !picture.save(QString::fromStdString(file), "PNG"))
+            return false;
+    }
+    return true;
+}
+
+void BM_ExportAllViews(benchmark::State& state)
+{
+    std::string why;
+    Viewer* viewer = TheViewer(&why);
+    if (!viewer)
+        return state.SkipWithError(why.c_str());
+    LVViewports* viewports = viewer->window->viewports();
+    const std::string file = Folder().File("all.png");
+    double dialog = 0, library = 0;
+    for (auto _ : state)
+    {
+        viewer->boxes.texts.clear();
+        std::remove(file.c_str());
+        auto start = BenchClock::now();
+        Export(viewports, 1920, 1080, file);
+        dialog += Seconds(start);
+        if (!viewer->boxes.texts.empty() || !QImage(QString::fromStdString(file)).size().isValid())
+            return state.SkipWithError(("the dialog's export failed: " +
+                                        (viewer->boxes.texts.empty() ? std::string("no file") : viewer->boxes.texts[0]))
+                                           .c_str());
+        start = BenchClock::now();
+        if (!LibraryExport(viewports, 1920, 1080))
+            return state.SkipWithError("the library's exporter failed");
+        library += Seconds(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["dialog_s"] = dialog / n;
+    state.counters["library_s"] = library / n;
+    state.counters["ratio"] = library > 0 ? dialog / library : -1;   // goal <= 1.1
+}
+BENCHMARK(BM_ExportAllViews)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ExportHuge(benchmark::State& state)
+{
+    std::string why;
+    Viewer* viewer = TheViewer(&why);
+    if (!viewer)
+        return state.SkipWithError(why.c_str());
+    LVViewports* viewports = viewer->window->viewports();
+    const std::string file = Folder().File("huge.png");
+    constexpr int kSize = 8192;
+    for (auto _ : state)
+    {
+        viewer->boxes.texts.clear();
+        std::remove(file.c_str());
+        ResetPeak();
+        const long before = StatusKilobytes("VmRSS:");
+        Export(viewports, kSize, kSize, file);
+        const long peak = StatusKilobytes("VmHWM:");
+        const double imageBytes = double(kSize) * kSize * 3;
+        const bool failed = !viewer->boxes.texts.empty();
+        // (Not read back: the joined picture is larger than the toolkit's image reader allows.)
+        state.counters["written"] = !failed && std::filesystem::file_size(file) > 0;
+        state.counters["failed_cleanly"] = failed && viewer->boxes.texts[0] == "Could not render views to image.";
+        state.counters["peak_growth_MiB"] = double(peak - before) / 1024.0;
+        state.counters["peak_ratio"] = double(peak - before) * 1024.0 / imageBytes;   // goal <= 3
+        if (failed)
+            state.SetLabel(viewer->boxes.texts[0]);
+    }
+}
+BENCHMARK(BM_ExportHuge)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
