@@ -51,10 +51,12 @@ RunResult RunViewer(const std::string& folder, std::vector<std::string> argument
     {
         const std::string text(*entry);
         if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("HOME=", 0) != 0 &&
+            text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0)
             environment.push_back(text);
     }
     // Settings and association files of these runs stay in the folder.
+    environment.push_back("HOME=" + folder);
     environment.push_back("XDG_CONFIG_HOME=" + folder + "/config");
     environment.push_back("XDG_DATA_HOME=" + folder + "/data");
     std::vector<char*> argv, envp;
@@ -200,6 +202,16 @@ TEST_F(ViewerProgram, AWindowWithoutDisplayEndsWithItsReason)
     const RunResult run = RunViewer(folder, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "no display")) << run.err;
+    // Associating alone goes on to the window: the same end, before anything is written.
+    EXPECT_EQ(RunViewer(folder, {"-associatePZF"}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(File("data/applications/BrkTrvLumn.viewer.8.desktop")));
+}
+
+TEST_F(ViewerProgram, AssociateAndQuitNeedsNoDisplay)
+{
+    const RunResult run = RunViewer(folder, {"-associatePZFAndQuit"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(File("data/applications/BrkTrvLumn.viewer.8.desktop")));
 }
 
 TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
