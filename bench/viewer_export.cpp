@@ -8,6 +8,11 @@
 // Second: an 8192 x 8192 all-views export; peak_ratio is the growth of the resident high-water
 // mark during it over the picture's RGB bytes (goal <= 3), or the export fails with "Could not
 // render views to image." (failed_cleanly = 1) and no crash.
+// Third, for the whole road's viewer row: the steps of a command-line snapshot in one process
+// (the file opened again through the main window's open slot, the single-view layout, the case
+// assigned to the view with its display model generated, the render at 1920 x 1080 without a
+// p-buffer, the JPEG written): open_s, assign_s, render_s, jpeg_s. Start-up and exit are the
+// whole road's viewer_startup_s.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_export.
 #include "process_memory.h"
 #include "temp_folder.h"
@@ -22,6 +27,7 @@
 #include "platform/PZQRGBImage.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
+#include "views/LVView.h"
 #include "views/LVViewManager.h"
 #include "views/LVViewports.h"
 
@@ -229,5 +235,51 @@ void BM_ExportHuge(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportHuge)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_SnapshotSteps(benchmark::State& state)
+{
+    std::string why;
+    Viewer* viewer = TheViewer(&why);
+    if (!viewer)
+        return state.SkipWithError(why.c_str());
+    LVMainWindow* window = viewer->window.get();
+    LVViewports* viewports = window->viewports();
+    const PZIntPair size(1920, 1080);
+    const std::string file = Folder().File("snapshot.jpg");
+    double open = 0, assign = 0, render = 0, jpeg = 0;
+    for (auto _ : state)
+    {
+        auto start = BenchClock::now();
+        window->slotDoOpenFile();
+        viewports->setLayout(1, true);
+        open += Seconds(start);
+        if (viewer->app->caseInfos().empty())
+            return state.SkipWithError("the grid did not open again");
+        const LVCaseInfo& info = viewer->app->caseInfos().begin()->second;
+        start = BenchClock::now();
+        viewports->viewWidget(0)->assignCase(info.caseID, info.databaseID, false);
+        assign += Seconds(start);
+        PZView* view = viewports->view(0);
+        if (!view)
+            return state.SkipWithError("the view did not take the case");
+        PZQRGBImage image;
+        PZString error;
+        start = BenchClock::now();
+        if (!PZQRenderViewToImage(&image, view, &size, &error, false))
+            return state.SkipWithError(~error);
+        render += Seconds(start);
+        start = BenchClock::now();
+        if (!PZQSaveImage(&image, PZString(file.c_str()), PZString("jpg"), &error))
+            return state.SkipWithError(~error);
+        jpeg += Seconds(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["open_s"] = open / n;
+    state.counters["assign_s"] = assign / n;
+    state.counters["render_s"] = render / n;
+    state.counters["jpeg_s"] = jpeg / n;
+}
+// Last: it leaves a single view.
+BENCHMARK(BM_SnapshotSteps)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
