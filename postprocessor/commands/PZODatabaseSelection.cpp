@@ -5,9 +5,12 @@
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
+#include "commands/PZOAppAccess.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOArray.h"
+#include "drawing/PZOPlot.h"
+#include "view/PZOView.h"
 
 namespace
 {
@@ -61,6 +64,14 @@ bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, con
     record->modelId = modelId;
     record->setIndex = -1;
     state.ResetForModel(manager, true);
+    // The graph of the model left behind means nothing for the new one: its curves go and the
+    // view stops drawing it until a graph command builds it again.
+    if (PZPlot* plot = link ? link->GetViewportPlot(0) : nullptr)
+    {
+        plot->SetNumCurves(0);
+        if (PZView* view = GetActiveView())
+            view->RemovePlot(plot);
+    }
     UpdateWindows(link);
     return true;
 }

@@ -205,6 +205,8 @@ void PZYarroModel::AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reade
         has.solids = has.solids || dimension == 3;
     }
     m_elementKindsKnown = true;
+    // The reader refines a case's availability only for a model whose element types are known.
+    m_elementTypesRegistered = true;
     for (int i = 0; i < m_resultCases.GetCount(); ++i)
     {
         PZYarroResultCase* resultCase = GetResultCase(i);

@@ -40,7 +40,9 @@
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PersistentSettings.h"
+#include "support/ReferenceImage.h"
 #include "support/TempEnvironment.h"
+#include "commands/hif_database.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -53,6 +55,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
@@ -66,6 +69,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -633,6 +637,38 @@ int HuesPresent(const std::vector<int>& hues)
     return int(std::count_if(hues.begin(), hues.end(), [](int count) { return count > 20; }));
 }
 
+// The picture at half its size (the stored one stays small) against the stored picture of the
+// program's tests, under the drawing tests' tolerance; HESKO_UPDATE_REFERENCES=1 rewrites it.
+::testing::AssertionResult MatchesStoredPicture(const QImage& picture, const std::string& name)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB888)
+                             .scaled(picture.width() / 2, picture.height() / 2, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+    reference_image::Picture actual;
+    actual.width = image.width();
+    actual.height = image.height();
+    actual.rgb.resize(size_t(actual.width) * actual.height * 3);
+    for (int y = 0; y < actual.height; ++y)   // bottom row first
+        std::memcpy(actual.rgb.data() + size_t(actual.height - 1 - y) * actual.width * 3, image.constScanLine(y),
+                    size_t(actual.width) * 3);
+    const std::string path = reference_image::ReferencePath(name, "app");
+    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1")
+        return reference_image::WritePPM(path, actual) ? ::testing::AssertionSuccess()
+                                                       : ::testing::AssertionFailure() << "cannot write " << path;
+    reference_image::Picture expected;
+    if (!reference_image::ReadPPM(path, expected))
+        return ::testing::AssertionFailure() << "no readable reference " << path;
+    ::testing::AssertionResult result = reference_image::Compare(expected, actual);
+    if (!result)
+    {
+        const std::string base = "reference_failures/app/" + name;
+        reference_image::WritePPM(base + ".actual.ppm", actual);
+        result << "; actual written to " << std::filesystem::absolute(base).string() << ".actual.ppm";
+    }
+    return result;
+}
+
 TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
 {
     Doc* document = TheProgram().app.GetDocument();
@@ -688,13 +724,130 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     EXPECT_NE(record->resultKey, -1);
     ASSERT_EQ(results->selectedItems().size(), 1);
     EXPECT_EQ(results->selectedItems()[0]->text(0), "stress");
+    // The stored picture cannot hold the clock.
+    Type("displayinfo datetime off");
     Type("plot BMP fringe.bmp 320 240");
+    Type("displayinfo datetime on");
     const QImage plain(QString::fromStdString(TheProgram().Folder() + "plain.bmp"));
     const QImage fringe(QString::fromStdString(TheProgram().Folder() + "fringe.bmp"));
     ASSERT_FALSE(plain.isNull());
     ASSERT_FALSE(fringe.isNull());
     EXPECT_LE(HuesPresent(SaturatedHues(plain)), 1);
     EXPECT_GE(HuesPresent(SaturatedHues(fringe)), 4);
+    EXPECT_TRUE(MatchesStoredPicture(fringe, "database_window_fringe"));
+    frame->GetDatabaseWindow()->hide();
+}
+
+QTreeWidgetItem* ItemWithText(QTreeWidget* tree, int column, const char* text)
+{
+    const QList<QTreeWidgetItem*> items = tree->findItems(text, Qt::MatchFixedString | Qt::MatchRecursive, column);
+    return items.isEmpty() ? nullptr : items.front();
+}
+
+void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const QPoint at = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(10);
+}
+
+// The interface results file with a top model over two superelements, two runs, a complex case
+// and read sets: the window shows its tree, its sets and its runs, and each click is the line a
+// person would type.
+TEST_F(YarroWindow, DatabaseWindowOverSuperelementsRunsAndSets)
+{
+    std::string error;
+    ASSERT_TRUE(hif_database::Write(TheProgram().Folder() + "model.hin", &error)) << error;
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"model.hin"}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    PZDatabaseWindow* window = frame->GetDatabaseContent();
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(20);
+
+    // The models tree: the top model over its superelements; a double-click selects one.
+    QTreeWidget* models = window->GetModelsTree();
+    ASSERT_EQ(models->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = models->topLevelItem(0);
+    EXPECT_EQ(top->text(0), "R100");
+    ASSERT_EQ(top->childCount(), 2);
+    EXPECT_EQ(top->child(0)->text(0), "SEL21.IND1");
+    EXPECT_EQ(top->child(1)->text(0), "SEL22.IND2");
+    EXPECT_EQ(top->text(1), "36") << "the nodes of both superelements";
+    models->expandAll();
+    DoubleClick(models, top->child(0));
+    EXPECT_NE(Journal().find("model select SEL21.IND1\n"), std::string::npos) << Journal();
+    ASSERT_EQ(models->selectedItems().size(), 1);
+    EXPECT_EQ(models->selectedItems()[0]->text(0), "SEL21.IND1");
+
+    // The sets: by name within the superelement; a double-click shows the set, which is then
+    // selected and marked; a double-click below the last set issues nothing.
+    window->ShowBar(PZDatabaseWindow::kSetsBar);
+    QTreeWidget* sets = window->GetSetsList();
+    ASSERT_EQ(sets->topLevelItemCount(), 2);
+    EXPECT_EQ(sets->topLevelItem(0)->text(1), "2: ALPHA");
+    EXPECT_EQ(sets->topLevelItem(1)->text(1), "1: BETA");
+    EXPECT_EQ(sets->topLevelItem(0)->text(0), "SEL21.IND1");
+    DoubleClick(sets, sets->topLevelItem(0));
+    EXPECT_NE(Journal().find("set select \"2: ALPHA\"\n"), std::string::npos) << Journal();
+    QTreeWidgetItem* alpha = ItemWithText(sets, 1, "2: ALPHA");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_TRUE(alpha->isSelected());
+    EXPECT_TRUE(alpha->data(0, PZDatabaseWindow::kShownRole).toBool());
+    EXPECT_FALSE(ItemWithText(sets, 1, "1: BETA")->data(0, PZDatabaseWindow::kShownRole).toBool());
+    const std::string before = Journal();
+    sets->clearSelection();
+    QTest::mouseDClick(sets->viewport(), Qt::LeftButton, {}, QPoint(10, sets->viewport()->height() - 5));
+    QTest::qWait(10);
+    EXPECT_EQ(Journal(), before);
+
+    // The case view: two runs, two cases in run 1, two occurrences of case 12, all enabled.
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    PZResultCaseView* cases = window->GetResultCaseView();
+    EXPECT_EQ(cases->GetRunList()->count(), 2);
+    EXPECT_TRUE(cases->GetRunList()->isEnabled());
+    EXPECT_EQ(cases->GetCaseList()->currentText(), "12");
+    EXPECT_TRUE(cases->GetCaseList()->isEnabled());
+    EXPECT_TRUE(cases->GetOccurrenceList()->isEnabled());
+    EXPECT_EQ(cases->GetOccurrenceList()->count(), 2);
+    // Case 25 with its one occurrence: the occurrence list is disabled.
+    cases->GetCaseList()->setFocus();
+    QTest::keyClick(cases->GetCaseList(), Qt::Key_Down);
+    QTest::qWait(10);
+    EXPECT_NE(Journal().find("result selectcase \"1\" \"25\" \"1\"\n"), std::string::npos) << Journal();
+    EXPECT_FALSE(cases->GetOccurrenceList()->isEnabled());
+    // Run 2 has no second case: its first case and occurrence, complex.
+    cases->GetRunList()->setFocus();
+    QTest::keyClick(cases->GetRunList(), Qt::Key_Down);
+    QTest::qWait(10);
+    EXPECT_NE(Journal().find("result selectcase \"2\" \"12\" \"1\"\n"), std::string::npos) << Journal();
+    EXPECT_EQ(cases->GetCaseList()->currentText(), "12");
+    EXPECT_FALSE(cases->GetRunList()->isEnabled() && cases->GetCaseList()->isEnabled())
+        << "run 2 has one case";
+    EXPECT_TRUE(cases->GetKindLine()->text().endsWith(" (Complex)")) << cases->GetKindLine()->text().toStdString();
+
+    // The result tree: an attribute issues nothing, a component its full names.
+    QTreeWidget* results = window->GetResultTreeView()->GetTree();
+    results->expandAll();
+    QTreeWidgetItem* attribute = ItemWithText(results, 0, "DISPLACEMENT");
+    ASSERT_NE(attribute, nullptr);
+    const std::string beforeAttribute = Journal();
+    DoubleClick(results, attribute);
+    EXPECT_EQ(Journal(), beforeAttribute);
+    QTreeWidgetItem* x = nullptr;
+    for (int i = 0; i < attribute->childCount(); ++i)
+        if (attribute->child(i)->text(0) == "X")
+            x = attribute->child(i);
+    ASSERT_NE(x, nullptr);
+    results->expandAll();   // the double-click folded the attribute
+    DoubleClick(results, x);
+    EXPECT_NE(Journal().find("result select \"Nodes\" \"DISPLACEMENT\" \"X\"\n"), std::string::npos) << Journal();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(widget))
+            widget->hide();
     frame->GetDatabaseWindow()->hide();
 }
 
