@@ -4,6 +4,7 @@
 
 #include "app/LVUIHintRegistry.h"
 #include "panels/LVViewerPanels.h"
+#include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVView.h"
 #include "views/LVViewManager.h"
@@ -225,6 +226,59 @@ TEST_F(MainWindowView, ResetAndViewFromMoveTheCamera)
     ASSERT_TRUE(handler->GetEyeDirectionUp(&eye, &direction, &up));
     EXPECT_GT(std::abs(direction.x + 1.0f), 1e-3f);
     EXPECT_EQ(window->menu("menuModify")->menuAction()->statusTip(), Act("actViewReset")->statusTip());
+}
+
+// With synchronised navigation the navigation mode and a reset reach every view, not only the
+// active one.
+TEST_F(MainWindowView, SynchronisedNavigationReachesEveryView)
+{
+    OpenCases(1);
+    Act("actViewport4")->trigger();
+    QTest::qWait(300);
+    LVViewports* viewports = window->viewports();
+    ASSERT_EQ(viewports->GetNumViewWidgets(), 4);
+    for (int i = 1; i < 4; ++i)
+    {
+        ASSERT_NE(viewports->viewWidget(i), nullptr);
+        viewports->viewWidget(i)->assignCase(2, 1, false);
+        ASSERT_NE(viewports->view(i), nullptr) << i;
+    }
+    // Another view's camera turned away first: the reset of the active view brings it back too.
+    int activeIndex = -1;
+    for (int i = 0; i < 4; ++i)
+        if (viewports->view(i) == Active())
+            activeIndex = i;
+    ASSERT_GE(activeIndex, 0);
+    const int otherIndex = (activeIndex + 1) % 4;
+    PZVector eye, direction, up;
+    PZNavigationHandler* other = viewports->view(otherIndex)->GetNavigationHandler();
+    other->ViewFrom(PZVector(1, 0, 0), nullptr);
+    ASSERT_TRUE(other->GetEyeDirectionUp(&eye, &direction, &up));
+    ASSERT_NEAR(direction.x, -1.0f, 1e-4f);
+
+    Act("actViewSyncNavigation")->setChecked(true);
+    ASSERT_TRUE(viewports->syncNavigation());
+    Act("actViewPerspective")->setChecked(true);
+    Act("actViewWalkNavigation")->trigger();
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(viewports->view(i)->navigationType(), 1) << i;
+        EXPECT_TRUE(viewports->view(i)->GetNavigationHandler()->IsWalkAllowed()) << i;
+    }
+    Act("actViewReset")->trigger();
+    PZVector activeEye, activeDirection, activeUp;
+    ASSERT_TRUE(Active()->GetNavigationHandler()->GetEyeDirectionUp(&activeEye, &activeDirection, &activeUp));
+    ASSERT_TRUE(other->GetEyeDirectionUp(&eye, &direction, &up));
+    EXPECT_NEAR(direction.x, activeDirection.x, 1e-4f);
+    EXPECT_NEAR(direction.y, activeDirection.y, 1e-4f);
+    EXPECT_NEAR(direction.z, activeDirection.z, 1e-4f);
+    EXPECT_GT(std::abs(direction.x + 1.0f), 1e-3f);
+
+    // Without synchronisation only the active view walks back to zooming.
+    Act("actViewSyncNavigation")->setChecked(false);
+    Act("actViewZoomNavigation")->trigger();
+    EXPECT_EQ(Active()->navigationType(), 0);
+    EXPECT_EQ(viewports->view(otherIndex)->navigationType(), 1);
 }
 
 TEST_F(MainWindowView, LeavingFullScreenRestoresTheWindow)
