@@ -14,6 +14,11 @@
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSet.h"
+#include "files/PZOAPIProperties.h"
+#include "files/PZOPropertyIDs.h"
+#include "files/PZOXml.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "pzfx/PZOPZFxDatabase.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZONavigationHandler.h"
 
@@ -65,6 +70,43 @@ protected:
         fixture.stateCounts[1] = states;
         const std::string path = File("cases.pzfx");
         ASSERT_TRUE(WritePzfx(path, fixture));
+        window->openFileLater(PZString(path.c_str()));
+        QTest::qWait(400);
+        ASSERT_NE(Active(), nullptr);
+    }
+    // One case showing the three states of its database, so its view can animate.
+    void OpenAnimatedCase()
+    {
+        const std::string path = File("animated.pzfx");
+        {
+            PZFxAccess access;
+            ASSERT_TRUE(access.Open(PZString(path.c_str()), 2));
+            PZFxXmlDocument main(true);
+            const PZDateTime date{2026, 3, 4, 5, 6, 7, 0};
+            ASSERT_TRUE(main.CreateMainDocument(PZString("Yarro"), &date) && access.WriteMainDocument(&main));
+            PZFxDatabase database(&access);
+            ASSERT_TRUE(database.Create(PZString("Model 1"), 1, PZString("model.pzf")) &&
+                        BuildPzfxModel(database, 3) && database.WriteTOC());
+            PZFxXmlDocument kase(true);
+            PZXmlElement* root = kase.CreateRootElement("Case", 1);
+            root->SetAttributeString("Name", PZString("steps"));
+            root->SetAttributeString("DatabaseID", PZString("1"));
+            root->SetAttributeString("Folder", PZString("Case001"));
+            root->SetAttributeString("Properties", PZString("Properties.xml"));
+            PZPropertyGroupAPI properties;
+            PZPropertyGroupAPI* generator = properties.AddCreateGroup(1, PZ_CT_FRAME_GENERATOR_SETTINGS);
+            ASSERT_TRUE(generator && generator->SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS));
+            for (int i = 0; i < generator->GetNumContexts(); ++i)
+                generator->SetContext(i, -1);
+            PZIntArray states, models;
+            for (int id : {1, 2, 3})
+                states.AddGrow(id);
+            models.AddGrow(1);
+            ASSERT_TRUE(generator->SetIntArray(PZ_PI_FG_STATE_IDS, &states) &&
+                        generator->SetIntArray(PZ_PI_FG_FEM_MODEL_IDS, &models));
+            ASSERT_TRUE(access.WriteDataProperties(PZString("Case001\\Properties.xml"), &properties, false) &&
+                        access.AddCase(&kase, false) && access.Close());
+        }
         window->openFileLater(PZString(path.c_str()));
         QTest::qWait(400);
         ASSERT_NE(Active(), nullptr);
@@ -179,6 +221,25 @@ TEST_F(MainWindowView, AnimationMenuState)
     window->slotAnimationMenu_R();
     EXPECT_FALSE(Act("actAnimPlay")->isEnabled());
     EXPECT_FALSE(Act("actAnimStop")->isEnabled());
+}
+
+// Stepping while playing stops the play and leaves Pause checked; Stop goes back to the first
+// frame.
+TEST_F(MainWindowView, StepWhilePlayingPausesAndStopRewinds)
+{
+    OpenAnimatedCase();
+    PZAnimationControl* animation = Active()->GetAnimationControl();
+    Act("actAnimPlay")->trigger();
+    ASSERT_GT(animation->GetNumAnimationFrames(), 1);
+    EXPECT_TRUE(animation->IsAnimationRunning());
+    Act("actAnimStepForward")->trigger();
+    EXPECT_FALSE(animation->IsAnimationRunning());
+    EXPECT_TRUE(Act("actAnimPause")->isChecked());
+    Act("actAnimStepForward")->trigger();
+    EXPECT_GT(animation->GetCurrentAnimationFrameIndex(), 0);
+    Act("actAnimStop")->trigger();
+    EXPECT_EQ(animation->GetCurrentAnimationFrameIndex(), 0);
+    EXPECT_FALSE(animation->IsAnimationRunning());
 }
 
 // The layout change hides the rebuilding behind the logo and paints again 200 ms later, also
