@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -593,8 +594,9 @@ TEST_F(CasePanelWindow, CaseWithoutSnapshotTakesItsFirstPicture)
     const int shown = CurrentCase(0);
     ASSERT_GT(shown, 0);
     ASSERT_TRUE(Item(shown)->icon(0).isNull());
+    LVAPIViewWidget* widget = window->viewports()->viewWidget(0);
     window->slotActiveCaseChanged(shown);
-    window->viewports()->viewWidget(0)->update();
+    widget->update();
     EXPECT_TRUE(ProcessEventsUntil([&] { return !Item(shown)->icon(0).isNull(); }, 3000));
     // The picture scaled into 128 x 96, touching at least one side.
     const QList<QSize> sizes = Item(shown)->icon(0).availableSizes();
@@ -606,8 +608,18 @@ TEST_F(CasePanelWindow, CaseWithoutSnapshotTakesItsFirstPicture)
     const int other = shown == 2 ? 1 : 2;
     EXPECT_TRUE(Item(other)->icon(0).isNull());
     Item(shown)->setIcon(0, QIcon());
-    window->viewports()->viewWidget(0)->update();
-    ProcessEventsFor(300);
+    QSignalSpy painted(widget, &LVAPIViewWidget::signalPainted);
+    widget->repaint();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return painted.count() > 0; }, 3000));
+    EXPECT_TRUE(Item(shown)->icon(0).isNull());
+
+    // Partly off the desktop the picture could hold whatever lies outside: none is taken.
+    window->move(-200, 0);
+    QTest::qWait(50);
+    window->slotActiveCaseChanged(shown);
+    painted.clear();
+    widget->repaint();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return painted.count() > 0; }, 3000));
     EXPECT_TRUE(Item(shown)->icon(0).isNull());
 }
 
