@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -318,6 +319,19 @@ protected:
     LVTWCases* tree = nullptr;
 };
 
+// The font each case's cell is painted with.
+class FontRecorder : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        fonts[index.data(Qt::UserRole).toInt()] = option.font;
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable std::map<int, QFont> fonts;
+};
+
 // The menu's entries by submenu ("" for the top level) with their enabled and checked states.
 struct MenuEntry
 {
@@ -519,6 +533,16 @@ TEST_F(CasePanelWindow, ContextMenuWithOneViewport)
     EXPECT_EQ(Option(other).palette.brush(QPalette::Inactive, QPalette::Base).color(), QColor(0, 0, 255, 41));
     EXPECT_FALSE(Option(3).font.italic());
     EXPECT_NE(Option(3).font.weight(), QFont::Bold);
+    // The painted rows get these fonts: what the tree's row painting hands on to the cells.
+    auto* recorder = new FontRecorder(tree);
+    tree->setItemDelegate(recorder);
+    tree->repaint();
+    ASSERT_TRUE(recorder->fonts.count(shown) && recorder->fonts.count(other) && recorder->fonts.count(3));
+    EXPECT_EQ(recorder->fonts[shown].weight(), QFont::Bold);
+    EXPECT_TRUE(recorder->fonts[other].italic());
+    EXPECT_NE(recorder->fonts[other].weight(), QFont::Bold);
+    EXPECT_FALSE(recorder->fonts[3].italic());
+    EXPECT_NE(recorder->fonts[3].weight(), QFont::Bold);
     EXPECT_EQ(Option(3).palette.brush(QPalette::Inactive, QPalette::Base), tree->palette().brush(QPalette::Inactive, QPalette::Base));
 
     // The entry now reads checked; choosing it again takes the case off.
