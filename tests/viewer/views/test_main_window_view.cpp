@@ -147,8 +147,17 @@ TEST_F(MainWindowView, MenuFollowsTheActiveView)
     EXPECT_TRUE(Act("actViewText")->isChecked());   // any of the three texts counts
     EXPECT_FALSE(Act("actViewLegend")->isChecked());
     EXPECT_TRUE(Act("actViewMoveAsOutline")->isChecked());
-    // These cases report no common fringe flag for their parts: unchecked.
+    // These cases report no common fringe flag for their parts: unchecked, and without running
+    // the switch (which would give every part the same flag).
     EXPECT_FALSE(Act("actViewFringes")->isChecked());
+    {
+        const QSignalBlocker blocker(Act("actViewFringes"));
+        Act("actViewFringes")->setChecked(true);
+    }
+    ShowViewMenu();
+    EXPECT_FALSE(Act("actViewFringes")->isChecked());
+    bool fringes = false;
+    EXPECT_FALSE(view->GetCurrentFrameSet()->GetPartAttributesBool(PZ_PB_PA_DRAW_FRINGE_COLORS, &fringes, 0, -1));
     EXPECT_EQ(Act("actViewZoomNavigation")->isChecked(), view->navigationType() == 0);
     EXPECT_TRUE(Act("actViewport1")->isChecked());
 
