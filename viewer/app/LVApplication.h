@@ -102,6 +102,7 @@ public:
     {
         QDateTime dateTime;       // export time (PZFx) or last modification (PZF)
         QString application;      // the exporting application (PZFx)
+        QString vendor;           // the vendor recorded apart from the application (none of our readers has one)
     };
 
     // Arms a single-shot timer of that many milliseconds that ends in slotCleanupData.

@@ -4,6 +4,7 @@
 
 #include "app/LVUIHintRegistry.h"
 #include "panels/LVViewerPanels.h"
+#include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVView.h"
 #include "views/LVViewManager.h"
@@ -13,6 +14,11 @@
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSet.h"
+#include "files/PZOAPIProperties.h"
+#include "files/PZOPropertyIDs.h"
+#include "files/PZOXml.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "pzfx/PZOPZFxDatabase.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZONavigationHandler.h"
 
@@ -68,6 +74,43 @@ protected:
         QTest::qWait(400);
         ASSERT_NE(Active(), nullptr);
     }
+    // One case showing the three states of its database, so its view can animate.
+    void OpenAnimatedCase()
+    {
+        const std::string path = File("animated.pzfx");
+        {
+            PZFxAccess access;
+            ASSERT_TRUE(access.Open(PZString(path.c_str()), 2));
+            PZFxXmlDocument main(true);
+            const PZDateTime date{2026, 3, 4, 5, 6, 7, 0};
+            ASSERT_TRUE(main.CreateMainDocument(PZString("Yarro"), &date) && access.WriteMainDocument(&main));
+            PZFxDatabase database(&access);
+            ASSERT_TRUE(database.Create(PZString("Model 1"), 1, PZString("model.pzf")) &&
+                        BuildPzfxModel(database, 3) && database.WriteTOC());
+            PZFxXmlDocument kase(true);
+            PZXmlElement* root = kase.CreateRootElement("Case", 1);
+            root->SetAttributeString("Name", PZString("steps"));
+            root->SetAttributeString("DatabaseID", PZString("1"));
+            root->SetAttributeString("Folder", PZString("Case001"));
+            root->SetAttributeString("Properties", PZString("Properties.xml"));
+            PZPropertyGroupAPI properties;
+            PZPropertyGroupAPI* generator = properties.AddCreateGroup(1, PZ_CT_FRAME_GENERATOR_SETTINGS);
+            ASSERT_TRUE(generator && generator->SetClassType(PZ_CT_FRAME_GENERATOR_SETTINGS));
+            for (int i = 0; i < generator->GetNumContexts(); ++i)
+                generator->SetContext(i, -1);
+            PZIntArray states, models;
+            for (int id : {1, 2, 3})
+                states.AddGrow(id);
+            models.AddGrow(1);
+            ASSERT_TRUE(generator->SetIntArray(PZ_PI_FG_STATE_IDS, &states) &&
+                        generator->SetIntArray(PZ_PI_FG_FEM_MODEL_IDS, &models));
+            ASSERT_TRUE(access.WriteDataProperties(PZString("Case001\\Properties.xml"), &properties, false) &&
+                        access.AddCase(&kase, false) && access.Close());
+        }
+        window->openFileLater(PZString(path.c_str()));
+        QTest::qWait(400);
+        ASSERT_NE(Active(), nullptr);
+    }
     LVView* Active() const { return dynamic_cast<LVView*>(window->activeView()); }
     void ShowViewMenu() { emit window->menu("menuView")->aboutToShow(); }
     QAction* Act(const char* name) const { return window->action(QLatin1String(name)); }
@@ -104,8 +147,17 @@ TEST_F(MainWindowView, MenuFollowsTheActiveView)
     EXPECT_TRUE(Act("actViewText")->isChecked());   // any of the three texts counts
     EXPECT_FALSE(Act("actViewLegend")->isChecked());
     EXPECT_TRUE(Act("actViewMoveAsOutline")->isChecked());
-    // These cases report no common fringe flag for their parts: unchecked.
+    // These cases report no common fringe flag for their parts: unchecked, and without running
+    // the switch (which would give every part the same flag).
     EXPECT_FALSE(Act("actViewFringes")->isChecked());
+    {
+        const QSignalBlocker blocker(Act("actViewFringes"));
+        Act("actViewFringes")->setChecked(true);
+    }
+    ShowViewMenu();
+    EXPECT_FALSE(Act("actViewFringes")->isChecked());
+    bool fringes = false;
+    EXPECT_FALSE(view->GetCurrentFrameSet()->GetPartAttributesBool(PZ_PB_PA_DRAW_FRINGE_COLORS, &fringes, 0, -1));
     EXPECT_EQ(Act("actViewZoomNavigation")->isChecked(), view->navigationType() == 0);
     EXPECT_TRUE(Act("actViewport1")->isChecked());
 
@@ -180,6 +232,25 @@ TEST_F(MainWindowView, AnimationMenuState)
     EXPECT_FALSE(Act("actAnimStop")->isEnabled());
 }
 
+// Stepping while playing stops the play and leaves Pause checked; Stop goes back to the first
+// frame.
+TEST_F(MainWindowView, StepWhilePlayingPausesAndStopRewinds)
+{
+    OpenAnimatedCase();
+    PZAnimationControl* animation = Active()->GetAnimationControl();
+    Act("actAnimPlay")->trigger();
+    ASSERT_GT(animation->GetNumAnimationFrames(), 1);
+    EXPECT_TRUE(animation->IsAnimationRunning());
+    Act("actAnimStepForward")->trigger();
+    EXPECT_FALSE(animation->IsAnimationRunning());
+    EXPECT_TRUE(Act("actAnimPause")->isChecked());
+    Act("actAnimStepForward")->trigger();
+    EXPECT_GT(animation->GetCurrentAnimationFrameIndex(), 0);
+    Act("actAnimStop")->trigger();
+    EXPECT_EQ(animation->GetCurrentAnimationFrameIndex(), 0);
+    EXPECT_FALSE(animation->IsAnimationRunning());
+}
+
 // The layout change hides the rebuilding behind the logo and paints again 200 ms later, also
 // when the layout shown is chosen again.
 TEST_F(MainWindowView, LayoutChangeWaitsBeforePainting)
@@ -225,6 +296,59 @@ TEST_F(MainWindowView, ResetAndViewFromMoveTheCamera)
     ASSERT_TRUE(handler->GetEyeDirectionUp(&eye, &direction, &up));
     EXPECT_GT(std::abs(direction.x + 1.0f), 1e-3f);
     EXPECT_EQ(window->menu("menuModify")->menuAction()->statusTip(), Act("actViewReset")->statusTip());
+}
+
+// With synchronised navigation the navigation mode and a reset reach every view, not only the
+// active one.
+TEST_F(MainWindowView, SynchronisedNavigationReachesEveryView)
+{
+    OpenCases(1);
+    Act("actViewport4")->trigger();
+    QTest::qWait(300);
+    LVViewports* viewports = window->viewports();
+    ASSERT_EQ(viewports->GetNumViewWidgets(), 4);
+    for (int i = 1; i < 4; ++i)
+    {
+        ASSERT_NE(viewports->viewWidget(i), nullptr);
+        viewports->viewWidget(i)->assignCase(2, 1, false);
+        ASSERT_NE(viewports->view(i), nullptr) << i;
+    }
+    // Another view's camera turned away first: the reset of the active view brings it back too.
+    int activeIndex = -1;
+    for (int i = 0; i < 4; ++i)
+        if (viewports->view(i) == Active())
+            activeIndex = i;
+    ASSERT_GE(activeIndex, 0);
+    const int otherIndex = (activeIndex + 1) % 4;
+    PZVector eye, direction, up;
+    PZNavigationHandler* other = viewports->view(otherIndex)->GetNavigationHandler();
+    other->ViewFrom(PZVector(1, 0, 0), nullptr);
+    ASSERT_TRUE(other->GetEyeDirectionUp(&eye, &direction, &up));
+    ASSERT_NEAR(direction.x, -1.0f, 1e-4f);
+
+    Act("actViewSyncNavigation")->setChecked(true);
+    ASSERT_TRUE(viewports->syncNavigation());
+    Act("actViewPerspective")->setChecked(true);
+    Act("actViewWalkNavigation")->trigger();
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(viewports->view(i)->navigationType(), 1) << i;
+        EXPECT_TRUE(viewports->view(i)->GetNavigationHandler()->IsWalkAllowed()) << i;
+    }
+    Act("actViewReset")->trigger();
+    PZVector activeEye, activeDirection, activeUp;
+    ASSERT_TRUE(Active()->GetNavigationHandler()->GetEyeDirectionUp(&activeEye, &activeDirection, &activeUp));
+    ASSERT_TRUE(other->GetEyeDirectionUp(&eye, &direction, &up));
+    EXPECT_NEAR(direction.x, activeDirection.x, 1e-4f);
+    EXPECT_NEAR(direction.y, activeDirection.y, 1e-4f);
+    EXPECT_NEAR(direction.z, activeDirection.z, 1e-4f);
+    EXPECT_GT(std::abs(direction.x + 1.0f), 1e-3f);
+
+    // Without synchronisation only the active view walks back to zooming.
+    Act("actViewSyncNavigation")->setChecked(false);
+    Act("actViewZoomNavigation")->trigger();
+    EXPECT_EQ(Active()->navigationType(), 0);
+    EXPECT_EQ(viewports->view(otherIndex)->navigationType(), 1);
 }
 
 TEST_F(MainWindowView, LeavingFullScreenRestoresTheWindow)
