@@ -14,6 +14,10 @@
 // the same iteration; ratio = switch / draw (goal <= 1.5), regenerated = frame sets whose frames
 // changed (0 expected), make_s = the part of the switch before the first paints (widgets, contexts,
 // views attached).
+// BM_InfoPageAgainstDraw/k: the selection panel's page of a picked item with details beside one
+// draw of the view, ratio = page / draw (goal <= 0.5 each), with ten scalar results on the model
+// (the file's node scalar and results added in memory, five per node and five per element): k = 0 the
+// node page of the centre node, 1 the element page of the centre element.
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_interaction.
 #include "../tools/pzf_grid_model.h"
 #include "process_memory.h"
@@ -30,12 +34,18 @@
 #include "core/PZOError.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
 #include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "display/PZOPart.h"
+#include "display/PZOSelection.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
@@ -319,5 +329,90 @@ void BM_LayoutSwitch(benchmark::State& state)
     viewports.removeAllViews();
 }
 BENCHMARK(BM_LayoutSwitch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Scalar results on the part up to ten, half per node and half per element: the file's node
+// scalar (when its state holds it) and results from 101 on, with their records; once per process.
+bool AddScalarResults(PZFrame& frame, PZPart& part)
+{
+    PZDataState* state = frame.GetDataState();
+    PZDataFEMModel* model = state ? state->GetFEMModelByID(part.GetPartKey().femModelID) : nullptr;
+    PZDataFEMPart* data = part.GetDataPart();
+    PZDatabase* database = PZAPIGetDataManager()->GetDatabase(0);
+    if (!model || !data || !database)
+        return false;
+    int perNode = 0;
+    for (int i = 0; i < model->GetNumScalarResults(); ++i)
+        perNode += model->GetScalarResult(i)->GetMapping() == MAP_NODE ? 1 : 0;
+    for (int id = 101; model->GetNumScalarResults() < 10; ++id)
+    {
+        const bool nodal = perNode < 5;
+        perNode += nodal ? 1 : 0;
+        const int count = nodal ? data->GetNumNodes() : data->GetNumElements();
+        auto* values = new PZDataPartScalarResult;
+        values->SetMapping(nodal ? MAP_NODE : MAP_ELEMENT);
+        for (int i = 0; i < count; ++i)
+            values->AddResult(float(i % 1000) * 0.5f + float(id));
+        auto* result = new PZDataScalarResult;
+        result->SetKey(id, -1);
+        result->SetPartResult(data->GetIndex(), values);
+        model->AddScalarResult(result);
+        auto* record = new PZDataResultInfo;
+        record->m_iID = id;
+        record->m_sName = PZString::FromFormat("Result %d", id);
+        record->m_resultMapping = nodal ? MAP_NODE : MAP_ELEMENT;
+        database->GetMetaData()->m_apScalarInfo.Add(record);
+    }
+    return true;
+}
+
+void BM_InfoPageAgainstDraw(benchmark::State& state)
+{
+    Session& session = TheSession();
+    if (!session.ok)
+    {
+        state.SkipWithError("the grid file did not open");
+        return;
+    }
+    LVAPIViewWidget& widget = *session.widget;
+    if (!widget.view())
+        widget.assignCase(session.caseID, session.databaseID, false);
+    LVView* view = widget.view();
+    auto* kase = view ? dynamic_cast<LVViewCase*>(view->GetCurrentFrameSet()) : nullptr;
+    PZFrame* frame = kase && kase->GetNumFrames() > 0 ? kase->GetFrame(0) : nullptr;
+    PZPart* part = frame && frame->GetNumParts() > 0 ? frame->GetPart(0) : nullptr;
+    if (!part || !AddScalarResults(*frame, *part))
+    {
+        state.SkipWithError("no case with its model");
+        return;
+    }
+    const int middle = kSide / 2;
+    PZSelectItem item;
+    item.m_frame.index = 0;
+    item.m_part.index = 0;
+    item.m_part.id = part->GetPartKey().partID;
+    item.m_geometryID = part->GetPartKey().geometryID;
+    item.m_femModelID = part->GetPartKey().femModelID;
+    item.m_node.index = middle + (kSide + 1) * middle + (kSide + 1) * (kSide + 1) * middle;
+    item.m_element.index = middle + kSide * middle + kSide * kSide * middle;
+    const int type = state.range(0) == 0 ? PZ_SELECT_ITEM_NODE : PZ_SELECT_ITEM_ELEMENT;
+    view->Draw(false, false);
+    double page = 0, draw = 0;
+    int length = 0;
+    for (auto _ : state)
+    {
+        const auto start = BenchClock::now();
+        const PZString html = kase->selectionInfoHtml(type, item, true);
+        page += Seconds(start);
+        length = html.GetLength();
+        const auto again = BenchClock::now();
+        view->Draw(false, false);
+        draw += Seconds(again);
+    }
+    state.counters["page_s"] = page / double(state.iterations());
+    state.counters["draw_s"] = draw / double(state.iterations());
+    state.counters["ratio"] = page / draw;
+    state.counters["page_chars"] = double(length);
+}
+BENCHMARK(BM_InfoPageAgainstDraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

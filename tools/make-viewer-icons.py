@@ -14,7 +14,7 @@ panel_selection panel_settings panel_results vessra/panel_perla vessra/perla_rep
 SMALL_ONLY = "view_from_pos_x view_from_neg_x view_from_pos_y view_from_neg_y view_from_pos_z view_from_neg_z".split()
 # The settings panel's draw style buttons, tab pages and set filter buttons.
 STEMS += """draw_style_visible draw_style_lines draw_style_surface draw_style_points draw_style_meshlines
-draw_style_outlines draw_style_meshoutlines draw_style_hiddenlines tab_part tab_elements set_draw_style_all
+draw_style_outlines draw_style_meshoutlines draw_style_hiddenlines tab_part tab_elements tab_nodes set_draw_style_all
 set_draw_style_visible set_draw_style_invisible""".split()
 
 

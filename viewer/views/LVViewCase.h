@@ -12,7 +12,13 @@
 #include <QString>
 
 class PZColorLegend;
+class PZDataFEMPart;
+class PZDataFEMPartInfo;
+class PZDataPartScalarResult;
+class PZDataResultInfo;
 class PZDrawContext;
+class PZFrame;
+class PZPart;
 class PZPropertyGroup;
 class PZRGBImage;
 class PZSelectItem;
@@ -65,6 +71,42 @@ public:
     // The reference value of the frame's state when it is a time; FLT_MAX otherwise.
     float frameStateTime(int frameIndex) const;
 
+    // ---- information pages (LVViewCaseInfo.cpp) ----
+    // HTML pages of picked items for the selection panel, in the rich-text subset of its
+    // browser. Names read from files are escaped; numbers use the view manager's format in the
+    // C locale. Cost: the node page with details is one pass over its part's connectivity, the
+    // other pages are constant in the model's size.
+    PZString selectionInfoHtml(int itemType, const PZSelectItem& item, bool showDetails) const;
+    PZString nodeInfoHtml(const PZSelectItem& item, bool showDetails) const;
+    PZString elementInfoHtml(const PZSelectItem& item, bool showDetails) const;
+    PZString partInfoHtml(int partID, int femModelID, int frameIndex) const;
+    PZString featurePartInfoHtml(const PZSelectItem& item) const;
+    PZString pointInfoHtml(const PZSelectItem& item) const;
+    PZString polygonInfoHtml(const PZSelectItem& item) const;
+    PZString elementNodesHtml(const PZSelectItem& item, const PZPart& part, const PZDataFEMPart& femPart,
+                              const PZDataPartScalarResult* data, const PZDataResultInfo* record) const;
+
+    // The blocks the pages are made of.
+    static QString htmlTitle(const QString& title, const QString& anchor);
+    static QString htmlHeading(const QString& title, bool showDetailsLink);
+    static QString htmlSubtitle(const QString& subtitle);
+    static QString htmlTableStart();
+    static QString htmlRow(const QString& label, const QString& value, const QString& anchor = QString(),
+                           int columnSpan = 0);
+    static QString htmlIntRow(const QString& label, int value);
+    static QString htmlCountRow(const QString& label, int position, int total);
+    static QString htmlVectorRow(const QString& label, const PZVector& vector);
+    static QString htmlItemLink(const QString& kind, const QString& text, int number);
+    static QString htmlElementImage(int elementType, int width);
+    // Numbers in the view manager's format; undefined values are the caller's business.
+    static QString formatScalar(float value);
+    static QString formatScalarInterpolated(float value, bool interpolated);
+    static QString formatVector(const PZVector& vector, bool interpolated);
+    // The value through the first- and constant-degree terms of the result's fringe legend.
+    float legendScaledValue(float value, const PZIntPair& resultID) const;
+    // The record's name (and " - " secondary text), HTML-escaped; "N/A" without a record.
+    QString resultName(int kind, const PZIntPair& resultID) const;
+
     const PZString& cornerImageName() const { return m_cornerImageName; }
     int cornerImagePosition() const { return m_cornerImagePosition; }
     float cornerImageScaleX() const { return m_cornerImageScaleX; }
@@ -74,6 +116,16 @@ public:
     float overlayTextY() const { return m_overlayTextY; }
 
 private:
+    const PZDataFEMPartInfo* partRecord(int geometryID, int partID) const;
+    const PZDataResultInfo* resultRecord(int kind, int resultID) const;
+    QString nodeResultsHtml(const PZSelectItem& item, const PZFrame& frame, const PZPart& part,
+                            const PZDataFEMPart& femPart) const;
+    QString nodeConnectivityHtml(const PZSelectItem& item, const PZFrame& frame, const PZPart& part,
+                                 const PZDataFEMPart& femPart) const;
+    QString surfacesHtml(const PZSelectItem& item, const PZDataFEMPart& femPart, const PZDataPartScalarResult* data,
+                         const PZDataResultInfo* record) const;
+    QString featureResultsHtml(const PZSelectItem& item, bool plainVectorRow) const;
+
     void drawPickLabels(PZDrawContext& context, const PZView& view, int frameIndex) const;
     void drawCornerImage(PZDrawContext& context) const;
     void drawOverlayText(PZDrawContext& context, const PZView& view) const;
