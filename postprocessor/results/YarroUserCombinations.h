@@ -36,6 +36,9 @@ public:
     // The element's values times the factor (undefined values kept) into the record, complex
     // pairs when the source is; false, the record emptied, when the element has none.
     bool Read(int element, float factor, PZYarroCombinationValues& record);
+    // The block holding the element's values (null when it has none) and the values per point
+    // its layout is read with first (0 when unknown).
+    const PZYarroElementValues* Block(int element, int* valuesPerPoint);
 
 private:
     PZYarroDatabaseManager& m_manager;
@@ -45,6 +48,7 @@ private:
     int m_typePosition;
     bool m_averaged;
     std::unique_ptr<YarroRawElementReader> m_raw;
+    int m_wholePerPoint = -1;
 };
 
 // Copies element e of the block into the record, values times the factor; false (record

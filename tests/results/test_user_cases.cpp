@@ -19,6 +19,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "results/YarroUserCombinations.h"
+#include "access/mod_test_support.h"
 #include "support/results_reader_access.h"
 #include "support/user_case_access.h"
 #include "view/PZOView.h"
@@ -695,4 +696,94 @@ TEST_F(UserCases, ProgressSharesOrCountsTheFirstLevelModels)
         EXPECT_EQ(progress.texts[0], "Creating user scan \"SCAN\" for model \"" +
                                          std::string(~manager->GetModel(2)->GetName()) + "\"");
     }
+}
+
+TEST_F(UserCases, FullStoreIndexStopsEachOperationWithItsMessage)
+{
+    // A version-1 pair keeps its index inside the data file, with room for 833 entries only.
+    ModBuilder(1).Write(~manager->GetModFile()->GetModPath(), ~manager->GetModFile()->GetIndexPath());
+    Reopen();
+    ASSERT_TRUE(Combine("BASE", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1})));
+    const std::vector<float> base = ElementValues(Named("BASE"), 6);
+    PZYarroModFile* mod = manager->GetModFile();
+    ASSERT_EQ(mod->OpenForUpdate(), 1);
+    int filler = 100000;
+    while (mod->AppendIndexEntry(1004, ++filler, 8) == 1)
+    {
+    }
+    mod->Close();
+    const int cases = CaseCount();
+
+    const std::string full = "MOD file index is full; ";
+    struct Operation
+    {
+        const char* what;
+        std::function<bool()> run;
+        std::string message;
+    } operations[] = {
+        {"sum at elements", [&] { return Combine("X", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1})); },
+         "user combination could not be written"},
+        {"sum of displacements", [&] { return Combine("X", 3, kDisplacement, 40, Ints({1, 3}), Floats({1, 1})); },
+         "user combination could not be written"},
+        {"SRSS", [&] { return Combine("X", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1}), 2); },
+         "user combination could not be written"},
+        {"extended sum", [&] { return Combine("BASE", 3, kGStress, 6, Ints({1, 2}), Floats({1, 1}), 1, true); },
+         "user combination could not be written"},
+        {"scan at elements",
+         [&] {
+             return manager->CreateUserScan(2, "X", 2, kGStress, 6, 5, Ints({1, 2}), Floats({1, 1}), Floats({0, 0}),
+                                            Ints({0, 0}), false);
+         },
+         "user scan could not be written"},
+        {"scan of displacements",
+         [&] {
+             return manager->CreateUserScan(2, "X", 3, kDisplacement, 40, 7, Ints({1, 2}), Floats({1, 1}),
+                                            Floats({0, 0}), Ints({0, 0}), false);
+         },
+         "user scan could not be written"},
+        {"scale", [&] { return manager->CreateScaledCase(2, "X", 4, 2.0f); }, "user scale could not be written"},
+        {"user vector",
+         [&] {
+             if (!Model()->FindNodeSet(7))
+             {
+                 auto* set = new PZYarroSet;
+                 set->SetID(7);
+                 set->SetKind(1);
+                 set->GetMembers().AddGrow(1);
+                 if (!Model()->AddNodeSet(set))
+                     return true;
+             }
+             PZVectorArray vectors;
+             vectors.AddGrow(PZVector(1, 2, 3));
+             return manager->CreateUserVector(2, "X", Ints({7}), vectors);
+         },
+         "user vector could not be written"},
+        {"normed case",
+         [&] { return manager->CreateNormedCase(2, "X", kVelocity, Ints({1}), Ints({2}), Ints({3})); },
+         "normed case could not be written"},
+        {"tip-vortex sum", [&] { return manager->CreateTipVortexSum(2, "X", kVelocity, 1, 2); },
+         "case could not be written"},
+        {"combine all",
+         [&] { return manager->CreateUserCombinationForAllResults(2, "X", 0.0f, Ints({1, 2}), Floats({1, 1}), 1); },
+         "user combination could not be written"},
+    };
+    for (const Operation& operation : operations)
+    {
+        MessageRecorder messages;
+        EXPECT_FALSE(operation.run()) << operation.what;
+        ASSERT_FALSE(messages.errors.empty()) << operation.what;
+        for (const std::string& error : messages.errors)
+            EXPECT_EQ(error, full + operation.message) << operation.what;
+        EXPECT_EQ(CaseCount(), cases) << operation.what;
+        EXPECT_EQ(manager->FindCaseNumberByName(2, "X"), -1) << operation.what;
+    }
+    // The extended case is as it was: the new pair neither offered nor given a component.
+    EXPECT_FALSE(Named("BASE")->HasAttribute(3, kGStress));
+    EXPECT_EQ(Named("BASE")->GetDefaultComponent(3, kGStress), -1);
+    Reopen();
+    EXPECT_EQ(CaseCount(), cases);
+    EXPECT_EQ(manager->FindCaseNumberByName(2, "X"), -1);
+    ASSERT_NE(Named("BASE"), nullptr);
+    EXPECT_FALSE(Named("BASE")->HasAttribute(3, kGStress));
+    ExpectNear(ElementValues(Named("BASE"), 6), base, "base after the failed operations");
 }
