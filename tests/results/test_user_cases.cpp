@@ -32,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -786,4 +787,37 @@ TEST_F(UserCases, FullStoreIndexStopsEachOperationWithItsMessage)
     ASSERT_NE(Named("BASE"), nullptr);
     EXPECT_FALSE(Named("BASE")->HasAttribute(3, kGStress));
     ExpectNear(ElementValues(Named("BASE"), 6), base, "base after the failed operations");
+}
+
+TEST_F(UserCases, CombineAllShowsEachModelInItsShareOfTheBar)
+{
+    Reopen(-1, -1, 2);
+    ASSERT_TRUE(manager->SelectModel(1));   // both models' elements in the static state
+    // The percentages shown after each model's message, by model.
+    class PerModel : public ProgressRecorder
+    {
+    public:
+        void SetPercent(int percent) override
+        {
+            if (!texts.empty())
+                byModel[texts.size() - 1].push_back(percent);
+        }
+        std::map<size_t, std::vector<int>> byModel;
+    } progress;
+    ASSERT_TRUE(manager->CreateUserCombinationForAllResults(1, "ALL", 0.0f, Ints({1, 2}), Floats({1, -1}), 1));
+    ASSERT_EQ(progress.texts.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ(progress.texts[k], "Creating user combination\"ALL\" for all results. Model \"" +
+                                         std::string(~manager->GetModel(int(k) + 2)->GetName()) + "\"");
+        const std::vector<int>& shown = progress.byModel[k];
+        ASSERT_FALSE(shown.empty()) << k;
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << k;
+        EXPECT_GE(shown.front(), int(50 * k)) << k;
+        EXPECT_LE(shown.back(), int(50 * (k + 1))) << k;
+        // The element attributes share the model's half: the last one ends near its end.
+        EXPECT_GE(shown.back(), int(50 * k) + 25) << k;
+        EXPECT_NE(manager->GetModel(int(k) + 2)->FindResultCase(manager->FindCaseNumberByName(int(k) + 2, "ALL")),
+                  nullptr);
+    }
 }
