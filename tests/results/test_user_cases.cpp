@@ -574,7 +574,28 @@ TEST_F(UserCases, SrssOfShellStressPartsPerPlyAndComponent)
             EXPECT_NEAR(stored[k], expected[size_t(k)], 1e-4f * std::max(1.0f, expected[size_t(k)])) << c << " " << k;
         }
         EXPECT_TRUE(PZIsUndefined(stored[stored.GetCount() - 1]));
+        // The element readers show the ply's sums as they are.
+        ExpectNear(ElementValues(ds, c, 1.0f, nullptr, 2, kDStress),
+                   std::vector<float>(stored.GetData(), stored.GetData() + stored.GetCount()), "shown sums");
     }
+    PZIntArray firstLevel = Ints({2});
+    EXPECT_TRUE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, -1, PackResultKey(ds->GetID(), 2, kDStress, 22),
+                                    1, settings, -1, 1.0f));
+    // A ply without sums has nothing to show.
+    PZYarroEvaluationSettings secondPly = settings;
+    secondPly.shellLayer = 1;
+    PZYarroDatabaseManager::ResultRead read;
+    read.viewModelId = read.modelId = 2;
+    read.resultCase = ds;
+    read.position = 2;
+    read.attribute = kDStress;
+    read.component = 22;
+    read.settings = &secondPly;
+    PZFloatArray values;
+    values.Resize(ConnectCount(), -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    EXPECT_FALSE(manager->ReadElementValues(read, out));
 }
 
 TEST(SrssEstimate, LargeModelsArePrintedInFull)
