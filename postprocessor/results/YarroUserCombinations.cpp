@@ -892,6 +892,28 @@ int LocationValues(const float* values, int valueCount, int locations, int attri
     return locations;
 }
 
+// Shell stress parts, membrane stresses and beam stresses take two points of a ply or the beam's
+// section: they are evaluated per in-plane point, and every location through the thickness takes
+// its in-plane point's value, so a winning point brings all its layers along.
+bool IsScannedPerInPlanePoint(int attribute)
+{
+    return attribute == kYarroDStress || attribute == kYarroPMStress || attribute == kYarroBStress;
+}
+
+int InPlaneLocationValues(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                          int component, const PZYarroBeamSectionTable* beams, float* out)
+{
+    const int inPlane = record.GetInPlanePoints();
+    const int locations = inPlane * record.GetThroughThicknessPoints();
+    float plane[kYarroMaxCombinationPoints];
+    if (inPlane <= 0 || locations > kYarroMaxCombinationPoints ||
+        EvaluateCombinationPoints(record, element, familyType, attribute, component, beams, plane) != inPlane)
+        return 0;
+    for (int l = 0; l < locations; ++l)
+        out[l] = plane[l % inPlane];
+    return locations;
+}
+
 bool Wins(int kind, float value, float kept)
 {
     if (PZIsUndefined(value))
@@ -979,6 +1001,7 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
         const PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
         anyComplex = anyComplex || (source && source->IsComplex());
     }
+    const bool perInPlanePoint = IsScannedPerInPlanePoint(attribute);
     std::unique_ptr<PackedElementRecords> kept;
     std::vector<bool> tooMany;
     PZYarroCombinationValues record;
@@ -1002,13 +1025,14 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
         if (kept->Count() != context.elementCount)
             return false;
         const bool complex = source->IsComplex();
+        const bool viaRecord = complex || perInPlanePoint;
         const float factor = rc->GetSourceFactor(i);
         for (int e = 0; e < context.elementCount; ++e)
         {
             if (!elements.Delivers(e) || tooMany[size_t(e)])
                 continue;
             BlockElement term;
-            if (complex)
+            if (viaRecord)
             {
                 if (!elements.Read(e, factor, record))
                     continue;
@@ -1042,7 +1066,7 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
                     continue;
                 term = RecordTerm(record);
             }
-            else
+            else if (!viaRecord)
             {
                 // The values times the factor, undefined kept.
                 scaled.resize(size_t(term.layout.valueCount));
@@ -1050,7 +1074,11 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
                 term.values = scaled.data();
             }
             const int valueCount = term.layout.valueCount;
-            if (LocationValues(term.values, valueCount, locations, attribute, component, newValues) != locations)
+            const int evaluated =
+                perInPlanePoint
+                    ? InPlaneLocationValues(record, e, context.TypeOf(e), attribute, component, context.beams, newValues)
+                    : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
+            if (evaluated != locations)
                 continue;
             const auto phaseAt = [&](int l) {
                 return !complex ? kUndefined : phaseCount == 1 ? phases[0] : phases[l];

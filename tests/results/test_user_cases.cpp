@@ -396,6 +396,35 @@ TEST_F(UserCases, ScansKeepTheExtremeAndWhichSourceGaveIt)
     }
 }
 
+TEST_F(UserCases, ShellStressPartScansFollowTheirInPlanePoints)
+{
+    // Membrane parts come from two points of a ply: each element node of a minimum scan shows
+    // the smallest source part there. (The double's two surfaces are alike: no bending part.)
+    const float factors[3] = {1.0f, -1.5f, 0.5f};
+    for (int component : {22, 23})
+    {
+        const std::string name = "DSCAN" + std::to_string(component);
+        ASSERT_TRUE(manager->CreateUserScan(2, name.c_str(), 2, kDStress, component, 8, Ints({1, 2, 3}),
+                                            Floats({factors[0], factors[1], factors[2]}), Floats({0, 0, 0}),
+                                            Ints({0, 0, 0}), false));
+        std::vector<std::vector<float>> sources;
+        for (int c = 1; c <= 3; ++c)
+            sources.push_back(ElementValues(Case(c), component, factors[c - 1], nullptr, 2, kDStress));
+        std::vector<float> expected = sources[0];
+        bool laterWins = false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            for (int s = 1; s < 3; ++s)
+                if (!PZIsUndefined(sources[size_t(s)][i]) &&
+                    (PZIsUndefined(expected[i]) || sources[size_t(s)][i] < expected[i]))
+                {
+                    expected[i] = sources[size_t(s)][i];
+                    laterWins = true;
+                }
+        EXPECT_TRUE(laterWins) << name;
+        ExpectNear(ElementValues(Named(name.c_str()), component, 1.0f, nullptr, 2, kDStress), expected, name.c_str());
+    }
+}
+
 TEST_F(UserCases, ComplexScanSourceRecordsItsPhases)
 {
     ASSERT_TRUE(manager->CreateUserScan(2, "CS", 2, kGStress, 6, 5, Ints({1, 4}), Floats({1, 1}), Floats({0, 0.3f}),
