@@ -283,7 +283,13 @@ bool YarroSourceElements::Open()
 bool YarroSourceElements::Delivers(int element) const
 {
     const int type = m_context.TypeOf(element);
-    return type > 0 && IsResultOfElementType(type, m_typePosition, m_read.attribute, -1);
+    if (type <= 0 || type >= int(m_delivers.size()))
+        return false;
+    // Asked once per family type, not once per element.
+    signed char& known = m_delivers[size_t(type)];
+    if (known < 0)
+        known = IsResultOfElementType(type, m_typePosition, m_read.attribute, -1) ? 1 : 0;
+    return known == 1;
 }
 
 const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint)

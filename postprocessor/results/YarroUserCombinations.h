@@ -15,6 +15,7 @@
 #include "access/YarroElementValues.h"
 #include "results/YarroElementReaders.h"
 
+#include <array>
 #include <memory>
 
 class PZString;
@@ -49,6 +50,14 @@ private:
     bool m_averaged;
     std::unique_ptr<YarroRawElementReader> m_raw;
     int m_wholePerPoint = -1;
+    // Per family type (they run 1 to 183): -1 not asked yet, 0 no, 1 the type delivers the result.
+    mutable std::array<signed char, 184> m_delivers = MakeUnknownTypes();
+    static std::array<signed char, 184> MakeUnknownTypes()
+    {
+        std::array<signed char, 184> types;
+        types.fill(-1);
+        return types;
+    }
 };
 
 // Copies element e of the block into the record, values times the factor; false (record
