@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 // ---------------------------------------------------------------- packed element records
@@ -72,10 +73,11 @@ public:
         int id = m_lastLayout;
         if (id < 0 || !(m_layouts[size_t(id)] == layout))
         {
-            const auto it = std::find(m_layouts.begin(), m_layouts.end(), layout);
-            id = int(it - m_layouts.begin());
-            if (it == m_layouts.end())
+            // Looked up by hash: layered models can have many distinct layouts.
+            const auto [it, added] = m_layoutIds.emplace(layout, int(m_layouts.size()));
+            if (added)
                 m_layouts.push_back(layout);
+            id = it->second;
             m_lastLayout = id;
         }
         const size_t bytes = sizeof(int) + sizeof(float) * size_t(layout.valueCount) +
@@ -157,7 +159,19 @@ private:
     static constexpr size_t kChunkBytes = size_t(16) << 20;
     std::vector<char*> m_at;
     bool m_withPhases;
+    struct LayoutHash
+    {
+        size_t operator()(const Layout& l) const
+        {
+            size_t h = 0;
+            for (int v : {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind,
+                          l.locations})
+                h = h * 1000003u ^ size_t(unsigned(v));
+            return h;
+        }
+    };
     std::vector<Layout> m_layouts;
+    std::unordered_map<Layout, int, LayoutHash> m_layoutIds;
     int m_lastLayout = -1;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     size_t m_used = 0;
