@@ -345,6 +345,9 @@ float EvaluateTensorComponent(int attribute, int component, const float* values,
         return parts == 2 ? EvaluateComplex(values[2 * k], values[2 * k + 1], settings) : values[k];
     if (attribute != kYarroGStress && attribute != kYarroPStress && attribute != kYarroPMStress)
         return PZ_UNDEFINED_FLOAT;
+    // A real von Mises value needs no tensor object: scans evaluate it at millions of points.
+    if (component == 12 && parts != 2)
+        return YarroVonMises(values[0], values[1], values[2], values[3], values[4], values[5]);
     PZYarroTensor tensor;
     tensor.Set(values, parts);
     switch (component)

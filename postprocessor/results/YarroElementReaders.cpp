@@ -390,8 +390,36 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
     return true;
 }
 
+// An SRSS of shell stress parts keeps one sum per (ply, component) over the model's element-node
+// entries instead of element records: the ply's sums are the values, element by element.
+static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                                    const PZYarroDatabaseManager::ResultOutput& out)
+{
+    YarroElementContext context;
+    PZYarroModFile* mod = manager.GetModFile();
+    if (!mod || !out.values || !PrepareElementContext(manager, read, context))
+        return false;
+    PZFloatArray sums;
+    if (mod->ReadRecordValues(2, kYarroDStress, read.component, read.settings->shellLayer, read.modelId,
+                              read.resultCase, read.factor, sums) != 1 ||
+        sums.GetCount() != context.connectCount)
+        return false;
+    const int outputCount = out.values->GetCount();
+    int cursor = 0;
+    for (int e = 0; e < context.elementCount; ++e)
+    {
+        int first = 0, slots = 0;
+        if (IsInScope(read.scope, e, &cursor) && context.SlotsOf(e, outputCount, &first, &slots))
+            std::copy(sums.GetData() + first, sums.GetData() + first + slots, out.values->GetPtr(first));
+    }
+    return true;
+}
+
 bool PZYarroDatabaseManager::ReadElementValues(const ResultRead& read, const ResultOutput& out)
 {
+    if (read.attribute == kYarroDStress && read.resultCase &&
+        read.resultCase->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
+        return ReadShellStressPartSums(*this, read, out);
     return RunElementLoop(*this, read, out, LoopKind::kElementNodes, m_batchElementReads);
 }
 

@@ -18,7 +18,248 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
+
+// ---------------------------------------------------------------- packed element records
+
+namespace
+{
+
+// The kept record of every element of a combination or scan, packed one after another into
+// large chunks. A record per element with its own buffers cost a million allocations (and
+// their headers) on a million-element model and a free and malloc per element and source;
+// here an element costs a pointer, an index into a small table of the distinct layouts, its
+// values and the scan's per-location source and phase. Sources are added straight from the
+// reader's block.
+class PackedElementRecords
+{
+public:
+    struct Layout
+    {
+        int valueCount = 0;
+        int plyCount = 0;
+        int pointCount = 0;
+        int systemCount = 0;
+        int inPlane = 0;
+        int through = 0;
+        int kind = 0;
+        int locations = 0;   // scan entries (source, phase) kept per element; 0 for a sum
+        bool operator==(const Layout&) const = default;
+    };
+
+    // Phases are kept beside the scan's sources only when a source is complex.
+    PackedElementRecords(int elementCount, bool withPhases)
+        : m_at(size_t(std::max(elementCount, 0)), nullptr), m_withPhases(withPhases)
+    {
+    }
+
+    int Count() const { return int(m_at.size()); }
+    bool Has(int e) const { return m_at[size_t(e)] != nullptr; }
+    void Forget(int e) { m_at[size_t(e)] = nullptr; }   // the bytes stay until the end
+    const Layout& LayoutOf(int e) const { return m_layouts[size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))]; }
+    float* Values(int e) { return reinterpret_cast<float*>(m_at[size_t(e)] + sizeof(int)); }
+    int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
+    PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).plyCount); }
+    PZVector* Systems(int e) { return Points(e) + LayoutOf(e).pointCount; }
+    int* Sources(int e) { return reinterpret_cast<int*>(Systems(e) + LayoutOf(e).systemCount); }
+    // The scan's kept value per location: evaluated once when kept, not again for every source.
+    float* LocationValues(int e) { return reinterpret_cast<float*>(Sources(e) + LayoutOf(e).locations); }
+    float* Phases(int e) { return m_withPhases ? LocationValues(e) + LayoutOf(e).locations : nullptr; }
+
+    // Makes element e's record of the layout, contents unset; false when memory fails.
+    bool Make(int e, const Layout& layout)
+    {
+        int id = m_lastLayout;
+        if (id < 0 || !(m_layouts[size_t(id)] == layout))
+        {
+            // Looked up by hash: layered models can have many distinct layouts.
+            const auto [it, added] = m_layoutIds.emplace(layout, int(m_layouts.size()));
+            if (added)
+                m_layouts.push_back(layout);
+            id = it->second;
+            m_lastLayout = id;
+        }
+        const size_t bytes = sizeof(int) + sizeof(float) * size_t(layout.valueCount) +
+                             sizeof(int) * size_t(layout.plyCount) +
+                             sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
+                             (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) *
+                                 size_t(layout.locations);
+        char* at = Allocate(bytes);
+        if (!at)
+            return false;
+        *reinterpret_cast<int*>(at) = id;
+        m_at[size_t(e)] = at;
+        return true;
+    }
+
+    // Element e's record as a combination record (buffers reused when their counts match).
+    bool ToRecord(int e, PZYarroCombinationValues& record)
+    {
+        const Layout& layout = LayoutOf(e);
+        if (!record.Resize(layout.valueCount, layout.plyCount, layout.pointCount, layout.systemCount))
+            return false;
+        CopyInto(record.GetValues(), Values(e), layout.valueCount);
+        CopyInto(record.GetPointsPerPly(), PointsPerPly(e), layout.plyCount);
+        CopyInto(record.GetPoints(), Points(e), layout.pointCount);
+        CopyInto(record.GetCoordinateSystems(), Systems(e), layout.systemCount);
+        record.SetInPlanePoints(layout.inPlane);
+        record.SetThroughThicknessPoints(layout.through);
+        record.SetCoordinateSystemKind(layout.kind);
+        return true;
+    }
+
+    // Makes element e's record from a combination record, with room for the scan entries.
+    bool FromRecord(int e, const PZYarroCombinationValues& record, int locations)
+    {
+        Layout layout;
+        layout.valueCount = record.GetValueCount();
+        layout.plyCount = record.GetPlyCount();
+        layout.pointCount = record.GetPointCount();
+        layout.systemCount = record.GetCoordinateSystemCount();
+        layout.inPlane = record.GetInPlanePoints();
+        layout.through = record.GetThroughThicknessPoints();
+        layout.kind = record.GetCoordinateSystemKind();
+        layout.locations = locations;
+        if (!Make(e, layout))
+            return false;
+        CopyInto(Values(e), record.GetValues(), layout.valueCount);
+        CopyInto(PointsPerPly(e), record.GetPointsPerPly(), layout.plyCount);
+        CopyInto(Points(e), record.GetPoints(), layout.pointCount);
+        CopyInto(Systems(e), record.GetCoordinateSystems(), layout.systemCount);
+        return true;
+    }
+
+private:
+    template <class T>
+    static void CopyInto(T* to, const T* from, int count)
+    {
+        if (count > 0)
+            std::memcpy(to, from, sizeof(T) * size_t(count));
+    }
+
+    char* Allocate(size_t bytes)
+    {
+        bytes = (bytes + 7) & ~size_t(7);
+        if (m_chunks.empty() || m_used + bytes > m_size)
+        {
+            const size_t size = std::max(bytes, kChunkBytes);
+            std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
+            if (!chunk)
+                return nullptr;
+            m_chunks.push_back(std::move(chunk));
+            m_used = 0;
+            m_size = size;
+        }
+        char* at = m_chunks.back().get() + m_used;
+        m_used += bytes;
+        return at;
+    }
+
+    static constexpr size_t kChunkBytes = size_t(16) << 20;
+    std::vector<char*> m_at;
+    bool m_withPhases;
+    struct LayoutHash
+    {
+        size_t operator()(const Layout& l) const
+        {
+            size_t h = 0;
+            for (int v : {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind,
+                          l.locations})
+                h = h * 1000003u ^ size_t(unsigned(v));
+            return h;
+        }
+    };
+    std::vector<Layout> m_layouts;
+    std::unordered_map<Layout, int, LayoutHash> m_layoutIds;
+    int m_lastLayout = -1;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_used = 0;
+    size_t m_size = 0;
+};
+
+// Element e of a source block as the combination reads it: its layout and values (null when
+// the element has no valid layout, as CopyElementToRecord refuses it).
+struct BlockElement
+{
+    PackedElementRecords::Layout layout;
+    const float* values = nullptr;
+    const int* pointsPerPly = nullptr;
+    const PZVector* points = nullptr;
+    const PZVector* systems = nullptr;
+};
+
+bool ReadBlockElement(const PZYarroElementValues& block, int blockPerPoint, int e, int parts, BlockElement& out)
+{
+    out = BlockElement();
+    if (e < 0 || e >= block.GetElementCount())
+        return false;
+    int perPoint = 0;
+    for (int candidate : {blockPerPoint, 6, 8})
+        if (candidate > 0 && block.IsElementLayoutValid(e, candidate, parts))
+        {
+            perPoint = candidate;
+            break;
+        }
+    if (perPoint == 0)
+        return false;
+    PackedElementRecords::Layout& layout = out.layout;
+    layout.inPlane = block.InPlanePoints()[e];
+    layout.through = block.ThroughThicknessPoints()[e];
+    layout.plyCount = block.Plies()[e];
+    const long long valueCount = (long long)layout.inPlane * layout.through * perPoint * parts;
+    if (valueCount > INT32_MAX)
+    {
+        out = BlockElement();
+        return false;
+    }
+    layout.valueCount = int(valueCount);
+    const int systems = block.GetCoordinateSystemCount(e);
+    const int systemOffset =
+        e < block.CoordinateSystemOffsets().GetCount() ? block.CoordinateSystemOffsets()[e] : -1;
+    if (systems > 0 && systemOffset >= 0 &&
+        (long long)systemOffset + systems <= block.CoordinateSystems().GetCount())
+    {
+        layout.systemCount = systems;
+        out.systems = block.CoordinateSystems().GetData() + systemOffset;
+    }
+    const int pointOffset = e < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[e] : -1;
+    if (pointOffset >= 0 && (long long)pointOffset + layout.inPlane <= block.PointCoordinates().GetCount())
+    {
+        layout.pointCount = layout.inPlane;
+        out.points = block.PointCoordinates().GetData() + pointOffset;
+    }
+    layout.kind = block.GetCoordinateSystemKind(e);
+    out.values = block.Values().GetData() + block.ValueOffsets()[e];
+    out.pointsPerPly = layout.plyCount > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[e] : nullptr;
+    return true;
+}
+
+// The element's values times the factor (undefined kept) into the record, its buffers reused.
+bool CopyBlockElementToRecord(const BlockElement& element, float factor, PZYarroCombinationValues& record)
+{
+    const PackedElementRecords::Layout& layout = element.layout;
+    if (!record.Resize(layout.valueCount, layout.plyCount, layout.pointCount, layout.systemCount))
+    {
+        record.Clear();
+        return false;
+    }
+    float* to = record.GetValues();
+    for (int i = 0; i < layout.valueCount; ++i)
+        to[i] = PZIsUndefined(element.values[i]) ? PZ_UNDEFINED_FLOAT : element.values[i] * factor;
+    if (layout.plyCount > 0)
+        std::memcpy(record.GetPointsPerPly(), element.pointsPerPly, sizeof(int) * size_t(layout.plyCount));
+    if (layout.pointCount > 0)
+        std::copy(element.points, element.points + layout.pointCount, record.GetPoints());
+    if (layout.systemCount > 0)
+        std::copy(element.systems, element.systems + layout.systemCount, record.GetCoordinateSystems());
+    record.SetInPlanePoints(layout.inPlane);
+    record.SetThroughThicknessPoints(layout.through);
+    record.SetCoordinateSystemKind(layout.kind);
+    return true;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- source elements
 
@@ -56,14 +297,51 @@ bool YarroSourceElements::Open()
 bool YarroSourceElements::Delivers(int element) const
 {
     const int type = m_context.TypeOf(element);
-    return type > 0 && IsResultOfElementType(type, m_typePosition, m_read.attribute, -1);
+    if (type <= 0 || type >= int(m_delivers.size()))
+        return false;
+    // Asked once per family type, not once per element.
+    signed char& known = m_delivers[size_t(type)];
+    if (known < 0)
+        known = IsResultOfElementType(type, m_typePosition, m_read.attribute, -1) ? 1 : 0;
+    return known == 1;
+}
+
+const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint)
+{
+    const PZYarroElementValues* block = m_raw ? m_raw->Read(element, m_context.TypeOf(element)) : nullptr;
+    *valuesPerPoint = 0;
+    if (!block || element < 0 || element >= block->GetElementCount())
+        return block;
+    if (block == m_raw->WholeBlock())
+    {
+        // One layout for the whole block: found once, not per element.
+        if (m_wholePerPoint < 0)
+            m_wholePerPoint = block->GetValuesPerPoint();
+        *valuesPerPoint = m_wholePerPoint;
+    }
+    else
+    {
+        // A block read element by element holds this element's values only, to the end.
+        const long long offset = block->ValueOffsets()[element];
+        if (offset >= 0)
+            *valuesPerPoint = GetValuesPerPointOf(block->Values().GetCount() - offset,
+                                                  (long long)block->InPlanePoints()[element] *
+                                                      block->ThroughThicknessPoints()[element]);
+    }
+    return block;
 }
 
 bool YarroSourceElements::Read(int element, float factor, PZYarroCombinationValues& record)
 {
-    record.Clear();
-    const PZYarroElementValues* block = m_raw ? m_raw->Read(element, m_context.TypeOf(element)) : nullptr;
-    return block && CopyElementToRecord(*block, element, m_context.parts, factor, record);
+    int perPoint = 0;
+    const PZYarroElementValues* block = Block(element, &perPoint);
+    BlockElement values;
+    if (!block || !ReadBlockElement(*block, perPoint, element, m_context.parts, values))
+    {
+        record.Clear();
+        return false;
+    }
+    return CopyBlockElementToRecord(values, factor, record);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -71,52 +349,13 @@ bool YarroSourceElements::Read(int element, float factor, PZYarroCombinationValu
 bool CopyElementToRecord(const PZYarroElementValues& block, int e, int parts, float factor,
                          PZYarroCombinationValues& record)
 {
-    record.Clear();
-    if (e < 0 || e >= block.GetElementCount())
-        return false;
-    int perPoint = 0;
-    for (int candidate : {block.GetValuesPerPoint(), 6, 8})
-        if (candidate > 0 && block.IsElementLayoutValid(e, candidate, parts))
-        {
-            perPoint = candidate;
-            break;
-        }
-    if (perPoint == 0)
-        return false;
-    const int inPlane = block.InPlanePoints()[e];
-    const int through = block.ThroughThicknessPoints()[e];
-    const int plies = block.Plies()[e];
-    const long long valueCount = (long long)inPlane * through * perPoint * parts;
-    const int systems = block.GetCoordinateSystemCount(e);
-    const int systemOffset =
-        e < block.CoordinateSystemOffsets().GetCount() ? block.CoordinateSystemOffsets()[e] : -1;
-    const bool withSystems = systems > 0 && systemOffset >= 0 &&
-                             (long long)systemOffset + systems <= block.CoordinateSystems().GetCount();
-    const int pointOffset = e < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[e] : -1;
-    const bool withPoints = pointOffset >= 0 && (long long)pointOffset + inPlane <= block.PointCoordinates().GetCount();
-    if (valueCount > INT32_MAX ||
-        !record.Resize(int(valueCount), plies, withPoints ? inPlane : 0, withSystems ? systems : 0))
+    BlockElement element;
+    if (!ReadBlockElement(block, block.GetValuesPerPoint(), e, parts, element))
     {
         record.Clear();
         return false;
     }
-    const float* values = block.GetElementValues(e, perPoint, parts);
-    float* to = record.GetValues();
-    for (long long i = 0; i < valueCount; ++i)
-        to[i] = PZIsUndefined(values[i]) ? PZ_UNDEFINED_FLOAT : values[i] * factor;
-    if (plies > 0)
-        std::memcpy(record.GetPointsPerPly(), block.PointsPerPly().GetData() + block.PlyOffsets()[e],
-                    sizeof(int) * size_t(plies));
-    if (withPoints)
-        std::copy(block.PointCoordinates().GetData() + pointOffset,
-                  block.PointCoordinates().GetData() + pointOffset + inPlane, record.GetPoints());
-    if (withSystems)
-        std::copy(block.CoordinateSystems().GetData() + systemOffset,
-                  block.CoordinateSystems().GetData() + systemOffset + systems, record.GetCoordinateSystems());
-    record.SetInPlanePoints(inPlane);
-    record.SetThroughThicknessPoints(through);
-    record.SetCoordinateSystemKind(block.GetCoordinateSystemKind(e));
-    return true;
+    return CopyBlockElementToRecord(element, factor, record);
 }
 
 bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int phaseCount)
@@ -356,25 +595,86 @@ bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroR
 
 // Writes one record per element that has one (the others stay without values).
 bool WriteElementRecords(PZYarroModFile& mod, int position, int attribute, int modelId, const PZYarroResultCase& rc,
-                         const std::vector<std::unique_ptr<PZYarroCombinationValues>>& records, int combinationType,
-                         const char* message)
+                         PackedElementRecords& records, int combinationType, const char* message)
 {
-    const int count = int(records.size());
+    const int count = records.Count();
     if (!StoreResult(mod.BeginWriteElementSlots(position, attribute, modelId, &rc, count), message))
         return false;
+    PZYarroCombinationValues record;
     for (int e = 0; e < count; ++e)
     {
-        PZYarroCombinationValues* record = records[size_t(e)].get();
-        if (!record || record->GetValueCount() == 0)
+        if (!records.Has(e) || records.LayoutOf(e).valueCount == 0)
             continue;
-        SqrtArray(record->GetValues(), record->GetValueCount(), combinationType);
-        if (!StoreResult(mod.WriteElementSlot(e, *record), message))
+        const bool made = records.ToRecord(e, record);
+        if (made)
+            SqrtArray(record.GetValues(), record.GetValueCount(), combinationType);
+        if (!made || !StoreResult(mod.WriteElementSlot(e, record), message))
         {
             mod.EndWriteElementSlots();
             return false;
         }
     }
     return mod.EndWriteElementSlots() == 1;
+}
+
+// The first term of an element's sum (kind 1) or sum of squares (kind 2): its values times
+// the factor, squared for kind 2, undefined kept; all undefined when an earlier source had no
+// values here. Later terms are added, an undefined one making the sum undefined there; a term
+// of another value count (another layout) makes the whole element undefined.
+bool AddTerm(PackedElementRecords& sums, int e, const BlockElement& term, float factor, int kind, bool laterSource)
+{
+    if (!sums.Has(e))
+    {
+        if (!sums.Make(e, term.layout))
+            return false;
+        const int count = term.layout.valueCount;
+        float* to = sums.Values(e);
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = PZIsUndefined(term.values[i]) ? kUndefined : term.values[i] * factor;
+            to[i] = laterSource || PZIsUndefined(v) ? kUndefined : kind == 2 ? v * v : v;
+        }
+        if (term.layout.plyCount > 0)
+            std::copy(term.pointsPerPly, term.pointsPerPly + term.layout.plyCount, sums.PointsPerPly(e));
+        if (term.layout.pointCount > 0)
+            std::copy(term.points, term.points + term.layout.pointCount, sums.Points(e));
+        if (term.layout.systemCount > 0)
+            std::copy(term.systems, term.systems + term.layout.systemCount, sums.Systems(e));
+        return true;
+    }
+    if (kind != 1 && kind != 2)
+        return true;
+    const int count = sums.LayoutOf(e).valueCount;
+    float* to = sums.Values(e);
+    if (term.layout.valueCount != count)
+    {
+        std::fill(to, to + count, kUndefined);
+        return true;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = PZIsUndefined(term.values[i]) ? kUndefined : term.values[i] * factor;
+        to[i] = PZIsUndefined(v) || PZIsUndefined(to[i]) ? kUndefined : to[i] + (kind == 2 ? v * v : v);
+    }
+    return true;
+}
+
+// A term already in a record (a complex source made real), factor applied.
+BlockElement RecordTerm(const PZYarroCombinationValues& record)
+{
+    BlockElement term;
+    term.layout.valueCount = record.GetValueCount();
+    term.layout.plyCount = record.GetPlyCount();
+    term.layout.pointCount = record.GetPointCount();
+    term.layout.systemCount = record.GetCoordinateSystemCount();
+    term.layout.inPlane = record.GetInPlanePoints();
+    term.layout.through = record.GetThroughThicknessPoints();
+    term.layout.kind = record.GetCoordinateSystemKind();
+    term.values = record.GetValues();
+    term.pointsPerPly = record.GetPointsPerPly();
+    term.points = record.GetPoints();
+    term.systems = record.GetCoordinateSystems();
+    return term;
 }
 
 // Makes a complex source record real for a combination: at the source's phase (kind 0 and the
@@ -526,8 +826,8 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
         return false;
     const int kind = rc->GetEvaluationKind(position, attribute);
     FreeCombinationRecords(*this);
-    std::vector<std::unique_ptr<PZYarroCombinationValues>> sums;
-    PZYarroCombinationValues record;
+    std::unique_ptr<PackedElementRecords> sums;
+    PZYarroCombinationValues record, base;
     for (size_t s = 0; s < order.size(); ++s)
     {
         const int i = order[s];
@@ -536,38 +836,42 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
-        if (sums.empty())
-            sums.resize(size_t(context.elementCount));
-        if (int(sums.size()) != context.elementCount)
+        if (!sums)
+            sums = std::make_unique<PackedElementRecords>(context.elementCount, false);
+        if (sums->Count() != context.elementCount)
             return false;
+        const float factor = rc->GetSourceFactor(i);
         for (int e = 0; e < context.elementCount; ++e)
         {
             if (!elements.Delivers(e))
                 continue;
-            // A failed read leaves the record empty: summed with anything it is undefined.
-            const bool read = elements.Read(e, rc->GetSourceFactor(i), record);
-            std::unique_ptr<PZYarroCombinationValues>& sum = sums[size_t(e)];
-            if (read && source->IsComplex() &&
-                !RealForCombination(record, sum.get(), context.TypeOf(e), attribute, component, kind,
-                                    rc->GetSourcePhase(i), settings))
-                record.Clear();
-            if (!sum)
+            // A failed read gives an empty term: summed with anything it is undefined.
+            BlockElement term;
+            if (source->IsComplex())
             {
-                sum = std::make_unique<PZYarroCombinationValues>();
-                if (!sum->CopySquared(record, combinationType))
+                // Made real at its phase, or where the sum so far plus the source peaks.
+                const bool read = elements.Read(e, factor, record);
+                const PZYarroCombinationValues* sum = sums->Has(e) && sums->ToRecord(e, base) ? &base : nullptr;
+                if (read && !RealForCombination(record, sum, context.TypeOf(e), attribute, component, kind,
+                                                rc->GetSourcePhase(i), settings))
+                    record.Clear();
+                if (!AddTerm(*sums, e, RecordTerm(record), 1.0f, combinationType, s > 0))
                     return false;
-                if (s > 0)
-                    sum->Fill(kUndefined);   // an earlier source had nothing here
+                continue;
             }
-            else
-                sum->Accumulate(record, combinationType);
+            int perPoint = 0;
+            const PZYarroElementValues* block = elements.Block(e, &perPoint);
+            if (block)
+                ReadBlockElement(*block, perPoint, e, context.parts, term);
+            if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
+                return false;
         }
         FreeCombinationRecords(*this);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
-    if (order.empty())
+    if (order.empty() || !sums)
         return false;
-    const bool written = WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, sums,
+    const bool written = WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, *sums,
                                              combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
@@ -579,21 +883,54 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
 namespace
 {
 
-// The component value of each location of a real record (undefined where any value is).
-int LocationValues(const PZYarroCombinationValues& record, int attribute, int component, float* out)
+// The values times the factor, undefined ones kept undefined. Written without a branch per
+// value, so that the loop runs several values at once.
+void ScaleKeepingUndefined(const float* values, int count, float factor, float* out)
 {
-    const int locations = record.GetInPlanePoints() * record.GetThroughThicknessPoints();
-    const int perPoint = record.GetValuesPerPoint();
+    for (int k = 0; k < count; ++k)
+    {
+        const float v = values[k];
+        const float scaledValue = v * factor;
+        out[k] = v > PZ_UNDEFINED_FLOAT_LIMIT ? kUndefined : scaledValue;
+    }
+}
+
+// The component value of each location of real values (undefined where any value is).
+int LocationValues(const float* values, int valueCount, int locations, int attribute, int component, float* out)
+{
+    const int perPoint = GetValuesPerPointOf(valueCount, locations);
     if (locations <= 0 || locations > kYarroMaxCombinationPoints || perPoint == 0 ||
-        record.GetValueCount() != locations * perPoint)
+        valueCount != locations * perPoint)
         return 0;
     const PZYarroEvaluationSettings defaults;
     for (int l = 0; l < locations; ++l)
     {
-        const float* values = record.GetValues() + l * perPoint;
-        out[l] = AnyUndefined(values, perPoint) ? kUndefined
-                                                : EvaluateTensorComponent(attribute, component, values, 1, defaults);
+        const float* at = values + l * perPoint;
+        out[l] = AnyUndefined(at, perPoint) ? kUndefined
+                                            : EvaluateTensorComponent(attribute, component, at, 1, defaults);
     }
+    return locations;
+}
+
+// Shell stress parts, membrane stresses and beam stresses take two points of a ply or the beam's
+// section: they are evaluated per in-plane point, and every location through the thickness takes
+// its in-plane point's value, so a winning point brings all its layers along.
+bool IsScannedPerInPlanePoint(int attribute)
+{
+    return attribute == kYarroDStress || attribute == kYarroPMStress || attribute == kYarroBStress;
+}
+
+int InPlaneLocationValues(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                          int component, const PZYarroBeamSectionTable* beams, float* out)
+{
+    const int inPlane = record.GetInPlanePoints();
+    const int locations = inPlane * record.GetThroughThicknessPoints();
+    float plane[kYarroMaxCombinationPoints];
+    if (inPlane <= 0 || locations > kYarroMaxCombinationPoints ||
+        EvaluateCombinationPoints(record, element, familyType, attribute, component, beams, plane) != inPlane)
+        return 0;
+    for (int l = 0; l < locations; ++l)
+        out[l] = plane[l % inPlane];
     return locations;
 }
 
@@ -603,13 +940,6 @@ bool Wins(int kind, float value, float kept)
         return false;
     return PZIsUndefined(kept) || ReplacesScanBest(kind, value, kept);
 }
-
-// Per element (or node) of a scan: the source index and phase of each location.
-struct ScanLocations
-{
-    std::vector<int> sources;
-    std::vector<float> phases;
-};
 
 bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
                const PZYarroEvaluationSettings& settings, PZProgress* progress)
@@ -685,11 +1015,18 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
         return ScanNodes(*this, *model, *rc, attribute, settings, progress);
 
     const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
-    std::vector<std::unique_ptr<PZYarroCombinationValues>> kept;
-    std::vector<ScanLocations> where;
+    bool anyComplex = false;
+    for (int i = 0; i < rc->GetSourceCount(); ++i)
+    {
+        const PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
+        anyComplex = anyComplex || (source && source->IsComplex());
+    }
+    const bool perInPlanePoint = IsScannedPerInPlanePoint(attribute);
+    std::unique_ptr<PackedElementRecords> kept;
     std::vector<bool> tooMany;
     PZYarroCombinationValues record;
-    float keptValues[kYarroMaxCombinationPoints], newValues[kYarroMaxCombinationPoints];
+    std::vector<float> scaled;
+    float newValues[kYarroMaxCombinationPoints];
     float phases[kYarroMaxCombinationPoints];
     for (int i = 0; i < rc->GetSourceCount(); ++i)
     {
@@ -700,30 +1037,45 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
-        if (kept.empty())
+        if (!kept)
         {
-            kept.resize(size_t(context.elementCount));
-            where.resize(size_t(context.elementCount));
+            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex);
             tooMany.assign(size_t(context.elementCount), false);
         }
-        if (int(kept.size()) != context.elementCount)
+        if (kept->Count() != context.elementCount)
             return false;
+        const bool complex = source->IsComplex();
+        const bool viaRecord = complex || perInPlanePoint;
+        const float factor = rc->GetSourceFactor(i);
         for (int e = 0; e < context.elementCount; ++e)
         {
-            if (!elements.Delivers(e) || tooMany[size_t(e)] || !elements.Read(e, rc->GetSourceFactor(i), record))
+            if (!elements.Delivers(e) || tooMany[size_t(e)])
                 continue;
-            const int locations = record.GetInPlanePoints() * record.GetThroughThicknessPoints();
+            BlockElement term;
+            if (viaRecord)
+            {
+                if (!elements.Read(e, factor, record))
+                    continue;
+                term = RecordTerm(record);
+            }
+            else
+            {
+                int perPoint = 0;
+                const PZYarroElementValues* block = elements.Block(e, &perPoint);
+                if (!block || !ReadBlockElement(*block, perPoint, e, context.parts, term))
+                    continue;
+            }
+            const int locations = term.layout.inPlane * term.layout.through;
             if (locations > kYarroMaxCombinationPoints)
             {
                 // More locations than a scan index holds: the element stays undefined.
                 tooMany[size_t(e)] = true;
-                kept[size_t(e)].reset();
-                where[size_t(e)] = ScanLocations();
+                kept->Forget(e);
                 continue;
             }
             float phase = kUndefined;
             int phaseCount = 1;
-            if (source->IsComplex())
+            if (complex)
             {
                 phase = rc->GetSourcePhase(i);
                 phases[0] = phase;
@@ -732,62 +1084,93 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
                                                     phases);
                 if (phaseCount == 0 || !MakeRecordReal(record, phases, phaseCount))
                     continue;
+                term = RecordTerm(record);
             }
-            if (LocationValues(record, attribute, component, newValues) != locations)
-                continue;
-            std::unique_ptr<PZYarroCombinationValues>& best = kept[size_t(e)];
-            ScanLocations& at = where[size_t(e)];
-            const auto phaseAt = [&](int l) {
-                return !source->IsComplex() ? kUndefined : phaseCount == 1 ? phases[0] : phases[l];
-            };
-            if (!best)
+            else if (!viaRecord)
             {
-                best = std::make_unique<PZYarroCombinationValues>();
-                if (!best->CopyFrom(record))
+                // The values times the factor, undefined kept.
+                scaled.resize(size_t(term.layout.valueCount));
+                ScaleKeepingUndefined(term.values, term.layout.valueCount, factor, scaled.data());
+                term.values = scaled.data();
+            }
+            const int valueCount = term.layout.valueCount;
+            const int evaluated =
+                perInPlanePoint
+                    ? InPlaneLocationValues(record, e, context.TypeOf(e), attribute, component, context.beams, newValues)
+                    : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
+            if (evaluated != locations)
+                continue;
+            const auto phaseAt = [&](int l) {
+                return !complex ? kUndefined : phaseCount == 1 ? phases[0] : phases[l];
+            };
+            if (!kept->Has(e))
+            {
+                PackedElementRecords::Layout layout = term.layout;
+                layout.locations = locations;
+                if (!kept->Make(e, layout))
                     return false;
-                at.sources.assign(size_t(locations), -1);
-                at.phases.assign(size_t(locations), kUndefined);
+                std::copy(term.values, term.values + valueCount, kept->Values(e));
+                std::copy(term.pointsPerPly, term.pointsPerPly + layout.plyCount, kept->PointsPerPly(e));
+                std::copy(term.points, term.points + layout.pointCount, kept->Points(e));
+                std::copy(term.systems, term.systems + layout.systemCount, kept->Systems(e));
+                int* sources = kept->Sources(e);
+                float* keptPhases = kept->Phases(e);
+                std::copy(newValues, newValues + locations, kept->LocationValues(e));
                 for (int l = 0; l < locations; ++l)
-                    if (!PZIsUndefined(newValues[l]))
-                    {
-                        at.sources[size_t(l)] = i;
-                        at.phases[size_t(l)] = phaseAt(l);
-                    }
+                {
+                    const bool defined = !PZIsUndefined(newValues[l]);
+                    sources[l] = defined ? i : -1;
+                    if (keptPhases)
+                        keptPhases[l] = defined ? phaseAt(l) : kUndefined;
+                }
                 continue;
             }
-            if (best->GetValueCount() != record.GetValueCount() ||
-                LocationValues(*best, attribute, component, keptValues) != locations)
+            float* best = kept->Values(e);
+            if (kept->LayoutOf(e).valueCount != valueCount || kept->LayoutOf(e).locations != locations)
                 continue;
-            const int perPoint = record.GetValuesPerPoint();
+            const int perPoint = valueCount / locations;
+            int* sources = kept->Sources(e);
+            float* keptValues = kept->LocationValues(e);
+            float* keptPhases = kept->Phases(e);
             for (int l = 0; l < locations; ++l)
                 if (Wins(kind, newValues[l], keptValues[l]))
                 {
-                    std::copy(record.GetValues() + l * perPoint, record.GetValues() + (l + 1) * perPoint,
-                              best->GetValues() + l * perPoint);
-                    at.sources[size_t(l)] = i;
-                    at.phases[size_t(l)] = phaseAt(l);
+                    std::copy(term.values + l * perPoint, term.values + (l + 1) * perPoint, best + l * perPoint);
+                    keptValues[l] = newValues[l];
+                    sources[l] = i;
+                    if (keptPhases)
+                        keptPhases[l] = phaseAt(l);
                 }
         }
         PZProgress::ReportProgressCount(progress, i + 1, rc->GetSourceCount() + 1);
     }
-    if (kept.empty())
+    if (!kept)
         return false;
     // Per element: the location count, then one entry per location (an integer in the index
     // array, a float in the phase array).
+    long long entries = 0;
+    for (int e = 0; e < kept->Count(); ++e)
+        entries += 1 + (kept->Has(e) ? kept->LayoutOf(e).locations : 0);
     PZIntArray indices;
     PZFloatArray phaseArray;
-    for (size_t e = 0; e < kept.size(); ++e)
+    if (entries > INT32_MAX || !indices.Resize(int(entries), -1, true) || !phaseArray.Resize(int(entries), -1, true))
+        return false;
+    int at = 0;
+    for (int e = 0; e < kept->Count(); ++e)
     {
-        const ScanLocations& at = where[e];
-        const int n = kept[e] ? int(at.sources.size()) : 0;
-        if (!indices.AddGrow(n) || !phaseArray.AddGrow(float(n)))
-            return false;
-        for (int l = 0; l < n; ++l)
-            if (!indices.AddGrow(at.sources[size_t(l)]) || !phaseArray.AddGrow(at.phases[size_t(l)]))
-                return false;
+        const int n = kept->Has(e) ? kept->LayoutOf(e).locations : 0;
+        indices[at] = n;
+        phaseArray[at++] = float(n);
+        const int* sources = n > 0 ? kept->Sources(e) : nullptr;
+        const float* keptPhases = n > 0 ? kept->Phases(e) : nullptr;
+        for (int l = 0; l < n; ++l, ++at)
+        {
+            indices[at] = sources[l];
+            phaseArray[at] = keptPhases ? keptPhases[l] : kUndefined;
+        }
     }
     const char* message = "MOD file index is full; user scan could not be written";
-    if (!WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, kept, 1, message))
+    if (!WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;
     const bool written =
         StoreResult(m_modFile->WriteScanIndex(position, attribute, model->GetID(), rc, indices, phaseArray), message);

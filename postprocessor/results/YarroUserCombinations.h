@@ -15,6 +15,7 @@
 #include "access/YarroElementValues.h"
 #include "results/YarroElementReaders.h"
 
+#include <array>
 #include <memory>
 
 class PZString;
@@ -36,6 +37,9 @@ public:
     // The element's values times the factor (undefined values kept) into the record, complex
     // pairs when the source is; false, the record emptied, when the element has none.
     bool Read(int element, float factor, PZYarroCombinationValues& record);
+    // The block holding the element's values (null when it has none) and the values per point
+    // its layout is read with first (0 when unknown).
+    const PZYarroElementValues* Block(int element, int* valuesPerPoint);
 
 private:
     PZYarroDatabaseManager& m_manager;
@@ -45,6 +49,15 @@ private:
     int m_typePosition;
     bool m_averaged;
     std::unique_ptr<YarroRawElementReader> m_raw;
+    int m_wholePerPoint = -1;
+    // Per family type (they run 1 to 183): -1 not asked yet, 0 no, 1 the type delivers the result.
+    mutable std::array<signed char, 184> m_delivers = MakeUnknownTypes();
+    static std::array<signed char, 184> MakeUnknownTypes()
+    {
+        std::array<signed char, 184> types;
+        types.fill(-1);
+        return types;
+    }
 };
 
 // Copies element e of the block into the record, values times the factor; false (record

@@ -19,6 +19,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "results/YarroUserCombinations.h"
+#include "access/mod_test_support.h"
 #include "support/results_reader_access.h"
 #include "support/user_case_access.h"
 #include "view/PZOView.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -394,6 +396,35 @@ TEST_F(UserCases, ScansKeepTheExtremeAndWhichSourceGaveIt)
     }
 }
 
+TEST_F(UserCases, ShellStressPartScansFollowTheirInPlanePoints)
+{
+    // Membrane parts come from two points of a ply: each element node of a minimum scan shows
+    // the smallest source part there. (The double's two surfaces are alike: no bending part.)
+    const float factors[3] = {1.0f, -1.5f, 0.5f};
+    for (int component : {22, 23})
+    {
+        const std::string name = "DSCAN" + std::to_string(component);
+        ASSERT_TRUE(manager->CreateUserScan(2, name.c_str(), 2, kDStress, component, 8, Ints({1, 2, 3}),
+                                            Floats({factors[0], factors[1], factors[2]}), Floats({0, 0, 0}),
+                                            Ints({0, 0, 0}), false));
+        std::vector<std::vector<float>> sources;
+        for (int c = 1; c <= 3; ++c)
+            sources.push_back(ElementValues(Case(c), component, factors[c - 1], nullptr, 2, kDStress));
+        std::vector<float> expected = sources[0];
+        bool laterWins = false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            for (int s = 1; s < 3; ++s)
+                if (!PZIsUndefined(sources[size_t(s)][i]) &&
+                    (PZIsUndefined(expected[i]) || sources[size_t(s)][i] < expected[i]))
+                {
+                    expected[i] = sources[size_t(s)][i];
+                    laterWins = true;
+                }
+        EXPECT_TRUE(laterWins) << name;
+        ExpectNear(ElementValues(Named(name.c_str()), component, 1.0f, nullptr, 2, kDStress), expected, name.c_str());
+    }
+}
+
 TEST_F(UserCases, ComplexScanSourceRecordsItsPhases)
 {
     ASSERT_TRUE(manager->CreateUserScan(2, "CS", 2, kGStress, 6, 5, Ints({1, 4}), Floats({1, 1}), Floats({0, 0.3f}),
@@ -572,7 +603,28 @@ TEST_F(UserCases, SrssOfShellStressPartsPerPlyAndComponent)
             EXPECT_NEAR(stored[k], expected[size_t(k)], 1e-4f * std::max(1.0f, expected[size_t(k)])) << c << " " << k;
         }
         EXPECT_TRUE(PZIsUndefined(stored[stored.GetCount() - 1]));
+        // The element readers show the ply's sums as they are.
+        ExpectNear(ElementValues(ds, c, 1.0f, nullptr, 2, kDStress),
+                   std::vector<float>(stored.GetData(), stored.GetData() + stored.GetCount()), "shown sums");
     }
+    PZIntArray firstLevel = Ints({2});
+    EXPECT_TRUE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, -1, PackResultKey(ds->GetID(), 2, kDStress, 22),
+                                    1, settings, -1, 1.0f));
+    // A ply without sums has nothing to show.
+    PZYarroEvaluationSettings secondPly = settings;
+    secondPly.shellLayer = 1;
+    PZYarroDatabaseManager::ResultRead read;
+    read.viewModelId = read.modelId = 2;
+    read.resultCase = ds;
+    read.position = 2;
+    read.attribute = kDStress;
+    read.component = 22;
+    read.settings = &secondPly;
+    PZFloatArray values;
+    values.Resize(ConnectCount(), -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &values;
+    EXPECT_FALSE(manager->ReadElementValues(read, out));
 }
 
 TEST(SrssEstimate, LargeModelsArePrintedInFull)
@@ -694,5 +746,128 @@ TEST_F(UserCases, ProgressSharesOrCountsTheFirstLevelModels)
                                             Floats({0, 0}), Ints({0, 0}), false));
         EXPECT_EQ(progress.texts[0], "Creating user scan \"SCAN\" for model \"" +
                                          std::string(~manager->GetModel(2)->GetName()) + "\"");
+    }
+}
+
+TEST_F(UserCases, FullStoreIndexStopsEachOperationWithItsMessage)
+{
+    // A version-1 pair keeps its index inside the data file, with room for 833 entries only.
+    ModBuilder(1).Write(~manager->GetModFile()->GetModPath(), ~manager->GetModFile()->GetIndexPath());
+    Reopen();
+    ASSERT_TRUE(Combine("BASE", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1})));
+    const std::vector<float> base = ElementValues(Named("BASE"), 6);
+    PZYarroModFile* mod = manager->GetModFile();
+    ASSERT_EQ(mod->OpenForUpdate(), 1);
+    int filler = 100000;
+    while (mod->AppendIndexEntry(1004, ++filler, 8) == 1)
+    {
+    }
+    mod->Close();
+    const int cases = CaseCount();
+
+    const std::string full = "MOD file index is full; ";
+    struct Operation
+    {
+        const char* what;
+        std::function<bool()> run;
+        std::string message;
+    } operations[] = {
+        {"sum at elements", [&] { return Combine("X", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1})); },
+         "user combination could not be written"},
+        {"sum of displacements", [&] { return Combine("X", 3, kDisplacement, 40, Ints({1, 3}), Floats({1, 1})); },
+         "user combination could not be written"},
+        {"SRSS", [&] { return Combine("X", 2, kGStress, 6, Ints({1, 2}), Floats({1, 1}), 2); },
+         "user combination could not be written"},
+        {"extended sum", [&] { return Combine("BASE", 3, kGStress, 6, Ints({1, 2}), Floats({1, 1}), 1, true); },
+         "user combination could not be written"},
+        {"scan at elements",
+         [&] {
+             return manager->CreateUserScan(2, "X", 2, kGStress, 6, 5, Ints({1, 2}), Floats({1, 1}), Floats({0, 0}),
+                                            Ints({0, 0}), false);
+         },
+         "user scan could not be written"},
+        {"scan of displacements",
+         [&] {
+             return manager->CreateUserScan(2, "X", 3, kDisplacement, 40, 7, Ints({1, 2}), Floats({1, 1}),
+                                            Floats({0, 0}), Ints({0, 0}), false);
+         },
+         "user scan could not be written"},
+        {"scale", [&] { return manager->CreateScaledCase(2, "X", 4, 2.0f); }, "user scale could not be written"},
+        {"user vector",
+         [&] {
+             if (!Model()->FindNodeSet(7))
+             {
+                 auto* set = new PZYarroSet;
+                 set->SetID(7);
+                 set->SetKind(1);
+                 set->GetMembers().AddGrow(1);
+                 if (!Model()->AddNodeSet(set))
+                     return true;
+             }
+             PZVectorArray vectors;
+             vectors.AddGrow(PZVector(1, 2, 3));
+             return manager->CreateUserVector(2, "X", Ints({7}), vectors);
+         },
+         "user vector could not be written"},
+        {"normed case",
+         [&] { return manager->CreateNormedCase(2, "X", kVelocity, Ints({1}), Ints({2}), Ints({3})); },
+         "normed case could not be written"},
+        {"tip-vortex sum", [&] { return manager->CreateTipVortexSum(2, "X", kVelocity, 1, 2); },
+         "case could not be written"},
+        {"combine all",
+         [&] { return manager->CreateUserCombinationForAllResults(2, "X", 0.0f, Ints({1, 2}), Floats({1, 1}), 1); },
+         "user combination could not be written"},
+    };
+    for (const Operation& operation : operations)
+    {
+        MessageRecorder messages;
+        EXPECT_FALSE(operation.run()) << operation.what;
+        ASSERT_FALSE(messages.errors.empty()) << operation.what;
+        for (const std::string& error : messages.errors)
+            EXPECT_EQ(error, full + operation.message) << operation.what;
+        EXPECT_EQ(CaseCount(), cases) << operation.what;
+        EXPECT_EQ(manager->FindCaseNumberByName(2, "X"), -1) << operation.what;
+    }
+    // The extended case is as it was: the new pair neither offered nor given a component.
+    EXPECT_FALSE(Named("BASE")->HasAttribute(3, kGStress));
+    EXPECT_EQ(Named("BASE")->GetDefaultComponent(3, kGStress), -1);
+    Reopen();
+    EXPECT_EQ(CaseCount(), cases);
+    EXPECT_EQ(manager->FindCaseNumberByName(2, "X"), -1);
+    ASSERT_NE(Named("BASE"), nullptr);
+    EXPECT_FALSE(Named("BASE")->HasAttribute(3, kGStress));
+    ExpectNear(ElementValues(Named("BASE"), 6), base, "base after the failed operations");
+}
+
+TEST_F(UserCases, CombineAllShowsEachModelInItsShareOfTheBar)
+{
+    Reopen(-1, -1, 2);
+    ASSERT_TRUE(manager->SelectModel(1));   // both models' elements in the static state
+    // The percentages shown after each model's message, by model.
+    class PerModel : public ProgressRecorder
+    {
+    public:
+        void SetPercent(int percent) override
+        {
+            if (!texts.empty())
+                byModel[texts.size() - 1].push_back(percent);
+        }
+        std::map<size_t, std::vector<int>> byModel;
+    } progress;
+    ASSERT_TRUE(manager->CreateUserCombinationForAllResults(1, "ALL", 0.0f, Ints({1, 2}), Floats({1, -1}), 1));
+    ASSERT_EQ(progress.texts.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ(progress.texts[k], "Creating user combination\"ALL\" for all results. Model \"" +
+                                         std::string(~manager->GetModel(int(k) + 2)->GetName()) + "\"");
+        const std::vector<int>& shown = progress.byModel[k];
+        ASSERT_FALSE(shown.empty()) << k;
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << k;
+        EXPECT_GE(shown.front(), int(50 * k)) << k;
+        EXPECT_LE(shown.back(), int(50 * (k + 1))) << k;
+        // The element attributes share the model's half: the last one ends near its end.
+        EXPECT_GE(shown.back(), int(50 * k) + 25) << k;
+        EXPECT_NE(manager->GetModel(int(k) + 2)->FindResultCase(manager->FindCaseNumberByName(int(k) + 2, "ALL")),
+                  nullptr);
     }
 }
