@@ -160,14 +160,18 @@ TEST_F(PanelPictures, ResultsPanelLegendRecoloursTheView)
     ASSERT_FALSE(before.rgb.empty());
 
     LVResultsPanel panel(nullptr);
+    panel.move(widget->geometry().right() + 20, 0);   // beside the view: no paint of the view from it
     panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     panel.slotActiveCaseChanged(caseID);
     ASSERT_NE(panel.currentResultItem(), nullptr);
-    if (panel.m_pGBRangeSettings->isChecked())
-    {
-        panel.m_pGBRangeSettings->setChecked(false);   // the user unchecks "Automatic range settings"
-    }
+    // A fresh result ranges itself: the user unchecks "Automatic range settings" to type one.
+    ASSERT_TRUE(panel.m_pGBRangeSettings->isChecked());
+    panel.m_pGBRangeSettings->setFocus();
+    QTest::keyClick(panel.m_pGBRangeSettings, Qt::Key_Space);
+    ASSERT_FALSE(panel.m_pGBRangeSettings->isChecked());
     ASSERT_TRUE(panel.m_pLEMin->isEnabled());
+    ProcessEventsFor(100);
     QSignalSpy painted(widget.get(), &LVAPIViewWidget::signalPainted);
     panel.m_pLEMin->setFocus();
     panel.m_pLEMin->selectAll();
@@ -195,6 +199,7 @@ TEST_F(PanelPictures, SettingsPanelDrawStyleRedrawsThePartAsLines)
     auto* panel = new LVSettingsPanel(&dock);
     dock.setWidget(panel);
     panel->slotActiveCaseChanged(caseID);
+    dock.move(widget->geometry().right() + 20, 0);   // beside the view: no paint of the view from it
     dock.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock));
     QTreeWidgetItem* root = panel->m_pTWParts->topLevelItem(0);
@@ -203,7 +208,7 @@ TEST_F(PanelPictures, SettingsPanelDrawStyleRedrawsThePartAsLines)
     QTreeWidget* tree = panel->m_pTWParts;
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(root->child(0)).center());
     ASSERT_TRUE(panel->m_pGBDrawStyle->isEnabled());
-
+    ProcessEventsFor(100);   // the highlight's redraw
     QSignalSpy painted(widget.get(), &LVAPIViewWidget::signalPainted);
     ClickIndicator(panel->m_pRBDrawAsLines);
     EXPECT_TRUE(panel->m_pRBDrawAsLines->isChecked());
