@@ -97,6 +97,11 @@ void PZPart::Draw(PZDrawContext* context, const PZViewSettings* settings, bool n
         const bool onTop = mesh || outline || undeformed || fringe.contourLines || attributes->m_vector.drawVectors || highlight;
         polygonOffset = settings && settings->GetRenderSettings().GetPolygonOffset() && onTop;
     }
+    // A generated part has its faces and normals but not yet its edge and node kinds; lines,
+    // outlines, points and mesh lines need them, so the first draw that asks works them out
+    // (once: the face set is then marked up to date, even when they could not be made).
+    if ((style != 0 || mesh || outline) && !m_partIFS->GetEdgeTypes() && !m_partIFS->GetFlag())
+        PrepareForDrawing();
 
     const TransformState transform = PushDrawTransformation(context);
     if (general.visualPriority)

@@ -23,6 +23,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -593,6 +594,31 @@ TEST(PartDraw, LinesOneAtATimeGiveOnePrimitivePerEdge)
         const int edges = rec.Count(Calls::VERTEX) / 2;
         ASSERT_GT(edges, 1);
         EXPECT_EQ(rec.Count(Calls::BEGIN), oneAtATime ? edges : 1);
+        ExpectBalanced(rec, scene.context);
+    }
+}
+
+// A face set whose edges were never classified, as the frame generator hands it over, gets them
+// on the first draw that needs them and is drawn with its lines; surfaces alone do not ask.
+TEST(PartDraw, EdgesAreClassifiedOnTheFirstDrawThatNeedsThem)
+{
+    const struct
+    {
+        int style;
+        bool mesh;
+        bool lines;
+    } cases[] = {{1, false, true}, {3, false, true}, {0, true, true}, {0, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.mesh ? " with mesh" : ""));
+        Scene scene(kQuads, 1.0f, false);
+        scene.record().m_general.drawStyle = c.style;
+        scene.record().m_general.mesh = c.mesh;
+        ScopedRecorder rec;
+        scene.Draw();
+        EXPECT_EQ(scene.part->GetPartIFS()->GetEdgeTypes() != nullptr, c.lines);
+        const std::vector<unsigned> modes = BeginModes(rec);
+        EXPECT_EQ(std::count(modes.begin(), modes.end(), unsigned(GL_LINES)) > 0, c.lines);
         ExpectBalanced(rec, scene.context);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
+#include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
@@ -74,6 +75,9 @@ bool clearHighlight(PZFrameSet* frameSet)
     return frameSet && frameSet->SetPartAttributesBool(PZ_PB_PA_HIGHLIGH, false, 0, -1);
 }
 
+// Every set of the case's database: those already read and those the file lists, which the
+// frame generator reads when they become visible (a database read from a file holds only the
+// sets shown so far).
 bool allDatabaseSetIDs(int caseID, PZIntArray& ids)
 {
     PZFrameSet* frameSet = findFrameSetById(caseID);
@@ -82,6 +86,10 @@ bool allDatabaseSetIDs(int caseID, PZIntArray& ids)
     if (!sets)
         return false;
     sets->GetSetIDs(ids);
+    if (const PZDatabaseMetaData* meta = database->GetMetaData())
+        for (int i = 0; i < meta->m_apSetInfo.GetCount(); ++i)
+            if (const PZDataSetInfo* info = meta->m_apSetInfo[i]; info && ids.Find(info->m_iID) < 0)
+                ids.AddGrow(info->m_iID);
     return true;
 }
 } // namespace

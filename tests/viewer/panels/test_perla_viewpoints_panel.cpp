@@ -4,6 +4,15 @@
 #include "panels/LVTWPerlaViewpointItem.h"
 
 #include "viewer/application_support.h"
+#include "viewer/case_fixtures.h"
+#include "viewer/panels/one_view_window.h"
+
+#include "views/LVAPIViewWidget.h"
+#include "views/LVView.h"
+#include "views/LVViewManager.h"
+
+#include "display/PZOAnimation.h"
+#include "display/PZOFrameSet.h"
 
 #include "view/PZONavigationHandler.h"
 
@@ -396,6 +405,184 @@ TEST(PerlaViewpointsSwitches, OnlyExactlyOnCounts)
         }
         qunsetenv(name);
     }
+}
+
+TEST_F(PerlaViewpointsPanelTest, ButtonsShowTheirOwnDrawings)
+{
+    std::vector<QImage> pictures;
+    for (QToolButton* button : {panel->m_pTBNew, panel->m_pTBUpdate, panel->m_pTBUp, panel->m_pTBDown,
+                                panel->m_pTBBold, panel->m_pTBItalic, panel->m_pTBUnderlined})
+    {
+        const QImage picture = button->icon().pixmap(16).toImage();
+        ASSERT_FALSE(picture.isNull()) << button->text().toStdString();
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << button->text().toStdString();
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << button->text().toStdString();
+        pictures.push_back(picture);
+    }
+}
+
+// New and Update on a real view of a case in a view widget: the row takes what the active view
+// shows, as the report program will read it back from the file.
+class PerlaViewpointsCapture : public PerlaViewpointsPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        app->setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app->initialize());
+        widget = std::make_unique<LVAPIViewWidget>(true);
+        widget->resize(160, 120);
+        widget->show();
+    }
+    void TearDown() override
+    {
+        app->setMainWindow(nullptr);
+        widget.reset();
+    }
+    void Open(const std::string& path)
+    {
+        PZFxViewportConfiguration configuration;
+        int8_t sync = 0, multi = 0;
+        ASSERT_TRUE(app->openFile(PZString(path.c_str()), configuration, sync, multi));
+    }
+    // The case becomes the one the widget shows, and the widget's view the active one.
+    void Show(int caseID)
+    {
+        bool found = false;
+        const LVCaseInfo& info = app->caseInfo(caseID, found);
+        ASSERT_TRUE(found);
+        widget->assignCase(info.caseID, info.databaseID, false);
+        ASSERT_NE(widget->view(), nullptr);
+        window.active = widget->view();
+        app->setMainWindow(&window);
+    }
+    // The camera of the active view, looking at the unit cube from the point given.
+    void LookFrom(const PZVector& eye)
+    {
+        widget->view()->GetNavigationHandler()->LookAt(eye, PZVector(0.5f, 0.5f, 0.5f), PZVector(0.0f, 0.0f, 1.0f));
+    }
+    std::string VectorText(const PZVector& v) const
+    {
+        return (LVTWPerlaViewpointItem::numberText(v.x) + " " + LVTWPerlaViewpointItem::numberText(v.y) + " " +
+                LVTWPerlaViewpointItem::numberText(v.z))
+            .toStdString();
+    }
+    // The records as the file holds them, one line each; the list is emptied by the export.
+    std::vector<std::string> Exported()
+    {
+        UseExportFolder();
+        panel->exportViewpoints();
+        return Lines(Read(File("perla_report.viewpoints")));
+    }
+    LVTWPerlaViewpointItem* Row(int row) const
+    {
+        return static_cast<LVTWPerlaViewpointItem*>(panel->m_pTWViewpoints->topLevelItem(row));
+    }
+    static QImage Thumbnail(const QTreeWidgetItem* item)
+    {
+        return item->data(0, Qt::DecorationRole).value<QPixmap>().toImage();
+    }
+
+    OneViewWindow window;
+    std::unique_ptr<LVAPIViewWidget> widget;
+};
+
+TEST_F(PerlaViewpointsCapture, NewAndUpdateTakeTheActiveViewsCaseCameraAndPicture)
+{
+    const std::string path = File("cubes.pzfx");
+    ASSERT_TRUE(WriteTwoCubes(path));
+    Open(path);
+    // No main window, then a view without a case: nothing to take.
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    window.active = widget->view();
+    app->setMainWindow(&window);
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    EXPECT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 0);
+
+    Show(1);
+    LookFrom(PZVector(3.0f, -2.0f, 1.5f));
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    ASSERT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 1);
+    LVTWPerlaViewpointItem* row = Row(0);
+    EXPECT_TRUE(row->isSelected());
+    EXPECT_EQ(row->text(0), QStringLiteral("New viewpoint"));
+    EXPECT_EQ(panel->m_pLETitle->text(), QStringLiteral("New viewpoint"));
+    EXPECT_TRUE(panel->m_pTBUpdate->isEnabled());
+    // The snapshot is the view's picture at the report's size: the cube on the background.
+    ASSERT_EQ(row->snapshot().size(), QSize(1024, 768));
+    EXPECT_NE(row->snapshot().pixelColor(512, 384), row->snapshot().pixelColor(2, 2));
+    const QImage thumbnail = Thumbnail(row);
+    ASSERT_EQ(thumbnail.size(), QSize(96, 72));
+    EXPECT_NE(thumbnail.pixelColor(48, 36), QColor(Qt::white));
+
+    // Another case and another camera in the view; Update keeps the row's title.
+    Show(2);
+    LookFrom(PZVector(-1.0f, 4.0f, 2.5f));
+    const PZViewpoint camera = widget->view()->GetNavigationHandler()->GetViewpoint();
+    const float zoom = widget->view()->GetNavigationHandler()->GetZoomFactor();
+    QTest::mouseClick(panel->m_pTBUpdate, Qt::LeftButton);
+    ASSERT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 1);
+    EXPECT_TRUE(Row(0)->isSelected());
+    const std::vector<std::string> lines = Exported();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "database 2");
+    EXPECT_EQ(lines[2], "state 1");
+    EXPECT_EQ(lines[3], "ep " + VectorText(camera.eye));
+    EXPECT_EQ(lines[4], "rp " + VectorText(camera.vrp));
+    EXPECT_EQ(lines[5], "up " + VectorText(camera.vup));
+    EXPECT_EQ(lines[6], "zoom " + LVTWPerlaViewpointItem::numberText(zoom).toStdString());
+    EXPECT_EQ(lines[8], "title New viewpoint");
+    EXPECT_TRUE(script.boxes.empty());
+}
+
+TEST_F(PerlaViewpointsCapture, UpdateTakesTheStateOfTheShownAnimationFrame)
+{
+    const std::string path = File("grid.pzf");
+    ASSERT_TRUE(WriteGrid(path, true));
+    Open(path);
+    Show(app->caseInfos().begin()->first);
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    ASSERT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 1);
+    PZAnimationControl* animation = widget->view()->GetAnimationControl();
+    ASSERT_EQ(animation->GetNumAnimationFrames(), 2);
+    ASSERT_TRUE(animation->SetCurrentAnimationFrame(1));
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    ASSERT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 2);
+    // The first row taken again on the second frame.
+    SelectRow(0);
+    QTest::mouseClick(panel->m_pTBUpdate, Qt::LeftButton);
+    const std::vector<std::string> lines = Exported();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[2], "state 2");
+    EXPECT_EQ(lines[12], "state 2");
+}
+
+// A case still being generated cannot be drawn: the message names the renderer's reason and the
+// row is made all the same, on a white thumbnail.
+TEST_F(PerlaViewpointsCapture, AFailedSnapshotStillAddsTheRowOnWhite)
+{
+    const std::string path = File("cubes.pzfx");
+    ASSERT_TRUE(WriteTwoCubes(path));
+    Open(path);
+    Show(1);
+    PZFrameSet* frameSet = widget->view()->GetCurrentFrameSet();
+    frameSet->SetGeneratingDisplayModel(true);
+    QTest::mouseClick(panel->m_pTBNew, Qt::LeftButton);
+    frameSet->SetGeneratingDisplayModel(false);
+
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    EXPECT_EQ(script.boxes[0].text.rfind("Error while creating snapshot for viewpoint.\n", 0), 0u) << script.boxes[0].text;
+    EXPECT_NE(script.boxes[0].text.find("being generated"), std::string::npos) << script.boxes[0].text;
+    ASSERT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 1);
+    const QImage thumbnail = Thumbnail(Row(0));
+    ASSERT_EQ(thumbnail.size(), QSize(96, 72));
+    for (const QPoint& at : {QPoint(0, 0), QPoint(48, 36), QPoint(95, 71)})
+        EXPECT_EQ(thumbnail.pixelColor(at), QColor(Qt::white));
+    const std::vector<std::string> lines = Exported();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "database 1");
 }
 
 }

@@ -140,8 +140,9 @@ protected:
             return nullptr;
         return cases;
     }
-    // The sets are named "welds", "bolts" and "glue"; none visible at first.
-    void AddSets()
+    // The sets are named "welds", "bolts" and "glue"; none visible at first. Unless read, they
+    // are only listed, as a file's sets are until the frame generator reads the visible ones.
+    void AddSets(bool read = true)
     {
         const char* names[] = {"welds", "bolts", "glue"};
         for (int i = 0; i < 3; ++i)
@@ -150,6 +151,8 @@ protected:
             info->m_iID = kSets[i];
             info->m_sName = PZString(names[i]);
             database->GetMetaData()->m_apSetInfo.Add(info);
+            if (!read)
+                continue;
             auto* set = new PZDataSet;
             set->SetID(kSets[i]);
             ASSERT_GE(database->GetSetManager()->AddSet(set), 0);
@@ -387,6 +390,19 @@ TEST_F(SettingsPanel, SetChecksChangeTheVisibleSetsAndRegenerate)
     ClickCheck(panel->m_pTWSets, SetRoot());
     EXPECT_EQ(generations, 5);
     EXPECT_TRUE(script.boxes.empty());
+}
+
+// A database read from a file holds only the sets shown so far: "All sets" still means every set
+// the file lists.
+TEST_F(SettingsPanel, AllSetsTakesTheSetsNotReadYet)
+{
+    AddSets(false);
+    Activate();
+    panel->m_pTabWidget->setCurrentIndex(1);
+    ClickCheck(panel->m_pTWSets, SetRoot());
+    EXPECT_EQ(VisibleSets(), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(SetRoot()->checkState(0), Qt::Checked);
+    EXPECT_EQ(generations, 1);
 }
 
 TEST_F(SettingsPanel, TheVisibleBoxActsOnTheSelectedSets)
