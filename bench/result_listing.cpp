@@ -7,6 +7,9 @@
 //   element-average listing       the same (goals <= 1.3, <= 1.5)
 //   element-node listing          stops at the 100,000,000-byte limit; the peer loop prints the
 //                                    same rows over the same bytes (goal <= 1.3)
+//   node listing in the window    the listing window's text view (offscreen): text set and the
+//                                    first page painted, over the listing's composition time
+//                                    (goal <= 3), and the memory it adds over the text (<= 3)
 // The output is the listing's whole text, so the ratios are wall time over wall time.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
@@ -24,12 +27,16 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
+#include "dialogs/PZListingTextView.h"
 #include "dialogs/ResultListing.h"
 #include "view/PZOView.h"
 
 #include "hex_grid.h"
 #include "process_memory.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -253,8 +260,50 @@ void BM_ElementNodeListingToTheLimit(benchmark::State& state)
     Measure(state, 2, 1, 6, size_t(world.elementCount) * 32, 100000000, world.elementCount, ElementNodeRow);
 }
 
+void BM_NodeListingInTheWindow(benchmark::State& state)
+{
+    World& world = TheWorld();
+    if (!world.ok)
+    {
+        state.SkipWithError("grid world not built");
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_result_listing";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    world.Show(3, 7, 40);
+    double compose = 0, show = 0;
+    long addedKb = 0;
+    size_t textBytes = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        PZString text;
+        ListResults(&text, nullptr, false, false, false);
+        compose = Seconds(start);
+        textBytes = size_t(text.GetLength());
+        ResetPeak();
+        const long baseKb = StatusKilobytes("VmRSS:");
+        const auto shown = std::chrono::steady_clock::now();
+        PZListingTextView view;
+        view.resize(800, 600);
+        view.SetText(QByteArray(~text, text.GetLength()));
+        const QImage page = view.grab().toImage();
+        show = Seconds(shown);
+        benchmark::DoNotOptimize(page.constBits());
+        addedKb = StatusKilobytes("VmHWM:") - baseKb;
+    }
+    state.counters["ratio"] = show / compose;
+    state.counters["compose_s"] = compose;
+    state.counters["show_s"] = show;
+    state.counters["added_over_text"] = double(addedKb) * 1024.0 / double(textBytes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_NodeListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementAverageListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementNodeListingToTheLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NodeListingInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
