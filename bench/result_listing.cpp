@@ -10,6 +10,10 @@
 //   node listing in the window    the listing window's text view (offscreen): text set and the
 //                                    first page painted, over the listing's composition time
 //                                    (goal <= 3), and the memory it adds over the text (<= 3)
+//   model listing of nodes        the model listing table's rows of every element's nodes
+//                                    against std::sort plus std::unique of the connectivity's node
+//                                    numbers (goal <= 2), and the bytes it holds per row (goal
+//                                    within 4x the 4-byte number the sorted array holds)
 // The output is the listing's whole text, so the ratios are wall time over wall time.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
@@ -28,6 +32,7 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "dialogs/PZListingTextView.h"
+#include "dialogs/PZModelListingTable.h"
 #include "dialogs/ResultListing.h"
 #include "view/PZOView.h"
 
@@ -39,7 +44,9 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -301,9 +308,55 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     state.counters["added_over_text"] = double(addedKb) * 1024.0 / double(textBytes);
 }
 
+void BM_ModelListingNodes(benchmark::State& state)
+{
+    World& world = TheWorld();
+    PZDataFEMModel* fem = world.ok ? world.manager->GetResultFEMModel(2) : nullptr;
+    PZDataFEMPart* part = fem ? fem->GetGeometry()->GetPart(0) : nullptr;
+    if (!part)
+    {
+        state.SkipWithError("grid world not built");
+        return;
+    }
+    std::vector<int> elements(size_t(world.elementCount));
+    std::iota(elements.begin(), elements.end(), 0);
+    const PZIntArray& connects = part->GetElements()->GetConnects();
+    double table = 0, plain = 0;
+    long addedKb = 0;
+    long long rows = 0;
+    size_t unique = 0;
+    for (auto _ : state)
+    {
+        ResetPeak();
+        const long baseKb = StatusKilobytes("VmRSS:");
+        auto start = std::chrono::steady_clock::now();
+        {
+            PZModelListingTable listing;
+            listing.Reset(PZModelListingTable::Kind::Nodes);
+            listing.AddPart(part, QStringLiteral("GRID"), elements);
+            table = Seconds(start);
+            rows = listing.rowCount();
+            // What the table holds once its sorting is done.
+            malloc_trim(0);
+            addedKb = StatusKilobytes("VmRSS:") - baseKb;
+        }
+        start = std::chrono::steady_clock::now();
+        std::vector<int> numbers(connects.GetData(), connects.GetData() + connects.GetCount());
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        plain = Seconds(start);
+        unique = numbers.size();
+    }
+    state.counters["ratio"] = table / plain;
+    state.counters["rows"] = double(rows);
+    state.counters["unique_numbers"] = double(unique);
+    state.counters["held_bytes_per_row"] = double(addedKb) * 1024.0 / double(rows > 0 ? rows : 1);
+}
+
 }  // namespace
 
 BENCHMARK(BM_NodeListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementAverageListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementNodeListingToTheLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NodeListingInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ModelListingNodes)->Unit(benchmark::kMillisecond)->Iterations(3);
