@@ -319,6 +319,10 @@ public:
     // holds what the current sets show, 2 their complement.
     int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
     int GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const;
+    // The scope a reader is given for a model in the viewport: null when its sets leave every
+    // element (node), else the list, filled here, of those inside; the first non-zero code is
+    // kept as the viewport's set scope.
+    const PZIntArray* GetViewportSetScopeList(int viewport, int modelId, bool nodes, PZIntArray& list);
 
     // --- result value readers (one case, one attribute and component, one first-level model) ---
     // What every element and nodal reader is told: the state whose FEM model holds the elements,
@@ -373,6 +377,9 @@ public:
     bool ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out);
     // USER-VECTOR from the MOD store.
     bool ReadUserVectorValues(const ResultRead& read, const ResultOutput& out);
+    // Per node, by the nodal attribute of the read: DISPLACEMENT, VELOCITY, ACCELERATION,
+    // REACTION-FORCE, USER-VECTOR or GENERIC; false for any other attribute.
+    bool ReadNodalValues(const ResultRead& read, const ResultOutput& out);
     // One SCANINDEX text per node (stored-value cases only) into out.texts.
     bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
     // The reader's general values (database cases only), undefined where it gives none.

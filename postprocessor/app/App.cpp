@@ -274,6 +274,10 @@ public:
             Frame()->CloseModelessDialogs();
     }
     bool ShowModelListing(const PZString& kind) override { return Frame() && Frame()->ShowModelListing(kind); }
+    bool ShowResultListing(bool coordinates, bool components, bool resultCases) override
+    {
+        return Frame() && Frame()->ShowResultListing(coordinates, components, resultCases);
+    }
     void ShowEvaluationDialog() override
     {
         if (Frame())

@@ -15,6 +15,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "dialogs/PZEvaluationDialog.h"
+#include "dialogs/ResultListing.h"
 #include "shell/CSplitterWndEx.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"
@@ -28,7 +29,6 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -399,11 +399,9 @@ bool MainFrame::ShowTabulatedResultCase(int modelId, int caseIndex)
 
 bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
 {
-    if (!m_listingWriter)
-    {
-        const ListingWriterMaker maker = ListingWriterFactory();
-        m_listingWriter.reset(maker ? maker() : nullptr);
-    }
+    // Made for each listing: it holds nothing between listings.
+    const ListingWriterMaker maker = ListingWriterFactory();
+    m_listingWriter.reset(maker ? maker() : nullptr);
     // The listing window's choices, as the settings store keeps them.
     const PersistentResultListing choices = m_settings ? m_settings->ResultListing() : PersistentResultListing();
     return m_listingWriter &&
@@ -412,26 +410,14 @@ bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
 
 bool MainFrame::SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases)
 {
-    if (!m_listingWriter)
-    {
-        const ListingWriterMaker maker = ListingWriterFactory();
-        m_listingWriter.reset(maker ? maker() : nullptr);
-    }
+    const ListingWriterMaker maker = ListingWriterFactory();
+    m_listingWriter.reset(maker ? maker() : nullptr);
     PZString text;
     PZStringArray titles;
     if (!m_listingWriter || !m_listingWriter->BuildListing(coordinates, components, resultCases, text, titles))
         return false;
     // Written beside the target and renamed over it at the end: a failed write keeps the old file.
-    QSaveFile file(QString::fromUtf8(~fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 size = qint64(std::strlen(~text));
-    if (file.write(~text, size) != size)
-    {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteListingFile(fileName, text);
 }
 
 void MainFrame::FocusCommandWindow()

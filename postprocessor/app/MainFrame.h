@@ -194,6 +194,8 @@ public:
     // "model list": activates or opens the model listing and lists "NODES" or "ELEMENTS" (any
     // other kind only opens it); false when it cannot be opened.
     bool ShowModelListing(const PZString& kind);
+    // "result list": opens the list-results window and lists with the options.
+    bool ShowResultListing(bool coordinates, bool components, bool resultCases);
 
 protected:
     bool event(QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "commands/PZOAppAccess.h"
 #include "dialogs/CaptureSituationDialog.h"
 #include "dialogs/HYAnimMaxFPSDialog.h"
+#include "dialogs/HYListResultsDlg.h"
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYSaveAnimDlg.h"
 #include "dialogs/PZCombinedExport.h"
@@ -33,6 +34,18 @@ bool MainFrame::ShowModelListing(const PZString& kind)
         dialog->ChooseElements();
         dialog->ListElements();
     }
+    return true;
+}
+
+bool MainFrame::ShowResultListing(bool coordinates, bool components, bool resultCases)
+{
+    if (!OpenDialog(Dialog::ResultListing))
+        return false;
+    auto* dialog = qobject_cast<HYListResultsDlg*>(GetDialog(Dialog::ResultListing));
+    if (!dialog)
+        return true;
+    dialog->SetOptions(coordinates, components, resultCases);
+    dialog->Reload();
     return true;
 }
 

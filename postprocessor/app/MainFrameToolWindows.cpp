@@ -2,6 +2,7 @@
 // frame's factory table.
 #include "app/MainFrame.h"
 
+#include "dialogs/HYListResultsDlg.h"
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYPartAttributesDlg.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
@@ -21,6 +22,7 @@
 #include "dialogs/PZScanDialog.h"
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "dialogs/PZViewbox.h"
+#include "dialogs/ResultListing.h"
 
 #include <QWidget>
 
@@ -53,6 +55,23 @@ QWidget* MakeLabeling(MainFrame* owner)
     return dialog;
 }
 
+// The frame's listings for "result save" and "rep addtable": the result listing itself, its
+// keyword naming the item column.
+class ListResultsWriter : public ResultListingWriter
+{
+public:
+    bool BuildListing(bool coordinates, bool components, bool resultCases, PZString& text,
+                      PZStringArray& titles) override
+    {
+        PZString keyword;
+        if (!ListResults(&text, &keyword, coordinates, components, resultCases))
+            return false;
+        titles.AddGrow(PZString("Superelement"));
+        titles.AddGrow(PZString(keyword.Find("NODES") == 0 ? "Node" : "Element"));
+        return true;
+    }
+};
+
 }  // namespace
 
 void MainFrame::RegisterToolWindows()
@@ -71,6 +90,8 @@ void MainFrame::RegisterToolWindows()
     DialogFactory(Dialog::GraphConstruction) = &MakeShownWindow<PZGraphConstructionDialog>;
     DialogFactory(Dialog::ScaleDeformations) = &MakeShownWindow<PZScaleDeformationsDialog>;
     DialogFactory(Dialog::ModelListing) = &MakeShownWindow<PZModelListingDialog>;
+    DialogFactory(Dialog::ResultListing) = &MakeShownWindow<HYListResultsDlg>;
+    ListingWriterFactory() = []() -> ResultListingWriter* { return new ListResultsWriter; };
     DialogFactory(Dialog::ResultCaseProperties) = &MakeWindow<HYTabulateResCaseDlg>;
     DialogFactory(Dialog::Labeling) = &MakeLabeling;
     DialogFactory(Dialog::PartAttributes) = &MakeShownWindow<HYPartAttributesDlg>;

@@ -77,14 +77,21 @@ void PZModelListingTable::AddPart(PZDataFEMPart* part, const QString& supereleme
     rows.superelement = superelement;
     if (m_kind == Kind::Nodes)
     {
-        // Each node of the listed elements once, by number.
+        // Each node of the listed elements once, by number: the nodes met are marked first, so
+        // only the part's distinct nodes are sorted, not every connectivity entry.
+        const int nodeCount = part->GetNumNodes();
+        std::vector<unsigned char> met(size_t(std::max(nodeCount, 0)), 0);
         std::vector<std::pair<int, int>> nodes;   // number, index
         for (int e : elements)
             for (int k = 0; k < records->GetNumElementNodes(e); ++k)
             {
                 const int index = records->GetElementNode(e, k);
+                if (index < 0 || index >= nodeCount || met[size_t(index)])
+                    continue;
+                met[size_t(index)] = 1;
                 nodes.emplace_back(NodeNumber(*part, index), index);
             }
+        std::vector<unsigned char>().swap(met);
         std::sort(nodes.begin(), nodes.end());
         nodes.erase(std::unique(nodes.begin(), nodes.end(),
                                 [](const auto& a, const auto& b) { return a.first == b.first; }),

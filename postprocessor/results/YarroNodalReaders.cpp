@@ -175,6 +175,24 @@ bool PZYarroDatabaseManager::ReadDisplacementValues(const ResultRead& read, cons
     return true;
 }
 
+bool PZYarroDatabaseManager::ReadNodalValues(const ResultRead& read, const ResultOutput& out)
+{
+    switch (read.attribute)
+    {
+    case kYarroDisplacement:
+    case kYarroVelocity:
+    case kYarroAcceleration:
+    case kYarroReactionForce:
+        return ReadNodalVectorValues(read, out);
+    case kYarroUserVector:
+        return ReadUserVectorValues(read, out);
+    case kYarroGeneric:
+        return ReadGenericValues(read, out);
+    default:
+        return false;
+    }
+}
+
 bool PZYarroDatabaseManager::ReadGenericValues(const ResultRead& read, const ResultOutput& out)
 {
     if (!read.resultCase || !out.values || read.resultCase->HasStoredValues() || !m_reader)

@@ -140,12 +140,18 @@ static void MakePrincipalVectors(const Manager& manager, const Manager::ResultLo
 // first non-zero code is kept in the viewport's cache.
 static const PZIntArray* AskScope(Manager& manager, const Manager::ResultLoad& load, bool nodes, PZIntArray& list)
 {
-    const int code = nodes ? manager.GetViewportSetNodes(load.viewport, load.modelId, &list)
-                           : manager.GetViewportSetElements(load.viewport, load.modelId, &list);
+    return manager.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
+}
+
+const PZIntArray* PZYarroDatabaseManager::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
+                                                                  PZIntArray& list)
+{
+    const int code = nodes ? GetViewportSetNodes(viewport, modelId, &list)
+                           : GetViewportSetElements(viewport, modelId, &list);
     if (code == 0)
         return nullptr;
-    if (manager.GetViewportSetScope(load.viewport) == 0)
-        manager.SetViewportSetScope(load.viewport, code);
+    if (GetViewportSetScope(viewport) == 0)
+        SetViewportSetScope(viewport, code);
     return &list;
 }
 

@@ -17,6 +17,7 @@
 #include "data/PZODatabase.h"
 #include "dialogs/HYSaveImageDlg.h"
 #include "dialogs/PZGraphConstructionDialog.h"
+#include "dialogs/ResultListing.h"
 #include "dialogs/PZDialog.h"
 #include "display/PZOFrameSet.h"
 #include "support/QtTestApplication.h"
@@ -132,6 +133,12 @@ public:
                 std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
     }
     PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
+    // The frame's listing file: the listing of the viewport's result written as it stands.
+    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
+    {
+        PZString text;
+        return ListResults(&text, nullptr, coordinates, components, resultCases) && WriteListingFile(fileName, text);
+    }
 
     HeadlessFrame* frame = nullptr;
     PZPlot* plot = nullptr;   // the active viewport's graph, when a test gives one

@@ -7,6 +7,7 @@
 #include "access/FamilyElementTypes.h"
 #include "access/ResultKeys.h"
 #include "access/YarroCombinationValues.h"
+#include "access/YarroComponentRanges.h"
 #include "access/YarroDBAccess.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
@@ -314,6 +315,33 @@ TEST_F(ResultReaders, NodalVectorsAndDisplacements)
     EXPECT_EQ(values[0], 0.0f);
     EXPECT_EQ(values[1], kUndefined);
     EXPECT_EQ(values[5], 5.0f);
+}
+
+// The listing's nodal reader takes the reader of the attribute; attributes that are no nodal
+// results give nothing.
+TEST_F(ResultReaders, NodalValuesByAttribute)
+{
+    const int n = NodeCount();
+    auto read = [&](int attribute, int component, bool viaNodal) {
+        PZFloatArray values;
+        values.Resize(n, -1, true);
+        values.Fill(-1.0f);
+        PZYarroDatabaseManager::ResultOutput out;
+        out.values = &values;
+        const auto r = Read(attribute, component, 3);
+        const bool ok = viaNodal ? manager->ReadNodalValues(r, out)
+                                 : attribute == 15 ? manager->ReadGenericValues(r, out)
+                                                   : manager->ReadNodalVectorValues(r, out);
+        return std::make_pair(ok, std::vector<float>(values.GetData(), values.GetData() + n));
+    };
+    for (auto [attribute, component] : {std::pair<int, int>{7, kDispAll}, {7, kDispX}, {15, 0}})
+    {
+        const auto nodal = read(attribute, component, true);
+        EXPECT_TRUE(nodal.first) << attribute;
+        EXPECT_EQ(nodal.second, read(attribute, component, false).second) << attribute;
+    }
+    for (int attribute : {1, 4, 10, 12})
+        EXPECT_FALSE(read(attribute, GetFirstComponentOfAttribute(attribute), true).first) << attribute;
 }
 
 TEST(ScanIndexTexts, SourcesWithAndWithoutPhaseAndMissingCases)
