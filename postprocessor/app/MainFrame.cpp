@@ -28,6 +28,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
@@ -182,7 +183,7 @@ void MainFrame::CreateActions()
     m_actions[ID_DATABASE_WINDOW] = database;
     for (const MenuCommand& row : MenuCommandTable())
     {
-        if (GetAction(row.id))
+        if (row.id == 0 || GetAction(row.id))
             continue;
         QAction* action = AddAction(row.id, row.text, row.accelerator ? QKeySequence(row.accelerator) : QKeySequence());
         action->setCheckable(row.checked != nullptr);
@@ -205,6 +206,7 @@ void MainFrame::UpdateCommandStates()
         if (row.checked)
             action->setChecked(row.checked(*this));
     }
+    UpdateRecentFileItems();
 }
 
 void MainFrame::CreateMenusAndToolBar()
@@ -228,7 +230,9 @@ void MainFrame::CreateMenusAndToolBar()
         return parent;
     };
     for (const MenuCommand& row : MenuCommandTable())
-        if (row.menu)
+        if (row.menu && row.id == 0)
+            menuFor(row.menu)->addSeparator();
+        else if (row.menu)
             menuFor(row.menu)->addAction(GetAction(row.id));
 
     QToolBar* bar = addToolBar("Default");
