@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/DatabaseWindowLink.h"
 #include "app/MainFrameCommands.h"
+#include "app/ToolBarCustomization.h"
 #include "app/Doc.h"
 #include "app/View.h"
 
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSaveFile>
@@ -44,6 +46,7 @@ enum : int
 {
     ID_DATABASE_WINDOW = 32771,
     ID_COMMAND_WINDOW = 32960,
+    ID_CUSTOMIZE = 200,
 };
 
 // One library message (the animation timer's tick) posted from the timer thread.
@@ -177,9 +180,11 @@ void MainFrame::CreateActions()
 {
     QAction* command = m_commandWindow->toggleViewAction();
     command->setText("&Command and message window");
+    command->setData(ID_COMMAND_WINDOW);
     m_actions[ID_COMMAND_WINDOW] = command;
     QAction* database = m_databaseWindow->toggleViewAction();
     database->setText("&Database");
+    database->setData(ID_DATABASE_WINDOW);
     m_actions[ID_DATABASE_WINDOW] = database;
     for (const MenuCommand& row : MenuCommandTable())
     {
@@ -248,6 +253,23 @@ void MainFrame::CreateMenusAndToolBar()
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, &MainFrame::UpdateCommandStates);
     idle->start(500);
+}
+
+QMenu* MainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->addSeparator();
+    if (QAction* customize = GetAction(ID_CUSTOMIZE))
+        menu->addAction(customize);
+    return menu;
+}
+
+void MainFrame::OnCustomize()
+{
+    ToolBarCustomizationDialog dialog(this, findChild<QToolBar*>(QStringLiteral("Default")));
+    dialog.exec();
 }
 
 void MainFrame::PostMessage(unsigned int message, unsigned long, long)

@@ -213,6 +213,8 @@ public:
     // The printer the print setup and the print dialog configure, kept for the run.
     QPrinter* GetPrinter();
     QWidget* GetPrintPreview() const { return m_printPreview; }
+    // The tool bar's customisation sheet, modal; the tool bars' context menu offers it.
+    void OnCustomize();
     // The recent-file items of the File menu follow the application's recent-file list.
     void UpdateRecentFileItems();
 
@@ -222,6 +224,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The bars' and docks' toggles, and "Customize...".
+    QMenu* createPopupMenu() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -25,6 +25,7 @@
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "shell/HYView.h"
 #include "shell/PZDatabaseWindow.h"
+#include "shell/PZResultTreeView.h"
 #include "shell/PZToolbox.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOFileCommands.h"
@@ -510,6 +511,7 @@ void CopyView(MainFrame& frame) { frame.OnCopyView(); }
 void Print(MainFrame& frame) { frame.OnFilePrint(); }
 void PrintPreview(MainFrame& frame) { frame.OnFilePrintPreview(); }
 void PrintSetup(MainFrame& frame) { frame.OnPrintSetup(); }
+void Customize(MainFrame& frame) { frame.OnCustomize(); }
 
 bool HasAnyFrameSet(const MainFrame&)
 {
@@ -770,6 +772,39 @@ MenuCommand DialogRow(int id, const char* menu, const char* text, const char* ke
     return MenuCommand{id, menu, text, key, &OpenDialog<D>, &DialogEnabled<D, Rule>, nullptr};
 }
 
+// Surface loads can be neither scanned nor combined: with one selected in the result tree the
+// item says so instead of opening its window. Without the tree nothing happens.
+template <Dialog D>
+void OpenUnlessSurfaceLoad(MainFrame& frame)
+{
+    View* view = Active(frame);
+    Doc* document = view ? view->GetDocument() : nullptr;
+    const PZResultTreeView* tree = document ? document->GetResultTreeView() : nullptr;
+    if (!tree)
+        return;
+    const int key = tree->GetSelectedKey();
+    int caseNumber = 0, position = 0, attribute = -1, component = 0;
+    if (key != -1)
+        UnpackResultKey(key, &caseNumber, &position, &attribute, &component);
+    if (attribute == 12)
+    {
+        QMessageBox::information(&frame, QStringLiteral("Information"),
+                                 D == Dialog::Scan ? QStringLiteral("Scan of surface load not supported")
+                                                   : QStringLiteral("Combine of surface load not supported"));
+        return;
+    }
+    frame.OpenDialog(D);
+}
+
+// Single elements and element ranges: the element set operation dialog issues its commands itself.
+template <int Operation>
+void ElementsOperation(MainFrame& frame)
+{
+    HYElementSetOperationDialog dialog(&frame);
+    dialog.SetOperation(Operation);
+    dialog.DoModal();
+}
+
 // The nine operands of the set operation submenus, in menu order, with each operation's ids.
 template <int Kind>
 void AddSetOperations(std::vector<MenuCommand>& rows, const char* text, int unionId, int subtractId, int intersectId)
@@ -918,8 +953,9 @@ std::vector<MenuCommand> MakeTable()
         Row(33227, kPStress, "P&3", nullptr, &PStress<3>, &ViewportMinusOneHasCase, &PStressChecked<3>),
         Row(32907, kResults, "&List results...", nullptr, &ListResults, &ResultLoaded),
         DialogRow<Dialog::ResultSettings, LibraryViewHasFrameSet>(33061, kResults, "Se&ttings..."),
-        DialogRow<Dialog::Scan>(32864, kResults, "&Scan..."),
-        DialogRow<Dialog::ResultCombination>(32863, kResults, "&Combine..."),
+        Row(32864, kResults, "&Scan...", nullptr, &OpenUnlessSurfaceLoad<Dialog::Scan>, &DialogEnabled<Dialog::Scan, Always>),
+        Row(32863, kResults, "&Combine...", nullptr, &OpenUnlessSurfaceLoad<Dialog::ResultCombination>,
+            &DialogEnabled<Dialog::ResultCombination, Always>),
         DialogRow<Dialog::ScaleResult>(32906, kResults, "Sc&ale complex result case..."),
         Row(32902, kResults, "Complex &evaluation...", nullptr, &OpenEvaluation,
             &DialogEnabled<Dialog::Evaluation, ComplexResult>),
@@ -962,10 +998,15 @@ std::vector<MenuCommand> MakeTable()
         Row(33204, kAnimation, "Save animation...", nullptr, &SaveAnimation, &AnimationHasFrames),
 
         Row(57664, kHelp, "&About Yarro...", nullptr, &About),
+        // The tool bars' context menu offers it.
+        Row(200, nullptr, "Customize...", nullptr, &Customize),
     };
     AddSetOperations<kSetOperandExistingSets>(rows, "&Existing set...", 32889, 32928, 32935);
     AddSetOperations<kSetOperandElementTypes>(rows, "Element &type...", 32867, 32929, 32936);
     AddSetOperations<kSetOperandMaterials>(rows, "&Material type...", 32984, 32985, 32986);
+    rows.push_back(Row(33234, kUnion, "Eleme&nts...", nullptr, &ElementsOperation<0>, &HasEditableSet));
+    rows.push_back(Row(33235, kSubtract, "Eleme&nts...", nullptr, &ElementsOperation<2>, &HasEditableSet));
+    rows.push_back(Row(33236, kIntersect, "Eleme&nts...", nullptr, &ElementsOperation<1>, &HasEditableSet));
     AddSetOperations<kSetOperandBeamSections>(rows, "Beam &cross sections...", 33254, 33255, 33256);
     AddSetOperations<kSetOperandModels>(rows, "M&odel...", 33257, 33258, 33260);
     AddSetOperations<kSetOperandShellThickness>(rows, "S&hell thickness...", 33264, 33265, 33266);

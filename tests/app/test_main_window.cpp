@@ -3,6 +3,7 @@
 // the window shows, what the journal holds and what the settings file holds. One application
 // per test program (the library keeps its EGL devices for the process): the tests share it.
 #include "app/App.h"
+#include "app/ToolBarCustomization.h"
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
@@ -26,6 +27,7 @@
 #include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
@@ -49,6 +51,7 @@
 #include <QPrinter>
 #include <QDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -63,6 +66,7 @@
 #include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolBox>
 #include <QTreeWidget>
 
@@ -75,6 +79,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -1432,6 +1437,23 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
     EXPECT_EQ(shownName, "NameMe");
     EXPECT_EQ(Journal().substr(mark.size()).rfind("set name \"Renamed\"", 0), 0u) << Journal().substr(mark.size());
 
+    // Elements: the element set operation dialog with the item's operation.
+    for (const auto& [menu, id, operation] : {std::tuple{"&Set/&Union with", 33234, 0},
+                                             std::tuple{"&Set/Su&btract by", 33235, 2},
+                                             std::tuple{"&Set/&Intersect with", 33236, 1}})
+    {
+        int shownOperation = -1;
+        ModalAnswers answers([&shownOperation](QWidget* modal) {
+            if (auto* elements = qobject_cast<HYElementSetOperationDialog*>(modal))
+            {
+                shownOperation = elements->GetOperation();
+                elements->close();
+            }
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, menu, id)) << id;
+        EXPECT_EQ(shownOperation, operation) << id;
+    }
+
     // Delete: the set chosen in the database window's set list.
     frame->GetDatabaseWindow()->show();
     QTest::qWait(20);
@@ -1506,6 +1528,58 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
         EXPECT_EQ(answers.seen.size(), 1u);
     }
     EXPECT_EQ(Journal(), mark);
+}
+
+TEST_F(YarroWindow, ToolBarCustomizationForTheRun)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    QToolBar* bar = frame->findChild<QToolBar*>("Default");
+    ASSERT_NE(bar, nullptr);
+    QAction* peaks = frame->GetAction(32911);
+    ASSERT_FALSE(bar->actions().contains(peaks));
+    // The tool bar's context menu offers the sheet.
+    std::vector<std::string> texts;
+    ModalAnswers answers([&texts, peaks, bar](QWidget* modal) {
+        auto* sheet = qobject_cast<ToolBarCustomizationDialog*>(modal);
+        if (!sheet)
+            return;
+        QTreeWidget* tree = sheet->GetCommandTree();
+        const QTreeWidgetItem* buttons = tree->topLevelItem(0);
+        const QTreeWidgetItem* menu = tree->topLevelItem(1);
+        texts = {tree->topLevelItem(0)->text(0).toStdString(), tree->topLevelItem(1)->text(0).toStdString(),
+                 buttons->child(0)->text(0).toStdString()};
+        // A menu command onto the bar, then a button off it.
+        for (int i = 0; i < menu->childCount(); ++i)
+            if (menu->child(i)->text(0) == "Show peaks")
+                tree->setCurrentItem(menu->child(i));
+        ClickButton(sheet, "&Add to tool bar");
+        if (!bar->actions().contains(peaks))
+            texts.push_back("not added");
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            if (tree->topLevelItem(0)->child(i)->text(0) == "Open...")
+                tree->setCurrentItem(tree->topLevelItem(0)->child(i));
+        ClickButton(sheet, "&Remove from tool bar");
+        ClickButton(sheet, "Close");
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bar, &click);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    QAction* customize = nullptr;
+    for (QAction* action : shown->actions())
+        if (action->text() == "Customize...")
+            customize = action;
+    ASSERT_NE(customize, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(customize).center());
+    QTest::qWait(20);
+    EXPECT_EQ(answers.seen, std::vector<std::string>{"ToolBarCustomizationDialog"});
+    EXPECT_EQ(texts, (std::vector<std::string>{"default", "Menu", "Open..."}));
+    EXPECT_TRUE(bar->actions().contains(peaks));
+    EXPECT_FALSE(bar->actions().contains(frame->GetAction(57601)));
+    // Back as it was for the tests after this one.
+    bar->removeAction(peaks);
+    bar->insertAction(bar->actions().value(0), frame->GetAction(57601));
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
