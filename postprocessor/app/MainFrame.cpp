@@ -4,6 +4,7 @@
 #include "app/DatabaseWindowLink.h"
 #include "app/MainFrameCommands.h"
 #include "app/ToolBarCustomization.h"
+#include "app/ToolBarPictures.h"
 #include "app/Doc.h"
 #include "app/View.h"
 
@@ -247,7 +248,11 @@ void MainFrame::CreateMenusAndToolBar()
         if (id == 0)
             bar->addSeparator();
         else if (QAction* action = GetAction(id))
+        {
+            // The menus show the same picture beside the item's text.
+            action->setIcon(ToolBarPicture(id));
             bar->addAction(action);
+        }
     }
     // Tool-bar buttons follow the state of the program without a menu being opened.
     auto* idle = new QTimer(this);

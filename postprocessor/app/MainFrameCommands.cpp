@@ -27,6 +27,7 @@
 #include "shell/PZDatabaseWindow.h"
 #include "shell/PZResultTreeView.h"
 #include "shell/PZToolbox.h"
+#include "shell/ResultCaseList.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOFileCommands.h"
 #include "data/PZODataMetaData.h"
@@ -736,6 +737,16 @@ void StatusList(MainFrame& frame)
 }
 
 bool ModeShapeEnabled(const MainFrame& frame) { return HasResult(frame) && ActiveHasCase(frame); }
+
+// A case animation needs a current result case that occurs more than once.
+bool CaseHasOccurrences(const MainFrame& frame)
+{
+    View* view = Active(frame);
+    PZYarroDisplayState* state = State(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    return view && view->GetDatabaseManager() && state && record && ActiveHasCase(frame) &&
+           state->GetResultCaseList().GetNumOccurrences(record->runIndex, record->caseIndex) > 1;
+}
 #undef RECORD_CHECK_FN
 
 constexpr const char* kFile = "&File";
@@ -985,7 +996,7 @@ std::vector<MenuCommand> MakeTable()
         Row(32825, kSet, "C&ancel", nullptr, &SetCancel, &LibraryViewHasFrameSet),
 
         Row(33094, kAnimation, "&Frequency animation...", nullptr, &FrequencyAnimation, &ComplexResult),
-        Row(33098, kAnimation, "&Result case animation...", nullptr, &CaseAnimation, &ActiveHasCase),
+        Row(33098, kAnimation, "&Result case animation...", nullptr, &CaseAnimation, &CaseHasOccurrences),
         Row(33129, kAnimation, "&Mode shape animation...", nullptr, &ModeShapeAnimation, &ModeShapeEnabled),
         Row(33095, kAnimation, "&Play", nullptr, &AnimationStart, &AnimationHasFrames),
         Row(33127, kAnimation, "Play &backward", nullptr, &AnimationBackward, &AnimationHasFrames),

@@ -67,6 +67,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolBox>
 #include <QTreeWidget>
 
@@ -79,6 +80,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <set>
 #include <tuple>
 
 #include <unistd.h>
@@ -1535,6 +1537,20 @@ TEST_F(YarroWindow, ToolBarCustomizationForTheRun)
     SKIP_UNLESS_ON_OWN_DISPLAY();
     QToolBar* bar = frame->findChild<QToolBar*>("Default");
     ASSERT_NE(bar, nullptr);
+    // Every button shows a picture of its own.
+    std::set<QByteArray> pictures;
+    int buttons = 0;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator())
+        {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << action->text().toStdString();
+            const QImage picture = button->icon().pixmap(24, 24).toImage();
+            EXPECT_FALSE(picture.isNull()) << action->text().toStdString();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+            ++buttons;
+        }
+    EXPECT_EQ(int(pictures.size()), buttons);
     QAction* peaks = frame->GetAction(32911);
     ASSERT_FALSE(bar->actions().contains(peaks));
     // The tool bar's context menu offers the sheet.
