@@ -1045,6 +1045,19 @@ TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
     ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
     EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro.jnl");
     EXPECT_EQ(Journal(), mark);
+    // With R12's results open: Yarro12.jnl in the results' folder.
+    std::filesystem::copy_file(TheProgram().Folder() + "grid.pzf", TheProgram().Folder() + "R12.pzf",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"R12.pzf"}, frame), 0);
+    proposed.clear();
+    poll.start();
+    mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro12.jnl");
+    EXPECT_EQ(QFileInfo(proposed).absolutePath() + "/", QString::fromStdString(TheProgram().Folder()));
+    EXPECT_EQ(Journal(), mark);
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
 
     // The complement mesh switches on and off again.
     PZFrameSet* frameSet = frame->GetViewForViewport(0)->GetLibraryView()->GetCurrentFrameSet();
