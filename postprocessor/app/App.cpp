@@ -315,6 +315,7 @@ public:
         return view && view->DisplaySets(setIds);
     }
     bool HasViewport(int position) override { return ViewAt(position) != nullptr; }
+    bool PrintViewport(int position) override { return Frame() && Frame()->PrintView(ViewAt(position)); }
     PZView* GetViewportView(int position) override
     {
         View* view = ViewAt(position);

@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "app/DatabaseWindowLink.h"
 #include "app/MainFrameCommands.h"
+#include "app/ToolBarCustomization.h"
+#include "app/ToolBarPictures.h"
 #include "app/Doc.h"
 #include "app/View.h"
 
@@ -28,7 +30,10 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,6 +48,7 @@ enum : int
 {
     ID_DATABASE_WINDOW = 32771,
     ID_COMMAND_WINDOW = 32960,
+    ID_CUSTOMIZE = 200,
 };
 
 // One library message (the animation timer's tick) posted from the timer thread.
@@ -176,13 +182,15 @@ void MainFrame::CreateActions()
 {
     QAction* command = m_commandWindow->toggleViewAction();
     command->setText("&Command and message window");
+    command->setData(ID_COMMAND_WINDOW);
     m_actions[ID_COMMAND_WINDOW] = command;
     QAction* database = m_databaseWindow->toggleViewAction();
     database->setText("&Database");
+    database->setData(ID_DATABASE_WINDOW);
     m_actions[ID_DATABASE_WINDOW] = database;
     for (const MenuCommand& row : MenuCommandTable())
     {
-        if (GetAction(row.id))
+        if (row.id == 0 || GetAction(row.id))
             continue;
         QAction* action = AddAction(row.id, row.text, row.accelerator ? QKeySequence(row.accelerator) : QKeySequence());
         action->setCheckable(row.checked != nullptr);
@@ -205,6 +213,7 @@ void MainFrame::UpdateCommandStates()
         if (row.checked)
             action->setChecked(row.checked(*this));
     }
+    UpdateRecentFileItems();
 }
 
 void MainFrame::CreateMenusAndToolBar()
@@ -228,7 +237,9 @@ void MainFrame::CreateMenusAndToolBar()
         return parent;
     };
     for (const MenuCommand& row : MenuCommandTable())
-        if (row.menu)
+        if (row.menu && row.id == 0)
+            menuFor(row.menu)->addSeparator();
+        else if (row.menu)
             menuFor(row.menu)->addAction(GetAction(row.id));
 
     QToolBar* bar = addToolBar("Default");
@@ -238,12 +249,33 @@ void MainFrame::CreateMenusAndToolBar()
         if (id == 0)
             bar->addSeparator();
         else if (QAction* action = GetAction(id))
+        {
+            // The menus show the same picture beside the item's text.
+            action->setIcon(ToolBarPicture(id));
             bar->addAction(action);
+        }
     }
     // Tool-bar buttons follow the state of the program without a menu being opened.
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, &MainFrame::UpdateCommandStates);
     idle->start(500);
+}
+
+QMenu* MainFrame::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    menu->addSeparator();
+    if (QAction* customize = GetAction(ID_CUSTOMIZE))
+        menu->addAction(customize);
+    return menu;
+}
+
+void MainFrame::OnCustomize()
+{
+    ToolBarCustomizationDialog dialog(this, findChild<QToolBar*>(QStringLiteral("Default")));
+    dialog.exec();
 }
 
 void MainFrame::PostMessage(unsigned int message, unsigned long, long)

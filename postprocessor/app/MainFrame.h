@@ -30,6 +30,7 @@ class PZYarroCommandAndMessageWindow;
 class PZYarroStatusBar;
 class QAction;
 class QDockWidget;
+class QPrinter;
 class UnitConversion;
 class ReporterInterface;
 class View;
@@ -191,6 +192,32 @@ public:
     void OnModeShapeAnimation();
     void OnMaxFps();
     void OnSaveAnimation();
+    // --- clipboard copies and printing (MainFrameClipboardAndPrint.cpp) ---
+    // The export view mode dialog gives the mode of each (white background, black and white, as
+    // shown); its Cancel copies or prints nothing. The temporary colour changes are commands:
+    // they and their undoing are journalled.
+    // "Copy visible views to clipboard": the visible viewports joined 1 pixel apart.
+    void OnCopyVisibleViews();
+    // "Copy view to clipboard": the active viewport at its own size.
+    void OnCopyView();
+    // "Print": the "print" command with the mode; the command prints through PrintView.
+    void OnFilePrint();
+    // "Print preview": the active viewport drawn in the mode once, then the settings are back
+    // and the preview window stays open (GetPrintPreview) until it is closed.
+    void OnFilePrintPreview();
+    void OnPrintSetup();
+    // The print loop of a viewport: the print dialog (one page; not in batch runs), then the
+    // view drawn off screen at its own size and fitted on the page. False when cancelled or
+    // when the printer could not be started.
+    bool PrintView(View* view);
+    // The printer the print setup and the print dialog configure, kept for the run.
+    QPrinter* GetPrinter();
+    QWidget* GetPrintPreview() const { return m_printPreview; }
+    // The tool bar's customisation sheet, modal; the tool bars' context menu offers it.
+    void OnCustomize();
+    // The recent-file items of the File menu follow the application's recent-file list.
+    void UpdateRecentFileItems();
+
     // "model list": activates or opens the model listing and lists "NODES" or "ELEMENTS" (any
     // other kind only opens it); false when it cannot be opened.
     bool ShowModelListing(const PZString& kind);
@@ -199,6 +226,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The bars' and docks' toggles, and "Customize...".
+    QMenu* createPopupMenu() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -230,4 +259,6 @@ private:
     bool m_messageOutput = true;
     PZString m_lastCombinedExportName;
     CaptureSituationDialog* m_captureDialog = nullptr;   // a child of the window
+    std::unique_ptr<QPrinter> m_printer;
+    QPointer<QWidget> m_printPreview;
 };

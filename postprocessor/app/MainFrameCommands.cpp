@@ -20,11 +20,34 @@
 #include "files/PZOPath.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
+#include "display/PZOFrameSetManager.h"
 #include "dialogs/PZEvaluationDialog.h"
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "shell/HYView.h"
+#include "shell/PZDatabaseWindow.h"
+#include "shell/PZResultTreeView.h"
+#include "shell/PZToolbox.h"
+#include "shell/ResultCaseList.h"
+#include "commands/PZOAppAccess.h"
+#include "commands/PZOFileCommands.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
+#include "dialogs/HYSetDialogs.h"
+#include "dialogs/HYUnitsDialog.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -484,12 +507,250 @@ void FrequencyAnimation(MainFrame& frame) { frame.OnFrequencyAnimation(); }
 void CaseAnimation(MainFrame& frame) { frame.OnCaseAnimation(); }
 void ModeShapeAnimation(MainFrame& frame) { frame.OnModeShapeAnimation(); }
 void CombinedExport(MainFrame& frame) { frame.OnCombinedExport(); }
+void CopyVisibleViews(MainFrame& frame) { frame.OnCopyVisibleViews(); }
+void CopyView(MainFrame& frame) { frame.OnCopyView(); }
+void Print(MainFrame& frame) { frame.OnFilePrint(); }
+void PrintPreview(MainFrame& frame) { frame.OnFilePrintPreview(); }
+void PrintSetup(MainFrame& frame) { frame.OnPrintSetup(); }
+void Customize(MainFrame& frame) { frame.OnCustomize(); }
+
+bool HasAnyFrameSet(const MainFrame&)
+{
+    PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
+    return frameSets && frameSets->GetNumFrameSets() > 0;
+}
+
+#define RECORD_CHECK_FN(name, expression)                                                          \
+    bool name(const MainFrame& frame)                                                              \
+    {                                                                                              \
+        const PZYarroViewAttributes* record = ActiveRecord(frame);                                 \
+        return record && (expression);                                                             \
+    }
+
+// Entry Index of the application's recent-file list, opened by the open command.
+template <int Index>
+void OpenRecent(MainFrame&)
+{
+    if (App* app = App::GetInstance())
+        app->OpenRecentFile(Index);
+}
+
+template <int Index>
+bool RecentExists(const MainFrame&)
+{
+    const App* app = App::GetInstance();
+    return app && app->GetRecentFileList() && Index < app->GetRecentFileList()->GetCount();
+}
+
+template <int... Index>
+void AddRecentFiles(std::vector<MenuCommand>& rows, std::vector<MenuCommand>::iterator before,
+                    std::integer_sequence<int, Index...>)
+{
+    rows.insert(before, {MenuCommand{57616 + Index, "&File", "Recent File", nullptr, &OpenRecent<Index>,
+                                     &RecentExists<Index>, nullptr}...});
+}
 void Capture(MainFrame& frame) { frame.OnCaptureSituation(); }
 void QuickCapture(MainFrame& frame) { frame.OnQuickCaptureSituation(); }
 
+// The viewport's current result is loaded.
+bool ResultLoaded(const MainFrame& frame)
+{
+    View* view = Active(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    PZYarroDatabaseManager* manager = view ? view->GetDatabaseManager() : nullptr;
+    return LibraryViewHasFrameSet(frame) && manager && record &&
+           manager->FindResultId(record->resultKey, view->GetViewportNumber()) != -1;
+}
+
+// The listing goes to the listing window the link's shell provides.
+void ListResults(MainFrame& frame)
+{
+    if (CommandSession* session = Session(frame))
+        session->result.ResultList(false, false, false);
+}
+
+// The item's principal vector on when it is off, off when it is on.
+template <int P>
+bool PStressChecked(const MainFrame& frame)
+{
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    if (!record)
+        return false;
+    return P == 1 ? record->labels.principalP1 : P == 2 ? record->labels.principalP2 : record->labels.principalP3;
+}
+
+template <int P>
+void PStress(MainFrame& frame)
+{
+    if (CommandSession* session = Session(frame); session && ActiveRecord(frame))
+        session->result.ResultPStressVectors(P == 1, P == 2, P == 3, !PStressChecked<P>(frame));
+}
+
+// Show graph keeps the placement and flips whether the graph shows.
+void GraphShowToggle(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    if (!session || !record)
+        return;
+    if (record->graph.show)
+    {
+        const bool hidden = false;
+        session->graph.GraphShow(nullptr, &hidden);
+    }
+    else
+    {
+        const bool entire = !record->graph.upperRight;
+        session->graph.GraphShow(&entire, nullptr);
+    }
+}
+
+template <bool Entire>
+void GraphPlace(MainFrame& frame)
+{
+    const bool entire = Entire;
+    if (CommandSession* session = Session(frame))
+        session->graph.GraphShow(&entire, nullptr);
+}
+
+RECORD_CHECK_FN(GraphShownChecked, record->graph.show)
+RECORD_CHECK_FN(GraphUpperRightChecked, record->graph.upperRight)
+RECORD_CHECK_FN(GraphEntireChecked, !record->graph.upperRight)
+
+void MeshColour(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    PZYarroShellLink* link = GetShellLink();
+    unsigned char rgb[3] = {0, 0, 0};
+    if (session && link && link->AskColour(rgb))
+        session->display.DisplayMeshColor(rgb[0], rgb[1], rgb[2]);
+}
+
+// One toolbox per viewport: an open one is brought to the front.
+void DrawToolbox(MainFrame& frame)
+{
+    View* view = Active(frame);
+    if (!view)
+        return;
+    ViewInteraction& interaction = view->GetInteraction();
+    if (PZToolbox* toolbox = interaction.GetToolbox())
+    {
+        toolbox->show();
+        toolbox->raise();
+        toolbox->activateWindow();
+        return;
+    }
+    interaction.SetToolbox(new PZToolbox(interaction, &frame));
+}
+
+// The set's record in the first database: its name and description.
+PZDataSetInfo* SetInfo(int setId)
+{
+    PZDatabase* database = GetFirstDatabase();
+    PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+    return metaData && GetFirstSetManager() ? metaData->m_apSetInfo.GetByID(setId) : nullptr;
+}
+
+bool SetNameEnabled(const MainFrame& frame) { return GetFirstSetManager() && HasEditableSet(frame); }
+
+void SetName(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    PZDataSetInfo* info = record ? SetInfo(record->setIndex) : nullptr;
+    if (!session || !info)
+        return;
+    PZSetNameDialog dialog(&frame);
+    dialog.m_name = info->GetName();
+    dialog.m_description = info->m_sDescription;
+    if (dialog.DoModal() == 1)
+        session->set.SetName(dialog.m_name, dialog.m_description, true);
+}
+
+// The set chosen in the database window's set list, when the program made it.
+int SelectedUserSet(const MainFrame& frame)
+{
+    const PZDatabaseWindow* window = frame.GetDatabaseContent();
+    PZYarroDisplayState* state = State(frame);
+    const int setId = window ? window->GetSelectedSetID() : -1;
+    const ElementSetListEntry* entry = state && setId != -1 ? state->GetElementSetList().Find(setId) : nullptr;
+    return entry && entry->kind == 1 ? setId : -1;
+}
+
+bool SetDeleteEnabled(const MainFrame& frame) { return GetFirstSetManager() && SelectedUserSet(frame) != -1; }
+
+void SetDelete(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    const int setId = SelectedUserSet(frame);
+    if (session && setId != -1)
+        session->set.DeleteSet(setId);
+}
+
+void ResetSettings(MainFrame& frame)
+{
+    CommandSession* session = Session(frame);
+    if (!session)
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        &frame, QStringLiteral("Warning"),
+        QStringLiteral("If you continue, the persistent settings stored in the registry\n"
+                       "will be reset to the default values and the changes will be reflected\n"
+                       "in the currently running instance of the application."),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Ok)
+        session->file.ResetSettings();
+}
+
+void UnitConversionDialog(MainFrame& frame) { RunUnitConversionDialog(&frame); }
+
+// The status program lies beside the program and is started without a shell, with the one
+// argument the status program expects.
+void StatusList(MainFrame& frame)
+{
+    const QString caption = QStringLiteral("Error viewing status list");
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty())
+    {
+        QMessageBox::critical(&frame, caption, QStringLiteral("Error getting path to executable"));
+        return;
+    }
+    const QByteArray path = (QFileInfo(program).absolutePath() + QStringLiteral("/status")).toLocal8Bit();
+    const char* parameters = "/PROGRAM=YARRO";
+    if (access(path.constData(), X_OK) != 0)
+    {
+        QMessageBox::critical(&frame, caption,
+                              QStringLiteral("Status program executable not found\n\nTried %1").arg(QString::fromLocal8Bit(path)));
+        return;
+    }
+    char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(parameters), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, path.constData(), nullptr, nullptr, argv, environ) != 0)
+    {
+        QMessageBox::critical(&frame, caption,
+                              QStringLiteral("Error executing status program\n\nTried %1 %2")
+                                  .arg(QString::fromLocal8Bit(path), QString::fromLatin1(parameters)));
+        return;
+    }
+    // The status program runs on its own; its end is collected so it leaves no zombie.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+}
+
 bool ModeShapeEnabled(const MainFrame& frame) { return HasResult(frame) && ActiveHasCase(frame); }
 
+// A case animation needs a current result case that occurs more than once.
+bool CaseHasOccurrences(const MainFrame& frame)
+{
+    View* view = Active(frame);
+    PZYarroDisplayState* state = State(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    return view && view->GetDatabaseManager() && state && record && ActiveHasCase(frame) &&
+           state->GetResultCaseList().GetNumOccurrences(record->runIndex, record->caseIndex) > 1;
+}
+#undef RECORD_CHECK_FN
+
 constexpr const char* kFile = "&File";
+constexpr const char* kEdit = "&Edit";
 constexpr const char* kLayout = "&Window";
 constexpr const char* kDisplay = "&Display";
 constexpr const char* kEye = "&Display/&Eye";
@@ -499,6 +760,7 @@ constexpr const char* kCopyAll = "&Display/Copy &all";
 constexpr const char* kModel = "&Model";
 constexpr const char* kResults = "&Results";
 constexpr const char* kGraph = "&Graph";
+constexpr const char* kPStress = "&Results/P-stress vec&tors";
 constexpr const char* kSet = "&Set";
 constexpr const char* kUnion = "&Set/&Union with";
 constexpr const char* kSubtract = "&Set/Su&btract by";
@@ -512,10 +774,46 @@ const MenuCommand Row(int id, const char* menu, const char* text, const char* ke
     return MenuCommand{id, menu, text, key, run, enabled, checked};
 }
 
+// A line between groups of a menu.
+MenuCommand Separator(const char* menu) { return MenuCommand{0, menu, nullptr, nullptr, nullptr, nullptr, nullptr}; }
+
 template <Dialog D, bool (*Rule)(const MainFrame&) = Always>
 MenuCommand DialogRow(int id, const char* menu, const char* text, const char* key = nullptr)
 {
     return MenuCommand{id, menu, text, key, &OpenDialog<D>, &DialogEnabled<D, Rule>, nullptr};
+}
+
+// Surface loads can be neither scanned nor combined: with one selected in the result tree the
+// item says so instead of opening its window. Without the tree nothing happens.
+template <Dialog D>
+void OpenUnlessSurfaceLoad(MainFrame& frame)
+{
+    View* view = Active(frame);
+    Doc* document = view ? view->GetDocument() : nullptr;
+    const PZResultTreeView* tree = document ? document->GetResultTreeView() : nullptr;
+    if (!tree)
+        return;
+    const int key = tree->GetSelectedKey();
+    int caseNumber = 0, position = 0, attribute = -1, component = 0;
+    if (key != -1)
+        UnpackResultKey(key, &caseNumber, &position, &attribute, &component);
+    if (attribute == 12)
+    {
+        QMessageBox::information(&frame, QStringLiteral("Information"),
+                                 D == Dialog::Scan ? QStringLiteral("Scan of surface load not supported")
+                                                   : QStringLiteral("Combine of surface load not supported"));
+        return;
+    }
+    frame.OpenDialog(D);
+}
+
+// Single elements and element ranges: the element set operation dialog issues its commands itself.
+template <int Operation>
+void ElementsOperation(MainFrame& frame)
+{
+    HYElementSetOperationDialog dialog(&frame);
+    dialog.SetOperation(Operation);
+    dialog.DoModal();
 }
 
 // The nine operands of the set operation submenus, in menu order, with each operation's ids.
@@ -544,10 +842,22 @@ std::vector<MenuCommand> MakeTable()
         Row(33289, kFile, "Combined export", nullptr, &CombinedExport, &ActiveHasCase),
         Row(33292, kFile, "Capture situation", "F4", &Capture, &ActiveHasCase),
         Row(33296, kFile, "Quick Capture situation", "F5", &QuickCapture, &ActiveHasCase),
+        Separator(kFile),
         Row(32982, kFile, "Start &logging commands...", "Ctrl+L", &StartLogging),
         Row(32983, kFile, "S&top logging commands", "Ctrl+N", &LogStop),
-        Row(57606, kFile, "Print &setup...", nullptr, nullptr),
+        Separator(kFile),
+        Row(57607, kFile, "&Print...", "Ctrl+P", &Print),
+        Row(57609, kFile, "Print pre&view", nullptr, &PrintPreview),
+        Row(57606, kFile, "Print &setup...", nullptr, &PrintSetup),
+        Separator(kFile),
+        Row(33251, kFile, "Copy &visible views to clipboard...", nullptr, &CopyVisibleViews, &HasAnyFrameSet),
+        Separator(kFile),
+        Row(32845, kFile, "Status list...", nullptr, &StatusList),
+        Row(33239, kFile, "Reset settin&gs", nullptr, &ResetSettings),
+        Separator(kFile),
         Row(57665, kFile, "E&xit", "Alt+F4", &Exit),
+
+        Row(33198, kEdit, "&Copy view to clipboard...", "Ctrl+C", &CopyView, &LibraryViewHasFrameSet),
 
         Row(32968, kLayout, "&One", "Ctrl+1", &Layout_<0>),
         Row(32999, kLayout, "Two &vertical", "Ctrl+2", &Layout_<2>),
@@ -575,6 +885,8 @@ std::vector<MenuCommand> MakeTable()
             &ShellThicknessChecked),
         Row(33241, kDisplay, "Show mater&ials", nullptr, &Materials, &LibraryViewHasFrameSet, &MaterialsChecked),
         Row(32972, kDisplay, "Shr&unken mesh", nullptr, &Shrunken, &LibraryViewHasFrameSet, &ShrunkenChecked),
+        Row(32971, kDisplay, "Mesh c&olor...", nullptr, &MeshColour, &LibraryViewHasFrameSet),
+        Row(32979, kDisplay, "Draw tool&box...", nullptr, &DrawToolbox, &LibraryViewHasFrameSet),
         Row(33144, kDisplay, "Li&ghting", nullptr, &Lighting, &LibraryViewHasFrameSet, &LightingChecked),
         Row(33207, kDisplay, "Bl&ack && White Mode", nullptr, &BlackText, &ViewportMinusOneHasCase,
             &BlackTextChecked),
@@ -633,6 +945,7 @@ std::vector<MenuCommand> MakeTable()
         Row(33233, kModel, "E&xpanded beams", nullptr, &Expanded, &ViewportMinusOneHasCase, &ExpandedChecked),
         Row(32909, kModel, "&List model data...", nullptr, &ListModel, &ViewportMinusOneHasCase),
         DialogRow<Dialog::CuttingPlanes>(32899, kModel, "&View section..."),
+        Row(33288, kModel, "&Unit conversion...", nullptr, &UnitConversionDialog),
         DialogRow<Dialog::ScaleDeformations, LibraryViewHasFrameSet>(33063, kModel, "Deformation &scaling..."),
 
         Row(32911, kResults, "Show &peaks", nullptr, &Peaks, &HasFieldResult, &PeaksChecked),
@@ -646,19 +959,30 @@ std::vector<MenuCommand> MakeTable()
         Row(33211, kResults, "Clear selected elements/nodes", nullptr, &ClearLabels),
         Row(33212, kResults, "Show result values in labels", nullptr, &ResultInLabels, nullptr,
             &ResultInLabelsChecked),
+        Row(33225, kPStress, "P&1", nullptr, &PStress<1>, &ViewportMinusOneHasCase, &PStressChecked<1>),
+        Row(33226, kPStress, "P&2", nullptr, &PStress<2>, &ViewportMinusOneHasCase, &PStressChecked<2>),
+        Row(33227, kPStress, "P&3", nullptr, &PStress<3>, &ViewportMinusOneHasCase, &PStressChecked<3>),
+        Row(32907, kResults, "&List results...", nullptr, &ListResults, &ResultLoaded),
         DialogRow<Dialog::ResultSettings, LibraryViewHasFrameSet>(33061, kResults, "Se&ttings..."),
-        DialogRow<Dialog::Scan>(32864, kResults, "&Scan..."),
-        DialogRow<Dialog::ResultCombination>(32863, kResults, "&Combine..."),
+        Row(32864, kResults, "&Scan...", nullptr, &OpenUnlessSurfaceLoad<Dialog::Scan>, &DialogEnabled<Dialog::Scan, Always>),
+        Row(32863, kResults, "&Combine...", nullptr, &OpenUnlessSurfaceLoad<Dialog::ResultCombination>,
+            &DialogEnabled<Dialog::ResultCombination, Always>),
         DialogRow<Dialog::ScaleResult>(32906, kResults, "Sc&ale complex result case..."),
         Row(32902, kResults, "Complex &evaluation...", nullptr, &OpenEvaluation,
             &DialogEnabled<Dialog::Evaluation, ComplexResult>),
         DialogRow<Dialog::SurfaceAndLayer, SurfaceAndLayer>(33049, kResults, "Shell s&urface and layer..."),
         DialogRow<Dialog::PzfPlot, LibraryViewHasFrameSet>(33206, kResults, "PZF-Plot..."),
 
+        Row(33046, kGraph, "&Show graph", nullptr, &GraphShowToggle, &LibraryViewHasFrameSet, &GraphShownChecked),
+        Row(33047, kGraph, "&Upper right quadrant", nullptr, &GraphPlace<false>, &LibraryViewHasFrameSet,
+            &GraphUpperRightChecked),
+        Row(33048, kGraph, "&Entire viewport", nullptr, &GraphPlace<true>, &LibraryViewHasFrameSet, &GraphEntireChecked),
         DialogRow<Dialog::GraphOptions, LibraryViewHasFrameSet>(32958, kGraph, "&Options..."),
         DialogRow<Dialog::GraphConstruction, LibraryViewHasFrameSet>(32955, kGraph, "&Generate graph..."),
 
         Row(32959, kSet, "&New", nullptr, &SetNew, &LibraryViewHasFrameSet),
+        Row(32824, kSet, "N&ame...", nullptr, &SetName, &SetNameEnabled),
+        Row(32987, kSet, "&Delete", nullptr, &SetDelete, &SetDeleteEnabled),
         Row(33274, kSet, "C&lear", nullptr, &SetClear, &HasEditableSet),
         Row(33252, kSet, "Pick to &add", nullptr, &PickMode<2>, &HasEditableSet, &PickModeChecked<2>),
         Row(33253, kSet, "Pick to &remove", nullptr, &PickMode<3>, &HasEditableSet, &PickModeChecked<3>),
@@ -672,7 +996,7 @@ std::vector<MenuCommand> MakeTable()
         Row(32825, kSet, "C&ancel", nullptr, &SetCancel, &LibraryViewHasFrameSet),
 
         Row(33094, kAnimation, "&Frequency animation...", nullptr, &FrequencyAnimation, &ComplexResult),
-        Row(33098, kAnimation, "&Result case animation...", nullptr, &CaseAnimation, &ActiveHasCase),
+        Row(33098, kAnimation, "&Result case animation...", nullptr, &CaseAnimation, &CaseHasOccurrences),
         Row(33129, kAnimation, "&Mode shape animation...", nullptr, &ModeShapeAnimation, &ModeShapeEnabled),
         Row(33095, kAnimation, "&Play", nullptr, &AnimationStart, &AnimationHasFrames),
         Row(33127, kAnimation, "Play &backward", nullptr, &AnimationBackward, &AnimationHasFrames),
@@ -685,10 +1009,15 @@ std::vector<MenuCommand> MakeTable()
         Row(33204, kAnimation, "Save animation...", nullptr, &SaveAnimation, &AnimationHasFrames),
 
         Row(57664, kHelp, "&About Yarro...", nullptr, &About),
+        // The tool bars' context menu offers it.
+        Row(200, nullptr, "Customize...", nullptr, &Customize),
     };
     AddSetOperations<kSetOperandExistingSets>(rows, "&Existing set...", 32889, 32928, 32935);
     AddSetOperations<kSetOperandElementTypes>(rows, "Element &type...", 32867, 32929, 32936);
     AddSetOperations<kSetOperandMaterials>(rows, "&Material type...", 32984, 32985, 32986);
+    rows.push_back(Row(33234, kUnion, "Eleme&nts...", nullptr, &ElementsOperation<0>, &HasEditableSet));
+    rows.push_back(Row(33235, kSubtract, "Eleme&nts...", nullptr, &ElementsOperation<2>, &HasEditableSet));
+    rows.push_back(Row(33236, kIntersect, "Eleme&nts...", nullptr, &ElementsOperation<1>, &HasEditableSet));
     AddSetOperations<kSetOperandBeamSections>(rows, "Beam &cross sections...", 33254, 33255, 33256);
     AddSetOperations<kSetOperandModels>(rows, "M&odel...", 33257, 33258, 33260);
     AddSetOperations<kSetOperandShellThickness>(rows, "S&hell thickness...", 33264, 33265, 33266);
@@ -705,6 +1034,9 @@ std::vector<MenuCommand> MakeTable()
                        &SetOperation<kSetOperandShownElements, 2>, &LibraryViewHasFrameSet));
     rows.push_back(Row(33263, kSet, "Intersect elements shown with existing set...", nullptr,
                        &SetOperation<kSetOperandShownElements, 1>, &LibraryViewHasFrameSet));
+    // The recent files go between the last two lines before Exit.
+    const auto exit = std::find_if(rows.begin(), rows.end(), [](const MenuCommand& row) { return row.id == 57665; });
+    AddRecentFiles(rows, exit - 1, std::make_integer_sequence<int, 16>());
     rows.push_back(Row(33278, kUnion, "Pol&ygon", nullptr, &Polygon<0>, &HasEditableSet));
     rows.push_back(Row(33279, kSubtract, "Pol&ygon", nullptr, &Polygon<2>, &HasEditableSet));
     rows.push_back(Row(33280, kIntersect, "Pol&ygon", nullptr, &Polygon<1>, &HasEditableSet));

@@ -122,6 +122,7 @@ public:
 
     void UpdateStatusText();
     void SetToolbox(PZToolbox* toolbox) { m_toolbox = toolbox; }
+    PZToolbox* GetToolbox() const { return m_toolbox; }
     // The tool of an active toolbox, 0 without one.
     int GetActiveTool() const;
 

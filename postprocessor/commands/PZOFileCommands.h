@@ -9,8 +9,10 @@
 #include "core/PZOString.h"
 #include "core/PZOColor.h"
 
+class CommandSession;
 class PZRGBImage;
 class PZView;
+class PZYarroViewAttributes;
 
 class FileCommands : public CommandGroup
 {
@@ -51,6 +53,25 @@ public:
     int ExportCombinedSub(const PZString& fileName, const PZColorByte& color, int drawStyle, bool launchViewer);
     int ExportCombined(const PZString& fileName, const PZString& caseName, const PZColorByte& color, int drawStyle,
                        bool appendAsSubmodel);
+};
+
+// The display settings a drawing mode (1 white background, 2 black and white) changes in the
+// viewport of the record, changed back when the scope ends. The commands run nested when a
+// command is running; from a menu item they are journalled, the changes and their undoing alike.
+class DrawingModeScope
+{
+public:
+    DrawingModeScope(CommandSession* session, const PZYarroViewAttributes* record, int mode);
+    ~DrawingModeScope();
+    DrawingModeScope(const DrawingModeScope&) = delete;
+    DrawingModeScope& operator=(const DrawingModeScope&) = delete;
+
+private:
+    CommandSession* m_session;
+    bool m_white = false;
+    bool m_toggled = false;
+    bool m_gradient = false;
+    PZColorByte m_top, m_bottom, m_graph;
 };
 
 // Installs the dispatcher branches of the file commands (called once by the dispatcher).

@@ -28,54 +28,45 @@ const PZColorByte kBlack(0, 0, 0);
 
 const char* ModeWord(int mode) { return mode == 1 ? "white" : mode == 2 ? "bw" : "normal"; }
 
-// The display settings a drawing mode changes in the active viewport, changed back when the
-// scope ends. The commands run nested: they show their messages and write no journal line.
-class DrawingModeScope
-{
-public:
-    DrawingModeScope(CommandSession* session, const PZYarroViewAttributes* record, int mode) : m_session(session)
-    {
-        if (!session || !record)
-            return;
-        if (mode == 1)
-        {
-            m_white = true;
-            m_top = record->labels.backgroundTop;
-            m_bottom = record->labels.backgroundBottom;
-            m_gradient = record->labels.gradientBackground;
-            m_graph = record->graph.background;
-            session->display.DisplaySettingsTopColor(kWhite);
-            session->display.DisplaySettingsBgColor(false);
-            session->graph.GraphColor(kWhite);
-        }
-        else if (mode == 2 && !record->GetBlackText())
-        {
-            m_toggled = true;
-            session->display.DisplaySettingsBlackText(-1);
-        }
-    }
-    ~DrawingModeScope()
-    {
-        if (m_white)
-        {
-            m_session->display.DisplaySettingsTopColor(m_top);
-            m_session->display.DisplaySettingsBottomColor(m_bottom);
-            m_session->display.DisplaySettingsBgColor(m_gradient);
-            m_session->graph.GraphColor(m_graph);
-        }
-        if (m_toggled)
-            m_session->display.DisplaySettingsBlackText(-1);
-    }
-    DrawingModeScope(const DrawingModeScope&) = delete;
-    DrawingModeScope& operator=(const DrawingModeScope&) = delete;
+} // namespace
 
-private:
-    CommandSession* m_session;
-    bool m_white = false;
-    bool m_toggled = false;
-    bool m_gradient = false;
-    PZColorByte m_top, m_bottom, m_graph;
-};
+DrawingModeScope::DrawingModeScope(CommandSession* session, const PZYarroViewAttributes* record, int mode)
+    : m_session(session)
+{
+    if (!session || !record)
+        return;
+    if (mode == 1)
+    {
+        m_white = true;
+        m_top = record->labels.backgroundTop;
+        m_bottom = record->labels.backgroundBottom;
+        m_gradient = record->labels.gradientBackground;
+        m_graph = record->graph.background;
+        session->display.DisplaySettingsTopColor(kWhite);
+        session->display.DisplaySettingsBgColor(false);
+        session->graph.GraphColor(kWhite);
+    }
+    else if (mode == 2 && !record->GetBlackText())
+    {
+        m_toggled = true;
+        session->display.DisplaySettingsBlackText(-1);
+    }
+}
+
+DrawingModeScope::~DrawingModeScope()
+{
+    if (m_white)
+    {
+        m_session->display.DisplaySettingsTopColor(m_top);
+        m_session->display.DisplaySettingsBottomColor(m_bottom);
+        m_session->display.DisplaySettingsBgColor(m_gradient);
+        m_session->graph.GraphColor(m_graph);
+    }
+    if (m_toggled)
+        m_session->display.DisplaySettingsBlackText(-1);
+}
+
+namespace {
 
 // The view's fonts scaled to an image of another size, back to their own sizes afterwards.
 class FontScaleScope

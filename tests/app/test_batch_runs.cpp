@@ -3,12 +3,16 @@
 // settings a batch run does not write and the recent files an ordinary run keeps.
 #include "commands/PZOProgramTexts.h"
 #include "shell/PersistentSettings.h"
+#include "support/ReferenceImage.h"
 #include "support/TempEnvironment.h"
 
 #include "files/PZOPath.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -224,3 +228,46 @@ TEST_F(BatchRun, CommandFileRunsBeforeTheNamedFile)
 }
 
 } // namespace
+
+// A picture file as the reference comparison takes it (bottom row first); empty when unreadable.
+static reference_image::Picture ReadPicture(const std::string& path)
+{
+    reference_image::Picture picture;
+    const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    const size_t row = size_t(picture.width) * 3;
+    picture.rgb.resize(row * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), image.constScanLine(y), row);
+    return picture;
+}
+
+TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
+{
+    // The information box without the date and time, so the picture is the same on every day.
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\ndisplayinfo datetime off\n"
+                                "eye isometric + + +\neye frame\nplot BMP grid.bmp 160 120\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const reference_image::Picture picture = ReadPicture(folder + "/grid.bmp");
+    ASSERT_EQ(picture.width, 160);
+    const std::string reference = reference_image::ReferencePath("batch_grid", "app");
+    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1")
+    {
+        ASSERT_TRUE(reference_image::WritePPM(reference, picture));
+        std::printf("reference %s rewritten: look at it before committing\n", reference.c_str());
+    }
+    reference_image::Picture expected;
+    ASSERT_TRUE(reference_image::ReadPPM(reference, expected)) << reference;
+    EXPECT_TRUE(reference_image::Compare(expected, picture));
+
+    // The journal replayed under another journal name draws the same picture again.
+    std::filesystem::remove(folder + "/grid.bmp");
+    const RunResult replay = RunProgram(folder, {YARRO_PROGRAM, "-command-file=Yarro.jnl", "-forced-exit", "-log=again"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_TRUE(reference_image::Compare(picture, ReadPicture(folder + "/grid.bmp")));
+}

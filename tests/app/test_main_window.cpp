@@ -3,6 +3,7 @@
 // the window shows, what the journal holds and what the settings file holds. One application
 // per test program (the library keeps its EGL devices for the process): the tests share it.
 #include "app/App.h"
+#include "app/ToolBarCustomization.h"
 #include "app/Doc.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
@@ -28,6 +29,7 @@
 #include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
@@ -41,14 +43,19 @@
 #include "shell/PZResultTreeView.h"
 #include "shell/PZYarroCommandAndMessageWindow.h"
 #include "shell/PZYarroStatusBar.h"
+#include "shell/PZToolbox.h"
 #include "shell/PersistentSettings.h"
 #include "support/ReferenceImage.h"
 #include "support/TempEnvironment.h"
 #include "commands/hif_database.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QPrinter>
 #include <QDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -64,6 +71,8 @@
 #include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QToolBox>
 #include <QTreeWidget>
 
@@ -77,6 +86,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <set>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -1206,6 +1217,19 @@ TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
     ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
     EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro.jnl");
     EXPECT_EQ(Journal(), mark);
+    // With R12's results open: Yarro12.jnl in the results' folder.
+    std::filesystem::copy_file(TheProgram().Folder() + "grid.pzf", TheProgram().Folder() + "R12.pzf",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"R12.pzf"}, frame), 0);
+    proposed.clear();
+    poll.start();
+    mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32982));
+    EXPECT_EQ(QFileInfo(proposed).fileName(), "Yarro12.jnl");
+    EXPECT_EQ(QFileInfo(proposed).absolutePath() + "/", QString::fromStdString(TheProgram().Folder()));
+    EXPECT_EQ(Journal(), mark);
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
 
     // The complement mesh switches on and off again.
     PZFrameSet* frameSet = frame->GetViewForViewport(0)->GetLibraryView()->GetCurrentFrameSet();
@@ -1292,6 +1316,471 @@ TEST_F(YarroWindow, MenuItemStatesFollowTheProgram)
     MainFrame::RegisterToolWindows();
     frame->UpdateCommandStates();
     EXPECT_TRUE(frame->GetAction(32892)->isEnabled());
+}
+
+// Answers the modal windows the next menu item shows, as a person would: each time a modal
+// window is up, the answer function is called with it (and may close it).
+class ModalAnswers
+{
+public:
+    explicit ModalAnswers(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+            {
+                seen.push_back(modal->metaObject()->className());
+                m_answer(modal);
+            }
+        });
+        m_poll.start();
+    }
+    std::vector<std::string> seen;
+
+private:
+    std::function<void(QWidget*)> m_answer;
+    QTimer m_poll;
+};
+
+// Clicks the button with that text in a window; false when it has none.
+static bool ClickButton(QWidget* window, const QString& text)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->text() == text && button->isVisible())
+        {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    return false;
+}
+
+// The export view mode dialog answered with one of its buttons; a print dialog accepted.
+static std::function<void(QWidget*)> AnswerMode(const QString& button)
+{
+    return [button](QWidget* modal) {
+        if (modal->windowTitle() == "Export View Mode")
+            ClickButton(modal, button);
+        else if (auto* print = qobject_cast<QDialog*>(modal); print && modal->inherits("QPrintDialog"))
+            print->accept();
+    };
+}
+
+TEST_F(YarroWindow, RecentFileItemsOpenTheirFiles)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    PZRecentFileList* list = TheProgram().app.GetRecentFileList();
+    ASSERT_NE(list, nullptr);
+    // An empty list shows one disabled "Recent File" line.
+    std::vector<PZString> kept;
+    for (int i = 0; i < list->GetCount(); ++i)
+        kept.push_back(list->GetAt(i));
+    while (list->GetCount())
+        list->RemoveAt(0);
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->GetAction(57616)->isVisible());
+    EXPECT_FALSE(frame->GetAction(57616)->isEnabled());
+    EXPECT_EQ(frame->GetAction(57616)->text(), "Recent File");
+    EXPECT_FALSE(frame->GetAction(57617)->isVisible());
+    EXPECT_FALSE(ChooseMenuItem(frame, "&File", 57616));
+
+    // Two files: the newest first, named as seen from the working folder.
+    std::filesystem::copy_file(TheProgram().Folder() + "grid.pzf", TheProgram().Folder() + "second.pzf",
+                               std::filesystem::copy_options::overwrite_existing);
+    TheProgram().app.AddToRecentFileList(PZString((TheProgram().Folder() + "second.pzf").c_str()));
+    TheProgram().app.AddToRecentFileList(PZString((TheProgram().Folder() + "grid.pzf").c_str()));
+    frame->UpdateCommandStates();
+    EXPECT_EQ(frame->GetAction(57616)->text(), "&1 grid.pzf");
+    EXPECT_EQ(frame->GetAction(57617)->text(), "&2 second.pzf");
+    EXPECT_FALSE(frame->GetAction(57618)->isVisible());
+
+    // Choosing the second opens it through the open command, journalled as typed, and it
+    // becomes the newest entry.
+    const std::string mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57617));
+    const std::string line = Journal().substr(mark.size());
+    EXPECT_TRUE(line.rfind("open pzf ", 0) == 0 && line.find("second.pzf") != std::string::npos) << line;
+    EXPECT_STREQ(~TheProgram().app.GetDocument()->GetDatabaseManager()->GetDatabaseName(),
+                 (TheProgram().Folder() + "second.pzf").c_str());
+    for (auto name = kept.rbegin(); name != kept.rend(); ++name)
+        list->Add(*name);
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+}
+
+TEST_F(YarroWindow, ClipboardCopiesAndPrintingFromTheMenus)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    Type("displaysettings blacktext off");
+    const PZYarroViewAttributes* record = frame->GetViewForViewport(0)->GetViewAttributes();
+    const PZColorByte top = record->labels.backgroundTop;
+    const bool gradient = record->labels.gradientBackground;
+    Type("displaysettings bgcolor");
+    Type("displaysettings topcolor 0 0 80");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // The visible views of four viewports, joined one pixel apart, as shown.
+    Type("display viewports 4");
+    int width = 0, height = 0;
+    frame->GetVisibleViewsImageSize(1, width, height);
+    clipboard->clear();
+    {
+        ModalAnswers answers(AnswerMode("&Export As Is"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 33251));
+        EXPECT_EQ(answers.seen.size(), 1u);
+    }
+    const QImage visible = clipboard->image();
+    EXPECT_EQ(visible.size(), QSize(width, height));
+    // Viewport 1 at the top left with its background, the empty ones beside and below it, and
+    // between them the one-pixel gap lines, drawn black against a coloured background.
+    const QSize first = frame->GetViewWithNumber(1)->size() * frame->devicePixelRatio();
+    if (!visible.isNull())
+    {
+        EXPECT_EQ(QColor(visible.pixel(2, 2)), QColor(0, 0, 80));
+        EXPECT_NE(QColor(visible.pixel(width - 3, height - 3)), QColor(0, 0, 80));
+        for (int y : {2, height - 3})
+            EXPECT_EQ(QColor(visible.pixel(first.width(), y)), QColor(0, 0, 0)) << y;
+        for (int x : {2, width - 3})
+            EXPECT_EQ(QColor(visible.pixel(x, first.height())), QColor(0, 0, 0)) << x;
+    }
+    Type("display viewports 1");
+
+    // One view with a white background: the temporary colour commands and their restoring
+    // commands are journalled around the copy; the picture has the white background.
+    std::string mark = Journal();
+    clipboard->clear();
+    {
+        ModalAnswers answers(AnswerMode("Export With &White Background"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Edit", 33198));
+    }
+    const QImage white = clipboard->image();
+    ASSERT_FALSE(white.isNull());
+    const View* view = frame->GetViewForViewport(0);
+    EXPECT_EQ(white.size(), view->size() * view->devicePixelRatio());
+    EXPECT_EQ(QColor(white.pixel(2, 2)), QColor(255, 255, 255));
+    const std::string copyLines = Journal().substr(mark.size());
+    EXPECT_TRUE(std::regex_search(copyLines, std::regex("^displaysettings topcolor 255 255 255\n"
+                                                        "displaysettings bgcolor single\n"
+                                                        "graph color 255 255 255\n"
+                                                        "displaysettings topcolor 0 0 80\n")))
+        << copyLines;
+    EXPECT_EQ(record->labels.backgroundTop.blue, 80);
+    EXPECT_EQ(record->labels.backgroundTop.red, 0);
+
+    // Printing to a PDF file gives one page and journals "print" with the mode.
+    const std::string pdf = TheProgram().Folder() + "view.pdf";
+    QPrinter* printer = frame->GetPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(pdf));
+    mark = Journal();
+    {
+        ModalAnswers answers(AnswerMode("&Export As Is"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57607));
+        EXPECT_EQ(answers.seen.size(), 2u);
+    }
+    EXPECT_EQ(Journal().substr(mark.size()), "print normal\n");
+    const std::string printed = ReadText(pdf);
+    const std::regex page("/Type\\s*/Page[^s]");
+    EXPECT_EQ(std::distance(std::sregex_iterator(printed.begin(), printed.end(), page), std::sregex_iterator()), 1);
+    // Cancelled in the mode dialog: nothing printed, nothing journalled.
+    mark = Journal();
+    {
+        ModalAnswers answers(AnswerMode("&Cancel"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57607));
+        EXPECT_EQ(answers.seen.size(), 1u);
+    }
+    EXPECT_EQ(Journal(), mark);
+
+    // The print preview stays open with the viewport's settings back as they were.
+    {
+        ModalAnswers answers(AnswerMode("Export in &Black&&White Mode"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57609));
+    }
+    ASSERT_NE(frame->GetPrintPreview(), nullptr);
+    EXPECT_TRUE(frame->GetPrintPreview()->isVisible());
+    EXPECT_FALSE(record->GetBlackText());
+    frame->GetPrintPreview()->close();
+    QTest::qWait(20);
+
+    // With black text on, Copy, Print and Print preview skip the mode dialog.
+    Type("displaysettings blacktext on");
+    clipboard->clear();
+    {
+        ModalAnswers answers(AnswerMode("&Cancel"));
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Edit", 33198));
+        EXPECT_TRUE(answers.seen.empty());
+        mark = Journal();
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57607));
+        EXPECT_EQ(answers.seen, std::vector<std::string>{"QPrintDialog"});
+        EXPECT_EQ(Journal().substr(mark.size()), "print normal\n");
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57609));
+        EXPECT_EQ(answers.seen.size(), 1u);
+    }
+    EXPECT_FALSE(clipboard->image().isNull());
+    ASSERT_NE(frame->GetPrintPreview(), nullptr);
+    frame->GetPrintPreview()->close();
+    Type("displaysettings blacktext off");
+    Type(("displaysettings topcolor " + std::to_string(top.red) + " " + std::to_string(top.green) + " " +
+          std::to_string(top.blue)).c_str());
+    if (gradient)
+        Type("displaysettings bgcolor topbottom");
+}
+
+TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    if (!TheProgram().app.GetDocument()->GetDatabaseManager()->GetModelCount())
+    {
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    }
+    Type("model select grid");
+    const PZYarroViewAttributes* record = frame->GetViewForViewport(0)->GetViewAttributes();
+
+    // Items that need no dialog: each click writes its line (toggles flip with every click).
+    Type("graph show upperright");
+    const struct
+    {
+        const char* menu;
+        int id;
+        const char* line;
+    } clicks[] = {
+        {"&Graph", 33048, "graph show entire\n"},
+        {"&Graph", 33046, "graph show none\n"},
+        {"&Graph", 33046, "graph show entire\n"},
+        {"&Graph", 33047, "graph show upperright\n"},
+        {"&Results/P-stress vec&tors", 33225, "result pstressvectors P1 off\n"},
+        {"&Results/P-stress vec&tors", 33227, "result pstressvectors P3 off\n"},
+        {"&Results/P-stress vec&tors", 33225, "result pstressvectors P1 on\n"},
+    };
+    for (const auto& c : clicks)
+    {
+        const std::string mark = Journal();
+        EXPECT_TRUE(ChooseMenuItem(frame, c.menu, c.id)) << c.id;
+        EXPECT_EQ(Journal().substr(mark.size()), c.line) << c.id;
+    }
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->GetAction(33046)->isChecked());
+    EXPECT_TRUE(frame->GetAction(33047)->isChecked());
+    EXPECT_FALSE(frame->GetAction(33048)->isChecked());
+    EXPECT_TRUE(frame->GetAction(33225)->isChecked());
+    EXPECT_FALSE(frame->GetAction(33227)->isChecked());
+    EXPECT_FALSE(record->labels.principalP3);
+    Type("result pstressvectors P3 on");
+
+    // Mesh colour: the colour chosen in the standard colour dialog.
+    std::string mark = Journal();
+    {
+        ModalAnswers answers([](QWidget* modal) {
+            if (auto* colours = qobject_cast<QColorDialog*>(modal))
+            {
+                colours->setCurrentColor(QColor(10, 20, 30));
+                colours->accept();
+            }
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Display", 32971));
+    }
+    EXPECT_EQ(Journal().substr(mark.size()), "display meshcolor 10 20 30\n");
+
+    // The draw toolbox: one per viewport, brought to the front when asked for again.
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Display", 32979));
+    PZToolbox* toolbox = frame->GetViewForViewport(0)->GetInteraction().GetToolbox();
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_TRUE(toolbox->isVisible());
+    toolbox->hide();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Display", 32979));
+    EXPECT_EQ(frame->GetViewForViewport(0)->GetInteraction().GetToolbox(), toolbox);
+    EXPECT_TRUE(toolbox->isVisible());
+    toolbox->close();
+    QTest::qWait(20);
+
+    // Set name: the dialog starts with the set's name; OK renames it by the command.
+    Type("set new NameMe");
+    PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
+    manager->GetDisplayState().FillElementSetList(manager);
+    Type("set select NameMe");
+    QString shownName;
+    mark = Journal();
+    {
+        ModalAnswers answers([&shownName](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>("1032");
+            if (!name)
+                return;
+            shownName = name->text();
+            name->selectAll();
+            QTest::keyClicks(name, "Renamed");
+            ClickButton(modal, "OK");
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 32824));
+    }
+    EXPECT_EQ(shownName, "NameMe");
+    EXPECT_EQ(Journal().substr(mark.size()).rfind("set name \"Renamed\"", 0), 0u) << Journal().substr(mark.size());
+
+    // Elements: the element set operation dialog with the item's operation.
+    for (const auto& [menu, id, operation] : {std::tuple{"&Set/&Union with", 33234, 0},
+                                             std::tuple{"&Set/Su&btract by", 33235, 2},
+                                             std::tuple{"&Set/&Intersect with", 33236, 1}})
+    {
+        int shownOperation = -1;
+        ModalAnswers answers([&shownOperation](QWidget* modal) {
+            if (auto* elements = qobject_cast<HYElementSetOperationDialog*>(modal))
+            {
+                shownOperation = elements->GetOperation();
+                elements->close();
+            }
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, menu, id)) << id;
+        EXPECT_EQ(shownOperation, operation) << id;
+    }
+
+    // Delete: the set chosen in the database window's set list.
+    frame->GetDatabaseWindow()->show();
+    QTest::qWait(20);
+    QTreeWidget* sets = frame->GetDatabaseContent()->GetSetsList();
+    QTreeWidgetItem* renamed = nullptr;
+    for (int i = 0; i < sets->topLevelItemCount(); ++i)
+        for (int column = 0; column < 3; ++column)
+            if (sets->topLevelItem(i)->text(column).contains("Renamed"))
+                renamed = sets->topLevelItem(i);
+    ASSERT_NE(renamed, nullptr);
+    // The shown set starts selected; the click makes it the one selection.
+    sets->scrollToItem(renamed);
+    QTest::mouseClick(sets->viewport(), Qt::LeftButton, {}, sets->visualItemRect(renamed).center());
+    QTest::qWait(20);
+    const int renamedId = renamed->data(0, Qt::UserRole).toInt();
+    mark = Journal();
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Set", 32987));
+    EXPECT_EQ(Journal().substr(mark.size()).rfind("set delete ", 0), 0u) << Journal().substr(mark.size());
+    EXPECT_EQ(manager->GetDisplayState().GetElementSetList().Find(renamedId), nullptr);
+    for (int i = 0; i < sets->topLevelItemCount(); ++i)
+        EXPECT_FALSE(sets->topLevelItem(i)->text(1).contains("Renamed"));
+    frame->GetDatabaseWindow()->hide();
+
+    // Reset settings asks first: Cancel changes nothing, OK runs the command.
+    QString warning;
+    mark = Journal();
+    {
+        ModalAnswers answers([&warning](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            {
+                warning = box->text();
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 33239));
+    }
+    EXPECT_TRUE(warning.startsWith("If you continue, the persistent settings stored in the registry\nwill be reset"))
+        << warning.toStdString();
+    EXPECT_EQ(Journal(), mark);
+    {
+        ModalAnswers answers([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Ok)->click();
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 33239));
+    }
+    EXPECT_EQ(Journal().substr(mark.size()).rfind("resetsettings", 0), 0u) << Journal().substr(mark.size());
+
+    // The status list names the program it looked for beside this one.
+    QString missing;
+    {
+        ModalAnswers answers([&missing](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            {
+                missing = box->text();
+                box->accept();
+            }
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&File", 32845));
+    }
+    EXPECT_EQ(missing, "Status program executable not found\n\nTried " +
+                           QFileInfo(QCoreApplication::applicationFilePath()).absolutePath() + "/status");
+
+    // Unit conversion opens its dialog; cancelled, nothing is journalled.
+    mark = Journal();
+    {
+        ModalAnswers answers([](QWidget* modal) {
+            if (modal->inherits("HYUnitsDialog"))
+                ClickButton(modal, "Cancel");
+        });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Model", 33288));
+        EXPECT_EQ(answers.seen.size(), 1u);
+    }
+    EXPECT_EQ(Journal(), mark);
+}
+
+TEST_F(YarroWindow, ToolBarCustomizationForTheRun)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    QToolBar* bar = frame->findChild<QToolBar*>("Default");
+    ASSERT_NE(bar, nullptr);
+    // Every button shows a picture of its own.
+    std::set<QByteArray> pictures;
+    int buttons = 0;
+    for (QAction* action : bar->actions())
+        if (!action->isSeparator())
+        {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+            ASSERT_NE(button, nullptr) << action->text().toStdString();
+            const QImage picture = button->icon().pixmap(24, 24).toImage();
+            EXPECT_FALSE(picture.isNull()) << action->text().toStdString();
+            pictures.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+            ++buttons;
+        }
+    EXPECT_EQ(int(pictures.size()), buttons);
+    QAction* peaks = frame->GetAction(32911);
+    ASSERT_FALSE(bar->actions().contains(peaks));
+    // The tool bar's context menu offers the sheet.
+    std::vector<std::string> texts;
+    ModalAnswers answers([&texts, peaks, bar](QWidget* modal) {
+        auto* sheet = qobject_cast<ToolBarCustomizationDialog*>(modal);
+        if (!sheet)
+            return;
+        QTreeWidget* tree = sheet->GetCommandTree();
+        const QTreeWidgetItem* buttons = tree->topLevelItem(0);
+        const QTreeWidgetItem* menu = tree->topLevelItem(1);
+        texts = {tree->topLevelItem(0)->text(0).toStdString(), tree->topLevelItem(1)->text(0).toStdString(),
+                 buttons->child(0)->text(0).toStdString()};
+        // A menu command onto the bar, then a button off it.
+        for (int i = 0; i < menu->childCount(); ++i)
+            if (menu->child(i)->text(0) == "Show peaks")
+                tree->setCurrentItem(menu->child(i));
+        ClickButton(sheet, "&Add to tool bar");
+        if (!bar->actions().contains(peaks))
+            texts.push_back("not added");
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            if (tree->topLevelItem(0)->child(i)->text(0) == "Open...")
+                tree->setCurrentItem(tree->topLevelItem(0)->child(i));
+        ClickButton(sheet, "&Remove from tool bar");
+        ClickButton(sheet, "Close");
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), bar->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bar, &click);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(shown, nullptr);
+    QAction* customize = nullptr;
+    for (QAction* action : shown->actions())
+        if (action->text() == "Customize...")
+            customize = action;
+    ASSERT_NE(customize, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(customize).center());
+    QTest::qWait(20);
+    EXPECT_EQ(answers.seen, std::vector<std::string>{"ToolBarCustomizationDialog"});
+    EXPECT_EQ(texts, (std::vector<std::string>{"default", "Menu", "Open..."}));
+    EXPECT_TRUE(bar->actions().contains(peaks));
+    EXPECT_FALSE(bar->actions().contains(frame->GetAction(57601)));
+    // Back as it was for the tests after this one.
+    bar->removeAction(peaks);
+    bar->insertAction(bar->actions().value(0), frame->GetAction(57601));
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
