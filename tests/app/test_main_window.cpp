@@ -749,6 +749,23 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     EXPECT_GE(HuesPresent(SaturatedHues(fringe)), 4);
     EXPECT_TRUE(MatchesStoredPicture(fringe, "database_window_fringe"));
     frame->GetDatabaseWindow()->hide();
+
+    // "result list" opens the listing window with the node values read from the file, one row
+    // per node of the grid; "result save" writes the same listing.
+    Type("result list");
+    auto* listing = qobject_cast<HYListResultsDlg*>(frame->GetDialog(MainFrame::Dialog::ResultListing));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->isVisible());
+    const PZListingTextView* view = listing->GetTextView();
+    const std::string shown(view->GetText().constData(), size_t(view->GetText().size()));
+    EXPECT_EQ(view->GetLine(0).toStdString().rfind("Run ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Superelement       Node      Value in node\n"), std::string::npos) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 6 + 27 + 1) << shown;
+    const std::string saved = TheProgram().Folder() + "listing.txt";
+    Type(("result save \"" + saved + "\"").c_str());
+    EXPECT_EQ(ReadText(saved), shown);
+    listing->Close();
+    QTest::qWait(10);
 }
 
 QTreeWidgetItem* ItemWithText(QTreeWidget* tree, int column, const char* text)
@@ -863,22 +880,6 @@ TEST_F(YarroWindow, DatabaseWindowOverSuperelementsRunsAndSets)
             widget->hide();
     frame->GetDatabaseWindow()->hide();
 
-    // "result list" opens the listing window with the node values read from the file, one row
-    // per node of the grid; "result save" writes the same listing.
-    Type("result list");
-    auto* listing = qobject_cast<HYListResultsDlg*>(frame->GetDialog(MainFrame::Dialog::ResultListing));
-    ASSERT_NE(listing, nullptr);
-    EXPECT_TRUE(listing->isVisible());
-    const PZListingTextView* view = listing->GetTextView();
-    const std::string shown(view->GetText().constData(), size_t(view->GetText().size()));
-    EXPECT_EQ(view->GetLine(0).toStdString().rfind("Run ", 0), 0u) << shown;
-    EXPECT_NE(shown.find("Superelement       Node      Value in node\n"), std::string::npos) << shown;
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 6 + 27 + 1) << shown;
-    const std::string saved = TheProgram().Folder() + "listing.txt";
-    Type(("result save \"" + saved + "\"").c_str());
-    EXPECT_EQ(ReadText(saved), shown);
-    listing->Close();
-    QTest::qWait(10);
 }
 
 // Tests that read the shown picture back (screen grabs, picks) need a display of their own: on
