@@ -214,6 +214,7 @@ bool HYPZFAccess::CataloguePart(int part, int elementBlockID)
     }
     m_parts[size_t(part)].elements = elements;
     m_parts[size_t(part)].nodes = nodes;
+    m_parts[size_t(part)].nodeCount = nodes->GetNumItems();
     m_partByElementBlock.emplace(elements->GetID(), part);   // the first part keeps a shared block
     m_partByNodeBlock.emplace(nodes->GetID(), part);
     return true;
@@ -477,7 +478,7 @@ bool HYPZFAccess::ReadModel(PZYarroModel& model)
     model.SetTransformation(Identity());
     model.FreeChildren();
     model.SetElementCount(record.elements->GetNumElements());
-    model.SetNodeCount(record.nodes->GetNumItems());
+    model.SetNodeCount(record.nodeCount);
     return true;
 }
 

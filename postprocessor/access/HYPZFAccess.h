@@ -118,6 +118,7 @@ private:
     {
         PZFElementBlock* elements = nullptr;
         PZFNodeBlock* nodes = nullptr;
+        int nodeCount = 0;   // the block's; it is freed once the model holds its nodes
         int transformationMark = -1;
         PZIntArray nodeNumbers;
         PZIntArray elementNumbers;

@@ -118,10 +118,10 @@ int ToFamilyElementType(int libraryType)
 bool HYPZFAccess::EnsureNodeNumbers(int part)
 {
     Part& record = m_parts[size_t(part)];
-    const int count = record.nodes->GetNumItems();
+    const int count = record.nodeCount;
     if (record.nodeNumbers.GetCount() == count)
         return true;
-    if (!record.nodeNumbers.Alloc(count, -1, true))
+    if (!record.nodes->ReadBlock() || !record.nodeNumbers.Alloc(count, -1, true))
         return false;
     if (record.nodes->HasIDs() && record.nodes->GetNodeIDs().GetCount() == count)
         std::copy(record.nodes->GetNodeIDs().GetData(), record.nodes->GetNodeIDs().GetData() + count,
@@ -135,7 +135,7 @@ bool HYPZFAccess::EnsureNodeNumbers(int part)
 bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices)
 {
     const int part = GetPartIndex(modelID);
-    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodes->GetNumItems())
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount)
         return false;
     if (!EnsureNodeNumbers(part) || !indices.Alloc(nodeCount, -1, true))
         return false;
@@ -148,7 +148,9 @@ bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZI
 bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates)
 {
     const int part = GetPartIndex(modelID);
-    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodes->GetNumItems())
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount)
+        return false;
+    if (!m_parts[size_t(part)].nodes->ReadBlock())
         return false;
     coordinates = m_parts[size_t(part)].nodes->GetNodes();
     return coordinates.GetCount() == nodeCount;
@@ -188,7 +190,7 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     PZFElementBlock* block = m_parts[size_t(part)].elements;
     PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
     const int n = block->GetNumElements();
-    if (elementCount != n || !block->ReadBlock())
+    if (elementCount != n || !block->ReadBlock() || !nodes->ReadBlock())
         return false;
     // The groups are copied straight into the caller's arrays: no intermediate copy of the
     // connectivity, which is the largest array of a model.
@@ -240,8 +242,10 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
             }
         }
     }
-    // The caller holds the elements now; the block keeps its counts and reads again on demand.
+    // The caller holds the elements now, and the model its nodes (read before its elements):
+    // the blocks keep their counts and read again on demand.
     block->FreeBlock();
+    nodes->FreeBlock();
     if (manager)
         manager->SetLevelOfDetail(true);
     if (expansions)
@@ -547,7 +551,7 @@ bool HYPZFAccess::ReadGeneralResults(int position, int attribute, int component,
         case HYPZFComponents::kNodeScalar:
             if (!EnsureNodeNumbers(part))
                 return false;
-            return CopyResults(block, &record.nodeNumbers, record.nodes->GetNumItems(),
+            return CopyResults(block, &record.nodeNumbers, record.nodeCount,
                                kind == HYPZFComponents::kVector ? axis : -1, factor, 1, values, "nodes");
         case HYPZFComponents::kElementScalar:
             if (!EnsureElementNumbers(part))
@@ -579,5 +583,5 @@ bool HYPZFAccess::ReadNodalResults(int attribute, PZYarroDatabaseManager* manage
     PZFResultBlock* block = FindVectorResults(id, GetStepIndex(source->GetID()), part);
     if (!block || !block->ReadBlock() || block->GetDimension() != 3 || !EnsureNodeNumbers(part))
         return false;
-    return CopyResults(block, &record.nodeNumbers, record.nodes->GetNumItems(), 0, factor, 6, values, "nodes");
+    return CopyResults(block, &record.nodeNumbers, record.nodeCount, 0, factor, 6, values, "nodes");
 }

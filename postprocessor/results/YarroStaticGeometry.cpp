@@ -270,6 +270,12 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
     }
     if (!model || !elements || !m_reader || elements->GetNumUserProperties() < 1)
         return true;
+    // The systems come with element forces or stresses; without either case there is nothing
+    // to read, and the element scan and the model's box below are spared.
+    PZYarroResultCase* forces = model->FindCaseWithElementForces();
+    PZYarroResultCase* stresses = model->FindCaseWithElementStresses();
+    if (!forces && !stresses)
+        return true;
     float scale = 1.0f;
     PZBoundingBox box;
     if (femModel->GetBoundingBox(box, -1, -1) && box.IsValid())
@@ -338,8 +344,8 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             }
         }
     };
-    place(model->FindCaseWithElementForces(), 4, beams);
-    place(model->FindCaseWithElementStresses(), 1, others);
+    place(forces, 4, beams);
+    place(stresses, 1, others);
     return true;
 }
 
@@ -353,6 +359,19 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
     }
     if (!ComputeElementAxes(firstLevelId, femModel))
         return false;
+    // A model whose elements carry no coordinate systems (the usual solid model) keeps empty
+    // lists: a null entry per element in each of the seven lists is 56 MB for a million
+    // elements. Readers take an index outside a list as no axes.
+    bool anyAxes = false;
+    for (int a = 0; a < 3 && !anyAxes; ++a)
+    {
+        const PZDataPartElementResult* axes = ElementResultPart(femModel, kYarroAxisResultIds[a]);
+        for (int e = 0; axes && e < axes->GetNum3DResults() && !anyAxes; ++e)
+            anyAxes = axes->Get3DResult(e) != nullptr;
+    }
+    if (!anyAxes)
+        for (int a = 0; a < 3; ++a)
+            ElementResultPart(femModel, kYarroAxisResultIds[a])->SetNum3DResults(0);
     for (int a = 0; a < 3; ++a)
     {
         const PZString name(kUnrotatedAxisNames[a]);
@@ -365,6 +384,8 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
     const PZDataPartElementResult* x = ElementResultPart(femModel, kYarroAxisResultIds[0]);
     if (!angles || !x)
         return false;
+    if (!anyAxes)
+        return angles->SetNum1DResults(0);
     for (int e = 0; e < x->GetNum3DResults(); ++e)
     {
         const PZDataElementResult3D* axis = x->Get3DResult(e);

@@ -158,6 +158,20 @@ TEST_P(PZFAccessFormTest, DisplacementAndPressureExample)
     EXPECT_EQ(types[0], 168);
     EXPECT_EQ(materials[1], 1);
     EXPECT_EQ(elementNumbers[1], form.ids ? 8 : 2);
+    // The blocks let go of their arrays once the model holds them; selecting the model again
+    // reads them anew, node IDs and their look-up included.
+    ASSERT_TRUE(access.ReadNodes(2, 6, numbers, indices));
+    EXPECT_EQ(numbers[5], form.ids ? 51 : 6);
+    xyz.SetCount(0);
+    ASSERT_TRUE(access.ReadCoordinates(2, 6, xyz));
+    ASSERT_EQ(xyz.GetCount(), 6);
+    EXPECT_FLOAT_EQ(xyz[4].y, 8.0f);
+    nodeIndices.SetCount(0);
+    ASSERT_TRUE(access.ReadElements(2, 2, &nodeIndices, &first, &elementNumbers, &types, &materials, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr))
+        << Messages();
+    ASSERT_EQ(nodeIndices.GetCount(), 8);
+    EXPECT_EQ(nodeIndices[7], 4);
 
     PZFloatArray values;
     ASSERT_TRUE(access.ReadNodalResults(7, nullptr, second.get(), 2.0f, values, nullptr, nullptr));

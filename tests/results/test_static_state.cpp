@@ -323,6 +323,29 @@ TEST_F(StaticState, ElementAxes)
     EXPECT_EQ(angles->GetPart(0)->Get1DResult(0)->GetValue(0), 0.0f);
 }
 
+// The hexahedron model has no case, so no element systems: its axis results are there to be
+// listed but hold no entry (no list of a null per element), and turning them is no failure.
+TEST_F(StaticState, ElementAxesOfAModelWithoutSystems)
+{
+    ASSERT_TRUE(Open());
+    instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+    ASSERT_TRUE(manager->SelectModel(3));
+    PZDataFEMModel* solid = FEM(3);
+    ASSERT_NE(solid, nullptr);
+    for (int id : {2000003, 2000004, 2000005, 2000007, 2000008, 2000009, 2000010})
+    {
+        const PZDataElementResult* result = solid->GetElementResultByID(PZIntPair(id, -1));
+        ASSERT_NE(result, nullptr) << id;
+        EXPECT_EQ(result->GetPart(0)->GetNum3DResults() + result->GetPart(0)->GetNum1DResults(), 0) << id;
+        EXPECT_EQ(result->GetPart(0)->Get3DResult(0), nullptr) << id;
+    }
+    PZYarroEvaluationSettings settings;
+    settings.SetRotationByAngle(1.0f);
+    EXPECT_TRUE(manager->ApplyElementAxisRotation(1, 3, settings));
+    settings.ClearRotation();
+    EXPECT_TRUE(manager->ApplyElementAxisRotation(1, 3, settings));
+}
+
 TEST_F(StaticState, TransformationsAlongTheTree)
 {
     ASSERT_TRUE(Open());
