@@ -254,8 +254,13 @@ bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* 
         SetText(errorText, WithExporterError("Couldn't render the image.", exporter, true));
         return false;
     }
+    // The off-screen context, its frame buffers and bitmap, and the library's copy of the pixels
+    // are done with once the toolkit's picture is made: the encoder does not run on top of them.
+    exporter.ReleaseOffscreenRC();
     QImage picture;
-    if (!image.ToQImage(picture) || !WriteQImage(picture, file, QByteArray(~name)))
+    const bool converted = image.ToQImage(picture);
+    image.Free();
+    if (!converted || !WriteQImage(picture, file, QByteArray(~name)))
     {
         SetText(errorText, failed);
         return false;
