@@ -360,6 +360,24 @@ void HYDataFormatter::WriteTitle(PZString&) {}
 bool HYDataFormatter::WriteValues(PZString&) { return false; }
 bool HYDataFormatter::LoadValues(int) { return false; }
 
+HYDataFormatter::ElementLoad HYDataFormatter::BeginElementLoad(int modelId, const PZDataFEMPart*& part,
+                                                               PZYarroResultCase*& resultCase)
+{
+    values.clear();
+    itemTexts.Free();
+    part = GetPart(modelId);
+    resultCase = part && part->GetElements() ? GetCase(modelId) : nullptr;
+    if (!resultCase || !CollectFilter(modelId, false, elementFilter, m_elementFilterApplies))
+        return ElementLoad::Failed;
+    if (m_elementFilterApplies && elementFilter.GetCount() == 0)
+    {
+        m_nothingToList = true;
+        return ElementLoad::Nothing;
+    }
+    LoadItemTexts(modelId);
+    return ElementLoad::Values;
+}
+
 // --- loading ---
 
 const PZDataFEMPart* HYDataFormatter::GetPart(int modelId) const
@@ -747,18 +765,11 @@ bool HYElementDataFormatter::WriteValues(PZString& text) { return WriteAllModels
 
 bool HYElementDataFormatter::LoadValues(int modelId)
 {
-    values.clear();
-    itemTexts.Free();
-    const PZDataFEMPart* part = GetPart(modelId);
-    if (!part || !part->GetElements() || !GetCase(modelId) ||
-        !CollectFilter(modelId, false, elementFilter, m_elementFilterApplies))
-        return false;
-    if (m_elementFilterApplies && elementFilter.GetCount() == 0)
-    {
-        m_nothingToList = true;
-        return true;
-    }
-    LoadItemTexts(modelId);
+    const PZDataFEMPart* part = nullptr;
+    PZYarroResultCase* resultCase = nullptr;
+    const ElementLoad start = BeginElementLoad(modelId, part, resultCase);
+    if (start != ElementLoad::Values)
+        return start == ElementLoad::Nothing;
     return LoadArrays(modelId, part->GetElements()->GetConnects().GetCount(), complex && allComponents, 2);
 }
 
@@ -841,18 +852,11 @@ bool HYElementAverageDataFormatter::WriteValues(PZString& text) { return WriteAl
 
 bool HYElementAverageDataFormatter::LoadValues(int modelId)
 {
-    values.clear();
-    itemTexts.Free();
-    const PZDataFEMPart* part = GetPart(modelId);
-    if (!part || !part->GetElements() || !GetCase(modelId) ||
-        !CollectFilter(modelId, false, elementFilter, m_elementFilterApplies))
-        return false;
-    if (m_elementFilterApplies && elementFilter.GetCount() == 0)
-    {
-        m_nothingToList = true;
-        return true;
-    }
-    LoadItemTexts(modelId);
+    const PZDataFEMPart* part = nullptr;
+    PZYarroResultCase* resultCase = nullptr;
+    const ElementLoad start = BeginElementLoad(modelId, part, resultCase);
+    if (start != ElementLoad::Values)
+        return start == ElementLoad::Nothing;
     return LoadArrays(modelId, part->GetElements()->GetNumElements(), ValueSplit(), 4);
 }
 
@@ -919,22 +923,14 @@ bool HYResultPointDataFormatter::WriteValues(PZString& text)
 
 bool HYResultPointDataFormatter::LoadValues(int modelId)
 {
-    values.clear();
     FreePoints();
-    itemTexts.Free();
-    const PZDataFEMPart* part = GetPart(modelId);
-    PZYarroResultCase* resultCase = GetCase(modelId);
-    if (!part || !part->GetElements() || !resultCase ||
-        !CollectFilter(modelId, false, elementFilter, m_elementFilterApplies))
-        return false;
-    if (m_elementFilterApplies && elementFilter.GetCount() == 0)
-    {
-        m_nothingToList = true;
-        return true;
-    }
     // The texts follow the points (a running count), so they are listed as for the other
     // element formatters.
-    LoadItemTexts(modelId);
+    const PZDataFEMPart* part = nullptr;
+    PZYarroResultCase* resultCase = nullptr;
+    const ElementLoad start = BeginElementLoad(modelId, part, resultCase);
+    if (start != ElementLoad::Values)
+        return start == ElementLoad::Nothing;
     const int elementCount = part->GetElements()->GetNumElements();
     const bool split = ValueSplit();
     for (int i = 0; i < components.GetCount(); ++i)

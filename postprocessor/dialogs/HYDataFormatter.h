@@ -132,6 +132,11 @@ protected:
     void SettingsOf(int component, bool split, int line, PZYarroEvaluationSettings& out) const;
     bool LoadArrays(int modelId, int itemCount, bool split, int kind);
     void LoadItemTexts(int modelId);
+    // The start of every element listing's load: the values and texts of the last model
+    // dropped, the part, its case and the element filter found, the item texts loaded. A
+    // filter that keeps no element leaves nothing to list, which is no failure.
+    enum class ElementLoad { Failed, Nothing, Values };
+    ElementLoad BeginElementLoad(int modelId, const PZDataFEMPart*& part, PZYarroResultCase*& resultCase);
     bool IsFiltered(const PZIntArray& filter, bool applies, int index) const;
     const PZDataFEMPart* GetPart(int modelId) const;
     PZYarroResultCase* GetCase(int modelId) const;
