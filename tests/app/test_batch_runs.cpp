@@ -3,6 +3,7 @@
 // settings a batch run does not write and the recent files an ordinary run keeps.
 #include "commands/PZOProgramTexts.h"
 #include "shell/PersistentSettings.h"
+#include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
 #include "support/TempEnvironment.h"
 
@@ -20,72 +21,25 @@
 #include <utility>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct RunResult
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = ProgramRunResult;
 
 // Runs a program in a folder with standard output and error in files; the environment is the
-// test's without DISPLAY and WAYLAND_DISPLAY (no display at all).
+// test's without any display.
 RunResult RunProgram(const std::string& folder, std::vector<std::string> arguments)
 {
-    RunResult result;
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-    {
-        const std::string text(*entry);
-        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            text.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.push_back(text);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-    {
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
-    return result;
+    return RunProgramInFolder(folder, std::move(arguments));
 }
 
 // Width and height from a GIF's logical screen or a BMP's information header; 0 x 0 otherwise.

@@ -5,78 +5,30 @@
 #include "case_fixtures.h"
 #include "lumen_bytes.h"
 
+#include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
 
 #include <QColor>
 #include <QImage>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace
 {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using RunResult = ProgramRunResult;
 
-struct RunResult
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 
-// Runs the program in the folder with standard input closed and no display at all.
+// Runs the program in the folder with standard input closed and no display at all; settings and
+// association files of these runs stay in the folder.
 RunResult RunViewer(const std::string& folder, std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), YARROVIEWER_PROGRAM);
-    RunResult result;
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addclose(&actions, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-    {
-        const std::string text(*entry);
-        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("HOME=", 0) != 0 &&
-            text.rfind("XDG_CONFIG_HOME=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0)
-            environment.push_back(text);
-    }
-    // Settings and association files of these runs stay in the folder.
-    environment.push_back("HOME=" + folder);
-    environment.push_back("XDG_CONFIG_HOME=" + folder + "/config");
-    environment.push_back("XDG_DATA_HOME=" + folder + "/data");
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& entry : environment)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-    {
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadText(outPath);
-    result.err = ReadText(errPath);
-    return result;
+    ProgramRunOptions options;
+    options.closeInput = true;
+    options.dropVariables = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="};
+    options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
+                            "XDG_DATA_HOME=" + folder + "/data"};
+    return RunProgramInFolder(folder, std::move(arguments), options);
 }
 
 bool Contains(const std::string& text, const std::string& part)
