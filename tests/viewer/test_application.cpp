@@ -285,6 +285,8 @@ TEST(ViewerWindow, TimerTickAndIdlePassOnAnX11Window)
     ProcessEventsFor(50);
     app.steps.clear();
     QTest::keyPress(&window, Qt::Key_B);
+    // A loaded machine can deliver the key late; once it has come, no second pass follows.
+    ProcessEventsUntil([&] { return app.Passes() > 0; }, 5000);
     ProcessEventsFor(50);
     EXPECT_EQ(app.Passes(), 1);
     app.ExitAPI();

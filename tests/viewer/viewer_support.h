@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +57,23 @@ inline bool ProcessEventsUntil(const std::function<bool()>& condition, int milli
 inline void ProcessEventsFor(int milliseconds)
 {
     ProcessEventsUntil([] { return false; }, milliseconds);
+}
+
+// Runs the event loop until every timer started before this call with at most the interval given
+// has fired: a timer of ours with that interval, started now, comes after them. A loaded machine
+// can run them much later than their interval, so a fixed wait is not enough.
+inline void WaitForTimersStartedBefore(int milliseconds)
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(milliseconds, &context, [&fired] { fired = true; });
+    ProcessEventsUntil([&fired] { return fired; }, 30000);
+}
+
+// The main window opens a file from a 250 ms timer: waits until it has, then runs what the open
+// posted.
+inline void WaitForTheDelayedOpen()
+{
+    WaitForTimersStartedBefore(250);
+    ProcessEventsFor(150);
 }

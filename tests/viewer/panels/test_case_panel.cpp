@@ -282,7 +282,7 @@ protected:
     void OpenPath(const std::string& path)
     {
         window->openFileLater(PZString(path.c_str()));
-        QTest::qWait(400);
+        WaitForTheDelayedOpen();
         ASSERT_NE(window->activeView(), nullptr);
     }
     LVTWCaseItem* Item(int caseId) const

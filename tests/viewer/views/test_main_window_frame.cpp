@@ -165,7 +165,7 @@ protected:
     void Open(const std::string& path)
     {
         window->openFileLater(PZString(path.c_str()));
-        QTest::qWait(400);
+        WaitForTheDelayedOpen();
     }
     std::string WriteThreeCases()
     {
@@ -536,7 +536,7 @@ TEST_F(MainWindowFrame, SettingsOutliveTheWindow)
     EXPECT_TRUE(window->menu("menuRecentFiles")->isEnabled());
     // A recent entry takes the open road.
     window->menu("menuRecentFiles")->actions().front()->trigger();
-    QTest::qWait(400);
+    WaitForTheDelayedOpen();
     EXPECT_EQ(window->caseCombo()->count(), 3);
 }
 
@@ -844,7 +844,7 @@ TEST_F(MainWindowFrame, DropOnTheLogoOpensTheFirstFile)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString::fromStdString(path));
-    QTest::qWait(400);
+    WaitForTheDelayedOpen();
     EXPECT_EQ(window->centralStack()->currentWidget(), window->viewports());
     EXPECT_EQ(window->caseCombo()->count(), 3);
 }

@@ -71,7 +71,7 @@ protected:
         const std::string path = File("cases.pzfx");
         ASSERT_TRUE(WritePzfx(path, fixture));
         window->openFileLater(PZString(path.c_str()));
-        QTest::qWait(400);
+        WaitForTheDelayedOpen();
         ASSERT_NE(Active(), nullptr);
     }
     // One case showing the three states of its database, so its view can animate.
@@ -108,7 +108,7 @@ protected:
                         access.AddCase(&kase, false) && access.Close());
         }
         window->openFileLater(PZString(path.c_str()));
-        QTest::qWait(400);
+        WaitForTheDelayedOpen();
         ASSERT_NE(Active(), nullptr);
     }
     LVView* Active() const { return dynamic_cast<LVView*>(window->activeView()); }
