@@ -225,7 +225,13 @@ PZGLDevice* OpenDevice(void* x11Display)
 }
 
 std::mutex g_devicesLock;
-std::vector<PZGLDevice*> g_devices;   // opened once, kept for the process
+// Opened once and kept for the process. The list itself is never destroyed either: a static
+// vector would be freed at exit before the leak check runs, leaving the devices unreachable.
+std::vector<PZGLDevice*>& Devices()
+{
+    static auto* devices = new std::vector<PZGLDevice*>;
+    return *devices;
+}
 
 const PZGLDevice::Format* FormatOf(PZGLDevice* device, int format)
 {
@@ -268,12 +274,12 @@ bool TranslateAttribute(int name, int value, std::vector<EGLint>& out, EGLint& s
 PZGLDevice* PZGLGetDevice(void* x11Display)
 {
     std::lock_guard<std::mutex> lock(g_devicesLock);
-    for (PZGLDevice* device : g_devices)
+    for (PZGLDevice* device : Devices())
         if (device->x11Display == x11Display)
             return device;
     PZGLDevice* device = OpenDevice(x11Display);
     if (device)
-        g_devices.push_back(device);
+        Devices().push_back(device);
     return device;
 }
 
@@ -465,7 +471,7 @@ PZGLDevice* PZGLGetCurrentDevice()
     if (current == EGL_NO_DISPLAY)
         return nullptr;
     std::lock_guard<std::mutex> lock(g_devicesLock);
-    for (PZGLDevice* device : g_devices)
+    for (PZGLDevice* device : Devices())
         for (const PZGLDevice::Format& f : device->formats)
             if (f.display == current)
                 return device;
