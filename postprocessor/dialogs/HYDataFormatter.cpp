@@ -360,6 +360,12 @@ void HYDataFormatter::WriteTitle(PZString&) {}
 bool HYDataFormatter::WriteValues(PZString&) { return false; }
 bool HYDataFormatter::LoadValues(int) { return false; }
 
+bool HYDataFormatter::PrintNodeCoordinates(const PZVector& p, RowBuffer& rows) const
+{
+    return rows.Print(m_value42, double(p.x)) && rows.Print(m_value42, double(p.y)) &&
+           rows.Print(m_value42, double(p.z));
+}
+
 HYDataFormatter::ElementLoad HYDataFormatter::BeginElementLoad(int modelId, const PZDataFEMPart*& part,
                                                                PZYarroResultCase*& resultCase)
 {
@@ -653,13 +659,8 @@ bool HYNodeDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows
         }
         if (HasItemTexts() && *ItemText(n) && !rows.Print("%42s\n", ItemText(n)))
             return false;
-        if (coordinates)
-        {
-            const PZVector& p = nodes.GetPosition(n);
-            if (!rows.Print(m_value42, double(p.x)) || !rows.Print(m_value42, double(p.y)) ||
-                !rows.Print(m_value42, double(p.z)))
-                return false;
-        }
+        if (coordinates && !PrintNodeCoordinates(nodes.GetPosition(n), rows))
+            return false;
         if (blank && !rows.Print("\n"))
             return false;
     }
@@ -741,13 +742,8 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
             if (!ok || (HasItemTexts() && *ItemText(n) && !rows.Print("%42s\n", ItemText(n))))
                 return false;
         }
-        if (coordinates)
-        {
-            const PZVector& p = nodes.GetPosition(n);
-            if (!rows.Print(m_value42, double(p.x)) || !rows.Print(m_value42, double(p.y)) ||
-                !rows.Print(m_value42, double(p.z)))
-                return false;
-        }
+        if (coordinates && !PrintNodeCoordinates(nodes.GetPosition(n), rows))
+            return false;
         if (blank && !rows.Print("\n"))
             return false;
     }

@@ -24,6 +24,7 @@ class PZDataPartElementResult;
 class PZYarroDatabaseManager;
 class PZYarroResultCase;
 class PZYarroViewAttributes;
+struct PZVector;
 struct PZYarroEvaluationSettings;
 struct ResultListingRequest;
 
@@ -146,6 +147,8 @@ protected:
     static int NodeNumber(const PZDataFEMPart& part, int node);
     static int ElementNumber(const PZDataFEMPart& part, int element);
     const char* ItemText(int index) const;
+    // A node's x, y and z, one value line each, as the node listings print them.
+    bool PrintNodeCoordinates(const PZVector& p, RowBuffer& rows) const;
     bool HasItemTexts() const { return itemTexts.GetCount() > 0; }
 
     // Number formats made once per listing from the templates and P.
