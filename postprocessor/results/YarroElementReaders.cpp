@@ -391,40 +391,72 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
 }
 
 // An SRSS of shell stress parts keeps one sum per (ply, component) over the model's element-node
-// entries instead of element records: the ply's sums are the values, element by element.
+// entries instead of element records: the ply's sums are the values, element by element; an
+// element's average is the mean of its defined node sums. Elements out of scope or without sums
+// are undefined, and none gets principal vectors.
+static bool IsShellStressPartSums(const PZYarroDatabaseManager::ResultRead& read)
+{
+    return read.attribute == kYarroDStress && read.resultCase &&
+           read.resultCase->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination;
+}
+
 static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
-                                    const PZYarroDatabaseManager::ResultOutput& out)
+                                    const PZYarroDatabaseManager::ResultOutput& out, bool averages)
 {
     YarroElementContext context;
     PZYarroModFile* mod = manager.GetModFile();
     if (!mod || !out.values || !PrepareElementContext(manager, read, context))
+        return false;
+    const int outputCount = out.values->GetCount();
+    if (averages && outputCount < context.elementCount)
         return false;
     PZFloatArray sums;
     if (mod->ReadRecordValues(2, kYarroDStress, read.component, read.settings->shellLayer, read.modelId,
                               read.resultCase, read.factor, sums) != 1 ||
         sums.GetCount() != context.connectCount)
         return false;
-    const int outputCount = out.values->GetCount();
     int cursor = 0;
     for (int e = 0; e < context.elementCount; ++e)
     {
+        const bool inScope = IsInScope(read.scope, e, &cursor);
         int first = 0, slots = 0;
-        if (IsInScope(read.scope, e, &cursor) && context.SlotsOf(e, outputCount, &first, &slots))
-            std::copy(sums.GetData() + first, sums.GetData() + first + slots, out.values->GetPtr(first));
+        const bool hasSlots = context.SlotsOf(e, context.connectCount, &first, &slots);
+        if (!averages)
+        {
+            if (hasSlots && first + slots <= outputCount)
+            {
+                float* target = out.values->GetPtr(first);
+                if (inScope)
+                    std::copy(sums.GetData() + first, sums.GetData() + first + slots, target);
+                else
+                    std::fill(target, target + slots, PZ_UNDEFINED_FLOAT);
+            }
+            continue;
+        }
+        double total = 0.0;
+        int defined = 0;
+        for (int k = 0; inScope && hasSlots && k < slots; ++k)
+            if (!PZIsUndefined(sums[first + k]))
+            {
+                total += sums[first + k];
+                ++defined;
+            }
+        (*out.values)[e] = defined > 0 ? float(total / defined) : PZ_UNDEFINED_FLOAT;
     }
     return true;
 }
 
 bool PZYarroDatabaseManager::ReadElementValues(const ResultRead& read, const ResultOutput& out)
 {
-    if (read.attribute == kYarroDStress && read.resultCase &&
-        read.resultCase->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination)
-        return ReadShellStressPartSums(*this, read, out);
+    if (IsShellStressPartSums(read))
+        return ReadShellStressPartSums(*this, read, out, false);
     return RunElementLoop(*this, read, out, LoopKind::kElementNodes, m_batchElementReads);
 }
 
 bool PZYarroDatabaseManager::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
 {
+    if (IsShellStressPartSums(read))
+        return ReadShellStressPartSums(*this, read, out, true);
     return RunElementLoop(*this, read, out, LoopKind::kElementAverage, m_batchElementReads);
 }
 

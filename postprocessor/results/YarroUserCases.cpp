@@ -16,6 +16,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOProgress.h"
 #include "core/PZOTypes.h"
+#include "results/YarroUserCombinations.h"
 
 #include <cmath>
 #include <memory>
@@ -194,6 +195,9 @@ static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, cons
                                                         ~request.name, ~model->GetName()));
         if (countModels)
             progress.ReportProgressCount(k, count);
+        // Built first, so that the cases are restricted to what the model's elements give.
+        if (!IsCombinedPerNode(request.position, request.attribute))
+            EnsureStaticStateModel(manager, model->GetID());
         PZYarroResultCase* rc = model->FindResultCase(caseId);
         std::unique_ptr<PZYarroResultCase> created;
         if (!rc)
@@ -331,6 +335,8 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
             return false;
         progress.ReportMessage(PZString::FromFormat("Creating user combination\"%s\" for all results. Model \"%s\"",
                                                     ~name, ~model->GetName()));
+        // Built before the sources' availability is taken: it is then restricted to the model.
+        EnsureStaticStateModel(*this, model->GetID());
         std::unique_ptr<PZYarroResultCase> rc(
             model->CreateDerivedCase(caseId, name, caseIds, factors, phases, criteria, true));
         if (!rc)

@@ -9,11 +9,14 @@
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
+#include "core/PZOAPIInstance.h"
 #include "core/PZOProgress.h"
+#include "core/PZOViewManager.h"
 #include "core/PZOTypes.h"
 #include "data/PZODataFEMGeometry.h"
 #include "results/YarroDerivedResults.h"
 #include "results/YarroNodeAveraging.h"
+#include "view/PZOView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,6 +359,19 @@ bool CopyElementToRecord(const PZYarroElementValues& block, int e, int parts, fl
         return false;
     }
     return CopyBlockElementToRecord(element, factor, record);
+}
+
+bool EnsureStaticStateModel(PZYarroDatabaseManager& manager, int modelId)
+{
+    if (manager.GetResultFEMModel(modelId))
+        return true;
+    PZIntArray one;
+    if (!one.AddGrow(modelId))
+        return false;
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetActiveView() : nullptr;
+    const PZYarroViewAttributes* record = view ? GetViewportRecord(manager.GetDisplayState(), view->GetViewID()) : nullptr;
+    return manager.BuildStaticStateModels(modelId, one, record, nullptr);
 }
 
 bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int phaseCount)
@@ -814,6 +830,8 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
     const PZYarroEvaluationSettings& settings = ActiveSettings(*this, fallback);
     if (IsCombinedPerNode(position, attribute))
         return CombineNodes(*this, *model, *rc, attribute, combinationType, settings, progress);
+    if (!EnsureStaticStateModel(*this, model->GetID()))
+        return false;
     if (combinationType == 2 && attribute == kYarroDStress)
         return CombineShellStressParts(*this, *model, *rc, settings, progress);
 
@@ -1013,6 +1031,8 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
     const PZYarroEvaluationSettings& settings = ActiveSettings(*this, fallback);
     if (IsCombinedPerNode(position, attribute))
         return ScanNodes(*this, *model, *rc, attribute, settings, progress);
+    if (!EnsureStaticStateModel(*this, model->GetID()))
+        return false;
 
     const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
     bool anyComplex = false;

@@ -60,6 +60,12 @@ private:
     }
 };
 
+// Element values are read through the first-level model's elements in the static result state,
+// which model selection builds for the models a viewport shows. A model that no viewport has
+// shown yet gets them here, as its selection would build them (the active viewport's record
+// deciding on beam expansions); false when they cannot be built.
+bool EnsureStaticStateModel(PZYarroDatabaseManager& manager, int modelId);
+
 // Copies element e of the block into the record, values times the factor; false (record
 // emptied) when the element has no valid layout.
 bool CopyElementToRecord(const PZYarroElementValues& block, int element, int parts, float factor,

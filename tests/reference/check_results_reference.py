@@ -640,6 +640,136 @@ def check_average(words, line):
             fail("average", f"thickness {k}: {a} != {b}", line)
 
 
+# --- user combinations and scans of nodal displacements ------------------------------------
+def read_user_sources(words, at, nodes, count):
+    """Per source: complex flag, factor, phase, criterion and the raw values as read, then the
+    values times the factor (float32, as the combination scales them; undefined kept)."""
+    sources = []
+    for _ in range(count):
+        cx, factor, phase, criterion = int(words[at]), F(words[at + 1]), F(words[at + 2]), int(words[at + 3])
+        at += 4
+        n = nodes * 6 * (2 if cx else 1)
+        scaled = [v if v > 2.99e38 else float(F(v) * factor) for v in floats(words[at:at + n])]
+        at += n
+        sources.append((cx, phase, criterion, np.array(scaled).reshape(nodes, -1)))
+    return sources, at
+
+
+def vector_value(values, index):
+    return float(np.linalg.norm(values[:3])) if index == -1 else float(values[index])
+
+
+def node_pairs(row):
+    return list(zip(row[0::2], row[1::2]))
+
+
+def user_tolerance(sources):
+    return 1e-4 * max(1.0, max(float(np.max(np.abs(v))) for _, _, _, v in sources) * 3)
+
+
+def check_user_sum(words, line):
+    kind, index, step = int(words[0]), int(words[1]), F(words[2])
+    nodes, count = int(words[3]), int(words[4])
+    sources, at = read_user_sources(words, 5, nodes, count)
+    result = np.array(floats(words[at:at + nodes * 6])).reshape(nodes, 6)
+    tol = user_tolerance(sources)
+    reals = [v for cx, _, _, v in sources if not cx]
+    complexes = [(p, v) for cx, p, _, v in sources if cx]
+    grid = scan_grid(step, False) if 5 <= kind <= 12 else None
+    for n in range(nodes):
+        base = np.zeros(6, dtype=np.float32)
+        for v in reals:
+            base = (base + np.array(v[n], dtype=np.float32)).astype(np.float32)
+        if not complexes:
+            expected = base.astype(np.float64)
+            if np.max(np.abs(result[n] - expected)) > tol:
+                fail("usersum", f"node {n}: {result[n]} != {expected}", line)
+            continue
+        phase, values = complexes[0]
+        pairs = node_pairs(values[n])
+        if grid is None:
+            expected = base + at_phase(pairs, phase)
+            if np.max(np.abs(result[n] - expected)) > tol:
+                fail("usersum", f"node {n} at phase {phase}: {result[n]} != {expected}", line)
+            continue
+        totals = [base + at_phase(pairs, p) for p in grid]
+        values_at = [vector_value(t, index) for t in totals]
+        best = values_at[0]
+        for v in values_at:
+            if replaces(kind, v, best):
+                best = v
+        off = [float(np.max(np.abs(result[n] - t))) for t in totals]
+        i = int(np.argmin(off))
+        if off[i] > tol:
+            fail("usersum", f"node {n}: {result[n]} is the sum at no phase of the grid", line)
+        elif not as_extreme_as(kind, values_at[i], best, tol):
+            fail("usersum", f"node {n} kind {kind}: {values_at[i]}, best {best}", line)
+
+
+PHASE_KIND = {5: 6, 6: 6, 7: 10, 10: 10, 8: 11, 11: 11, 9: 12, 12: 12}
+
+
+def check_user_scan(words, line):
+    kind, index, step = int(words[0]), int(words[1]), F(words[2])
+    nodes, count = int(words[3]), int(words[4])
+    sources, at = read_user_sources(words, 5, nodes, count)
+    result = np.array(floats(words[at:at + nodes * 6])).reshape(nodes, 6)
+    at += nodes * 6
+    indices = [int(w) for w in words[at:at + nodes]]
+    phases = floats(words[at + nodes:at + 2 * nodes])
+    tol = user_tolerance(sources)
+    grid = scan_grid(step, False)
+    for n in range(nodes):
+        candidates = []   # (value, six values or None, phase) per source
+        for cx, phase, criterion, values in sources:
+            if not cx:
+                candidates.append((vector_value(values[n], index), values[n], UNDEFINED))
+            elif criterion == 0:
+                six = at_phase(node_pairs(values[n]), phase)
+                candidates.append((vector_value(six, index), six, float(phase)))
+            elif index >= 0:
+                # One component: its phase kind gives the angle of its extreme in degrees.
+                re, im = node_pairs(values[n])[index]
+                degrees = F(complex_reference(PHASE_KIND[kind], 0.0, re, im))
+                peak = F(F(degrees * PI) * F(0.0055555557))
+                six = at_phase(node_pairs(values[n]), peak)
+                candidates.append((vector_value(six, index), six, float(peak)))
+            else:
+                at_grid = [vector_value(at_phase(node_pairs(values[n]), p), index) for p in grid]
+                best = at_grid[0]
+                for v in at_grid:
+                    if replaces(kind, v, best):
+                        best = v
+                candidates.append((best, None, None))
+        winner = 0
+        for i in range(1, len(candidates)):
+            if replaces(kind, candidates[i][0], candidates[winner][0]):
+                winner = i
+        got = indices[n]
+        if got != winner:
+            near = 0 <= got < len(candidates) and abs(candidates[got][0] - candidates[winner][0]) <= tol
+            if not near:
+                fail("userscan", f"node {n}: source {got}, expected {winner}", line)
+                continue
+            winner = got
+        value, six, phase = candidates[winner]
+        if six is None:
+            # The complex source at the phase of its own extreme: the phase is on the grid and
+            # the values are the source's there.
+            _, _, _, values = sources[winner]
+            on_grid = [p for p in grid if abs(float(p) - phases[n]) <= 1e-6]
+            if not on_grid:
+                fail("userscan", f"node {n}: phase {phases[n]} is not on the grid", line)
+                continue
+            six = at_phase(node_pairs(values[n]), on_grid[0])
+            if not as_extreme_as(kind, vector_value(six, index), value, tol):
+                fail("userscan", f"node {n}: {vector_value(six, index)} at {phases[n]}, best {value}", line)
+        elif (phase == UNDEFINED) != (phases[n] > 2.99e38) or (phase != UNDEFINED and abs(phases[n] - phase) > 1e-5):
+            fail("userscan", f"node {n}: phase {phases[n]} != {phase}", line)
+        if np.max(np.abs(result[n] - np.array(six))) > tol:
+            fail("userscan", f"node {n}: {result[n]} != {six}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -654,6 +784,8 @@ CHECKS = {
     "decomposed": check_decomposed,
     "pointphases": check_point_phases,
     "average": check_average,
+    "usersum": check_user_sum,
+    "userscan": check_user_scan,
 }
 
 

@@ -14,12 +14,27 @@
 #include "data/PZOGeometryRecords.h"
 #include "results/YarroDerivedResults.h"
 #include "results/YarroNodeAveraging.h"
+#include "access/YarroDatabaseManager.h"
+#include "access/YarroModFile.h"
+#include "access/YarroResultCase.h"
+#include "access/PZYarroReader.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOViewManager.h"
+#include "hif/HifStore.h"
+#include "view/PZOView.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <initializer_list>
 #include <random>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -606,6 +621,213 @@ void AverageCases()
         EndLine();
     }
 }
+
+// A results database written with the interface-file writer: one superelement (model 2) of
+// 3 x 3 x 2 nodes with random displacements, all six freedoms, in three real occurrences and one
+// complex one. Sums, complex sums and scans of the displacements are printed with the sources'
+// values as the reader gives them, for the script to recompute.
+constexpr int kUserNodes = 18;
+constexpr int kUserModel = 2;
+
+bool WriteUserCaseDatabase(const std::string& path)
+{
+    using namespace hesko::hif;
+    HifWriter w(HifContent::Results, HifFormat::Database);
+    w.Add(0, "HIERARCH", {1}, {0, 100, 0, 2, 0, 0, 1, float(kUserModel)});
+    w.Add(0, "HIERARCH", {kUserModel}, {0, 21, 1, 1, 0, 1, 0});
+    for (int k = 0, node = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+            {
+                ++node;
+                w.Add(kUserModel, "GNODE", {node}, {float(node), float(node)});
+                w.Add(kUserModel, "GCOORD", {node}, {float(node), float(i), float(j), float(k)});
+            }
+    for (int j = 0, element = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+        {
+            ++element;
+            const int b = j * 3 + i + 1;
+            w.Add(kUserModel, "GELMNT1", {element},
+                  {float(element), float(element), 21, 0, float(b), float(b + 1), float(b + 4), float(b + 3),
+                   float(b + 9), float(b + 10), float(b + 13), float(b + 12)});
+            w.Add(kUserModel, "GELREF1", {element}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        }
+    w.Add(kUserModel, "RDNODRES", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
+    for (int c = 1; c <= 4; ++c)
+    {
+        const bool complex = c == 4;
+        w.Add(kUserModel, "RDRESREF", {c},
+              {float(c), complex ? 2.0f : 1.0f, 12, complex ? 2.0f : 0.0f, complex ? 1.0f : 0.0f, 1,
+               complex ? 1.0f : 2.0f, complex ? 5.0f : float(c), complex ? 0.25f : float(c)});
+        for (int n = 1; n <= kUserNodes; ++n)
+        {
+            std::vector<float> words{0, float(n), 1, 0};
+            for (int v = 0; v < (complex ? 12 : 6); ++v)
+                words.push_back(Uniform(-10.0f, 10.0f));
+            w.Add(kUserModel, "RVNODDIS", {c, n}, words);
+        }
+    }
+    std::string error;
+    return w.Write(path, &error);
+}
+
+// The sources' raw values (six per node, pairs when complex) as the reader gives them.
+bool PrintUserSources(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc)
+{
+    const PZYarroResultCase* derived = &rc;
+    for (int i = 0; i < derived->GetSourceCount(); ++i)
+    {
+        PZYarroResultCase* source = model.FindResultCase(derived->GetSourceCase(i));
+        PZFloatArray values;
+        if (!source || !manager.GetReader()->ReadNodalResults(7, &manager, source, 1.0f, values, nullptr, nullptr) ||
+            values.GetCount() != kUserNodes * 6 * (source->IsComplex() ? 2 : 1))
+            return false;
+        std::printf(" %d", source->IsComplex() ? 1 : 0);
+        Print(derived->GetSourceFactor(i));
+        Print(derived->GetSourcePhase(i));
+        std::printf(" %d", derived->GetSourceCriterion(i));
+        Print(values.GetData(), values.GetCount());
+    }
+    return true;
+}
+
+bool PrintUserResult(PZYarroDatabaseManager& manager, PZYarroResultCase& rc, bool scan)
+{
+    PZFloatArray values;
+    if (manager.GetModFile()->ReadNodalValues(7, kUserModel, &rc, 1.0f, values, nullptr, kUserNodes) != 1 ||
+        values.GetCount() != kUserNodes * 6)
+        return false;
+    Print(values.GetData(), values.GetCount());
+    if (!scan)
+        return true;
+    PZIntArray indices;
+    PZFloatArray phases;
+    int attribute = 7;
+    if (manager.GetModFile()->ReadScanIndex(3, &attribute, kUserModel, &rc, indices, phases) != 1 ||
+        indices.GetCount() != kUserNodes || phases.GetCount() != kUserNodes)
+        return false;
+    for (int n = 0; n < kUserNodes; ++n)
+        std::printf(" %d", indices[n]);
+    Print(phases.GetData(), phases.GetCount());
+    return true;
+}
+
+// Returns false when the database cannot be written, opened or combined (the script then finds
+// the case lines missing).
+bool UserCaseCases()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "hesko-reference-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return false;
+    struct Cleanup
+    {
+        std::string folder;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const std::string path = folder + "/R1.HIN";
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    if (!instance || !WriteUserCaseDatabase(path))
+        return false;
+    bool ok = false;
+    {
+        instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(path.c_str());
+        ok = manager.Open(files, PZYarroReader::kKindHiftool) && manager.ScanModFile();
+        manager.ComputeNextUserNumbers();
+        PZYarroModel* model = manager.GetModel(kUserModel);
+        ok = ok && model && model->GetNodeCount() == kUserNodes;
+        const float step = PZYarroEvaluationSettings().scanStep;
+        auto ints = [](std::initializer_list<int> list) {
+            PZIntArray a;
+            for (int v : list)
+                a.AddGrow(v);
+            return a;
+        };
+        auto floats = [](std::initializer_list<float> list) {
+            PZFloatArray a;
+            for (float v : list)
+                a.AddGrow(v);
+            return a;
+        };
+        // Sums: three real sources, then with the complex one at a phase (kind 0) and at the
+        // phase where the sum's x or its length peaks (kinds 5 to 12, component -1 or x).
+        struct Sum
+        {
+            const char* name;
+            PZIntArray ids;
+            PZFloatArray factors;
+            int kind;
+            int component;
+            float phase;
+        } sums[] = {
+            {"S1", ints({1, 2, 3}), floats({1.5f, -0.5f, 2.0f}), 0, 40, 0.0f},
+            {"S2", ints({4, 1, 3}), floats({0.75f, 1.0f, -1.25f}), 0, 40, 0.7f},
+            {"S3", ints({1, 4, 2}), floats({1.0f, 2.0f, 0.5f}), 7, 40, 0.0f},
+            {"S4", ints({2, 4}), floats({-1.0f, 1.0f}), 8, 40, 0.0f},
+            {"S5", ints({3, 4}), floats({1.0f, -0.5f}), 5, 39, 0.0f},
+        };
+        for (const Sum& sum : sums)
+        {
+            if (!ok || !manager.CreateUserCombination(kUserModel, sum.name, 3, 7, sum.component, sum.kind, sum.phase,
+                                                      sum.ids, sum.factors, false, 1))
+            {
+                ok = false;
+                break;
+            }
+            PZYarroResultCase* rc = model->FindResultCase(manager.FindCaseNumberByName(kUserModel, sum.name));
+            Print("usersum");
+            std::printf(" %d %d", sum.kind, sum.component == 39 ? -1 : sum.component - 40);
+            Print(step);
+            std::printf(" %d %d", kUserNodes, sum.ids.GetCount());
+            ok = rc && PrintUserSources(manager, *model, *rc) && PrintUserResult(manager, *rc, false);
+            EndLine();
+        }
+        // Scans by kinds 5, 7, 8 and 9 over the three real cases, and with the complex one at its
+        // phase (criterion 0) and at the phase of its own extreme (a criterion).
+        struct Scan
+        {
+            const char* name;
+            int kind;
+            int component;
+            PZIntArray ids;
+            PZFloatArray factors, phases;
+            PZIntArray criteria;
+        } scans[] = {
+            {"C5", 5, 40, ints({1, 2, 3}), floats({1, 1, 1}), floats({0, 0, 0}), ints({0, 0, 0})},
+            {"C7", 7, 41, ints({1, 2, 3}), floats({1, -2, 0.5f}), floats({0, 0, 0}), ints({0, 0, 0})},
+            {"C8", 8, 42, ints({3, 1, 2}), floats({1, 1, -1}), floats({0, 0, 0}), ints({0, 0, 0})},
+            {"C9", 9, 39, ints({1, 2, 3}), floats({1, 1.5f, 1}), floats({0, 0, 0}), ints({0, 0, 0})},
+            {"C4", 5, 40, ints({1, 4, 2}), floats({1, 1, 1}), floats({0, 1.1f, 0}), ints({0, 0, 0})},
+            {"CX", 7, 40, ints({1, 4, 3}), floats({1, 0.5f, 1}), floats({0, 0, 0}), ints({0, 7, 0})},
+        };
+        for (const Scan& scan : scans)
+        {
+            if (!ok || !manager.CreateUserScan(kUserModel, scan.name, 3, 7, scan.component, scan.kind, scan.ids,
+                                               scan.factors, scan.phases, scan.criteria, false))
+            {
+                ok = false;
+                break;
+            }
+            PZYarroResultCase* rc = model->FindResultCase(manager.FindCaseNumberByName(kUserModel, scan.name));
+            Print("userscan");
+            std::printf(" %d %d", scan.kind, scan.component == 39 ? -1 : scan.component - 40);
+            Print(step);
+            std::printf(" %d %d", kUserNodes, scan.ids.GetCount());
+            ok = rc && PrintUserSources(manager, *model, *rc) && PrintUserResult(manager, *rc, true);
+            EndLine();
+        }
+    }
+    PZAPIExitTrovikAPI();
+    return ok;
+}
 }
 
 int main()
@@ -623,5 +845,5 @@ int main()
     DecomposedCases();
     PointPhaseCases();
     AverageCases();
-    return 0;
+    return UserCaseCases() ? 0 : 1;
 }

@@ -101,24 +101,24 @@ protected:
     PZYarroResultCase* Case(int id) { return Model()->FindResultCase(id); }
     PZYarroResultCase* Named(const char* name) { return Case(manager->FindCaseNumberByName(2, name)); }
     int NodeCount() { return Model()->GetNodeCount(); }
-    int ConnectCount()
+    int ConnectCount(int modelId = 2)
     {
-        return manager->GetResultFEMModel(2)->GetGeometry()->GetPart(0)->GetElements()->GetConnects().GetCount();
+        return manager->GetResultFEMModel(modelId)->GetGeometry()->GetPart(0)->GetElements()->GetConnects().GetCount();
     }
     // The values per element node of a case as the element reader gives them (factor applied).
     std::vector<float> ElementValues(PZYarroResultCase* rc, int component, float factor = 1.0f,
                                      const PZYarroEvaluationSettings* with = nullptr, int position = 2,
-                                     int attribute = kGStress)
+                                     int attribute = kGStress, int modelId = 2)
     {
         PZYarroDatabaseManager::ResultRead read;
-        read.viewModelId = read.modelId = 2;
+        read.viewModelId = read.modelId = modelId;
         read.resultCase = rc;
         read.position = position;
         read.attribute = attribute;
         read.component = component;
         read.settings = with ? with : &settings;
         PZFloatArray values;
-        values.Resize(ConnectCount(), -1, true);
+        values.Resize(ConnectCount(modelId), -1, true);
         PZYarroDatabaseManager::ResultOutput out;
         out.values = &values;
         const bool read_ok = position == 3 ? manager->ReadNodalAveragedValues(read, out)
@@ -130,6 +130,24 @@ protected:
             if (!PZIsUndefined(v))
                 v *= factor;
         return result;
+    }
+    // One value per element as the element-average reader gives it.
+    std::vector<float> ElementAverages(PZYarroResultCase* rc, int component, int attribute)
+    {
+        PZYarroDatabaseManager::ResultRead read;
+        read.viewModelId = read.modelId = 2;
+        read.resultCase = rc;
+        read.position = 4;
+        read.attribute = attribute;
+        read.component = component;
+        read.settings = &settings;
+        PZFloatArray values;
+        values.Resize(manager->GetResultFEMModel(2)->GetGeometry()->GetPart(0)->GetElements()->GetNumElements(), -1,
+                      true);
+        PZYarroDatabaseManager::ResultOutput out;
+        out.values = &values;
+        EXPECT_TRUE(manager->ReadElementAverageValues(read, out));
+        return std::vector<float>(values.GetData(), values.GetData() + values.GetCount());
     }
     std::vector<float> StoredNodes(PZYarroResultCase* rc, int attribute)
     {
@@ -396,6 +414,41 @@ TEST_F(UserCases, ScansKeepTheExtremeAndWhichSourceGaveIt)
     }
 }
 
+TEST_F(UserCases, ModelsNoViewportShowedAreDerivedLikeTheShownOne)
+{
+    // Two first-level models under model 1; only model 2 is shown, model 3's elements are not
+    // built yet. Every element combination and scan over model 1 gives model 3 its values too.
+    Reopen(-1, -1, 2);
+    ASSERT_EQ(manager->GetResultFEMModel(3), nullptr);
+    ASSERT_TRUE(manager->CreateUserCombination(1, "SUM", 2, kGStress, 6, 0, 0.0f, Ints({1, 2}), Floats({1, -1}),
+                                               false, 1));
+    ASSERT_TRUE(manager->CreateUserScan(1, "MAX", 2, kGStress, 6, 5, Ints({1, 2}), Floats({1, -1}), Floats({0, 0}),
+                                        Ints({0, 0}), false));
+    ASSERT_TRUE(manager->CreateUserCombinationForAllResults(1, "ALL", 0.0f, Ints({1, 2}), Floats({1, -1}), 1));
+    for (int m : {2, 3})
+    {
+        PZYarroModel* model = manager->GetModel(m);
+        const std::vector<float> a = ElementValues(model->FindResultCase(1), 6, 1.0f, nullptr, 2, kGStress, m);
+        const std::vector<float> b = ElementValues(model->FindResultCase(2), 6, -1.0f, nullptr, 2, kGStress, m);
+        std::vector<float> larger = a;
+        for (size_t i = 0; i < larger.size(); ++i)
+            if (!PZIsUndefined(b[i]) && (PZIsUndefined(larger[i]) || b[i] > larger[i]))
+                larger[i] = b[i];
+        const struct
+        {
+            const char* name;
+            std::vector<float> expected;
+        } cases[] = {{"SUM", Combined({a, b}, false)}, {"MAX", larger}, {"ALL", Combined({a, b}, false)}};
+        for (const auto& c : cases)
+        {
+            PZYarroResultCase* rc = model->FindResultCase(manager->FindCaseNumberByName(m, c.name));
+            ASSERT_NE(rc, nullptr) << c.name << " model " << m;
+            EXPECT_TRUE(rc->HasAttribute(2, kGStress)) << c.name << " model " << m;
+            ExpectNear(ElementValues(rc, 6, 1.0f, nullptr, 2, kGStress, m), c.expected, c.name);
+        }
+    }
+}
+
 TEST_F(UserCases, ShellStressPartScansFollowTheirInPlanePoints)
 {
     // Membrane parts come from two points of a ply: each element node of a minimum scan shows
@@ -603,9 +656,38 @@ TEST_F(UserCases, SrssOfShellStressPartsPerPlyAndComponent)
             EXPECT_NEAR(stored[k], expected[size_t(k)], 1e-4f * std::max(1.0f, expected[size_t(k)])) << c << " " << k;
         }
         EXPECT_TRUE(PZIsUndefined(stored[stored.GetCount() - 1]));
-        // The element readers show the ply's sums as they are.
+        // The element readers show the ply's sums as they are, element averages their mean.
         ExpectNear(ElementValues(ds, c, 1.0f, nullptr, 2, kDStress),
                    std::vector<float>(stored.GetData(), stored.GetData() + stored.GetCount()), "shown sums");
+        double mean = 0.0;
+        for (int k = 0; k < 8; ++k)
+            mean += stored[k] / 8.0;
+        const std::vector<float> averages = ElementAverages(ds, c, kDStress);
+        EXPECT_NEAR(averages[0], float(mean), 1e-4f * std::max(1.0f, float(mean))) << c;
+        EXPECT_TRUE(std::all_of(averages.begin() + 1, averages.end(), [](float v) { return PZIsUndefined(v); })) << c;
+        const int key = PackResultKey(ds->GetID(), 2, kDStress, c);
+        EXPECT_NEAR(manager->GetElementValue(0, 2, 2, key, settings), float(mean), 1e-4f * std::max(1.0f, float(mean)));
+    }
+    // Elements out of scope show nothing, at their nodes as in their average.
+    const PZIntArray onlyLast = Ints({int(manager->GetResultFEMModel(2)->GetGeometry()->GetPart(0)->GetElements()
+                                             ->GetNumElements()) - 1});
+    for (bool averages : {false, true})
+    {
+        PZYarroDatabaseManager::ResultRead read;
+        read.viewModelId = read.modelId = 2;
+        read.resultCase = ds;
+        read.position = averages ? 4 : 2;
+        read.attribute = kDStress;
+        read.component = 22;
+        read.settings = &settings;
+        read.scope = &onlyLast;
+        PZFloatArray values;
+        values.Resize(ConnectCount(), -1, true);
+        values.Fill(0.0f);
+        PZYarroDatabaseManager::ResultOutput out;
+        out.values = &values;
+        ASSERT_TRUE(averages ? manager->ReadElementAverageValues(read, out) : manager->ReadElementValues(read, out));
+        EXPECT_TRUE(PZIsUndefined(values[0])) << averages;
     }
     PZIntArray firstLevel = Ints({2});
     EXPECT_TRUE(manager->LoadResult(kYarroStaticStateId, 2, firstLevel, -1, PackResultKey(ds->GetID(), 2, kDStress, 22),
