@@ -770,6 +770,63 @@ def check_user_scan(words, line):
             fail("userscan", f"node {n}: {result[n]} != {six}", line)
 
 
+def read_element_sources(words, at, elements, count):
+    """Per source its factor and values as read (48 per element), times the factor in float32."""
+    sources = []
+    for _ in range(count):
+        factor = F(words[at])
+        values = floats(words[at + 1:at + 1 + elements * 48])
+        at += 1 + elements * 48
+        sources.append(np.array([v if v > 2.99e38 else float(F(v) * factor) for v in values]))
+    return sources, at
+
+
+def stress_component(six, component):
+    """G-STRESS component 6 to 11 (SIGXX ... TAUYZ) or 12 (VONMISES) of one point's tensor."""
+    return float(von_mises(sym(six))) if component == 12 else float(six[component - 6])
+
+
+def check_user_sum_element(words, line):
+    elements, count = int(words[2]), int(words[3])
+    sources, at = read_element_sources(words, 4, elements, count)
+    stored = np.array(floats(words[at:at + elements * 48]))
+    expected = np.array(sources[0], dtype=np.float32)
+    for values in sources[1:]:
+        expected = (expected + np.array(values, dtype=np.float32)).astype(np.float32)
+    tol = 1e-4 * max(1.0, float(np.max(np.abs(expected))))
+    worst = float(np.max(np.abs(stored - expected)))
+    if worst > tol:
+        fail("usersumelement", f"off by {worst}", line)
+
+
+def check_user_scan_element(words, line):
+    kind, component, elements, count = (int(w) for w in words[:4])
+    sources, at = read_element_sources(words, 4, elements, count)
+    stored = np.array(floats(words[at:at + elements * 48]))
+    at += elements * 48
+    indices = [int(w) for w in words[at:at + elements * 9]]
+    scale = max(float(np.max(np.abs(v))) for v in sources)
+    tol = 1e-4 * scale
+    for e in range(elements):
+        if indices[9 * e] != 8:
+            fail("userscanelement", f"element {e}: {indices[9 * e]} locations, expected 8", line)
+            continue
+        for p in range(8):
+            at = (e * 8 + p) * 6
+            values = [stress_component(v[at:at + 6], component) for v in sources]
+            winner = 0
+            for i in range(1, count):
+                if replaces(kind, values[i], values[winner]):
+                    winner = i
+            got = indices[9 * e + 1 + p]
+            if got != winner and not (0 <= got < count and abs(values[got] - values[winner]) <= tol):
+                fail("userscanelement", f"element {e} point {p}: source {got}, expected {winner}", line)
+                continue
+            kept = sources[got][at:at + 6]
+            if np.max(np.abs(stored[at:at + 6] - kept)) > tol:
+                fail("userscanelement", f"element {e} point {p}: {stored[at:at + 6]} != {kept}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -786,6 +843,8 @@ CHECKS = {
     "average": check_average,
     "usersum": check_user_sum,
     "userscan": check_user_scan,
+    "usersumelement": check_user_sum_element,
+    "userscanelement": check_user_scan_element,
 }
 
 

@@ -23,6 +23,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "hif/HifStore.h"
+#include "../access/ElementRecords.h"
 #include "view/PZOView.h"
 
 #include <cmath>
@@ -623,11 +624,13 @@ void AverageCases()
 }
 
 // A results database written with the interface-file writer: one superelement (model 2) of
-// 3 x 3 x 2 nodes with random displacements, all six freedoms, in three real occurrences and one
-// complex one. Sums, complex sums and scans of the displacements are printed with the sources'
-// values as the reader gives them, for the script to recompute.
+// 3 x 3 x 2 nodes and four hexahedra with random displacements (all six freedoms) in three real
+// occurrences and one complex one, and random stresses at the hexahedra's result points in the
+// real ones. Sums, complex sums and scans are printed with the sources' values as the reader
+// gives them, for the script to recompute.
 constexpr int kUserNodes = 18;
 constexpr int kUserModel = 2;
+constexpr int kUserElements = 4;
 
 bool WriteUserCaseDatabase(const std::string& path)
 {
@@ -653,6 +656,12 @@ bool WriteUserCaseDatabase(const std::string& path)
                    float(b + 9), float(b + 10), float(b + 13), float(b + 12)});
             w.Add(kUserModel, "GELREF1", {element}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         }
+    // Stresses at the 2 x 2 x 2 result points of every hexahedron, six components each.
+    const PointGrid grid{{-0.5f, 0.5f}, {-0.5f, 0.5f}, {-0.5f, 0.5f}, {}};
+    for (int e = 1; e <= kUserElements; ++e)
+        w.Add(kUserModel, "RDPOINTS", {1, e}, PointWords(7, 21, 8, grid.IJKDIM(), 0, 1, grid.Entries()));
+    w.Add(kUserModel, "RDIELCOR", {7}, CoordinateWords(grid));
+    w.Add(kUserModel, "RDSTRESS", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
     w.Add(kUserModel, "RDNODRES", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
     for (int c = 1; c <= 4; ++c)
     {
@@ -666,6 +675,13 @@ bool WriteUserCaseDatabase(const std::string& path)
             for (int v = 0; v < (complex ? 12 : 6); ++v)
                 words.push_back(Uniform(-10.0f, 10.0f));
             w.Add(kUserModel, "RVNODDIS", {c, n}, words);
+        }
+        for (int e = 1; e <= kUserElements && !complex; ++e)
+        {
+            std::vector<float> words{0, float(e), 1, 1};
+            for (int v = 0; v < 8 * 6; ++v)
+                words.push_back(Uniform(-100.0f, 100.0f));
+            w.Add(kUserModel, "RVSTRESS", {c, e}, words);
         }
     }
     std::string error;
@@ -710,6 +726,42 @@ bool PrintUserResult(PZYarroDatabaseManager& manager, PZYarroResultCase& rc, boo
     for (int n = 0; n < kUserNodes; ++n)
         std::printf(" %d", indices[n]);
     Print(phases.GetData(), phases.GetCount());
+    return true;
+}
+
+// G-STRESS at the result points: the sources' values as the reader gives them (all elements
+// alike: 8 points of 6 values), then the stored values and, for a scan, the scan indices.
+bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, bool scan)
+{
+    PZIntArray types;
+    for (int e = 0; e < kUserElements; ++e)
+        types.AddGrow(21);
+    for (int i = 0; i < rc.GetSourceCount(); ++i)
+    {
+        PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
+        PZYarroElementValues block;
+        if (!source || !manager.GetReader()->ReadElementResults(0, 1, &manager, source, types, 1.0f, block, false,
+                                                                nullptr) ||
+            block.Values().GetCount() != kUserElements * 48)
+            return false;
+        Print(rc.GetSourceFactor(i));
+        Print(block.Values().GetData(), block.Values().GetCount());
+    }
+    PZYarroElementValues stored;
+    if (manager.GetModFile()->ReadElementSlots(0, 1, &rc, kUserModel, -1, 1.0f, stored, nullptr) != 1 ||
+        stored.Values().GetCount() != kUserElements * 48)
+        return false;
+    Print(stored.Values().GetData(), stored.Values().GetCount());
+    if (!scan)
+        return true;
+    PZIntArray indices;
+    PZFloatArray phases;
+    int attribute = 1;
+    if (manager.GetModFile()->ReadScanIndex(0, &attribute, kUserModel, &rc, indices, phases) != 1 ||
+        indices.GetCount() != kUserElements * 9)
+        return false;
+    for (int k = 0; k < indices.GetCount(); ++k)
+        std::printf(" %d", indices[k]);
     return true;
 }
 
@@ -822,6 +874,31 @@ bool UserCaseCases()
             Print(step);
             std::printf(" %d %d", kUserNodes, scan.ids.GetCount());
             ok = rc && PrintUserSources(manager, *model, *rc) && PrintUserResult(manager, *rc, true);
+            EndLine();
+        }
+        // A factored sum of the stresses and a scan of their von Mises value (kind 5) and of the
+        // smallest SIGYY magnitude (kind 9), at the result points.
+        const struct
+        {
+            const char* name;
+            bool scan;
+            int component;
+            int kind;
+        } elementCases[] = {{"ES", false, 6, 0}, {"EV", true, 12, 5}, {"EY", true, 7, 9}};
+        for (const auto& c : elementCases)
+        {
+            const PZIntArray ids = ints({1, 2, 3});
+            const PZFloatArray factors = floats({0.5f, -1.5f, 1.25f});
+            const bool made =
+                ok && (c.scan ? manager.CreateUserScan(kUserModel, c.name, 0, 1, c.component, c.kind, ids, factors,
+                                                       floats({0, 0, 0}), ints({0, 0, 0}), false)
+                              : manager.CreateUserCombination(kUserModel, c.name, 0, 1, c.component, 0, 0.0f, ids,
+                                                              factors, false, 1));
+            PZYarroResultCase* rc =
+                made ? model->FindResultCase(manager.FindCaseNumberByName(kUserModel, c.name)) : nullptr;
+            Print(c.scan ? "userscanelement" : "usersumelement");
+            std::printf(" %d %d %d %d", c.kind, c.component, kUserElements, ids.GetCount());
+            ok = rc && PrintUserElementCase(manager, *model, *rc, c.scan);
             EndLine();
         }
     }
