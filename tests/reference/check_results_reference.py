@@ -787,12 +787,18 @@ def stress_component(six, component):
 
 
 def check_user_sum_element(words, line):
-    elements, count = int(words[2]), int(words[3])
-    sources, at = read_element_sources(words, 4, elements, count)
+    """A factored sum (type 1) or SRSS (type 2): float32 terms (squares) added in order."""
+    elements, count, kind = int(words[2]), int(words[3]), int(words[4])
+    sources, at = read_element_sources(words, 5, elements, count)
     stored = np.array(floats(words[at:at + elements * 48]))
-    expected = np.array(sources[0], dtype=np.float32)
-    for values in sources[1:]:
-        expected = (expected + np.array(values, dtype=np.float32)).astype(np.float32)
+    terms = [np.array(v, dtype=np.float32) for v in sources]
+    if kind == 2:
+        terms = [(t * t).astype(np.float32) for t in terms]
+    expected = terms[0]
+    for t in terms[1:]:
+        expected = (expected + t).astype(np.float32)
+    if kind == 2:
+        expected = np.sqrt(expected.astype(np.float64))
     tol = 1e-4 * max(1.0, float(np.max(np.abs(expected))))
     worst = float(np.max(np.abs(stored - expected)))
     if worst > tol:
@@ -801,7 +807,7 @@ def check_user_sum_element(words, line):
 
 def check_user_scan_element(words, line):
     kind, component, elements, count = (int(w) for w in words[:4])
-    sources, at = read_element_sources(words, 4, elements, count)
+    sources, at = read_element_sources(words, 5, elements, count)
     stored = np.array(floats(words[at:at + elements * 48]))
     at += elements * 48
     indices = [int(w) for w in words[at:at + elements * 9]]

@@ -729,9 +729,10 @@ bool PrintUserResult(PZYarroDatabaseManager& manager, PZYarroResultCase& rc, boo
     return true;
 }
 
-// G-STRESS at the result points: the sources' values as the reader gives them (all elements
+// G-STRESS at the result points or element nodes: the sources' values as the reader gives them (all elements
 // alike: 8 points of 6 values), then the stored values and, for a scan, the scan indices.
-bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, bool scan)
+bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, int position,
+                          bool scan)
 {
     PZIntArray types;
     for (int e = 0; e < kUserElements; ++e)
@@ -740,7 +741,7 @@ bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, 
     {
         PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
         PZYarroElementValues block;
-        if (!source || !manager.GetReader()->ReadElementResults(0, 1, &manager, source, types, 1.0f, block, false,
+        if (!source || !manager.GetReader()->ReadElementResults(position, 1, &manager, source, types, 1.0f, block, false,
                                                                 nullptr) ||
             block.Values().GetCount() != kUserElements * 48)
             return false;
@@ -748,7 +749,7 @@ bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, 
         Print(block.Values().GetData(), block.Values().GetCount());
     }
     PZYarroElementValues stored;
-    if (manager.GetModFile()->ReadElementSlots(0, 1, &rc, kUserModel, -1, 1.0f, stored, nullptr) != 1 ||
+    if (manager.GetModFile()->ReadElementSlots(position, 1, &rc, kUserModel, -1, 1.0f, stored, nullptr) != 1 ||
         stored.Values().GetCount() != kUserElements * 48)
         return false;
     Print(stored.Values().GetData(), stored.Values().GetCount());
@@ -757,7 +758,7 @@ bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, 
     PZIntArray indices;
     PZFloatArray phases;
     int attribute = 1;
-    if (manager.GetModFile()->ReadScanIndex(0, &attribute, kUserModel, &rc, indices, phases) != 1 ||
+    if (manager.GetModFile()->ReadScanIndex(position, &attribute, kUserModel, &rc, indices, phases) != 1 ||
         indices.GetCount() != kUserElements * 9)
         return false;
     for (int k = 0; k < indices.GetCount(); ++k)
@@ -877,28 +878,32 @@ bool UserCaseCases()
             EndLine();
         }
         // A factored sum of the stresses and a scan of their von Mises value (kind 5) and of the
-        // smallest SIGYY magnitude (kind 9), at the result points.
+        // smallest SIGYY magnitude (kind 9) at the result points; a sum and an SRSS at the
+        // element nodes (the reader's extrapolation).
         const struct
         {
             const char* name;
             bool scan;
             int component;
             int kind;
-        } elementCases[] = {{"ES", false, 6, 0}, {"EV", true, 12, 5}, {"EY", true, 7, 9}};
+            int position;
+            int type;
+        } elementCases[] = {{"ES", false, 6, 0, 0, 1}, {"EV", true, 12, 5, 0, 1}, {"EY", true, 7, 9, 0, 1},
+                            {"NS", false, 6, 0, 2, 1},  {"NQ", false, 6, 0, 2, 2}};
         for (const auto& c : elementCases)
         {
             const PZIntArray ids = ints({1, 2, 3});
             const PZFloatArray factors = floats({0.5f, -1.5f, 1.25f});
             const bool made =
-                ok && (c.scan ? manager.CreateUserScan(kUserModel, c.name, 0, 1, c.component, c.kind, ids, factors,
-                                                       floats({0, 0, 0}), ints({0, 0, 0}), false)
-                              : manager.CreateUserCombination(kUserModel, c.name, 0, 1, c.component, 0, 0.0f, ids,
-                                                              factors, false, 1));
+                ok && (c.scan ? manager.CreateUserScan(kUserModel, c.name, c.position, 1, c.component, c.kind, ids,
+                                                       factors, floats({0, 0, 0}), ints({0, 0, 0}), false)
+                              : manager.CreateUserCombination(kUserModel, c.name, c.position, 1, c.component, 0, 0.0f,
+                                                              ids, factors, false, c.type));
             PZYarroResultCase* rc =
                 made ? model->FindResultCase(manager.FindCaseNumberByName(kUserModel, c.name)) : nullptr;
             Print(c.scan ? "userscanelement" : "usersumelement");
-            std::printf(" %d %d %d %d", c.kind, c.component, kUserElements, ids.GetCount());
-            ok = rc && PrintUserElementCase(manager, *model, *rc, c.scan);
+            std::printf(" %d %d %d %d %d", c.kind, c.component, kUserElements, ids.GetCount(), c.type);
+            ok = rc && PrintUserElementCase(manager, *model, *rc, c.position, c.scan);
             EndLine();
         }
     }
