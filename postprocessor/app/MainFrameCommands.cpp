@@ -7,6 +7,8 @@
 #include "app/ViewInteraction.h"
 
 #include "access/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 #include "access/ResultKeys.h"
 #include "access/ApplicationServices.h"
@@ -134,6 +136,27 @@ bool HasEditableSet(const MainFrame& frame)
 }
 
 bool HasDisplayState(const MainFrame& frame) { return State(frame) != nullptr; }
+
+// Scan, Combine and Scale complex work on the cases of the first-level models under the
+// viewport's model: with none (or, for scaling, none complex) there is nothing to pick from.
+bool FirstLevelCasesShown(const MainFrame& frame, bool complexOnly)
+{
+    View* view = Active(frame);
+    const PZYarroViewAttributes* record = ActiveRecord(frame);
+    PZYarroDatabaseManager* manager = view ? view->GetDatabaseManager() : nullptr;
+    PZIntArray models;
+    if (!record || !manager || !ActiveHasCase(frame) || !manager->GetFirstLevelModels(record->modelId, &models))
+        return false;
+    for (int i = 0; i < models.GetCount(); ++i)
+        if (const PZYarroModel* model = manager->GetModel(models[i]))
+            for (int c = 0; c < model->GetResultCaseCount(); ++c)
+                if (!complexOnly || model->GetResultCase(c)->IsComplex())
+                    return true;
+    return false;
+}
+
+bool ModelsHaveCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, false); }
+bool ModelsHaveComplexCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, true); }
 
 bool SurfaceAndLayer(const MainFrame&) { return IsSurfaceAndLayerAvailable(); }
 bool ComplexResult(const MainFrame&) { return IsComplexResultShown(); }
@@ -964,10 +987,11 @@ std::vector<MenuCommand> MakeTable()
         Row(33227, kPStress, "P&3", nullptr, &PStress<3>, &ViewportMinusOneHasCase, &PStressChecked<3>),
         Row(32907, kResults, "&List results...", nullptr, &ListResults, &ResultLoaded),
         DialogRow<Dialog::ResultSettings, LibraryViewHasFrameSet>(33061, kResults, "Se&ttings..."),
-        Row(32864, kResults, "&Scan...", nullptr, &OpenUnlessSurfaceLoad<Dialog::Scan>, &DialogEnabled<Dialog::Scan, Always>),
+        Row(32864, kResults, "&Scan...", nullptr, &OpenUnlessSurfaceLoad<Dialog::Scan>,
+            &DialogEnabled<Dialog::Scan, ModelsHaveCases>),
         Row(32863, kResults, "&Combine...", nullptr, &OpenUnlessSurfaceLoad<Dialog::ResultCombination>,
-            &DialogEnabled<Dialog::ResultCombination, Always>),
-        DialogRow<Dialog::ScaleResult>(32906, kResults, "Sc&ale complex result case..."),
+            &DialogEnabled<Dialog::ResultCombination, ModelsHaveCases>),
+        DialogRow<Dialog::ScaleResult, ModelsHaveComplexCases>(32906, kResults, "Sc&ale complex result case..."),
         Row(32902, kResults, "Complex &evaluation...", nullptr, &OpenEvaluation,
             &DialogEnabled<Dialog::Evaluation, ComplexResult>),
         DialogRow<Dialog::SurfaceAndLayer, SurfaceAndLayer>(33049, kResults, "Shell s&urface and layer..."),

@@ -16,6 +16,7 @@
 #include "display/PZOAnimation.h"
 #include "view/PZOView.h"
 
+#include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
 #include "access/UnitConversion.h"
 #include "access/YarroModel.h"
@@ -48,6 +49,7 @@
 #include "support/ReferenceImage.h"
 #include "support/TempEnvironment.h"
 #include "commands/hif_database.h"
+#include "support/ShellResultsDatabase.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1716,6 +1718,141 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
         EXPECT_EQ(answers.seen.size(), 1u);
     }
     EXPECT_EQ(Journal(), mark);
+}
+
+// Shells: "Shell surface and layer" follows the result shown and whether the model's shells have
+// layers; a surface load cannot be scanned or combined; Scan, Combine and Scale complex need
+// cases (complex ones for scaling) in the models shown.
+TEST_F(YarroWindow, ShellItemsAndSurfaceLoadsFromTheMenus)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    std::string error;
+    ASSERT_TRUE(shell_database::Write(TheProgram().Folder() + "shells.hin", &error)) << error;
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"shells.hin"}, frame), 0);
+    PZYarroViewAttributes* record = frame->GetViewForViewport(0)->GetViewAttributes();
+    ASSERT_NE(record, nullptr);
+
+    struct Row
+    {
+        const char* model;
+        const char* select;   // typed "result select" parameters
+        int attribute;        // of the result they select
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"SEL31.IND1", "elem g-stress sigxx", 1, true},
+        {"SEL31.IND1", "\"surface result\" p-stress p1", 2, true},
+        {"SEL31.IND1", "elem pm-stress p1", 3, true},
+        {"SEL31.IND1", "elem d-stress sigmx", 5, false},   // no layers
+        {"SEL31.IND1", "elem r-stress nxx", 6, false},
+        {"SEL31.IND1", "node displ x", 7, false},
+        {"SEL31.IND1", "elem surface-loads normal", 12, false},
+        {"SEL32.IND2", "elem g-stress sigyy", 1, true},
+        {"SEL32.IND2", "elem d-stress sigmx", 5, true},   // layered shells
+        {"SEL32.IND2", "node displ x", 7, false},
+    };
+    for (const Row& row : rows)
+    {
+        Type(("model select " + std::string(row.model)).c_str());
+        Type(("result select " + std::string(row.select)).c_str());
+        int attribute = -1;
+        UnpackResultKey(record->resultKey, nullptr, nullptr, &attribute, nullptr);
+        ASSERT_EQ(attribute, row.attribute) << row.select;
+        frame->UpdateCommandStates();
+        EXPECT_EQ(frame->GetAction(33049)->isEnabled(), row.enabled) << row.model << " " << row.select;
+    }
+    // A scan's index is the one miscellaneous result the item takes; no user scan is made here,
+    // so the key is put in place as a scan would leave it.
+    Type("model select SEL31.IND1");
+    Type("result select elem g-stress sigxx");
+    const int shown = record->resultKey;
+    int caseId = 0;
+    UnpackResultKey(shown, &caseId, nullptr, nullptr, nullptr);
+    for (const auto& [component, enabled] : {std::pair{60, true}, std::pair{61, false}})
+    {
+        record->resultKey = PackResultKey(caseId, 2, 10, component);
+        frame->UpdateCommandStates();
+        EXPECT_EQ(frame->GetAction(33049)->isEnabled(), enabled) << component;
+    }
+    record->resultKey = shown;
+
+    // Scan and Combine: with cases shown they are on; Scale complex needs a complex case.
+    frame->UpdateCommandStates();
+    EXPECT_TRUE(frame->GetAction(32864)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(32863)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(32906)->isEnabled());
+
+    // A surface load picked in the result tree: a message in place of the window.
+    frame->GetDatabaseWindow()->show();
+    PZDatabaseWindow* window = frame->GetDatabaseContent();
+    ASSERT_NE(window, nullptr);
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    QTest::qWait(20);
+    QTreeWidget* results = window->GetResultTreeView()->GetTree();
+    results->expandAll();
+    const auto pick = [results](const char* attribute, const char* component) {
+        QTreeWidgetItem* parent = ItemWithText(results, 0, attribute);
+        if (!parent)
+            return false;
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == component)
+            {
+                results->scrollToItem(parent->child(i));
+                QTest::mouseClick(results->viewport(), Qt::LeftButton, {},
+                                  results->visualItemRect(parent->child(i)).center());
+                QTest::qWait(10);
+                return parent->child(i)->isSelected();
+            }
+        return false;
+    };
+    ASSERT_TRUE(pick("SURFACE-LOADS", "NORMAL-PRESSURE"));
+    for (const auto& [id, dialog, text] :
+         {std::tuple{32864, MainFrame::Dialog::Scan, "Scan of surface load not supported"},
+          std::tuple{32863, MainFrame::Dialog::ResultCombination, "Combine of surface load not supported"}})
+    {
+        QString caption, message;
+        {
+            ModalAnswers answers([&caption, &message](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                {
+                    caption = box->windowTitle();
+                    message = box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            });
+            ASSERT_TRUE(ChooseMenuItem(frame, "&Results", id));
+            QTest::qWait(60);
+        }
+        EXPECT_EQ(caption, "Information") << id;
+        EXPECT_EQ(message, text) << id;
+        EXPECT_EQ(frame->GetDialog(dialog), nullptr) << id;
+    }
+    // Any other result opens the window.
+    ASSERT_TRUE(pick("G-STRESS", "SIGXX"));
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Results", 32864));
+    EXPECT_NE(frame->GetDialog(MainFrame::Dialog::Scan), nullptr);
+    frame->CloseModelessDialogs();
+    frame->GetDatabaseWindow()->hide();
+
+    // A viewport showing nothing: all three are off.
+    Type("display viewports 4");
+    Type("display setviewport 4");
+    frame->UpdateCommandStates();
+    for (int id : {32864, 32863, 32906})
+        EXPECT_FALSE(frame->GetAction(id)->isEnabled()) << id;
+    Type("display setviewport 1");
+    Type("display viewports 1");
+
+    // The superelements with a complex case: Scale complex comes on.
+    ASSERT_TRUE(hif_database::Write(TheProgram().Folder() + "model.hin", &error)) << error;
+    ASSERT_EQ(document->OpenChosenFiles({"model.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    frame->UpdateCommandStates();
+    for (int id : {32864, 32863, 32906})
+        EXPECT_TRUE(frame->GetAction(id)->isEnabled()) << id;
 }
 
 TEST_F(YarroWindow, ToolBarCustomizationForTheRun)

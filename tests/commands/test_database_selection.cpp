@@ -24,6 +24,7 @@
 #include "../../tools/pzf_grid_model.h"
 #include "commands/file_bytes.h"
 #include "commands/hif_database.h"
+#include "support/ShellResultsDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ protected:
         views->SetActiveViewByID(1, false);
         const std::string path = env.Root() + "/model.hin";
         std::string error;
-        ASSERT_TRUE(hif_database::Write(path, &error)) << error;
+        ASSERT_TRUE(write(path, &error)) << error;
 
         manager = std::make_unique<PZYarroDatabaseManager>();
         session.Bind();
@@ -278,6 +279,8 @@ protected:
         return component;
     }
 
+    // The database the test opens.
+    bool (*write)(const std::string& path, std::string* error) = hif_database::Write;
     TempEnvironment env;
     PZTrovikAPIInstance* instance = nullptr;
     PZView* view = nullptr;
@@ -381,6 +384,46 @@ TEST_F(HifDatabaseSelection, CasesAndResultsByName)
     int caseId = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(Record()->resultKey, &caseId, &position, &attribute, &component);
     EXPECT_EQ(caseId, complexId);
+}
+
+// Shells with results at their upper and lower surfaces: "surface result" names those, while
+// "result" alone names the inner result points, the first position whose name holds the word.
+class ShellDatabaseSelection : public HifDatabaseSelection
+{
+protected:
+    ShellDatabaseSelection() { write = shell_database::Write; }
+    int ShownPosition()
+    {
+        int caseId = 0, position = -1, attribute = 0, component = 0;
+        if (Record()->resultKey != -1)
+            UnpackResultKey(Record()->resultKey, &caseId, &position, &attribute, &component);
+        return position;
+    }
+};
+
+TEST_F(ShellDatabaseSelection, SurfaceResultNamesTheSurfacePoints)
+{
+    ASSERT_EQ(Run("model select SEL31.IND1", 0), "model select SEL31.IND1");
+    struct Case
+    {
+        const char* line;
+        const char* journalled;
+        int position;
+    };
+    const Case cases[] = {
+        {"result select \"surface result\" g-stress sigxx",
+         "result select \"Surface resultpoints\" \"G-STRESS\" \"SIGXX\"", 1},
+        {"result select \" Surface  RESULT \" g-stress sigyy",
+         "result select \"Surface resultpoints\" \"G-STRESS\" \"SIGYY\"", 1},
+        {"result select result g-stress sigxx", "result select \"Resultpoints\" \"G-STRESS\" \"SIGXX\"", 0},
+        {"result select elem surface-loads normal",
+         "result select \"Elements\" \"SURFACE-LOADS\" \"NORMAL-PRESSURE\"", 2},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Run(c.line, 0), c.journalled);
+        EXPECT_EQ(ShownPosition(), c.position) << c.line;
+    }
 }
 
 } // namespace
