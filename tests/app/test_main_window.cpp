@@ -67,6 +67,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QTest>
@@ -1147,6 +1148,52 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     EXPECT_TRUE(third->GetLibraryView()->IsDrawComplete());
 
     Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+// The four viewports as the X server shows them (the viewports are windows of their own, which
+// only the server's picture holds), at a quarter of their size, against their reference: Fusion
+// style, the grid in viewport 1 seen from the isometric eye, the other three empty, the active
+// viewport framed.
+TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "displayinfo datetime off", "eye isometric + + +", "eye frame"})
+        Type(line);
+    QTest::qWait(200);
+    CSplitterWndEx* splitter = frame->GetSplitter();
+    const QPoint origin = splitter->mapTo(frame, QPoint(0, 0));
+    const QImage shot = frame->screen()
+                            ->grabWindow(frame->winId(), origin.x(), origin.y(), splitter->width(), splitter->height())
+                            .toImage()
+                            .scaled(splitter->width() / 4, splitter->height() / 4, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(shot.isNull());
+    reference_image::Picture picture;
+    picture.width = shot.width();
+    picture.height = shot.height();
+    const size_t row = size_t(picture.width) * 3;
+    picture.rgb.resize(row * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), shot.constScanLine(y), row);
+    const std::string reference = reference_image::ReferencePath("four_viewports", "app");
+    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1")
+    {
+        ASSERT_TRUE(reference_image::WritePPM(reference, picture));
+        std::printf("reference %s rewritten: look at it before committing\n", reference.c_str());
+    }
+    reference_image::Picture expected;
+    ASSERT_TRUE(reference_image::ReadPPM(reference, expected)) << reference;
+    EXPECT_TRUE(reference_image::Compare(expected, picture));
     Type("display viewports 1");
 }
 
