@@ -3,10 +3,8 @@
 #include "core/PZOViewManager.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMouseEvent>
-#include <QWidget>
-#include <QWindow>
 
 namespace
 {
@@ -61,37 +59,6 @@ InputKind Classify(const QEvent* event)
     }
 }
 
-// A press handed on later reaches its widget as the program's own event, for which the toolkit
-// gives no focus: the widget under the press that takes focus by clicks gets it here, as the
-// press itself would have given it.
-void GiveClickFocus(QObject* receiver, const QMouseEvent& press)
-{
-    QWidget* widget = qobject_cast<QWidget*>(receiver);
-    QPoint position = press.position().toPoint();
-    if (!widget)
-    {
-        // The window of a top-level widget or of a native child such as a viewport.
-        auto* window = qobject_cast<QWindow*>(receiver);
-        widget = window && window->handle() ? QWidget::find(window->winId()) : nullptr;
-        if (!widget)
-            return;
-        if (QWidget* child = widget->childAt(position))
-        {
-            position = child->mapFrom(widget, position);
-            widget = child;
-        }
-    }
-    for (QWidget* candidate = widget; candidate; candidate = candidate->parentWidget())
-    {
-        if (candidate->isEnabled() && (candidate->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-        {
-            candidate->setFocus(Qt::MouseFocusReason);
-            return;
-        }
-        if (candidate->isWindow() || candidate->hasFocus())
-            return;
-    }
-}
 } // namespace
 
 DrawInterruption::DrawInterruption(PZViewManager* views) : m_views(views)
@@ -267,10 +234,7 @@ bool DrawInterruption::event(QEvent* event)
     if (next.receiver)
     {
         ++m_replayDepth;
-        if (next.event->type() == QEvent::MouseButtonPress)
-            GiveClickFocus(next.receiver, *static_cast<const QMouseEvent*>(next.event.get()));
-        if (next.receiver)
-            QCoreApplication::sendEvent(next.receiver, next.event.get());
+        QCoreApplication::sendEvent(next.receiver, next.event.get());
         --m_replayDepth;
     }
     DetachWhenIdle();

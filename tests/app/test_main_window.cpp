@@ -1103,7 +1103,7 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     // While viewport 1 draws, "a" is typed (the command window has the focus), then viewport 3
     // is clicked.
     g_inputDuringDraw = [&] {
-        input.Key(frame->winId(), 38);
+        input.Key(frame->winId(), 38); // the A key of the server's keyboard map
         input.Click(third->winId(), 10, 10);
         input.Sync();
     };
@@ -1127,13 +1127,15 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     EXPECT_EQ(state.GetViewportRecord(0), 3);
     EXPECT_TRUE(first->GetLibraryView()->IsDrawComplete());
 
-    // A click kept during a draw gives the focus as the click itself would: into the active
-    // viewport, which runs no command that takes it elsewhere.
+    // A click kept during a draw gives the focus as the click itself would: into the command
+    // window clicked while viewport 3 (which had the focus) was drawing.
     Type("model select grid");
-    edit->setFocus();
+    third->setFocus();
     QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), third);
+    const QPoint inEdit = edit->mapTo(frame, QPoint(10, 10));
     g_inputDuringDraw = [&] {
-        input.Click(third->winId(), 10, 10);
+        input.Click(frame->winId(), inEdit.x(), inEdit.y());
         input.Sync();
     };
     PZFrameSet* thirdSet = third->GetLibraryView()->GetCurrentFrameSet();
@@ -1142,9 +1144,9 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     third->DrawNow();
     thirdSet->SetBeforeFrameCallback(nullptr, 0, 0);
     EXPECT_FALSE(third->GetLibraryView()->IsDrawComplete());
-    EXPECT_EQ(QApplication::focusWidget(), edit);
-    QTest::qWait(200);
     EXPECT_EQ(QApplication::focusWidget(), third);
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_TRUE(third->GetLibraryView()->IsDrawComplete());
 
     Type("display setviewport 1");
