@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Doc.h"
+#include "app/DrawInterruption.h"
 #include "app/MainFrame.h"
 #include "app/View.h"
 #include "app/ViewInteraction.h"
@@ -522,6 +523,9 @@ bool App::InitInstance(int argc, char** argv)
         return false;
     }
     m_frame->GetCommandWindow()->GetCommandEdit()->SetMirrorToStandardStreams(true);
+    // Long draws stop on the user's input; a batch run has none to wait for.
+    if (!m_commandLine->forcedExit)
+        m_drawInterruption = std::make_unique<DrawInterruption>(PZAPIGetViewManager());
 
     PZYarroDisplayState* state = &m_document->GetDatabaseManager()->GetDisplayState();
     m_settings->Read(state);
@@ -567,6 +571,7 @@ int App::ExitInstance()
     m_started = false;
     // The views hold library views: the window and the document go before the library.
     PZAPISetMessageWindow(nullptr);
+    m_drawInterruption.reset();
     m_frame.reset();
     m_document.reset();
     PZSetClipboardSink(nullptr, nullptr);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class Doc;
+class DrawInterruption;
 class MainFrame;
 class PersistentSettings;
 class PZRecentFileList;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<Doc> m_document;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<DrawInterruption> m_drawInterruption;
     bool m_libraryUp = false;
     bool m_started = false;
     bool m_starting = false;

@@ -6,6 +6,7 @@
 #include "app/ToolBarCustomization.h"
 #include "app/ToolBarPictures.h"
 #include "app/Doc.h"
+#include "app/DrawInterruption.h"
 #include "app/View.h"
 
 #include "access/UnitConversion.h"
@@ -287,9 +288,23 @@ bool MainFrame::event(QEvent* event)
 {
     if (event->type() == kLibraryMessageEvent)
     {
-        if (static_cast<LibraryMessageEvent*>(event)->message == PZ_ANIMATION_TIMER_MESSAGE)
-            if (PZViewManager* views = PZAPIGetViewManager())
-                views->OnAnimationTimer();
+        if (static_cast<LibraryMessageEvent*>(event)->message != PZ_ANIMATION_TIMER_MESSAGE)
+            return true;
+        // A tick during a draw would draw the animated views inside it: one tick follows its end.
+        if (DrawInterruption::IsDrawing())
+        {
+            if (!m_tickAfterDraw)
+            {
+                m_tickAfterDraw = true;
+                DrawInterruption::AfterDraw(this, [this] {
+                    m_tickAfterDraw = false;
+                    PostMessage(PZ_ANIMATION_TIMER_MESSAGE, 0, 0);
+                });
+            }
+            return true;
+        }
+        if (PZViewManager* views = PZAPIGetViewManager())
+            views->OnAnimationTimer();
         return true;
     }
     return QMainWindow::event(event);
@@ -566,11 +581,12 @@ void MainFrame::EnableRedraw(bool on)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     // A close posted by a command (exit) can arrive while a command still runs (a progress
-    // step lets pending events run) or while the start-up has not finished: closing then would
-    // delete the database manager under the running command. It waits and is asked again.
+    // step lets pending events run), while the start-up has not finished or while a viewport
+    // draws (its input check lets pending events run): closing then would delete the database
+    // manager under the running command or draw. It waits and is asked again.
     const CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
     const App* app = App::GetInstance();
-    if ((session && session->GetNestingLevel() > 0) || (app && app->IsStarting()))
+    if ((session && session->GetNestingLevel() > 0) || (app && app->IsStarting()) || DrawInterruption::IsDrawing())
     {
         event->ignore();
         QTimer::singleShot(100, this, &QWidget::close);

@@ -256,6 +256,8 @@ private:
     QPointer<QWidget> m_dialogs[int(Dialog::Count)];
     View* m_views[4] = {};   // viewport numbers 1 to 4
     bool m_redraw = true;
+    // An animation tick arrived during a draw and follows its end.
+    bool m_tickAfterDraw = false;
     bool m_messageOutput = true;
     PZString m_lastCombinedExportName;
     CaptureSituationDialog* m_captureDialog = nullptr;   // a child of the window

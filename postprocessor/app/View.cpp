@@ -1,6 +1,7 @@
 #include "app/View.h"
 
 #include "app/Doc.h"
+#include "app/DrawInterruption.h"
 #include "app/ViewInteraction.h"
 
 #include "access/YarroDatabaseManager.h"
@@ -213,6 +214,17 @@ void View::ResizeSurface()
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A draw that runs keeps the viewport it started with; the new size follows once it ends.
+    if (DrawInterruption::IsDrawing())
+    {
+        DrawInterruption::AfterDraw(this, [this] {
+            ResizeSurface();
+            if (m_document)
+                m_document->OnViewResized(this);
+            update();
+        });
+        return;
+    }
     ResizeSurface();
     if (m_document)
         m_document->OnViewResized(this);
@@ -220,12 +232,28 @@ void View::resizeEvent(QResizeEvent* event)
 
 void View::DrawNow()
 {
-    if (m_libraryView && isVisible())
+    if (!m_libraryView || !isVisible())
+        return;
+    bool interrupted = false;
+    {
+        DrawInterruption::Scope scope;
         m_libraryView->Draw(false, true);
+        interrupted = scope.Interrupted();
+    }
+    // The user acted during the draw: the picture is drawn again once the input has been
+    // handed on (the repaint comes after it in the event loop).
+    if (interrupted)
+        update();
 }
 
 void View::paintEvent(QPaintEvent*)
 {
+    // Only one view draws at a time: a paint that arrives during another draw waits for its end.
+    if (DrawInterruption::IsDrawing())
+    {
+        DrawInterruption::AfterDraw(this, [this] { update(); });
+        return;
+    }
     // While a figure is drawn over the picture, the kept picture with the figure is shown: a
     // scene draw would wipe the figure, and its next XOR would then draw it instead of removing.
     if (m_libraryView && m_libraryView->IsXorOverlayActive())

@@ -69,9 +69,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -90,8 +92,10 @@
 #include <sstream>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace
 {
@@ -1009,6 +1013,192 @@ TEST_F(YarroWindow, MouseAndKeysInTheViewport)
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(edit->toPlainText(), text);
     EXPECT_EQ(Journal(), before);
+}
+
+// Input from outside the program, as the X server brings a person's keys and clicks: sent over a
+// connection of its own to the program's windows.
+class XInput
+{
+public:
+    XInput() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection) == 0)
+            if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
+                m_root = screen->root;
+    }
+    ~XInput() { xcb_disconnect(m_connection); }
+    bool IsOpen() const { return m_root != 0; }
+    void Key(WId window, xcb_keycode_t code)
+    {
+        for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+            Send(window, type, code, 0, 0, 0);
+    }
+    void Click(WId window, int x, int y)
+    {
+        Send(window, XCB_BUTTON_PRESS, 1, x, y, 0);
+        Send(window, XCB_BUTTON_RELEASE, 1, x, y, XCB_BUTTON_MASK_1);
+    }
+    // Returns once the server has passed everything sent on.
+    void Sync() { free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+
+private:
+    void Send(WId window, uint8_t type, uint8_t detail, int x, int y, uint16_t state)
+    {
+        // Key and button events share one layout.
+        xcb_button_press_event_t event{};
+        event.response_type = type;
+        event.detail = detail;
+        event.root = m_root;
+        event.event = xcb_window_t(window);
+        event.event_x = event.root_x = int16_t(x);
+        event.event_y = event.root_y = int16_t(y);
+        event.state = state;
+        event.same_screen = 1;
+        xcb_send_event(m_connection, 0, xcb_window_t(window), 0, reinterpret_cast<const char*>(&event));
+        xcb_flush(m_connection);
+    }
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+};
+
+// A draw slowed down: the first time the frame set is drawn, the user acts (the input reaches
+// the program while the draw still runs).
+std::function<void()> g_inputDuringDraw;
+bool ActDuringDraw(const PZFrameSetCallbackInfo*, int, int)
+{
+    if (auto act = std::exchange(g_inputDuringDraw, nullptr))
+    {
+        act();
+        QThread::msleep(150);
+    }
+    return true;
+}
+
+TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    XInput input;
+    if (QGuiApplication::platformName() != "xcb" || !input.IsOpen())
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    View* first = frame->GetViewWithNumber(1);
+    View* third = frame->GetViewWithNumber(3);
+    PZFrameSet* frameSet = first->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    edit->setFocus();
+    QTest::qWait(50);
+    const QString text = edit->toPlainText();
+    const std::string journal = Journal();
+    const PZYarroDisplayState& state = document->GetDatabaseManager()->GetDisplayState();
+
+    // What the command window's input line shows while viewport 1 is still the active one.
+    std::vector<std::string> typedBeforeTheClick;
+    const QMetaObject::Connection watch = QObject::connect(edit, &QPlainTextEdit::textChanged, [&] {
+        if (state.GetViewportRecord(0) == 1 && !edit->GetInputText().IsBlank())
+            typedBeforeTheClick.push_back(~edit->GetInputText());
+    });
+    // While viewport 1 draws, "a" is typed (the command window has the focus), then viewport 3
+    // is clicked.
+    g_inputDuringDraw = [&] {
+        input.Key(frame->winId(), 38); // the A key of the server's keyboard map
+        input.Click(third->winId(), 10, 10);
+        input.Sync();
+    };
+    frameSet->SetBeforeFrameCallback(&ActDuringDraw, 0, 0);
+    first->DrawNow();
+    frameSet->SetBeforeFrameCallback(nullptr, 0, 0);
+    EXPECT_EQ(g_inputDuringDraw, nullptr) << "the slowed draw never ran";
+    // The draw stopped, and nothing the user did ran inside it.
+    EXPECT_FALSE(first->GetLibraryView()->IsDrawComplete());
+    EXPECT_EQ(edit->toPlainText(), text);
+    EXPECT_EQ(Journal(), journal);
+    EXPECT_EQ(state.GetViewportRecord(0), 1);
+
+    // Then all of it, in the order done: the letter reached the command window before the click
+    // made viewport 3 the active one (whose message then took the input line's place) and gave
+    // it the focus; viewport 1 is drawn whole again.
+    QTest::qWait(200);
+    QObject::disconnect(watch);
+    EXPECT_EQ(typedBeforeTheClick, std::vector<std::string>{"a"});
+    EXPECT_EQ(Journal(), journal + "display setviewport 3\n");
+    EXPECT_EQ(state.GetViewportRecord(0), 3);
+    EXPECT_TRUE(first->GetLibraryView()->IsDrawComplete());
+
+    // A click kept during a draw gives the focus as the click itself would: into the command
+    // window clicked while viewport 3 (which had the focus) was drawing.
+    Type("model select grid");
+    third->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), third);
+    const QPoint inEdit = edit->mapTo(frame, QPoint(10, 10));
+    g_inputDuringDraw = [&] {
+        input.Click(frame->winId(), inEdit.x(), inEdit.y());
+        input.Sync();
+    };
+    PZFrameSet* thirdSet = third->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(thirdSet, nullptr);
+    thirdSet->SetBeforeFrameCallback(&ActDuringDraw, 0, 0);
+    third->DrawNow();
+    thirdSet->SetBeforeFrameCallback(nullptr, 0, 0);
+    EXPECT_FALSE(third->GetLibraryView()->IsDrawComplete());
+    EXPECT_EQ(QApplication::focusWidget(), third);
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(third->GetLibraryView()->IsDrawComplete());
+
+    Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+// The four viewports as the X server shows them (the viewports are windows of their own, which
+// only the server's picture holds), at a quarter of their size, against their reference: Fusion
+// style, the grid in viewport 1 seen from the isometric eye, the other three empty, the active
+// viewport framed.
+TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "displayinfo datetime off", "eye isometric + + +", "eye frame"})
+        Type(line);
+    QTest::qWait(200);
+    CSplitterWndEx* splitter = frame->GetSplitter();
+    const QPoint origin = splitter->mapTo(frame, QPoint(0, 0));
+    const QImage shot = frame->screen()
+                            ->grabWindow(frame->winId(), origin.x(), origin.y(), splitter->width(), splitter->height())
+                            .toImage()
+                            .scaled(splitter->width() / 4, splitter->height() / 4, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(shot.isNull());
+    reference_image::Picture picture;
+    picture.width = shot.width();
+    picture.height = shot.height();
+    const size_t row = size_t(picture.width) * 3;
+    picture.rgb.resize(row * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), shot.constScanLine(y), row);
+    const std::string reference = reference_image::ReferencePath("four_viewports", "app");
+    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1")
+    {
+        ASSERT_TRUE(reference_image::WritePPM(reference, picture));
+        std::printf("reference %s rewritten: look at it before committing\n", reference.c_str());
+    }
+    reference_image::Picture expected;
+    ASSERT_TRUE(reference_image::ReadPPM(reference, expected)) << reference;
+    EXPECT_TRUE(reference_image::Compare(expected, picture));
+    Type("display viewports 1");
 }
 
 TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
