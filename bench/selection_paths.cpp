@@ -81,7 +81,7 @@ void BM_NodePath(benchmark::State& state)
         PZIntArray path;
         FindNodePath(surface, a, b, path);
         pathSeconds += Seconds(start);
-        mapBytes = surface.GetIncidence().GetMemoryBytes();
+        mapBytes = surface.GetMemoryBytes();
         steps = path.GetCount();
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainPass(ifs.GetConnects()));
@@ -133,5 +133,5 @@ void BM_BeamPath(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_NodePath)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NodePath)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_BeamPath)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,7 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -162,51 +168,154 @@ size_t PZNodeIncidence::GetMemoryBytes() const
            (m_offsets.capacity() + m_numItems) * sizeof(int);
 }
 
+namespace
+{
+// First position in [from, to) that holds value, else to. The walk's lookups read long stretches
+// of the connectivity for one node, so sixteen places are compared at once (thirty-two where the
+// processor has the wider registers).
+int FindValueScalar(const int* data, int from, int to, int value)
+{
+    for (int i = from; i < to; ++i)
+        if (data[i] == value)
+            return i;
+    return to;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int FindValueAvx2(const int* data, int from, int to, int value)
+{
+    const __m256i wanted = _mm256_set1_epi32(value);
+    int i = from;
+    for (; i + 32 <= to; i += 32)
+    {
+        const __m256i* at = reinterpret_cast<const __m256i*>(data + i);
+        const __m256i hits =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at), wanted),
+                                            _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 1), wanted)),
+                            _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_loadu_si256(at + 2), wanted),
+                                            _mm256_cmpeq_epi32(_mm256_loadu_si256(at + 3), wanted)));
+        if (!_mm256_testz_si256(hits, hits))
+            break;
+    }
+    return FindValueScalar(data, i, to, value);
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+int FindValue(const int* data, int from, int to, int value)
+{
+#if defined(__x86_64__)
+    if (to - from >= 64 && HasAvx2())
+        return FindValueAvx2(data, from, to, value);
+#endif
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(value);
+    for (; i + 16 <= to; i += 16)
+    {
+        const __m128i* at = reinterpret_cast<const __m128i*>(data + i);
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), wanted),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), wanted)),
+                         _mm_or_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at + 2), wanted),
+                                      _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), wanted)));
+        if (_mm_movemask_epi8(hits))
+            break;
+    }
+#endif
+    return FindValueScalar(data, i, to, value);
+}
+
+// Whether each polygon starts where the one before it ends, the first at 0: offsets[p + 1] -
+// offsets[p] is counts[p] throughout. The differences cannot wrap, as every offset is then a sum
+// of byte counts.
+bool FollowOneAnother(const int* offsets, const std::uint8_t* counts, int numPolygons)
+{
+    if (numPolygons == 0)
+        return true;
+    if (offsets[0] != 0)
+        return false;
+    int p = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i same = _mm_set1_epi32(-1);
+    for (; p + 5 <= numPolygons; p += 4)
+    {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offsets + p + 1));
+        int four = 0;
+        std::memcpy(&four, counts + p, sizeof(four));
+        const __m128i sizes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_sub_epi32(next, here), sizes));
+    }
+    if (_mm_movemask_epi8(same) != 0xFFFF)
+        return false;
+#endif
+    for (; p + 1 < numPolygons; ++p)
+        if (offsets[p + 1] - offsets[p] != counts[p])
+            return false;
+    return true;
+}
+
+// The scans' budget, in places read, as a multiple of the connectivity: past it the map is built.
+constexpr size_t kScanBudget = 4;
+} // namespace
+
 bool PZSurfaceWalkData::Init(const PZIFS* ifs, const PZVector* coordinates, int numNodes, const PZNormals* polygonNormals)
 {
     m_ifs = ifs;
     m_coordinates = coordinates;
     m_normals = polygonNormals;
-    m_numNodes = numNodes;
+    m_numNodes = std::max(numNodes, 0);
     m_numPolygons = 0;
+    m_direct = false;
+    m_connects = nullptr;
+    m_connectCount = 0;
+    m_starts = nullptr;
+    m_counts = nullptr;
+    m_uniform = 0;
+    m_tiled = false;
+    m_tiledEnd = 0;
+    m_scanned = 0;
+    m_mapBuilt = false;
+    m_incidence.Build(nullptr, nullptr, nullptr, 0, 0);
     if (!ifs || !coordinates || !polygonNormals || polygonNormals->GetNumNormals() < ifs->GetNumPolygons())
     {
-        m_incidence.Build(nullptr, nullptr, nullptr, 0, 0);
+        m_numNodes = 0;
         return false;
     }
     m_numPolygons = ifs->GetNumPolygons();
-    const int* connects = ifs->GetConnects().GetData();
-    const int connectCount = ifs->GetNumConnects();
-    // A face set whose offsets run past its connectivity answers as if the polygon were empty.
-    const auto clamped = [connects, connectCount](int start, int& count) {
-        if (start < 0 || start + count > connectCount)
-            count = 0;
-        return count > 0 ? connects + start : connects;
-    };
+    m_connects = ifs->GetConnects().GetData();
+    m_connectCount = ifs->GetNumConnects();
     const PZIntArray* offsets = ifs->GetPolygonOffsets();
     const PZUbyteArray* nodeCounts = ifs->GetNodeCountArray();
     if (offsets && nodeCounts && offsets->GetCount() >= m_numPolygons && nodeCounts->GetCount() >= m_numPolygons)
     {
-        const int* starts = offsets->GetData();
-        const PZubyte* counts = nodeCounts->GetData();
-        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
-            count = counts[p];
-            return clamped(starts[p], count);
-        });
+        m_direct = true;
+        m_starts = offsets->GetData();
+        m_counts = nodeCounts->GetData();
+        m_tiled = FollowOneAnother(m_starts, m_counts, m_numPolygons);
+        if (m_tiled && m_numPolygons > 0)
+        {
+            m_tiledEnd = PolygonEnd(m_numPolygons - 1);
+            m_tiled = m_tiledEnd <= m_connectCount;
+        }
     }
     else if (!offsets && !nodeCounts)
     {
-        const int uniform = m_numPolygons > 0 ? ifs->GetNodeCount(0) : 0;
-        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
-            count = uniform;
-            return clamped(p * uniform, count);
-        });
+        m_direct = true;
+        m_uniform = m_numPolygons > 0 ? ifs->GetNodeCount(0) : 0;
+        m_tiled = std::int64_t(m_numPolygons) * m_uniform <= m_connectCount;
+        m_tiledEnd = m_tiled ? m_numPolygons * m_uniform : 0;
     }
-    else
-        m_incidence.BuildFrom(m_numPolygons, numNodes, [&](int p, int& count) {
-            count = ifs->GetNodeCount(p);
-            return clamped(ifs->GetPolygonOffset(p), count);
-        });
     return true;
 }
 
@@ -219,7 +328,7 @@ bool PZSurfaceWalkData::Init(const PZPart* part)
     return Init(partIFS->GetIFS(), nodes->GetNodeCoordinates(), nodes->GetNumNodes(), nodes->GetPolygonNormals());
 }
 
-const int* PZSurfaceWalkData::GetPolygon(int polygon, int& count) const
+const int* PZSurfaceWalkData::GetPolygonFromFaceSet(int polygon, int& count) const
 {
     count = m_ifs->GetNodeCount(polygon);
     const int start = m_ifs->GetPolygonOffset(polygon);
@@ -235,6 +344,151 @@ PZVector PZSurfaceWalkData::Normal(int polygon) const
     return Unit(n);
 }
 
+bool PZSurfaceWalkData::UseMap() const
+{
+    if (m_mapBuilt || !m_tiled)
+        return true;
+    switch (m_lookup)
+    {
+    case Lookup::Map:
+        return true;
+    case Lookup::Scan:
+        return false;
+    case Lookup::Automatic:
+        break;
+    }
+    return m_scanned > kScanBudget * size_t(m_connectCount);
+}
+
+const PZNodeIncidence& PZSurfaceWalkData::Map() const
+{
+    if (m_mapBuilt)
+        return m_incidence;
+    m_mapBuilt = true;
+    if (!m_ifs)
+        return m_incidence;
+    m_incidence.BuildFrom(m_numPolygons, m_numNodes, [this](int p, int& count) {
+        const int* nodes = GetPolygon(p, count);
+        return count > 0 ? nodes : m_connects;
+    });
+    return m_incidence;
+}
+
+int PZSurfaceWalkData::PolygonAt(int pos) const
+{
+    if (!m_starts)
+        return pos / m_uniform;
+    // The last polygon starting at or before pos: polygons of no nodes before it share its start.
+    return int(std::upper_bound(m_starts, m_starts + m_numPolygons, pos) - m_starts) - 1;
+}
+
+int PZSurfaceWalkData::Find(int from, int to, int value) const
+{
+    const int found = FindValue(m_connects, from, to, value);
+    m_scanned += size_t(std::max(found - from, 0));
+    return found;
+}
+
+int PZSurfaceWalkData::FirstPolygonWith(int node) const
+{
+    if (!HasNode(node))
+        return -1;
+    if (UseMap())
+        return Map().First(node);
+    const int pos = Find(0, m_tiledEnd, node);
+    return pos < m_tiledEnd ? PolygonAt(pos) : -1;
+}
+
+void PZSurfaceWalkData::PolygonsWith(int node, std::vector<int>& out) const
+{
+    out.clear();
+    if (!HasNode(node))
+        return;
+    if (UseMap())
+    {
+        const PZNodeIncidence& map = Map();
+        out.assign(map.Begin(node), map.End(node));
+        return;
+    }
+    for (int pos = Find(0, m_tiledEnd, node); pos < m_tiledEnd; pos = Find(pos + 1, m_tiledEnd, node))
+        out.push_back(PolygonAt(pos));
+}
+
+int PZSurfaceWalkData::PolygonAcross(int c, int u, int v) const
+{
+    if (!HasNode(u))
+        return -1;
+    if (UseMap())
+    {
+        // Polygons that hold u, ascending; of those that join u and v, the nearest in index wins
+        // and the lower one on a tie, as a scan c - 1, c + 1, c - 2, ... would find it.
+        const PZNodeIncidence& map = Map();
+        int best = -1;
+        for (const int* p = map.Begin(u); p != map.End(u); ++p)
+        {
+            if (*p == c || *p == best)
+                continue;
+            int n = 0;
+            const int* other = GetPolygon(*p, n);
+            if (PZFindPolygonEdge(u, v, other, n) < 0)
+                continue;
+            if (best < 0 || std::abs(*p - c) < std::abs(best - c))
+                best = *p;
+        }
+        return best;
+    }
+    // Bands of equal distance on both sides, nearest first: the lower side's last joining polygon
+    // and the upper side's first are the band's nearest, the lower one winning a tie. The bands
+    // widen so that a neighbour far in index costs few passes.
+    int low = c - 1;
+    int high = c + 1;
+    int width = 8;
+    while (low >= 0 || high < m_numPolygons)
+    {
+        const int lowEnd = std::max(low - width + 1, 0);
+        const int highEnd = std::min(high + width - 1, m_numPolygons - 1);
+        int below = -1;
+        if (low >= 0)
+        {
+            const int to = PolygonEnd(low);
+            for (int pos = Find(PolygonStart(lowEnd), to, u); pos < to;)
+            {
+                const int p = PolygonAt(pos);
+                int n = 0;
+                const int* nodes = GetPolygon(p, n);
+                if (PZFindPolygonEdge(u, v, nodes, n) >= 0)
+                    below = p;
+                pos = Find(std::max(PolygonEnd(p), pos + 1), to, u);
+            }
+        }
+        int above = -1;
+        if (high < m_numPolygons)
+        {
+            const int to = PolygonEnd(highEnd);
+            for (int pos = Find(PolygonStart(high), to, u); pos < to;)
+            {
+                const int p = PolygonAt(pos);
+                int n = 0;
+                const int* nodes = GetPolygon(p, n);
+                if (PZFindPolygonEdge(u, v, nodes, n) >= 0)
+                {
+                    above = p;
+                    break;
+                }
+                pos = Find(std::max(PolygonEnd(p), pos + 1), to, u);
+            }
+        }
+        if (below >= 0 && (above < 0 || c - below <= above - c))
+            return below;
+        if (above >= 0)
+            return above;
+        low = lowEnd - 1;
+        high = highEnd + 1;
+        width = std::min(width * 2, 64);
+    }
+    return -1;
+}
+
 int FindNeighbourPolygon(const PZSurfaceWalkData& surface, int polygon, int i, int j)
 {
     if (polygon < 0 || polygon >= surface.GetNumPolygons())
@@ -243,26 +497,7 @@ int FindNeighbourPolygon(const PZSurfaceWalkData& surface, int polygon, int i, i
     const int* nodes = surface.GetPolygon(polygon, count);
     if (i < 0 || j < 0 || i >= count || j >= count)
         return -1;
-    const int u = nodes[i];
-    const int v = nodes[j];
-    const PZNodeIncidence& incidence = surface.GetIncidence();
-    if (!incidence.HasNode(u))
-        return -1;
-    // Polygons that hold u, ascending; of those that join u and v, the nearest in index wins and
-    // the lower one on a tie, as a scan c - 1, c + 1, c - 2, ... would find it.
-    int best = -1;
-    for (const int* p = incidence.Begin(u); p != incidence.End(u); ++p)
-    {
-        if (*p == polygon || *p == best)
-            continue;
-        int n = 0;
-        const int* other = surface.GetPolygon(*p, n);
-        if (PZFindPolygonEdge(u, v, other, n) < 0)
-            continue;
-        if (best < 0 || std::abs(*p - polygon) < std::abs(best - polygon))
-            best = *p;
-    }
-    return best;
+    return surface.PolygonAcross(polygon, nodes[i], nodes[j]);
 }
 
 int FindNeighbourPolygon(const PZPart* part, int polygon, int i, int j)
@@ -275,6 +510,52 @@ int FindNeighbourPolygon(const PZPart* part, int polygon, int i, int j)
 
 namespace
 {
+// The polygons a walk has entered: open addressing over a table kept at most half full, as a walk
+// enters a few hundred polygons and a node-based set costs an allocation for each.
+class PolygonSet
+{
+public:
+    // False when the polygon was in the set already.
+    bool Insert(int polygon)
+    {
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        size_t i = Hash(polygon);
+        for (;; i = (i + 1) & (m_slots.size() - 1))
+        {
+            if (m_slots[i] == polygon)
+                return false;
+            if (m_slots[i] < 0)
+                break;
+        }
+        m_slots[i] = polygon;
+        ++m_size;
+        return true;
+    }
+
+private:
+    size_t Hash(int polygon) const
+    {
+        return size_t((std::uint32_t(polygon) * 2654435761u) >> 7) & (m_slots.size() - 1);
+    }
+    void Grow()
+    {
+        std::vector<int> old(std::max<size_t>(64, m_slots.size() * 2), -1);
+        old.swap(m_slots);
+        for (int polygon : old)
+            if (polygon >= 0)
+            {
+                size_t i = Hash(polygon);
+                while (m_slots[i] >= 0)
+                    i = (i + 1) & (m_slots.size() - 1);
+                m_slots[i] = polygon;
+            }
+    }
+
+    std::vector<int> m_slots;
+    size_t m_size = 0;
+};
+
 struct ExitEdge
 {
     int first = -1; // position of the edge's first node in the polygon
@@ -326,9 +607,8 @@ void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& pa
 {
     if (a == b || a < 0 || b < 0 || a >= surface.GetNumNodes() || b >= surface.GetNumNodes())
         return;
-    const PZNodeIncidence& incidence = surface.GetIncidence();
-    const int start = incidence.First(a);
-    const int target = incidence.First(b);
+    const int start = surface.FirstPolygonWith(a);
+    const int target = start < 0 ? -1 : surface.FirstPolygonWith(b);
     if (start < 0 || target < 0)
         return;
 
@@ -340,7 +620,9 @@ void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& pa
     if (Dot(K, t) < 0.0f)
         K = -K;
 
-    std::unordered_set<int> visited{start};
+    PolygonSet visited;
+    visited.Insert(start);
+    std::vector<int> around;
     int currentNode = a;
     int currentPolygon = start;
     for (;;)
@@ -363,7 +645,8 @@ void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& pa
         else
         {
             float best = 0.0f;
-            for (const int* p = incidence.Begin(currentNode); p != incidence.End(currentNode); ++p)
+            surface.PolygonsWith(currentNode, around);
+            for (const int* p = around.data(); p != around.data() + around.size(); ++p)
             {
                 if (*p == currentPolygon)
                     continue;
@@ -385,7 +668,7 @@ void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& pa
             if (nextPolygon < 0)
                 break;
         }
-        if (!visited.insert(nextPolygon).second)
+        if (!visited.Insert(nextPolygon))
             break;
         if (nextNode != a && nextNode != b && (path.GetCount() == 0 || path[path.GetCount() - 1] != nextNode))
             path.AddGrow(nextNode);
