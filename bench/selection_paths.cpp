@@ -114,12 +114,12 @@ void BM_BeamPath(benchmark::State& state)
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        PZNodeIncidence incidence;
-        BuildElementIncidence(elements, nodes.GetNumNodes(), incidence);
+        PZElementWalkData elementsAtNode;
+        elementsAtNode.Init(elements, nodes.GetNumNodes());
         PZIntArray path;
-        FindBeamElementPath(elements, incidence, nodes.GetCoordinates().GetData(), 40000, 50001, path);
+        FindBeamElementPath(elements, elementsAtNode, nodes.GetCoordinates().GetData(), 40000, 50001, path);
         pathSeconds += Seconds(start);
-        mapBytes = incidence.GetMemoryBytes();
+        mapBytes = elementsAtNode.GetMemoryBytes();
         steps = path.GetCount();
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainPass(elements.GetConnects()));
@@ -134,4 +134,4 @@ void BM_BeamPath(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_NodePath)->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_BeamPath)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BeamPath)->Unit(benchmark::kMillisecond)->Iterations(50);

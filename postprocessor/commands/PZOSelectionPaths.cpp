@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -697,32 +698,48 @@ void FindNodePath(const PZPart* part, int a, int b, PZIntArray& path)
 
 namespace
 {
-int ElementNodeCount(const PZDataFEMElements& elements, int e)
+// The element container's arrays read directly, as the walk asks them thousands of times.
+struct BeamElements
 {
-    const int connectCount = elements.GetConnects().GetCount();
-    const PZIntArray& starts = elements.GetElementStarts();
-    if (starts[e] < 0)
-        return 0;
-    const int end = e + 1 < elements.GetNumElements() ? starts[e + 1] : connectCount;
-    return std::max(0, std::min(end, connectCount) - starts[e]);
-}
+    explicit BeamElements(const PZDataFEMElements& elements, int nodeRange)
+        : connects(elements.GetConnects().GetData()), connectCount(elements.GetConnects().GetCount()),
+          starts(elements.GetElementStarts().GetData()), types(elements.GetElementTypeArray()),
+          commonType(elements.GetElementType(0)), numElements(elements.GetNumElements()), numNodes(nodeRange)
+    {
+    }
 
-// A beam the walk can use: of a beam type, with its end nodes present and inside the node range.
-bool IsBeam(const PZDataFEMElements& elements, const PZNodeIncidence& incidence, int e)
-{
-    const int type = elements.GetElementType(e);
-    if (type != kBeam && type != kBeam3)
-        return false;
-    if (ElementNodeCount(elements, e) < (type == kBeam ? 2 : 3))
-        return false;
-    return incidence.HasNode(elements.GetElementNode(e, 0)) &&
-           incidence.HasNode(elements.GetElementNode(e, type == kBeam ? 1 : 2));
-}
+    int Type(int e) const { return types ? types[e] : commonType; }
+    // Up to the next element's start, never past the connectivity.
+    int NodeCount(int e) const
+    {
+        if (starts[e] < 0)
+            return 0;
+        const int end = e + 1 < numElements ? starts[e + 1] : connectCount;
+        return std::max(0, std::min(end, connectCount) - starts[e]);
+    }
+    int Node(int e, int k) const { return connects[starts[e] + k]; }
+    // Node 1 of a two-node beam, node 2 (the other end) of a three-node one.
+    int Far(int e) const { return Node(e, Type(e) == kBeam ? 1 : 2); }
+    bool HasNode(int node) const { return node >= 0 && node < numNodes; }
+    // A beam the walk can use: of a beam type, with its end nodes present and inside the node range.
+    bool IsBeam(int e) const
+    {
+        const int type = Type(e);
+        if (type != kBeam && type != kBeam3)
+            return false;
+        if (NodeCount(e) < (type == kBeam ? 2 : 3))
+            return false;
+        return HasNode(Node(e, 0)) && HasNode(Node(e, type == kBeam ? 1 : 2));
+    }
 
-int FarNode(const PZDataFEMElements& elements, int e)
-{
-    return elements.GetElementNode(e, elements.GetElementType(e) == kBeam ? 1 : 2);
-}
+    const int* connects;
+    int connectCount;
+    const int* starts;
+    const int* types;
+    int commonType;
+    int numElements;
+    int numNodes;
+};
 } // namespace
 
 void BuildElementIncidence(const PZDataFEMElements& elements, int numNodes, PZNodeIncidence& out)
@@ -739,52 +756,314 @@ void BuildElementIncidence(const PZDataFEMElements& elements, int numNodes, PZNo
     });
 }
 
-void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidence& elementsAtNode,
-                         const PZVector* coordinates, int start, int end, PZIntArray& path)
+namespace
 {
-    const int numElements = elements.GetNumElements();
+void ElementsAt(const PZNodeIncidence& map, int node, const int*& begin, const int*& end)
+{
+    begin = map.Begin(node);
+    end = map.End(node);
+}
+
+void ElementsAt(const PZElementWalkData& data, int node, const int*& begin, const int*& end)
+{
+    data.ElementsAt(node, begin, end);
+}
+
+// Elements per run: the lookup keeps two numbers per run and lists a few runs per range of nodes.
+constexpr int kRunLength = 64;
+
+// The smallest and largest value in [from, to): INT_MAX and INT_MIN when empty.
+void BoundsScalar(const int* data, int from, int to, int& low, int& high)
+{
+    for (int i = from; i < to; ++i)
+    {
+        low = std::min(low, data[i]);
+        high = std::max(high, data[i]);
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void BoundsAvx2(const int* data, int from, int to, int& low, int& high)
+{
+    __m256i lows = _mm256_set1_epi32(low);
+    __m256i highs = _mm256_set1_epi32(high);
+    int i = from;
+    for (; i + 8 <= to; i += 8)
+    {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        lows = _mm256_min_epi32(lows, x);
+        highs = _mm256_max_epi32(highs, x);
+    }
+    alignas(32) int l[8];
+    alignas(32) int h[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), lows);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), highs);
+    for (int k = 0; k < 8; ++k)
+    {
+        low = std::min(low, l[k]);
+        high = std::max(high, h[k]);
+    }
+    BoundsScalar(data, i, to, low, high);
+}
+#endif
+
+void Bounds(const int* data, int from, int to, int& low, int& high)
+{
+    low = std::numeric_limits<int>::max();
+    high = std::numeric_limits<int>::min();
+#if defined(__x86_64__)
+    if (HasAvx2())
+    {
+        BoundsAvx2(data, from, to, low, high);
+        return;
+    }
+#endif
+    BoundsScalar(data, from, to, low, high);
+}
+
+// Whether the starts never decrease from a first one of at least 0.
+bool StartsInOrder(const int* starts, int count)
+{
+    if (count == 0 || starts[0] < 0)
+        return false;
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i falling = _mm_setzero_si128();
+    for (; i + 5 <= count; i += 4)
+    {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + i + 1));
+        falling = _mm_or_si128(falling, _mm_cmpgt_epi32(here, next));
+    }
+    if (_mm_movemask_epi8(falling))
+        return false;
+#endif
+    for (; i + 1 < count; ++i)
+        if (starts[i] > starts[i + 1])
+            return false;
+    return true;
+}
+} // namespace
+
+void PZElementWalkData::Init(const PZDataFEMElements& elements, int numNodes)
+{
+    m_connects = elements.GetConnects().GetData();
+    m_connectCount = elements.GetConnects().GetCount();
+    m_starts = elements.GetElementStarts().GetData();
+    m_numElements = elements.GetNumElements();
+    m_numNodes = std::max(numNodes, 0);
+    m_listedRange = -1;
+    m_runLow.clear();
+    m_runHigh.clear();
+    m_rangeStarts.clear();
+    m_rangeRuns.clear();
+    m_map.Build(nullptr, nullptr, nullptr, 0, 0);
+    m_useMap = !(m_numNodes > 0 && StartsInOrder(m_starts, m_numElements));
+    if (!m_useMap)
+    {
+        const int runs = (m_numElements + kRunLength - 1) / kRunLength;
+        m_shift = 0;
+        while (((m_numNodes - 1) >> m_shift) + 1 > runs)
+            ++m_shift;
+        const int ranges = ((m_numNodes - 1) >> m_shift) + 1;
+        m_runLow.resize(size_t(runs));
+        m_runHigh.resize(size_t(runs));
+        m_rangeStarts.assign(size_t(ranges) + 1, 0);
+        // Runs whose nodes spread over many ranges make the lists long: then the map is cheaper.
+        const size_t limit = 4 * size_t(runs) + 16;
+        size_t listed = 0;
+        for (int r = 0; r < runs && !m_useMap; ++r)
+        {
+            const int first = r * kRunLength;
+            const int next = first + kRunLength;
+            const int from = std::min(m_starts[first], m_connectCount);
+            const int to = next < m_numElements ? std::min(m_starts[next], m_connectCount) : m_connectCount;
+            Bounds(m_connects, from, to, m_runLow[size_t(r)], m_runHigh[size_t(r)]);
+            const int low = std::max(m_runLow[size_t(r)], 0) >> m_shift;
+            const int high = std::min(m_runHigh[size_t(r)], m_numNodes - 1);
+            if (high < 0 || low > (high >> m_shift))
+                continue;
+            listed += size_t((high >> m_shift) - low + 1);
+            if (listed > limit)
+                m_useMap = true;
+            else
+                for (int q = low; q <= high >> m_shift; ++q)
+                    ++m_rangeStarts[size_t(q) + 1];
+        }
+        if (!m_useMap)
+        {
+            for (size_t q = 1; q < m_rangeStarts.size(); ++q)
+                m_rangeStarts[q] += m_rangeStarts[q - 1];
+            m_rangeRuns.resize(listed);
+            std::vector<int> cursor(m_rangeStarts.begin(), m_rangeStarts.end() - 1);
+            for (int r = 0; r < runs; ++r)
+            {
+                const int low = std::max(m_runLow[size_t(r)], 0) >> m_shift;
+                const int high = std::min(m_runHigh[size_t(r)], m_numNodes - 1);
+                if (high < 0 || low > (high >> m_shift))
+                    continue;
+                for (int q = low; q <= high >> m_shift; ++q)
+                    m_rangeRuns[size_t(cursor[size_t(q)]++)] = r;
+            }
+        }
+    }
+    if (m_useMap)
+    {
+        m_runLow.clear();
+        m_runHigh.clear();
+        m_rangeStarts.clear();
+        m_rangeRuns.clear();
+        BuildElementIncidence(elements, m_numNodes, m_map);
+    }
+}
+
+void PZElementWalkData::ListRange(int range) const
+{
+    const int base = range << m_shift;
+    const unsigned width = 1u << m_shift;
+    m_found.clear();
+    for (int k = m_rangeStarts[size_t(range)]; k < m_rangeStarts[size_t(range) + 1]; ++k)
+    {
+        const int run = m_rangeRuns[size_t(k)];
+        const int last = std::min((run + 1) * kRunLength, m_numElements);
+        for (int e = run * kRunLength; e < last; ++e)
+        {
+            const int from = m_starts[e];
+            const int to = e + 1 < m_numElements ? std::min(m_starts[e + 1], m_connectCount) : m_connectCount;
+            for (int i = from; i < to; ++i)
+            {
+                const int node = m_connects[i];
+                if (unsigned(node - base) < width && node < m_numNodes)
+                    m_found.emplace_back(node - base, e);
+            }
+        }
+    }
+    // Per node in element order: the runs come in order and so do their elements.
+    m_listedOffsets.assign(size_t(width) + 1, 0);
+    for (const auto& [offset, element] : m_found)
+        ++m_listedOffsets[size_t(offset) + 1];
+    for (size_t k = 1; k < m_listedOffsets.size(); ++k)
+        m_listedOffsets[k] += m_listedOffsets[k - 1];
+    m_listedElements.resize(m_found.size());
+    std::vector<int>& cursor = m_listedCursor;
+    cursor.assign(m_listedOffsets.begin(), m_listedOffsets.end() - 1);
+    for (const auto& [offset, element] : m_found)
+        m_listedElements[size_t(cursor[size_t(offset)]++)] = element;
+    m_listedRange = range;
+}
+
+void PZElementWalkData::ElementsAt(int node, const int*& begin, const int*& end) const
+{
+    if (m_useMap)
+    {
+        begin = m_map.Begin(node);
+        end = m_map.End(node);
+        return;
+    }
+    if (!HasNode(node))
+    {
+        begin = end = nullptr;
+        return;
+    }
+    const int range = node >> m_shift;
+    if (range != m_listedRange)
+        ListRange(range);
+    const int offset = node - (range << m_shift);
+    begin = m_listedElements.data() + m_listedOffsets[size_t(offset)];
+    end = m_listedElements.data() + m_listedOffsets[size_t(offset) + 1];
+}
+
+size_t PZElementWalkData::GetMemoryBytes() const
+{
+    if (m_useMap)
+        return m_map.GetMemoryBytes();
+    return (m_runLow.capacity() + m_runHigh.capacity() + m_rangeStarts.capacity() + m_rangeRuns.capacity() +
+            m_listedOffsets.capacity() + m_listedElements.capacity() + m_listedCursor.capacity()) *
+               sizeof(int) +
+           m_found.capacity() * sizeof(std::pair<int, int>);
+}
+
+namespace
+{
+// The walk over any lookup of the elements at a node (ascending element numbers).
+template <class ElementsAtNode>
+void WalkBeams(const BeamElements& beams, const ElementsAtNode& elementsAtNode, const PZVector* coordinates,
+               int start, int end, PZIntArray& path)
+{
+    const int numElements = beams.numElements;
     if (start == end || start < 0 || end < 0 || start >= numElements || end >= numElements || !coordinates)
         return;
-    if (!IsBeam(elements, elementsAtNode, start))
+    if (!beams.IsBeam(start))
         return;
-    const int first = elements.GetElementNode(start, 0);
-    const int far = FarNode(elements, start);
-    const int target = elements.GetElementNode(end, 0);
-    if (!elementsAtNode.HasNode(target))
+    const int first = beams.Node(start, 0);
+    const int far = beams.Far(start);
+    const int target = beams.Node(end, 0);
+    if (!beams.HasNode(target))
         return;
     const PZVector& targetPosition = coordinates[target];
 
+    std::vector<int> attemptPath;
+    std::vector<bool> walked;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        PZVector m = Unit(Sub(targetPosition, coordinates[first]));
+        // The direction to the target is measured from the start element's node 0 on the first
+        // step, from the current node after. It and the candidates' directions are worked out only
+        // where two candidates compete: along a plain chain there is one.
+        int measuredFrom = first;
         int node = far;
-        if (attempt == 0 && !(Dot(Unit(Sub(coordinates[first], coordinates[far])), m) < 0.0f))
+        if (attempt == 0 &&
+            !(Dot(Unit(Sub(coordinates[first], coordinates[far])), Unit(Sub(targetPosition, coordinates[first]))) <
+              0.0f))
             node = first;
         int s = start;
-        std::vector<int> attemptPath;
+        attemptPath.clear();
         // One flag per element: a long walk marks thousands, and a flag costs no allocation.
-        std::vector<bool> walked(size_t(numElements), false);
+        walked.assign(size_t(numElements), false);
         walked[size_t(start)] = true;
         for (;;)
         {
             int chosen = -1;
             float chosenValue = 0.0f;
+            bool valued = false;
+            PZVector m;
+            bool measured = false;
+            const auto value = [&](int e) {
+                if (!measured)
+                {
+                    m = Unit(Sub(targetPosition, coordinates[measuredFrom]));
+                    measured = true;
+                }
+                const int node0 = beams.Node(e, 0);
+                const int farNode = beams.Far(e);
+                const PZVector N = node == node0 ? Unit(Sub(coordinates[farNode], coordinates[node0]))
+                                                 : Unit(Sub(coordinates[node0], coordinates[farNode]));
+                return Dot(N, m);
+            };
             bool reached = false;
-            for (const int* c = elementsAtNode.Begin(node); c != elementsAtNode.End(node); ++c)
+            const int* from = nullptr;
+            const int* to = nullptr;
+            ElementsAt(elementsAtNode, node, from, to);
+            for (const int* c = from; c != to; ++c)
             {
-                if (*c == s || !IsBeam(elements, elementsAtNode, *c))
+                if (*c == s || !beams.IsBeam(*c))
                     continue;
                 if (*c == end)
                 {
                     reached = true;
                     break;
                 }
-                const int node0 = elements.GetElementNode(*c, 0);
-                const int farNode = FarNode(elements, *c);
-                const PZVector N = node == node0 ? Unit(Sub(coordinates[farNode], coordinates[node0]))
-                                                 : Unit(Sub(coordinates[node0], coordinates[farNode]));
-                const float v = Dot(N, m);
-                if (chosen < 0 || v > chosenValue)
+                if (chosen < 0)
+                {
+                    chosen = *c;
+                    continue;
+                }
+                if (!valued)
+                {
+                    chosenValue = value(chosen);
+                    valued = true;
+                }
+                const float v = value(*c);
+                if (v > chosenValue)
                 {
                     chosen = *c;
                     chosenValue = v;
@@ -801,17 +1080,35 @@ void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidenc
             walked[size_t(chosen)] = true;
             attemptPath.push_back(chosen);
             s = chosen;
-            node = node == elements.GetElementNode(chosen, 0) ? FarNode(elements, chosen)
-                                                              : elements.GetElementNode(chosen, 0);
-            m = Unit(Sub(targetPosition, coordinates[node]));
+            node = node == beams.Node(chosen, 0) ? beams.Far(chosen) : beams.Node(chosen, 0);
+            measuredFrom = node;
         }
     }
+}
+} // namespace
+
+void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidence& elementsAtNode,
+                         const PZVector* coordinates, int start, int end, PZIntArray& path)
+{
+    if (elements.GetNumElements() == 0)
+        return;
+    const BeamElements beams(elements, elementsAtNode.GetNumNodes());
+    WalkBeams(beams, elementsAtNode, coordinates, start, end, path);
+}
+
+void FindBeamElementPath(const PZDataFEMElements& elements, const PZElementWalkData& elementsAtNode,
+                         const PZVector* coordinates, int start, int end, PZIntArray& path)
+{
+    if (elements.GetNumElements() == 0)
+        return;
+    const BeamElements beams(elements, elementsAtNode.GetNumNodes());
+    WalkBeams(beams, elementsAtNode, coordinates, start, end, path);
 }
 
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZVector* coordinates, int numNodes, int start,
                          int end, PZIntArray& path)
 {
-    PZNodeIncidence incidence;
-    BuildElementIncidence(elements, numNodes, incidence);
-    FindBeamElementPath(elements, incidence, coordinates, start, end, path);
+    PZElementWalkData elementsAtNode;
+    elementsAtNode.Init(elements, numNodes);
+    FindBeamElementPath(elements, elementsAtNode, coordinates, start, end, path);
 }

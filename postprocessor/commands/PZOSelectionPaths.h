@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class PZIFS;
@@ -30,6 +31,7 @@ public:
     const int* Begin(int node) const { return m_items.get() + m_offsets[Slot(node)]; }
     const int* End(int node) const { return m_items.get() + m_offsets[Slot(node) + 1]; }
     bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+    int GetNumNodes() const { return m_numNodes; }
     int First(int node) const { return Begin(node) != End(node) ? *Begin(node) : -1; }
     size_t GetMemoryBytes() const;
 
@@ -170,10 +172,49 @@ int FindNeighbourPolygon(const PZPart* part, int polygon, int i, int j);
 void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& path);
 void FindNodePath(const PZPart* part, int a, int b, PZIntArray& path);
 
+// The elements at each node of an element container, for the beam walk, which asks about the
+// nodes along its path only. Where the elements come in the order of their starts, the smallest and
+// largest node of each run of elements and the runs whose nodes reach into each range of node
+// numbers are kept, and a range's elements are listed when the walk first asks about one of its
+// nodes; where the nodes of a run spread over many ranges, or the starts are out of order, the full
+// node-to-element map is built. Both answer as a scan of all elements in element order would.
+class PZElementWalkData
+{
+public:
+    void Init(const PZDataFEMElements& elements, int numNodes);
+    int GetNumNodes() const { return m_numNodes; }
+    bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+    // The elements that reference node, ascending; valid until the next call.
+    void ElementsAt(int node, const int*& begin, const int*& end) const;
+    size_t GetMemoryBytes() const;
+
+private:
+    void ListRange(int range) const;
+
+    const int* m_connects = nullptr;
+    int m_connectCount = 0;
+    const int* m_starts = nullptr;
+    int m_numElements = 0;
+    int m_numNodes = 0;
+    bool m_useMap = true;
+    PZNodeIncidence m_map;
+    // Per run of elements: its smallest and largest node; per range of node numbers (1 << m_shift
+    // nodes each): the runs that reach into it, in run order.
+    int m_shift = 0;
+    std::vector<int> m_runLow, m_runHigh;
+    std::vector<int> m_rangeStarts, m_rangeRuns;
+    // The elements of the range last asked about, per node of it.
+    mutable int m_listedRange = -1;
+    mutable std::vector<int> m_listedOffsets, m_listedElements, m_listedCursor;
+    mutable std::vector<std::pair<int, int>> m_found;
+};
+
 // Appends the beam elements passed between two beam elements, neither included; nothing when they
 // are equal or no path is found. An attempt that comes back to an element it walked fails, so a
 // closed frame of beams ends.
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidence& elementsAtNode,
+                         const PZVector* coordinates, int start, int end, PZIntArray& path);
+void FindBeamElementPath(const PZDataFEMElements& elements, const PZElementWalkData& elementsAtNode,
                          const PZVector* coordinates, int start, int end, PZIntArray& path);
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZVector* coordinates, int numNodes,
                          int start, int end, PZIntArray& path);
