@@ -327,3 +327,64 @@ TEST(BeamPath, ClosedFrameEndsAndNonBeamsAreNeverWalked)
     EXPECT_TRUE(mixed.Path(0, 1).empty());
 }
 } // namespace
+
+namespace
+{
+// A frame of beams over a 30 x 30 grid of nodes: rows and columns of beams, some listed backwards,
+// some of three nodes, with odd elements among them (a shell, a beam listing one node twice, one
+// reaching a node outside the range). Nodes are numbered along the rows, or scattered by a
+// permutation so that each run of elements reaches over every range of node numbers.
+Beams Frame(bool scattered)
+{
+    const int w = 30;
+    const auto id = [&](int i, int j) { return scattered ? (j * w + i) * 37 % (w * w) : j * w + i; };
+    std::vector<PZVector> positions(size_t(w * w));
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i)
+            positions[size_t(id(i, j))] = PZVector(float(i), float(j), float((i * 7 + j * 3) % 5) * 0.1f);
+    std::vector<std::vector<int>> list;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+            const int k = int(list.size());
+            if (i + 1 < w)
+            {
+                if (k % 7 == 3 && j + 1 < w)
+                    list.push_back({1, id(i, j), id(i, j + 1), id(i + 1, j)});
+                else if (k % 3 == 1)
+                    list.push_back({0, id(i + 1, j), id(i, j)});
+                else
+                    list.push_back({0, id(i, j), id(i + 1, j)});
+            }
+            if (j + 1 < w)
+                list.push_back({0, id(i, j), id(i, j + 1)});
+            if (k % 97 == 5 && i + 1 < w && j + 1 < w)
+                list.push_back({5, id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
+        }
+    list.push_back({0, id(4, 4), id(4, 4)});
+    list.push_back({0, id(5, 5), w * w + 3});
+    return Beams(positions, list);
+}
+} // namespace
+
+TEST(BeamPath, LookupAnswersAsTheMapOnFrames)
+{
+    for (bool scattered : {false, true})
+    {
+        Beams frame = Frame(scattered);
+        const int numNodes = int(frame.coordinates.size());
+        PZNodeIncidence map;
+        BuildElementIncidence(frame.elements, numNodes, map);
+        PZElementWalkData lookup;
+        lookup.Init(frame.elements, numNodes);
+        const int count = frame.elements.GetNumElements();
+        for (int from = 0; from < count; from += 37)
+            for (int to = 0; to < count; to += 41)
+            {
+                PZIntArray expected, path;
+                FindBeamElementPath(frame.elements, map, frame.coordinates.data(), from, to, expected);
+                FindBeamElementPath(frame.elements, lookup, frame.coordinates.data(), from, to, path);
+                EXPECT_EQ(ToVector(path), ToVector(expected)) << scattered << ": " << from << " to " << to;
+            }
+    }
+}
