@@ -924,18 +924,21 @@ void PZElementWalkData::ListRange(int range) const
     m_found.clear();
     for (int k = m_rangeStarts[size_t(range)]; k < m_rangeStarts[size_t(range) + 1]; ++k)
     {
+        // The run's elements lie one after another over [from, to); the element that holds a place
+        // is the last one starting at or before it (elements of no nodes share the next one's start).
         const int run = m_rangeRuns[size_t(k)];
         const int last = std::min((run + 1) * kRunLength, m_numElements);
-        for (int e = run * kRunLength; e < last; ++e)
+        int e = run * kRunLength;
+        const int from = std::min(m_starts[e], m_connectCount);
+        const int to = last < m_numElements ? std::min(m_starts[last], m_connectCount) : m_connectCount;
+        for (int i = from; i < to; ++i)
         {
-            const int from = m_starts[e];
-            const int to = e + 1 < m_numElements ? std::min(m_starts[e + 1], m_connectCount) : m_connectCount;
-            for (int i = from; i < to; ++i)
-            {
-                const int node = m_connects[i];
-                if (unsigned(node - base) < width && node < m_numNodes)
-                    m_found.emplace_back(node - base, e);
-            }
+            const int node = m_connects[i];
+            if (unsigned(node - base) >= width || node >= m_numNodes)
+                continue;
+            while (e + 1 < last && m_starts[e + 1] <= i)
+                ++e;
+            m_found.emplace_back(node - base, e);
         }
     }
     // Per node in element order: the runs come in order and so do their elements.
