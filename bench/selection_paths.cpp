@@ -1,10 +1,12 @@
-// Selection paths on large meshes, each timed with its maps built, beside one plain pass over the
-// same connectivity in the same run.
+// Selection paths on large meshes, each timed with its lookups set up, beside one plain pass over
+// the same connectivity in the same run.
 // BM_NodePath: the outer surface of the 100 x 100 x 100 hexahedron block of hex_grid.h (60,000
-// quads over its 101^3 nodes), a node path across the top face (100 steps).
-// BM_BeamPath: a chain of 100,000 two-node beams, a path over 10,000 elements.
-// Counters: ratio = path time / plain pass time; mapBytes and connectBytes the maps' memory and
-// the connectivity's.
+// quads over its 101^3 nodes), a node path across the top face (100 steps). The walk scans the
+// connectivity near the polygons it asks about; its map is built only past the scans' budget.
+// BM_BeamPath: a chain of 100,000 two-node beams, a path over 10,000 elements, with the element
+// lookup's run bounds and range lists.
+// Counters: ratio = path time / plain pass time; mapBytes the lookups' memory (0 while the node walk
+// builds no map) and connectBytes the connectivity's.
 #include "commands/PZOSelectionPaths.h"
 #include "data/PZOIFSGeometry.h"
 
@@ -81,7 +83,7 @@ void BM_NodePath(benchmark::State& state)
         PZIntArray path;
         FindNodePath(surface, a, b, path);
         pathSeconds += Seconds(start);
-        mapBytes = surface.GetIncidence().GetMemoryBytes();
+        mapBytes = surface.GetMemoryBytes();
         steps = path.GetCount();
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainPass(ifs.GetConnects()));
@@ -114,12 +116,12 @@ void BM_BeamPath(benchmark::State& state)
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        PZNodeIncidence incidence;
-        BuildElementIncidence(elements, nodes.GetNumNodes(), incidence);
+        PZElementWalkData elementsAtNode;
+        elementsAtNode.Init(elements, nodes.GetNumNodes());
         PZIntArray path;
-        FindBeamElementPath(elements, incidence, nodes.GetCoordinates().GetData(), 40000, 50001, path);
+        FindBeamElementPath(elements, elementsAtNode, nodes.GetCoordinates().GetData(), 40000, 50001, path);
         pathSeconds += Seconds(start);
-        mapBytes = incidence.GetMemoryBytes();
+        mapBytes = elementsAtNode.GetMemoryBytes();
         steps = path.GetCount();
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainPass(elements.GetConnects()));
@@ -133,5 +135,5 @@ void BM_BeamPath(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_NodePath)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BeamPath)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NodePath)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BeamPath)->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class PZIFS;
@@ -30,6 +31,7 @@ public:
     const int* Begin(int node) const { return m_items.get() + m_offsets[Slot(node)]; }
     const int* End(int node) const { return m_items.get() + m_offsets[Slot(node) + 1]; }
     bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+    int GetNumNodes() const { return m_numNodes; }
     int First(int node) const { return Begin(node) != End(node) ? *Begin(node) : -1; }
     size_t GetMemoryBytes() const;
 
@@ -77,28 +79,87 @@ private:
 };
 
 // The polygons of a face set with their node coordinates and packed polygon normals, and the
-// node-to-polygon map the walk asks.
+// lookups the walk asks: the polygons that hold a node, the first of them, and the polygon across
+// an edge. A walk asks these about a few nodes only, so when the polygons lie one after another in
+// the connectivity the lookups scan it near the polygon asked about, as the neighbour search's own
+// order does; once the scans have read a few times the connectivity, or when the polygons are laid
+// out otherwise, the node-to-polygon map is built and answers from then on. Both answer alike.
 class PZSurfaceWalkData
 {
 public:
+    // Automatic: scans, then the map past the scans' budget. Map: the map from the first lookup.
+    // Scan: never the map while the polygons lie one after another.
+    enum class Lookup
+    {
+        Automatic,
+        Map,
+        Scan
+    };
+
     // False when the face set, coordinates or normals are missing or too short.
     bool Init(const PZIFS* ifs, const PZVector* coordinates, int numNodes, const PZNormals* polygonNormals);
     bool Init(const PZPart* part);
+    void SetLookup(Lookup lookup) { m_lookup = lookup; }
 
     int GetNumPolygons() const { return m_numPolygons; }
-    const int* GetPolygon(int polygon, int& count) const;
-    const PZNodeIncidence& GetIncidence() const { return m_incidence; }
+    const int* GetPolygon(int polygon, int& count) const
+    {
+        if (!m_direct)
+            return GetPolygonFromFaceSet(polygon, count);
+        count = m_counts ? m_counts[polygon] : m_uniform;
+        const int start = m_starts ? m_starts[polygon] : polygon * m_uniform;
+        if (start < 0 || count > m_connectCount - start)
+            count = 0;
+        return m_connects + start;
+    }
     const PZVector& Position(int node) const { return m_coordinates[node]; }
     PZVector Normal(int polygon) const;
     int GetNumNodes() const { return m_numNodes; }
+    bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+
+    // The lowest polygon that holds node, or -1.
+    int FirstPolygonWith(int node) const;
+    // The polygons that hold node, ascending, one entry per place the node has in a polygon.
+    void PolygonsWith(int node, std::vector<int>& out) const;
+    // Of the polygons other than c that hold u and v as neighbours, the nearest to c in index and
+    // the lower one on a tie; -1 when none.
+    int PolygonAcross(int c, int u, int v) const;
+    // Memory of the map when a lookup has built it, else 0.
+    size_t GetMemoryBytes() const { return m_mapBuilt ? m_incidence.GetMemoryBytes() : 0; }
 
 private:
+    const int* GetPolygonFromFaceSet(int polygon, int& count) const;
+    bool UseMap() const;
+    const PZNodeIncidence& Map() const;
+    // The polygon whose places in the connectivity hold position pos (polygons one after another).
+    int PolygonAt(int pos) const;
+    int PolygonStart(int polygon) const { return m_starts ? m_starts[polygon] : polygon * m_uniform; }
+    int PolygonEnd(int polygon) const
+    {
+        return PolygonStart(polygon) + (m_counts ? int(m_counts[polygon]) : m_uniform);
+    }
+    // First position in [from, to) that holds value, else to; counted against the scans' budget.
+    int Find(int from, int to, int value) const;
+
     const PZIFS* m_ifs = nullptr;
     const PZVector* m_coordinates = nullptr;
     const PZNormals* m_normals = nullptr;
     int m_numNodes = 0;
     int m_numPolygons = 0;
-    PZNodeIncidence m_incidence;
+    // The face set's arrays read directly: offsets and counts (or one common count).
+    bool m_direct = false;
+    const int* m_connects = nullptr;
+    int m_connectCount = 0;
+    const int* m_starts = nullptr;
+    const std::uint8_t* m_counts = nullptr;
+    int m_uniform = 0;
+    // Polygons one after another from the connectivity's start, ending at m_tiledEnd.
+    bool m_tiled = false;
+    int m_tiledEnd = 0;
+    Lookup m_lookup = Lookup::Automatic;
+    mutable size_t m_scanned = 0;
+    mutable bool m_mapBuilt = false;
+    mutable PZNodeIncidence m_incidence;
 };
 
 // The polygon across the edge between positions i and j of polygon c: of the polygons that join
@@ -111,10 +172,49 @@ int FindNeighbourPolygon(const PZPart* part, int polygon, int i, int j);
 void FindNodePath(const PZSurfaceWalkData& surface, int a, int b, PZIntArray& path);
 void FindNodePath(const PZPart* part, int a, int b, PZIntArray& path);
 
+// The elements at each node of an element container, for the beam walk, which asks about the
+// nodes along its path only. Where the elements come in the order of their starts, the smallest and
+// largest node of each run of elements and the runs whose nodes reach into each range of node
+// numbers are kept, and a range's elements are listed when the walk first asks about one of its
+// nodes; where the nodes of a run spread over many ranges, or the starts are out of order, the full
+// node-to-element map is built. Both answer as a scan of all elements in element order would.
+class PZElementWalkData
+{
+public:
+    void Init(const PZDataFEMElements& elements, int numNodes);
+    int GetNumNodes() const { return m_numNodes; }
+    bool HasNode(int node) const { return node >= 0 && node < m_numNodes; }
+    // The elements that reference node, ascending; valid until the next call.
+    void ElementsAt(int node, const int*& begin, const int*& end) const;
+    size_t GetMemoryBytes() const;
+
+private:
+    void ListRange(int range) const;
+
+    const int* m_connects = nullptr;
+    int m_connectCount = 0;
+    const int* m_starts = nullptr;
+    int m_numElements = 0;
+    int m_numNodes = 0;
+    bool m_useMap = true;
+    PZNodeIncidence m_map;
+    // Per run of elements: its smallest and largest node; per range of node numbers (1 << m_shift
+    // nodes each): the runs that reach into it, in run order.
+    int m_shift = 0;
+    std::vector<int> m_runLow, m_runHigh;
+    std::vector<int> m_rangeStarts, m_rangeRuns;
+    // The elements of the range last asked about, per node of it.
+    mutable int m_listedRange = -1;
+    mutable std::vector<int> m_listedOffsets, m_listedElements, m_listedCursor;
+    mutable std::vector<std::pair<int, int>> m_found;
+};
+
 // Appends the beam elements passed between two beam elements, neither included; nothing when they
 // are equal or no path is found. An attempt that comes back to an element it walked fails, so a
 // closed frame of beams ends.
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZNodeIncidence& elementsAtNode,
+                         const PZVector* coordinates, int start, int end, PZIntArray& path);
+void FindBeamElementPath(const PZDataFEMElements& elements, const PZElementWalkData& elementsAtNode,
                          const PZVector* coordinates, int start, int end, PZIntArray& path);
 void FindBeamElementPath(const PZDataFEMElements& elements, const PZVector* coordinates, int numNodes,
                          int start, int end, PZIntArray& path);

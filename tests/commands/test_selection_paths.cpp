@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -142,6 +143,119 @@ TEST(NeighbourPolygon, AnswersAsTheScanOnEdgesOfThreePolygons)
     }
 }
 
+// A bumpy grid of 6 x 6 nodes (so that walks leave polygons through corners and by the nodes
+// around them as well as through edges) with fins that make edges of three polygons, in each way
+// a face set can lay out its polygons.
+enum class Layout
+{
+    Listed,       // offsets and counts, one polygon after another
+    WithEmpty,    // the same with a polygon of no nodes after every third
+    Uniform,      // quads with one common count and no arrays
+    OutOfOrder,   // offsets that do not follow the polygons' order
+};
+
+struct LaidOutSurface
+{
+    PZIFS ifs;
+    PZNormals normals;
+    std::vector<PZVector> coordinates;
+
+    explicit LaidOutSurface(Layout layout)
+    {
+        const int w = 6;
+        for (int j = 0; j < w; ++j)
+            for (int i = 0; i < w; ++i)
+                coordinates.emplace_back(float(i), float(j), (i == 2 || i == 3) && j > 1 ? 0.7f : 0.0f);
+        coordinates.emplace_back(1.5f, 1.5f, 1.0f);
+        std::vector<std::vector<int>> polygons;
+        for (int j = 0; j + 1 < w; ++j)
+            for (int i = 0; i + 1 < w; ++i)
+                polygons.push_back({j * w + i, j * w + i + 1, (j + 1) * w + i + 1, (j + 1) * w + i});
+        // The triangle at 11 joins the edge 7-8 as far from quad 6 as quad 1 does: the lower wins.
+        if (layout != Layout::Uniform)
+        {
+            polygons.insert(polygons.begin() + 11, {8, 7, 36});
+            polygons.insert(polygons.end(), {{14, 8, 36}, {15, 14, 36, 21}});
+        }
+        if (layout == Layout::Uniform)
+        {
+            PZIntArray connects;
+            for (const auto& p : polygons)
+                for (int node : p)
+                    connects.AddGrow(node);
+            EXPECT_TRUE(ifs.SetConnects(connects));
+            ifs.SetNumPolygons(int(polygons.size()));
+            ifs.SetUniformNodeCount(4);
+        }
+        else
+            for (size_t k = 0; k < polygons.size(); ++k)
+            {
+                EXPECT_TRUE(ifs.AddGrowPolygon(polygons[k].data(), int(polygons[k].size()), -1));
+                if (layout == Layout::WithEmpty && k % 3 == 2)
+                {
+                    EXPECT_TRUE(ifs.AddGrowPolygon(nullptr, 0, -1));
+                }
+            }
+        if (layout == Layout::OutOfOrder)
+            std::swap((*ifs.GetPolygonOffsets())[0], (*ifs.GetPolygonOffsets())[1]);
+        normals.SetNumNormals(ifs.GetNumPolygons());
+        for (int p = 0; p < ifs.GetNumPolygons(); ++p)
+        {
+            const int* q = ifs.GetPolygon(p);
+            if (ifs.GetNodeCount(p) < 3)
+            {
+                normals.Set(p, PZVector(0.0f, 0.0f, 1.0f));
+                continue;
+            }
+            const PZVector& o = coordinates[size_t(q[0])];
+            const PZVector& x = coordinates[size_t(q[1])];
+            const PZVector& y = coordinates[size_t(q[2])];
+            const PZVector e1(x.x - o.x, x.y - o.y, x.z - o.z);
+            const PZVector e2(y.x - o.x, y.y - o.y, y.z - o.z);
+            normals.Set(p, e1.Cross(e2).GetNormalized());
+        }
+    }
+
+    PZSurfaceWalkData Data(PZSurfaceWalkData::Lookup lookup)
+    {
+        PZSurfaceWalkData data;
+        EXPECT_TRUE(data.Init(&ifs, coordinates.data(), int(coordinates.size()), &normals));
+        data.SetLookup(lookup);
+        return data;
+    }
+};
+
+TEST(NeighbourPolygon, ScansAnswerAsTheMapInEveryLayout)
+{
+    using Lookup = PZSurfaceWalkData::Lookup;
+    for (Layout layout : {Layout::Listed, Layout::WithEmpty, Layout::Uniform, Layout::OutOfOrder})
+    {
+        LaidOutSurface s(layout);
+        PZSurfaceWalkData map = s.Data(Lookup::Map);
+        for (Lookup lookup : {Lookup::Scan, Lookup::Automatic})
+        {
+            PZSurfaceWalkData data = s.Data(lookup);
+            const int n = s.ifs.GetNumPolygons();
+            for (int c = -1; c <= n; ++c)
+                for (int i = -1; i < 5; ++i)
+                    for (int j = -1; j < 5; ++j)
+                    {
+                        EXPECT_EQ(FindNeighbourPolygon(data, c, i, j), ScanNeighbour(s.ifs, c, i, j))
+                            << int(layout) << " " << int(lookup) << ": " << c << " " << i << " " << j;
+                    }
+            for (int a = 0; a <= 37; ++a)
+                for (int b = 0; b <= 37; ++b)
+                {
+                    PZIntArray expected, path;
+                    FindNodePath(map, a, b, expected);
+                    FindNodePath(data, a, b, path);
+                    EXPECT_EQ(ToVector(path), ToVector(expected))
+                        << int(layout) << " " << int(lookup) << ": " << a << " to " << b;
+                }
+        }
+    }
+}
+
 // Elements as (type, nodes...), nodes on the positions given.
 struct Beams
 {
@@ -213,3 +327,64 @@ TEST(BeamPath, ClosedFrameEndsAndNonBeamsAreNeverWalked)
     EXPECT_TRUE(mixed.Path(0, 1).empty());
 }
 } // namespace
+
+namespace
+{
+// A frame of beams over a 30 x 30 grid of nodes: rows and columns of beams, some listed backwards,
+// some of three nodes, with odd elements among them (a shell, a beam listing one node twice, one
+// reaching a node outside the range). Nodes are numbered along the rows, or scattered by a
+// permutation so that each run of elements reaches over every range of node numbers.
+Beams Frame(bool scattered)
+{
+    const int w = 30;
+    const auto id = [&](int i, int j) { return scattered ? (j * w + i) * 37 % (w * w) : j * w + i; };
+    std::vector<PZVector> positions(size_t(w * w));
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i)
+            positions[size_t(id(i, j))] = PZVector(float(i), float(j), float((i * 7 + j * 3) % 5) * 0.1f);
+    std::vector<std::vector<int>> list;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+            const int k = int(list.size());
+            if (i + 1 < w)
+            {
+                if (k % 7 == 3 && j + 1 < w)
+                    list.push_back({1, id(i, j), id(i, j + 1), id(i + 1, j)});
+                else if (k % 3 == 1)
+                    list.push_back({0, id(i + 1, j), id(i, j)});
+                else
+                    list.push_back({0, id(i, j), id(i + 1, j)});
+            }
+            if (j + 1 < w)
+                list.push_back({0, id(i, j), id(i, j + 1)});
+            if (k % 97 == 5 && i + 1 < w && j + 1 < w)
+                list.push_back({5, id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
+        }
+    list.push_back({0, id(4, 4), id(4, 4)});
+    list.push_back({0, id(5, 5), w * w + 3});
+    return Beams(positions, list);
+}
+} // namespace
+
+TEST(BeamPath, LookupAnswersAsTheMapOnFrames)
+{
+    for (bool scattered : {false, true})
+    {
+        Beams frame = Frame(scattered);
+        const int numNodes = int(frame.coordinates.size());
+        PZNodeIncidence map;
+        BuildElementIncidence(frame.elements, numNodes, map);
+        PZElementWalkData lookup;
+        lookup.Init(frame.elements, numNodes);
+        const int count = frame.elements.GetNumElements();
+        for (int from = 0; from < count; from += 37)
+            for (int to = 0; to < count; to += 41)
+            {
+                PZIntArray expected, path;
+                FindBeamElementPath(frame.elements, map, frame.coordinates.data(), from, to, expected);
+                FindBeamElementPath(frame.elements, lookup, frame.coordinates.data(), from, to, path);
+                EXPECT_EQ(ToVector(path), ToVector(expected)) << scattered << ": " << from << " to " << to;
+            }
+    }
+}
