@@ -166,10 +166,22 @@ void PZRenderContextWin::CopyToMemoryDC()
     if (!IsCurrent())
         return;
     const size_t rowBytes = size_t(m_memoryDC.width) * 3;
+    auto* bits = static_cast<unsigned char*>(m_memoryDC.bits);
+    // Rows packed as tightly as the bitmap's (or padded to four bytes as bitmaps are) are read
+    // straight into it: a picture-sized copy would be held beside the bitmap for nothing. The
+    // padding after a row is skipped, not written.
+    const size_t stride = size_t(m_memoryDC.stride);
+    const int alignment = stride == rowBytes ? 1 : stride == ((rowBytes + 3) & ~size_t(3)) ? 4 : 0;
+    if (alignment != 0)
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glReadPixels(0, 0, m_memoryDC.width, m_memoryDC.height, GL_BGR, GL_UNSIGNED_BYTE, bits);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        return;
+    }
     std::vector<unsigned char> picture(rowBytes * size_t(m_memoryDC.height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_memoryDC.width, m_memoryDC.height, GL_BGR, GL_UNSIGNED_BYTE, picture.data());
-    auto* bits = static_cast<unsigned char*>(m_memoryDC.bits);
     for (int row = 0; row < m_memoryDC.height; ++row)
         std::memcpy(bits + size_t(row) * size_t(m_memoryDC.stride), picture.data() + size_t(row) * rowBytes, rowBytes);
 }

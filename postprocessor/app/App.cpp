@@ -315,6 +315,11 @@ public:
         View* view = ViewAt(position);
         return view && view->DisplaySets(setIds);
     }
+    void EnableOverlayCallback(int position, bool on) override
+    {
+        if (View* view = ViewAt(position))
+            view->EnableOverlayCallback(on);
+    }
     bool HasViewport(int position) override { return ViewAt(position) != nullptr; }
     bool PrintViewport(int position) override { return Frame() && Frame()->PrintView(ViewAt(position)); }
     PZView* GetViewportView(int position) override

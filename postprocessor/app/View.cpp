@@ -8,6 +8,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
+#include "commands/PZOResultNames.h"
 #include "commands/PZOShellLink.h"
 #include "commands/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
@@ -15,7 +16,9 @@
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "display/PZOSelection.h"
 #include "view/PZONavigationHandler.h"
+#include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "shell/HYView.h"
 
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 void* GetQtX11Display()
 {
@@ -72,6 +76,21 @@ QColor GraphCurveColour(int index, bool stippled, const QColor& background)
     return QColor(colour[0], colour[1], colour[2]);
 }
 
+namespace
+{
+
+// The live views by overlay key: a case's hook finds its view here, so a hook left in a case
+// after its view died draws nothing. GUI thread only.
+std::unordered_map<int, View*>& OverlayViews()
+{
+    static std::unordered_map<int, View*> views;
+    return views;
+}
+
+int g_nextOverlayKey = 1;
+
+} // namespace
+
 View::View(Doc* document, QWidget* parent)
     : QWidget(parent), m_document(document), m_interaction(std::make_unique<ViewInteraction>(*this))
 {
@@ -83,12 +102,15 @@ View::View(Doc* document, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     // Moves without a button too: the polygon's rubber edge and the cube's highlight follow.
     setMouseTracking(true);
+    m_overlayKey = g_nextOverlayKey++;
+    OverlayViews()[m_overlayKey] = this;
     if (m_document)
         m_document->AddView(this);
 }
 
 View::~View()
 {
+    OverlayViews().erase(m_overlayKey);
     if (m_document)
         m_document->RemoveView(this);
     if (m_libraryView)
@@ -228,6 +250,52 @@ void View::resizeEvent(QResizeEvent* event)
     ResizeSurface();
     if (m_document)
         m_document->OnViewResized(this);
+}
+
+void View::EnableOverlayCallback(bool on)
+{
+    PZFrameSet* frameSet = m_libraryView ? m_libraryView->GetCurrentFrameSet() : nullptr;
+    if (!frameSet)
+        return;
+    if (on)
+        frameSet->SetAfterFrameCallback(&View::OverlayHook, m_overlayKey, 0);
+    else
+        frameSet->SetAfterFrameCallback(nullptr, 0, 0);
+}
+
+bool View::OverlayHook(const PZFrameSetCallbackInfo* info, int key, int)
+{
+    const auto found = OverlayViews().find(key);
+    if (!info || found == OverlayViews().end())
+        return true;
+    View* view = found->second;
+    // Another library view showing the same case does not draw this viewport's items.
+    if (info->view != view->m_libraryView)
+        return true;
+    return view->DrawOverlay(info->context);
+}
+
+bool View::DrawOverlay(PZDrawContext* context)
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    if (!state)
+        return false;
+    if (!context || !m_libraryView)
+        return true;
+    const PZYarroViewAttributes* active = state->GetActiveRecord();
+    const PZColorByte colour = active ? active->ContrastTextColor() : PZColorByte(255, 255, 255);
+    // The items live in fractions of the picture: the viewport being drawn (the window's, or an
+    // exported picture's) gives their pixels.
+    const int* viewport = context->GetViewport();
+    m_interaction->GetAnnotationItems().DrawAll(*context, viewport[2], viewport[3], colour);
+    PZFrameSet* frameSet = m_libraryView->GetCurrentFrameSet();
+    const PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
+    if (selection && selection->GetItemType() != 0)
+    {
+        DrawPickLabels(m_libraryView, selection->GetItemType(), true, false, nullptr);
+        context->SetModelTransformation(nullptr);
+    }
+    return true;
 }
 
 void View::DrawNow()

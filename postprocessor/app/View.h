@@ -37,7 +37,9 @@ QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY);
 // takes the inverse of the background.
 QColor GraphCurveColour(int index, bool stippled, const QColor& background);
 
+class PZDrawContext;
 class PZIntArray;
+struct PZFrameSetCallbackInfo;
 
 class View : public QWidget
 {
@@ -67,6 +69,14 @@ public:
     // material colouring and the result labels follow. False without a display state, record
     // or frame set; an empty list does nothing.
     bool DisplaySets(const PZIntArray& setIds);
+
+    // On: after each frame the library view's current case draws this viewport's overlay (the
+    // annotation items, then the labels of the picked nodes or elements); off: it draws none.
+    // Nothing without a current case. A case made later starts without the overlay.
+    void EnableOverlayCallback(bool on);
+    // The overlay over the frame just drawn in the library view's draw context; false without
+    // a display state.
+    bool DrawOverlay(PZDrawContext* context);
 
     // Draws the library view now (the window's surface, or the pbuffer off screen).
     void DrawNow();
@@ -101,6 +111,9 @@ protected:
 
 private:
     static void Invalidate(void* user);
+    // The case's after-frame hook: the view registered under the key draws its overlay when
+    // the frame was drawn in its own library view.
+    static bool OverlayHook(const PZFrameSetCallbackInfo* info, int key, int unused);
     static void PaintNow(void* user);
     QSize DeviceSize() const;
     void ResizeSurface();
@@ -109,6 +122,8 @@ private:
     HYView* m_libraryView = nullptr;
     PZRenderContextWin* m_context = nullptr;
     int m_viewportNumber = -1;
+    // This view's key in the hook's table of live views (a case keeps only two integers).
+    int m_overlayKey = 0;
     bool m_pBuffer = false;
     QSize m_pBufferSize;
     std::unique_ptr<ViewInteraction> m_interaction;

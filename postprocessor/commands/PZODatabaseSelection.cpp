@@ -64,6 +64,9 @@ bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, con
     record->modelId = modelId;
     record->setIndex = -1;
     state.ResetForModel(manager, true);
+    // The new model's case draws the viewport's annotations and pick labels over its frames.
+    if (link)
+        link->EnableOverlayCallback(0, true);
     // The graph of the model left behind means nothing for the new one: its curves go and the
     // view stops drawing it until a graph command builds it again.
     if (PZPlot* plot = link ? link->GetViewportPlot(0) : nullptr)

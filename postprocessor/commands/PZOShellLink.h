@@ -127,6 +127,8 @@ public:
     virtual void ClearOccurrenceNodes(int /*position*/) {}
     virtual void AddOccurrenceNode(int /*position*/, const PZYarroGraphItem& /*item*/) {}
     virtual bool DisplaySets(int /*position*/, const PZIntArray& /*setIds*/) { return false; }
+    // The viewport window's annotations and pick labels drawn over its case's frames (on) or not.
+    virtual void EnableOverlayCallback(int /*position*/, bool /*on*/) {}
     virtual bool PrintViewport(int /*position*/) { return false; }
     // Camera operations of the viewport window (axis and angle as the views take them).
     virtual void RotateEye(int /*position*/, int /*axis*/, float /*angle*/) {}

@@ -2192,3 +2192,52 @@ TEST(YarroTexts, PrintFitAndCurveColours)
 }
 
 } // namespace
+
+// After "model select" the viewport's case draws what the user drew with the Draw toolbox over
+// every picture of it, an exported one too: an arrow dragged across the upper quarter shows in
+// the plotted picture along that line and nowhere else.
+TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    Type("displayinfo datetime off");
+    constexpr int kWidth = 320, kHeight = 240;
+    Type("plot BMP without_arrow.bmp 320 240");
+
+    View* view = frame->GetViewForViewport(0);
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Display", 32979));
+    PZToolbox* toolbox = view->GetInteraction().GetToolbox();
+    ASSERT_NE(toolbox, nullptr);
+    toolbox->GetButton(PZToolbox::kArrow)->click();
+    const int row = view->height() / 4;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(view->width() / 4, row));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() * 3 / 4, row));
+    QTest::qWait(10);
+    ASSERT_EQ(view->GetInteraction().GetAnnotationItems().GetCount(), 1);
+    Type("plot BMP with_arrow.bmp 320 240");
+    Type("displayinfo datetime on");
+    view->GetInteraction().DeleteAllAnnotationItems();
+    toolbox->close();
+    QTest::qWait(20);
+
+    const QImage without(QString::fromStdString(TheProgram().Folder() + "without_arrow.bmp"));
+    const QImage with(QString::fromStdString(TheProgram().Folder() + "with_arrow.bmp"));
+    ASSERT_EQ(without.size(), QSize(kWidth, kHeight));
+    ASSERT_EQ(with.size(), QSize(kWidth, kHeight));
+    // The arrow's line, a quarter down, from a quarter to three quarters across; its head
+    // reaches 10 pixels of the window (scaled to the picture) around the tip.
+    const int line = kHeight / 4, reach = 10 * kWidth / std::max(1, view->width()) + 3;
+    int along = 0, elsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+            {
+                const bool onArrow = std::abs(y - line) <= reach && x >= kWidth / 4 - 3 && x <= kWidth * 3 / 4 + 3;
+                (onArrow ? along : elsewhere) += 1;
+            }
+    EXPECT_GE(along, kWidth / 4) << "the arrow's line is drawn";
+    EXPECT_EQ(elsewhere, 0);
+}

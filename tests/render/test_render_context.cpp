@@ -121,39 +121,44 @@ TEST(RenderContext, MultisampleSearchReachesASampledFormat)
 TEST(RenderContext, MemoryDCReceivesThePictureBottomUpInBGR)
 {
     REQUIRE_OFFSCREEN();
-    constexpr int kWidth = 5, kHeight = 3, kStride = 20;   // 15 bytes of pixels, 5 of padding
-    std::vector<unsigned char> memory(kStride * kHeight, 0xAB);
-    PZMemoryDC dc;
-    dc.width = kWidth;
-    dc.height = kHeight;
-    dc.bits = memory.data();
-    dc.stride = kStride;
-
-    PZRenderContextWin context;
-    ASSERT_TRUE(context.Create(&dc, 32, 24)) << ~PZError::GetInnermostText(context.GetErrorRecord());
-    EXPECT_TRUE(context.IsOffscreen());
-    EXPECT_FALSE(context.IsDoubleBuffered());
-    ASSERT_TRUE(context.MakeCurrent());
-    glClearColor(10 / 255.0f, 20 / 255.0f, 200 / 255.0f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);   // the bottom row in another colour
-    glScissor(0, 0, kWidth, 1);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    context.SwapBuffers(true);
-
-    for (int row = 0; row < kHeight; ++row)
+    constexpr int kWidth = 5, kHeight = 3;   // 15 bytes of pixels a row
+    // Rows with loose padding, padded to four bytes as bitmaps are, and packed tightly.
+    for (const int stride : {20, 16, 15})
     {
-        const unsigned char* line = memory.data() + row * kStride;
-        const unsigned char expected[3] = {row == 0 ? (unsigned char)0 : (unsigned char)200,
-                                           row == 0 ? (unsigned char)0 : (unsigned char)20,
-                                           row == 0 ? (unsigned char)255 : (unsigned char)10};
-        for (int x = 0; x < kWidth; ++x)
-            for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(line[3 * x + c], expected[c]) << "row " << row << " pixel " << x << " byte " << c;
-        for (int pad = 3 * kWidth; pad < kStride; ++pad)
-            EXPECT_EQ(line[pad], 0xAB) << "row " << row << " padding " << pad;
+        SCOPED_TRACE(stride);
+        std::vector<unsigned char> memory(size_t(stride) * kHeight, 0xAB);
+        PZMemoryDC dc;
+        dc.width = kWidth;
+        dc.height = kHeight;
+        dc.bits = memory.data();
+        dc.stride = stride;
+
+        PZRenderContextWin context;
+        ASSERT_TRUE(context.Create(&dc, 32, 24)) << ~PZError::GetInnermostText(context.GetErrorRecord());
+        EXPECT_TRUE(context.IsOffscreen());
+        EXPECT_FALSE(context.IsDoubleBuffered());
+        ASSERT_TRUE(context.MakeCurrent());
+        glClearColor(10 / 255.0f, 20 / 255.0f, 200 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);   // the bottom row in another colour
+        glScissor(0, 0, kWidth, 1);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        context.SwapBuffers(true);
+
+        for (int row = 0; row < kHeight; ++row)
+        {
+            const unsigned char* line = memory.data() + row * stride;
+            const unsigned char expected[3] = {row == 0 ? (unsigned char)0 : (unsigned char)200,
+                                               row == 0 ? (unsigned char)0 : (unsigned char)20,
+                                               row == 0 ? (unsigned char)255 : (unsigned char)10};
+            for (int x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(line[3 * x + c], expected[c]) << "row " << row << " pixel " << x << " byte " << c;
+            for (int pad = 3 * kWidth; pad < stride; ++pad)
+                EXPECT_EQ(line[pad], 0xAB) << "row " << row << " padding " << pad;
+        }
     }
 }
 
