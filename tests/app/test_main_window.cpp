@@ -2228,8 +2228,9 @@ TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
     ASSERT_EQ(without.size(), QSize(kWidth, kHeight));
     ASSERT_EQ(with.size(), QSize(kWidth, kHeight));
     // The arrow's line, a quarter down, from a quarter to three quarters across; its head
-    // reaches 10 pixels of the window (scaled to the picture) around the tip.
-    const int line = kHeight / 4, reach = 10 * kWidth / std::max(1, view->width()) + 3;
+    // reaches 10 pixels around the tip, of the window scaled to the picture or of the picture
+    // itself, whichever is more.
+    const int line = kHeight / 4, reach = std::max(10, 10 * kWidth / std::max(1, view->width())) + 3;
     int along = 0, elsewhere = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
