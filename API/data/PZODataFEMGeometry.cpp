@@ -869,10 +869,39 @@ int PZDataFEMElements::GetNeighbourStartIndex(int i) const
 
 bool PZDataFEMElements::ComputeNeighbourInformation()
 {
-    static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
-    if (HasNeighbourInformation())
+    if (m_neighbours && m_neighbourStarts)
         return true;
+    if (m_neighbourStarts)
+        return RestoreNeighbourTable();
     FreeNeighbourInformation();
+    return SearchNeighbours(m_neighbours, m_neighbourStarts, false);
+}
+
+void PZDataFEMElements::ReleaseNeighbourTable()
+{
+    delete m_neighbours;
+    m_neighbours = nullptr;
+}
+
+bool PZDataFEMElements::RestoreNeighbourTable() const
+{
+    if (m_neighbours || !m_neighbourStarts)
+        return m_neighbours != nullptr;
+    PZIntArray* starts = m_neighbourStarts;
+    return SearchNeighbours(m_neighbours, starts, true);
+}
+
+const PZIntArray* PZDataFEMElements::GetNeighbours() const
+{
+    return RestoreNeighbourTable() ? m_neighbours : nullptr;
+}
+
+// With keepStarts, startsOut holds the element starts of an earlier search (the elements have
+// not changed since, or they would have been dropped) and only the table is searched anew.
+// On failure nothing is installed and keepStarts' starts stay as they were.
+bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const
+{
+    static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
     int bad = -1;
     PZString reason;
     if (!CheckElements(-1, &bad, &reason))
@@ -904,41 +933,48 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     const long long hashed = hashedSums.Accumulate();
     if (total > INT_MAX || count > kMaxChainElements)
         return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
-    m_neighbours = new (std::nothrow) PZIntArray();
-    m_neighbourStarts = new (std::nothrow) PZIntArray();
-    if (!m_neighbours || !m_neighbourStarts)
-    {
-        FreeNeighbourInformation();
+    std::unique_ptr<PZIntArray> table(new (std::nothrow) PZIntArray());
+    std::unique_ptr<PZIntArray> ownStarts(keepStarts ? nullptr : new (std::nothrow) PZIntArray());
+    if (!table || (!keepStarts && !ownStarts))
         return false;
-    }
     const int surfaces = int(total);
+    const auto install = [&] {
+        neighboursOut = table.release();
+        if (!keepStarts)
+            startsOut = ownStarts.release();
+        return true;
+    };
     if (surfaces < 1)
-        return true;
+        return install();
     int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
-    int* starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
-    if (!neighbours || !starts)
-    {
-        PZFree(neighbours);
-        PZFree(starts);
-        FreeNeighbourInformation();
+    if (!neighbours)
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    table->SetDataPtr(neighbours, surfaces);
+    int* starts = nullptr;
+    if (keepStarts)
+    {
+        if (!startsOut || startsOut->GetCount() != count)
+            return PZDebugError(kFunction, kFile, __LINE__, "The element surface starts do not fit the elements.");
+        starts = startsOut->GetData();
     }
-    m_neighbours->SetDataPtr(neighbours, surfaces);
-    m_neighbourStarts->SetDataPtr(starts, count);
-    const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
-        int next = int(surfaceSums.Before(c));
-        for (int i = begin; i < end; ++i)
-        {
-            const int n = Info(GetElementType(i)).numSurfaces;
-            starts[i] = n > 0 ? next : -1;
-            next += n;
-        }
-        return true;
-    });
-    if (!started)
+    else
     {
-        FreeNeighbourInformation();
-        return PZ_FEM_ALLOC_ERROR(kFunction);
+        starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+        if (!starts)
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+        ownStarts->SetDataPtr(starts, count);
+        const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+            int next = int(surfaceSums.Before(c));
+            for (int i = begin; i < end; ++i)
+            {
+                const int n = Info(GetElementType(i)).numSurfaces;
+                starts[i] = n > 0 ? next : -1;
+                next += n;
+            }
+            return true;
+        });
+        if (!started)
+            return PZ_FEM_ALLOC_ERROR(kFunction);
     }
 
     // Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
@@ -964,7 +1000,6 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1LL))));
     const auto fail = [&] {
         PZFree(chains);
-        FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     };
     if (!cursors || !partitionStart || !chains)
@@ -1076,13 +1111,10 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     PZFree(work);
     PZFree(chains);
     if (!ok)
-    {
-        FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    }
     timer.PrintLap("Finding neighbours", true);
     timer.PrintMilliseconds("Total.");
-    return true;
+    return install();
 }
 
 bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) const
@@ -1090,7 +1122,8 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
     element = -1;
     if (surface)
         *surface = -1;
-    if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i))
+    if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i) ||
+        !RestoreNeighbourTable())
         return false;
     element = (*m_neighbours)[(*m_neighbourStarts)[i] + s];
     if (surface && element >= 0)
@@ -1109,7 +1142,7 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
 bool PZDataFEMElements::IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
                                          const PZubyte* visibility) const
 {
-    const int neighbour = m_neighbours ? (*m_neighbours)[(*m_neighbourStarts)[i] + s] : -1;
+    const int neighbour = RestoreNeighbourTable() ? (*m_neighbours)[(*m_neighbourStarts)[i] + s] : -1;
     if (neighbour < 0)
         return true;
     if (visibility && !(visibility[neighbour] & 1))

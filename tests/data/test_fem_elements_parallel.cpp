@@ -1,5 +1,6 @@
 // The neighbour search and the face sets of element arrays give the serial result, element for
-// element, on any number of threads and with any chunk size.
+// element, on any number of threads and with any chunk size, and a released neighbour table
+// searched anew gives the same answers.
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
@@ -123,12 +124,14 @@ FaceSetDump Dump(PZPartIFS& ifs)
 // and a visibility, and all faces.
 struct Result
 {
-    std::vector<int> neighbours, starts;
+    std::vector<int> neighbours, starts, partners;
     FaceSetDump outer, filtered, all;
     bool operator==(const Result&) const = default;
 };
 
-Result Compute(const Mesh& mesh)
+// release: the neighbour table is released after the search and before each later question, so
+// every answer comes from a table searched anew.
+Result Compute(const Mesh& mesh, bool release = false)
 {
     Result r;
     PZDataFEMElements elements;
@@ -141,12 +144,33 @@ Result Compute(const Mesh& mesh)
         visibility[size_t(i)] = PZubyte(i % 3 != 0);
     }
     EXPECT_TRUE(elements.ComputeNeighbourInformation());
-    r.neighbours = Values(elements.GetNeighbours());
+    const auto released = [&] {
+        if (release)
+            elements.ReleaseNeighbourTable();
+        EXPECT_EQ(elements.HoldsNeighbourTable(), !release);
+    };
+    released();
+    // The surface numbering stays without the table.
     for (int i = 0; i < count; ++i)
         r.starts.push_back(elements.GetNeighbourStartIndex(i));
+    EXPECT_TRUE(elements.HasNeighbourInformation());
+    released();
+    r.neighbours = Values(elements.GetNeighbours());
+    released();
+    for (int i = 0; i < count; ++i)
+        for (int s = 0; s < elements.GetNumElementSurfaces(i); ++s)
+        {
+            int element = -2, surface = -2;
+            EXPECT_TRUE(elements.GetNeighbour(i, s, element, &surface));
+            r.partners.push_back(element);
+            r.partners.push_back(surface);
+        }
     PZPartIFS outer, filtered, all;
+    released();
     EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    released();
     EXPECT_TRUE(elements.CreateIFS(&filtered, filter.data(), 4, 4, visibility.data(), true, true));
+    released();
     EXPECT_TRUE(elements.CreateIFS(&all, nullptr, 0, 0, nullptr, false, false));
     r.outer = Dump(outer);
     r.filtered = Dump(filtered);
@@ -185,6 +209,19 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
     EXPECT_NE(mixed.filtered.polygons, mixed.outer.polygons);
 }
 
+TEST_F(ParallelElements, AReleasedNeighbourTableIsSearchedAnewWithTheSameAnswers)
+{
+    for (int threads : {1, 8})
+    {
+        ScopedParallel scope(threads, 0, 64);
+        for (const Mesh& mesh : kMeshes)
+        {
+            SCOPED_TRACE(std::string(mesh.name) + ", " + std::to_string(threads) + " threads");
+            EXPECT_TRUE(Compute(mesh, true) == Compute(mesh, false));
+        }
+    }
+}
+
 TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
 {
     // Two thousand tetrahedra on one triangle: matching that chain needs a scratch block of about
@@ -216,6 +253,21 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
             EXPECT_EQ(ifs.GetNumConnects(), 0);
         }
         ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
+        // A released table that cannot be searched anew answers nothing, keeps the surface
+        // numbering, and is found on a later question.
+        elements.ReleaseNeighbourTable();
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(80000);
+            int element = -2;
+            EXPECT_EQ(elements.GetNeighbours(), nullptr);
+            EXPECT_FALSE(elements.GetNeighbour(0, 0, element));
+            EXPECT_EQ(element, -1);
+            EXPECT_FALSE(elements.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+            EXPECT_TRUE(elements.HasNeighbourInformation());
+            EXPECT_EQ(elements.GetNeighbourStartIndex(1), 4);
+        }
         EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
         elements.FreeNeighbourInformation();
     }
