@@ -49,6 +49,19 @@ void MixedVolumes(PZDataFEMElements& elements, int side)
             }
 }
 
+// A block of side^3 hexahedra, one element type (the arrays keep no type array).
+void Hexahedra(PZDataFEMElements& elements, int side)
+{
+    const int n = side + 1;
+    for (int k = 0; k < side; ++k)
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+            {
+                const int b = (k * n + j) * n + i;
+                Add(elements, 9, {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1, b + n * n + n});
+            }
+}
+
 struct Mesh
 {
     const char* name;
@@ -86,6 +99,7 @@ const Mesh kMeshes[] = {
          Add(e, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
      }},
     {"hexahedron block of several default chunks", [](PZDataFEMElements& e) { MixedVolumes(e, 26); }},
+    {"hexahedra only", [](PZDataFEMElements& e) { Hexahedra(e, 5); }},
 };
 
 std::vector<int> Values(const PZIntArray* array)
@@ -220,6 +234,24 @@ TEST_F(ParallelElements, AReleasedNeighbourTableIsSearchedAnewWithTheSameAnswers
             EXPECT_TRUE(Compute(mesh, true) == Compute(mesh, false));
         }
     }
+}
+
+TEST_F(ParallelElements, OneTypeArraysNumberTheirSurfacesAsArraysWithTypesDo)
+{
+    // The same block with a point element after it has a type array and stored starts.
+    const Result single = Compute({"hexahedra", [](PZDataFEMElements& e) { Hexahedra(e, 4); }});
+    const Result typed = Compute({"hexahedra and a point", [](PZDataFEMElements& e) {
+                                      Hexahedra(e, 4);
+                                      Add(e, 17, {0});
+                                  }});
+    ASSERT_EQ(typed.starts.size(), single.starts.size() + 1);
+    EXPECT_EQ(std::vector<int>(typed.starts.begin(), typed.starts.end() - 1), single.starts);
+    EXPECT_EQ(typed.starts.back(), -1);
+    EXPECT_EQ(typed.neighbours, single.neighbours);
+    EXPECT_EQ(typed.partners, single.partners);
+    // The point adds its own one-node polygon after the block's faces.
+    ASSERT_EQ(typed.outer.connects.size(), single.outer.connects.size() + 1);
+    EXPECT_EQ(std::vector<int>(typed.outer.connects.begin(), typed.outer.connects.end() - 1), single.outer.connects);
 }
 
 TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
