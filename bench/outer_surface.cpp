@@ -10,6 +10,10 @@
 // (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
 // parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
 // must be equal.
+// BM_LaterOuterSurface/threads:N: what a later outer surface costs (a new set filter, say) when the
+// neighbour table was released after the first one (as the frame generator does) against one
+// whose table is still held: CreateIFS both ways in every iteration; counters held_ms,
+// released_ms and extra_ms (the search anew), and the table's size in MB that releasing saves.
 // BM_PointSearch: FindElementsAtPoints for 10,000 points inside the block beside one plain pass
 // over all element boxes, both timed in the same iteration; ratio as above.
 #include "core/PZOBoundingBox.h"
@@ -192,6 +196,41 @@ void BM_ParallelOuterSurface(benchmark::State& state)
     state.counters["speedup"] = serialMs / parallelMs;
 }
 
+void BM_LaterOuterSurface(benchmark::State& state)
+{
+    HexGrid& grid = TheGrid();
+    const int defaultThreads = PZAPIGetNumThreads();
+    PZAPISetNumThreads(int(state.range(0)));
+    grid.elements->FreeNeighbourInformation();
+    double heldMs = 0, releasedMs = 0;
+    for (auto _ : state)
+    {
+        PZPartIFS held, released;
+        state.PauseTiming();
+        grid.elements->ComputeNeighbourInformation();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        if (!grid.elements->CreateIFS(&held, nullptr, 0, 0, nullptr, true, false))
+            state.SkipWithError("CreateIFS failed");
+        heldMs += Milliseconds(start);
+        grid.elements->ReleaseNeighbourTable();
+        start = std::chrono::steady_clock::now();
+        if (!grid.elements->CreateIFS(&released, nullptr, 0, 0, nullptr, true, false))
+            state.SkipWithError("CreateIFS failed");
+        releasedMs += Milliseconds(start);
+        state.PauseTiming();
+        if (held.GetNumPolygons() != released.GetNumPolygons())
+            state.SkipWithError("the face sets differ");
+        state.ResumeTiming();
+    }
+    PZAPISetNumThreads(defaultThreads);
+    const double runs = double(state.iterations());
+    state.counters["held_ms"] = heldMs / runs;
+    state.counters["released_ms"] = releasedMs / runs;
+    state.counters["extra_ms"] = (releasedMs - heldMs) / runs;
+    state.counters["table_MB"] = 4.0 * grid.elements->GetNeighbours()->GetCount() / 1048576.0;
+}
+
 void BM_PointSearch(benchmark::State& state)
 {
     HexGrid& grid = TheGrid();
@@ -244,4 +283,5 @@ void BM_PointSearch(benchmark::State& state)
 
 BENCHMARK(BM_OuterSurface)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParallelOuterSurface)->ArgName("threads")->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaterOuterSurface)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PointSearch)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -864,15 +864,52 @@ void PZDataFEMElements::FreeNeighbourInformation()
 
 int PZDataFEMElements::GetNeighbourStartIndex(int i) const
 {
-    return m_neighbourStarts ? (*m_neighbourStarts)[i] : -1;
+    if (!m_neighbourStarts)
+        return -1;
+    if (m_neighbourStarts->GetCount() > 0)
+        return (*m_neighbourStarts)[i];
+    // Arrays of one element type keep no starts: element i's surfaces follow those before it.
+    const int n = Info(GetElementType(i)).numSurfaces;
+    return n > 0 ? i * n : -1;
 }
 
 bool PZDataFEMElements::ComputeNeighbourInformation()
 {
-    static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
-    if (HasNeighbourInformation())
+    if (m_neighbours && m_neighbourStarts)
         return true;
+    if (m_neighbourStarts)
+        return RestoreNeighbourTable();
     FreeNeighbourInformation();
+    return SearchNeighbours(m_neighbours, m_neighbourStarts, false);
+}
+
+void PZDataFEMElements::ReleaseNeighbourTable()
+{
+    delete m_neighbours;
+    m_neighbours = nullptr;
+}
+
+bool PZDataFEMElements::RestoreNeighbourTable() const
+{
+    if (m_neighbours || !m_neighbourStarts)
+        return m_neighbours != nullptr;
+    PZIntArray* starts = m_neighbourStarts;
+    return SearchNeighbours(m_neighbours, starts, true);
+}
+
+const PZIntArray* PZDataFEMElements::GetNeighbours() const
+{
+    return RestoreNeighbourTable() ? m_neighbours : nullptr;
+}
+
+// With keepStarts, startsOut holds the element starts of an earlier search (the elements have
+// not changed since, or they would have been dropped) and only the table is searched anew.
+// On failure nothing is installed and keepStarts' starts stay as they were. An array of one
+// element type (no type array) gets an empty starts array: the starts follow from the type
+// (GetNeighbourStartIndex), which saves 4 bytes per element; the search still uses them.
+bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const
+{
+    static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
     int bad = -1;
     PZString reason;
     if (!CheckElements(-1, &bad, &reason))
@@ -904,41 +941,55 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     const long long hashed = hashedSums.Accumulate();
     if (total > INT_MAX || count > kMaxChainElements)
         return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
-    m_neighbours = new (std::nothrow) PZIntArray();
-    m_neighbourStarts = new (std::nothrow) PZIntArray();
-    if (!m_neighbours || !m_neighbourStarts)
-    {
-        FreeNeighbourInformation();
+    std::unique_ptr<PZIntArray> table(new (std::nothrow) PZIntArray());
+    std::unique_ptr<PZIntArray> ownStarts(new (std::nothrow) PZIntArray());
+    if (!table || !ownStarts)
         return false;
-    }
     const int surfaces = int(total);
-    if (surfaces < 1)
-        return true;
-    int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
-    int* starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
-    if (!neighbours || !starts)
-    {
-        PZFree(neighbours);
-        PZFree(starts);
-        FreeNeighbourInformation();
-        return PZ_FEM_ALLOC_ERROR(kFunction);
-    }
-    m_neighbours->SetDataPtr(neighbours, surfaces);
-    m_neighbourStarts->SetDataPtr(starts, count);
-    const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
-        int next = int(surfaceSums.Before(c));
-        for (int i = begin; i < end; ++i)
+    const auto install = [&] {
+        neighboursOut = table.release();
+        if (keepStarts)
+            return true;
+        if (!m_types && ownStarts->GetCount() > 0)
         {
-            const int n = Info(GetElementType(i)).numSurfaces;
-            starts[i] = n > 0 ? next : -1;
-            next += n;
+            // The search is done with the starts; without memory for the empty array they stay.
+            std::unique_ptr<PZIntArray> none(new (std::nothrow) PZIntArray());
+            if (none)
+                ownStarts = std::move(none);
         }
+        startsOut = ownStarts.release();
         return true;
-    });
-    if (!started)
-    {
-        FreeNeighbourInformation();
+    };
+    if (surfaces < 1)
+        return install();
+    int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
+    if (!neighbours)
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    table->SetDataPtr(neighbours, surfaces);
+    int* starts = nullptr;
+    const bool storedStarts = keepStarts && startsOut && startsOut->GetCount() > 0;
+    if (keepStarts && (!startsOut || (storedStarts ? startsOut->GetCount() != count : m_types != nullptr)))
+        return PZDebugError(kFunction, kFile, __LINE__, "The element surface starts do not fit the elements.");
+    if (storedStarts)
+        starts = startsOut->GetData();
+    else
+    {
+        starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+        if (!starts)
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+        ownStarts->SetDataPtr(starts, count);
+        const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+            int next = int(surfaceSums.Before(c));
+            for (int i = begin; i < end; ++i)
+            {
+                const int n = Info(GetElementType(i)).numSurfaces;
+                starts[i] = n > 0 ? next : -1;
+                next += n;
+            }
+            return true;
+        });
+        if (!started)
+            return PZ_FEM_ALLOC_ERROR(kFunction);
     }
 
     // Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
@@ -964,7 +1015,6 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1LL))));
     const auto fail = [&] {
         PZFree(chains);
-        FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
     };
     if (!cursors || !partitionStart || !chains)
@@ -1076,13 +1126,10 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     PZFree(work);
     PZFree(chains);
     if (!ok)
-    {
-        FreeNeighbourInformation();
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    }
     timer.PrintLap("Finding neighbours", true);
     timer.PrintMilliseconds("Total.");
-    return true;
+    return install();
 }
 
 bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) const
@@ -1090,12 +1137,13 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
     element = -1;
     if (surface)
         *surface = -1;
-    if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i))
+    if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i) ||
+        !RestoreNeighbourTable())
         return false;
-    element = (*m_neighbours)[(*m_neighbourStarts)[i] + s];
+    element = (*m_neighbours)[GetNeighbourStartIndex(i) + s];
     if (surface && element >= 0)
     {
-        const int start = (*m_neighbourStarts)[element];
+        const int start = GetNeighbourStartIndex(element);
         for (int t = 0; t < GetNumElementSurfaces(element); ++t)
             if ((*m_neighbours)[start + t] == i)
             {
@@ -1109,7 +1157,7 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
 bool PZDataFEMElements::IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
                                          const PZubyte* visibility) const
 {
-    const int neighbour = m_neighbours ? (*m_neighbours)[(*m_neighbourStarts)[i] + s] : -1;
+    const int neighbour = RestoreNeighbourTable() ? (*m_neighbours)[GetNeighbourStartIndex(i) + s] : -1;
     if (neighbour < 0)
         return true;
     if (visibility && !(visibility[neighbour] & 1))
@@ -1140,13 +1188,15 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
         return PZDebugError(kFunction, kFile, __LINE__, "Error computing element neighbour information");
     const int count = GetNumElements();
     const int* neighbours = m_neighbours->GetData();
-    const int* neighbourStarts = m_neighbourStarts->GetData();
+    // Stored starts, or (none stored) the one surface count of every element.
+    const int* neighbourStarts = m_neighbourStarts->GetCount() > 0 ? m_neighbourStarts->GetData() : nullptr;
+    const int uniformSurfaces = neighbourStarts ? 0 : Info(m_commonType).numSurfaces;
     const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
     // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part.
     const auto wanted = [&](int i, int s) {
         if (!outerOnly)
             return true;
-        const int neighbour = neighbours[neighbourStarts[i] + s];
+        const int neighbour = neighbours[(neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces) + s];
         return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
                (filter && (filter[neighbour] & mask) != value);
     };

@@ -8,7 +8,8 @@
 // whether types, starts and node indices fit, naming the first bad element; the neighbour search,
 // CreateIFS and the point searches refuse or skip elements that do not fit their node list.
 // Cost at scale (E elements, C node-list entries, S element surfaces):
-//  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E);
+//  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E), of which
+//    the table's 4 S may be released (the frame generator does once the outer surface is built);
 //  - ComputeNeighbourInformation: O(C + S) time; hashed surfaces gathered by partitions of
 //    buckets (node sums), each partition sorted into its bucket chains and matched on its own, in
 //    parallel (PZOParallel.h) with the same result on any number of threads; transient 4 H bytes
@@ -123,10 +124,19 @@ public:
     PZElementExpansionManager* DetachElementExpansionManager();
 
     // ---- neighbours and surfaces ----
+    // The neighbour information is the element surface numbering (each element's first surface,
+    // -1 for none) and the table of the neighbour across every surface (-1 for none). Once the
+    // search has run, the numbering stays until the elements change; the table, the larger part
+    // (4 bytes per surface), may be released and is then searched anew on the next question
+    // (GetNeighbours, GetNeighbour, IsSurfaceExposed, CreateIFS; not safe while another thread
+    // reads the same elements), with the same result.
     bool ComputeNeighbourInformation();
-    bool HasNeighbourInformation() const { return m_neighbours && m_neighbourStarts; }
+    bool HasNeighbourInformation() const { return m_neighbourStarts != nullptr; }
     void FreeNeighbourInformation();
-    const PZIntArray* GetNeighbours() const { return m_neighbours; }
+    void ReleaseNeighbourTable();
+    bool HoldsNeighbourTable() const { return m_neighbours != nullptr; }
+    // Null without neighbour information or when a released table cannot be searched anew.
+    const PZIntArray* GetNeighbours() const;
     int GetNeighbourStartIndex(int i) const;
     bool GetNeighbour(int i, int s, int& element, int* surface = nullptr) const;
     bool IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
@@ -158,6 +168,8 @@ private:
     bool EnsureOptional(PZIntArray*& array, int fill, const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
+    bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const;
+    bool RestoreNeighbourTable() const;
 
     PZIntArray m_connects;
     PZIntArray m_starts;
@@ -165,7 +177,7 @@ private:
     PZIntArray* m_sourceIndices = nullptr;
     int* m_types = nullptr;
     PZElementType m_commonType = PZ_ELEMENT_TYPE_NULL;
-    PZIntArray* m_neighbours = nullptr;
+    mutable PZIntArray* m_neighbours = nullptr;
     PZIntArray* m_neighbourStarts = nullptr;
     PZIntArray* m_properties[3] = {nullptr, nullptr, nullptr};
     PZElementExpansionManager* m_expansionManager = nullptr;

@@ -901,6 +901,11 @@ bool PZFrameGenerator::BuildFaceSet(PZPart& part, PZDataFEMPart& data, const PZD
         part.SetComplementNodes(nullptr);
     }
     part.SetPartIFS(ifs);
+    // The neighbour table (4 bytes per element surface, more than the outer surface itself on a
+    // solid model) is needed to find the outer surface; what the display asks later (the surface
+    // numbering of normals and surface results) stays, and a later question about neighbours
+    // searches them anew.
+    elements->ReleaseNeighbourTable();
     Debug("Part %4d: New IFS generated. #elt: %6d, #polys: %6d", data.GetID(), data.GetNumElements(),
           ifs->GetNumPolygons());
     return true;

@@ -1,5 +1,6 @@
 // The neighbour search and the face sets of element arrays give the serial result, element for
-// element, on any number of threads and with any chunk size.
+// element, on any number of threads and with any chunk size, and a released neighbour table
+// searched anew gives the same answers.
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
@@ -48,6 +49,19 @@ void MixedVolumes(PZDataFEMElements& elements, int side)
             }
 }
 
+// A block of side^3 hexahedra, one element type (the arrays keep no type array).
+void Hexahedra(PZDataFEMElements& elements, int side)
+{
+    const int n = side + 1;
+    for (int k = 0; k < side; ++k)
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+            {
+                const int b = (k * n + j) * n + i;
+                Add(elements, 9, {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1, b + n * n + n});
+            }
+}
+
 struct Mesh
 {
     const char* name;
@@ -85,6 +99,7 @@ const Mesh kMeshes[] = {
          Add(e, 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
      }},
     {"hexahedron block of several default chunks", [](PZDataFEMElements& e) { MixedVolumes(e, 26); }},
+    {"hexahedra only", [](PZDataFEMElements& e) { Hexahedra(e, 5); }},
 };
 
 std::vector<int> Values(const PZIntArray* array)
@@ -123,12 +138,14 @@ FaceSetDump Dump(PZPartIFS& ifs)
 // and a visibility, and all faces.
 struct Result
 {
-    std::vector<int> neighbours, starts;
+    std::vector<int> neighbours, starts, partners;
     FaceSetDump outer, filtered, all;
     bool operator==(const Result&) const = default;
 };
 
-Result Compute(const Mesh& mesh)
+// release: the neighbour table is released after the search and before each later question, so
+// every answer comes from a table searched anew.
+Result Compute(const Mesh& mesh, bool release = false)
 {
     Result r;
     PZDataFEMElements elements;
@@ -141,12 +158,33 @@ Result Compute(const Mesh& mesh)
         visibility[size_t(i)] = PZubyte(i % 3 != 0);
     }
     EXPECT_TRUE(elements.ComputeNeighbourInformation());
-    r.neighbours = Values(elements.GetNeighbours());
+    const auto released = [&] {
+        if (release)
+            elements.ReleaseNeighbourTable();
+        EXPECT_EQ(elements.HoldsNeighbourTable(), !release);
+    };
+    released();
+    // The surface numbering stays without the table.
     for (int i = 0; i < count; ++i)
         r.starts.push_back(elements.GetNeighbourStartIndex(i));
+    EXPECT_TRUE(elements.HasNeighbourInformation());
+    released();
+    r.neighbours = Values(elements.GetNeighbours());
+    released();
+    for (int i = 0; i < count; ++i)
+        for (int s = 0; s < elements.GetNumElementSurfaces(i); ++s)
+        {
+            int element = -2, surface = -2;
+            EXPECT_TRUE(elements.GetNeighbour(i, s, element, &surface));
+            r.partners.push_back(element);
+            r.partners.push_back(surface);
+        }
     PZPartIFS outer, filtered, all;
+    released();
     EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    released();
     EXPECT_TRUE(elements.CreateIFS(&filtered, filter.data(), 4, 4, visibility.data(), true, true));
+    released();
     EXPECT_TRUE(elements.CreateIFS(&all, nullptr, 0, 0, nullptr, false, false));
     r.outer = Dump(outer);
     r.filtered = Dump(filtered);
@@ -185,6 +223,37 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
     EXPECT_NE(mixed.filtered.polygons, mixed.outer.polygons);
 }
 
+TEST_F(ParallelElements, AReleasedNeighbourTableIsSearchedAnewWithTheSameAnswers)
+{
+    for (int threads : {1, 8})
+    {
+        ScopedParallel scope(threads, 0, 64);
+        for (const Mesh& mesh : kMeshes)
+        {
+            SCOPED_TRACE(std::string(mesh.name) + ", " + std::to_string(threads) + " threads");
+            EXPECT_TRUE(Compute(mesh, true) == Compute(mesh, false));
+        }
+    }
+}
+
+TEST_F(ParallelElements, OneTypeArraysNumberTheirSurfacesAsArraysWithTypesDo)
+{
+    // The same block with a point element after it has a type array and stored starts.
+    const Result single = Compute({"hexahedra", [](PZDataFEMElements& e) { Hexahedra(e, 4); }});
+    const Result typed = Compute({"hexahedra and a point", [](PZDataFEMElements& e) {
+                                      Hexahedra(e, 4);
+                                      Add(e, 17, {0});
+                                  }});
+    ASSERT_EQ(typed.starts.size(), single.starts.size() + 1);
+    EXPECT_EQ(std::vector<int>(typed.starts.begin(), typed.starts.end() - 1), single.starts);
+    EXPECT_EQ(typed.starts.back(), -1);
+    EXPECT_EQ(typed.neighbours, single.neighbours);
+    EXPECT_EQ(typed.partners, single.partners);
+    // The point adds its own one-node polygon after the block's faces.
+    ASSERT_EQ(typed.outer.connects.size(), single.outer.connects.size() + 1);
+    EXPECT_EQ(std::vector<int>(typed.outer.connects.begin(), typed.outer.connects.end() - 1), single.outer.connects);
+}
+
 TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
 {
     // Two thousand tetrahedra on one triangle: matching that chain needs a scratch block of about
@@ -216,6 +285,21 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
             EXPECT_EQ(ifs.GetNumConnects(), 0);
         }
         ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
+        // A released table that cannot be searched anew answers nothing, keeps the surface
+        // numbering, and is found on a later question.
+        elements.ReleaseNeighbourTable();
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(80000);
+            int element = -2;
+            EXPECT_EQ(elements.GetNeighbours(), nullptr);
+            EXPECT_FALSE(elements.GetNeighbour(0, 0, element));
+            EXPECT_EQ(element, -1);
+            EXPECT_FALSE(elements.CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false));
+            EXPECT_TRUE(elements.HasNeighbourInformation());
+            EXPECT_EQ(elements.GetNeighbourStartIndex(1), 4);
+        }
         EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
         elements.FreeNeighbourInformation();
     }

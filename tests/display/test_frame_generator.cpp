@@ -335,6 +335,10 @@ TEST_F(GeneratorFixture, ThreeStatesWithInterstateFramesAndReuse)
     // The two hexahedra keep their outer faces only: 10 quads.
     EXPECT_EQ(PartOf(0, 0)->GetNumPolygons(), 10);
     EXPECT_EQ(PartOf(0, 1)->GetNumPolygons(), 1);
+    // The neighbour table goes once the outer surface is built; the surface numbering stays.
+    const PZDataFEMElements* hexahedra = PartOf(0, 0)->GetDataPart()->GetElements();
+    EXPECT_FALSE(hexahedra->HoldsNeighbourTable());
+    EXPECT_EQ(hexahedra->GetNeighbourStartIndex(1), 6);
     // Later states share the first state's face sets and nodes.
     EXPECT_EQ(PartOf(3, 0)->GetPartIFS(), PartOf(0, 0)->GetPartIFS());
     EXPECT_EQ(PartOf(6, 2)->GetDisplayNodes(), PartOf(0, 2)->GetDisplayNodes());
