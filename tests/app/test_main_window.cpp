@@ -682,6 +682,16 @@ int HuesPresent(const std::vector<int>& hues)
     return result;
 }
 
+// A double click as a person makes it: Qt's test double click sends the second press only and
+// leaves the button down in QTest's record of the mouse, so every later test press would carry it.
+void DoubleClickAt(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::qWait(10);
+}
+
 TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
 {
     Doc* document = TheProgram().app.GetDocument();
@@ -702,9 +712,7 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
 
     // The model: one journalled line, the model selected in the tree.
     const QPoint at = models->visualItemRect(model).center();
-    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(models->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(10);
+    DoubleClickAt(models->viewport(), at);
     EXPECT_NE(Journal().find("model select " + name + "\n"), std::string::npos) << Journal();
     ASSERT_EQ(models->selectedItems().size(), 1);
     EXPECT_EQ(models->selectedItems()[0]->text(0).toStdString(), name);
@@ -730,9 +738,7 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     const QList<QTreeWidgetItem*> stress = results->findItems("stress", Qt::MatchFixedString | Qt::MatchRecursive);
     ASSERT_EQ(stress.size(), 1);
     const QPoint component = results->visualItemRect(stress[0]).center();
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, component);
-    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, component);
-    QTest::qWait(10);
+    DoubleClickAt(results->viewport(), component);
     EXPECT_NE(Journal().find("result select \"Nodes\" \"SCALARS\" \"stress\"\n"), std::string::npos) << Journal();
     EXPECT_NE(record->resultKey, -1);
     ASSERT_EQ(results->selectedItems().size(), 1);
@@ -776,10 +782,7 @@ QTreeWidgetItem* ItemWithText(QTreeWidget* tree, int column, const char* text)
 
 void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(10);
+    DoubleClickAt(tree->viewport(), tree->visualItemRect(item).center());
 }
 
 // The interface results file with a top model over two superelements, two runs, a complex case
@@ -830,8 +833,7 @@ TEST_F(YarroWindow, DatabaseWindowOverSuperelementsRunsAndSets)
     EXPECT_FALSE(ItemWithText(sets, 1, "1: BETA")->data(0, PZDatabaseWindow::kShownRole).toBool());
     const std::string before = Journal();
     sets->clearSelection();
-    QTest::mouseDClick(sets->viewport(), Qt::LeftButton, {}, QPoint(10, sets->viewport()->height() - 5));
-    QTest::qWait(10);
+    DoubleClickAt(sets->viewport(), QPoint(10, sets->viewport()->height() - 5));
     EXPECT_EQ(Journal(), before);
 
     // The case view: two runs, two cases in run 1, two occurrences of case 12, all enabled.
