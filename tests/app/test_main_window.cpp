@@ -1064,8 +1064,9 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     EXPECT_EQ(added.find("result startlabelnodes", 1), std::string::npos) << added;
     Type("result clearlabels");
 
-    // A polygon around the centre, intersecting the whole model: the closing click ends in one
-    // command and leaves part of the model in the set.
+    // A polygon over the left of the picture, intersecting the whole model: the closing click ends
+    // in one command and leaves part of the model in the set. It stays clear of the centre, where
+    // the grid's middle node touches every element.
     PZDataSetManager* sets = GetFirstSetManager();
     const int setId = view->GetViewAttributes()->setIndex;
     ASSERT_NE(sets->GetSetByID(setId), nullptr);
@@ -1076,8 +1077,8 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     manager->GetDisplayState().rubberbandMode = 1;
     gestures.SetMouseMode(4);
     before = Journal();
-    const QPoint corners[] = {centre + QPoint(-40, -40), centre + QPoint(40, -40), centre + QPoint(40, 40),
-                              centre + QPoint(-40, 40), centre + QPoint(-39, -39)};
+    const int left = 5, right = centre.x() - 40, top = 5, bottom = view->height() - 5;
+    const QPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left + 1, top + 1}};
     for (const QPoint& p : corners)
     {
         QTest::mouseClick(view, Qt::LeftButton, {}, p);
