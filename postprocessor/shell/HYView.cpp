@@ -10,6 +10,7 @@
 #include "data/PZODataSets.h"
 #include "display/PZOFrame.h"
 #include "display/PZOPart.h"
+#include "display/PZOSelection.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOInfoBox.h"
@@ -126,20 +127,19 @@ bool HYView::TriangulateScreenPolygon(const ScreenPolygon& polygon, PZIntArray& 
     return triangles.AddGrow(result);
 }
 
-bool HYView::WindowToWorld(const PZPixelPoint& point, double depth, PZVector& world) const
+bool HYView::WindowToWorld(const PZPixelPoint& point, double depth, PZVector& world)
 {
-    const PZDrawContext* context = GetDrawContext();
-    if (!context)
+    // From the camera as it stands: the draw context keeps the matrices of the last draw's
+    // final pass, which are not the scene's.
+    PZRaySpecification ray;
+    if (!ComputeRay(point.x, point.y, ray, true))
         return false;
-    int viewport[4];
-    GetViewport(viewport);
-    if (point.y < 0 || point.y >= viewport[3])
-        return false;
-    return context->UnprojectFromWindow(viewport[0] + point.x, viewport[1] + (viewport[3] - point.y - 1), depth,
-                                        world);
+    // Any second point on the ray spans the same planes.
+    world = depth > 0.5 ? ray.rayPoint + ray.rayVect : ray.rayPoint;
+    return true;
 }
 
-bool HYView::MakeTrianglePartitioner(const PZPixelPoint corners[3], PZPartitionerPlanes& partitioner) const
+bool HYView::MakeTrianglePartitioner(const PZPixelPoint corners[3], PZPartitionerPlanes& partitioner)
 {
     PZVector nearPoint[3], farPoint[3];
     for (int i = 0; i < 3; ++i)
@@ -161,7 +161,7 @@ bool HYView::MakeTrianglePartitioner(const PZPixelPoint corners[3], PZPartitione
 
 bool HYView::BuildPolygonPartitioners(const ScreenPolygon& polygon, const PZIntArray& triangles,
                                       HYPartitionerList& trianglePartitioners, HYPartitionerList& edgePartitioners,
-                                      HYPartitionerList& slabPartitioners) const
+                                      HYPartitionerList& slabPartitioners)
 {
     const int n = polygon.GetNumPoints();
     for (int t = 0; t + 2 < triangles.GetCount(); t += 3)

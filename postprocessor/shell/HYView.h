@@ -45,7 +45,7 @@ public:
     // when a vertex lies outside the viewport; the lists keep what was made before.
     bool BuildPolygonPartitioners(const ScreenPolygon& polygon, const PZIntArray& triangles,
                                   HYPartitionerList& trianglePartitioners, HYPartitionerList& edgePartitioners,
-                                  HYPartitionerList& slabPartitioners) const;
+                                  HYPartitionerList& slabPartitioners);
     // The library view's volume of the area kind between the corners; onPlane keeps points on
     // the planes too.
     bool BuildScreenAreaPartitioner(const PZPixelPoint& corner0, const PZPixelPoint& corner1, int kind,
@@ -56,9 +56,9 @@ public:
     // The information box's lines (wrapping tokens removed) joined with CR LF.
     const PZString& GetInfoBoxText(PZString& text) const;
 
-    // The near (depth 0) or far (depth 1) point of a window pixel (y downwards) in the
-    // coordinates of the last drawn scene; false outside the viewport.
-    bool WindowToWorld(const PZPixelPoint& point, double depth, PZVector& world) const;
+    // A point on the camera's ray through a window pixel (y downwards): its near point (depth 0)
+    // or one further along it (depth 1); false outside the viewport.
+    bool WindowToWorld(const PZPixelPoint& point, double depth, PZVector& world);
 
     // --- XOR lines over the picture on screen ---
     // Draws the scene once into the kept picture; false without a render context or
@@ -74,7 +74,7 @@ public:
 
 private:
     struct XorOverlay;
-    bool MakeTrianglePartitioner(const PZPixelPoint corners[3], PZPartitionerPlanes& partitioner) const;
+    bool MakeTrianglePartitioner(const PZPixelPoint corners[3], PZPartitionerPlanes& partitioner);
     std::unique_ptr<XorOverlay> m_overlay;
 };
 

@@ -688,6 +688,16 @@ int HuesPresent(const std::vector<int>& hues)
     return result;
 }
 
+// A double click as a person makes it: Qt's test double click sends the second press only and
+// leaves the button down in QTest's record of the mouse, so every later test press would carry it.
+void DoubleClickAt(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::qWait(10);
+}
+
 TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
 {
     Doc* document = TheProgram().app.GetDocument();
@@ -708,9 +718,7 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
 
     // The model: one journalled line, the model selected in the tree.
     const QPoint at = models->visualItemRect(model).center();
-    QTest::mouseClick(models->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(models->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(10);
+    DoubleClickAt(models->viewport(), at);
     EXPECT_NE(Journal().find("model select " + name + "\n"), std::string::npos) << Journal();
     ASSERT_EQ(models->selectedItems().size(), 1);
     EXPECT_EQ(models->selectedItems()[0]->text(0).toStdString(), name);
@@ -736,9 +744,7 @@ TEST_F(YarroWindow, DatabaseWindowSelectsModelCaseAndResultByClicks)
     const QList<QTreeWidgetItem*> stress = results->findItems("stress", Qt::MatchFixedString | Qt::MatchRecursive);
     ASSERT_EQ(stress.size(), 1);
     const QPoint component = results->visualItemRect(stress[0]).center();
-    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, component);
-    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, component);
-    QTest::qWait(10);
+    DoubleClickAt(results->viewport(), component);
     EXPECT_NE(Journal().find("result select \"Nodes\" \"SCALARS\" \"stress\"\n"), std::string::npos) << Journal();
     EXPECT_NE(record->resultKey, -1);
     ASSERT_EQ(results->selectedItems().size(), 1);
@@ -782,10 +788,7 @@ QTreeWidgetItem* ItemWithText(QTreeWidget* tree, int column, const char* text)
 
 void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item)
 {
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::qWait(10);
+    DoubleClickAt(tree->viewport(), tree->visualItemRect(item).center());
 }
 
 // The interface results file with a top model over two superelements, two runs, a complex case
@@ -836,8 +839,7 @@ TEST_F(YarroWindow, DatabaseWindowOverSuperelementsRunsAndSets)
     EXPECT_FALSE(ItemWithText(sets, 1, "1: BETA")->data(0, PZDatabaseWindow::kShownRole).toBool());
     const std::string before = Journal();
     sets->clearSelection();
-    QTest::mouseDClick(sets->viewport(), Qt::LeftButton, {}, QPoint(10, sets->viewport()->height() - 5));
-    QTest::qWait(10);
+    DoubleClickAt(sets->viewport(), QPoint(10, sets->viewport()->height() - 5));
     EXPECT_EQ(Journal(), before);
 
     // The case view: two runs, two cases in run 1, two occurrences of case 12, all enabled.
@@ -1254,8 +1256,9 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     EXPECT_EQ(added.find("result startlabelnodes", 1), std::string::npos) << added;
     Type("result clearlabels");
 
-    // A polygon around the centre, intersecting the whole model: the closing click ends in one
-    // command and leaves part of the model in the set.
+    // A polygon over the left of the picture, intersecting the whole model: the closing click ends
+    // in one command and leaves part of the model in the set. It stays clear of the centre, where
+    // the grid's middle node touches every element.
     PZDataSetManager* sets = GetFirstSetManager();
     const int setId = view->GetViewAttributes()->setIndex;
     ASSERT_NE(sets->GetSetByID(setId), nullptr);
@@ -1266,8 +1269,8 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     manager->GetDisplayState().rubberbandMode = 1;
     gestures.SetMouseMode(4);
     before = Journal();
-    const QPoint corners[] = {centre + QPoint(-40, -40), centre + QPoint(40, -40), centre + QPoint(40, 40),
-                              centre + QPoint(-40, 40), centre + QPoint(-39, -39)};
+    const int left = 5, right = centre.x() - 40, top = 5, bottom = view->height() - 5;
+    const QPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left + 1, top + 1}};
     for (const QPoint& p : corners)
     {
         QTest::mouseClick(view, Qt::LeftButton, {}, p);

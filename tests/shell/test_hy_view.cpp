@@ -11,6 +11,7 @@
 #include "display/PZOPart.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+#include "view/PZONavigationHandler.h"
 
 #include "display/part_in_frame_set.h"
 #include "support/ReferenceImage.h"
@@ -25,9 +26,17 @@ constexpr int kWidth = 200, kHeight = 100;
 
 // A view whose window pixel (x, y from the top) sees the world point (x + 0.5, h - y - 0.5, z):
 // identity model view, an orthographic projection over the pixels with the near plane at z 1.
+// The camera says so for the polygon, the draw context for the library's screen areas.
 void PixelScene(HYView& view)
 {
     view.SetViewport(0, 0, kWidth, kHeight);
+    view.SetPerspectiveFlag(false);
+    const float pixels[4] = {0.0f, 0.0f, float(kWidth), float(kHeight)};
+    EXPECT_TRUE(view.SetClipAndFrustum(1.0f, 3.0f, pixels));
+    PZMatrix4 unit;
+    unit.SetIdentity();
+    view.GetNavigationHandler()->SetNavigationMatrix(unit);
+    view.GetNavigationHandler()->SetZoomFactor(1.0f);
     PZDrawContext& context = *view.GetDrawContext();
     context.SetViewportCache(0, 0, kWidth, kHeight);
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -73,6 +82,10 @@ TEST(HYView, PolygonPartitioners)
 {
     HYView view(1);
     PixelScene(view);
+    // The draw context as a draw's last pass leaves it (not the scene's): the polygon follows
+    // the camera.
+    const double unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    view.GetDrawContext()->SetProjectionMatrix(unit);
     PZString error;
     PZIntArray triangles;
     EXPECT_FALSE(view.TriangulateScreenPolygon(Polygon({{20, 20}, {80, 20}}), triangles, &error));
