@@ -177,6 +177,7 @@ public:
     bool PickAlongLine(const PZVector& point, const PZVector& direction, PZPickResult* result, int pickFlags,
                        bool notify, int pickMode);
     // Kinds 0-3 half-spaces, 4 rectangle, 5 line segment; planes keep the inside (or outside).
+    // Built from the camera: after a draw the draw context holds its last pass's matrices.
     bool BuildSelectionVolume(int x0, int y0, int x1, int y1, int kind, bool inside, PZPartitionerPlanes& planes);
 
     // The current frame set and frame (null when the position names none).
@@ -295,6 +296,9 @@ public:
     virtual bool ApplyAllPropertyGroups(const PZPropertyGroupAPI& list);
 
 private:
+    // The camera's model-view and projection, as a draw would set them.
+    void GetCameraMatrices(double modelView[16], double projection[16]) const;
+
     int m_viewID;
     PZString m_title;
     PZViewSettings m_settings;

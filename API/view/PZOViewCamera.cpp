@@ -453,6 +453,16 @@ void PZView::GetModelScaleMatrix(PZMatrix4& matrix) const
 
 // --- rays and picking ---
 
+void PZView::GetCameraMatrices(double modelView[16], double projection[16]) const
+{
+    m_navigationHandler->GetNavigationMatrix().GetAsDoubles(modelView);
+    const float zoom = m_navigationHandler->GetZoomFactor();
+    float rect[4];
+    for (int i = 0; i < 4; ++i)
+        rect[i] = m_frustum[i] / zoom;
+    BuildProjection(m_perspective, rect, m_near, m_far, projection);
+}
+
 bool PZView::ComputeRay(int x, int y, PZRaySpecification& ray, bool ownProjection)
 {
     ray.Reset();
@@ -466,13 +476,7 @@ bool PZView::ComputeRay(int x, int y, PZRaySpecification& ray, bool ownProjectio
 
     double modelView[16], projection[16];
     if (ownProjection)
-    {
-        m_navigationHandler->GetNavigationMatrix().GetAsDoubles(modelView);
-        float rect[4];
-        for (int i = 0; i < 4; ++i)
-            rect[i] = m_frustum[i] / zoom;
-        BuildProjection(m_perspective, rect, m_near, m_far, projection);
-    }
+        GetCameraMatrices(modelView, projection);
     else
     {
         for (int i = 0; i < 16; ++i)
@@ -578,7 +582,14 @@ bool PZView::BuildSelectionVolume(int x0, int y0, int x1, int y1, int kind, bool
 {
     const int h = m_viewport[3];
     y0 = h - y0 - 1, y1 = h - y1 - 1;
-    auto at = [this](int x, int y, double depth, PZVector& p) { return m_drawContext->UnprojectFromWindow(x, y, depth, p); };
+    double modelView[16], projection[16];
+    GetCameraMatrices(modelView, projection);
+    auto at = [&](int x, int y, double depth, PZVector& p) {
+        const int64_t right = int64_t(m_viewport[0]) + m_viewport[2], top = int64_t(m_viewport[1]) + m_viewport[3];
+        if (x < m_viewport[0] || x >= right || y < m_viewport[1] || y >= top)
+            return false;
+        return Unproject(x + 0.5, y + 0.5, depth, modelView, projection, m_viewport, p);
+    };
     auto add = [&planes, inside](const PZVector& a, const PZVector& b, const PZVector& c) {
         PZPartitionPlane plane;
         PZPlane p;

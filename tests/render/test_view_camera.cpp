@@ -107,6 +107,22 @@ void LookDownOverPixels(PZView& view)
     context.SetProjectionMatrix(ortho);
 }
 
+// The same look from the camera, with the draw context left as a draw's last (pixel) pass
+// leaves it, so that what follows the camera and what reads the context differ.
+void CameraLooksDownOverPixels(PZView& view)
+{
+    LookDownOverPixels(view);
+    view.SetPerspectiveFlag(false);
+    const float pixels[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    EXPECT_TRUE(view.SetClipAndFrustum(1.0f, 10.0f, pixels));
+    PZMatrix4 unit;
+    unit.SetIdentity();
+    view.GetNavigationHandler()->SetNavigationMatrix(unit);
+    view.GetNavigationHandler()->SetZoomFactor(1.0f);
+    const double pixelPass[16] = {0.02, 0, 0, 0, 0, 0.02, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    view.GetDrawContext()->SetProjectionMatrix(pixelPass);
+}
+
 }   // namespace
 
 TEST(ViewCamera, DefaultFieldOfViewClipPlanesAndResize)
@@ -264,12 +280,12 @@ TEST(ViewCamera, ModelScaleAboutTheBoxCentre)
     EXPECT_EQ(result.GetItem(0)->m_part.index, 0);
 }
 
-// With the draw context's matrices set to an orthographic look down -z over 0..100 pixels =
-// 0..100 units, the volume planes keep and drop known points.
+// With the camera looking down -z over 0..100 pixels = 0..100 units (orthographic), the volume
+// planes keep and drop known points.
 TEST(ViewCamera, SelectionVolumesKeepAndDropKnownPoints)
 {
     PZView view(0);
-    LookDownOverPixels(view);
+    CameraLooksDownOverPixels(view);
 
     // Pixel rows count from the top: row 79 is y = 20.5 in the scene.
     struct Case { int x0, y0, x1, y1, kind; PZVector in, out; };
@@ -329,7 +345,7 @@ TEST(ViewCamera, ZoomToRectangleCentresTheRectangle)
 TEST(ViewCamera, SelectionVolumesKeepAndDropKnownNodes)
 {
     PZView view(0);
-    LookDownOverPixels(view);
+    CameraLooksDownOverPixels(view);
 
     auto* frameSet = new PZFrameSet;
     frameSet->SetID(3);
