@@ -46,6 +46,11 @@ public:
         Print(format, args);
         va_end(args);
     }
+    // The arguments first, so that a call with a value never picks this one.
+    PrintedText(va_list args, const char* format) __attribute__((format(printf, 3, 0)))
+    {
+        Print(format, args);
+    }
     PrintedText(const PrintedText&) = delete;
     PrintedText& operator=(const PrintedText&) = delete;
     ~PrintedText() { delete[] m_heap; }
@@ -462,6 +467,28 @@ bool PZString::SetBufferSize(int n)
     return true;
 }
 
+bool PZString::Reserve(int n)
+{
+    if (n < 0 || static_cast<size_t>(n) > kMaxLength)
+        return false;
+    if (m_buffer && n < m_bufferSize)
+        return true;
+    // Only the text is copied: the rest stays unwritten, so its pages are not touched (a large
+    // block comes straight from the system) until appends reach them.
+    const int length = GetLength();
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(n) + 1];
+    if (!buffer)
+        return false;
+    if (length > 0)
+        std::memcpy(buffer, m_buffer, length);
+    buffer[length] = 0;
+    delete[] m_buffer;
+    m_buffer = buffer;
+    m_bufferSize = n + 1;
+    m_length = length;
+    return true;
+}
+
 void PZString::ReleaseBuffer()
 {
     if (m_buffer)
@@ -796,6 +823,25 @@ PZString& PZString::FormatV(const char* format, va_list args)
     m_bufferSize = needed + 1;
     m_length = static_cast<PZint>(strnlen(buffer, needed));
     return *this;
+}
+
+bool PZString::AppendFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const bool appended = AppendFormatV(format, args);
+    va_end(args);
+    return appended;
+}
+
+bool PZString::AppendFormatV(const char* format, va_list args)
+{
+    if (!format)
+        return false;
+    // Printed aside first (on the stack for a short text): an argument may be this string's
+    // own text, which printing into the room behind it would overwrite at its terminator.
+    const PrintedText text(args, format);
+    return text.Text() && AppendText(text.Text(), text.Length());
 }
 
 PZString PZString::FromFormat(const char* format, ...)

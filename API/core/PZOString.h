@@ -6,10 +6,10 @@
 // out for writing (GetBuffer, SetAt, Truncate).
 //
 // Cost at scale: assignment and every rebuilding operation allocate exactly length + 1 bytes
-// and copy the text, so they are linear in the text. Appends (operator+=) write in place when
-// the result fits and otherwise grow the buffer at least twofold, so a loop of appends is
-// amortised linear; SetBufferSize reserves room ahead of such a loop. Token and word reading
-// keeps a position inside the string, so walking all tokens is linear too.
+// and copy the text, so they are linear in the text. Appends (operator+=, AppendFormat) write
+// in place when the result fits and otherwise grow the buffer at least twofold, so a loop of
+// appends is amortised linear; Reserve makes room ahead of such a loop. Token and word
+// reading keeps a position inside the string, so walking all tokens is linear too.
 //
 // Lengths, positions and sizes are 32-bit signed byte counts; a text longer than INT_MAX - 1
 // bytes cannot be held (the operation fails as an allocation failure would).
@@ -58,6 +58,11 @@ public:
     int GetBufferSize() const { return m_bufferSize; }
     // Exactly n bytes holding the old text cut to n - 1; false (unchanged) for n <= 0.
     bool SetBufferSize(int n);
+    // Room for a text of n bytes without another allocation. Unlike SetBufferSize the bytes
+    // past the text are left unwritten, so a large reserve costs address space, not memory,
+    // until appends fill it. Never shrinks; a null string becomes empty. False (unchanged) for
+    // n < 0, n > INT_MAX - 1 or when the memory cannot be had.
+    bool Reserve(int n);
     void ReleaseBuffer();                    // re-assigns the text to an exact-size buffer
     // Index of the first terminator; writes one into the last byte when there is none.
     // -1 for a null string.
@@ -126,6 +131,12 @@ public:
     // --- formatting (printf, "C" locale numbers; the complete text whatever its length) ---
     PZString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     PZString& FormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+    // Appends the printed text: in place while it fits the buffer (so a Reserve ahead of a
+    // loop of appends is the only allocation), else by geometric growth. The arguments may
+    // point into this string. False, with the text unchanged, when printing fails (a null
+    // format, an unencodable wide character) or the memory cannot be had.
+    bool AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool AppendFormatV(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
     static PZString FromFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static PZString FromFormatV(const char* format, va_list args)
         __attribute__((format(printf, 1, 0)));

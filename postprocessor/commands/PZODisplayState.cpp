@@ -440,9 +440,9 @@ bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float 
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view)
+bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view, bool force)
 {
-    if (!m_autoApply)
+    if (!m_autoApply && !force)
         return true;
     PZYarroViewAttributes* record = nullptr;
     PZFrameSet* frameSet = nullptr;

@@ -78,7 +78,9 @@ public:
     // --- apply operations (null view: the active view) ---
     bool ApplyViewSettings(PZYarroDatabaseManager* manager, PZView* view);
     bool ApplyAllViewSettings(PZYarroDatabaseManager* manager);
-    bool ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view);
+    // Every call pushes all settings; force pushes them even while the automatic application
+    // is suspended (a reader that needs the parts as the record says, whatever is under way).
+    bool ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view, bool force = false);
     bool ApplyScaling(PZYarroDatabaseManager* manager, bool regenerate);
     // Legends and contour levels, then ApplyScaling (PZOResultLegends.cpp).
     bool ApplyResultDisplay(PZYarroDatabaseManager* manager);

@@ -22,9 +22,11 @@
 #include "view/PZOView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -190,53 +192,25 @@ PZString ReduceListingItemText(const PZString& text)
 
 // --- the row buffer ---
 
-HYDataFormatter::RowBuffer::RowBuffer(size_t reserve)
+HYDataFormatter::RowBuffer::RowBuffer(PZString& text, size_t reserve) : m_text(text)
 {
+    m_start = text.GetLength();
     m_limit = std::min(reserve, ListingBufferLimit());
-    try
-    {
-        // Address space only: the pages are touched as rows are printed.
-        m_text.reserve(m_limit);
-    }
-    catch (const std::exception&)
-    {
-        m_ok = false;
-    }
+    // A text past what a string can hold counts as a failed allocation.
+    m_ok = m_limit <= size_t(INT_MAX - 1 - m_start) && text.Reserve(m_start + int(m_limit));
 }
 
 bool HYDataFormatter::RowBuffer::Print(const char* format, ...)
 {
-    if (!m_ok || m_limit < kFieldReserve || m_text.size() >= m_limit - kFieldReserve)
-    {
-        m_ok = false;
-        return false;
-    }
-    char field[kFieldReserve];
+    if (!m_ok || m_limit < kFieldReserve || size_t(m_text.GetLength() - m_start) >= m_limit - kFieldReserve)
+        return m_ok = false;
+    // A field longer than the reserve (a name or text from the file) is written whole: the
+    // text grows for it.
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(field, sizeof field, format, args);
+    m_ok = m_text.AppendFormatV(format, args);
     va_end(args);
-    if (length < 0)
-        return m_ok = false;
-    if (size_t(length) < sizeof field)
-    {
-        m_text.append(field, size_t(length));
-        return true;
-    }
-    // A text longer than the reserve (a name or text from the file) is written whole.
-    std::string whole(size_t(length) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(whole.data(), whole.size(), format, args);
-    va_end(args);
-    m_text.append(whole.data(), size_t(length));
-    return true;
-}
-
-void HYDataFormatter::RowBuffer::Flush(PZString& text)
-{
-    if (!m_text.empty())
-        text += m_text.c_str();
-    std::string().swap(m_text);
+    return m_ok;
 }
 
 // --- setup and header ---
@@ -511,6 +485,10 @@ void HYDataFormatter::LoadItemTexts(int modelId)
 {
     itemTexts.Free();
     PZYarroDatabaseManager* manager = GetDatabaseManager();
+    // The texts are read with the active view's parts as the viewport's record sets them, even
+    // while an edit has the automatic application of part settings suspended.
+    if (PZYarroDisplayState* state = GetDisplayState())
+        state->ApplyPartAttributes(manager, nullptr, true);
     const auto* fem = manager ? dynamic_cast<const HYDataFEMModel*>(manager->GetResultFEMModel(modelId)) : nullptr;
     if (!fem)
         return;
@@ -589,12 +567,8 @@ bool HYDataFormatter::WriteAllModels(PZString& text)
         model.part = part;
         const PZYarroModel* record = manager->GetModel(id);
         model.name = record ? record->GetName() : PZString("");
-        RowBuffer rows(ReserveFor(*part));
-        if (!rows.Ok())
-            return false;
-        const bool written = WriteModelRows(model, rows);
-        rows.Flush(text);
-        if (!written)
+        RowBuffer rows(text, ReserveFor(*part));
+        if (!rows.Ok() || !WriteModelRows(model, rows))
             return false;
     }
     return true;

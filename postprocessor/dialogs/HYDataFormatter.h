@@ -3,10 +3,10 @@
 // element or result point of every first-level model under the viewport's model. One formatter
 // class per kind of listed item; the result's position picks the class.
 //
-// Rows are printed straight into one buffer per model, reserved at 600 bytes per value line and
-// item (at most 100,000,000 bytes), and the buffer is appended to the output once per model.
-// Every field is printed with a bounded print that grows the buffer for a longer text, so a
-// name or text from a result file is written whole and never past the buffer. Items are put in
+// Rows are printed straight onto the output text, reserved per model at 600 bytes per value
+// line and item (at most 100,000,000 bytes); the reserve is address space until rows fill it.
+// Every field is printed with a bounded print that grows the text for a longer one, so a name
+// or text from a result file is written whole and never past the buffer. Items are put in
 // number order by an index sort; filters are sorted and searched by binary search.
 #pragma once
 
@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <vector>
 
 class PZDataFEMPart;
@@ -100,18 +99,19 @@ protected:
         const PZDataFEMPart* part = nullptr;
         PZString name;
     };
-    // The buffer of one model's rows: Print refuses once the used length reaches the reserve
-    // less 600 bytes; Flush appends what was printed.
+    // One model's rows, printed straight onto the end of the output text, which is first
+    // reserved for them: the text is never held twice. Print refuses once the model's rows
+    // reach the reserve less 600 bytes; what was printed stays in the text.
     class RowBuffer
     {
     public:
-        explicit RowBuffer(size_t reserve);
+        RowBuffer(PZString& text, size_t reserve);
         bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-        void Flush(PZString& text);
         bool Ok() const { return m_ok; }
 
     private:
-        std::string m_text;
+        PZString& m_text;
+        int m_start = 0;
         size_t m_limit = 0;
         bool m_ok = true;
     };

@@ -20,6 +20,8 @@ TEST(CNumbers, TextsUseThePointWhateverTheProgramLocale)
     PZString text("Value ");
     text += 2.5;
     EXPECT_STREQ(~text, "Value 2.500000");
+    ASSERT_TRUE(text.AppendFormat(" %.2f", 0.75));
+    EXPECT_STREQ(~text, "Value 2.500000 0.75");
     EXPECT_DOUBLE_EQ(PZString("2.75").ToDouble(-1.0), 2.75);
     EXPECT_FLOAT_EQ(PZString("0.5").ToFloat(-1.0f), 0.5f);
     std::setlocale(LC_ALL, "C");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -18,6 +19,9 @@ static void PrintTo(const PZString& s, std::ostream* os)
 }
 
 namespace {
+
+// Hidden from the compiler, which would otherwise warn about the null argument.
+const char* volatile nullText = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // Null, empty, buffer handling
@@ -299,6 +303,85 @@ TEST(String, AppendsWriteInPlaceAndGrowGeometrically)
     EXPECT_EQ(copy.GetBufferSize(), 10002);
 }
 
+TEST(String, ReserveKeepsTheTextAndHoldsAppendsInPlace)
+{
+    PZString s("abc");
+    ASSERT_TRUE(s.Reserve(1000));
+    EXPECT_EQ(s, "abc");
+    EXPECT_EQ(s.GetBufferSize(), 1001);
+    // Appends up to the reserved length stay in the one buffer.
+    const char* buffer = s.ShortChar();
+    std::string expected("abc");
+    for (int i = 0; expected.size() + 12 <= 1000; ++i)
+    {
+        char field[16];
+        std::snprintf(field, sizeof field, "%d;", i);
+        expected += field;
+        ASSERT_TRUE(s.AppendFormat("%d;", i));
+        s += "";
+    }
+    EXPECT_EQ(std::string(~s), expected);
+    EXPECT_EQ(s.ShortChar(), buffer);
+    EXPECT_EQ(s.GetLength(), int(expected.size()));
+
+    // Never shrinks; refused sizes leave the string as it was.
+    EXPECT_TRUE(s.Reserve(10));
+    EXPECT_EQ(s.GetBufferSize(), 1001);
+    EXPECT_FALSE(s.Reserve(-1));
+    EXPECT_FALSE(s.Reserve(INT_MAX));
+    EXPECT_EQ(s.ShortChar(), buffer);
+    EXPECT_EQ(std::string(~s), expected);
+
+    // A null string becomes an empty one with room; a text written through the buffer is
+    // counted before it is kept.
+    PZString null;
+    ASSERT_TRUE(null.Reserve(0));
+    EXPECT_FALSE(null.IsNull());
+    EXPECT_EQ(null, "");
+    PZString written("abcdef");
+    written.GetBuffer()[2] = 0;
+    ASSERT_TRUE(written.Reserve(64));
+    EXPECT_EQ(written, "ab");
+    EXPECT_EQ(written.GetLength(), 2);
+}
+
+TEST(String, AppendFormatGivesTheWholeTextAndMayUseItsOwn)
+{
+    PZString s("x");
+    ASSERT_TRUE(s.AppendFormat("<%-4s|%5d|%.3g>", "ab", 42, 0.5));
+    EXPECT_EQ(s, "x<ab  |   42|0.5>");
+
+    // Longer than any stack room and than the buffer: written whole after growing.
+    const std::string longText(5000, 'q');
+    ASSERT_TRUE(s.AppendFormat("[%s]", longText.c_str()));
+    EXPECT_EQ(std::string(~s), "x<ab  |   42|0.5>[" + longText + "]");
+    EXPECT_EQ(s.GetLength(), 17 + 5002);
+
+    // Its own text as an argument, with room behind the text and without.
+    for (const bool room : {true, false})
+    {
+        PZString own("abc");
+        if (room)
+        {
+            ASSERT_TRUE(own.Reserve(64));
+        }
+        ASSERT_TRUE(own.AppendFormat("-%s-%s", ~own, ~own));
+        EXPECT_EQ(own, "abc-abc-abc") << room;
+    }
+
+    PZString null;
+    ASSERT_TRUE(null.AppendFormat("%d", 7));
+    EXPECT_EQ(null, "7");
+
+    // A failed print leaves the text and its terminator alone.
+    PZString kept("kept");
+    ASSERT_TRUE(kept.Reserve(32));
+    EXPECT_FALSE(kept.AppendFormat(nullText, 1));
+    EXPECT_FALSE(kept.AppendFormat("%ls", L"\u00e9"));   // no narrow form in the "C" locale
+    EXPECT_EQ(kept, "kept");
+    EXPECT_EQ(kept.GetLength(), 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comparison
 
@@ -368,8 +451,6 @@ TEST(String, EqualityWithPointer)
 // ---------------------------------------------------------------------------------------------
 // Formatting
 
-// Hidden from the compiler, which would otherwise warn about the null argument.
-const char* volatile nullText = nullptr;
 
 TEST(String, FormatGivesTheCompleteText)
 {

@@ -20,7 +20,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"
 #include "display/PZOSelection.h"
+#include "files/PZOPropertyIDs.h"
 #include "shell/HYDataFEMModel.h"
+#include "support/CommaLocale.h"
 #include "support/display_nodes.h"
 
 #include "dialogs/result_dialog_fixture.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <clocale>
 #include <map>
 
 namespace {
@@ -368,6 +371,53 @@ TEST_F(ResultListing, ASelectionRestrictsTheRowsAndAnEmptyOneListsNone)
     EXPECT_TRUE(source.filterGiven.empty());
 }
 
+TEST_F(ResultListing, ItemTextsAreReadWithThePartSettingsApplied)
+{
+    // The record hides the part while the shown frame set still draws it: the listings that
+    // read item texts push the record's settings first, even with the automatic application
+    // suspended as an edit does it; the others leave the frame set alone.
+    ASSERT_TRUE(frameSet->SetNumPartAttributes(1));
+    record->ResizePartArrays(1);
+    record->SetModel(false, 0, 0);
+    source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
+    source.elementNodeValues[kSigX] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    source.elementValues[kSigX] = {1.0f, 2.0f};
+    source.pointValues[kSigX] = {{1.0f}, {2.0f}};
+    source.averages[kSigX] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
+    source.averagePossible = {true, true, true, true, true};
+    struct Case
+    {
+        const char* what;
+        int position, attribute, component;
+        bool scan, applied;
+    };
+    const Case cases[] = {
+        {"element nodes", 2, 1, kSigX, false, true},
+        {"element averages", 4, 1, kSigX, false, true},
+        {"result points", 0, 1, kSigX, false, true},
+        {"node values of a scan", 3, 7, kDispX, true, true},
+        {"node values", 3, 7, kDispX, false, false},
+        {"node averages", 3, 1, kSigX, false, false},
+    };
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    PZYarroResultCase* resultCase = manager->GetModel(2)->FindResultCase(kRealCase);
+    for (const Case& c : cases)
+    {
+        resultCase->SetDerivationKind(c.scan ? PZYarroResultCase::kUserScan : PZYarroResultCase::kFromDatabase);
+        ShowAt(kRealCase, c.position, c.attribute, c.component);
+        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0);
+        bool visible = false;
+        ASSERT_TRUE(frameSet->GetPartAttributesBool(PZ_PB_PA_VISIBLE, &visible, 0));
+        ASSERT_TRUE(visible);
+        state.SetAutoApply(false, manager.get());
+        const std::string text = List(false, false, false);
+        ASSERT_TRUE(frameSet->GetPartAttributesBool(PZ_PB_PA_VISIBLE, &visible, 0));
+        state.SetAutoApply(true, manager.get());
+        EXPECT_EQ(text.rfind("FAILED", 0), std::string::npos) << c.what << "\n" << text;
+        EXPECT_EQ(!visible, c.applied) << c.what;
+    }
+}
+
 // --- complex cases ---
 
 TEST_F(ResultListing, ComplexAllComponentsSplitsLinesAndTitles)
@@ -503,6 +553,22 @@ TEST_F(ResultListing, LongNamesAreWrittenWhole)
     source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
     const std::string text = List(false, false, false);
     EXPECT_NE(text.find(longName + "       101                1\n"), std::string::npos);
+}
+
+TEST_F(ResultListing, NumbersKeepThePointUnderADecimalCommaLocale)
+{
+    // A desktop toolkit takes the user's locale; the listing is read by other programs.
+    if (!UseCommaLocale(LC_NUMERIC))
+        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    ShowAt(kRealCase, 3, 7, kDispX);
+    source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.25f, 5.0f};
+    const std::string text = List(true, false, false);
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_NE(text.find("SHELLS                104             4.25\n"
+                        "                                         3\n"
+                        "                                       1.5\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(ResultListingTexts, ItemTextReduction)
