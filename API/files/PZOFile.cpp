@@ -1,5 +1,6 @@
 #include "files/PZOFile.h"
 
+#include "core/PZOCpuFeatures.h"
 #include "files/PZOSafeWrite.h"
 
 #include "files/PZOPath.h"
@@ -90,14 +91,6 @@ __attribute__((target("avx2"))) int SwapItemsAvx2(unsigned char* p, int itemSize
     return static_cast<int>(done / static_cast<size_t>(itemSize));
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 } // namespace
@@ -193,7 +186,7 @@ void PZSwapBytes(void* buffer, int itemSize, int count)
         return;
     unsigned char* p = static_cast<unsigned char*>(buffer);
 #if defined(__x86_64__)
-    if ((itemSize == 2 || itemSize == 4 || itemSize == 8 || itemSize == 16) && HasAvx2())
+    if ((itemSize == 2 || itemSize == 4 || itemSize == 8 || itemSize == 16) && PZCpuHasAvx2())
     {
         const int done = SwapItemsAvx2(p, itemSize, count);
         p += static_cast<size_t>(done) * static_cast<size_t>(itemSize);

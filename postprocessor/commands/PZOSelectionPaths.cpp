@@ -1,5 +1,6 @@
 #include "commands/PZOSelectionPaths.h"
 
+#include "core/PZOCpuFeatures.h"
 #include "core/PZOSort.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
@@ -201,20 +202,12 @@ __attribute__((target("avx2"))) int FindValueAvx2(const int* data, int from, int
     return FindValueScalar(data, i, to, value);
 }
 
-bool HasAvx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 #endif
 
 int FindValue(const int* data, int from, int to, int value)
 {
 #if defined(__x86_64__)
-    if (to - from >= 64 && HasAvx2())
+    if (to - from >= 64 && PZCpuHasAvx2())
         return FindValueAvx2(data, from, to, value);
 #endif
     int i = from;
@@ -812,7 +805,7 @@ void Bounds(const int* data, int from, int to, int& low, int& high)
     low = std::numeric_limits<int>::max();
     high = std::numeric_limits<int>::min();
 #if defined(__x86_64__)
-    if (HasAvx2())
+    if (PZCpuHasAvx2())
     {
         BoundsAvx2(data, from, to, low, high);
         return;

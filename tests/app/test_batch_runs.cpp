@@ -208,16 +208,7 @@ TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
     ASSERT_EQ(run.status, 0) << run.err;
     const reference_image::Picture picture = ReadPicture(folder + "/grid.bmp");
     ASSERT_EQ(picture.width, 160);
-    const std::string reference = reference_image::ReferencePath("batch_grid", "app");
-    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(reference_image::WritePPM(reference, picture));
-        std::printf("reference %s rewritten: look at it before committing\n", reference.c_str());
-    }
-    reference_image::Picture expected;
-    ASSERT_TRUE(reference_image::ReadPPM(reference, expected)) << reference;
-    EXPECT_TRUE(reference_image::Compare(expected, picture));
+    EXPECT_TRUE(reference_image::MatchesReference("batch_grid", picture, "app"));
 
     // The journal replayed under another journal name draws the same picture again.
     std::filesystem::remove(folder + "/grid.bmp");

@@ -670,22 +670,7 @@ int HuesPresent(const std::vector<int>& hues)
     for (int y = 0; y < actual.height; ++y)   // bottom row first
         std::memcpy(actual.rgb.data() + size_t(actual.height - 1 - y) * actual.width * 3, image.constScanLine(y),
                     size_t(actual.width) * 3);
-    const std::string path = reference_image::ReferencePath(name, "app");
-    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1")
-        return reference_image::WritePPM(path, actual) ? ::testing::AssertionSuccess()
-                                                       : ::testing::AssertionFailure() << "cannot write " << path;
-    reference_image::Picture expected;
-    if (!reference_image::ReadPPM(path, expected))
-        return ::testing::AssertionFailure() << "no readable reference " << path;
-    ::testing::AssertionResult result = reference_image::Compare(expected, actual);
-    if (!result)
-    {
-        const std::string base = "reference_failures/app/" + name;
-        reference_image::WritePPM(base + ".actual.ppm", actual);
-        result << "; actual written to " << std::filesystem::absolute(base).string() << ".actual.ppm";
-    }
-    return result;
+    return reference_image::MatchesReference(name, actual, "app");
 }
 
 // A double click as a person makes it: Qt's test double click sends the second press only and
@@ -1190,16 +1175,7 @@ TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
     picture.rgb.resize(row * size_t(picture.height));
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), shot.constScanLine(y), row);
-    const std::string reference = reference_image::ReferencePath("four_viewports", "app");
-    const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(reference_image::WritePPM(reference, picture));
-        std::printf("reference %s rewritten: look at it before committing\n", reference.c_str());
-    }
-    reference_image::Picture expected;
-    ASSERT_TRUE(reference_image::ReadPPM(reference, expected)) << reference;
-    EXPECT_TRUE(reference_image::Compare(expected, picture));
+    EXPECT_TRUE(reference_image::MatchesReference("four_viewports", picture, "app"));
     Type("display viewports 1");
 }
 

@@ -106,11 +106,10 @@ inline std::string ReferencePath(const std::string& name, const std::string& fol
     return std::string(dir ? dir : "tests/fixtures") + "/" + folder + "/" + name + ".ppm";
 }
 
-// Reads back width x height of the current context and compares it with the named reference.
-inline ::testing::AssertionResult MatchesReference(const std::string& name, int width, int height,
+// Compares a picture with the named reference (rewritten instead under HESKO_UPDATE_REFERENCES=1).
+inline ::testing::AssertionResult MatchesReference(const std::string& name, const Picture& actual,
                                                    const std::string& folder = "render")
 {
-    const Picture actual = ReadBackRGB(width, height);
     const std::string path = ReferencePath(name, folder);
     const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
     if (update && std::string(update) == "1")
@@ -134,6 +133,13 @@ inline ::testing::AssertionResult MatchesReference(const std::string& name, int 
         result << "; actual and difference written to " << std::filesystem::absolute(base).string() << ".*.ppm";
     }
     return result;
+}
+
+// Reads back width x height of the current context and compares it with the named reference.
+inline ::testing::AssertionResult MatchesReference(const std::string& name, int width, int height,
+                                                   const std::string& folder = "render")
+{
+    return MatchesReference(name, ReadBackRGB(width, height), folder);
 }
 
 }  // namespace reference_image
