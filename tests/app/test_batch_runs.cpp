@@ -4,7 +4,7 @@
 #include "commands/PZOProgramTexts.h"
 #include "shell/PersistentSettings.h"
 #include "support/ProgramRun.h"
-#include "support/ReferenceImage.h"
+#include "support/QtPicture.h"
 #include "support/TempEnvironment.h"
 
 #include "files/PZOPath.h"
@@ -186,17 +186,7 @@ TEST_F(BatchRun, CommandFileRunsBeforeTheNamedFile)
 // A picture file as the reference comparison takes it (bottom row first); empty when unreadable.
 static reference_image::Picture ReadPicture(const std::string& path)
 {
-    reference_image::Picture picture;
-    const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB888);
-    if (image.isNull())
-        return picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    const size_t row = size_t(picture.width) * 3;
-    picture.rgb.resize(row * size_t(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), image.constScanLine(y), row);
-    return picture;
+    return reference_image::PictureOf(QImage(QString::fromStdString(path)));
 }
 
 TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)

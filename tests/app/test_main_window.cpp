@@ -46,7 +46,7 @@
 #include "shell/PZYarroStatusBar.h"
 #include "shell/PZToolbox.h"
 #include "shell/PersistentSettings.h"
-#include "support/ReferenceImage.h"
+#include "support/QtPicture.h"
 #include "support/TempEnvironment.h"
 #include "commands/hif_database.h"
 #include "support/ShellResultsDatabase.h"
@@ -663,14 +663,7 @@ int HuesPresent(const std::vector<int>& hues)
     const QImage image = picture.convertToFormat(QImage::Format_RGB888)
                              .scaled(picture.width() / 2, picture.height() / 2, Qt::IgnoreAspectRatio,
                                      Qt::SmoothTransformation);
-    reference_image::Picture actual;
-    actual.width = image.width();
-    actual.height = image.height();
-    actual.rgb.resize(size_t(actual.width) * actual.height * 3);
-    for (int y = 0; y < actual.height; ++y)   // bottom row first
-        std::memcpy(actual.rgb.data() + size_t(actual.height - 1 - y) * actual.width * 3, image.constScanLine(y),
-                    size_t(actual.width) * 3);
-    return reference_image::MatchesReference(name, actual, "app");
+    return reference_image::MatchesReference(name, reference_image::PictureOf(image), "app");
 }
 
 // A double click as a person makes it: Qt's test double click sends the second press only and
@@ -1168,14 +1161,7 @@ TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
                                     Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB888);
     ASSERT_FALSE(shot.isNull());
-    reference_image::Picture picture;
-    picture.width = shot.width();
-    picture.height = shot.height();
-    const size_t row = size_t(picture.width) * 3;
-    picture.rgb.resize(row * size_t(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(picture.rgb.data() + row * size_t(picture.height - 1 - y), shot.constScanLine(y), row);
-    EXPECT_TRUE(reference_image::MatchesReference("four_viewports", picture, "app"));
+    EXPECT_TRUE(reference_image::MatchesReference("four_viewports", reference_image::PictureOf(shot), "app"));
     Type("display viewports 1");
 }
 

@@ -7,7 +7,7 @@
 #include "dialogs/HYUnitsDialog.h"
 #include "display/PZOFrame.h"
 #include "dialogs/PZResultSettingsDialog.h"
-#include "support/ReferenceImage.h"
+#include "support/QtPicture.h"
 
 #include "dialogs/dialog_fixture.h"
 
@@ -48,14 +48,7 @@ protected:
         const QImage full = window->grab().toImage().convertToFormat(QImage::Format_RGB888);
         const QImage image = full.scaled(full.width() / 2, full.height() / 2, Qt::IgnoreAspectRatio,
                                          Qt::SmoothTransformation);
-        reference_image::Picture actual;
-        actual.width = image.width();
-        actual.height = image.height();
-        actual.rgb.resize(size_t(actual.width) * actual.height * 3);
-        // The picture keeps the bottom row first.
-        for (int y = 0; y < actual.height; ++y)
-            std::memcpy(actual.rgb.data() + size_t(actual.height - 1 - y) * actual.width * 3, image.constScanLine(y),
-                        size_t(actual.width) * 3);
+        const reference_image::Picture actual = reference_image::PictureOf(image);
         const std::string path = reference_image::ReferencePath(name, "dialogs");
         const char* update = std::getenv("HESKO_UPDATE_REFERENCES");
         if (update && std::string(update) == "1")
