@@ -15,6 +15,8 @@ PACKAGES=(
   python3-numpy
   # libraries the library and the programs link
   zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
+  # the authentication code of stored AES zip entries (the libcrypto libzip uses itself)
+  libssl-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   # the library's parallel loops
   libtbb-dev
