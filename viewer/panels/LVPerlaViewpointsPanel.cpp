@@ -5,6 +5,7 @@
 #include "panels/LVTWPerlaViewpointItem.h"
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
+#include "platform/PZQWholeFile.h"
 
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
@@ -14,7 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace
 {
@@ -257,9 +258,10 @@ void LVPerlaViewpointsPanel::exportViewpoints()
     else
     {
         const QString path = directory + QStringLiteral("/perla_report.viewpoints");
-        // Written beside the old file and renamed over it: a failed export leaves that file whole.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Collected in memory, then put in place whole: a failed export leaves the old file whole.
+        QByteArray bytes;
+        QBuffer file(&bytes);
+        if (!file.open(QIODevice::WriteOnly))
             showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing.").arg(path));
         else
         {
@@ -274,7 +276,8 @@ void LVPerlaViewpointsPanel::exportViewpoints()
                 if (!failedImage.isEmpty())
                     showCriticalMessage(tr("Unable to write the snapshot of a Perla viewpoint to\n'%1'.").arg(failedImage));
             }
-            if (!written || !file.commit())
+            file.close();
+            if (!written || !PZQWriteWholeFile(path, bytes))
                 showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'.").arg(path));
         }
     }
