@@ -24,6 +24,8 @@ PACKAGES=(
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # the programs' windows, the 3D mouse, tests under a virtual display, XML checks
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libx11-dev libxml2-utils
+  # the icon theme of the viewer's common actions (open, save, copy, zoom, play ...)
+  adwaita-icon-theme
   # lrelease for the small translation the tests build
   qt6-l10n-tools
   # the viewer's idle processing asks GLib's main loop (Qt's event loop) for pending events

@@ -2,6 +2,7 @@
 // built with, its size on a first start, the branding of the edition, and the road on which
 // files are opened and closed, driven through the window's actions and its open entry.
 #include "../application_support.h"
+#include "../case_fixtures.h"
 
 #include "app/LVPreferences.h"
 #include "app/LVUIHintRegistry.h"
@@ -21,6 +22,7 @@
 #include "display/PZOFrameSet.h"
 
 #include <QActionGroup>
+#include <QIcon>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
@@ -41,9 +43,25 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
 namespace
 {
+
+// The actions that take their picture from the desktop's icon theme, by freedesktop name.
+const std::map<std::string, const char*> kThemeIcons = {
+    {"actFileOpen", "document-open"},          {"actFileClose", "window-close"},
+    {"actFileExportImage", "document-save-as"}, {"actFileCopyAllViews", "edit-copy"},
+    {"actFileCopyActiveView", "edit-copy"},     {"actFilePreferences", "preferences-system"},
+    {"actFileExit", "application-exit"},        {"actViewFullscreen", "view-fullscreen"},
+    {"actViewZoomNavigation", "zoom-in"},       {"actViewFrameModel", "zoom-fit-best"},
+    {"actAnimPlay", "media-playback-start"},    {"actAnimPause", "media-playback-pause"},
+    {"actAnimStop", "media-playback-stop"},     {"actAnimStepForward", "media-skip-forward"},
+    {"actAnimStepBackward", "media-skip-backward"}, {"actCaseNext", "go-next"},
+    {"actCasePrevious", "go-previous"},         {"actHelpContents", "help-contents"},
+    {"actHelpAbout", "help-about"},
+};
 // A second edition that only these tests know: another vendor's menus, every feature on.
 class TestMediaHint : public LVUIMediaHint
 {
@@ -278,7 +296,13 @@ TEST_F(MainWindowFrame, ActionsFollowTheTable)
         EXPECT_EQ(action->isCheckable(), row.checkable);
         EXPECT_EQ(action->isChecked(), row.checked);
         EXPECT_EQ(action->actionGroup() ? action->actionGroup()->objectName() : QString(), row.group);
-        if (*row.icon)
+        // The common actions take the desktop theme's picture where the theme has one.
+        const auto themed = kThemeIcons.find(row.name);
+        if (themed != kThemeIcons.end() && QIcon::hasThemeIcon(QLatin1String(themed->second)))
+        {
+            EXPECT_EQ(action->icon().name(), QLatin1String(themed->second));
+        }
+        else if (*row.icon)
         {
             const QImage expected = QImage(QStringLiteral(":/%1_16x16.png").arg(row.icon)).convertToFormat(QImage::Format_ARGB32);
             ASSERT_FALSE(expected.isNull());
@@ -505,8 +529,23 @@ TEST_F(MainWindowFrame, FailedOpenLeavesTheLogoAndForgetsTheFile)
     EXPECT_TRUE(app->caseInfos().empty());
     ASSERT_EQ(window->recentFiles()->files().size(), 1u);
     EXPECT_EQ(PZQStringConvert::toQString(window->recentFiles()->files()[0]), QString::fromStdString(good));
-    EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString::fromStdString(bad));
+    // The refused file is forgotten: not the window's file, not in its title.
+    EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString());
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("broken")));
     EXPECT_FALSE(script.boxes.empty());
+
+    // A plain PZF file without properties is refused the same way, after its box: no view
+    // waiting for a case, no title, no recent entry, and the panel menu as without a file.
+    const std::string plain = File("plain.pzf");
+    ASSERT_TRUE(WriteGrid(plain, false));
+    script.boxes.clear();
+    Open(plain);
+    ASSERT_FALSE(script.boxes.empty());
+    EXPECT_NE(script.boxes[0].text.find("does not define properties"), std::string::npos) << script.boxes[0].text;
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->logoView());
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("plain")));
+    EXPECT_EQ(window->recentFiles()->files().size(), 1u);
+    EXPECT_TRUE(app->caseInfos().empty());
 }
 
 TEST_F(MainWindowFrame, OneCaseHidesTheCaseToolbar)
