@@ -5,7 +5,6 @@
 #include "panels/LVTWPerlaViewpointItem.h"
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
-#include "platform/PZQWholeFile.h"
 
 #include "display/PZOAnimation.h"
 #include "display/PZOFrame.h"
@@ -13,7 +12,10 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 
+#include "fileio/WholeFileWriter.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QBuffer>
 
@@ -258,10 +260,11 @@ void LVPerlaViewpointsPanel::exportViewpoints()
     else
     {
         const QString path = directory + QStringLiteral("/perla_report.viewpoints");
-        // Collected in memory, then put in place whole: a failed export leaves the old file whole.
+        // Under the whole-file rule: a failed export leaves the old file whole, a link stays.
+        hesko::fileio::WholeFileWriter writer;
         QByteArray bytes;
         QBuffer file(&bytes);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!writer.Open(QFile::encodeName(path).toStdString()) || !file.open(QIODevice::WriteOnly))
             showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing.").arg(path));
         else
         {
@@ -277,7 +280,9 @@ void LVPerlaViewpointsPanel::exportViewpoints()
                     showCriticalMessage(tr("Unable to write the snapshot of a Perla viewpoint to\n'%1'.").arg(failedImage));
             }
             file.close();
-            if (!written || !PZQWriteWholeFile(path, bytes))
+            if (written)
+                written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), writer.Stream()) == size_t(bytes.size());
+            if (!written || !writer.Commit())
                 showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'.").arg(path));
         }
     }

@@ -41,6 +41,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -546,6 +547,33 @@ TEST_F(MainWindowFrame, FailedOpenLeavesTheLogoAndForgetsTheFile)
     EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("plain")));
     EXPECT_EQ(window->recentFiles()->files().size(), 1u);
     EXPECT_TRUE(app->caseInfos().empty());
+}
+
+TEST_F(MainWindowFrame, AesArchivesOfAnotherZipToolOpenAfterTheirPassword)
+{
+    if (std::system("command -v 7z >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "7z missing";
+    Build();
+    window->show();
+    const std::string plain = WriteThreeCases();
+    ASSERT_EQ(std::system(("7z x -y -o" + File("tree") + " " + plain + " >/dev/null").c_str()), 0);
+    // Every entry stored, and the small ones stored among deflated ones, as the tool writes them.
+    for (const char* level : {"-mx0", "-mx5"})
+    {
+        SCOPED_TRACE(level);
+        const std::string zipped = File(std::string("aes") + level + ".pzfx");
+        ASSERT_EQ(std::system(("cd " + File("tree") + " && 7z a -tzip -mem=AES256 -psecret " + level + " " + zipped +
+                               " . >/dev/null")
+                                  .c_str()),
+                  0);
+        script.boxes.clear();
+        script.passwords = {QString("secret")};
+        Open(zipped);
+        EXPECT_EQ(script.Kinds(), std::vector<std::string>{"password"});
+        EXPECT_EQ(window->centralStack()->currentWidget(), window->viewports());
+        EXPECT_EQ(app->caseInfos().size(), 3u);
+        EXPECT_NE(window->activeView(), nullptr);
+    }
 }
 
 TEST_F(MainWindowFrame, OneCaseHidesTheCaseToolbar)
