@@ -33,6 +33,8 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
@@ -319,6 +321,52 @@ TEST_F(MainWindowFrame, ActionsFollowTheTable)
     EXPECT_FALSE(window->action("actPanelCase")->actionGroup()->isExclusive());
     EXPECT_TRUE(window->actions().contains(window->action("actHelpContents")));
     EXPECT_EQ(window->menu("menuHelp")->actions(), QList<QAction*>{window->action("actHelpAbout")});
+}
+
+// Each tool-bar button shows a picture, not a tile of one colour; the viewport layouts differ by
+// their shape even in grey; the common actions show the desktop theme's picture.
+TEST_F(MainWindowFrame, ToolBarButtonsShowPicturesAUserRecognises)
+{
+    Build();
+    auto shape = [](const QIcon& icon) {
+        // Dark and light by luminance over a white ground: the drawing without its colours.
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        icon.paint(&painter, QRect(0, 0, 24, 24));
+        painter.end();
+        QImage mask(24, 24, QImage::Format_Mono);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                mask.setPixel(x, y, qGray(picture.pixel(x, y)) < 160 ? 1 : 0);
+        return mask;
+    };
+    int buttons = 0;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+        {
+            if (action->isSeparator() || action->icon().isNull())
+                continue;
+            ++buttons;
+            const QImage picture = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y));
+            EXPECT_GE(colours.size(), 3) << action->objectName().toStdString();
+        }
+    EXPECT_GE(buttons, 30);
+    const char* const layouts[] = {"actViewport1", "actViewport2H", "actViewport2V", "actViewport3H", "actViewport3V",
+                                   "actViewport4"};
+    for (size_t i = 0; i < std::size(layouts); ++i)
+        for (size_t j = i + 1; j < std::size(layouts); ++j)
+            EXPECT_NE(shape(window->action(layouts[i])->icon()), shape(window->action(layouts[j])->icon()))
+                << layouts[i] << " and " << layouts[j];
+    if (QIcon::hasThemeIcon(QStringLiteral("document-open")))
+    {
+        EXPECT_EQ(window->action("actFileOpen")->icon().name(), QStringLiteral("document-open"));
+        EXPECT_EQ(window->action("actFileCopyActiveView")->icon().name(), QStringLiteral("edit-copy"));
+    }
 }
 
 // Which View entries a vendor gets, and which features its application hint withdraws.
