@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +81,17 @@ bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& 
     const bool readable = value && !text.IsBlank();
     SetFound(found, readable);
     return readable;
+}
+
+// A number that is not finite ("nan", "inf", "1e99" for a float) is no value: the default, and
+// found tells the caller it was not read, so that no caller has to guard against it.
+template <class T>
+T FiniteOrDefault(T value, T defaultValue, bool* found)
+{
+    if (std::isfinite(value))
+        return value;
+    SetFound(found, false);
+    return defaultValue;
 }
 
 // TinyXML takes '<' as the start of an element only before a letter, '_' or a byte of 127 and
@@ -292,7 +304,7 @@ float PZXmlElement::GetAttributeFloat(const char* name, float defaultValue, bool
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedFloat;
-    return text.ToFloat(defaultValue);
+    return FiniteOrDefault(text.ToFloat(defaultValue), defaultValue, found);
 }
 
 void PZXmlElement::SetAttributeDouble(const char* name, double value)
@@ -307,7 +319,7 @@ double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, b
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedDouble;
-    return text.ToDouble(defaultValue);
+    return FiniteOrDefault(text.ToDouble(defaultValue), defaultValue, found);
 }
 
 void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
@@ -553,7 +565,8 @@ bool PZXmlElement::ReadFloatArray(PZFloatArray& values) const
 {
     for (const PZXmlElement* e = FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if (!values.AddGrow(e->GetText().ToFloat(0.0f)))
+        const float value = e->GetText().ToFloat(0.0f);
+        if (!std::isfinite(value) || !values.AddGrow(value))
             return false;
     }
     return true;
@@ -637,7 +650,10 @@ bool PZXmlElement::ReadMatrix(PZMatrix4& matrix) const
         PZString word = text.GetFirstWord();
         for (int r = 0; r < 4; r++)
         {
-            m[4 * r + n - 1] = word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat);
+            const float value = word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat);
+            if (!std::isfinite(value))
+                return false;   // the matrix stays as it was
+            m[4 * r + n - 1] = value;
             word = text.GetNextWord();
         }
     }
