@@ -83,15 +83,12 @@ bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& 
     return readable;
 }
 
-// A number that is not finite ("nan", "inf", "1e99" for a float) is no value: the default, and
-// found tells the caller it was not read, so that no caller has to guard against it.
+// A number that is not finite ("nan", "inf", "1e99" for a float) reads as the undefined value,
+// as the text "Undefined" does, so that no caller meets one.
 template <class T>
-T FiniteOrDefault(T value, T defaultValue, bool* found)
+T FiniteOrUndefined(T value, T undefined)
 {
-    if (std::isfinite(value))
-        return value;
-    SetFound(found, false);
-    return defaultValue;
+    return std::isfinite(value) ? value : undefined;
 }
 
 // TinyXML takes '<' as the start of an element only before a letter, '_' or a byte of 127 and
@@ -304,7 +301,7 @@ float PZXmlElement::GetAttributeFloat(const char* name, float defaultValue, bool
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedFloat;
-    return FiniteOrDefault(text.ToFloat(defaultValue), defaultValue, found);
+    return FiniteOrUndefined(text.ToFloat(defaultValue), kUndefinedFloat);
 }
 
 void PZXmlElement::SetAttributeDouble(const char* name, double value)
@@ -319,7 +316,7 @@ double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, b
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedDouble;
-    return FiniteOrDefault(text.ToDouble(defaultValue), defaultValue, found);
+    return FiniteOrUndefined(text.ToDouble(defaultValue), kUndefinedDouble);
 }
 
 void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
@@ -565,8 +562,7 @@ bool PZXmlElement::ReadFloatArray(PZFloatArray& values) const
 {
     for (const PZXmlElement* e = FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        const float value = e->GetText().ToFloat(0.0f);
-        if (!std::isfinite(value) || !values.AddGrow(value))
+        if (!values.AddGrow(FiniteOrUndefined(e->GetText().ToFloat(0.0f), kUndefinedFloat)))
             return false;
     }
     return true;
@@ -650,10 +646,8 @@ bool PZXmlElement::ReadMatrix(PZMatrix4& matrix) const
         PZString word = text.GetFirstWord();
         for (int r = 0; r < 4; r++)
         {
-            const float value = word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat);
-            if (!std::isfinite(value))
-                return false;   // the matrix stays as it was
-            m[4 * r + n - 1] = value;
+            m[4 * r + n - 1] = FiniteOrUndefined(word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat),
+                                                 kUndefinedFloat);
             word = text.GetNextWord();
         }
     }
