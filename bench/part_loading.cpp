@@ -18,6 +18,7 @@ void BM_AddParts(benchmark::State& state)
     for (int i = 0; i < count; ++i)
     {
         parts[size_t(i)] = new PZDataFEMPart();
+        parts[size_t(i)]->AddRef();   // ours, beside each geometry's
         parts[size_t(i)]->SetID(7 * i + 3);
     }
     for (auto _ : state)
