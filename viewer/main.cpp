@@ -44,6 +44,16 @@ bool displayMissing()
     return !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
 }
 
+// Runs without a window draw on Qt's off-screen platform, which remarks on every window call it
+// has no use for ("This plugin does not support raise()"); those remarks say nothing to the user
+// and would bury the run's own lines. Everything else goes on as Qt would print it.
+void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
 int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
 {
     if (file.IsEmpty())
@@ -176,6 +186,7 @@ int main(int argc, char** argv)
     {
         if (!isSet("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(quietOffscreenRemarks);
     }
     else if (displayMissing())
     {
