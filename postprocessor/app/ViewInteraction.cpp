@@ -1,6 +1,8 @@
 #include "app/ViewInteraction.h"
 
+#include "app/App.h"
 #include "app/Doc.h"
+#include "app/MainFrame.h"
 #include "app/View.h"
 
 #include "access/ApplicationServices.h"
@@ -498,6 +500,14 @@ void ViewInteraction::PickIntoSet(const QPoint& point)
         session->set.SetSubtractElement(model->GetName(), item->m_element.id);
 }
 
+bool ViewInteraction::GraphPicking()
+{
+    // While the graph construction dialog is open a click picks items for the graph.
+    const App* app = App::GetInstance();
+    const MainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    return frame && frame->GetDialog(MainFrame::Dialog::GraphConstruction);
+}
+
 void ViewInteraction::NormalClick(Qt::KeyboardModifiers modifiers, const QPoint& point)
 {
     HYView* view = Library();
@@ -506,6 +516,14 @@ void ViewInteraction::NormalClick(Qt::KeyboardModifiers modifiers, const QPoint&
     CommandSession* session = Session();
     if (!selection || !session || !HasMainWindow())
         return;
+    if (GraphPicking())
+    {
+        // The pick goes to the frame-set manager, where the graph construction dialog takes it.
+        selection->SetPickFlag(true);
+        PZPickResult result;
+        PickAt(point.x(), point.y(), result, true);
+        return;
+    }
     if (modifiers & Qt::ControlModifier)
     {
         if (modifiers & Qt::ShiftModifier)
