@@ -969,9 +969,15 @@ bool ViewInteraction::PickMaterials(PZIntArray& materials)
 
 bool ViewInteraction::PickBeamSections(PZIntArray& positions)
 {
-    // The database manager keeps no list of beam cross-section names: there is nothing to offer.
+    PZYarroDatabaseManager* manager = Manager();
     positions.Free();
-    return false;
+    PZIntArray chosen;
+    if (!manager || manager->GetNumBeamSections() == 0 || !Pickers().ChooseMany(manager->GetBeamSectionNames(), chosen))
+        return false;
+    for (int i = 0; i < chosen.GetCount(); ++i)
+        if (chosen[i] >= 0 && chosen[i] < manager->GetNumBeamSections())
+            positions.AddGrow(chosen[i]);
+    return positions.GetCount() > 0;
 }
 
 bool ViewInteraction::PickModels(PZIntArray& positions)
