@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,35 @@ TEST_F(GraphRun, OccurrenceAndNodeGraphsExportTheGridValues)
     ASSERT_EQ(replay.status, 0) << replay.err;
     ASSERT_EQ(ReadCurves(Read("nodes.txt")).size(), 1u);
     EXPECT_EQ(ReadCurves(Read("nodes.txt"))[0].points.size(), 3u);
+}
+
+TEST_F(GraphRun, OccurrenceNodeIsLabelledInThePicture)
+{
+    // Node 3, the corner (1, 0, 0), lies in the lower left of this view, away from the graph in
+    // the upper right quadrant. The occurrence graph labels it (its selection, which labels it
+    // too, is cleared); a node graph replaces the occurrence curve and drops the label.
+    const std::string commands = std::string(kOpen) +
+                                 "displayinfo datetime off\neye isometric + + +\neye frame\n"
+                                 "graph selectnode grid 3\n"
+                                 "graph occurrences \"n3\" Nodes SCALARS stress 1 1 1 1 1 2\n"
+                                 "graph clearselection\n"
+                                 "plot BMP labelled.bmp 640 480\n"
+                                 "graph selectnode grid 1\n"
+                                 "graph nodes \"n1\" 1 1 1 Nodes SCALARS stress\n"
+                                 "plot BMP plain.bmp 640 480\n";
+    const ProgramRunResult run = Yarro(commands);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const QImage labelled(QString::fromStdString(folder + "/labelled.bmp"));
+    const QImage plain(QString::fromStdString(folder + "/plain.bmp"));
+    ASSERT_EQ(labelled.size(), QSize(640, 480));
+    ASSERT_EQ(plain.size(), QSize(640, 480));
+    int differing = 0;
+    for (int y = 240; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differing += labelled.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 20);
+    // The label is a small box: the pictures differ in few pixels.
+    EXPECT_LT(differing, 2000);
 }
 
 TEST_F(GraphRun, FailingGraphCommandsSayWhy)
