@@ -9,6 +9,7 @@
 #include "app/View.h"
 #include "app/ViewInteraction.h"
 #include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/PZEditCurveName.h"
 #include "dialogs/PZEditLegendDialog.h"
 #include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/HYListResultsDlg.h"
@@ -1429,6 +1430,21 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     auto* curves = legend->FindControl<QListWidget>(1021);
     ASSERT_TRUE(curves && curves->count() == 1);
     EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(1186).IsEmpty() ? "" : ~dialog->GetControlText(1186));
+    // Renamed there, the curve carries the new name into the graph and its export.
+    curves->setCurrentRow(0);
+    QTest::mouseClick(legend->FindControl<QPushButton>(1011), Qt::LeftButton);
+    PZEditCurveName* nameBox = legend->GetCurveNameBox();
+    ASSERT_NE(nameBox, nullptr);
+    auto* nameEdit = nameBox->FindControl<QLineEdit>(1001);
+    ASSERT_NE(nameEdit, nullptr);
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, "renamed curve");
+    QTest::mouseClick(nameBox->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::qWait(20);
+    Type("graph export renamed.txt");
+    EXPECT_NE(ReadText(TheProgram().Folder() + "renamed.txt").find("Curve 1 of 1: \"renamed curve\""), std::string::npos)
+        << ReadText(TheProgram().Folder() + "renamed.txt");
 
     // The graph goes to the report builder.
     const std::string builderRecord = TheProgram().Folder() + "builder";
