@@ -410,7 +410,8 @@ float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling&
 }
 
 // Gives the displacements with the ID of every FEM model the frame set shows the scale; whether
-// any part's scale changed.
+// any part's scale changed. The database moves the displaced nodes to the new scale (setting a
+// part's factor alone would leave them where they were) and keeps the scale for later frames.
 bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float scale)
 {
     const PZFrameGenerator* generator = frameSet.GetFrameGenerator();
@@ -419,21 +420,23 @@ bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float 
         return false;
     bool changed = false;
     const PZIntArray& states = generator->GetStateIDs();
-    for (int s = 0; s < states.GetCount(); ++s)
+    for (int s = 0; s < states.GetCount() && !changed; ++s)
     {
         const int index = database->FindStateIndex(states[s]);
         const PZDataState* state = index >= 0 ? database->GetState(index) : nullptr;
-        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        for (int m = 0; state && m < state->GetNumFEMModels() && !changed; ++m)
         {
             const PZDataFEMModel* model = state->GetFEMModel(m);
             const PZDataDisplacements* displacements = model ? model->GetDisplacementsByID(displacementId) : nullptr;
-            for (int p = 0; displacements && p < displacements->GetNumParts(); ++p)
-                if (PZDataPartDisplacements* part = displacements->GetPart(p); part && part->GetScaleFactor() != scale)
-                {
-                    part->SetScaleFactor(scale);
-                    changed = true;
-                }
+            for (int p = 0; displacements && p < displacements->GetNumParts() && !changed; ++p)
+                if (const PZDataPartDisplacements* part = displacements->GetPart(p))
+                    changed = part->GetScaleFactor() != scale;
         }
+    }
+    if (changed || database->GetDisplacementScale(displacementId) != scale)
+    {
+        database->SetDisplacementScale(scale, displacementId, PZIntPair(-1, -1));
+        changed = true;
     }
     return changed;
 }
@@ -544,6 +547,13 @@ bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, P
     return UpdateInfoBox(manager, view);
 }
 
+// The case whose displacements the viewport draws: the shown result's, or the chosen case's
+// while no result is shown.
+int PZYarroDisplayState::ShownCase(int resultKey)
+{
+    return resultKey != -1 ? Unpack(resultKey).caseNumber : GetActiveResultCase();
+}
+
 // --- scaling ---
 
 bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool regenerate)
@@ -571,7 +581,7 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
                 r.automaticDeformationScale = false;
             }
         }
-        const int displacementId = manager->FindDisplacementResultId(key.caseNumber, viewport);
+        const int displacementId = manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport);
         changed = SetDisplacementScale(*frameSet, displacementId, r.deformationScale);
     }
     if (r.GetVectors(-1) && manager)
@@ -703,7 +713,7 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
     }
     generator.SetElementResultIDs(elementResults);
     const bool canDeform = r.CanDeform(manager);
-    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(current.caseNumber, viewport) : -1;
+    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport) : -1;
     generator.SetDisplacementResultID(displacementId);
     const int modelId = GetActiveModelId(manager);
     if (manager && modelId >= 0 && manager->HasCaseTransformation(modelId, current.caseNumber))
@@ -807,8 +817,10 @@ bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool cl
         record->setIndex = -1;
     record->SetModel(true, -1, -1);
     record->automaticDeformationScale = rescaleOnOpen;
-    // Loading the case's values into the viewport belongs to the database manager's result
-    // loading; the selection below shows what is loaded.
+    // The shown case's displacements and transformation come along with the model, so that
+    // the model can be drawn deformed before any result is chosen.
+    if (manager)
+        manager->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
     const bool selected = ApplyResultSelection(manager, GetActiveResultCase(), kNone, false);
     const bool applied = ApplyViewSettings(manager, view);
     ReleaseViewFonts(view);
