@@ -1,0 +1,132 @@
+// What the saved pictures of a batch run show: the program run from a terminal on a command file
+// over the grid generator's model and a small interface results file of shells, each picture
+// checked by its pixels (a picture that must change and does, colours inside the model).
+#include "support/ProgramRun.h"
+#include "support/QtPicture.h"
+#include "support/ShellResultsDatabase.h"
+#include "support/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class BatchPictures : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = env.Root() + "/run";
+        std::filesystem::create_directories(folder);
+        const ProgramRunResult grid =
+            RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "--displacement", "grid.pzf"});
+        ASSERT_EQ(grid.status, 0) << grid.err;
+        std::string error;
+        ASSERT_TRUE(shell_database::Write(folder + "/shells.hin", &error)) << error;
+    }
+    // Runs the command lines as a command file and ends the program after them.
+    ProgramRunResult Yarro(const std::string& commands)
+    {
+        std::ofstream(folder + "/commands.jnl", std::ios::binary) << commands;
+        return RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+    }
+    QImage Picture(const std::string& name) const
+    {
+        return QImage(QString::fromStdString(folder + "/" + name)).convertToFormat(QImage::Format_RGB888);
+    }
+
+    TempEnvironment env;
+    std::string folder;
+};
+
+// Pixels that differ between two pictures of one size.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// The centre of the model's pixels: the grid's single part is drawn red, the only red in a
+// picture without legend, information box and navigation cube. (-1, -1) without such pixels.
+QPointF ModelCentre(const QImage& picture)
+{
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column)
+        {
+            const QColor c = picture.pixelColor(column, row);
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                x += column, y += row, ++count;
+        }
+    return count > 0 ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+// The grid alone, seen obliquely and smaller than the view, so that it can move without leaving it.
+constexpr const char* kGridAlone = "open pzf grid.pzf\nmodel select grid\ndisplayinfo infobox off\n"
+                                   "displayinfo superelementlegend off\ndisplayinfo navigationcube off\n"
+                                   "eye isometric + + +\neye frame\neye zoomout 2\n";
+
+}  // namespace
+
+TEST_F(BatchPictures, DeformedModelIsDrawnDeformed)
+{
+    // The shells' nodes move along x by a hundredth of their number: scaled by 10 the plate
+    // stretches visibly. No result is chosen first: the model's first case is the one shown.
+    const ProgramRunResult run = Yarro("open hin shells.hin\nmodel select SEL31.IND1\ndisplayinfo datetime off\n"
+                                       "plot BMP flat.bmp 320 240\n"
+                                       "model deformed\nmodel scaledeformations 10\nplot BMP bent.bmp 320 240\n"
+                                       "model undeformed\nplot BMP back.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("Deformed model"), std::string::npos);
+    const QImage flat = Picture("flat.bmp"), bent = Picture("bent.bmp"), back = Picture("back.bmp");
+    ASSERT_FALSE(flat.isNull());
+    EXPECT_GT(DifferentPixels(flat, bent), 2000);
+    EXPECT_EQ(DifferentPixels(flat, back), 0);
+}
+
+TEST_F(BatchPictures, PansMoveTheModelByTheirPixels)
+{
+    // Pictures of the view's own size: a pan of p pixels moves the model's middle by about p.
+    const struct
+    {
+        const char* command;
+        double dx, dy;   // from the picture before; for "eye panto" from the picture's centre
+        bool fromCentre;
+    } pans[] = {
+        {"eye panleft 100", -100, 0, false},
+        {"eye panright 160", 160, 0, false},
+        {"eye pandown 80", 0, 80, false},
+        {"eye panup 50", 0, -50, false},
+        {"eye panto 120 -60", 120, -60, true},
+    };
+    std::string commands = std::string(kGridAlone) + "plot BMP pan0.bmp\n";
+    for (size_t i = 0; i < std::size(pans); ++i)
+        commands += std::string(pans[i].command) + "\nplot BMP pan" + std::to_string(i + 1) + ".bmp\n";
+    const ProgramRunResult run = Yarro(commands);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    QPointF before = ModelCentre(Picture("pan0.bmp"));
+    ASSERT_GE(before.x(), 0);
+    const QSize size = Picture("pan0.bmp").size();
+    for (size_t i = 0; i < std::size(pans); ++i)
+    {
+        const QPointF after = ModelCentre(Picture("pan" + std::to_string(i + 1) + ".bmp"));
+        const QPointF from = pans[i].fromCentre ? QPointF(size.width() / 2.0, size.height() / 2.0) : before;
+        // Perspective: the model's faces lie nearer and farther than the point that follows exactly.
+        EXPECT_NEAR(after.x() - from.x(), pans[i].dx, 12 + 0.2 * std::abs(pans[i].dx)) << pans[i].command;
+        EXPECT_NEAR(after.y() - from.y(), pans[i].dy, 12 + 0.2 * std::abs(pans[i].dy)) << pans[i].command;
+        before = after;
+    }
+}
