@@ -2207,3 +2207,61 @@ TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
     EXPECT_GE(along, kWidth / 4) << "the arrow's line is drawn";
     EXPECT_EQ(elsewhere, 0);
 }
+
+// Whether the screen shows the active pane's green frame round the view: the pixel just left of
+// the view, half way down, as the display shows the main window.
+static bool FramedGreen(QWidget* view)
+{
+    QWidget* window = view->window();
+    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
+    const QColor c = picture.pixelColor(outside);
+    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
+}
+
+TEST_F(YarroWindow, ActiveFrameFollowsTheClickedViewport)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    XInput input;
+    if (QGuiApplication::platformName() != "xcb" || !input.IsOpen())
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    QTest::qWait(20);
+    View* first = frame->GetViewWithNumber(1);
+    View* second = frame->GetViewWithNumber(2);
+    EXPECT_TRUE(FramedGreen(first));
+    EXPECT_FALSE(FramedGreen(second));
+
+    // A click into viewport 2, then the model double-clicked in the database window: the model
+    // goes to viewport 2 and so does the frame.
+    input.Click(second->winId(), 5, 5);
+    input.Sync();
+    QTest::qWait(50);
+    QTreeWidget* models = frame->GetDatabaseContent()->GetModelsTree();
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    QTest::qWait(20);
+    EXPECT_EQ(document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(0), 2);
+    EXPECT_TRUE(FramedGreen(second));
+    EXPECT_FALSE(FramedGreen(first));
+    // The window system gives the focus back to viewport 1, as it does when the window is
+    // activated again with that view last focused: viewport 2 stays the active one, framed.
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &focus);
+    QTest::qWait(20);
+    EXPECT_EQ(document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(0), 2);
+    EXPECT_TRUE(FramedGreen(second));
+    EXPECT_FALSE(FramedGreen(first));
+
+    // The command line moves it back.
+    Type("display setviewport 1");
+    QTest::qWait(10);
+    EXPECT_TRUE(FramedGreen(first));
+    EXPECT_FALSE(FramedGreen(second));
+    frame->GetDatabaseWindow()->hide();
+    Type("display viewports 1");
+}
