@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,5 +129,63 @@ TEST_F(BatchPictures, PansMoveTheModelByTheirPixels)
         EXPECT_NEAR(after.x() - from.x(), pans[i].dx, 12 + 0.2 * std::abs(pans[i].dx)) << pans[i].command;
         EXPECT_NEAR(after.y() - from.y(), pans[i].dy, 12 + 0.2 * std::abs(pans[i].dy)) << pans[i].command;
         before = after;
+    }
+}
+
+namespace
+{
+
+// How many of six hue sextants show in strongly coloured pixels (more than 20 pixels each): a
+// fringe shows several, a grey or single-coloured model at most one or two.
+int FringeHues(const QImage& picture)
+{
+    int counts[6] = {};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.hsvSaturation() > 200 && c.value() > 100)
+                ++counts[std::min(5, ((c.hsvHue() + 30) % 360) / 60)];
+        }
+    return int(std::count_if(std::begin(counts), std::end(counts), [](int n) { return n > 20; }));
+}
+
+}  // namespace
+
+TEST_F(BatchPictures, CombinationIsDrawnWhereItHasValuesAndRefusedElsewhere)
+{
+    // A combination of the shells' case with itself, made for "Elements": there it shows a
+    // fringe; at "Element average", which it does not hold, the selection fails instead of
+    // leaving a grey model. The database case itself has both.
+    const struct
+    {
+        const char* caseLine;
+        const char* position;
+        bool shown;
+    } rows[] = {
+        {"result selectcase User SUM 1", "elem", true},
+        {"result selectcase User SUM 1", "\"element average\"", false},
+        {"result selectcase 1 5 1", "\"element average\"", true},
+    };
+    int row = 0;
+    for (const auto& r : rows)
+    {
+        const std::string picture = "combination" + std::to_string(row++) + ".bmp";
+        const ProgramRunResult run =
+            Yarro(std::string("open hin shells.hin\nmodel select SEL31.IND1\n") +
+                  (row == 1 ? "combine \"SUM\" Elements G-STRESS 1 5 1 1.0 1 5 1 0.5\n" : "") + r.caseLine +
+                  "\nresult select " + r.position + " g-stress vonmises\nplot BMP " + picture + " 320 240\n");
+        const std::string what = std::string(r.caseLine) + " at " + r.position;
+        if (r.shown)
+        {
+            ASSERT_EQ(run.status, 0) << what << run.err;
+            EXPECT_GE(FringeHues(Picture(picture)), 3) << what;
+        }
+        else
+        {
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_NE(run.err.find("Error selecting Element average G-STRESS VONMISES"), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + picture)) << what;
+        }
     }
 }
