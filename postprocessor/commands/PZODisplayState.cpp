@@ -540,6 +540,9 @@ bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, P
     PZFrameSetAttributes& frameAttributes = frameSet->GetAttributes();
     frameAttributes.m_showUndeformedModel = r.undeformedWireframe && canDeform && r.GetDeformed(-1);
     frameAttributes.m_maxNumLabelsToDraw = r.labels.filterLabels ? r.labels.maxLabels : 100000000;
+    // No nearest-first choice: more labels than the budget are thinned evenly over the model
+    // (the nearest ones would all crowd round the corner that faces the eye).
+    frameAttributes.m_maxNumLabelsToSort = 0;
     frameAttributes.m_undeformedColor[0] = r.labels.wireframeColor.red;
     frameAttributes.m_undeformedColor[1] = r.labels.wireframeColor.green;
     frameAttributes.m_undeformedColor[2] = r.labels.wireframeColor.blue;

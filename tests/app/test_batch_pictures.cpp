@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -188,4 +189,42 @@ TEST_F(BatchPictures, CombinationIsDrawnWhereItHasValuesAndRefusedElsewhere)
             EXPECT_FALSE(std::filesystem::exists(folder + "/" + picture)) << what;
         }
     }
+}
+
+TEST_F(BatchPictures, FilteredValueLabelsSpreadOverTheModel)
+{
+    // More nodes in view than the label filter lets through: the labels drawn are spread over the
+    // model, not the ones nearest to the eye crowded round the cube's near corner.
+    const ProgramRunResult run = Yarro(std::string(kGridAlone) +
+                                       "displayinfo legend off\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                       "result select Nodes SCALARS stress\nresult values on\nlabel filter on 12\n"
+                                       "plot BMP labels.bmp 480 360\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage picture = Picture("labels.bmp");
+    // Label boxes are pale yellow; the model is every pixel brighter than the black background.
+    double mx = 0, my = 0;
+    int modelPixels = 0;
+    std::vector<QPoint> labels;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > 60)
+                mx += x, my += y, ++modelPixels;
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 180 && c.blue() < 240)
+                labels.push_back(QPoint(x, y));
+        }
+    ASSERT_GT(modelPixels, 0);
+    ASSERT_GT(labels.size(), 500u) << "some labels are drawn";
+    mx /= modelPixels, my /= modelPixels;
+    // The labels' mean distance from the model's middle against the model's own: spread over the
+    // model they lie about as far out (ratio near 1.2), crowded round the corner much less (0.75).
+    double labelDistance = 0, modelDistance = 0;
+    for (const QPoint& p : labels)
+        labelDistance += std::hypot(p.x() - mx, p.y() - my);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QColor c = picture.pixelColor(x, y); c.red() + c.green() + c.blue() > 60)
+                modelDistance += std::hypot(x - mx, y - my);
+    EXPECT_GT((labelDistance / double(labels.size())) / (modelDistance / modelPixels), 0.95);
 }
