@@ -228,3 +228,30 @@ TEST_F(BatchPictures, FilteredValueLabelsSpreadOverTheModel)
                 modelDistance += std::hypot(x - mx, y - my);
     EXPECT_GT((labelDistance / double(labels.size())) / (modelDistance / modelPixels), 0.95);
 }
+
+TEST_F(BatchPictures, SectionThroughASolidShowsItsResult)
+{
+    // A section added and placed as the section dialog's Add does (the model's centre, normal
+    // along z) through the solid grid: without "section show" and without hiding the model, the
+    // picture shows the section where the model alone hidden shows it; hidden again, the model
+    // is whole as before.
+    const std::string start = std::string(kGridAlone) + "displayinfo legend off\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                                        "result select Nodes SCALARS stress\n";
+    const std::string section = "section add 0\nsection define 0 0.5 0.5 0.5 0 0 1\n";
+    const ProgramRunResult run = Yarro(start + "plot BMP whole.bmp 320 240\n" + section +
+                                       "plot BMP section.bmp 320 240\nsection hide 0\nplot BMP hidden.bmp 320 240\n"
+                                       "section show 0\ndisplay model off\nplot BMP alone.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage whole = Picture("whole.bmp"), shown = Picture("section.bmp"), alone = Picture("alone.bmp");
+    int sectionPixels = 0, same = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (const QColor c = alone.pixelColor(x, y); c.red() + c.green() + c.blue() > 60)
+            {
+                ++sectionPixels;
+                same += shown.pixel(x, y) == alone.pixel(x, y) ? 1 : 0;
+            }
+    ASSERT_GT(sectionPixels, 2000) << "the section alone is drawn";
+    EXPECT_GT(same, sectionPixels * 9 / 10) << same << " of " << sectionPixels;
+    EXPECT_EQ(DifferentPixels(whole, Picture("hidden.bmp")), 0);
+}
