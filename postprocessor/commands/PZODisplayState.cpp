@@ -382,10 +382,14 @@ float PrincipalFactor(const PZYarroViewAttributes& record, float factor)
 }
 
 // The scale of P1: the manual scale, or automatically the longest principal vector over all
-// frames and parts as the fraction of the frame set's box size.
-float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling& scaling, const int ids[5])
+// frames and parts as the fraction of the frame set's box size. Vectors scaled by their values
+// are loaded |value| times as long as unit ones (unitLength, 0 for unit vectors): at a manual
+// scale the longest of them is brought to the length of a unit one, so that stresses of
+// hundreds do not draw vectors hundreds of times the model's size.
+float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling& scaling, const int ids[5],
+                         float unitLength)
 {
-    if (!scaling.automaticScale)
+    if (!scaling.automaticScale && unitLength <= 0.0f)
         return scaling.scale;
     float longest = 0.0f;
     ForEachPart(frameSet, [&](PZPart& part) {
@@ -399,6 +403,8 @@ float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling&
                     longest = std::max(longest, range.max);
         }
     });
+    if (!scaling.automaticScale)
+        return longest > 0.0f ? scaling.scale * unitLength / longest : scaling.scale;
     PZBoundingBox box;
     if (longest > 0.0f && frameSet.GetBoundingBox(box, 0, false, true, false) && box.IsValid())
     {
@@ -610,7 +616,13 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
             for (int c = 0; c < 5; ++c)
                 ids[c] = manager->FindResultId(PackResultKey(key.caseNumber, 0, kScanIndexAttribute, kPrincipalComponents[c]),
                                                viewport);
-            const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids);
+            // The length a unit principal vector is loaded with (the loaders' length factor of
+            // the model's size); only vectors scaled by their values need it.
+            float unitLength = 0.0f;
+            PZBoundingBox box;
+            if (r.evaluation.scalePrincipalVectors && frameSet->GetBoundingBox(box, 0, false, true, false) && box.IsValid())
+                unitLength = manager->GetPrincipalVectorLengthFactor() * box.GetMaxExtent();
+            const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids, unitLength);
             const float factors[5] = {1.0f, PrincipalFactor(r, 0.6f), PrincipalFactor(r, 0.36f), 1.0f, PrincipalFactor(r, 0.6f)};
             ForEachPart(*frameSet, [&](PZPart& part) {
                 for (int e = 0; e < part.GetNumElementResults(); ++e)

@@ -255,3 +255,22 @@ TEST_F(BatchPictures, SectionThroughASolidShowsItsResult)
     EXPECT_GT(same, sectionPixels * 9 / 10) << same << " of " << sectionPixels;
     EXPECT_EQ(DifferentPixels(whole, Picture("hidden.bmp")), 0);
 }
+
+TEST_F(BatchPictures, PrincipalVectorsScaledByValueStayOnTheModel)
+{
+    // Principal stresses of 90 to 280 on a plate 2 long, at a manual vector scale: vectors scaled
+    // by their values keep the size of unit ones (the longest as long as those), so the picture
+    // differs from the one without vectors only in a few short strokes on the plate.
+    const ProgramRunResult run = Yarro("open hin shells.hin\nmodel select SEL31.IND1\ndisplayinfo infobox off\n"
+                                       "result select elem p-stress p1\nresult vectors off\n"
+                                       "plot BMP none.bmp 320 240\nresult vectors on\nvector scale 1\n"
+                                       "plot BMP unit.bmp 320 240\nvector scalepstress on\n"
+                                       "plot BMP valued.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage none = Picture("none.bmp");
+    const int unit = DifferentPixels(none, Picture("unit.bmp"));
+    const int valued = DifferentPixels(none, Picture("valued.bmp"));
+    EXPECT_GT(unit, 0) << "vectors are drawn";
+    EXPECT_GT(valued, 0) << "vectors are drawn";
+    EXPECT_LT(valued, 2 * unit + 100) << unit;
+}
