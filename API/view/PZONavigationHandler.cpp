@@ -406,10 +406,20 @@ bool PZNavigationHandler::PanOrWalk(int dx, int dy, int height, float unitHeight
     const PZVector xAxis = Mapped(PZ_VECTOR_X, n, false).GetNormalized();
     const PZVector yAxis = Mapped(PZ_VECTOR_Y, n, false).GetNormalized();
     const PZVector zAxis = Mapped(PZ_VECTOR_Z, n, false).GetNormalized();
-    float d = std::fabs(float((GetEye() - m_rotationPoint).Dot(zAxis)));
+    // The eye of this matrix: the draw context's eye is that of its last draw, which a view that
+    // has not drawn since the camera changed (a batch run, several steps between two draws) lacks.
+    const PZVector eye = Mapped(PZ_VECTOR_ZERO, n, true);
+    float d = std::fabs(float((eye - m_rotationPoint).Dot(zAxis)));
     if (walk)
         d = std::max(d, 0.25f * GetSceneSize()) * m_walkSensitivity;
-    const float k = unitHeight * d / float(height);
+    float k = unitHeight * d / float(height);
+    if (!walk && m_view && !m_view->IsPerspective())
+    {
+        // A parallel projection shows the frustum's height at every depth.
+        float frustum[4];
+        m_view->GetFrustum(frustum);
+        k = (frustum[3] - frustum[1]) / m_zoom / float(height);
+    }
     // Pan keeps a point at the rotation point's depth under the pointer; walk goes forwards on up.
     const PZVector t = walk ? zAxis * (k * float(dy)) : (xAxis * float(dx) + yAxis * float(dy)) * k;
     m_matrix.PreTranslate(t.x, t.y, t.z);

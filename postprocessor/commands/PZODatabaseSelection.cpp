@@ -40,6 +40,21 @@ void UpdateWindows(PZYarroShellLink* link)
     link->UpdateAllViews();
 }
 
+// Whether the case holds the result for the model or one of its first-level models.
+bool CaseHoldsResult(const PZYarroDatabaseManager* manager, int modelId, int caseId, int position, int attribute,
+                     int component)
+{
+    PZIntArray models;
+    if (modelId < 0 || !manager->GetFirstLevelModels(modelId, &models))
+        return false;
+    models.AddGrow(modelId);
+    for (int i = 0; i < models.GetCount(); ++i)
+        if (const PZYarroResultCase* resultCase = manager->GetResultCase(models[i], caseId);
+            resultCase && resultCase->HasComponent(position, attribute, component))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name)
@@ -170,6 +185,11 @@ bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, P
     if (!record || id < 0)
         return false;
     const int key = PackResultKey(id, position, attribute, component);
+    // A result the case holds for none of the shown models cannot be drawn: loading it would load
+    // nothing and leave the model grey with no legend (a combination made for "Elements" has no
+    // "Element average", for one).
+    if (!CaseHoldsResult(manager, state.GetActiveModelId(manager), id, position, attribute, component))
+        return false;
     if (!manager->LoadViewResult(-1, key, record->evaluation))
         return false;
     record->showThickness = false;

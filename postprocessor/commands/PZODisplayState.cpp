@@ -382,10 +382,14 @@ float PrincipalFactor(const PZYarroViewAttributes& record, float factor)
 }
 
 // The scale of P1: the manual scale, or automatically the longest principal vector over all
-// frames and parts as the fraction of the frame set's box size.
-float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling& scaling, const int ids[5])
+// frames and parts as the fraction of the frame set's box size. Vectors scaled by their values
+// are loaded |value| times as long as unit ones (unitLength, 0 for unit vectors): at a manual
+// scale the longest of them is brought to the length of a unit one, so that stresses of
+// hundreds do not draw vectors hundreds of times the model's size.
+float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling& scaling, const int ids[5],
+                         float unitLength)
 {
-    if (!scaling.automaticScale)
+    if (!scaling.automaticScale && unitLength <= 0.0f)
         return scaling.scale;
     float longest = 0.0f;
     ForEachPart(frameSet, [&](PZPart& part) {
@@ -399,6 +403,8 @@ float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling&
                     longest = std::max(longest, range.max);
         }
     });
+    if (!scaling.automaticScale)
+        return longest > 0.0f ? scaling.scale * unitLength / longest : scaling.scale;
     PZBoundingBox box;
     if (longest > 0.0f && frameSet.GetBoundingBox(box, 0, false, true, false) && box.IsValid())
     {
@@ -410,7 +416,8 @@ float PrincipalBaseScale(const PZFrameSet& frameSet, const PZYarroVectorScaling&
 }
 
 // Gives the displacements with the ID of every FEM model the frame set shows the scale; whether
-// any part's scale changed.
+// any part's scale changed. The database moves the displaced nodes to the new scale (setting a
+// part's factor alone would leave them where they were) and keeps the scale for later frames.
 bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float scale)
 {
     const PZFrameGenerator* generator = frameSet.GetFrameGenerator();
@@ -419,21 +426,23 @@ bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float 
         return false;
     bool changed = false;
     const PZIntArray& states = generator->GetStateIDs();
-    for (int s = 0; s < states.GetCount(); ++s)
+    for (int s = 0; s < states.GetCount() && !changed; ++s)
     {
         const int index = database->FindStateIndex(states[s]);
         const PZDataState* state = index >= 0 ? database->GetState(index) : nullptr;
-        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+        for (int m = 0; state && m < state->GetNumFEMModels() && !changed; ++m)
         {
             const PZDataFEMModel* model = state->GetFEMModel(m);
             const PZDataDisplacements* displacements = model ? model->GetDisplacementsByID(displacementId) : nullptr;
-            for (int p = 0; displacements && p < displacements->GetNumParts(); ++p)
-                if (PZDataPartDisplacements* part = displacements->GetPart(p); part && part->GetScaleFactor() != scale)
-                {
-                    part->SetScaleFactor(scale);
-                    changed = true;
-                }
+            for (int p = 0; displacements && p < displacements->GetNumParts() && !changed; ++p)
+                if (const PZDataPartDisplacements* part = displacements->GetPart(p))
+                    changed = part->GetScaleFactor() != scale;
         }
+    }
+    if (changed || database->GetDisplacementScale(displacementId) != scale)
+    {
+        database->SetDisplacementScale(scale, displacementId, PZIntPair(-1, -1));
+        changed = true;
     }
     return changed;
 }
@@ -537,11 +546,21 @@ bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, P
     PZFrameSetAttributes& frameAttributes = frameSet->GetAttributes();
     frameAttributes.m_showUndeformedModel = r.undeformedWireframe && canDeform && r.GetDeformed(-1);
     frameAttributes.m_maxNumLabelsToDraw = r.labels.filterLabels ? r.labels.maxLabels : 100000000;
+    // No nearest-first choice: more labels than the budget are thinned evenly over the model
+    // (the nearest ones would all crowd round the corner that faces the eye).
+    frameAttributes.m_maxNumLabelsToSort = 0;
     frameAttributes.m_undeformedColor[0] = r.labels.wireframeColor.red;
     frameAttributes.m_undeformedColor[1] = r.labels.wireframeColor.green;
     frameAttributes.m_undeformedColor[2] = r.labels.wireframeColor.blue;
     frameSet->Touch();
     return UpdateInfoBox(manager, view);
+}
+
+// The case whose displacements the viewport draws: the shown result's, or the chosen case's
+// while no result is shown.
+int PZYarroDisplayState::ShownCase(int resultKey)
+{
+    return resultKey != -1 ? Unpack(resultKey).caseNumber : GetActiveResultCase();
 }
 
 // --- scaling ---
@@ -571,7 +590,7 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
                 r.automaticDeformationScale = false;
             }
         }
-        const int displacementId = manager->FindDisplacementResultId(key.caseNumber, viewport);
+        const int displacementId = manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport);
         changed = SetDisplacementScale(*frameSet, displacementId, r.deformationScale);
     }
     if (r.GetVectors(-1) && manager)
@@ -597,7 +616,13 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
             for (int c = 0; c < 5; ++c)
                 ids[c] = manager->FindResultId(PackResultKey(key.caseNumber, 0, kScanIndexAttribute, kPrincipalComponents[c]),
                                                viewport);
-            const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids);
+            // The length a unit principal vector is loaded with (the loaders' length factor of
+            // the model's size); only vectors scaled by their values need it.
+            float unitLength = 0.0f;
+            PZBoundingBox box;
+            if (r.evaluation.scalePrincipalVectors && frameSet->GetBoundingBox(box, 0, false, true, false) && box.IsValid())
+                unitLength = manager->GetPrincipalVectorLengthFactor() * box.GetMaxExtent();
+            const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids, unitLength);
             const float factors[5] = {1.0f, PrincipalFactor(r, 0.6f), PrincipalFactor(r, 0.36f), 1.0f, PrincipalFactor(r, 0.6f)};
             ForEachPart(*frameSet, [&](PZPart& part) {
                 for (int e = 0; e < part.GetNumElementResults(); ++e)
@@ -703,7 +728,7 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
     }
     generator.SetElementResultIDs(elementResults);
     const bool canDeform = r.CanDeform(manager);
-    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(current.caseNumber, viewport) : -1;
+    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport) : -1;
     generator.SetDisplacementResultID(displacementId);
     const int modelId = GetActiveModelId(manager);
     if (manager && modelId >= 0 && manager->HasCaseTransformation(modelId, current.caseNumber))
@@ -807,8 +832,10 @@ bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool cl
         record->setIndex = -1;
     record->SetModel(true, -1, -1);
     record->automaticDeformationScale = rescaleOnOpen;
-    // Loading the case's values into the viewport belongs to the database manager's result
-    // loading; the selection below shows what is loaded.
+    // The shown case's displacements and transformation come along with the model, so that
+    // the model can be drawn deformed before any result is chosen.
+    if (manager)
+        manager->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
     const bool selected = ApplyResultSelection(manager, GetActiveResultCase(), kNone, false);
     const bool applied = ApplyViewSettings(manager, view);
     ReleaseViewFonts(view);

@@ -105,6 +105,8 @@ public:
     int GetActiveModelId(const PZYarroDatabaseManager* manager) const;
     // The result-case ID of the active record's run, case and occurrence; -1 when none.
     int GetActiveResultCase();
+    // The case of the result key, or the active case when the key is -1 (no result shown).
+    int ShownCase(int resultKey);
     // The active record's result is the SCANINDEX component (60).
     bool IsScanIndexResult();
     // Whether viewport n shows result values (results and values on): the label pass asks.

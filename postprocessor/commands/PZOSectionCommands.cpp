@@ -9,6 +9,7 @@
 #include "commands/PZOViewAttributes.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "render/PZOClipPlanes.h"
 #include "view/PZOView.h"
 
 #include <cstdlib>
@@ -20,6 +21,32 @@ PZCutPlaneManager* ActiveCutPlanes(PZFrameSet*& frameSet)
 {
     frameSet = GetActiveView() ? GetActiveFrameSet() : nullptr;
     return frameSet ? frameSet->GetCutPlaneManager() : nullptr;
+}
+
+// A section through a solid lies inside it: the model is clipped away on the side the normal
+// points to, so that the section shows; the section itself is drawn unclipped (the clip plane
+// is its associated one). A hidden section clips nothing. The clip plane has the section's ID.
+void ClipAtSection(PZFrameSet* frameSet, PZCutPlaneManager* planes, int index)
+{
+    PZClipPlaneManager* clips = frameSet->GetClipPlaneManager();
+    PZCutPlaneSettings* settings = planes->GetCutPlane(index);
+    const PZCutPlanePartAttributes* attributes = planes->GetPartAttributes(index);
+    if (!clips || !settings || !attributes)
+        return;
+    const int id = settings->GetID();
+    PZClipPlane* clip = clips->GetClipPlaneByID(id);
+    if (!clip)
+    {
+        const int at = clips->AddClipPlane(id);
+        clip = at >= 0 ? clips->GetClipPlane(at) : nullptr;
+    }
+    if (!clip)
+        return;
+    PZPlane plane;
+    plane.SetFromPointNormal(settings->GetPosition(), -settings->GetNormal());
+    clip->SetPlane(plane);
+    clip->SetEnabled(attributes->m_general.visible);
+    settings->SetAssociatedClipPlaneID(id);
 }
 
 // Rebuilds the display model (state, model and result unchanged) and redraws at once.
@@ -68,6 +95,7 @@ int SectionCommands::SectionDefine(int id, const float point[3], const float nor
         if (PZCutPlanePartAttributes* attributes = planes->GetPartAttributes(index))
             attributes->m_general.visible = true;
     }
+    ClipAtSection(frameSet, planes, index);
     RegenerateAndRedraw(frameSet);
     LogCommand(text);
     return ReportCommandInfo(PZString("Section defined."));
@@ -104,7 +132,11 @@ int SectionCommands::SectionDelete(int id, bool all)
     if (all)
     {
         for (int index = planes->GetNumCutPlanes() - 1; index >= 0; --index)
+        {
+            if (PZClipPlaneManager* clips = frameSet->GetClipPlaneManager())
+                clips->RemoveClipPlane(planes->GetCutPlane(index)->GetID());
             planes->Remove(index);
+        }
         LogCommand("all");
         RegenerateAndRedraw(frameSet);
         return ReportCommandInfo(PZString("All sections deleted."));
@@ -115,6 +147,8 @@ int SectionCommands::SectionDelete(int id, bool all)
     if (index < 0)
         return ReportCommandFailure("There is no section with ID = %d.", id);
     planes->Remove(index);
+    if (PZClipPlaneManager* clips = frameSet->GetClipPlaneManager())
+        clips->RemoveClipPlane(id);
     LogCommand("%d", id);
     RegenerateAndRedraw(frameSet);
     return ReportCommandInfo(PZString("Section deleted."));
@@ -138,6 +172,9 @@ int SectionCommands::SetVisible(int commandId, int id, bool visible)
     if (!attributes)
         return ReportInternalError();
     attributes->m_general.visible = visible;
+    if (PZClipPlaneManager* clips = frameSet->GetClipPlaneManager())
+        if (PZClipPlane* clip = clips->GetClipPlaneByID(id))
+            clip->SetEnabled(visible);
     LogCommand("%d", id);
     RegenerateAndRedraw(frameSet);
     return ReportCommandInfo(visible ? "Section with ID = %d set visible." : "Section with ID = %d set invisible.",

@@ -407,9 +407,10 @@ bool CSplitterWndEx::eventFilter(QObject* watched, QEvent* event)
     QWidget* pane = qobject_cast<QWidget*>(watched);
     switch (event->type())
     {
-    case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
-        // A viewport activated by the user carries the frame.
+        // A viewport activated by the user carries the frame. Focus alone does not: the window
+        // system hands the focus back to the window's last focused view on activation, which
+        // need not be the active viewport (the main frame moves the frame to that one).
         SetActivePane(pane);
         RedrawIfActivePaneChanged();
         break;

@@ -2362,3 +2362,110 @@ TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
     EXPECT_GE(along, kWidth / 4) << "the arrow's line is drawn";
     EXPECT_EQ(elsewhere, 0);
 }
+
+// Whether the screen shows the active pane's green frame round the view: the pixel just left of
+// the view, half way down, as the display shows the main window.
+static bool FramedGreen(QWidget* view)
+{
+    QWidget* window = view->window();
+    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
+    const QColor c = picture.pixelColor(outside);
+    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
+}
+
+TEST_F(YarroWindow, ActiveFrameFollowsTheClickedViewport)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    XInput input;
+    if (QGuiApplication::platformName() != "xcb" || !input.IsOpen())
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 4");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    QTest::qWait(20);
+    View* first = frame->GetViewWithNumber(1);
+    View* second = frame->GetViewWithNumber(2);
+    EXPECT_TRUE(FramedGreen(first));
+    EXPECT_FALSE(FramedGreen(second));
+
+    // A click into viewport 2, then the model double-clicked in the database window: the model
+    // goes to viewport 2 and so does the frame.
+    input.Click(second->winId(), 5, 5);
+    input.Sync();
+    QTest::qWait(50);
+    QTreeWidget* models = frame->GetDatabaseContent()->GetModelsTree();
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    QTest::qWait(20);
+    EXPECT_EQ(document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(0), 2);
+    EXPECT_TRUE(FramedGreen(second));
+    EXPECT_FALSE(FramedGreen(first));
+    // The window system gives the focus back to viewport 1, as it does when the window is
+    // activated again with that view last focused: viewport 2 stays the active one, framed.
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &focus);
+    QTest::qWait(20);
+    EXPECT_EQ(document->GetDatabaseManager()->GetDisplayState().GetViewportRecord(0), 2);
+    EXPECT_TRUE(FramedGreen(second));
+    EXPECT_FALSE(FramedGreen(first));
+
+    // The command line moves it back.
+    Type("display setviewport 1");
+    QTest::qWait(10);
+    EXPECT_TRUE(FramedGreen(first));
+    EXPECT_FALSE(FramedGreen(second));
+    frame->GetDatabaseWindow()->hide();
+    Type("display viewports 1");
+}
+
+// The middle of the model's pixels: the grid alone is drawn red (no legend, information box or
+// navigation cube in the picture). (-1, -1) without such pixels.
+static QPointF RedModelCentre(const QImage& picture)
+{
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column)
+            if (const QColor c = picture.pixelColor(column, row); c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                x += column, y += row, ++count;
+    return count > 0 ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    for (const char* line : {"displayinfo infobox off", "displayinfo superelementlegend off",
+                             "displayinfo navigationcube off", "eye isometric + + +", "eye frame", "eye zoomout 2"})
+        Type(line);
+    // Pictures of the view's own size: pixels of the picture are pixels of the view.
+    Type("plot BMP before_pan.bmp");
+    View* view = frame->GetViewForViewport(0);
+    const QPoint start(view->width() / 2, view->height() / 2);
+    const QPoint move(120, -60);
+    QTest::mousePress(view, Qt::RightButton, Qt::ControlModifier, start);
+    for (int step = 1; step <= 4; ++step)
+    {
+        QTest::mouseMove(view, start + move * step / 4);
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(view, Qt::RightButton, Qt::ControlModifier, start + move);
+    QTest::qWait(20);
+    Type("plot BMP after_pan.bmp");
+    const QPointF before = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "before_pan.bmp")));
+    const QPointF after = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "after_pan.bmp")));
+    ASSERT_GE(before.x(), 0);
+    ASSERT_GE(after.x(), 0);
+    // The model follows the pointer (its faces lie nearer and farther than the point that
+    // follows exactly).
+    EXPECT_NEAR(after.x() - before.x(), move.x(), 12 + 0.2 * move.x());
+    EXPECT_NEAR(after.y() - before.y(), move.y(), 12 + 0.2 * -move.y());
+    for (const char* line : {"displayinfo infobox on", "displayinfo superelementlegend on", "displayinfo navigationcube on"})
+        Type(line);
+}

@@ -142,6 +142,10 @@ protected:
     int LoadDisplacements(float size)
     {
         const int id = manager->GetKeyTable(PZYarroDatabaseManager::kDisplacements).FindOrAdd(caseId, kViewport);
+        // Selecting the model loaded the case's (empty) displacements: these replace them.
+        PZIntArray ids;
+        ids.AddGrow(id);
+        FEM()->RemoveDisplacementsList(&ids);
         const PZDataFEMGeometry* geometry = FEM()->GetGeometry();
         const PZDataFEMPart* part = geometry->GetPart(0);
         auto* displacements = new PZDataDisplacements;

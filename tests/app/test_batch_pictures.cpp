@@ -1,0 +1,276 @@
+// What the saved pictures of a batch run show: the program run from a terminal on a command file
+// over the grid generator's model and a small interface results file of shells, each picture
+// checked by its pixels (a picture that must change and does, colours inside the model).
+#include "support/ProgramRun.h"
+#include "support/QtPicture.h"
+#include "support/ShellResultsDatabase.h"
+#include "support/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class BatchPictures : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = env.Root() + "/run";
+        std::filesystem::create_directories(folder);
+        const ProgramRunResult grid =
+            RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "--displacement", "grid.pzf"});
+        ASSERT_EQ(grid.status, 0) << grid.err;
+        std::string error;
+        ASSERT_TRUE(shell_database::Write(folder + "/shells.hin", &error)) << error;
+    }
+    // Runs the command lines as a command file and ends the program after them.
+    ProgramRunResult Yarro(const std::string& commands)
+    {
+        std::ofstream(folder + "/commands.jnl", std::ios::binary) << commands;
+        return RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+    }
+    QImage Picture(const std::string& name) const
+    {
+        return QImage(QString::fromStdString(folder + "/" + name)).convertToFormat(QImage::Format_RGB888);
+    }
+
+    TempEnvironment env;
+    std::string folder;
+};
+
+// Pixels that differ between two pictures of one size.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// The centre of the model's pixels: the grid's single part is drawn red, the only red in a
+// picture without legend, information box and navigation cube. (-1, -1) without such pixels.
+QPointF ModelCentre(const QImage& picture)
+{
+    double x = 0, y = 0;
+    int count = 0;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column)
+        {
+            const QColor c = picture.pixelColor(column, row);
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                x += column, y += row, ++count;
+        }
+    return count > 0 ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+// The grid alone, seen obliquely and smaller than the view, so that it can move without leaving it.
+constexpr const char* kGridAlone = "open pzf grid.pzf\nmodel select grid\ndisplayinfo infobox off\n"
+                                   "displayinfo superelementlegend off\ndisplayinfo navigationcube off\n"
+                                   "eye isometric + + +\neye frame\neye zoomout 2\n";
+
+}  // namespace
+
+TEST_F(BatchPictures, DeformedModelIsDrawnDeformed)
+{
+    // The shells' nodes move along x by a hundredth of their number: scaled by 10 the plate
+    // stretches visibly. No result is chosen first: the model's first case is the one shown.
+    const ProgramRunResult run = Yarro("open hin shells.hin\nmodel select SEL31.IND1\ndisplayinfo datetime off\n"
+                                       "plot BMP flat.bmp 320 240\n"
+                                       "model deformed\nmodel scaledeformations 10\nplot BMP bent.bmp 320 240\n"
+                                       "model undeformed\nplot BMP back.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("Deformed model"), std::string::npos);
+    const QImage flat = Picture("flat.bmp"), bent = Picture("bent.bmp"), back = Picture("back.bmp");
+    ASSERT_FALSE(flat.isNull());
+    EXPECT_GT(DifferentPixels(flat, bent), 2000);
+    EXPECT_EQ(DifferentPixels(flat, back), 0);
+}
+
+TEST_F(BatchPictures, PansMoveTheModelByTheirPixels)
+{
+    // Pictures of the view's own size: a pan of p pixels moves the model's middle by about p.
+    const struct
+    {
+        const char* command;
+        double dx, dy;   // from the picture before; for "eye panto" from the picture's centre
+        bool fromCentre;
+    } pans[] = {
+        {"eye panleft 100", -100, 0, false},
+        {"eye panright 160", 160, 0, false},
+        {"eye pandown 80", 0, 80, false},
+        {"eye panup 50", 0, -50, false},
+        {"eye panto 120 -60", 120, -60, true},
+    };
+    std::string commands = std::string(kGridAlone) + "plot BMP pan0.bmp\n";
+    for (size_t i = 0; i < std::size(pans); ++i)
+        commands += std::string(pans[i].command) + "\nplot BMP pan" + std::to_string(i + 1) + ".bmp\n";
+    const ProgramRunResult run = Yarro(commands);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    QPointF before = ModelCentre(Picture("pan0.bmp"));
+    ASSERT_GE(before.x(), 0);
+    const QSize size = Picture("pan0.bmp").size();
+    for (size_t i = 0; i < std::size(pans); ++i)
+    {
+        const QPointF after = ModelCentre(Picture("pan" + std::to_string(i + 1) + ".bmp"));
+        const QPointF from = pans[i].fromCentre ? QPointF(size.width() / 2.0, size.height() / 2.0) : before;
+        // Perspective: the model's faces lie nearer and farther than the point that follows exactly.
+        EXPECT_NEAR(after.x() - from.x(), pans[i].dx, 12 + 0.2 * std::abs(pans[i].dx)) << pans[i].command;
+        EXPECT_NEAR(after.y() - from.y(), pans[i].dy, 12 + 0.2 * std::abs(pans[i].dy)) << pans[i].command;
+        before = after;
+    }
+}
+
+namespace
+{
+
+// How many of six hue sextants show in strongly coloured pixels (more than 20 pixels each): a
+// fringe shows several, a grey or single-coloured model at most one or two.
+int FringeHues(const QImage& picture)
+{
+    int counts[6] = {};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.hsvSaturation() > 200 && c.value() > 100)
+                ++counts[std::min(5, ((c.hsvHue() + 30) % 360) / 60)];
+        }
+    return int(std::count_if(std::begin(counts), std::end(counts), [](int n) { return n > 20; }));
+}
+
+}  // namespace
+
+TEST_F(BatchPictures, CombinationIsDrawnWhereItHasValuesAndRefusedElsewhere)
+{
+    // A combination of the shells' case with itself, made for "Elements": there it shows a
+    // fringe; at "Element average", which it does not hold, the selection fails instead of
+    // leaving a grey model. The database case itself has both.
+    const struct
+    {
+        const char* caseLine;
+        const char* position;
+        bool shown;
+    } rows[] = {
+        {"result selectcase User SUM 1", "elem", true},
+        {"result selectcase User SUM 1", "\"element average\"", false},
+        {"result selectcase 1 5 1", "\"element average\"", true},
+    };
+    int row = 0;
+    for (const auto& r : rows)
+    {
+        const std::string picture = "combination" + std::to_string(row++) + ".bmp";
+        const ProgramRunResult run =
+            Yarro(std::string("open hin shells.hin\nmodel select SEL31.IND1\n") +
+                  (row == 1 ? "combine \"SUM\" Elements G-STRESS 1 5 1 1.0 1 5 1 0.5\n" : "") + r.caseLine +
+                  "\nresult select " + r.position + " g-stress vonmises\nplot BMP " + picture + " 320 240\n");
+        const std::string what = std::string(r.caseLine) + " at " + r.position;
+        if (r.shown)
+        {
+            ASSERT_EQ(run.status, 0) << what << run.err;
+            EXPECT_GE(FringeHues(Picture(picture)), 3) << what;
+        }
+        else
+        {
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_NE(run.err.find("Error selecting Element average G-STRESS VONMISES"), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + picture)) << what;
+        }
+    }
+}
+
+TEST_F(BatchPictures, FilteredValueLabelsSpreadOverTheModel)
+{
+    // More nodes in view than the label filter lets through: the labels drawn are spread over the
+    // model, not the ones nearest to the eye crowded round the cube's near corner.
+    const ProgramRunResult run = Yarro(std::string(kGridAlone) +
+                                       "displayinfo legend off\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                       "result select Nodes SCALARS stress\nresult values on\nlabel filter on 12\n"
+                                       "plot BMP labels.bmp 480 360\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage picture = Picture("labels.bmp");
+    // Label boxes are pale yellow; the model is every pixel brighter than the black background.
+    double mx = 0, my = 0;
+    int modelPixels = 0;
+    std::vector<QPoint> labels;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() > 60)
+                mx += x, my += y, ++modelPixels;
+            if (c.red() > 240 && c.green() > 240 && c.blue() > 180 && c.blue() < 240)
+                labels.push_back(QPoint(x, y));
+        }
+    ASSERT_GT(modelPixels, 0);
+    ASSERT_GT(labels.size(), 500u) << "some labels are drawn";
+    mx /= modelPixels, my /= modelPixels;
+    // The labels' mean distance from the model's middle against the model's own: spread over the
+    // model they lie about as far out (ratio near 1.2), crowded round the corner much less (0.75).
+    double labelDistance = 0, modelDistance = 0;
+    for (const QPoint& p : labels)
+        labelDistance += std::hypot(p.x() - mx, p.y() - my);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QColor c = picture.pixelColor(x, y); c.red() + c.green() + c.blue() > 60)
+                modelDistance += std::hypot(x - mx, y - my);
+    EXPECT_GT((labelDistance / double(labels.size())) / (modelDistance / modelPixels), 0.95);
+}
+
+TEST_F(BatchPictures, SectionThroughASolidShowsItsResult)
+{
+    // A section added and placed as the section dialog's Add does (the model's centre, normal
+    // along z) through the solid grid: without "section show" and without hiding the model, the
+    // picture shows the section where the model alone hidden shows it; hidden again, the model
+    // is whole as before.
+    const std::string start = std::string(kGridAlone) + "displayinfo legend off\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                                        "result select Nodes SCALARS stress\n";
+    const std::string section = "section add 0\nsection define 0 0.5 0.5 0.5 0 0 1\n";
+    const ProgramRunResult run = Yarro(start + "plot BMP whole.bmp 320 240\n" + section +
+                                       "plot BMP section.bmp 320 240\nsection hide 0\nplot BMP hidden.bmp 320 240\n"
+                                       "section show 0\ndisplay model off\nplot BMP alone.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage whole = Picture("whole.bmp"), shown = Picture("section.bmp"), alone = Picture("alone.bmp");
+    int sectionPixels = 0, same = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (const QColor c = alone.pixelColor(x, y); c.red() + c.green() + c.blue() > 60)
+            {
+                ++sectionPixels;
+                same += shown.pixel(x, y) == alone.pixel(x, y) ? 1 : 0;
+            }
+    ASSERT_GT(sectionPixels, 2000) << "the section alone is drawn";
+    EXPECT_GT(same, sectionPixels * 9 / 10) << same << " of " << sectionPixels;
+    EXPECT_EQ(DifferentPixels(whole, Picture("hidden.bmp")), 0);
+}
+
+TEST_F(BatchPictures, PrincipalVectorsScaledByValueStayOnTheModel)
+{
+    // Principal stresses of 90 to 280 on a plate 2 long, at a manual vector scale: vectors scaled
+    // by their values keep the size of unit ones (the longest as long as those), so the picture
+    // differs from the one without vectors only in a few short strokes on the plate.
+    const ProgramRunResult run = Yarro("open hin shells.hin\nmodel select SEL31.IND1\ndisplayinfo infobox off\n"
+                                       "result select elem p-stress p1\nresult vectors off\n"
+                                       "plot BMP none.bmp 320 240\nresult vectors on\nvector scale 1\n"
+                                       "plot BMP unit.bmp 320 240\nvector scalepstress on\n"
+                                       "plot BMP valued.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage none = Picture("none.bmp");
+    const int unit = DifferentPixels(none, Picture("unit.bmp"));
+    const int valued = DifferentPixels(none, Picture("valued.bmp"));
+    EXPECT_GT(unit, 0) << "vectors are drawn";
+    EXPECT_GT(valued, 0) << "vectors are drawn";
+    EXPECT_LT(valued, 2 * unit + 100) << unit;
+}
