@@ -24,7 +24,7 @@ echo
 viewer_status=1
 if [ -f grid.pzfx ]; then
   echo "Running YarroViewer on $SAMPLE_DIR/grid.pzfx for a snapshot:"
-  env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/bin/yarroviewer" -snapshot grid-viewer.jpg w1024 h768 grid.pzfx 2>&1 |
+  env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/bin/yarroviewer" grid.pzfx -snapshot grid-viewer.jpg w1024 h768 2>&1 |
     tee viewer-output.txt
   viewer_status=${PIPESTATUS[0]}
   echo
