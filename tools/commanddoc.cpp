@@ -51,7 +51,7 @@ std::string Page(const std::string& examples)
             "texts with blanks are quoted. Parameters in `<>` are required, in `[]` optional, `a|b` is\n"
             "a choice. `yarro -command-file=FILE -forced-exit` runs a command file without a window;\n"
             "`exportcommandlist FILE` writes this table as text.\n\n"
-            "This page is generated from the program's command table by `build/tools/commanddoc`; a\n"
+            "This page is generated from the program's command table by `build/bin/commanddoc`; a\n"
             "test fails when it and the table disagree.\n\n"
             "## Example\n\n"
             "The sample job's command file (`tools/sample/sample.jnl`, run by a test on the sample grid):\n\n"
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         if (lineA != lineB || moreA != moreB)
         {
             std::cerr << argv[3] << ":" << line << ": differs from the command table\n  page:  " << lineA
-                      << "\n  table: " << lineB << "\nRegenerate it: build/tools/commanddoc " << argv[1] << " > "
+                      << "\n  table: " << lineB << "\nRegenerate it: build/bin/commanddoc " << argv[1] << " > "
                       << argv[3] << "\n";
             break;
         }

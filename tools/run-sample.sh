@@ -13,18 +13,18 @@ SAMPLE_DIR="$BUILD_DIR/sample"
 mkdir -p "$SAMPLE_DIR"
 cd "$SAMPLE_DIR"
 rm -f grid.gif grid.pzfx grid-viewer.jpg Yarro.jnl
-"$BUILD_DIR/tools/pzfgrid" -n 10 -s 3 --displacement grid.pzf || exit 1
+"$BUILD_DIR/bin/pzfgrid" -n 10 -s 3 --displacement grid.pzf || exit 1
 echo "Running Yarro in $SAMPLE_DIR on $TREE/tools/sample/sample.jnl:"
 # No display: Yarro runs on Qt's off-screen platform and draws into EGL pbuffers.
 # Its message lines (standard output) and error lines (standard error) are shown in order.
-env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/postprocessor/yarro" \
+env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/bin/yarro" \
   -command-file="$TREE/tools/sample/sample.jnl" -forced-exit 2>&1 | tee yarro-output.txt
 status=${PIPESTATUS[0]}
 echo
 viewer_status=1
 if [ -f grid.pzfx ]; then
   echo "Running YarroViewer on $SAMPLE_DIR/grid.pzfx for a snapshot:"
-  env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/viewer/yarroviewer" -snapshot grid-viewer.jpg w1024 h768 grid.pzfx 2>&1 |
+  env -u DISPLAY -u WAYLAND_DISPLAY "$BUILD_DIR/bin/yarroviewer" grid.pzfx -snapshot grid-viewer.jpg w1024 h768 2>&1 |
     tee viewer-output.txt
   viewer_status=${PIPESTATUS[0]}
   echo

@@ -2,6 +2,7 @@
 
 #include <spnav.h>
 
+#include <climits>
 #include <cmath>
 
 namespace
@@ -50,7 +51,7 @@ public:
         else if (raw.type == SPNAV_EVENT_BUTTON)
         {
             event.kind = raw.button.press ? SpaceMouseEvent::Kind::ButtonDown : SpaceMouseEvent::Kind::ButtonUp;
-            event.button = raw.button.bnum;
+            event.button = SpaceMouseKeyNumber(raw.button.bnum);
         }
         return true;
     }
@@ -68,6 +69,17 @@ SpaceMouseMotion SpaceMouseMotionFromRaw(const int translation[3], const int rot
     motion.angle = Normalise(rotation, motion.axis);
     motion.period = period;
     return motion;
+}
+
+int SpaceMouseKeyNumber(int daemonButton)
+{
+    constexpr int kResetButton = 1;
+    if (daemonButton == kResetButton)
+        return kSpaceMouseResetKey;
+    if (daemonButton < 0 || daemonButton >= INT_MAX - 2)
+        return INT_MAX;   // no key of the program
+    const int key = daemonButton + 1;
+    return key >= kSpaceMouseResetKey ? key + 1 : key;
 }
 
 std::unique_ptr<SpaceMouseDevice> CreateSpaceNavDevice()

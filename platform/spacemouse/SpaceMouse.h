@@ -29,11 +29,20 @@ struct SpaceMouseEvent
     };
     Kind kind = Kind::Other;
     SpaceMouseMotion motion;
-    int button = 0;
+    int button = 0;   // the program's key number (SpaceMouseKeyNumber)
 };
 
 // Translation (x, y, z) and rotation (rx, ry, rz) readings with their period as a motion.
 SpaceMouseMotion SpaceMouseMotionFromRaw(const int translation[3], const int rotation[3], unsigned period);
+
+// The program's key numbers count a device's keys from 1 and give the view reset the number 31;
+// the daemon numbers the buttons from 0 in the order the device reports them, and common devices
+// have far fewer than 31. Daemon button 1 (the right button of a two-button device, the fit
+// button of the larger ones; the daemon's own button mapping can put any button there) becomes
+// the reset key; every other button keeps its place counted from 1, moved past 31 where it would
+// meet the reset key.
+constexpr int kSpaceMouseResetKey = 31;
+int SpaceMouseKeyNumber(int daemonButton);
 
 class SpaceMouseDevice
 {

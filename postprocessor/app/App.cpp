@@ -83,14 +83,19 @@ bool PutDibOnClipboard(const PZubyte* packed, size_t size, void*)
 }
 
 // Without a display, and in batch runs, Qt runs on its off-screen platform unless the
-// environment names another.
-void ChooseQtPlatform(const PZYarroCmdLine& commandLine)
+// environment names another. True when the choice was ours: the variable is then taken back
+// once the toolkit has read it, so that a viewer started from here opens its window on the
+// user's display.
+bool ChooseQtPlatform(const PZYarroCmdLine& commandLine)
 {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool noDisplay = (!display || !*display) && (!wayland || !*wayland);
-    if (commandLine.forcedExit || noDisplay)
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!(commandLine.forcedExit || noDisplay) || (platform && *platform))
+        return false;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
 }
 
 QtMessageHandler g_qtHandler = nullptr;
@@ -514,11 +519,13 @@ bool App::InitInstance(int argc, char** argv)
     m_settings = std::make_unique<PersistentSettings>(GetRegistryKeyPath());
     // Every argument is the program's: the toolkit is given the program name only.
     m_commandLine->ParseCommandLine(argc, argv);
-    ChooseQtPlatform(*m_commandLine);
+    const bool platformChosen = ChooseQtPlatform(*m_commandLine);
     g_qtHandler = qInstallMessageHandler(&FilterQtMessages);
     static int qtArgc = 1;
     static char* qtArgv[] = {argv[0], nullptr};
     m_application = std::make_unique<QApplication>(qtArgc, qtArgv);
+    if (platformChosen)
+        unsetenv("QT_QPA_PLATFORM");
 
     m_libraryUp = PZAPIInitTrovikAPI() != nullptr;
     if (!m_libraryUp)

@@ -28,7 +28,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 
 extern char** environ;
@@ -144,6 +146,14 @@ bool LaunchViewer(const PZString& file)
                                               std::strerror(failure)));
         return false;
     }
+    // The viewer runs on its own; a thread of its own collects its end, so a closed viewer
+    // leaves no zombie behind while Yarro keeps running (no SIGCHLD handler to disturb other
+    // waits for children).
+    std::thread([child] {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    }).detach();
     return true;
 }
 

@@ -114,7 +114,12 @@ bool PZYarroDatabaseManager::SelectModel(int modelId)
     progress.ReportProgress(90);
     if (replacedId >= 0)
     {
-        // An animation shows several frames; none is set up before animations exist here.
+        // A case showing several frames is an animation: it ends first, so the viewport's
+        // animation record and control do not outlive the case they animated.
+        const int replacedAt = current ? -1 : FindFrameSet(*frameSets, replacedId);
+        const PZFrameSet* replaced = current ? current : replacedAt >= 0 ? frameSets->GetFrameSet(replacedAt) : nullptr;
+        if (replaced && replaced->GetNumFrames() > 1)
+            EndAnimation(view->GetViewID());
         view->SetNumFrameSets(0);
         if (const int at = FindFrameSet(*frameSets, replacedId); at >= 0)
             frameSets->GetFrameSets().RemoveAt(at, 1, true);

@@ -316,6 +316,25 @@ TEST_F(AnimationCommandsTest, PlaybackDrivesTheViewsAnimationControl)
     EXPECT_EQ(Run("animation end").message, "animation end: No animation loaded");
 }
 
+// Another model in the viewport replaces the animated case: the animation ends with it, so
+// neither the running control nor the record's animation outlives the case.
+TEST_F(AnimationCommandsTest, SelectingAnotherModelEndsTheAnimation)
+{
+    Show(kDisplacementY, 1);
+    ASSERT_EQ(Run("animation modeshape 4").result, 0);
+    ASSERT_EQ(Run("animation start").result, 0);
+    ASSERT_TRUE(Control().IsAnimationRunning());
+    ASSERT_EQ(record->animationInfo.mode, 3);
+
+    ASSERT_TRUE(manager->SelectModel(1));
+    EXPECT_FALSE(Control().IsAnimationRunning());
+    EXPECT_EQ(Control().GetCurrentAnimationFrameIndex(), 0);
+    EXPECT_EQ(record->animationInfo.mode, 0);
+    EXPECT_EQ(record->animationInfo.count, 0);
+    EXPECT_EQ(Frames(), 1);
+    EXPECT_EQ(Run("animation start").message, "animation start: No animation loaded");
+}
+
 TEST_F(AnimationCommandsTest, FrequencySweepValidatesBeforeTouchingTheViewport)
 {
     Show(kComplexY, 3);

@@ -1,0 +1,141 @@
+// "exportcombined ... launchviewer" as a user runs it: Yarro, from the build's bin/ folder, starts
+// the viewer that lies beside it on the exported file, and collects the viewer's end while Yarro
+// itself keeps running, so no finished viewer is left behind as a zombie.
+#include "support/ProgramRun.h"
+#include "support/TempEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The children of a process as (pid, state letter), from /proc/<pid>/stat.
+std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent)
+{
+    std::vector<std::pair<pid_t, char>> children;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return children;
+    while (dirent* entry = readdir(proc))
+    {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');   // the command name may hold blanks and brackets
+        if (close == std::string::npos || close + 4 > stat.size())
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+            children.emplace_back(pid, state);
+    }
+    closedir(proc);
+    return children;
+}
+
+// Starts a program in a folder with no display and no toolkit platform named, its output and
+// error in files there; it runs on while the test looks at it.
+pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+    {
+        const std::string text(*entry);
+        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.push_back(text);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        child = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Polls until the condition holds or the time is up; the condition's last answer.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (!condition())
+    {
+        if (Clock::now() >= deadline)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
+{
+    // The programs a user runs share one folder: the viewer is looked up beside Yarro.
+    const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
+    ASSERT_EQ(bin.filename(), "bin");
+    ASSERT_TRUE(fs::exists(bin / "yarroviewer")) << bin;
+
+    TempEnvironment env;
+    const std::string folder = env.Root() + "/run";
+    fs::create_directories(folder);
+    const ProgramRunResult grid =
+        RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "--displacement", "grid.pzf"});
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    std::ofstream(folder + "/commands.jnl")
+        << "open pzf grid.pzf\nmodel select grid\nexportcombined global combined.pzfx 255 0 0 surface launchviewer\n";
+
+    // Without -forced-exit Yarro stays open (on the off-screen platform, there being no display)
+    // after the command file, as it does for a user.
+    const pid_t yarro = StartProgram(folder, {YARRO_PROGRAM, "-command-file=commands.jnl"});
+    ASSERT_GT(yarro, 0);
+    // The real viewer, given no display, says so at once and ends; its error output is Yarro's.
+    const std::string noDisplay = "yarroviewer: no display to show the window on";
+    const bool viewerRan = WaitFor([&] { return ReadWholeFile(folder + "/.stderr").find(noDisplay) != std::string::npos; },
+                                   std::chrono::seconds(60));
+    // Once the viewer has ended, Yarro has no child left, not even a zombie.
+    const bool noChildLeft = WaitFor([&] { return ChildrenOf(yarro).empty(); }, std::chrono::seconds(10));
+    const auto left = ChildrenOf(yarro);
+
+    for (const auto& [pid, state] : left)
+        kill(pid, SIGKILL);
+    kill(yarro, SIGKILL);
+    waitpid(yarro, nullptr, 0);
+
+    EXPECT_TRUE(fs::exists(folder + "/combined.pzfx"));
+    EXPECT_TRUE(viewerRan) << "Yarro's output:\n"
+                           << ReadWholeFile(folder + "/.stdout") << "\nerrors:\n"
+                           << ReadWholeFile(folder + "/.stderr");
+    EXPECT_TRUE(noChildLeft) << "children left: " << left.size() << ", first in state "
+                             << (left.empty() ? '-' : left[0].second);
+}
