@@ -807,8 +807,11 @@ bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool cl
         record->setIndex = -1;
     record->SetModel(true, -1, -1);
     record->automaticDeformationScale = rescaleOnOpen;
-    // Loading the case's values into the viewport belongs to the database manager's result
-    // loading; the selection below shows what is loaded.
+    // The first case comes with its displacements and transformation, no result: a deformed
+    // picture and an animation over the cases take their identifiers from this load. A failed
+    // load has shown its reason already; the selection below shows what is loaded.
+    if (manager)
+        manager->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
     const bool selected = ApplyResultSelection(manager, GetActiveResultCase(), kNone, false);
     const bool applied = ApplyViewSettings(manager, view);
     ReleaseViewFonts(view);
