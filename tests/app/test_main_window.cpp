@@ -2250,9 +2250,30 @@ static QImage PlottedPicture(const std::string& name)
 // The road a new user takes: the file opened, the model and the result double-clicked in the
 // database window, then Animation > Result case animation: the frames differ on the screen, and
 // the animation saved as AVI offers the compressor, whose choice the film's header holds.
+// The toolkit's warnings of a widget painted inside its own paint, counted while it lives.
+class RecursiveRepaints
+{
+public:
+    RecursiveRepaints() { s_previous = qInstallMessageHandler(&Handle); }
+    ~RecursiveRepaints() { qInstallMessageHandler(s_previous); }
+    static inline int count = 0;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains("Recursive repaint"))
+            ++count;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 TEST_F(YarroWindow, CaseAnimationAfterSelectingByClicksAndItsFilm)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
+    RecursiveRepaints repaints;
+    RecursiveRepaints::count = 0;
     Doc* document = TheProgram().app.GetDocument();
     Type("display setviewport 1");
     Type("display viewports 1");
@@ -2309,6 +2330,8 @@ TEST_F(YarroWindow, CaseAnimationAfterSelectingByClicksAndItsFilm)
     EXPECT_EQ(film.compare(0, 4, "RIFF"), 0);
     EXPECT_NE(film.find("MJPG"), std::string::npos) << "the film's frames are Motion JPEG";
     Type("animation end");
+    // Draws that look for input meanwhile do not paint the view inside its own paint.
+    EXPECT_EQ(RecursiveRepaints::count, 0);
 }
 
 // Ctrl+click on a node of the PZF grid labels it with the value the result listing gives for it;
