@@ -2458,9 +2458,11 @@ TEST_F(YarroWindow, StatusAfterAJournalAndADragWithoutAModel)
     {
         std::ofstream(TheProgram().Folder() + "reopen.jnl") << "open pzf grid.pzf\nmodel select grid\n";
     }
-    Type("open jnl reopen.jnl");
-    EXPECT_NE(Journal().rfind("open jnl reopen.jnl\n"), std::string::npos);
-    EXPECT_STRNE(~frame->GetStatusBarComponent()->GetMessageText(), "Opening file...");
+    // As File > Open hands on the file chosen.
+    const std::string statusBefore = ~frame->GetStatusBarComponent()->GetMessageText();
+    TheProgram().app.GetDocument()->OpenChosenFiles({"reopen.jnl"}, frame);
+    EXPECT_NE(Journal().find("open jnl "), std::string::npos);
+    EXPECT_EQ(~frame->GetStatusBarComponent()->GetMessageText(), statusBefore);
 
     // Viewport 2 has shown no model since the file was opened.
     Type("display viewports 4");
