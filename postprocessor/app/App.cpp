@@ -252,6 +252,19 @@ public:
     {
         return Frame() && !Batch() && PZStandardDialogs::Colour(DialogOwner(), rgb);
     }
+    // The film's compressor and the question after a compressor failed, owned by the main window;
+    // batch runs take the defaults (uncompressed frames, No).
+    int AskAviCompression() override
+    {
+        return Frame() && !Batch() ? PZStandardDialogs::AviCompression(Frame()) : 0;
+    }
+    bool AskYesNo(const PZString& text) override
+    {
+        if (!Frame() || Batch())
+            return false;
+        return PZStandardDialogs::MessageBox(Frame(), text, PZString("Yarro"), kPZBoxYesNo, kPZIconQuestion) ==
+               kPZAnswerYes;
+    }
     PZString AskFileName(bool save, const PZString& title, const PZString& filter, const PZString& initialName,
                          int& filterIndex, bool mustExist) override
     {
@@ -519,6 +532,17 @@ bool App::InitInstance(int argc, char** argv)
     m_settings = std::make_unique<PersistentSettings>(GetRegistryKeyPath());
     // Every argument is the program's: the toolkit is given the program name only.
     m_commandLine->ParseCommandLine(argc, argv);
+    // Asked for the usage, or given a switch it does not know: answered before any window or
+    // display is touched, as programs on Linux do (status 2 for a refused command line).
+    if (m_commandLine->helpAsked || !m_commandLine->unknownSwitch.IsEmpty())
+    {
+        const bool refused = !m_commandLine->unknownSwitch.IsEmpty();
+        if (refused)
+            std::fprintf(stderr, "yarro: unknown option '%s'\n", ~m_commandLine->unknownSwitch);
+        std::fputs(PZYarroCmdLine::GetUsageText(), refused ? stderr : stdout);
+        m_exitCode = refused ? 2 : 0;
+        return false;
+    }
     const bool platformChosen = ChooseQtPlatform(*m_commandLine);
     g_qtHandler = qInstallMessageHandler(&FilterQtMessages);
     static int qtArgc = 1;

@@ -51,6 +51,12 @@ InputKind Classify(const QEvent* event)
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         return InputKind::Keep;
+    // The window system's request to show a window again, read while the draw looks for input:
+    // painting it then would paint the view that is drawing inside its own paint. It waits for
+    // the end of the draw with the input.
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        return InputKind::Keep;
     case QEvent::Close:
         // The window manager's close button; a close the program asks for itself is not input.
         return event->spontaneous() ? InputKind::StopsDraw : InputKind::None;

@@ -5,6 +5,7 @@
 #include "dialogs/HYListResultsDlg.h"
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYPartAttributesDlg.h"
+#include "dialogs/HYSaveImageDlg.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
 #include "dialogs/PZCuttingPlanesDialog.h"
 #include "dialogs/PZDisplayInformationDialog.h"
@@ -97,6 +98,7 @@ void MainFrame::RegisterToolWindows()
     DialogFactory(Dialog::PartAttributes) = &MakeShownWindow<HYPartAttributesDlg>;
     DialogFactory(Dialog::PzfPlot) = &MakeShownWindow<PZFPlotDlg>;
     DialogFactory(Dialog::PZFxExport) = &MakeShownWindow<HYPZFxExportDialog>;
+    DialogFactory(Dialog::SaveImage) = &MakeShownWindow<HYSaveImageDlg>;
     ResultCaseFillerSlot() = [](QWidget* window, int modelId, int caseIndex) {
         auto* properties = qobject_cast<HYTabulateResCaseDlg*>(window);
         return properties && properties->Fill(modelId, caseIndex);

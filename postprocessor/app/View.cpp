@@ -440,7 +440,12 @@ void View::Invalidate(void* user)
 
 void View::PaintNow(void* user)
 {
-    static_cast<View*>(user)->repaint();
+    // Asked for during the view's own paint (a redraw called from the draw): the paint under way
+    // shows the picture, and the invalidation that came with the call paints again afterwards.
+    auto* view = static_cast<View*>(user);
+    if (view->testAttribute(Qt::WA_WState_InPaintEvent))
+        return;
+    view->repaint();
 }
 
 void View::mousePressEvent(QMouseEvent* event)

@@ -226,8 +226,10 @@ void ViewInteraction::Sync() { SyncLinkedViews(Library()); }
 
 void ViewInteraction::JournalCamera()
 {
+    // Without a model the camera is no view of anything: a replay would only set a degenerate
+    // eye, so nothing is journalled.
     CommandSession* session = Session();
-    if (session && Library())
+    if (session && Library() && Library()->GetCurrentFrameSet())
         session->display.JournalCurrentView(Library()->GetNavigationHandler());
 }
 

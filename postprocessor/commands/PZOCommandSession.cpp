@@ -45,13 +45,18 @@ int CommandSession::ShowInfo(const PZString& text, bool force)
 int CommandSession::ReportCommandError(int /*code*/, const PZString& text)
 {
     const PZString token = GetCurrentCommandToken();
-    // The error, then on a line of its own the command that caused it.
+    // The error, then on a line of its own the command that caused it. While a command file
+    // runs, its failing line is told by the file's own report and the command named once, when
+    // "source" itself fails: one report per failing line, not a footer after each of its texts.
     PZString message(~token);
     message += ": ";
     message += text;
-    message += "\n  Command: \"";
-    message += token;
-    message += "\" caused an error.";
+    if (m_runningFiles.empty())
+    {
+        message += "\n  Command: \"";
+        message += token;
+        message += "\" caused an error.";
+    }
     ShowErrorMessage(message);
     return 1;
 }

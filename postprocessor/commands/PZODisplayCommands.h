@@ -55,6 +55,10 @@ public:
     // Layout 0 one viewport, 1 two above each other, 2 two side by side, 3 four.
     int DisplayViewports(int layout);
     int DisplaySetViewport(int viewport);
+    // What "display setviewport" does to the viewports, without its journal line and message: for
+    // commands that switch the active viewport for a moment (a picture of every viewport).
+    // False without a database manager.
+    bool ActivateViewport(int viewport);
     // lighting: -1 toggles, 0 off, 1 on.
     int DisplayLighting(int lighting = -1);
     int DisplayLights(const int values[6]);

@@ -832,8 +832,9 @@ bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool cl
         record->setIndex = -1;
     record->SetModel(true, -1, -1);
     record->automaticDeformationScale = rescaleOnOpen;
-    // The shown case's displacements and transformation come along with the model, so that
-    // the model can be drawn deformed before any result is chosen.
+    // The first case comes with its displacements and transformation, no result: a deformed
+    // picture and an animation over the cases take their identifiers from this load. A failed
+    // load has shown its reason already; the selection below shows what is loaded.
     if (manager)
         manager->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
     const bool selected = ApplyResultSelection(manager, GetActiveResultCase(), kNone, false);

@@ -337,14 +337,11 @@ int DisplayCommands::DisplayViewports(int layout)
     return ReportCommandInfo("Viewport visibility changed to %s.", known ? kNames[layout] : "");
 }
 
-int DisplayCommands::DisplaySetViewport(int viewport)
+bool DisplayCommands::ActivateViewport(int viewport)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_SETVIEWPORT);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
-        return ReportInternalError();
+        return false;
     PZYarroDisplayState& state = manager->GetDisplayState();
     const int previous = state.GetViewportRecord(0);
     // The viewport order and the library's active view both name the active viewport: keep them
@@ -359,6 +356,16 @@ int DisplayCommands::DisplaySetViewport(int viewport)
             link->SetFocusToViewport(0);
         link->FocusCommandWindow();
     }
+    return true;
+}
+
+int DisplayCommands::DisplaySetViewport(int viewport)
+{
+    CurrentCommandScope scope(m_session);
+    if (m_session)
+        m_session->SetCurrentCommandId(CMD_DISPLAY_SETVIEWPORT);
+    if (!ActivateViewport(viewport))
+        return ReportInternalError();
     LogCommand(viewport);
     return ReportCommandInfo("Viewport %d set active.", viewport);
 }

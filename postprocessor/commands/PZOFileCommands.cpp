@@ -74,6 +74,18 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
     CurrentCommandScope scope(m_session);
     if (m_session)
         m_session->SetCurrentCommandId(id);
+    // A journal opens no results file: its lines show their own status texts, and the status
+    // bar keeps one saved text only, so an "Opening file..." around them would be what it shows
+    // once they are done.
+    if (id == CMD_OPEN_JNL)
+    {
+        if (primary.IsBlank())
+            return ReportCommandFailure(PZString("Missing filename"));
+        if (Source(primary) != 0)
+            return 1;
+        LogCommand(primary);
+        return 0;
+    }
     StatusTextScope status("Opening file...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -117,11 +129,6 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
         }
         kind = two ? 3 : 2;
         break;
-    case CMD_OPEN_JNL:
-        if (Source(primary) != 0)
-            return 1;
-        LogCommand(primary);
-        return 0;
     default:
         kind = 1;
         break;

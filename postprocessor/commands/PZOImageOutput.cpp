@@ -186,7 +186,9 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
     for (int i = 0; i < 4; ++i)
         order[i] = state.GetViewportRecord(i);
     const bool sized = ImageSize(view, width, height);
-    m_session->display.DisplaySetViewport(view->GetViewID());
+    // The viewport is made active for its picture and the order restored afterwards: moments of
+    // the command, not the user's choice, so they tell nothing in the message window.
+    m_session->display.ActivateViewport(view->GetViewID());
     PZString error;
     if (mode == 3)
         error = "Export cancelled.";
@@ -202,7 +204,7 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
     // Back to the viewport order before: the one active before ends up in front.
     for (int i = 3; i >= 0; --i)
         if (order[i] > 0)
-            m_session->display.DisplaySetViewport(order[i]);
+            m_session->display.ActivateViewport(order[i]);
     if (error.IsEmpty())
         return 0;
     if (errorText)

@@ -240,8 +240,7 @@ int CommandSession::RunCommandFile(PZString fileName, int passes)
                                    PZString::FromFormat("\", line %d", reader.GetLineNumber());
             if (status != PZCommandFileReader::Status::Line)
             {
-                ReportCommandError(kCommandErrorCode, where);
-                ReportCommandError(kCommandErrorCode, PZString(ReaderFailure(status)));
+                ReportCommandError(kCommandErrorCode, where + ": " + ReaderFailure(status));
                 return 1;
             }
             if (line.IsBlank())
@@ -249,8 +248,7 @@ int CommandSession::RunCommandFile(PZString fileName, int passes)
             const int result = ExecuteCommandLine(line);
             if (result != 0)
             {
-                ReportCommandError(kCommandErrorCode, where);
-                ReportCommandError(kCommandErrorCode, PZString("Executing \"") + line + "\" returned an error");
+                ReportCommandError(kCommandErrorCode, where + ": Executing \"" + line + "\" returned an error");
                 return result;
             }
         }

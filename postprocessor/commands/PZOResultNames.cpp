@@ -3,6 +3,7 @@
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
+#include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZODisplayState.h"
 
@@ -21,6 +22,7 @@
 #include "display/PZOPartResults.h"
 #include "display/PZOSelection.h"
 #include "render/PZODrawContext.h"
+#include "render/PZOLabel.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZOView.h"
 
@@ -291,6 +293,9 @@ struct PickLabel
     PZVector position;
     int itemType = 1;
     PZPartItemKey key;
+    // The corner mean of a volume element lies inside the solid, where the label's visibility
+    // probe would always find the surface in front: such a label is shown whatever covers it.
+    bool alwaysShow = false;
 };
 
 // The mean of an element's corner-node positions; false when the element or a corner node lies
@@ -325,7 +330,12 @@ bool ElementCornerMean(const PZDataFEMElements& elements, int element, const PZV
 void EmitPickLabel(const PickLabel& label, PZDrawContext* drawTo, float liftFactor, PZAnnotationManager* exportTo)
 {
     if (drawTo)
-        drawTo->DrawLabel(label.text, label.position + drawTo->GetEyeOffsetVector(liftFactor));
+    {
+        PZLabel queued(label.text);
+        queued.SetPosition(label.position + drawTo->GetEyeOffsetVector(liftFactor));
+        queued.SetAlwaysShow(label.alwaysShow);
+        drawTo->AddLabel(queued);
+    }
     if (!exportTo)
         return;
     auto* note = new (std::nothrow) PZAnnotationNote;
@@ -378,11 +388,16 @@ PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int 
     }
     std::vector<PZString> names;
     std::vector<float> values;
-    if (!label.averageFailed && source.attribute >= 0)
+    // Only the components the case has: the others have no value to read, and an attribute may
+    // span many components (each read would go through the file).
+    const PZYarroResultCase* resultCase = source.manager->GetResultCase(modelId, source.caseNumber);
+    if (!label.averageFailed && source.attribute >= 0 && resultCase)
     {
         for (int c = GetFirstComponentOfAttribute(source.attribute); c <= GetLastComponentOfAttribute(source.attribute);
              ++c)
         {
+            if (!resultCase->HasComponent(source.position, source.attribute, c))
+                continue;
             const int key = PackResultKey(source.caseNumber, source.position, source.attribute, c);
             names.push_back(source.manager->GetComponentName(source.attribute, c));
             values.push_back(node ? source.manager->GetNodeValue(index, source.viewModelId, modelId, key, settings, true)
@@ -440,7 +455,11 @@ bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZA
         if (draw)
             context->SetModelTransformation(part->GetDrawTransformationMatrix(transformation) ? &transformation : nullptr);
 
-        const int modelId = item->m_femModelID >= 0 ? item->m_femModelID : source.viewModelId;
+        // The values are the first-level model's whose FEM model the part shows; an item picked
+        // by number carries no model of its own, and the view's model may be an assembly above it.
+        int modelId = part->GetPartKey().femModelID;
+        if (modelId < 0)
+            modelId = item->m_femModelID >= 0 ? item->m_femModelID : source.viewModelId;
         const PZVector* coordinates = drawNodes->GetCoordinates().GetData();
         const int nodeCount = drawNodes->GetNumNodes();
         PickLabel label;
@@ -462,6 +481,7 @@ bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZA
             const PZDataFEMElements* elements = dataPart ? dataPart->GetElements() : nullptr;
             if (!elements || !ElementCornerMean(*elements, element.index, coordinates, nodeCount, label.position))
                 continue;
+            label.alwaysShow = PZGetElementTypeInfo(elements->GetElementType(element.index)).isVolume != 0;
             label.text = ItemLabelText(source, false, element.index, element.id, modelId, part);
         }
         EmitPickLabel(label, draw ? context : nullptr, lift, exportNotes ? annotations : nullptr);

@@ -3,7 +3,11 @@
 #include "commands/PZOShellLink.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QMessageBox>
 
 namespace {
@@ -31,6 +35,23 @@ int PZStandardDialogs::MessageBox(QWidget* owner, const PZString& text, const PZ
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return kPZAnswerOK;
+}
+
+int PZStandardDialogs::AviCompression(QWidget* owner)
+{
+    QDialog dialog(owner);
+    dialog.setWindowTitle(QStringLiteral("Video Compression"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* compressor = new QComboBox(&dialog);
+    compressor->setObjectName(QStringLiteral("compressor"));
+    // In the order of the answer: the index is the choice.
+    compressor->addItems({QStringLiteral("Full Frames (Uncompressed)"), QStringLiteral("Motion JPEG")});
+    layout->addRow(QStringLiteral("&Compressor:"), compressor);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addRow(buttons);
+    return dialog.exec() == QDialog::Accepted ? compressor->currentIndex() : -1;
 }
 
 bool PZStandardDialogs::Colour(QWidget* owner, unsigned char* rgb)

@@ -111,6 +111,28 @@ void PZYarroCmdLine::ParseParam(const char* text, bool isSwitch, bool /*isLast*/
         }
         return;
     }
+    if (argument.CompareNoCase("help") == 0 || argument.CompareNoCase("-help") == 0 ||
+        argument.CompareNoCase("h") == 0 || argument == "?")
+        helpAsked = true;
+    else if (unknownSwitch.IsEmpty())
+        unknownSwitch = PZString("-") + argument;
+}
+
+const char* PZYarroCmdLine::GetUsageText()
+{
+    return "Usage: yarro [option ...] [file]\n"
+           "Opens the results file (PZF, PZFx, MOD or interface results file) in the postprocessor.\n"
+           "Options (any letter case; the letters in brackets may be left out):\n"
+           "  -c[ommand-file]=FILE   run the command file FILE at start-up\n"
+           "  -f[orced-exit]         end after the command file, without a window (batch run)\n"
+           "  -l[og][=FILE]          write the journal to FILE\n"
+           "  -s[oftware]            draw the viewports in software\n"
+           "  -hardw[are]            draw the viewports with the graphics hardware\n"
+           "  -pixel[format]=N       pixel format N for the viewports\n"
+           "  -debug                 debug output\n"
+           "  -prefix=TEXT           prefix\n"
+           "  -x=X -y=Y -z=Z         default eye direction (also -eye-x=X, -ey-x=X, -e-x=X, ...)\n"
+           "  -h, --help             print this help and end\n";
 }
 
 void PZYarroCmdLine::ParseCommandLine(int argc, const char* const* argv)

@@ -31,11 +31,20 @@ struct PZYarroCmdLine
     bool eyeZGiven = false;
     float eyeZ = 0.5f;
     float upVector[3] = {0.0f, 0.0f, 1.0f};
+    // "-h", "-help", "--help" or "-?": the usage is asked for; the program prints it and ends.
+    bool helpAsked = false;
+    // The first switch that matches no name, as it was written; the program refuses it with
+    // the usage (the framework's own switches of other systems mean nothing here).
+    PZString unknownSwitch;
 
     // One argument: text without its leading "-" when isSwitch. A switch is compared with the
     // switch names over each name's shortest abbreviation, case-insensitively; one that matches
-    // none, and every plain argument after the first, is ignored. isLast is not used.
+    // none is kept in unknownSwitch (or sets helpAsked), every plain argument after the first is
+    // ignored. isLast is not used.
     void ParseParam(const char* text, bool isSwitch, bool isLast);
     // Every argument after the program name, in order.
     void ParseCommandLine(int argc, const char* const* argv);
+    // The usage the program prints for helpAsked (standard output) and before refusing an
+    // unknown switch (standard error).
+    static const char* GetUsageText();
 };

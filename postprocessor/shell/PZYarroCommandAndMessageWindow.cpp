@@ -326,10 +326,36 @@ void PZYarroCmdEditCtrl::keyPressEvent(QKeyEvent* event)
         return;
     }
     default:
+    {
+        // A click puts the caret anywhere: into the output above, or in front of the prompt. A
+        // key that types goes to the input line all the same (its end, or just after the
+        // prompt), so no typed character is lost and none lands before the ">".
+        const bool types = !event->text().isEmpty() && event->text().at(0).isPrint();
         if (IsCaretOnLastLine())
+        {
+            MoveCaretOutOfPrompt();
             QPlainTextEdit::keyPressEvent(event);
+        }
+        else if (types)
+        {
+            MoveCaretToEnd();
+            QPlainTextEdit::keyPressEvent(event);
+        }
         else
             SetInputText(GetInputText());
+    }
+    }
+}
+
+void PZYarroCmdEditCtrl::MoveCaretOutOfPrompt()
+{
+    const QString line = document()->lastBlock().text();
+    QTextCursor cursor = textCursor();
+    if (m_pending.IsEmpty() && line.startsWith(QLatin1Char('>')) && !cursor.hasSelection() &&
+        cursor.positionInBlock() < 1)
+    {
+        cursor.setPosition(document()->lastBlock().position() + 1);
+        setTextCursor(cursor);
     }
 }
 

@@ -71,6 +71,8 @@ private:
     void AppendLine(const PZString& text, const QColor& colour, bool isError);
     bool IsCaretOnLastLine() const;
     void MoveCaretToEnd();
+    // On the prompt line in front of the ">": just after it.
+    void MoveCaretOutOfPrompt();
     void OnEnter();
     void OnTab();
     void OnHistoryKey(bool up);

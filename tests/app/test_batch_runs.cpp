@@ -181,6 +181,90 @@ TEST_F(BatchRun, CommandFileRunsBeforeTheNamedFile)
     EXPECT_TRUE(SettingsWritten());
 }
 
+// Counts the times a text occurs in another.
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The usage, asked for or after a switch the program does not know, without starting anything:
+// the same with no display and with one named that does not exist (a window would fail there).
+TEST_F(BatchRun, HelpAndUnknownSwitchesAnswerWithTheUsage)
+{
+    const struct
+    {
+        const char* argument;
+        int status;
+        bool onError;
+    } cases[] = {{"--help", 0, false}, {"-h", 0, false}, {"--frobnicate", 2, true}, {"-bogus=1", 2, true}};
+    for (const auto& c : cases)
+        for (bool display : {false, true})
+        {
+            ProgramRunOptions options;
+            if (display)
+                options.addVariables = {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"};
+            // A program that ignores the switch would run on until killed.
+            const RunResult run = RunProgramInFolder(folder, {"/usr/bin/timeout", "20", YARRO_PROGRAM, c.argument}, options);
+            SCOPED_TRACE(std::string(c.argument) + (display ? " with a display" : " without a display"));
+            EXPECT_EQ(run.status, c.status) << run.err;
+            const std::string& usage = c.onError ? run.err : run.out;
+            EXPECT_NE(usage.find("Usage: yarro [option ...] [file]\n"), std::string::npos) << usage;
+            EXPECT_NE(usage.find("-c[ommand-file]=FILE"), std::string::npos);
+            if (c.onError)
+                EXPECT_EQ(run.err.rfind(std::string("yarro: unknown option '") + c.argument + "'\n", 0), 0u) << run.err;
+            else
+                EXPECT_EQ(run.out.rfind("Usage: yarro", 0), 0u) << run.out;
+            EXPECT_EQ((c.onError ? run.out : run.err), "");
+        }
+    EXPECT_FALSE(SettingsWritten());
+}
+
+// "animation cases" right after "result select", with and without displacements in the file:
+// the frames are two different pictures.
+TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
+{
+    ASSERT_EQ(RunProgram(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "plain.pzf"}).status, 0);
+    for (const char* file : {"grid.pzf", "plain.pzf"})
+    {
+        SCOPED_TRACE(file);
+        std::filesystem::remove(folder + "/frame1.bmp");
+        std::filesystem::remove(folder + "/frame2.bmp");
+        const RunResult run = Yarro(std::string("open pzf ") + file +
+                                        "\nmodel select grid\nresult select Nodes SCALARS stress\nanimation cases all\n"
+                                        "plot BMP frame1.bmp 160 120\nanimation step\nplot BMP frame2.bmp 160 120\n",
+                                    {"-forced-exit"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("Animation over result cases created"), std::string::npos) << run.out;
+        const std::string first = ReadText(folder + "/frame1.bmp"), second = ReadText(folder + "/frame2.bmp");
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.size(), second.size());
+        EXPECT_NE(first, second) << "the two frames show the two states";
+    }
+}
+
+// A failing line of a command file is told once, and the command that failed is named once; the
+// picture of four viewports does not tell of the viewports it goes through.
+TEST_F(BatchRun, MessagesTellEachThingOnce)
+{
+    const RunResult failing = Yarro("open pzf grid.pzf\nanimation start\ndisplay viewports 1\n", {"-forced-exit"});
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(Occurrences(failing.err, "Error in journal file \"commands.jnl\", line 2"), 1u) << failing.err;
+    EXPECT_EQ(Occurrences(failing.err, "Executing \"animation start\" returned an error"), 1u) << failing.err;
+    EXPECT_EQ(Occurrences(failing.err, "caused an error"), 1u) << failing.err;
+    EXPECT_EQ(Occurrences(failing.err, "No animation loaded"), 1u) << failing.err;
+
+    const RunResult four = Yarro("open pzf grid.pzf\nmodel select grid\ndisplay viewports 4\n"
+                                 "plotall BMP all.bmp 200 200\n",
+                                 {"-forced-exit"});
+    EXPECT_EQ(four.status, 0) << four.err;
+    EXPECT_EQ(four.out.find("set active"), std::string::npos) << four.out;
+    EXPECT_NE(four.out.find("View(s) saved (200x200) to image file all.bmp"), std::string::npos) << four.out;
+}
+
 } // namespace
 
 // A picture file as the reference comparison takes it (bottom row first); empty when unreadable.

@@ -18,6 +18,9 @@
 #include "dialogs/PZModelListingTable.h"
 #include "display/PZOAnimation.h"
 #include "view/PZOView.h"
+#include "commands/PZOResultNames.h"
+#include "display/PZOAnnotation.h"
+#include "display/PZOAnnotationManager.h"
 
 #include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
@@ -79,6 +82,7 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 #include <QTest>
+#include <QTextBlock>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -2436,6 +2440,134 @@ static QPointF RedModelCentre(const QImage& picture)
 
 TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
 {
+
+// The texts of the pick labels the view draws for the items picked in the mode (node 1,
+// element 4), as the export of the labels as notes gives them.
+static std::vector<std::string> PickLabelTexts(View* view, int mode)
+{
+    PZAnnotationManager notes;
+    DrawPickLabels(view->GetLibraryView(), mode, false, true, &notes);
+    std::vector<std::string> texts;
+    for (int i = 0; i < notes.GetNumAnnotations(); ++i)
+        if (const auto* note = dynamic_cast<const PZAnnotationNote*>(notes.GetAnnotation(i)))
+            texts.push_back(~note->GetNoteText());
+    return texts;
+}
+
+// The pixels of a picture in the pick labels' box colour.
+static int LabelBoxPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y) == QColor(255, 255, 204) ? 1 : 0;
+    return count;
+}
+
+// The active viewport's picture, saved as a user saves it.
+static QImage PlottedPicture(const std::string& name)
+{
+    const std::string path = TheProgram().Folder() + name + ".bmp";
+    std::filesystem::remove(path);
+    PZYarroCmdEditCtrl* edit = TheProgram().app.GetMainFrame()->GetCommandWindow()->GetCommandEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QString::fromStdString("plot BMP " + name + ".bmp 240 180"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    return QImage(QString::fromStdString(path));
+}
+
+// The road a new user takes: the file opened, the model and the result double-clicked in the
+// database window, then Animation > Result case animation: the frames differ on the screen, and
+// the animation saved as AVI offers the compressor, whose choice the film's header holds.
+// The toolkit's warnings of a widget painted inside its own paint, counted while it lives.
+class RecursiveRepaints
+{
+public:
+    RecursiveRepaints() { s_previous = qInstallMessageHandler(&Handle); }
+    ~RecursiveRepaints() { qInstallMessageHandler(s_previous); }
+    static inline int count = 0;
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains("Recursive repaint"))
+            ++count;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(YarroWindow, CaseAnimationAfterSelectingByClicksAndItsFilm)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    RecursiveRepaints repaints;
+    RecursiveRepaints::count = 0;
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    // A fresh database: nothing loaded by an earlier test's case selection.
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    PZDatabaseWindow* window = frame->GetDatabaseContent();
+    QTest::qWait(20);
+    QTreeWidget* models = window->GetModelsTree();
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    QTreeWidget* results = window->GetResultTreeView()->GetTree();
+    results->expandAll();
+    const QList<QTreeWidgetItem*> stress = results->findItems("stress", Qt::MatchFixedString | Qt::MatchRecursive);
+    ASSERT_EQ(stress.size(), 1);
+    DoubleClickAt(results->viewport(), results->visualItemRect(stress[0]).center());
+    frame->GetDatabaseWindow()->hide();
+
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    const int shownBefore = edit->toPlainText().size();
+    {
+        // The dialog's choices as they come: every occurrence, step 1.
+        ModalAnswers answers([](QWidget* modal) { ClickButton(modal, "OK"); });
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Animation", 33098));
+        QTest::qWait(50);
+    }
+    const QString shown = edit->toPlainText().mid(shownBefore);
+    EXPECT_NE(shown.indexOf("Animation over result cases created"), -1) << shown.toStdString();
+    EXPECT_EQ(shown.indexOf("could not be loaded"), -1) << shown.toStdString();
+    const QImage first = PlottedPicture("frame1");
+    Type("animation step");
+    const QImage second = PlottedPicture("frame2");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second) << "the frames show the two states";
+
+    // The film: Motion JPEG chosen in the compressor window.
+    std::string compressorTitle;
+    ModalAnswers compressor([&](QWidget* modal) {
+        auto* list = modal->findChild<QComboBox*>("compressor");
+        if (!list)
+            return;
+        compressorTitle = modal->windowTitle().toStdString();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        ClickButton(modal, "OK");
+    });
+    std::filesystem::remove(TheProgram().Folder() + "film.AVI");
+    Type("animation saveavi film");
+    EXPECT_EQ(compressorTitle, "Video Compression");
+    const std::string film = ReadText(TheProgram().Folder() + "film.AVI");
+    ASSERT_GT(film.size(), 100u);
+    EXPECT_EQ(film.compare(0, 4, "RIFF"), 0);
+    EXPECT_NE(film.find("MJPG"), std::string::npos) << "the film's frames are Motion JPEG";
+    Type("animation end");
+    // Draws that look for input meanwhile do not paint the view inside its own paint.
+    EXPECT_EQ(RecursiveRepaints::count, 0);
+}
+
+// Ctrl+click on a node of the PZF grid labels it with the value the result listing gives for it;
+// Ctrl+Shift+click on an element shows its label, although a solid's centre lies inside it.
+TEST_F(YarroWindow, PickedNodeAndElementLabelsShowTheirValues)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
     Doc* document = TheProgram().app.GetDocument();
     Type("display setviewport 1");
     Type("display viewports 1");
@@ -2468,4 +2600,140 @@ TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
     EXPECT_NEAR(after.y() - before.y(), move.y(), 12 + 0.2 * -move.y());
     for (const char* line : {"displayinfo infobox on", "displayinfo superelementlegend on", "displayinfo navigationcube on"})
         Type(line);
+
+    Type("result select Nodes SCALARS stress");
+    Type("eye frame");
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre);
+    QTest::qWait(20);
+    const std::vector<std::string> nodes = PickLabelTexts(view, 1);
+    ASSERT_EQ(nodes.size(), 1u);
+    const std::string& label = nodes[0];
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(label, match, std::regex(R"(SCALARS \(Node (\d+)\):\nstress: (\S+))"))) << label;
+    const std::string saved = TheProgram().Folder() + "picked.txt";
+    Type(("result save \"" + saved + "\"").c_str());
+    std::istringstream listing(ReadText(saved));
+    std::string row;
+    bool listed = false;
+    std::smatch value;
+    while (std::getline(listing, row))
+        if (std::regex_match(row, value, std::regex(R"(\s*\S+\s+(\d+)\s+(\S+)\s*)")) && value[1] == match[1].str())
+        {
+            listed = true;
+            EXPECT_NEAR(std::stod(match[2]), std::stod(value[2]), 1e-5 * (1.0 + std::fabs(std::stod(value[2]))));
+        }
+    EXPECT_TRUE(listed) << "node " << match[1] << " in the listing";
+
+    // The element's label box is in the picture once the element is picked.
+    Type("result startlabelelements");
+    const int before = LabelBoxPixels(PlottedPicture("unpicked"));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, centre + QPoint(15, 15));
+    QTest::qWait(20);
+    const std::vector<std::string> elements = PickLabelTexts(view, 4);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].rfind("SCALARS (Elt ", 0), 0u) << elements[0];
+    EXPECT_GT(LabelBoxPixels(PlottedPicture("picked")), before + 100) << "the element's label is drawn";
+    Type("result clearlabels");
+}
+
+// File > Plot... is there whatever is shown: Ctrl+S opens the save-image window, whose Apply
+// writes the picture of the size typed.
+TEST_F(YarroWindow, PlotWindowFromItsKey)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->GetAction(32966)->isEnabled());
+    frame->activateWindow();
+    frame->GetViewForViewport(0)->setFocus();
+    QTest::keyClick(frame->GetViewForViewport(0), Qt::Key_S, Qt::ControlModifier);
+    QTest::qWait(30);
+    QWidget* dialog = frame->GetDialog(MainFrame::Dialog::SaveImage);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    const std::string name = TheProgram().Folder() + "plotted";
+    for (const auto& [id, text] : {std::pair<int, std::string>{1251, name}, {1007, "160"}, {1008, "120"}})
+    {
+        auto* edit = qobject_cast<QLineEdit*>(dialog->findChild<QWidget*>(QString::number(id)));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setText(QString::fromStdString(text));
+    }
+    std::vector<std::string> written;
+    {
+        ModalAnswers asIs([](QWidget* modal) { ClickButton(modal, "&Export As Is"); });
+        ClickButton(dialog, "Apply");
+        QTest::qWait(50);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(TheProgram().Folder()))
+        if (entry.path().stem() == "plotted")
+            written.push_back(entry.path().string());
+    ASSERT_EQ(written.size(), 1u);
+    const QImage picture(QString::fromStdString(written[0]));
+    EXPECT_EQ(picture.size(), QSize(160, 120)) << written[0];
+    ClickButton(dialog, "Close");
+    QTest::qWait(10);
+}
+
+// A click into the messages above the prompt, or in front of the prompt, then typing: the whole
+// command is run, as typed.
+TEST_F(YarroWindow, TypingAfterAClickIntoTheMessages)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    QWidget* area = edit->viewport();
+    QTextCursor first(edit->document());
+    QTextCursor last(edit->document()->lastBlock());
+    const QPoint inMessages = edit->cursorRect(first).center() + QPoint(20, 0);
+    const QPoint beforePrompt(1, edit->cursorRect(last).center().y());
+    for (const QPoint& at : {inMessages, beforePrompt})
+    {
+        const std::string before = Journal();
+        QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        QTest::qWait(10);
+        QTest::keyClicks(edit, "display viewports 2V");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::qWait(10);
+        EXPECT_EQ(Journal().substr(before.size()), "display viewports 2V\n") << at.x() << "," << at.y();
+        EXPECT_EQ(VisibleViews(), 2);
+        EXPECT_EQ(edit->document()->lastBlock().text(), ">");
+        Type("display viewports 1");
+    }
+}
+
+// The running state says what is going on: after a journal was run the status bar does not
+// stay at "Opening file...", and a right drag in a viewport without a model journals no camera.
+TEST_F(YarroWindow, StatusAfterAJournalAndADragWithoutAModel)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    {
+        std::ofstream(TheProgram().Folder() + "reopen.jnl") << "open pzf grid.pzf\nmodel select grid\n";
+    }
+    // As File > Open hands on the file chosen.
+    const std::string statusBefore = ~frame->GetStatusBarComponent()->GetMessageText();
+    TheProgram().app.GetDocument()->OpenChosenFiles({"reopen.jnl"}, frame);
+    EXPECT_NE(Journal().find("open jnl "), std::string::npos);
+    EXPECT_EQ(~frame->GetStatusBarComponent()->GetMessageText(), statusBefore);
+
+    // Viewport 2 has shown no model since the file was opened.
+    Type("display viewports 4");
+    View* empty = frame->GetViewWithNumber(2);
+    ASSERT_EQ(empty->GetLibraryView()->GetCurrentFrameSet(), nullptr);
+    QTest::qWait(20);
+    const QPoint centre(empty->width() / 2, empty->height() / 2);
+    const std::string before = Journal();
+    QTest::mousePress(empty, Qt::RightButton, {}, centre);
+    QTest::mouseMove(empty, centre + QPoint(20, 5));
+    QTest::qWait(10);
+    QTest::mouseRelease(empty, Qt::RightButton, {}, centre + QPoint(40, 0));
+    QTest::qWait(10);
+    EXPECT_EQ(Journal().substr(before.size()).find("eye setview"), std::string::npos) << Journal().substr(before.size());
+    Type("display setviewport 1");
+    Type("display viewports 1");
 }

@@ -158,6 +158,10 @@ protected:
         partDisplacements->ComputeRange(part->GetNodes());
         displacements->AddPart(partDisplacements);
         displacements->ComputeRange(*geometry, false);
+        // In place of what selecting the model loaded for the case.
+        PZIntArray loaded;
+        loaded.AddGrow(id);
+        FEM()->RemoveDisplacementsList(&loaded);
         FEM()->AddDisplacements(displacements);
         ResultCase()->SetAvailable(3, 7, 39, true);
         return id;

@@ -128,9 +128,13 @@ TEST_F(JournalTest, CommandFileLines)
         EXPECT_EQ(g_calls, c.calls);
         if (c.failingLine)
         {
-            ASSERT_GE(link.errors.size(), 2u);
+            // One report names the file, the line and what went wrong there, without a footer
+            // of its own (the "source" that runs the file names itself once when it fails).
+            ASSERT_GE(link.errors.size(), 1u);
             const std::string where = "Error in journal file \"" + folder + "c.jnl\", line " + std::to_string(c.failingLine);
-            EXPECT_EQ(link.errors[link.errors.size() - 2].rfind("!ILLEGAL_TOKEN: " + where + "\n", 0), 0u);
+            EXPECT_EQ(link.errors.back().rfind("!ILLEGAL_TOKEN: " + where + ": ", 0), 0u) << link.errors.back();
+            for (const std::string& error : link.errors)
+                EXPECT_EQ(error.find("caused an error"), std::string::npos) << error;
         }
     }
     g_calls.clear();
@@ -152,7 +156,8 @@ TEST_F(JournalTest, LongLinesStayWhole)
     WriteFile(folder + "huge.jnl", "display model a\n" + std::string(2 << 20, 'y'));
     link.errors.clear();
     EXPECT_EQ(session.RunCommandFile((folder + "huge.jnl").c_str(), 1), 1);
-    ASSERT_GE(link.errors.size(), 2u);
+    ASSERT_EQ(link.errors.size(), 1u);
+    EXPECT_NE(link.errors.back().find("Error in journal file"), std::string::npos);
     EXPECT_NE(link.errors.back().find("longer than 1048576"), std::string::npos);
 }
 
