@@ -264,7 +264,8 @@ public:
     bool CreateUserScan(int modelId, const PZString& name, int position, int attribute, int component,
                         int evaluationKind, const PZIntArray& caseIds, const PZFloatArray& factors,
                         const PZFloatArray& phases, const PZIntArray& criteria, bool extendExisting);
-    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor);
+    // why (may be null) receives the reason of a refusal the user can act on.
+    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor, PZString* why = nullptr);
     // One (x, y, z) vector per set; a node in several sets takes the later set's vector.
     bool CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
     // casesPerBand[i] consecutive case IDs form band i, each with its factor.

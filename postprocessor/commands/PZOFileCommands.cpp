@@ -314,7 +314,7 @@ bool LogBranch(CommandLineReader& reader, CommandCall& call)
         call.run = [](CommandSession& session) { return session.file.LogStop(); };
         return true;
     }
-    return false;
+    return reader.RefuseWord("on [<file name>] or off");
 }
 
 bool ExitBranch(CommandLineReader&, CommandCall& call)

@@ -382,8 +382,10 @@ TEST_F(DisplayCommandLines, InformationSwitches)
                "Display of user-defined text turned on.", "1 Load test A"},
               {"displayinfo text off", 0, "displayinfo text off \"\"", nullptr, "0 Load test A"},
               {"displayinfo text on", 0, "displayinfo text on \"\"", nullptr, "1 Load test A"},
-              {"displayinfo text maybe", 1, "", "", "1 Load test A"},
-              {"displayinfo text", 1, "", "", "1 Load test A"}},
+              {"displayinfo text maybe", 1, "",
+               "displayinfo text: parameter 1 \"maybe\": expected on or off, then the text. Usage: displayinfo text on|off [<text>]", "1 Load test A"},
+              {"displayinfo text", 1, "", "displayinfo text: parameter 1 missing: expected on or off, then the text. Usage: displayinfo text on|off [<text>]",
+               "1 Load test A"}},
              user);
     RunTable({{"displayinfo name", 0, "displayinfo name ", "Display of name turned off.", "0"},
               {"displayinfo name", 0, "displayinfo name ", "Display of name turned on.", "1"},
@@ -468,7 +470,10 @@ TEST_F(DisplayCommandLines, CopyAttributes)
                nullptr},
               {"display copyattributes 1 5", 1, "",
                "display copyattributes: Illegal viewport number given as parameter. Must be from 1 to 4.", nullptr},
-              {"display copyattributes 1", 1, "", "", nullptr}},
+              {"display copyattributes 1", 1, "",
+               "display copyattributes: parameter 2 missing: expected a whole number. Usage: display copyattributes <from "
+               "viewport> <to viewport>",
+               nullptr}},
              [] { return std::string(); });
 
     // Both viewports show the same model, so no model is selected; this fixture has no frame

@@ -112,7 +112,8 @@ TEST_F(FileCommandsTest, JournalNamesAndLog)
     EXPECT_STREQ(~session.GetJournalFileName(), "mylog.txt");
     link.errors.clear();
     EXPECT_EQ(session.ExecuteCommandLine("log maybe"), 1);
-    EXPECT_TRUE(link.errors.empty());
+    EXPECT_EQ(link.errors, std::vector<std::string>{"log: parameter 1 \"maybe\": expected on [<file name>] or off. Usage: log "
+                                                    "{on|off} [filename]"});
     EXPECT_EQ(session.ExecuteCommandLine("log off"), 0);
     EXPECT_FALSE(session.IsJournalOpen());
     EXPECT_EQ(ReadFile(folder + "mylog.txt"), "");   // "log" lines never reach the journal
