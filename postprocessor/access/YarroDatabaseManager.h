@@ -139,6 +139,8 @@ public:
 
     // The path of the open results database (Open sets it); "" when none is open.
     const PZString& GetDatabaseName() const { return m_databaseName; }
+    // Why the last Open failed, for the user: what was wrong and where; "" when not known.
+    const PZString& GetOpenFailure() const { return m_openFailure; }
     // The name used without a reader (tests and the MOD store's own tests).
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
@@ -475,6 +477,7 @@ private:
     PZYarroAccessFactory m_accessFactory;
     std::unique_ptr<PZYarroReader> m_reader;
     PZString m_databaseName;
+    PZString m_openFailure;
     PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
     // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
     PZIntArray m_modelIndex;

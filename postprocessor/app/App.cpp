@@ -1,3 +1,4 @@
+#include "core/PZOTrace.h"
 #include "app/App.h"
 
 #include "app/Doc.h"
@@ -499,6 +500,9 @@ bool App::InitInstance(int argc, char** argv)
     static char* qtArgv[] = {argv[0], nullptr};
     m_application = std::make_unique<QApplication>(qtArgc, qtArgv);
 
+    // The library's error records name its functions and sources: they go to the trace file,
+    // while the user reads what was wrong in the program's own messages.
+    PZSetErrorTraceToConsole(false);
     m_libraryUp = PZAPIInitTrovikAPI() != nullptr;
     if (!m_libraryUp)
     {

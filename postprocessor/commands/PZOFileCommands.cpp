@@ -19,6 +19,11 @@
 #include "view/PZOView.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,31 @@ PZString Quoted(const PZString& text)
     quoted += text;
     quoted += "\"";
     return quoted;
+}
+
+// Why a file cannot be opened for reading before any reader looks at it ("" when it can):
+// a missing one, a folder, a device or pipe (never read: it may block), an unreadable one.
+PZString FileProblem(const PZString& name)
+{
+    struct stat status = {};
+    if (::stat(~name, &status) != 0)
+        return errno == ENOENT ? PZString("no such file") : PZString(std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return PZString("it is a folder, not a file");
+    if (!S_ISREG(status.st_mode))
+        return PZString("it is not a regular file");
+    if (::access(~name, R_OK) != 0)
+        return PZString("it cannot be read: ") + std::strerror(errno);
+    return PZString("");
+}
+
+// "Error opening file "X": reason", or without the reason when none is known.
+PZString OpenError(const PZString& name, const PZString& reason)
+{
+    PZString text = PZString("Error opening file ") + Quoted(name);
+    if (!reason.IsEmpty())
+        text += PZString(": ") + reason;
+    return text;
 }
 
 }  // namespace
@@ -96,6 +126,11 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
         }
     }
     const bool two = files.GetCount() == 2;
+    // A file that cannot be read is refused before the open database is given up for it.
+    if (id != CMD_OPEN_JNL)
+        for (int i = 0; i < files.GetCount(); ++i)
+            if (const PZString problem = FileProblem(files[i]); !problem.IsEmpty())
+                return ReportCommandFailureCode(kOpenErrorCode, OpenError(files[i], problem));
 
     int kind = 1;
     switch (id)
@@ -129,9 +164,12 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
 
     if (!OpenResultFiles(files, kind))
     {
+        const PZYarroDatabaseManager* manager = GetDatabaseManager();
+        const PZString reason = manager ? manager->GetOpenFailure() : PZString("");
         if (!two)
-            return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file ") + Quoted(primary));
-        ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file(s)."));
+            return ReportCommandFailureCode(kOpenErrorCode, OpenError(primary, reason));
+        ReportCommandFailureCode(kOpenErrorCode, reason.IsEmpty() ? PZString("Error opening file(s).")
+                                                                  : PZString("Error opening file(s): ") + reason);
         ReportCommandFailureCode(kOpenErrorCode, PZString("Primary file ") + Quoted(primary));
         return ReportCommandFailureCode(kOpenErrorCode, PZString("and/or ") +
                                                             (id == CMD_OPEN_PZF ? "additional model file "

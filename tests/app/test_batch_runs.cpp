@@ -243,3 +243,42 @@ TEST_F(BatchRun, RefusedParametersSayWhichWordAndWhatTheCommandTakes)
     EXPECT_NE(text.find("contour minmax\t<min> <max> step <size>|levels <number>\t"), std::string::npos);
     EXPECT_NE(text.find("scale\t<run> <result case> <occurrence> <name> <factor>\t"), std::string::npos);
 }
+
+TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
+{
+    std::filesystem::create_directories(folder + "/afolder");
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    WriteText(folder + "/noise.pzf", noise);
+    WriteText(folder + "/noise.hif", noise);
+    WriteText(folder + "/short.pzf", ReadText(folder + "/grid.pzf").substr(0, 2000));
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"open pzf missing.pzf", "Error opening file \"missing.pzf\": no such file"},
+        {"open pzf afolder", "Error opening file \"afolder\": it is a folder, not a file"},
+        {"open pzf noise.pzf", "Error opening file \"noise.pzf\": not a PZF file"},
+        {"open hif noise.hif", "Error opening file \"noise.hif\": BYTE 0: not an interface file"},
+        {"open pzf short.pzf", "Error opening file \"short.pzf\": "},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult run = Yarro(std::string(c.line) + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.line << "\n" << run.err;
+        // The library's record of where in its sources the error arose is for the trace only.
+        EXPECT_EQ(run.err.find("Function name"), std::string::npos) << c.line << "\n" << run.err;
+        EXPECT_EQ(run.err.find(".cpp"), std::string::npos) << c.line << "\n" << run.err;
+    }
+    // The truncated file: its reason names the position in the file.
+    const RunResult shortRun = Yarro("open pzf short.pzf\n", {"-forced-exit"});
+    EXPECT_NE(shortRun.err.find("Filepos: "), std::string::npos) << shortRun.err;
+
+    const RunResult commandFolder = RunProgram(folder, {YARRO_PROGRAM, "-command-file=afolder", "-forced-exit"});
+    EXPECT_EQ(commandFolder.status, 1);
+    EXPECT_NE(commandFolder.err.find("Could not read command file afolder: it is a folder, not a file"), std::string::npos)
+        << commandFolder.err;
+}
