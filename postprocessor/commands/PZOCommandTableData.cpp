@@ -21,7 +21,7 @@ CommandTableEntry g_commandTable[kCommandCount] = {
     { 13, "api",                                   0, 1, 0, 0, "", ""},
     { 14, "resetsettings",                         0, 0, 0, 0, "", "Reset persistent settings to default values"},
     { 15, "exportcommandlist",                     0, 0, 0, 0, "<output file name>", "Export list of commands to file"},
-    { 16, "exportpzfx",                            0, 0, 0, 0, "<output file name> [startanim] [append] [previewimage <x-size> <y-size>]", "Export to a PZFx file"},
+    { 16, "exportpzfx",                            0, 0, 0, 0, "<output file name> [startanim] [append] [previewimage <x-size> <y-size>] [case <name>] [description <text>]", "Export to a PZFx file"},
     { 17, "exportcombined global",                 0, 0, 0, 0, "<output file name> <r g b> [surface|wireframe] [launchviewer]", "Export global combined model to PZFx file"},
     { 18, "exportcombined sub",                    0, 0, 0, 0, "<output file name> <r g b> [surface|wireframe] [launchviewer]", "Export combined sub model to PZFx file"},
     { 19, "rep addimage",                          0, 1, 0, 0, "\"title\", \"description\", [capturesize x y], [background r g b], [mesh r g b], [text r g b] [navigationcube], [colorlegend], [infobox]", "Add image of active viewport to report"},

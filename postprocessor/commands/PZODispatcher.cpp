@@ -370,6 +370,18 @@ bool CommandLineReader::ReadIdList(PZIntArray& ids)
     return true;
 }
 
+bool CommandLineReader::ReadFileName(PZString& name, bool required)
+{
+    m_lastWordPosition = m_parser.GetTokenPosition();
+    PZString word;
+    if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
+        return required ? RefuseWord("a file name") : false;
+    if (word.GetLength() >= 2 && (~word)[0] == '"' && (~word)[word.GetLength() - 1] == '"')
+        word = word.Mid(1, word.GetLength() - 2);
+    name = word;
+    return true;
+}
+
 bool CommandLineReader::ReadSetName(PZString& name, bool required)
 {
     m_lastWordPosition = m_parser.GetTokenPosition();

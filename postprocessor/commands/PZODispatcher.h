@@ -67,6 +67,8 @@ public:
     bool ReadWord(PZString& word, bool required);
     // One required word read as an identifier list ("1-3,7"): false when missing or refused.
     bool ReadIdList(PZIntArray& ids);
+    // A file name: one word where a double-quoted string counts as one, the quotes removed.
+    bool ReadFileName(PZString& name, bool required);
     // A set name: one word where a double-quoted string counts as one, quotes removed, trimmed.
     bool ReadSetName(PZString& name, bool required);
 

@@ -68,6 +68,20 @@ PZString FileProblem(const PZString& name)
     return PZString("");
 }
 
+// A file named in a command file that is not where the name says: a journal moved together with
+// its data still finds it beside itself. A relative name is taken from the journal's folder, an
+// absolute one by its file name there. The name itself when nothing is found there either.
+PZString BesideCommandFile(const PZString& name, const PZString& commandFile)
+{
+    struct stat status = {};
+    if (commandFile.IsEmpty() || name.IsBlank() || ::stat(~name, &status) == 0)
+        return name;
+    const PZString folder = PZGetFullFolderPath(commandFile);
+    const bool absolute = (~name)[0] == '/';
+    const PZString beside = PZCombinePath(folder, absolute ? PZGetFileName(name, true) : name);
+    return ::stat(~beside, &status) == 0 ? beside : name;
+}
+
 // "Error opening file "X": reason", or without the reason when none is known.
 PZString OpenError(const PZString& name, const PZString& reason)
 {
@@ -99,8 +113,12 @@ bool AcceptsSecondaryFile(int id, const PZString& secondary)
     return g + 1 < extensionStart;
 }
 
-int FileCommands::Open(int id, const PZString& primary, const PZString* secondary)
+int FileCommands::Open(int id, const PZString& typedPrimary, const PZString* typedSecondary)
 {
+    const PZString running = m_session ? m_session->GetRunningCommandFile() : PZString("");
+    const PZString primary = BesideCommandFile(typedPrimary, running);
+    const PZString secondaryName = typedSecondary ? BesideCommandFile(*typedSecondary, running) : PZString("");
+    const PZString* secondary = typedSecondary ? &secondaryName : nullptr;
     CurrentCommandScope scope(m_session);
     if (m_session)
         m_session->SetCurrentCommandId(id);
@@ -155,7 +173,7 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
     case CMD_OPEN_JNL:
         if (Source(primary) != 0)
             return 1;
-        LogCommand(primary);
+        LogCommand(JournalFileName(primary));
         return 0;
     default:
         kind = 1;
@@ -211,15 +229,16 @@ int FileCommands::OpenByExtension(const PZString& primaryName, const PZString* s
     return 1;
 }
 
-int FileCommands::Source(const PZString& fileName)
+int FileCommands::Source(const PZString& typedName)
 {
     CurrentCommandScope scope(m_session);
     if (!m_session)
         return ReportInternalError();
+    const PZString fileName = BesideCommandFile(typedName, m_session->GetRunningCommandFile());
     m_session->SetCurrentCommandId(CMD_SOURCE);
     if (m_session->RunCommandFile(fileName, 1) != 0)
         return ReportCommandFailure(PZString("Error reading or executing commands from file ") + fileName);
-    LogCommand(fileName);
+    LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Command file executed successfully."));
 }
 
@@ -327,7 +346,7 @@ bool OpenBranch(CommandLineReader& reader, CommandCall& call)
 bool SourceBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString file;
-    reader.ReadWord(file, false);
+    reader.ReadFileName(file, false);
     call.method = "FileCommands::Source";
     call.Arg(file);
     call.run = [file](CommandSession& session) { return session.file.Source(file); };

@@ -282,3 +282,17 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
     EXPECT_NE(commandFolder.err.find("Could not read command file afolder: it is a folder, not a file"), std::string::npos)
         << commandFolder.err;
 }
+
+TEST_F(BatchRun, JournalsReplayWhatWasDoneFromWhereverTheyAreMovedWithTheirData)
+{
+    // A data file with blanks in its name, beside a command file in a folder of its own.
+    const std::string data = folder + "/moved";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(folder + "/grid.pzf", data + "/my grid.pzf");
+    WriteText(data + "/inner.jnl", "open pzf \"my grid.pzf\"\nlabel filter on 200\n"
+                                   "exportcommandlist \"command list.txt\"\n");
+    const RunResult run = Yarro("source moved/inner.jnl\n", {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/command list.txt"));
+    EXPECT_NE(run.out.find("File \"" + data + "/my grid.pzf\" opened."), std::string::npos) << run.out;
+}

@@ -421,7 +421,7 @@ TEST_F(DisplayCommandLines, Labels)
                  return std::to_string(labels.nodeLabels) + std::to_string(labels.elementLabels) +
                         std::to_string(labels.materialLabels);
              });
-    RunTable({{"label filter on 200", 0, "label filter on", "Filtering of labels turned on.", "1 200"},
+    RunTable({{"label filter on 200", 0, "label filter on 200", "Filtering of labels turned on.", "1 200"},
               {"label filter", 0, "label filter ", "Filtering of labels turned off.", "0 200"},
               {"label filter 300", 0, "label filter on", nullptr, "1 200"},
               {"label backgroundbox off", 0, "label backgroundbox off", "Drawing of label background box turned off.",
