@@ -268,7 +268,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         line += " append";
     if (previewImage)
         line += PZString::FromFormat(" previewimage %d %d", previewWidth, previewHeight);
-    if (caseName != "Case 1")
+    if (!caseName.IsEmpty())
         line += PZString(" case \"") + JournalText(caseName) + "\"";
     if (description != "Default description")
         line += PZString(" description \"") + JournalText(description) + "\"";
@@ -413,7 +413,7 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     bool startAnimation = false, append = false, preview = false;
     int width = 640, height = 480;
-    PZString caseName("Case 1"), description("Default description");
+    PZString caseName, description("Default description");
     PZString word;
     while (parser.GetNextParam(word, false))
     {
@@ -448,6 +448,8 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(preview);
     call.Arg(width);
     call.Arg(height);
+    // A line without a case name leaves the name to the exporter, which names the case after its
+    // ID in the file ("Case 2" for a second case appended), so that the cases of one file stay apart.
     call.run = [=](CommandSession& session) {
         return session.file.ExportPZFx(file, caseName, description, append, startAnimation, preview, width, height);
     };
