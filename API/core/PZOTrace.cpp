@@ -18,7 +18,7 @@ PZString& TraceFileName()
 }
 bool g_traceFileIsNew = true;
 constexpr bool kErrorOutput = true;
-constexpr bool kErrorOutputToConsole = true;
+bool g_errorOutputToConsole = true;
 bool g_timerTraces = false;
 bool g_consoleAllocated = false;
 int g_consoleHandle = -1;
@@ -117,16 +117,29 @@ PZString PZGetTraceFileName() { return TraceFileName(); }
 
 bool PZTraceErrorOutputEnabled() { return kErrorOutput; }
 
+void PZSetErrorTraceToConsole(bool toConsole) { g_errorOutputToConsole = toConsole; }
+
 void PZTraceError(const char* title, const PZString& text)
 {
-    if (!kErrorOutput || !kErrorOutputToConsole)
+    if (!kErrorOutput)
         return;
     PZString block("\n");
     block += std::string(79, '-').c_str();
     block += "\n";
     block += PZString::FromFormat("!!!%s  message : \n%s\n\n", title ? title : "", ~text);
     block += "\n";
-    PZConsoleWrite(block);
+    if (g_errorOutputToConsole)
+    {
+        PZConsoleWrite(block);
+        return;
+    }
+    FILE* file = OpenTraceFile(g_traceFileIsNew);
+    g_traceFileIsNew = false;
+    if (file)
+    {
+        std::fwrite(~block, 1, static_cast<size_t>(block.GetLength()), file);
+        std::fclose(file);
+    }
 }
 
 void PZConsoleWrite(const PZString& text)

@@ -22,6 +22,9 @@ void PZSetTraceFileName(const PZString& fileName);
 PZString PZGetTraceFileName();
 
 void PZTraceError(const char* title, const PZString& text);
+// Where the error trace goes: the console (the default) or, for a program whose users read their
+// own messages and must not see the library's function and source names, the trace file only.
+void PZSetErrorTraceToConsole(bool toConsole);
 // The master switch of the error trace (fixed on; the debug-check report reads it).
 bool PZTraceErrorOutputEnabled();
 

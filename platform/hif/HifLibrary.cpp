@@ -116,8 +116,15 @@ void ForgetIteration()
     State().iterationNext = -1;
 }
 
+std::string& LastDamage()
+{
+    static std::string text;
+    return text;
+}
+
 void ReportDamage(const std::string& path, uint64_t position, const std::string& what)
 {
+    LastDamage() = "BYTE " + std::to_string(position) + ": " + what;
     HifIssueLine(kErrorKind, "INTERFACE FILE " + path + ", BYTE " + std::to_string(position) + ": " + what);
 }
 
@@ -131,6 +138,7 @@ std::shared_ptr<HifStore> LoadFile(int unit, const std::string& path, int* statu
     }
     uint64_t position = 0;
     std::string error;
+    LastDamage().clear();
     std::shared_ptr<HifStore> store = HifReadFile(path, &position, &error);
     if (!store)
     {
@@ -284,6 +292,7 @@ void HifSetVersionText(std::string_view version) { State().version = std::string
 
 int HifSelectCallCount() { return State().selectCalls; }
 int HifSectionCallCount() { return State().sectionCalls; }
+std::string HifLastDamage() { return LastDamage(); }
 
 void HifReset()
 {

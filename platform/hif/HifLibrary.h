@@ -53,6 +53,7 @@
 // the file's name, the byte position and what was wrong to the message unit.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 void VR3782(char* text1, int length1, char* text2, int length2, char* version, int versionLength,
@@ -108,5 +109,8 @@ void HifReset();
 int HifSelectCallCount();
 // How often HIFSEC was called since the last HifReset (section caches of callers).
 int HifSectionCallCount();
+// Why the last file could not be read ("BYTE n: what was wrong"), as the message file has it,
+// for a caller that shows the reason to its user; empty when the last load had no damage.
+std::string HifLastDamage();
 
 }  // namespace hesko::hif

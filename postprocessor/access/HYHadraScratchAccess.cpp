@@ -114,6 +114,7 @@ bool HYHadraScratchAccess::Open(const PZStringArray& files)
     if (files.GetCount() < 1 || m_ownMessageFiles)
         return false;
     const PZString first = files[0];
+    m_openFailure = "";
     CheckHiftoolVersion();
     m_messageUnit = OpenMessageFiles(first);
     if (m_messageUnit == -1)
@@ -124,13 +125,13 @@ bool HYHadraScratchAccess::Open(const PZStringArray& files)
         return false;
     m_files.DetermineFirstFileKind(first);
     if (!OpenScratchDatabase() || !LoadSuperelementTree(1, 0, 0))
-        return false;
+        return FailOpen("not an interface file with results or a model");
     if (files.GetCount() > 1 && !files[1].IsBlank())
     {
         m_files.DetermineSecondFileKind(files[1]);
         m_seaSurfaceModel = kSeaSurfaceModel;
         if (!LoadWaveResultsFile(m_seaSurfaceModel))
-            return false;
+            return FailOpen("the global response file cannot be read");
     }
     if (!SelectInterfaceFile(kHYSlotScratch))
         return false;

@@ -17,6 +17,7 @@
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 
+#include <cstring>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -148,23 +149,58 @@ bool HYPZFAccess::Open(const PZStringArray& files)
 
 bool HYPZFAccess::ReportFile(const char* format)
 {
+    // The text after the file name is the reason, unless the parser told a closer one.
+    if (m_openFailure.IsEmpty() && std::strncmp(format, "%s ", 3) == 0)
+        m_openFailure = format + 3;
     ShowErrorMessage(format, ~m_parser->GetFileName());
     return false;
 }
 
+namespace {
+
+// What the parser found wrong and where, on one line: the innermost recorded message (the
+// block's own finding) with its line breaks as "; ". The record's place in the program's sources
+// stays out of it; the error trace keeps that.
+PZString ParserFailure(const PZFParser& parser)
+{
+    const PZError* error = parser.GetErrorRecord();
+    while (error && error->GetCause())
+        error = error->GetCause();
+    if (!error)
+        return PZString("");
+    PZString text = error->GetMessage().ToTrimmed();
+    PZString joined;
+    for (int start = 0; start <= text.GetLength();)
+    {
+        int end = text.Find('\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        PZString line = text.Mid(start, end - start).ToTrimmed();
+        if (!line.IsEmpty())
+            joined += joined.IsEmpty() ? line : PZString("; ") + line;
+        start = end + 1;
+    }
+    return joined;
+}
+
+}  // namespace
+
 bool HYPZFAccess::OpenFile(const PZString& fileName)
 {
     Close();
+    m_openFailure = "";
     m_parser.reset(new (std::nothrow) PZFParser(PZAPIGetInstance(), fileName));
     if (!m_parser)
         return false;
     if (!m_parser->IsPZFFile(fileName, nullptr))
     {
+        m_openFailure = "not a PZF file: no PZF header (\"*PZF-\") at its start";
         m_parser.reset();
         return false;
     }
     if (!m_parser->ParseFile(nullptr))
     {
+        m_openFailure = ParserFailure(*m_parser);
         ReportFile("%s is not a valid PZF file (one or more blocks have unrecoverable errors)");
         m_parser.reset();
         return false;

@@ -64,6 +64,9 @@ public:
     // Opens the database named by the first entry (a further entry is the second file of a
     // pair) and keeps that entry as the file name; only after true may the rest be called.
     virtual bool Open(const PZStringArray& files) = 0;
+    // Why the last Open failed, for the user ("" when the format could not tell): what was
+    // wrong and where in the file; never a name of the program's own functions or sources.
+    const PZString& GetOpenFailure() const { return m_openFailure; }
     // The analysis date the database records; "<unknown>" without one.
     virtual PZString GetDateText();
 
@@ -147,5 +150,6 @@ public:
 
 protected:
     PZString m_fileName;
+    PZString m_openFailure;
     bool m_open = false;
 };

@@ -140,6 +140,8 @@ public:
 
     // The path of the open results database (Open sets it); "" when none is open.
     const PZString& GetDatabaseName() const { return m_databaseName; }
+    // Why the last Open failed, for the user: what was wrong and where; "" when not known.
+    const PZString& GetOpenFailure() const { return m_openFailure; }
     // The name used without a reader (tests and the MOD store's own tests).
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
@@ -269,7 +271,8 @@ public:
     bool CreateUserScan(int modelId, const PZString& name, int position, int attribute, int component,
                         int evaluationKind, const PZIntArray& caseIds, const PZFloatArray& factors,
                         const PZFloatArray& phases, const PZIntArray& criteria, bool extendExisting);
-    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor);
+    // why (may be null) receives the reason of a refusal the user can act on.
+    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor, PZString* why = nullptr);
     // One (x, y, z) vector per set; a node in several sets takes the later set's vector.
     bool CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
     // casesPerBand[i] consecutive case IDs form band i, each with its factor.
@@ -480,6 +483,7 @@ private:
     std::unique_ptr<PZYarroReader> m_reader;
     PZStringArray m_beamSectionNames;
     PZString m_databaseName;
+    PZString m_openFailure;
     PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
     // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
     PZIntArray m_modelIndex;

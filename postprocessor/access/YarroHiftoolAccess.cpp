@@ -177,6 +177,7 @@ bool PZYarroHiftoolAccess::Open(const PZStringArray& files)
     if (files.GetCount() < 1 || m_messageFilesOpen)
         return false;
     const PZString file = files[0];
+    m_openFailure = "";
     CheckHiftoolVersion();
     m_messageUnit = OpenMessageFiles(file);
     if (m_messageUnit == -1)
@@ -186,11 +187,19 @@ bool PZYarroHiftoolAccess::Open(const PZStringArray& files)
                      m_libraryCodes, m_status))
         return false;
     if (!OpenResultsFile(m_resultsUnit, file, m_fileKind))
-        return false;
+        return FailOpen("not a results interface file");
     m_resultsFileOpen = true;
     m_fileName = file;
     m_open = true;
     return true;
+}
+
+bool PZYarroHiftoolAccess::FailOpen(const char* otherwise)
+{
+    // The library's own finding (what and at which byte) is closer than the general one.
+    const std::string damage = hesko::hif::HifLastDamage();
+    m_openFailure = damage.empty() ? PZString(otherwise) : PZString(damage.c_str());
+    return false;
 }
 
 PZString PZYarroHiftoolAccess::GetDateText()

@@ -228,6 +228,9 @@ public:
                             int valuesPerPoint, const float* valuesIn, float* valuesOut, int& status);
 
 protected:
+    // Fails an Open with the reason the user reads: the interface library's finding on the file
+    // when it reported one, otherwise the text given.
+    bool FailOpen(const char* otherwise);
     int m_messageUnit = 6;
     int m_libraryValues[3] = {10, 10, 3};
     int m_resultsUnit = 1;

@@ -1,3 +1,4 @@
+#include "core/PZOTrace.h"
 #include "app/App.h"
 
 #include "app/Doc.h"
@@ -551,6 +552,9 @@ bool App::InitInstance(int argc, char** argv)
     if (platformChosen)
         unsetenv("QT_QPA_PLATFORM");
 
+    // The library's error records name its functions and sources: they go to the trace file,
+    // while the user reads what was wrong in the program's own messages.
+    PZSetErrorTraceToConsole(false);
     m_libraryUp = PZAPIInitTrovikAPI() != nullptr;
     if (!m_libraryUp)
     {

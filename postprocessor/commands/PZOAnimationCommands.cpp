@@ -299,7 +299,7 @@ bool CasesBranch(CommandLineReader& reader, CommandCall& call)
     first.Trim();
     first.MakeUpper();
     if (first != "ALL")
-        return false;
+        return reader.RefuseWord("all [except <case numbers>] [skip <n>]");
     PZIntArray leaveOut;
     int skip = 1;
     PZString word = reader.ReadKeyword();

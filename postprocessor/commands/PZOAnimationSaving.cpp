@@ -272,7 +272,7 @@ int AnimationCommands::AnimationSaveGif(const PZString& fileName)
         m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEGIF);
     if (SaveAnimation(fileName, 0) != 0)
         return 1;
-    LogCommand(fileName);
+    LogCommand(JournalFileName(fileName));
     return 0;
 }
 
@@ -283,7 +283,7 @@ int AnimationCommands::AnimationSaveAvi(const PZString& fileName)
         m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEAVI);
     if (SaveAnimation(fileName, 1) != 0)
         return 1;
-    LogCommand(fileName);
+    LogCommand(JournalFileName(fileName));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 
+#include <cstring>
 #include <algorithm>
 #include <charconv>
 
@@ -31,6 +32,48 @@ PZString JournalFloat(float value)
     const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
     *end.ptr = '\0';
     return PZString(buffer);
+}
+
+// A journal line is one line: a line break of a typed title or description is written as "\n"
+// and a backslash as "\\", which the command's reading turns back (FromJournalText).
+PZString JournalText(const PZString& text)
+{
+    std::string out;
+    for (const char* c = ~text; *c; ++c)
+    {
+        if (*c == '\\')
+            out += "\\\\";
+        else if (*c == '\n')
+            out += "\\n";
+        else if (*c != '\r')
+            out += *c;
+    }
+    return PZString(out.c_str());
+}
+
+// "\n" back to a line break and "\\" to one backslash; any other backslash stays as typed.
+PZString FromJournalText(const PZString& text)
+{
+    std::string out;
+    for (const char* c = ~text; *c; ++c)
+    {
+        if (c[0] == '\\' && (c[1] == 'n' || c[1] == '\\'))
+        {
+            out += c[1] == 'n' ? '\n' : '\\';
+            ++c;
+        }
+        else
+            out += *c;
+    }
+    return PZString(out.c_str());
+}
+
+PZString JournalFileName(const PZString& name)
+{
+    const char* text = ~name;
+    if (!std::strpbrk(text, " \t,"))
+        return name;
+    return PZString("\"") + name + "\"";
 }
 
 int CommandGroup::ReportCommandInfo(const PZString& text)

@@ -19,6 +19,13 @@ class PZDrawContext;
 
 // Shortest "C"-locale text of the float that reads back to the same float ("0.1", "1e+20").
 PZString JournalFloat(float value);
+// A file name as a journal line writes it: in double quotes when it holds a blank, tab or comma,
+// which would otherwise split it into several words on replay.
+PZString JournalFileName(const PZString& name);
+// A free text (a title, a description) on one journal line: a line break written as "\n" and a
+// backslash as "\\"; FromJournalText reads it back (any other backslash stays as it stands).
+PZString JournalText(const PZString& text);
+PZString FromJournalText(const PZString& text);
 
 template <class... Args>
 constexpr bool kFormatArgumentsSafe =

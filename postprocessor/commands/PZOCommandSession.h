@@ -54,6 +54,8 @@ public:
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
     PZString GetJournalFileName() const;
+    // The full path of the innermost command file being run; "" when none runs.
+    PZString GetRunningCommandFile() const { return m_runningFiles.empty() ? PZString("") : m_runningFiles.back(); }
     void WriteJournalLine(const PZString& parameters);
     // A comment typed while no command runs.
     void WriteJournalComment(const PZString& line);

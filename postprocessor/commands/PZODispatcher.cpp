@@ -15,6 +15,7 @@
 #include "commands/PZOSetCommands.h"
 #include "core/PZOArray.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +78,31 @@ void ShowJoined(const char* before, const PZString& word, const char* after = ""
     message += ShowableText(word);
     message += after;
     ShowErrorMessage(message);
+}
+
+// A refused line says which word was wrong and what the command takes.
+void ShowRefusal(const CommandTableEntry& entry, const CommandLineReader& reader)
+{
+    PZString message(entry.token);
+    message += ": ";
+    if (!reader.Refusal().IsEmpty())
+        message += reader.Refusal();
+    else if (reader.Text().IsBlank())
+        message += "parameters missing";
+    else
+        message += PZString("the parameters \"") + reader.Text().ToTrimmed() + "\" are not accepted";
+    message += PZString(". Usage: ") + entry.token;
+    if (entry.parameters[0] != '\0')
+        message += PZString(" ") + entry.parameters;
+    ShowErrorMessage(ShowableText(message));
+}
+
+// For "result selct": the first word names a group of two-word commands and the second word
+// none of them, which is the word to name rather than calling the group ambiguous.
+bool IsUnknownSecondWord(PZYarroCommandTable& table, const PZString& first)
+{
+    const PZString group = first.ToLower() + " ";
+    return table.MatchCommandToken(~group, true, false) != -1;
 }
 
 }  // namespace
@@ -142,6 +168,67 @@ CommandLineReader::CommandLineReader(const PZString& parameters, const CommandTa
     m_parser.SetReportErrors(false);
 }
 
+bool CommandLineReader::Refuse(const PZString& why)
+{
+    m_refusal = why;
+    return false;
+}
+
+bool CommandLineReader::RefuseWord(const char* expected) { return Expected(m_lastWordPosition, PZString(expected)); }
+
+bool CommandLineReader::Expected(int position, const PZString& expected, int words)
+{
+    // Words are separated by single blanks: the word's number is one more than the blanks before it.
+    const char* text = ~m_text;
+    const int length = m_text.GetLength();
+    position = std::clamp(position, 0, length);
+    int number = 1;
+    for (int i = 0; i < position; ++i)
+        number += text[i] == ' ' ? 1 : 0;
+    // At the end of a text whose last word was read, the missing word is the one after it.
+    if (position == length && length > 0 && text[length - 1] != ' ')
+        ++number;
+    int end = position;
+    for (int w = 0; w < words; ++w)
+    {
+        if (w > 0 && end < length)
+            ++end;   // the blank between two words of the group
+        while (end < length && text[end] != ' ')
+            ++end;
+    }
+    PZString word;
+    word.Assign(text + position, end - position);
+    word.RemoveChar('"');
+    word.Trim();
+    PZString why = words > 1 ? PZString::FromFormat("parameters %d to %d ", number, number + words - 1)
+                             : PZString::FromFormat("parameter %d ", number);
+    if (word.IsEmpty())
+        why += "missing";
+    else
+        why += PZString("\"") + word + "\"";
+    why += ": expected ";
+    why += expected;
+    return Refuse(why);
+}
+
+namespace {
+
+PZString IntExpectation(int min, int max)
+{
+    if (min == INT_MAX)
+        return PZString("a whole number");
+    return PZString::FromFormat("a whole number from %d to %d", min, max);
+}
+
+PZString FloatExpectation(float min, float max)
+{
+    if (min > 2.99e38f)
+        return PZString("a number");
+    return PZString::FromFormat("a number from %g to %g", double(min), double(max));
+}
+
+}  // namespace
+
 int CommandLineReader::ReadSwitch()
 {
     const PZString word = ReadKeyword();
@@ -154,6 +241,7 @@ int CommandLineReader::ReadSwitch()
 
 int CommandLineReader::ReadFlag(const char* offWord)
 {
+    m_lastWordPosition = m_parser.GetTokenPosition();
     PZString word;
     if (!m_parser.Words().GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
         return -1;
@@ -188,54 +276,69 @@ bool CommandLineReader::ReadRequiredInt(int& value, int min, int max)
     const int position = m_parser.GetTokenPosition();
     int number = 0;
     if (!CheckInt(position, m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED, min, max), number))
-        return false;
+        return Expected(position, IntExpectation(min, max));
     value = number;
     return true;
 }
 
 bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)
 {
+    const int position = m_parser.GetTokenPosition();
     float number = 0;
     if (!m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED, min, max) || !std::isfinite(number))
-        return false;
+        return Expected(position, FloatExpectation(min, max));
     value = number;
     return true;
 }
 
 bool CommandLineReader::ReadRequiredVector(PZVector& value)
 {
+    const int position = m_parser.GetTokenPosition();
     PZVector vector;
-    if (!m_parser.Words().GetNextParam(vector, true))
-        return false;
-    if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z))
-        return false;
+    if (!m_parser.Words().GetNextParam(vector, true) || !std::isfinite(vector.x) || !std::isfinite(vector.y) ||
+        !std::isfinite(vector.z))
+        return Expected(position, PZString("three numbers (x y z)"), 3);
     value = vector;
     return true;
 }
 
-bool CommandLineReader::ReadRequiredColor(PZColorByte& value) { return m_parser.Words().GetNextParam(value, true); }
+bool CommandLineReader::ReadRequiredColor(PZColorByte& value)
+{
+    const int position = m_parser.GetTokenPosition();
+    if (!m_parser.Words().GetNextParam(value, true))
+        return Expected(position, PZString("three whole numbers from 0 to 255 (red green blue)"), 3);
+    return true;
+}
 
 bool CommandLineReader::ReadOptionalInt(int& value)
 {
     const int position = m_parser.GetTokenPosition();
     int number = 0;
     if (!CheckInt(position, m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL), number))
+    {
+        Expected(position, IntExpectation(INT_MAX, INT_MAX));
         return false;
+    }
     value = number;
     return true;
 }
 
 bool CommandLineReader::ReadOptionalFloat(float& value)
 {
+    const int position = m_parser.GetTokenPosition();
     float number = 0;
     if (!m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL) || !std::isfinite(number))
+    {
+        Expected(position, FloatExpectation(3.4028235e38f, 3.4028235e38f));
         return false;
+    }
     value = number;
     return true;
 }
 
 PZString CommandLineReader::ReadKeyword()
 {
+    m_lastWordPosition = m_parser.GetTokenPosition();
     PZString word;
     if (!m_parser.Words().GetNextParam(word, false, PZ_PARAM_TEXT_WORD))
         return PZString("");
@@ -246,10 +349,13 @@ PZString CommandLineReader::ReadKeyword()
 
 bool CommandLineReader::ReadWord(PZString& word, bool required)
 {
+    m_lastWordPosition = m_parser.GetTokenPosition();
     PZString value;
     if (!m_parser.Words().GetNextParam(value, required, PZ_PARAM_TEXT_WORD) || (required && value.IsEmpty()))
     {
         word = "";
+        if (required)
+            Expected(m_lastWordPosition, PZString("a word"));
         return false;
     }
     word = value;
@@ -259,16 +365,29 @@ bool CommandLineReader::ReadWord(PZString& word, bool required)
 bool CommandLineReader::ReadIdList(PZIntArray& ids)
 {
     PZString word;
-    if (!ReadWord(word, true))
-        return false;
-    return ParseIdRangeList(word, ids);
+    if (!ReadWord(word, true) || !ParseIdRangeList(word, ids))
+        return RefuseWord("a list of identifiers such as 1-3,7");
+    return true;
+}
+
+bool CommandLineReader::ReadFileName(PZString& name, bool required)
+{
+    m_lastWordPosition = m_parser.GetTokenPosition();
+    PZString word;
+    if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
+        return required ? RefuseWord("a file name") : false;
+    if (word.GetLength() >= 2 && (~word)[0] == '"' && (~word)[word.GetLength() - 1] == '"')
+        word = word.Mid(1, word.GetLength() - 2);
+    name = word;
+    return true;
 }
 
 bool CommandLineReader::ReadSetName(PZString& name, bool required)
 {
+    m_lastWordPosition = m_parser.GetTokenPosition();
     PZString word;
     if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
-        return false;
+        return required ? RefuseWord("a set name") : false;
     word.Replace('"', ' ');
     word.Trim();
     name = word;
@@ -309,9 +428,17 @@ void ParseCommandLine(CommandSession& session, const PZString& rawLine, ParsedCo
         index = table.MatchCommandToken(~both, true, false);
         twoWords = index >= 0;
     }
+    const bool secondUnknown = !second.IsEmpty() && index == -1;
     if (index == -1)
         index = table.MatchCommandToken(~first.ToLower(), true, false);
     parsed.kind = ParsedCommandLine::Kind::Answered;
+    if (index == -2 && secondUnknown && IsUnknownSecondWord(table, first))
+    {
+        ShowErrorMessage(ShowableText(PZString("Unrecognized command: ") + first + " " + second + " (\"" + second +
+                                      "\" is no \"" + first.ToLower() + "\" command)"));
+        parsed.result = 3;
+        return;
+    }
     if (index == -1 || index == -2)
     {
         ShowJoined(index == -1 ? "Unrecognized command: " : "Ambiguous command: ", first);
@@ -354,6 +481,9 @@ void ParseCommandLine(CommandSession& session, const PZString& rawLine, ParsedCo
     CommandLineReader reader(parameters, &entry);
     if (!branch(reader, parsed.call))
     {
+        // A missing quoted parameter has been shown by the quoted reader, with the synopsis.
+        if (reader.Parser().GetErrorText().IsEmpty())
+            ShowRefusal(entry, reader);
         parsed.kind = ParsedCommandLine::Kind::Failed;
         parsed.result = 1;
         return;

@@ -67,11 +67,26 @@ public:
     bool ReadWord(PZString& word, bool required);
     // One required word read as an identifier list ("1-3,7"): false when missing or refused.
     bool ReadIdList(PZIntArray& ids);
+    // A file name: one word where a double-quoted string counts as one, the quotes removed.
+    bool ReadFileName(PZString& name, bool required);
     // A set name: one word where a double-quoted string counts as one, quotes removed, trimmed.
     bool ReadSetName(PZString& name, bool required);
 
+    // Why the line is refused, for the message the dispatcher shows when the branch fails the
+    // line: the failing reads above record the word (by its number) and what they expected;
+    // a branch that refuses a word it read itself names what it expected with RefuseWord.
+    // The latest record counts. Both return false, so a branch can end with them.
+    bool Refuse(const PZString& why);
+    bool RefuseWord(const char* expected);
+    const PZString& Refusal() const { return m_refusal; }
+
 private:
     bool CheckInt(int position, bool read, int& value);
+    // Records "parameter N "word": expected ..." for the word at the text position, or
+    // "parameter N missing: expected ..." when there is none; returns false.
+    bool Expected(int position, const PZString& expected, int words = 1);
+    PZString m_refusal;
+    int m_lastWordPosition = 0;
     PZString m_text;
     const CommandTableEntry* m_entry;
     PZYarroParamParser m_parser;

@@ -115,6 +115,12 @@ int DisplayCommands::DisplayInfoOriginAxes(int on) { return DisplayInfoSwitch(CM
 
 namespace {
 
+PZString Unquoted(PZString word)
+{
+    word.RemoveChar('"');
+    return word;
+}
+
 // "on" or "off", then the rest of the line without its double quotes as the text.
 bool TextBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -125,7 +131,9 @@ bool TextBranch(CommandLineReader& reader, CommandCall& call)
         blank = rest.GetLength();
     const PZString word = rest.Left(blank).ToUpper();
     if (word != "ON" && word != "OFF")
-        return false;
+        return reader.Refuse((word.IsEmpty() ? PZString("parameter 1 missing")
+                                             : PZString("parameter 1 \"") + Unquoted(rest.Left(blank)) + "\"") +
+                             ": expected on or off, then the text");
     PZString text = rest.Mid(blank);
     text.RemoveChar('"');
     text.Trim();

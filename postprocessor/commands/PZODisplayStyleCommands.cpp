@@ -244,7 +244,10 @@ int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
-    const int value = alpha & 0xff;
+    // A value outside a byte is refused, not wrapped into another transparency.
+    if (!CheckIntRange(1, alpha, 0, 255))
+        return 1;
+    const int value = alpha;
     record->SetAlpha(static_cast<uint8_t>(value), first - 1, last - 1);
     manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
     RedrawActiveViewport();

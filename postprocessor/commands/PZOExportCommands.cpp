@@ -209,7 +209,7 @@ int FileCommands::ExportCommandList(const PZString& fileName)
     if (!PZYarroCommandTable::WriteCommandList(fileName))
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the command list to file: ") +
                                                               Quoted(fileName) + ".");
-    LogCommand(fileName);
+    LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Commands list exported to file: ") + Quoted(fileName) + ".");
 }
 
@@ -268,6 +268,10 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         line += " append";
     if (previewImage)
         line += PZString::FromFormat(" previewimage %d %d", previewWidth, previewHeight);
+    if (!caseName.IsEmpty())
+        line += PZString(" case \"") + JournalText(caseName) + "\"";
+    if (description != "Default description")
+        line += PZString(" description \"") + JournalText(description) + "\"";
     LogCommand(line);
     return ReportCommandInfo(PZString("Exported active view to PZFx file: ") + Quoted(name) + ".");
 }
@@ -409,11 +413,20 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     bool startAnimation = false, append = false, preview = false;
     int width = 640, height = 480;
+    PZString caseName, description("Default description");
     PZString word;
     while (parser.GetNextParam(word, false))
     {
         const PZString upper = word.ToUpper().ToTrimmed();
-        if (upper == "STARTANIM")
+        // The case name and description the export dialog was given, as its journal line has them.
+        if (upper == "CASE" || upper == "DESCRIPTION")
+        {
+            PZString text;
+            if (!parser.GetNextParam(text, true))
+                return false;
+            (upper == "CASE" ? caseName : description) = FromJournalText(text);
+        }
+        else if (upper == "STARTANIM")
             startAnimation = true;
         else if (upper == "APPEND")
             append = true;
@@ -435,11 +448,10 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(preview);
     call.Arg(width);
     call.Arg(height);
-    // The line gives no case name: the exporter names the case after its ID in the file
-    // ("Case 2" for a second case appended), so that the cases of one file stay apart.
+    // A line without a case name leaves the name to the exporter, which names the case after its
+    // ID in the file ("Case 2" for a second case appended), so that the cases of one file stay apart.
     call.run = [=](CommandSession& session) {
-        return session.file.ExportPZFx(file, PZString(""), PZString("Default description"), append,
-                                       startAnimation, preview, width, height);
+        return session.file.ExportPZFx(file, caseName, description, append, startAnimation, preview, width, height);
     };
     return true;
 }

@@ -19,6 +19,11 @@
 #include "view/PZOView.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +52,45 @@ PZString Quoted(const PZString& text)
     return quoted;
 }
 
+// Why a file cannot be opened for reading before any reader looks at it ("" when it can):
+// a missing one, a folder, a device or pipe (never read: it may block), an unreadable one.
+PZString FileProblem(const PZString& name)
+{
+    struct stat status = {};
+    if (::stat(~name, &status) != 0)
+        return errno == ENOENT ? PZString("no such file") : PZString(std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return PZString("it is a folder, not a file");
+    if (!S_ISREG(status.st_mode))
+        return PZString("it is not a regular file");
+    if (::access(~name, R_OK) != 0)
+        return PZString("it cannot be read: ") + std::strerror(errno);
+    return PZString("");
+}
+
+// A file named in a command file that is not where the name says: a journal moved together with
+// its data still finds it beside itself. A relative name is taken from the journal's folder, an
+// absolute one by its file name there. The name itself when nothing is found there either.
+PZString BesideCommandFile(const PZString& name, const PZString& commandFile)
+{
+    struct stat status = {};
+    if (commandFile.IsEmpty() || name.IsBlank() || ::stat(~name, &status) == 0)
+        return name;
+    const PZString folder = PZGetFullFolderPath(commandFile);
+    const bool absolute = (~name)[0] == '/';
+    const PZString beside = PZCombinePath(folder, absolute ? PZGetFileName(name, true) : name);
+    return ::stat(~beside, &status) == 0 ? beside : name;
+}
+
+// "Error opening file "X": reason", or without the reason when none is known.
+PZString OpenError(const PZString& name, const PZString& reason)
+{
+    PZString text = PZString("Error opening file ") + Quoted(name);
+    if (!reason.IsEmpty())
+        text += PZString(": ") + reason;
+    return text;
+}
+
 }  // namespace
 
 bool AcceptsSecondaryFile(int id, const PZString& secondary)
@@ -69,8 +113,12 @@ bool AcceptsSecondaryFile(int id, const PZString& secondary)
     return g + 1 < extensionStart;
 }
 
-int FileCommands::Open(int id, const PZString& primary, const PZString* secondary)
+int FileCommands::Open(int id, const PZString& typedPrimary, const PZString* typedSecondary)
 {
+    const PZString running = m_session ? m_session->GetRunningCommandFile() : PZString("");
+    const PZString primary = BesideCommandFile(typedPrimary, running);
+    const PZString secondaryName = typedSecondary ? BesideCommandFile(*typedSecondary, running) : PZString("");
+    const PZString* secondary = typedSecondary ? &secondaryName : nullptr;
     CurrentCommandScope scope(m_session);
     if (m_session)
         m_session->SetCurrentCommandId(id);
@@ -83,7 +131,7 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
             return ReportCommandFailure(PZString("Missing filename"));
         if (Source(primary) != 0)
             return 1;
-        LogCommand(primary);
+        LogCommand(JournalFileName(primary));
         return 0;
     }
     StatusTextScope status("Opening file...");
@@ -108,6 +156,11 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
         }
     }
     const bool two = files.GetCount() == 2;
+    // A file that cannot be read is refused before the open database is given up for it.
+    if (id != CMD_OPEN_JNL)
+        for (int i = 0; i < files.GetCount(); ++i)
+            if (const PZString problem = FileProblem(files[i]); !problem.IsEmpty())
+                return ReportCommandFailureCode(kOpenErrorCode, OpenError(files[i], problem));
 
     int kind = 1;
     switch (id)
@@ -136,9 +189,12 @@ int FileCommands::Open(int id, const PZString& primary, const PZString* secondar
 
     if (!OpenResultFiles(files, kind))
     {
+        const PZYarroDatabaseManager* manager = GetDatabaseManager();
+        const PZString reason = manager ? manager->GetOpenFailure() : PZString("");
         if (!two)
-            return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file ") + Quoted(primary));
-        ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening file(s)."));
+            return ReportCommandFailureCode(kOpenErrorCode, OpenError(primary, reason));
+        ReportCommandFailureCode(kOpenErrorCode, reason.IsEmpty() ? PZString("Error opening file(s).")
+                                                                  : PZString("Error opening file(s): ") + reason);
         ReportCommandFailureCode(kOpenErrorCode, PZString("Primary file ") + Quoted(primary));
         return ReportCommandFailureCode(kOpenErrorCode, PZString("and/or ") +
                                                             (id == CMD_OPEN_PZF ? "additional model file "
@@ -180,15 +236,16 @@ int FileCommands::OpenByExtension(const PZString& primaryName, const PZString* s
     return 1;
 }
 
-int FileCommands::Source(const PZString& fileName)
+int FileCommands::Source(const PZString& typedName)
 {
     CurrentCommandScope scope(m_session);
     if (!m_session)
         return ReportInternalError();
+    const PZString fileName = BesideCommandFile(typedName, m_session->GetRunningCommandFile());
     m_session->SetCurrentCommandId(CMD_SOURCE);
     if (m_session->RunCommandFile(fileName, 1) != 0)
         return ReportCommandFailure(PZString("Error reading or executing commands from file ") + fileName);
-    LogCommand(fileName);
+    LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Command file executed successfully."));
 }
 
@@ -296,7 +353,7 @@ bool OpenBranch(CommandLineReader& reader, CommandCall& call)
 bool SourceBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString file;
-    reader.ReadWord(file, false);
+    reader.ReadFileName(file, false);
     call.method = "FileCommands::Source";
     call.Arg(file);
     call.run = [file](CommandSession& session) { return session.file.Source(file); };
@@ -321,7 +378,7 @@ bool LogBranch(CommandLineReader& reader, CommandCall& call)
         call.run = [](CommandSession& session) { return session.file.LogStop(); };
         return true;
     }
-    return false;
+    return reader.RefuseWord("on [<file name>] or off");
 }
 
 bool ExitBranch(CommandLineReader&, CommandCall& call)

@@ -336,8 +336,9 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
         return ReportCommandFailure(PZString("Missing filename."));
     const bool sized = ImageSize(view, width, height);
     const PZString name = WithExtension(file, row);
+    // Nothing was written: a failure, as for "plotall" and "print", so no caller counts it as a saved picture.
     if (mode == 3)
-        return ReportCommandInfo(PZString("Export cancelled."));
+        return ReportCommandFailure(PZString("Export cancelled."));
 
     bool written = false;
     {

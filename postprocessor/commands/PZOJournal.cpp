@@ -213,10 +213,23 @@ int CommandSession::RunCommandFile(PZString fileName, int passes)
 {
     struct stat info;
     std::ifstream in;
-    if (stat(~fileName, &info) == 0 && S_ISREG(info.st_mode))
+    const bool found = stat(~fileName, &info) == 0;
+    if (found && S_ISREG(info.st_mode))
         in.open(~fileName, std::ios::binary);
     if (!in.is_open())
-        return ReportCommandError(kFileErrorCode, PZString("Could not find file ") + fileName);
+    {
+        // Only a missing file is "not found"; anything else says what stands there instead.
+        PZString why;
+        if (found && S_ISDIR(info.st_mode))
+            why = ": it is a folder, not a file";
+        else if (found && !S_ISREG(info.st_mode))
+            why = ": it is not a regular file";
+        else if (found)
+            why = PZString(": it cannot be read: ") + std::strerror(errno);
+        return ReportCommandError(kFileErrorCode, (why.IsEmpty() ? PZString("Could not find file ")
+                                                                  : PZString("Could not read command file ")) +
+                                                      fileName + why);
+    }
     PZString name;
     if (!PZGetFullPathName(fileName, name))
         name = fileName;

@@ -75,8 +75,11 @@ int DisplayCommands::LabelFilter(int on, int maximum)
         record->labels.maxLabels = maximum;
     manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
     RedrawActiveViewport();
+    // The maximum given goes with the flag, so the journal replays the filter that was set.
     if (on < 0)
         LogCommand();
+    else if (maximum >= 0)
+        LogCommand("%s %d", OnOff(record->labels.filterLabels), maximum);
     else
         LogCommand(OnOff(record->labels.filterLabels));
     return ReportCommandInfo("Filtering of labels turned %s.", OnOff(record->labels.filterLabels));

@@ -142,7 +142,7 @@ int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
     WaitCursorScope wait;
     if (!ExportModelData(kind, fileName))
         return ReportCommandFailure(PZString("Error saving model data"));
-    LogCommand(kind + " " + fileName);
+    LogCommand(kind + " " + JournalFileName(fileName));
     return ReportCommandInfo(PZString("Model data saved"));
 }
 
@@ -277,7 +277,7 @@ bool SaveBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString kind, file;
     reader.ReadWord(kind, false);
-    reader.ReadWord(file, false);
+    reader.ReadFileName(file, false);
     call.method = "ModelCommands::ModelSave";
     call.Arg(kind);
     call.Arg(file);

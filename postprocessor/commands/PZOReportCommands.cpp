@@ -41,7 +41,7 @@ namespace {
 
 PZString QuotedPair(const PZString& title, const PZString& description)
 {
-    return PZString("\"") + title + "\", \"" + description + "\"";
+    return PZString("\"") + JournalText(title) + "\", \"" + JournalText(description) + "\"";
 }
 
 PZString ColorWords(const char* keyword, const PZColorByte& color)
@@ -371,6 +371,8 @@ bool ReadQuotedPair(CommandLineReader& reader, PZString& title, PZString& descri
     PZYarroParamParser& parser = reader.Parser();
     if (!parser.GetFirstParam(title, true) || !parser.GetNextParam(description, true))
         return false;
+    title = FromJournalText(title);
+    description = FromJournalText(description);
     const PZString& text = reader.Parser();
     const int from = std::min(parser.GetTokenPosition(), text.GetLength());
     const std::string rest(~text + from, size_t(text.GetLength() - from));

@@ -388,7 +388,9 @@ bool ReadStepOrLevels(CommandLineReader& reader, bool& hasStep, float& step, int
         return reader.ReadRequiredFloat(step);
     }
     hasStep = false;
-    return word == "LEVELS" && reader.ReadRequiredInt(levels);
+    if (word != "LEVELS")
+        return reader.RefuseWord("step <size> or levels <number>");
+    return reader.ReadRequiredInt(levels);
 }
 
 bool ContourRangeBranch(CommandLineReader& reader, CommandCall& call)
@@ -574,7 +576,7 @@ bool EvaluationBranch(CommandLineReader& reader, CommandCall& call)
         if (word == kEvaluationWords[k])
             kind = k;
     if (kind < 0)
-        return false;
+        return reader.RefuseWord("real, imaginary, magnitude, phaseshift, max, phaseofmax or phase [<angle>]");
     bool hasAngle = false;
     float angle = 0;
     PZString second;

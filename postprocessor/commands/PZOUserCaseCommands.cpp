@@ -207,8 +207,10 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
-    if (!manager->CreateScaledCase(modelId, name, caseId, factor))
-        return ReportCommandFailure(WithName("Error creating scaled result case \"", name, "\""));
+    PZString why;
+    if (!manager->CreateScaledCase(modelId, name, caseId, factor, &why))
+        return ReportCommandFailure(WithName("Error creating scaled result case \"", name, "\"") +
+                                    (why.IsEmpty() ? PZString("") : PZString(": ") + why));
     PZString caseName, runName, occurrenceName;
     if (!GetResultCaseNames(caseId, &caseName, &runName, &occurrenceName))
     {

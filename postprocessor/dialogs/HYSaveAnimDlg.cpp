@@ -165,8 +165,12 @@ void HYSaveAnimDlg::TypeChanged(int index)
     PZString name = GetControlText(1251);
     // Only an extension the name has is replaced: a name without one is the user's to finish.
     const char* extension = GetAnimationFileTypeExtension(index);
-    if (!name.IsEmpty() && extension && !PZGetFileExtension(name).IsEmpty())
+    const PZString typed = PZGetFileExtension(name);
+    if (!name.IsEmpty() && extension && !typed.IsEmpty())
     {
+        // The type's own extension in any case is kept as typed ("anim.gif" stays "anim.gif").
+        if (typed.ToUpper() == ~PZString(extension).ToUpper())
+            return;
         PZSetFileExtension(name, PZString(extension), true);
         SetControlText(1251, name);
     }

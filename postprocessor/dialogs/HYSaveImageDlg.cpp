@@ -178,6 +178,12 @@ void HYSaveImageDlg::Apply()
     const int mode = viewMode.DoModal();
     if (mode < 0)
         return;
+    // A cancelled choice exports nothing: no command runs and the file name stays for the next try.
+    if (mode == 3)
+    {
+        ShowInfoMessage(PZString("Export cancelled."), true);
+        return;
+    }
     const PZString code(type->typeCode);
     const int result =
         m_plotAll ? session->file.PlotAll(code, m_fileName, m_xSize, m_ySize, mode)

@@ -3,6 +3,7 @@
 // sets to the MOD store. Also the per-viewport set scope and the names the reader may give.
 #include "access/ApplicationServices.h"
 #include "access/PZYarroReader.h"
+#include "access/YarroDBAccess.h"
 #include "access/ResultKeys.h"
 #include "access/YarroCombinationValues.h"
 #include "access/YarroDatabaseManager.h"
@@ -96,8 +97,11 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     if (!m_reader)
         return false;
     Step(progress, "Open file - Initializing HIFTOOL...", 0);
+    m_openFailure = "";
     if (!m_reader->Open(files, kind))
     {
+        if (const PZYarroDBAccess* access = m_reader->GetFirstAccess())
+            m_openFailure = access->GetOpenFailure();
         m_reader.reset();
         return false;
     }
@@ -121,7 +125,10 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t]->RemoveAll();
     if (!m_reader->ReadHierarchy(*this) || GetModelCount() == 0 || !RebuildModelIndex())
+    {
+        m_openFailure = "the file holds no model that can be read";
         return false;
+    }
     RollUpCounts();
     ApplyExtraModelTransformation();
 

@@ -416,8 +416,14 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
 
 // ---------------------------------------------------------------- scale
 
-bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor)
+bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
+                                              PZString* why)
 {
+    auto refuse = [why](const PZString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     PZIntArray models;
     if (!GetFirstLevelModels(modelId, &models))
         return false;
@@ -432,14 +438,15 @@ bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name,
         if (!source)
             continue;
         if (!source->IsComplex())
-            return false;
+            return refuse(PZString("only complex result cases can be scaled; result case \"") + source->GetName() +
+                          "\" is not complex");
         float total = factor;
         int sourceId = caseId;
         if (source->GetSourceCount() >= 1)
         {
             // A scale of a scale refers to the database case with the product of both factors.
             if (!source->IsUserScale() || source->GetSourceCount() != 1)
-                return false;
+                return refuse(PZString("\"") + source->GetName() + "\" is a combination; only database cases and scaled cases can be scaled");
             total *= source->GetSourceFactor(0);
             sourceId = source->GetSourceCase(0);
             source = model->FindResultCase(sourceId);
@@ -447,7 +454,7 @@ bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name,
                 return false;
         }
         else if (source->IsDerived())
-            return false;
+            return refuse(PZString("\"") + source->GetName() + "\" is derived; only database cases and scaled cases can be scaled");
         PZIntArray ids;
         PZFloatArray factors, phases;
         PZIntArray criteria;

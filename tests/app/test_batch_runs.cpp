@@ -290,3 +290,93 @@ TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_TRUE(reference_image::Compare(picture, ReadPicture(folder + "/grid.bmp")));
 }
+
+TEST_F(BatchRun, RefusedParametersSayWhichWordAndWhatTheCommandTakes)
+{
+    const char* const start = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                              "result select Nodes SCALARS stress\n";
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"display alpha 300", "display alpha: parameter 1 \"300\": expected a whole number from 0 to 255. Usage: display "
+                              "alpha <alpha 0-255> [<from_part> <to_part>]"},
+        {"displayinfo text \"hello\"", "displayinfo text: parameter 1 \"hello\": expected on or off, then the text. "
+                                       "Usage: displayinfo text on|off [<text>]"},
+        {"contour minmax 0 1.5 6", "contour minmax: parameter 3 \"6\": expected step <size> or levels <number>. Usage: "
+                                   "contour minmax <min> <max> step <size>|levels <number>"},
+        {"result selct Nodes", "Unrecognized command: result selct (\"selct\" is no \"result\" command)"},
+        {"scale 1 1 1 \"HALF1\" 0.5", "Error creating scaled result case \"HALF1\": only complex result cases can be "
+                                      "scaled; result case \"1\" is not complex"},
+        {"display color 1 2", "display color: parameter 3 missing: expected a whole number from 0 to 255."},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult run = Yarro(std::string(start) + c.line + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.line << "\n" << run.err;
+    }
+    // The forms the command list advertises are the forms the commands take.
+    const RunResult list = Yarro(std::string(start) + "displayinfo text on \"hello there\"\ncontour minmax 0 1.5 levels 6\n"
+                                                      "contour minmax 0 1.5 step 0.25\neye rotto\nexportcommandlist list.txt\n",
+                                 {"-forced-exit"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const std::string text = ReadText(folder + "/list.txt");
+    EXPECT_NE(text.find("displayinfo text\ton|off [<text>]\t"), std::string::npos);
+    EXPECT_NE(text.find("contour minmax\t<min> <max> step <size>|levels <number>\t"), std::string::npos);
+    EXPECT_NE(text.find("scale\t<run> <result case> <occurrence> <name> <factor>\t"), std::string::npos);
+}
+
+TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
+{
+    std::filesystem::create_directories(folder + "/afolder");
+    std::string noise(3000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    WriteText(folder + "/noise.pzf", noise);
+    WriteText(folder + "/noise.hif", noise);
+    WriteText(folder + "/short.pzf", ReadText(folder + "/grid.pzf").substr(0, 2000));
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"open pzf missing.pzf", "Error opening file \"missing.pzf\": no such file"},
+        {"open pzf afolder", "Error opening file \"afolder\": it is a folder, not a file"},
+        {"open pzf noise.pzf", "Error opening file \"noise.pzf\": not a PZF file"},
+        {"open hif noise.hif", "Error opening file \"noise.hif\": BYTE 0: not an interface file"},
+        {"open pzf short.pzf", "Error opening file \"short.pzf\": "},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult run = Yarro(std::string(c.line) + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.line << "\n" << run.err;
+        // The library's record of where in its sources the error arose is for the trace only.
+        EXPECT_EQ(run.err.find("Function name"), std::string::npos) << c.line << "\n" << run.err;
+        EXPECT_EQ(run.err.find(".cpp"), std::string::npos) << c.line << "\n" << run.err;
+    }
+    // The truncated file: its reason names the position in the file.
+    const RunResult shortRun = Yarro("open pzf short.pzf\n", {"-forced-exit"});
+    EXPECT_NE(shortRun.err.find("Filepos: "), std::string::npos) << shortRun.err;
+
+    const RunResult commandFolder = RunProgram(folder, {YARRO_PROGRAM, "-command-file=afolder", "-forced-exit"});
+    EXPECT_EQ(commandFolder.status, 1);
+    EXPECT_NE(commandFolder.err.find("Could not read command file afolder: it is a folder, not a file"), std::string::npos)
+        << commandFolder.err;
+}
+
+TEST_F(BatchRun, JournalsReplayWhatWasDoneFromWhereverTheyAreMovedWithTheirData)
+{
+    // A data file with blanks in its name, beside a command file in a folder of its own.
+    const std::string data = folder + "/moved";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(folder + "/grid.pzf", data + "/my grid.pzf");
+    WriteText(data + "/inner.jnl", "open pzf \"my grid.pzf\"\nlabel filter on 200\n"
+                                   "exportcommandlist \"command list.txt\"\n");
+    const RunResult run = Yarro("source moved/inner.jnl\n", {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/command list.txt"));
+    EXPECT_NE(run.out.find("File \"" + data + "/my grid.pzf\" opened."), std::string::npos) << run.out;
+}

@@ -2736,4 +2736,21 @@ TEST_F(YarroWindow, StatusAfterAJournalAndADragWithoutAModel)
     EXPECT_EQ(Journal().substr(before.size()).find("eye setview"), std::string::npos) << Journal().substr(before.size());
     Type("display setviewport 1");
     Type("display viewports 1");
+
+TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
+{
+    const std::string folder = TheProgram().Folder();
+    std::filesystem::copy_file(folder + "grid.pzf", folder + "my grid.pzf", std::filesystem::copy_options::overwrite_existing);
+    const std::string before = Journal();
+    Type("open pzf \"my grid.pzf\"");
+    Type("label filter on 200");
+    Type("exportcommandlist \"my list.txt\"");
+    Type("display alpha 300");
+    // A name with blanks in quotes, the filter with its maximum; the refused line is not journalled
+    // and tells why in the message area.
+    EXPECT_EQ(Journal(), before + "open pzf \"my grid.pzf\"\nlabel filter on 200\nexportcommandlist \"my list.txt\"\n");
+    EXPECT_TRUE(std::filesystem::exists(folder + "my list.txt"));
+    const QString messages = frame->GetCommandWindow()->GetCommandEdit()->toPlainText();
+    EXPECT_NE(messages.indexOf("display alpha: parameter 1 \"300\": expected a whole number from 0 to 255."), -1)
+        << messages.toStdString();
 }

@@ -419,11 +419,13 @@ TEST_F(AnimationCommandsTest, OccurrenceAnimationPicksItsNumbers)
             EXPECT_EQ(Errors(), std::vector<std::string>{row.error});
         }
     }
-    // Anything but "all" fails the line without a message.
+    // Anything but "all" fails the line, naming the word and what the command takes.
     ChooseCase(3);
     const Outcome first = Run("animation cases first");
     EXPECT_EQ(first.result, 1);
-    EXPECT_TRUE(link->errors.empty());
+    ASSERT_EQ(link->errors.size(), 1u);
+    EXPECT_EQ(link->errors[0].rfind("animation cases: parameter 1 \"first\": expected all [except <case numbers>] [skip <n>]", 0), 0u)
+        << link->errors[0];
     EXPECT_EQ(first.journal, "");
 }
 

@@ -382,8 +382,10 @@ TEST_F(DisplayCommandLines, InformationSwitches)
                "Display of user-defined text turned on.", "1 Load test A"},
               {"displayinfo text off", 0, "displayinfo text off \"\"", nullptr, "0 Load test A"},
               {"displayinfo text on", 0, "displayinfo text on \"\"", nullptr, "1 Load test A"},
-              {"displayinfo text maybe", 1, "", "", "1 Load test A"},
-              {"displayinfo text", 1, "", "", "1 Load test A"}},
+              {"displayinfo text maybe", 1, "",
+               "displayinfo text: parameter 1 \"maybe\": expected on or off, then the text. Usage: displayinfo text on|off [<text>]", "1 Load test A"},
+              {"displayinfo text", 1, "", "displayinfo text: parameter 1 missing: expected on or off, then the text. Usage: displayinfo text on|off [<text>]",
+               "1 Load test A"}},
              user);
     RunTable({{"displayinfo name", 0, "displayinfo name ", "Display of name turned off.", "0"},
               {"displayinfo name", 0, "displayinfo name ", "Display of name turned on.", "1"},
@@ -419,7 +421,7 @@ TEST_F(DisplayCommandLines, Labels)
                  return std::to_string(labels.nodeLabels) + std::to_string(labels.elementLabels) +
                         std::to_string(labels.materialLabels);
              });
-    RunTable({{"label filter on 200", 0, "label filter on", "Filtering of labels turned on.", "1 200"},
+    RunTable({{"label filter on 200", 0, "label filter on 200", "Filtering of labels turned on.", "1 200"},
               {"label filter", 0, "label filter ", "Filtering of labels turned off.", "0 200"},
               {"label filter 300", 0, "label filter on", nullptr, "1 200"},
               {"label backgroundbox off", 0, "label backgroundbox off", "Drawing of label background box turned off.",
@@ -468,7 +470,10 @@ TEST_F(DisplayCommandLines, CopyAttributes)
                nullptr},
               {"display copyattributes 1 5", 1, "",
                "display copyattributes: Illegal viewport number given as parameter. Must be from 1 to 4.", nullptr},
-              {"display copyattributes 1", 1, "", "", nullptr}},
+              {"display copyattributes 1", 1, "",
+               "display copyattributes: parameter 2 missing: expected a whole number. Usage: display copyattributes <from "
+               "viewport> <to viewport>",
+               nullptr}},
              [] { return std::string(); });
 
     // Both viewports show the same model, so no model is selected; this fixture has no frame

@@ -64,7 +64,18 @@ TEST(FileCommands, SecondaryFiles)
 
 TEST_F(FileCommandsTest, OpenReportsAndKinds)
 {
-    // No database manager can be made here: every open fails after its secondary-file notes.
+    // A file that is not there is refused before any reader is tried, with the reason.
+    session.ExecuteCommandLine("open pzf model.pzf extra.txt");
+    ASSERT_FALSE(link.errors.empty());
+    EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')),
+              "open pzf: Error opening file \"model.pzf\": no such file");
+    link.errors.clear();
+    link.infos.clear();
+    link.calls.clear();
+    // No database manager can be made here: every open of files that are there fails after its
+    // secondary-file notes.
+    for (const char* name : {"model.pzf", "x.hif", "y.pzf"})
+        WriteFile(folder + name, "");
     session.ExecuteCommandLine("open pzf model.pzf extra.txt");
     EXPECT_EQ(link.infos, (std::vector<std::string>{"Secondary file extra.txt not supported as additional model file.",
                                                      "Only model.pzf will be opened as primary file."}));
@@ -112,7 +123,8 @@ TEST_F(FileCommandsTest, JournalNamesAndLog)
     EXPECT_STREQ(~session.GetJournalFileName(), "mylog.txt");
     link.errors.clear();
     EXPECT_EQ(session.ExecuteCommandLine("log maybe"), 1);
-    EXPECT_TRUE(link.errors.empty());
+    EXPECT_EQ(link.errors, std::vector<std::string>{"log: parameter 1 \"maybe\": expected on [<file name>] or off. Usage: log "
+                                                    "{on|off} [filename]"});
     EXPECT_EQ(session.ExecuteCommandLine("log off"), 0);
     EXPECT_FALSE(session.IsJournalOpen());
     EXPECT_EQ(ReadFile(folder + "mylog.txt"), "");   // "log" lines never reach the journal

@@ -172,7 +172,7 @@ TEST_F(GraphCommandLines, ColourTitlesAndScaling)
         {"graph ytitle", 0, "graph ytitle \"\"", nullptr},   // the parser reports the missing text
         {"graph xscale 0 100 auto", 0, "graph xscale 0 100 auto", "X scaling set."},
         {"graph yscale auto 2.5 0.5", 0, "graph yscale auto 2.5 0.5", "Y scaling set."},
-        {"graph yscale 1 2", 1, "", ""},
+        {"graph yscale 1 2", 1, "", "graph yscale: the parameters \"1 2\" are not accepted. Usage: graph yscale <min> <max>"},
     });
     EXPECT_EQ(record->graph.background.green, 20);
     EXPECT_EQ(~record->graph.title, std::string("Top deflection"));
@@ -199,8 +199,8 @@ TEST_F(GraphCommandLines, ShowPlacesHidesAndClearsTheSelection)
     EXPECT_FALSE(record->graph.show);
     RunTable({
         {"graph show entire", 0, "graph show entire", "Graph drawn in entire viewport."},
-        {"graph show middle", 1, "", ""},
-        {"graph show", 1, "", ""},
+        {"graph show middle", 1, "", "graph show: the parameters \"middle\" are not accepted. Usage: graph show [on|off]"},
+        {"graph show", 1, "", "graph show: parameters missing. Usage: graph show [on|off]"},
     });
     EXPECT_TRUE(record->graph.show);
     EXPECT_FALSE(record->graph.upperRight);
@@ -595,8 +595,10 @@ TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
         {"graph occurrences add Occ node disp x 1 LC1 1", 0,
          "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"",
          "Curve drawn."},
-        {"graph occurrences Occ node disp x 1 LC1", 1, "", ""},
-        {"graph occurrences Occ node disp x", 1, "", ""},
+        {"graph occurrences Occ node disp x 1 LC1", 1, "",
+         "graph occurrences: the parameters \"Occ node disp x 1 LC1\" are not accepted. Usage: graph occurrences <components>"},
+        {"graph occurrences Occ node disp x", 1, "",
+         "graph occurrences: the parameters \"Occ node disp x\" are not accepted. Usage: graph occurrences <components>"},
         {"graph occurrences Occ node disp x 1 LC9 1", 1, "", "graph occurrences: Unknown result case specified."},
         {"graph occurrences Occ node speed x 1 LC1 1", 1, "", "graph occurrences: Unknown result specified."},
     });

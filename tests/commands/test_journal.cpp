@@ -163,12 +163,16 @@ TEST_F(JournalTest, LongLinesStayWhole)
 
 TEST_F(JournalTest, UnreadableFilesAndNesting)
 {
-    for (const std::string& name : {folder, std::string("/dev/zero"), folder + "missing.jnl"})
+    const std::pair<std::string, std::string> files[] = {
+        {folder, "Could not read command file " + folder + ": it is a folder, not a file"},
+        {"/dev/zero", "Could not read command file /dev/zero: it is not a regular file"},
+        {folder + "missing.jnl", "Could not find file " + folder + "missing.jnl"}};
+    for (const auto& [name, message] : files)
     {
         link.errors.clear();
         EXPECT_EQ(session.RunCommandFile(name.c_str(), 1), 1);
         ASSERT_EQ(link.errors.size(), 1u);
-        EXPECT_EQ(link.errors[0].substr(0, link.errors[0].find('\n')), "!ILLEGAL_TOKEN: Could not find file " + name);
+        EXPECT_EQ(link.errors[0].substr(0, link.errors[0].find('\n')), "!ILLEGAL_TOKEN: " + message);
     }
     WriteFile(folder + "self.jnl", "display model a\nsource " + folder + "self.jnl\n");
     link.errors.clear();

@@ -291,8 +291,9 @@ TEST_F(ModelResultCommands, UnitConversion)
 TEST_F(ModelResultCommands, ExtraModelTransformationReadBack)
 {
     const char* line = "model extramodeltransformation 1 0 0 0 0 0.1 0 0 0 0 3.3333333 0 1e-7 -2.5 123456.79 1";
-    RunTable({{"model extramodeltransformation 1 0 0 0 0 1 0 0 0 0 1 0 5 6", 1, "", nullptr}});
-    EXPECT_TRUE(link.errors.empty());
+    RunTable({{"model extramodeltransformation 1 0 0 0 0 1 0 0 0 0 1 0 5 6", 1, "",
+               "model extramodeltransformation: parameter 15 missing: expected a number. Usage: model "
+               "extramodeltransformation <t11> ... <t44>"}});
     const Outcome outcome = Run(line);
     ASSERT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.message, "Extra model transformation updated");
@@ -367,12 +368,12 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result selectnode deck 15", 1, "", "result selectnode: Not in node selecting mode"},
         {"result selectnode hull 15", 1, "", "result selectnode: No first-level superelement with name \"hull\" was found."},
         {"result startlabelnodes", 0, "result startlabelnodes ", "Started selecting node result labels."},
-        {"result selectnode \"beam part\"", 1, "", ""},
-        {"result selectelement deck x", 1, "", ""},
+        {"result selectnode \"beam part\"", 1, "", "result selectnode: parameter 2 \"part\": expected a whole number. Usage: result selectnode <node>"},
+        {"result selectelement deck x", 1, "", "result selectelement: parameter 2 \"x\": expected a whole number. Usage: result selectelement <element>"},
         {"result rotangle 1.5707963", 0, "result rotangle 1.5707963",
          "Rotating element axis around the surface normal 89.999996 degrees"},
-        {"result rotangle", 1, "", ""},
-        {"result rotsetxaxis 1 2", 1, "", ""},
+        {"result rotangle", 1, "", "result rotangle: parameter 1 missing: expected a number. Usage: result rotangle <degrees>"},
+        {"result rotsetxaxis 1 2", 1, "", "result rotsetxaxis: parameters 1 to 3 \"1 2\": expected three numbers (x y z). Usage: result rotsetxaxis <x> <y> <z>"},
         {"result rotsetxaxis 1 0.5 0", 0, "result rotsetxaxis 1 0.5 0 0", "New element x-axis set to <1 0.5 0>"},
         {"result rotsetyaxis 0 0 1 1", 0, "result rotsetyaxis 0 0 1 1", "New element y-axis set to <0 0 1>"},
         {"result rotclear", 0, "result rotclear ", "Removed any user-defined element axis"},

@@ -145,13 +145,14 @@ TEST_F(ReportCommandLines, ImageSituationIsSentAndItsJournalLineReplays)
     std::vector<std::string> names;
     EXPECT_EQ(LastTexts(&names), (std::vector<std::string>{"Title", "Title", "a&lt;b<br>c"}));
     EXPECT_FALSE(names.empty());
-    const std::string expected =
-        "rep addimage \"Title\", \"a<b\nc\", capturesize 64 48 background";
-    EXPECT_EQ(outcome.journal.rfind(expected.substr(0, 29), 0), 0u) << outcome.journal;
+    // The line break of the description stays on the one journal line as "\n".
+    const std::string expected = "rep addimage \"Title\", \"a<b\\nc\", capturesize 64 48 background";
+    EXPECT_EQ(outcome.journal.rfind(expected, 0), 0u) << outcome.journal;
     EXPECT_NE(outcome.journal.find(" text 7 8 9 navigationcube"), std::string::npos) << outcome.journal;
     // Read back, the journal line keeps its capture size.
     const std::vector<std::string> replay = Parse(outcome.journal);
     ASSERT_EQ(replay.size(), 7u);
+    EXPECT_EQ(replay[1], "a<b\nc");
     EXPECT_EQ(replay[2], "64");
     EXPECT_EQ(replay[4], "true");
 }

@@ -218,9 +218,9 @@ TEST_F(ResultDisplayCommands, ContourModes)
     const PZYarroContourSettings& contour = record->contour;
     RunTable({
         {"contour datum 0 step 5", 0, "contour datum 0 step 5", "Contour mode set to DATUM (datum: 0 step size: 5)."},
-        {"contour datum 0 5", 1, "", ""},
-        {"contour datum 0 step", 1, "", ""},
-        {"contour datum x step 5", 1, "", ""},
+        {"contour datum 0 5", 1, "", "contour datum: parameter 2 \"5\": expected step <size> or levels <number>. Usage: contour datum <datum> step <size>|levels <number>"},
+        {"contour datum 0 step", 1, "", "contour datum: parameter 3 missing: expected a number. Usage: contour datum <datum> step <size>|levels <number>"},
+        {"contour datum x step 5", 1, "", "contour datum: parameter 1 \"x\": expected a number. Usage: contour datum <datum> step <size>|levels <number>"},
     });
     EXPECT_EQ(contour.mode, 3);
     EXPECT_FALSE(contour.startUseCount);
@@ -231,7 +231,7 @@ TEST_F(ResultDisplayCommands, ContourModes)
          "Contour mode set to DATUM (datum: 1.5 levels: 7)."},
         {"contour minmax -2 8 step 0.1", 0, "contour minmax -2 8 step 0.1",
          "Contour mode set to MINMAX (min: -2 max: 8 step size: 0.1)."},
-        {"contour minmax 3", 1, "", ""},
+        {"contour minmax 3", 1, "", "contour minmax: parameter 2 missing: expected a number. Usage: contour minmax <min> <max> step <size>|levels <number>"},
     });
     EXPECT_TRUE(contour.startUseCount);
     EXPECT_EQ(contour.startCount, 7);
@@ -244,7 +244,7 @@ TEST_F(ResultDisplayCommands, ContourModes)
     RunTable({
         {"contour minmax 5 1 levels 4", 0, "contour minmax 5 1 levels 4", nullptr},   // stored as given
         {"contour levels 12", 0, "contour levels 12", "Contour mode set to LEVELS (levels: 12)"},
-        {"contour levels many", 1, "", ""},
+        {"contour levels many", 1, "", "contour levels: parameter 1 \"many\": expected a whole number. Usage: contour levels <levels>"},
         {"contour values 10 20 abc 30", 0, "contour values  \\\n\t10 \\\n\t20", "Contour mode set to VALUES (2 values)"},
         {"contour values 10", 1, "", "contour values: Please specify at least 2 values for values mode"},
     });
@@ -323,9 +323,9 @@ TEST_F(ResultDisplayCommands, VectorSettings)
     RunTable({
         {"vector color 10 20 30", 0, "vector color 10 20 30", "Vector color set to (10 20 30)."},
         // A colour that cannot be read fails the line and changes nothing.
-        {"vector color 300 0 0", 1, "", ""},
-        {"vector color 1 2", 1, "", ""},
-        {"vector color red", 1, "", ""},
+        {"vector color 300 0 0", 1, "", "vector color: parameters 1 to 3 \"300 0 0\": expected three whole numbers from 0 to 255 (red green blue). Usage: vector color <r g b>"},
+        {"vector color 1 2", 1, "", "vector color: parameters 1 to 3 \"1 2\": expected three whole numbers from 0 to 255 (red green blue). Usage: vector color <r g b>"},
+        {"vector color red", 1, "", "vector color: parameters 1 to 3 \"red\": expected three whole numbers from 0 to 255 (red green blue). Usage: vector color <r g b>"},
         {"vector arrows", 0, "vector arrows ", "Display of arrow heads turned off."},
         {"vector arrows", 0, "vector arrows ", "Display of arrow heads turned on."},
         {"vector arrows off", 0, "vector arrows off", "Display of arrow heads turned off."},
@@ -455,8 +455,8 @@ TEST_F(ResultDisplayCommands, EvaluationLines)
     record->resultKey = PackResultKey(3, 2, kYarroGStress, GetFirstComponentOfAttribute(kYarroGStress));
     RunTable({
         {"evaluation phase 45", 0, "evaluation PHASE 45", "Evaluation method set to PHASE 45."},
-        {"evaluation maximum", 1, "", ""},
-        {"evaluation", 1, "", ""},
+        {"evaluation maximum", 1, "", "evaluation: parameter 1 \"maximum\": expected real, imaginary, magnitude, phaseshift, max, phaseofmax or phase [<angle>]. Usage: evaluation <kind> [<phase>]"},
+        {"evaluation", 1, "", "evaluation: parameter 1 missing: expected real, imaginary, magnitude, phaseshift, max, phaseofmax or phase [<angle>]. Usage: evaluation <kind> [<phase>]"},
         {"evaluation PhaseShift", 0, "evaluation PHASESHIFT", nullptr},
         {"evaluation phase abc", 0, "evaluation PHASE 0", nullptr},
     });

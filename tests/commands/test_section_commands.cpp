@@ -135,7 +135,7 @@ TEST_F(SectionCommandsTest, AddDeleteAndRefusals)
         {"section delete 9", 1, "", "section delete: There is no section with ID = 9."},
         {"section show 9", 1, "", "section show: Invalid ID."},
         {"section hide -1", 1, "", "section hide: The ID can't be a negative number."},
-        {"section define 1 0 0 0", 1, "", ""},
+        {"section define 1 0 0 0", 1, "", "section define: parameters 5 to 7 missing: expected three numbers (x y z). Usage: section define <id> <x y z> <nx ny nz>"},
         {"section delete 3", 0, "section delete 3", "Section deleted."},
     });
     ASSERT_EQ(planes->GetNumCutPlanes(), 1);

@@ -239,7 +239,7 @@ TEST_F(SetCommandsTest, Preferences)
         {"set showcomplementmesh *", 0, "set showcomplementmesh 0", "Showing the complement mesh disabled"},
         {"set showcomplementmesh on", 0, "set showcomplementmesh 1", nullptr},
         {"set showcomplementmesh off", 0, "set showcomplementmesh 0", nullptr},
-        {"set rubberbandselectionmode inside", 1, "", ""},
+        {"set rubberbandselectionmode inside", 1, "", "set rubberbandselectionmode: the parameters \"inside\" are not accepted. Usage: set rubberbandselectionmode <outside|enclosedby> [touched]"},
         {"set rubberbandselectionmode Outside Touched", 0, "set rubberbandselectionmode outside touched",
          "Rubberband selection mode: outside touched"},
     });
@@ -406,9 +406,9 @@ TEST_F(SetCommandsTest, RegionOperationsFollowTheRubberbandMode)
         {"set rubberbandselectionmode enclosedby", 0, "set rubberbandselectionmode enclosedby", nullptr},
         {"set clear", 0, "set clear ", nullptr},
         {"set addbyplanes 1 1 0 0 -0.75 0 0 1", 0, planesJournal.c_str(), "Set \"2: Box\" updated."},
-        {"set addbyplanes 1 1 0 0 -0.75 0 0 2", 1, "", ""},
+        {"set addbyplanes 1 1 0 0 -0.75 0 0 2", 1, "", "set addbyplanes: the parameters \"1 1 0 0 -0.75 0 0 2\" are not accepted. Usage: set addbyplanes <planes>"},
         {"set addbycoordinates 1 0 0 1 0 1", 1, "", "set addbycoordinates: Invalid coordinate range."},
-        {"set addbycoordinates 0 1 0 1 0", 1, "", ""},
+        {"set addbycoordinates 0 1 0 1 0", 1, "", "set addbycoordinates: parameter 6 missing: expected a number. Usage: set addbycoordinates <xmin> <xmax> <ymin> <ymax> <zmin> <zmax>"},
     });
     EXPECT_EQ(Members(*box), column0);
 }

@@ -195,9 +195,9 @@ TEST_F(CaptureDialogs, InformationBoxAsTheDescription)
         Click(&dialog, 1005);
         Click(&dialog, 1);
     });
-    // The typed lines go to the command with their CR LF ends.
+    // The typed lines go to the command; the journal keeps the line break on its one line.
     const std::string written = ReadFile(journal).substr(mark);
-    EXPECT_NE(written.find("\nrep add3d \"Title\", \"Stress\r\nCase 1\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\nrep add3d \"Title\", \"Stress\\nCase 1\""), std::string::npos) << written;
 }
 
 TEST_F(CaptureDialogs, SizesOutOfRangeSendNothing)

@@ -247,7 +247,7 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
     EXPECT_EQ(whole[3], "label nodes on");
     EXPECT_EQ(whole[4], "label elements off");
     EXPECT_EQ(whole[5], "label materials off");
-    EXPECT_EQ(whole[6], "label filter on");
+    EXPECT_EQ(whole[6], "label filter on 50");   // with its maximum, so that the line replays it
     EXPECT_EQ(whole[9], "label markersize 4");
     EXPECT_EQ(whole[11], "label resandscanindex off");
 

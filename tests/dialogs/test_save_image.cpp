@@ -140,6 +140,9 @@ TEST_F(SaveImage, CancelAndBadInputWriteNothing)
     EXPECT_TRUE(LinesSince(mark).empty());
     EXPECT_FALSE(Exists("none.BMP"));
     EXPECT_EQ(link.infos.back(), "Export cancelled.");
+    EXPECT_TRUE(link.errors.empty());
+    // The name stays for the next try: a cancelled export counts no picture.
+    EXPECT_EQ(Text(dialog, 1251), Path("none"));
 
     // Sizes outside 1..10000 stop at the range message; no line.
     const struct
