@@ -206,3 +206,45 @@ TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_TRUE(reference_image::Compare(picture, ReadPicture(folder + "/grid.bmp")));
 }
+
+// A user range paints what lies outside it in the legend's above and below colours: the faces
+// over its maximum and under its minimum stay, as they do with the same bands given as values.
+TEST_F(BatchRun, ContourRangeKeepsTheFacesOutsideIt)
+{
+    const std::string select = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                               "result select Nodes SCALARS stress\ndisplayinfo datetime off\neye rotto -20 -30 0\n";
+    // Seven bands from 0 to 1.5 both ways; the result runs from about -0.4 to 2.
+    const RunResult run = Yarro(select +
+                                    "contour minmax 0 1.5 levels 6\nplot BMP range.bmp 320 240\n"
+                                    "contour values 0 0.2142857 0.4285714 0.6428571 0.8571429 1.0714286 1.2857143 "
+                                    "1.5\nplot BMP values.bmp 320 240\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage range = QImage(QString::fromStdString(folder + "/range.bmp")).convertToFormat(QImage::Format_RGB888);
+    const QImage values = QImage(QString::fromStdString(folder + "/values.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(range.size(), QSize(320, 240));
+    ASSERT_EQ(values.size(), range.size());
+    // The above colour (128, 0, 128) and the below colour (255, 192, 203), lit, on the model:
+    // right of the legend's column.
+    const auto count = [](const QImage& picture, auto&& match) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 100; x < picture.width(); ++x)
+                n += match(picture.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto above = [](const QColor& c) { return c.red() > 60 && c.green() < 20 && std::abs(c.red() - c.blue()) < 12; };
+    const auto below = [](const QColor& c) {
+        return c.red() > 120 && c.green() > c.red() * 6 / 10 && c.green() < c.red() * 85 / 100 && c.blue() > c.green();
+    };
+    EXPECT_GT(count(range, above), 200);
+    EXPECT_GT(count(range, below), 20);
+    int differing = 0;
+    for (int y = 0; y < range.height(); ++y)
+        for (int x = 100; x < range.width(); ++x)
+        {
+            const QColor a = range.pixelColor(x, y), b = values.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+        }
+    EXPECT_LT(differing, 220 * 240 / 100);
+}
