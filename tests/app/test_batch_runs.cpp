@@ -248,3 +248,24 @@ TEST_F(BatchRun, ContourRangeKeepsTheFacesOutsideIt)
         }
     EXPECT_LT(differing, 220 * 240 / 100);
 }
+
+// A picture in black and white leaves the view as it was: the legend's above and below boxes
+// come back in their colours, not in the grey of undefined values.
+TEST_F(BatchRun, BlackAndWhitePictureLeavesTheLegendColours)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\ndisplayinfo datetime off\n"
+                                "contour minmax 0 1.5 levels 6\nplot BMP before.bmp 320 240\n"
+                                "plot BMP grey.bmp 320 240 bw\nplot BMP after.bmp 320 240\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage before = QImage(QString::fromStdString(folder + "/before.bmp")).convertToFormat(QImage::Format_RGB888);
+    const QImage after = QImage(QString::fromStdString(folder + "/after.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(before.size(), QSize(320, 240));
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            differing += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    EXPECT_LT(differing, 20);
+}
