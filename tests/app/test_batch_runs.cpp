@@ -269,3 +269,33 @@ TEST_F(BatchRun, BlackAndWhitePictureLeavesTheLegendColours)
             differing += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
     EXPECT_LT(differing, 20);
 }
+
+// A footer has a band of its own under the view: the information box in the bottom right corner
+// stays above it instead of under the caption.
+TEST_F(BatchRun, FooterKeepsClearOfTheInformationBox)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\n"
+                                "plot BMP footer.bmp 800 600 normal \"Header\" 0 \"Footer text\" 2\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage picture = QImage(QString::fromStdString(folder + "/footer.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(picture.size(), QSize(800, 600));
+    // The box's border (50, 200, 255) and its blue background, anywhere in the right half.
+    const auto boxColour = [](const QColor& c) {
+        return (std::abs(c.red() - 50) < 8 && std::abs(c.green() - 200) < 8 && c.blue() > 240) ||
+               (c.red() < 20 && c.green() < 20 && c.blue() > 100);
+    };
+    int boxRows = 0, inFooterRows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+    {
+        int row = 0;
+        for (int x = picture.width() / 2; x < picture.width(); ++x)
+            row += boxColour(picture.pixelColor(x, y)) ? 1 : 0;
+        boxRows += row > 20 ? 1 : 0;
+        if (y >= picture.height() - 12)
+            inFooterRows += row;
+    }
+    EXPECT_GT(boxRows, 40) << "the information box is drawn";
+    EXPECT_EQ(inFooterRows, 0);
+}
