@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for this project and builds it.
 #   ./setup.sh          install missing packages, configure and build
-#   ./setup.sh --run    the same, then run the main job on the bundled sample data
+#   ./setup.sh --run    the same (building only the programs and sample tools), then run the
+#                       main job on the bundled sample data
 #   ./setup.sh --test   the same, then run every test
 #   ./setup.sh --packages  only install the missing packages
 # Installing is idempotent: when every package is present, apt is not touched.
@@ -58,7 +59,12 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# The main job needs only the two programs and the sample tools; the tests need everything.
+if [ "${1:-}" = --run ]; then
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target yarro yarroviewer pzfgrid hifmake
+else
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+fi
 
 case "${1:-}" in
   --run)

@@ -346,7 +346,11 @@ struct EntryReader
                 continue;   // bytes after the deflate stream are not part of the entry
             stream.next_in = input.data();
             stream.avail_in = uInt(got);
-            while (stream.avail_in > 0 && !ended)
+            // zlib may still hold output after the last input byte went in: it stops whenever the
+            // output step fills. So inflate until the input is used up and the last call left
+            // room in the output, or the stream ends.
+            bool outputFilled = false;
+            while (!ended && (stream.avail_in > 0 || outputFilled))
             {
                 if (done == capacity)
                 {
@@ -361,8 +365,10 @@ struct EntryReader
                             ok = Fault("'" + name + "' holds more bytes than declared");
                         else if (result == Z_STREAM_END)
                             ended = true;
-                        else
+                        else if (result != Z_OK && result != Z_BUF_ERROR)
                             ok = Fault("'" + name + "': damaged compressed data");
+                        // Otherwise the input is used up short of the stream's end: read on.
+                        outputFilled = false;
                         if (!ok)
                             break;
                         continue;
@@ -381,6 +387,7 @@ struct EntryReader
                 // While the bytes are still in the cache.
                 crc = crc32(crc, start, uInt(produced));
                 done += produced;
+                outputFilled = stream.avail_out == 0;
                 if (result == Z_STREAM_END)
                     ended = true;
                 else if (result != Z_OK && result != Z_BUF_ERROR)
@@ -389,6 +396,8 @@ struct EntryReader
                     break;
                 }
             }
+            if (!ok)
+                break;
         }
         inflateEnd(&stream);
         if (!ok)
