@@ -16,6 +16,8 @@ PACKAGES=(
   python3-numpy
   # libraries the library and the programs link
   zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
+  # the authentication code of stored AES zip entries (the libcrypto libzip uses itself)
+  libssl-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   # the library's parallel loops
   libtbb-dev
@@ -23,6 +25,8 @@ PACKAGES=(
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # the programs' windows, the 3D mouse, tests under a virtual display, XML checks
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libx11-dev libxml2-utils
+  # the icon theme of the viewer's common actions (open, save, copy, zoom, play ...)
+  adwaita-icon-theme
   # lrelease for the small translation the tests build
   qt6-l10n-tools
   # the viewer's idle processing asks GLib's main loop (Qt's event loop) for pending events
