@@ -145,8 +145,9 @@ public:
     bool Draw(PZDrawContext* context, const PZScalarSettings* settings, const PZColorByte& textColor);
     bool DrawAt(PZDrawContext* context, float x, float y, float width, float height, const PZScalarSettings* settings,
                 const PZColorByte& textColor, bool textsRight);
+    // The caption goes beside the box on the side of the value texts.
     void DrawExtraBox(PZDrawContext* context, const PZRect& box, const PZColorByte& textColor, int colorIndex,
-                      const PZString& caption);
+                      const PZString& caption, bool textsRight = true);
     virtual void DrawTickMarks(PZDrawContext* context, const PZRect& bar, const PZColorByte& textColor,
                                float textHeightFactor, bool textsRight);
     void DrawFilterRange(PZDrawContext* context, const PZRect& bar, const PZScalarSettings& settings, float factor);
@@ -245,6 +246,8 @@ private:
                              const PZColorByte& textColor, bool textsRight);
     void DrawLevelsBar(PZDrawContext* context, const PZRect& bar, const PZScalarSettings* settings,
                        const PZColorByte& textColor, bool textsRight);
+    // The least distance between two value texts: the set one, or more for a font taller than it.
+    float TextSpacing(PZDrawContext* context) const;
 
     LevelArray m_levels;
     int m_numInterpContLevels = 24;

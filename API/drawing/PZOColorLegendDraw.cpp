@@ -105,8 +105,15 @@ bool PZColorLegend::IsAboveBelowDrawn() const
     return !(SameColor(m_belowColor, lowest) && SameColor(m_aboveColor, highest));
 }
 
+float PZColorLegend::TextSpacing(PZDrawContext* context) const
+{
+    PZBitmapFont* font = context ? context->GetFont(0) : nullptr;
+    const float height = font ? float(font->GetTextHeight(PZString("X"))) : 0.0f;
+    return std::max(m_minTickMarkTextDist, height + 1.0f);
+}
+
 void PZColorLegend::DrawExtraBox(PZDrawContext* context, const PZRect& box, const PZColorByte& textColor,
-                                 int colorIndex, const PZString& caption)
+                                 int colorIndex, const PZString& caption, bool textsRight)
 {
     PZDrawSeam* seam = PZGetDrawSeam();
     if (m_texturedFringes && context->UseTexture(true, m_handlerIndex))
@@ -124,8 +131,10 @@ void PZColorLegend::DrawExtraBox(PZDrawContext* context, const PZRect& box, cons
     if (caption.IsBlank())
         return;
     PZBitmapFont* font = context->GetFont(0);
-    font->DrawTextAligned(box.maxX + float(font->GetAscent()), (box.minY + box.maxY) / 2, caption, 1, 2, -1,
-                          nullptr, false, m_drawTextContrastColor);
+    // Beside the box towards the view: a legend on the right edge keeps its captions inside.
+    const float gap = float(font->GetAscent());
+    font->DrawTextAligned(textsRight ? box.maxX + gap : box.minX - gap, (box.minY + box.maxY) / 2, caption,
+                          textsRight ? 1 : 3, 2, -1, nullptr, false, m_drawTextContrastColor);
 }
 
 void PZColorLegend::DrawTickMarks(PZDrawContext* context, const PZRect& bar, const PZColorByte& textColor,
@@ -150,6 +159,7 @@ void PZColorLegend::DrawTickMarks(PZDrawContext* context, const PZRect& bar, con
     const TextSide side = SideOf(bar, textsRight);
     PZDrawSeam* seam = PZGetDrawSeam();
     SetColor(context, textColor);
+    const float spacing = TextSpacing(context);
 
     const auto text = [&](float value, float y) {
         PZString s;
@@ -161,7 +171,7 @@ void PZColorLegend::DrawTickMarks(PZDrawContext* context, const PZRect& bar, con
         const float y = float(bar.minY + (v - m_range.min) / length * barHeight);
         Line(seam, side.tickX0, y, side.tickX1, y);
         const float textY = y - offset;
-        if (textY - last > m_minTickMarkTextDist && limit - textY > m_minTickMarkTextDist)
+        if (textY - last > spacing && limit - textY > spacing)
         {
             text(float(v), textY);
             last = textY;
@@ -213,8 +223,10 @@ void PZColorLegend::DrawTickMarks(PZDrawContext* context, const PZRect& bar, con
             tick(v, last, zeroY);
         }
     }
+    // The end texts: the maximum always, the minimum when it does not run into it.
     Line(seam, side.tickX0, bar.minY, side.tickX1, bar.minY);
-    text(m_range.min, bar.minY - offset);
+    if (bar.maxY - bar.minY > spacing)
+        text(m_range.min, bar.minY - offset);
     Line(seam, side.tickX0, bar.maxY, side.tickX1, bar.maxY);
     text(m_range.max, bar.maxY - offset);
 }
@@ -260,32 +272,47 @@ bool PZColorLegend::DrawAt(PZDrawContext* context, float x, float y, float width
     PZBitmapFont* font = context->GetFont(0);
     float bottom = y, top = y + height;
     const float x0 = x, x1 = x + width;
+    // Extra boxes as tall as their captions, and far enough from the bar that a caption and the
+    // end value beside it do not meet; at the usual font sizes 16 pixels and 4 between.
+    const float textHeight = float(font->GetTextHeight(PZString("X")));
+    const float boxHeight = std::max(16.0f, textHeight + 2.0f);
+    const float boxStep = boxHeight + 4.0f;
+    const float barGap = std::max(4.0f, textHeight + 1.0f - boxHeight / 2.0f);
+    const bool undefinedBox = m_drawUndefined && m_legendType == 0;
+    const bool aboveBelow = IsAboveBelowDrawn();
+    const float lineStep = float(font->GetTextHeight("X") + 3);
+    const float boxes = (undefinedBox ? boxStep : 0.0f) + (aboveBelow ? 2.0f * (boxHeight + barGap) : 0.0f);
+    const float description = float(std::max(m_description.GetNumLines(), 1)) * lineStep;
+    // In a small view the description gives way to the bar: two value texts must fit on it.
+    const bool describe =
+        !m_description.IsBlank() && height - boxes - description >= 2.0f * TextSpacing(context);
 
-    if (!m_description.IsBlank())
+    if (describe)
     {
         context->EnableTexturing(false);
         SetColor(context, textColor);
-        const float lineStep = float(font->GetTextHeight("X") + 3);
         PZStringArray lines;
         lines.AddTokens(m_description, "\n", false, true);
         for (int i = 0; i < lines.GetCount(); ++i)
             font->DrawTextAligned(textsRight ? x0 : x1, top - float(i) * lineStep, lines[i], textsRight ? 1 : 3, 2, -1,
                                   nullptr, false, m_drawTextContrastColor);
-        top -= float(std::max(m_description.GetNumLines(), 1)) * lineStep;
+        top -= description;
     }
     if (m_texturedFringes)
         context->EnableTextureModulate(false);
-    if (m_drawUndefined && m_legendType == 0)
+    if (undefinedBox)
     {
-        DrawExtraBox(context, PZRect(x0, top - 16, x1, top), textColor, kUndefinedIndex, m_undefinedText);
-        top -= 20;
+        DrawExtraBox(context, PZRect(x0, top - boxHeight, x1, top), textColor, kUndefinedIndex, m_undefinedText,
+                     textsRight);
+        top -= boxStep;
     }
-    if (IsAboveBelowDrawn())
+    if (aboveBelow)
     {
-        DrawExtraBox(context, PZRect(x0, top - 16, x1, top), textColor, kAboveIndex, m_aboveText);
-        DrawExtraBox(context, PZRect(x0, bottom, x1, bottom + 16), textColor, kBelowIndex, m_belowText);
-        top -= 20;
-        bottom += 20;
+        DrawExtraBox(context, PZRect(x0, top - boxHeight, x1, top), textColor, kAboveIndex, m_aboveText, textsRight);
+        DrawExtraBox(context, PZRect(x0, bottom, x1, bottom + boxHeight), textColor, kBelowIndex, m_belowText,
+                     textsRight);
+        top -= boxHeight + barGap;
+        bottom += boxHeight + barGap;
     }
     const PZRect bar(x0, bottom, x1, top);
     if (IsInterpolated())
@@ -396,8 +423,10 @@ void PZColorLegend::DrawLevelsBar(PZDrawContext* context, const PZRect& bar, con
     Line(seam, bar.minX, bar.minY, bar.maxX, bar.minY);
     Line(seam, side.tickX0, bar.minY, side.tickX1, bar.minY);
     const bool scalar = m_legendType == 0;
+    const float spacing = TextSpacing(context);
     PZString text;
-    if (scalar && n > 0 && m_levels[0]->name.IsBlank())
+    // The minimum at the bottom, unless the bar is too short for it and the top text.
+    if (scalar && n > 0 && m_levels[0]->name.IsBlank() && bar.maxY - bar.minY > spacing)
     {
         FormatValue(text, context, m_range.min, "");
         draw(text, bar.minY);
@@ -416,7 +445,7 @@ void PZColorLegend::DrawLevelsBar(PZDrawContext* context, const PZRect& bar, con
                 letter.Format("%c : ", 'A' + i);
                 text = letter + text;
             }
-            const bool room = yHigh - last > m_minTickMarkTextDist && bar.maxY - yHigh > m_minTickMarkTextDist;
+            const bool room = yHigh - last > spacing && bar.maxY - yHigh > spacing;
             if (room || i == n - 1)
             {
                 draw(text, yHigh);

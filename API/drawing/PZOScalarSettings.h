@@ -67,6 +67,13 @@ public:
     bool GetNumericValueFilter() const { return m_numericValueFilter; }
     void SetNumericValueFilter(bool on) { m_numericValueFilter = on; }
 
+    // The visible range is a range the user gave (the postprocessor's min-max contours): no
+    // property number, and no filtering by itself: values outside it keep the legend's above
+    // and below colours.
+    bool GetUserRangeFlag() const { return m_userRangeFlag; }
+    void SetUserRangeFlag(bool on) { m_userRangeFlag = on; }
+
 private:
     bool m_numericValueFilter = false;
+    bool m_userRangeFlag = false;
 };

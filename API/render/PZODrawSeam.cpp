@@ -43,7 +43,26 @@ void PZGLDrawSeam::TexEnvi(unsigned int target, unsigned int name, int value) { 
 void PZGLDrawSeam::Disable(unsigned int capability) { glDisable(capability); }
 
 // --- draw context: state cache, matrices, display lists, textures, clearing ---
-void PZGLDrawSeam::Enable(unsigned int capability) { glEnable(capability); }
+namespace
+{
+// Material values given with glMaterial outside glBegin/glEnd stay pending in Mesa as current
+// vertex attributes; a later flush copies them over the material again, after colour tracking
+// has replaced them with the current colour, and the lit surface keeps the default ambient and
+// diffuse (0.2, 0.8) instead of its colour: about 60 % as bright. An empty primitive settles
+// the pending values first, so that colour tracking has the last word.
+void SettlePendingMaterial()
+{
+    glBegin(GL_POINTS);
+    glEnd();
+}
+}  // namespace
+
+void PZGLDrawSeam::Enable(unsigned int capability)
+{
+    if (capability == GL_COLOR_MATERIAL)
+        SettlePendingMaterial();
+    glEnable(capability);
+}
 void PZGLDrawSeam::ShadeModel(unsigned int mode) { glShadeModel(mode); }
 void PZGLDrawSeam::LightModeli(unsigned int name, int value) { glLightModeli(name, value); }
 void PZGLDrawSeam::DepthMask(bool on) { glDepthMask(on ? GL_TRUE : GL_FALSE); }
@@ -54,7 +73,11 @@ void PZGLDrawSeam::TexGeni(unsigned int coordinate, unsigned int name, int value
 void PZGLDrawSeam::FrontFace(unsigned int mode) { glFrontFace(mode); }
 void PZGLDrawSeam::PointSize(float size) { glPointSize(size); }
 void PZGLDrawSeam::LineWidth(float width) { glLineWidth(width); }
-void PZGLDrawSeam::ColorMaterial(unsigned int face, unsigned int mode) { glColorMaterial(face, mode); }
+void PZGLDrawSeam::ColorMaterial(unsigned int face, unsigned int mode)
+{
+    SettlePendingMaterial();
+    glColorMaterial(face, mode);
+}
 void PZGLDrawSeam::DepthFunc(unsigned int function) { glDepthFunc(function); }
 void PZGLDrawSeam::LineStipple(int factor, unsigned short pattern) { glLineStipple(factor, pattern); }
 void PZGLDrawSeam::PolygonStipple(const uint8_t* mask) { glPolygonStipple(mask); }

@@ -3,6 +3,7 @@
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZOBitmapFont.h"
+#include "render/PZOInfoBox.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZONavigationCube.h"
@@ -29,6 +30,8 @@ bool PZFrameSet::GetLegendPlacement(PZDrawContext* context, int index, int count
         left = index % 2 == 0, row = index / 2;
 
     const PZViewSettings& settings = view->GetViewSettings();
+    int width = 0, height = 0;
+    view->GetViewportSize(&width, &height);
     int top = 35, bottom = 80;
     if (settings.GetShowStateInfo())
         bottom = settings.GetStateInfoBoxHeight() + 20;
@@ -37,18 +40,25 @@ bool PZFrameSet::GetLegendPlacement(PZDrawContext* context, int index, int count
         const int anchor = cube->GetAnchor();
         const bool cubeLeft = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::BOTTOM_LEFT;
         const bool cubeRight = anchor == PZNavigationCube::TOP_RIGHT || anchor == PZNavigationCube::BOTTOM_RIGHT;
-        if ((left && cubeLeft) || (!left && cubeRight))
+        // The cube as drawn: in a small view it is smaller than its set size.
+        int position[2], size[2];
+        if (((left && cubeLeft) || (!left && cubeRight)) && cube->GetViewportRect(width, height, position, size))
         {
-            int offsetX = 0, offsetY = 0, sizeX = 0, sizeY = 0;
-            cube->GetAnchorOffset(&offsetX, &offsetY);
-            cube->GetViewportSize(&sizeX, &sizeY);
             const bool atTop = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::TOP_RIGHT;
-            (atTop ? top : bottom) = offsetY + sizeY + 10;
+            if (atTop)
+                top = height - position[1] + 10;
+            else
+                bottom = position[1] + size[1] + 10;
         }
     }
+    // The information box takes the bottom right corner: a legend on the right stays above it.
+    const PZInfoBox& infoBox = settings.GetInfoBox();
+    PZBitmapFont* infoFont = context ? context->GetFont(0) : nullptr;
+    PZInfoBoxRect box, textArea;
+    if (!left && infoBox.GetShow() && infoFont &&
+        infoBox.ComputeLayout(width, height, infoFont->GetTextHeight(PZString("A")) + 1, box, textArea, *context))
+        bottom = std::max(bottom, box.top + 10);
 
-    int width = 0, height = 0;
-    view->GetViewportSize(&width, &height);
     float available = float(height - top - bottom);
     PZString title;
     view->GetTitle(title);

@@ -357,13 +357,35 @@ bool PZImageExporter::Render(PZRGBImage* image)
     if (m_view->IsCurrentFrameSetBlocked())
         return SetError(PZ_LOCATION, PZ_ERROR_IMAGE_EXPORT, "%s",
                         "The view's frame set is being generated and cannot be drawn");
-    if (!m_view->Draw(false, false))
+    // The captions get bands of their own: the view draws between them, so that a caption never
+    // lies over the view's own texts (the information box in the bottom right corner).
+    const int topBand = CaptionBandHeight(m_topText), bottomBand = CaptionBandHeight(m_bottomText);
+    const bool banded = topBand + bottomBand > 0 && topBand + bottomBand < m_height / 2;
+    if (banded)
+        m_view->SetViewport(0, bottomBand, m_width, m_height - topBand - bottomBand);
+    const bool drawn = m_view->Draw(false, false);
+    if (banded)
+        m_view->SetViewport(0, 0, m_width, m_height);
+    if (!drawn)
         return SetErrorFrom(PZ_LOCATION, m_view, PZ_ERROR_IMAGE_EXPORT, "%s", "Drawing the view failed");
     if (!m_topText.IsBlank())
         DrawOverlayText(true, m_topText, m_topAlignment);
     if (!m_bottomText.IsBlank())
         DrawOverlayText(false, m_bottomText, m_bottomAlignment);
     return image ? CaptureImage(image) : true;
+}
+
+int PZImageExporter::CaptionBandHeight(const PZString& text) const
+{
+    if (text.IsBlank() || m_target.usePBuffer || !m_target.IsValid())
+        return 0;
+    PZFontHandle font = PZCreateFont(96, "Arial", CaptionPointSizeTenths(m_width, m_textScale), 0, 0);
+    if (!font)
+        return 0;
+    const FT_Size_Metrics& metrics = font->GetFace()->size->metrics;
+    const int height = int((metrics.ascender + 63) >> 6) + int((-metrics.descender + 63) >> 6);
+    PZDeleteFont(font);
+    return height;
 }
 
 bool PZImageExporter::DrawOverlayText(bool top, const PZString& text, int alignment)

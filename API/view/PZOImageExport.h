@@ -109,6 +109,8 @@ public:
     bool DrawOverlayText(bool top, const PZString& text, int alignment);
 
 private:
+    // The pixel height of a caption's band; 0 for a blank caption or where none is drawn.
+    int CaptionBandHeight(const PZString& text) const;
     bool CreatePBufferRC();
     bool CreateDIBSectionRC();
     bool CaptureInto(PZRGBImage& image);

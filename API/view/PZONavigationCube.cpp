@@ -229,9 +229,18 @@ void PZNavigationCube::SetViewportSize(int x, int y)
 bool PZNavigationCube::GetViewportRect(int viewWidth, int viewHeight, int position[2],
                                        int size[2]) const
 {
-    const int sx = m_size[0], sy = m_size[1];
+    int sx = m_size[0], sy = m_size[1];
     if (sx <= 0 || sy <= 0 || m_anchor < TOP_LEFT || m_anchor >= HIDDEN)
         return false;
+    // In a small view (a quarter of the window, an animation frame) a cube that fits small
+    // views gives way to the model: neither side above 30 % of the view's smaller side, the
+    // proportions kept.
+    const int limit = std::max(1, std::min(viewWidth, viewHeight) * 3 / 10);
+    if (const int larger = std::max(sx, sy); m_fitSmallViews && larger > limit)
+    {
+        sx = std::max(1, sx * limit / larger);
+        sy = std::max(1, sy * limit / larger);
+    }
     const int ox = m_offset[0], oy = m_offset[1];
     const bool right = m_anchor == TOP_RIGHT || m_anchor == BOTTOM_RIGHT;
     const bool top = m_anchor == TOP_LEFT || m_anchor == TOP_RIGHT;

@@ -52,9 +52,14 @@ public:
     void SetAnchorOffset(int x, int y);
     void GetViewportSize(int* x, int* y) const;
     void SetViewportSize(int x, int y);
+    // Off by default: the cube keeps its size. On, it shrinks in views too small for it (see
+    // GetViewportRect); the programs turn it on for their viewports, pictures and frames.
+    bool GetFitSmallViews() const { return m_fitSmallViews; }
+    void SetFitSmallViews(bool on) { m_fitSmallViews = on; }
 
     // The cube's rectangle in a viewport of the given size (window coordinates, origin bottom
-    // left, y up). False when the cube has no size, is hidden, or does not fit the viewport.
+    // left, y up), smaller than the set size in a small view when it fits small views. False
+    // when the cube has no size, is hidden, or does not fit the viewport.
     bool GetViewportRect(int viewWidth, int viewHeight, int position[2], int size[2]) const;
     // The same inside the owning view's viewport.
     bool GetViewportRect(int position[2], int size[2]) const;
@@ -133,6 +138,7 @@ private:
     int m_anchor = TOP_RIGHT;
     int m_offset[2] = {2, 2};
     int m_size[2] = {125, 125};
+    bool m_fitSmallViews = false;
     PZVector m_captionUp;
     PZVector m_captionUpAlternative;
     PZString m_faceNames[6];

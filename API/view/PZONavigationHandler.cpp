@@ -645,6 +645,9 @@ void PZNavigationHandler::ZoomToFit(bool zoomOnly, float fill)
     };
     const float d = std::max({distanceFor(horizontal), distanceFor(vertical), m_view->GetNearDistance()});
     LookAt(centre - dir * d, centre, up);
+    // In a parallel projection the distance changes nothing on the screen: the zoom fits.
+    if (!m_view->IsPerspective())
+        return ZoomToFitParallel(corners, centre - dir * d, dir, right, up, fill);
     TouchView();
 }
 

@@ -651,7 +651,7 @@ void PZView::DrawOverlayTexts(PZDrawContext* context)
         context->SetCurrentFont(2))
     {
         const int lineHeight = font->GetTextHeight(PZString("A")) + 2;
-        int x = 15, y = 10;
+        int x = 15;
         const PZAxisCross& cross = settings.GetAxisCross();
         if (cross.GetShowFixed())
         {
@@ -666,14 +666,15 @@ void PZView::DrawOverlayTexts(PZDrawContext* context)
         const PZFrame* frame = GetCurrentFrame();
         const PZDataState* state = frame ? frame->GetDataState() : nullptr;
         const PZDataStateInfo* info = state ? state->GetStateInfo() : nullptr;
+        // The lines bottom up: the state's name, its reference value, the frame number.
+        std::vector<PZString> lines;
         if (settings.GetShowStateInfo() && info)
         {
             const int type = settings.GetStateInfoType();
             bool textDrawn = false;
             if ((type == 1 || type == 3 || type == 4) && !info->m_sName.IsEmpty())
             {
-                context->DrawText2D(float(x), 10.0f, ~info->m_sName);
-                y = 10 + lineHeight;
+                lines.push_back(info->m_sName);
                 textDrawn = true;
             }
             const bool wantsValue = type == 2 || type == 4 || (type == 1 && !textDrawn);
@@ -681,12 +682,41 @@ void PZView::DrawOverlayTexts(PZDrawContext* context)
             {
                 PZString line;
                 line.Format("%s: %g  ", ~info->GetRefTypeText(), double(info->m_fRefValue));
-                context->DrawText2D(float(x), float(y), ~line);
-                y += lineHeight;
+                lines.push_back(line);
             }
         }
-        if (settings.GetShowFrameNumber())
-            DrawFrameNumber(context, float(x), float(y));
+        const PZAnimationControl& animation = *GetAnimationControl();
+        PZFrameNumberText number;
+        const bool numbered =
+            settings.GetShowFrameNumber() &&
+            LayoutFrameNumber(animation.GetCurrentAnimationStep(), animation.GetNumAnimationSteps(), float(x),
+                              [font](const PZString& s) { return font->GetTextWidth(s); }, number);
+        int reach = x;
+        for (const PZString& line : lines)
+            reach = std::max(reach, x + font->GetTextWidth(line));
+        if (numbered)
+            reach = std::max(reach, int(number.totalX) + font->GetTextWidth(number.total));
+        // Beside the information box in the bottom right corner when they fit there, above it
+        // when they would run into it (a small view, an animation frame).
+        int y = 10;
+        PZInfoBoxRect box, area;
+        PZBitmapFont* boxFont = context->GetFont(0);
+        if (infoBox.GetShow() && boxFont &&
+            infoBox.ComputeLayout(m_viewport[2], height, boxFont->GetTextHeight(PZString("A")) + 1, box, area,
+                                  *context) &&
+            reach > box.left - 6)
+            y = box.top + 6;
+        for (const PZString& line : lines)
+        {
+            context->DrawText2D(float(x), float(y), ~line);
+            y += lineHeight;
+        }
+        if (numbered)
+        {
+            context->DrawText2D(number.labelX, float(y), ~number.label);
+            context->DrawText2D(number.numberX, float(y), ~number.number);
+            context->DrawText2D(number.totalX, float(y), ~number.total);
+        }
     }
     EndOverlay(context);
 }

@@ -155,6 +155,8 @@ bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView*
     if (PZNavigationCube* cube = view->GetNavigationCube())
     {
         cube->SetEnabled(flags.showNavigationCube);
+        // Quarter viewports and animation frames are too small for the cube's full size.
+        cube->SetFitSmallViews(true);
         // The cube gives the top right corner to the fixed axis cross when that is shown.
         cube->SetAnchor(flags.showModelAxes ? PZNavigationCube::TOP_RIGHT : PZNavigationCube::BOTTOM_LEFT);
     }

@@ -310,16 +310,11 @@ bool PZYarroDisplayState::ApplyResultDisplay(PZYarroDatabaseManager* manager)
         legend->SetRange(plan.range, false);
         if (scalar)
         {
-            if (r.contour.mode == 0)
-            {
-                scalar->SetVisibleRange(plan.range.min, plan.range.max);
-                scalar->SetFilter(true);
-            }
-            else
-            {
-                scalar->SetVisibleRange(0.0f, 0.0f);
-                scalar->SetFilter(false);
-            }
+            // A user range only marks the range: filtering by it would hide every face outside
+            // it instead of painting it in the above or below colour.
+            const bool userRange = r.contour.mode == 0;
+            scalar->SetVisibleRange(userRange ? plan.range.min : 0.0f, userRange ? plan.range.max : 0.0f);
+            scalar->SetUserRangeFlag(userRange);
         }
         legend->SetAboveColor(PZColorByte(128, 0, 128), 255);
         legend->SetBelowColor(PZColorByte(255, 192, 203), 255);

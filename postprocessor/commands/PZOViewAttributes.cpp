@@ -412,6 +412,13 @@ bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
         saved.lighting = lighting;
         saved.labelBox = labels.labelBox;
         saved.legendUndefined = legends[0] ? legends[0]->GetUndefinedColor() : PZColorByte(255, 255, 255);
+        if (legends[0])
+        {
+            saved.legendAbove = legends[0]->GetAboveColor();
+            saved.legendAboveAlpha = legends[0]->GetAboveAlpha();
+            saved.legendBelow = legends[0]->GetBelowColor();
+            saved.legendBelowAlpha = legends[0]->GetBelowAlpha();
+        }
         saved.legendLevels.clear();
         for (int i = 0; legends[1] && i < legends[1]->GetNumLevels(); ++i)
             saved.legendLevels.push_back(legends[1]->GetLevel(i)->topColor);
@@ -500,8 +507,8 @@ bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
     {
         legends[0]->SetDefaultLevelColors(false, false);
         legends[0]->SetUndefinedColor(saved.legendUndefined);
-        legends[0]->SetAboveColor(saved.legendUndefined, 255);
-        legends[0]->SetBelowColor(saved.legendUndefined, 255);
+        legends[0]->SetAboveColor(saved.legendAbove, saved.legendAboveAlpha);
+        legends[0]->SetBelowColor(saved.legendBelow, saved.legendBelowAlpha);
         MarkLegendChanged(*legends[0]);
     }
     for (int i = 0; legends[1] && i < legends[1]->GetNumLevels() && i < int(saved.legendLevels.size()); ++i)

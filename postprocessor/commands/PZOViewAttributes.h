@@ -148,6 +148,10 @@ struct PZYarroSavedColors
     std::vector<uint8_t> alpha, red, green, blue;
     PZColorByte mesh = PZColorByte(255, 255, 255);
     PZColorByte legendUndefined = PZColorByte(255, 255, 255);
+    // The result legend's above and below colours with their alphas: they come back as they
+    // were, not in the undefined colour.
+    PZColorByte legendAbove = PZColorByte(128, 0, 128), legendBelow = PZColorByte(255, 192, 203);
+    PZubyte legendAboveAlpha = 255, legendBelowAlpha = 255;
     bool lighting = true;
     bool labelBox = true;
     std::vector<PZColorByte> legendLevels;

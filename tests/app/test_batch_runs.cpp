@@ -379,4 +379,96 @@ TEST_F(BatchRun, JournalsReplayWhatWasDoneFromWhereverTheyAreMovedWithTheirData)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder + "/command list.txt"));
     EXPECT_NE(run.out.find("File \"" + data + "/my grid.pzf\" opened."), std::string::npos) << run.out;
+
+// A user range paints what lies outside it in the legend's above and below colours: the faces
+// over its maximum and under its minimum stay, as they do with the same bands given as values.
+TEST_F(BatchRun, ContourRangeKeepsTheFacesOutsideIt)
+{
+    const std::string select = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                               "result select Nodes SCALARS stress\ndisplayinfo datetime off\neye rotto -20 -30 0\n";
+    // Seven bands from 0 to 1.5 both ways; the result runs from about -0.4 to 2.
+    const RunResult run = Yarro(select +
+                                    "contour minmax 0 1.5 levels 6\nplot BMP range.bmp 320 240\n"
+                                    "contour values 0 0.2142857 0.4285714 0.6428571 0.8571429 1.0714286 1.2857143 "
+                                    "1.5\nplot BMP values.bmp 320 240\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage range = QImage(QString::fromStdString(folder + "/range.bmp")).convertToFormat(QImage::Format_RGB888);
+    const QImage values = QImage(QString::fromStdString(folder + "/values.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(range.size(), QSize(320, 240));
+    ASSERT_EQ(values.size(), range.size());
+    // The above colour (128, 0, 128) and the below colour (255, 192, 203), lit, on the model:
+    // right of the legend's column.
+    const auto count = [](const QImage& picture, auto&& match) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 100; x < picture.width(); ++x)
+                n += match(picture.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto above = [](const QColor& c) { return c.red() > 60 && c.green() < 20 && std::abs(c.red() - c.blue()) < 12; };
+    const auto below = [](const QColor& c) {
+        return c.red() > 120 && c.green() > c.red() * 6 / 10 && c.green() < c.red() * 85 / 100 && c.blue() > c.green();
+    };
+    EXPECT_GT(count(range, above), 200);
+    EXPECT_GT(count(range, below), 20);
+    int differing = 0;
+    for (int y = 0; y < range.height(); ++y)
+        for (int x = 100; x < range.width(); ++x)
+        {
+            const QColor a = range.pixelColor(x, y), b = values.pixelColor(x, y);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+        }
+    EXPECT_LT(differing, 220 * 240 / 100);
+}
+
+// A picture in black and white leaves the view as it was: the legend's above and below boxes
+// come back in their colours, not in the grey of undefined values.
+TEST_F(BatchRun, BlackAndWhitePictureLeavesTheLegendColours)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\ndisplayinfo datetime off\n"
+                                "contour minmax 0 1.5 levels 6\nplot BMP before.bmp 320 240\n"
+                                "plot BMP grey.bmp 320 240 bw\nplot BMP after.bmp 320 240\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage before = QImage(QString::fromStdString(folder + "/before.bmp")).convertToFormat(QImage::Format_RGB888);
+    const QImage after = QImage(QString::fromStdString(folder + "/after.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(before.size(), QSize(320, 240));
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            differing += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    EXPECT_LT(differing, 20);
+}
+
+// A footer has a band of its own under the view: the information box in the bottom right corner
+// stays above it instead of under the caption.
+TEST_F(BatchRun, FooterKeepsClearOfTheInformationBox)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\n"
+                                "plot BMP footer.bmp 800 600 normal \"Header\" 0 \"Footer text\" 2\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage picture = QImage(QString::fromStdString(folder + "/footer.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(picture.size(), QSize(800, 600));
+    // The box's border (50, 200, 255) and its blue background, anywhere in the right half.
+    const auto boxColour = [](const QColor& c) {
+        return (std::abs(c.red() - 50) < 8 && std::abs(c.green() - 200) < 8 && c.blue() > 240) ||
+               (c.red() < 20 && c.green() < 20 && c.blue() > 100);
+    };
+    int boxRows = 0, inFooterRows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+    {
+        int row = 0;
+        for (int x = picture.width() / 2; x < picture.width(); ++x)
+            row += boxColour(picture.pixelColor(x, y)) ? 1 : 0;
+        boxRows += row > 20 ? 1 : 0;
+        if (y >= picture.height() - 12)
+            inFooterRows += row;
+    }
+    EXPECT_GT(boxRows, 40) << "the information box is drawn";
+    EXPECT_EQ(inFooterRows, 0);
 }

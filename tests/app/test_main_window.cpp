@@ -39,6 +39,7 @@
 #include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "drawing/PZOColorLegend.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "commands/PZOViewAttributes.h"
 #include "files/PZOPath.h"
@@ -2233,6 +2234,100 @@ TEST_F(YarroWindow, ToolBarCustomizationForTheRun)
     // Back as it was for the tests after this one.
     bar->removeAction(peaks);
     bar->insertAction(bar->actions().value(0), frame->GetAction(57601));
+}
+
+// The fringe on the screen against the legend's colours and against the picture saved with the
+// same camera, in a turned view and looking straight at a face (where the lit fringe is the
+// legend's colour itself). Colour tracking of the lit fringe once kept the default material in
+// the window's context and showed the fringe at about 60 % of its brightness.
+TEST_F(YarroWindow, FringeOnScreenMatchesTheLegendAndTheSavedPicture)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    // The screen grab must see the view: menus and tool windows that earlier tests left open go.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != frame && window->isVisible())
+            window->hide();
+    frame->raise();
+    frame->activateWindow();
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
+                             "result select Nodes SCALARS stress", "displayinfo datetime off"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    PZOArray<PZColorLegend*> legends;
+    frameSet->GetLegendsToDraw(legends);
+    ASSERT_EQ(legends.GetCount(), 1);
+    std::vector<QColor> legendColours;
+    for (int i = 0; i < legends[0]->GetNumLevelColors(); ++i)
+    {
+        PZColorByte c;
+        legends[0]->GetColorOfIndex(3 + i, &c);   // the level colours follow undefined, below, above
+        legendColours.emplace_back(c.red, c.green, c.blue);
+    }
+    ASSERT_GE(legendColours.size(), 4u);
+    const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+               std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    const auto shownAndSaved = [&](const std::string& name) {
+        // Twice: the second pass draws over the state the first left in the window's context.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            view->DrawNow();
+            QTest::qWait(30);
+        }
+        const QPoint origin = view->mapTo(frame, QPoint(0, 0));
+        const QImage shown = frame->screen()
+                                 ->grabWindow(frame->winId(), origin.x(), origin.y(), view->width(), view->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB888);
+        Type(("plot BMP " + name + " " + std::to_string(shown.width()) + " " + std::to_string(shown.height())).c_str());
+        const QImage saved =
+            QImage(QString::fromStdString(TheProgram().Folder() + name)).convertToFormat(QImage::Format_RGB888);
+        return std::make_pair(shown, saved);
+    };
+    const auto differing = [&](const QImage& shown, const QImage& saved) {
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += near(shown.pixelColor(x, y), saved.pixelColor(x, y), 12) ? 0 : 1;
+        return count;
+    };
+
+    for (const char* camera : {"eye rotto -20 -30 0", "eye rotto 0 0 0"})
+    {
+        Type(camera);
+        Type("eye frame");
+        const auto [shown, saved] = shownAndSaved("onscreen.bmp");
+        ASSERT_EQ(saved.size(), shown.size()) << camera;
+        const int pixels = shown.width() * shown.height();
+        EXPECT_LE(differing(shown, saved), pixels / 100) << camera;
+    }
+    // Straight at the face: the middle of the view is the fringe, in the legend's colours.
+    const auto [shown, saved] = shownAndSaved("face.bmp");
+    int fringe = 0, legend = 0;
+    for (int y = shown.height() * 3 / 8; y < shown.height() * 5 / 8; ++y)
+        for (int x = shown.width() * 3 / 8; x < shown.width() * 5 / 8; ++x)
+        {
+            const QColor colour = shown.pixelColor(x, y);
+            if (colour.value() < 40)
+                continue;   // band edges and the background between
+            ++fringe;
+            legend += std::any_of(legendColours.begin(), legendColours.end(),
+                                  [&](const QColor& c) { return near(colour, c, 12); })
+                          ? 1
+                          : 0;
+        }
+    ASSERT_GT(fringe, shown.width() * shown.height() / 32);
+    EXPECT_GE(legend, fringe * 9 / 10);
+    Type("displayinfo datetime on");
 }
 
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)

@@ -303,6 +303,73 @@ TEST_F(LegendDrawing, AutomaticAboveAndBelowBoxesCompareWithinThreePerChannel)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Low"), texts.end());
 }
 
+// Texts that share a column never lie over each other: a bar too short for its level texts (a
+// small view), a large font, and a legend on the right edge whose captions go to the left.
+TEST_F(LegendDrawing, TextsDoNotOverprintInShortBarsOrLargeFonts)
+{
+    struct Case
+    {
+        const char* what;
+        float height;
+        int fontSize;
+        bool textsRight;
+        bool describe;
+    };
+    const Case cases[] = {
+        {"short bar", 100, 8, true, true},
+        {"very short bar", 45, 8, true, false},
+        {"large font", 220, 24, true, true},
+        {"right edge", 200, 8, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        PZColorLegend legend;
+        ASSERT_TRUE(legend.SetLegendMode(0));
+        legend.SetTexturedFringes(false);
+        legend.SetDrawAboveBelowColors(1);
+        legend.SetAboveColorText("Above");
+        legend.SetBelowColorText("Below");
+        legend.SetDescription(PZString("Contours"));
+        legend.SetRange(PZFloatRange(-0.415104f, 1.99749f), true);
+        ASSERT_TRUE(legend.SetNumLevels(12, true));
+        ASSERT_TRUE(legend.Update());
+        PZBitmapFont* font = m_draw->GetFont(0);
+        font->SetSize(c.fontSize);
+        m_recorded.reset();
+        m_recorded = std::make_unique<ScopedRecorder>();
+        m_draw->ResetStateCache(true);
+        const float x = c.textsRight ? kX : float(kWidth) - 10 - kW;
+        ASSERT_TRUE(legend.DrawAt(m_draw.get(), x, kY, kW, c.height, nullptr, PZColorByte(255, 255, 255),
+                                  c.textsRight));
+        const std::vector<DrawnText> texts = TextsDrawn(m_recorded->recorder, font);
+        const float height = float(font->GetTextHeight(PZString("X")));
+        std::vector<std::string> values;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            const float left = texts[i].x, right = left + float(font->GetTextWidth(PZString(texts[i].text.c_str())));
+            EXPECT_GE(left, 0.0f) << c.what << ": " << texts[i].text;
+            if (!c.textsRight)
+                EXPECT_LE(right, float(kWidth)) << c.what << ": " << texts[i].text;
+            if (texts[i].text != "Above " && texts[i].text != "Below " && texts[i].text != "Contours")
+                values.push_back(texts[i].text);
+            for (size_t j = 0; j < i; ++j)
+            {
+                const float otherLeft = texts[j].x;
+                const float otherRight = otherLeft + float(font->GetTextWidth(PZString(texts[j].text.c_str())));
+                if (right <= otherLeft || otherRight <= left)
+                    continue;
+                EXPECT_GE(std::fabs(texts[i].y - texts[j].y), height)
+                    << c.what << ": \"" << texts[i].text << "\" over \"" << texts[j].text << "\"";
+            }
+        }
+        // The maximum is always there; the description only where the bar keeps room.
+        EXPECT_NE(std::find(values.begin(), values.end(), "1.99749 "), values.end()) << c.what;
+        const bool described = std::any_of(texts.begin(), texts.end(), [](const DrawnText& t) { return t.text == "Contours"; });
+        EXPECT_EQ(described, c.describe) << c.what;
+        font->SetSize(8);
+    }
+}
+
 TEST_F(LegendDrawing, FilterRangeShadesOutsideOrInsideAndMarksItsEnds)
 {
     PZColorLegend legend;

@@ -395,4 +395,19 @@ TEST(NavigationHandler, ZoomToFit)
     PZViewpoint vp = move.Nav().GetViewpoint();
     EXPECT_NEAR(vp.eye.z, d, 1e-3f);
     EXPECT_NEAR(vp.eye.x, 0.0f, 1e-4f);
+
+    // Parallel, moving the eye: the distance shows nothing, so the zoom fits as the zoom-only
+    // fit does (a zoom carried over from elsewhere would keep the box cut at the edges).
+    CameraView zoomOnly, moved;
+    for (CameraView* v : {&zoomOnly, &moved})
+    {
+        v->SetPerspective(false);
+        v->SetBox(PZBoundingBox(-1, -1, -1, 1, 1, 1));
+        v->Nav().SetZoomFactor(3.0f);
+    }
+    zoomOnly.Nav().ZoomToFit(true, 0.85f);
+    moved.Nav().ZoomToFit(false, 0.85f);
+    EXPECT_NE(zoomOnly.Nav().GetZoomFactor(), 3.0f);
+    EXPECT_NEAR(moved.Nav().GetZoomFactor(), zoomOnly.Nav().GetZoomFactor(), 1e-4f);
+    EXPECT_NEAR(moved.Nav().GetViewpoint().eye.z, d, 1e-3f);
 }

@@ -48,7 +48,11 @@ std::vector<int> caseIDs(const PZView& view)
 LVView::LVView(int viewID) : PZView(viewID)
 {
     if (PZNavigationCube* cube = GetNavigationCube())
+    {
         cube->SetEnabled(true);
+        // Small views and snapshots shrink the cube instead of being covered by it.
+        cube->SetFitSmallViews(true);
+    }
     LVUIHintRegistry* hints = LVUIHintRegistry::instance();
     if (LVUIMediaHint* media = hints ? hints->mediaHint() : nullptr)
         media->SetupNavigationCube(GetNavigationCube());
