@@ -214,8 +214,15 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
         }
         const LVPreferenceValues& preferences = LVPreferences();
         view()->SetFlipbookEnabled(preferences.useFlipbookAnim);
+        view()->applyFastSingleFrame(static_cast<uint8_t>(preferences.fastSingleFrame));
         if (preferences.maxAnimFPS >= 1)
-            view()->GetAnimationControl()->SetFrameChangeDelay(uint32_t(1000 / preferences.maxAnimFPS));
+        {
+            const uint32_t delay = uint32_t(1000 / preferences.maxAnimFPS);
+            PZAnimationControl* animation = view()->GetAnimationControl();
+            animation->SetFrameChangeDelay(delay);
+            animation->SetFirstFrameDelay(delay);
+            animation->SetLastFrameDelay(delay);
+        }
     }
     LVView* own = view();
 
@@ -856,7 +863,7 @@ void LVAPIViewWidget::selectAt(int code, int x, int y)
         const int type = selectionItemType(LVUIMouseActions(code, LV_MA_NONE, LV_MA_NONE));
         selection->SetItemType(type);   // a change of type clears the selection
         PZPickResult result;
-        if (own->pickAt(x, y, &result, true) && result.GetFirstItem())
+        if (own->pickAt(x, y, &result, true, true) && result.GetFirstItem())
             selection->SetLabelText(PZQStringConvert::toPZString(type == 4   ? tr("Element: ")
                                                                  : type == 1 ? tr("Node: ")
                                                                              : QString()));
@@ -1197,9 +1204,11 @@ QPaintEngine* LVAPIViewWidget::paintEngine() const
 
 void LVAPIViewWidget::paintEvent(QPaintEvent*)
 {
+    if (ForgetDeletedView())
+        return;
     if (pictureDrawn())
     {
-        if (GetView()->Draw(false, false))
+        if (DrawView())
             emit signalPainted();
         return;
     }

@@ -8,6 +8,8 @@
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
+#include "render/PZOGLExtensions.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZONavigationCube.h"
 
 #include <algorithm>
@@ -113,6 +115,18 @@ void LVView::setPerspectiveProjection(bool on, bool redraw)
         Redraw(false);
 }
 
+void LVView::applyFastSingleFrame(int preference)
+{
+    PZRenderSettings& settings = GetViewSettings().GetRenderSettings();
+    if (preference != 255)
+    {
+        settings.SetFastSingleFrame(preference == 1);
+        return;
+    }
+    if (PZRenderContext* context = GetRenderContext())
+        settings.SetFastSingleFrame(PZOGLExtensions::IsVertexBufferObjectSupported(context->GetExtensions()));
+}
+
 void LVView::navigationMouseMove(int x, int y)
 {
     PZNavigationHandler* navigation = GetNavigationHandler();
@@ -188,12 +202,9 @@ bool LVView::pickRay(int x, int y, PZRaySpecification& ray)
     return ComputeRay(x, y, ray, true);
 }
 
-bool LVView::pickAt(int x, int y, PZPickResult* result, bool notify)
+bool LVView::pickAt(int x, int y, PZPickResult* result, bool notify, bool select)
 {
-    PZRaySpecification ray;
-    if (!pickRay(x, y, ray))
-        return Pick(x, y, result, 0, notify, 0);   // outside the viewport: the library's answer
-    return PickWithRay(ray, result, 0, notify, 0);
+    return Pick(x, y, result, select ? 1 : 0, notify, 0);
 }
 
 void LVView::redrawViewsSharingCases(bool paintNow)
