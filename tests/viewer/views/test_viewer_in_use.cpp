@@ -7,6 +7,7 @@
 #include "support/ProgramRun.h"
 
 #include "app/LVApplication.h"
+#include "app/LVPreferences.h"
 #include "panels/LVCasePanel.h"
 #include "panels/LVSelectionPanel.h"
 #include "panels/LVViewerPanels.h"
@@ -273,4 +274,47 @@ TEST_F(ViewerInUse, TwoClicksMeasureADistance)
         for (int x = 0; x < before.width(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, 200);
+}
+
+// A file exported with its animation running starts playing when opened; Pause holds it, Step
+// Forward moves one frame and Play starts it again: what the view shows changes each time. With
+// and without the flipbook.
+TEST_F(ViewerInUse, AnimationPlaysAndSteps)
+{
+    const std::string path =
+        Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
+    for (bool flipbook : {false, true})
+    {
+        SCOPED_TRACE(flipbook ? "flipbook" : "no flipbook");
+        LVPreferences().useFlipbookAnim = flipbook;
+        LVPreferences().maxAnimFPS = 10;
+        Open(path);
+        LVAPIViewWidget* widget = Widget();
+        ASSERT_NE(widget->GetView(), nullptr);
+        PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
+        EXPECT_EQ(animation->GetNumAnimationFrames(), 5);
+        EXPECT_TRUE(animation->IsAnimationRunning()) << "started by the file";
+        // A running animation shows another picture within a few frames.
+        const QImage first = Shown(widget);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != first; }, 5000)) << "moves while playing";
+
+        window->action("actAnimPause")->trigger();
+        ProcessEventsFor(100);
+        const int paused = animation->GetCurrentAnimationFrameIndex();
+        const QImage held = Shown(widget);
+        ProcessEventsFor(300);
+        EXPECT_EQ(Shown(widget), held) << "paused";
+        window->action("actAnimStepForward")->trigger();
+        const QImage stepped = Shown(widget);
+        EXPECT_EQ(animation->GetCurrentAnimationFrameIndex(), (paused + 1) % 5);
+        EXPECT_NE(stepped, held) << "one step forward";
+        Save(stepped, flipbook ? "stepped-flipbook" : "stepped");
+
+        window->action("actAnimPlay")->trigger();
+        EXPECT_TRUE(animation->IsAnimationRunning());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != stepped; }, 5000)) << "playing again";
+        window->action("actAnimStop")->trigger();
+        window->slotFileClose();
+        ProcessEventsFor(100);
+    }
 }
