@@ -132,6 +132,18 @@ bool polygonNormal(const PZPart& part, int polygon, PZVector& normal)
     return true;
 }
 
+// The preferred maximum frame rate as the animation's frame delays (none below 1 frame a second).
+void applyFrameRateLimit(PZAnimationControl& animation)
+{
+    const int fps = LVPreferences().maxAnimFPS;
+    if (fps < 1)
+        return;
+    const uint32_t delay = uint32_t(1000 / fps);
+    animation.SetFrameChangeDelay(delay);
+    animation.SetFirstFrameDelay(delay);
+    animation.SetLastFrameDelay(delay);
+}
+
 PZPart* framePart(PZFrameSet* frameSet, int frameIndex, const PZSelectItem& item)
 {
     PZFrame* frame = frameSet && frameIndex >= 0 && frameIndex < frameSet->GetNumFrames() ? frameSet->GetFrame(frameIndex)
@@ -215,14 +227,7 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
         const LVPreferenceValues& preferences = LVPreferences();
         view()->SetFlipbookEnabled(preferences.useFlipbookAnim);
         view()->applyFastSingleFrame(static_cast<uint8_t>(preferences.fastSingleFrame));
-        if (preferences.maxAnimFPS >= 1)
-        {
-            const uint32_t delay = uint32_t(1000 / preferences.maxAnimFPS);
-            PZAnimationControl* animation = view()->GetAnimationControl();
-            animation->SetFrameChangeDelay(delay);
-            animation->SetFirstFrameDelay(delay);
-            animation->SetLastFrameDelay(delay);
-        }
+        applyFrameRateLimit(*view()->GetAnimationControl());
     }
     LVView* own = view();
 
@@ -334,6 +339,8 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     if (!superimpose)
     {
         own->GetAnimationControl()->Reset();
+        // The reset forgets the frame delays: the user's limit holds again, under the file's own.
+        applyFrameRateLimit(*own->GetAnimationControl());
         own->ApplyAllPropertyGroups(groups);
     }
 
