@@ -5,6 +5,7 @@
 #include "platform/PZQStringConvert.h"
 
 #include "core/PZOAPIInstance.h"
+#include "core/PZOBoundingBox.h"
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -108,9 +110,48 @@ void LVView::setPerspectiveProjection(bool on, bool redraw)
 {
     if (IsPerspective() == on)
         return;
+    // What lies at the scene's centre keeps its size on screen: the parallel window is the
+    // perspective one's at the centre's depth, and going back the zoom makes up the difference.
+    float before[4];
+    GetFrustum(before);
+    const float nearBefore = GetNearDistance();
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    float distance = 0.0f;
+    PZBoundingBox box;
+    if (navigation && ComputeBoundingBox(box, 0, true, 0) && box.IsValid())
+    {
+        const PZViewpoint camera = navigation->GetViewpoint();
+        PZVector centre;
+        box.GetCenter(centre);
+        PZVector direction = camera.vrp - camera.eye;
+        if (direction.Normalize())
+        {
+            const PZVector toCentre = centre - camera.eye;
+            distance = toCentre.x * direction.x + toCentre.y * direction.y + toCentre.z * direction.z;
+        }
+    }
     // The library's own setter would reset the camera.
     SetPerspectiveFlag(on);
     FitFrustumToScene(false, true);
+    float after[4];
+    GetFrustum(after);
+    const bool usable = navigation && std::isfinite(distance) && distance > 0.0f && before[3] > 0.0f &&
+                        after[3] > 0.0f && nearBefore > 0.0f && GetNearDistance() > 0.0f;
+    if (usable && !on)
+    {
+        const float scale = distance * before[3] / nearBefore / after[3];
+        if (std::isfinite(scale) && scale > 0.0f)
+        {
+            const float window[4] = {after[0] * scale, after[1] * scale, after[2] * scale, after[3] * scale};
+            SetFrustumWindow(window);
+        }
+    }
+    else if (usable && on)
+    {
+        const float zoom = navigation->GetZoomFactor() * distance * after[3] / GetNearDistance() / before[3];
+        if (std::isfinite(zoom) && zoom > 0.0f)
+            navigation->SetZoomFactor(zoom);
+    }
     if (redraw)
         Redraw(false);
 }

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -173,6 +174,18 @@ TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
     const QImage shown = Shown(window.get());
     Save(shown, "opened");
     EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+
+    // The view's title, white in its top left corner, lies wholly inside the view.
+    const QPoint corner = Widget()->mapTo(window.get(), QPoint(0, 0));
+    auto whitePixels = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = corner.y() + top; y <= corner.y() + bottom; ++y)
+            for (int x = corner.x() + 10; x < corner.x() + 120; ++x)
+                count += QColor(shown.pixel(x, y)).lightness() > 200 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(whitePixels(2, 40), 20) << "the title";
+    EXPECT_EQ(whitePixels(0, 0), 0) << "the title cut off by the top edge";
 }
 
 // The second case of a two-case file is shown in its colours when chosen in the case panel.
@@ -317,4 +330,49 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
         window->slotFileClose();
         ProcessEventsFor(100);
     }
+}
+
+// Turning the perspective off and on again keeps the model at about the size it had on screen.
+TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    // The height of the fringe-coloured model between the legend and the information box.
+    auto modelHeight = [widget] {
+        const QImage shown = Shown(widget);
+        int top = shown.height(), bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 160; x < shown.width() - 200; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom - top;
+    };
+    // Zoomed out a little with the wheel first, as a user looks at a model.
+    for (int i = 0; i < 2; ++i)
+    {
+        QWheelEvent wheel(QPointF(widget->width() / 2.0, widget->height() / 2.0),
+                          widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+    }
+    const int perspective = modelHeight();
+    ASSERT_GT(perspective, 100);
+    QAction* action = window->action("actViewPerspective");
+    ASSERT_TRUE(action->isChecked());
+    action->trigger();
+    ASSERT_FALSE(widget->view()->IsPerspective());
+    const int parallel = modelHeight();
+    EXPECT_GT(parallel, perspective * 7 / 10);
+    EXPECT_LT(parallel, perspective * 13 / 10);
+    action->trigger();
+    ASSERT_TRUE(widget->view()->IsPerspective());
+    const int again = modelHeight();
+    EXPECT_GT(again, perspective * 8 / 10);
+    EXPECT_LT(again, perspective * 12 / 10);
 }
