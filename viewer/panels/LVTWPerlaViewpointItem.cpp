@@ -1,7 +1,9 @@
 #include "panels/LVTWPerlaViewpointItem.h"
+#include "platform/PZQWholeFile.h"
 
 #include "view/PZONavigationHandler.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QPainter>
 
@@ -106,7 +108,11 @@ bool LVTWPerlaViewpointItem::write(QIODevice& device, const QString& directory, 
         const QString name = QString::asprintf("perla_report_img%04d.jpg", position);
         const QString path = directory + QLatin1Char('/') + name;
         // A record names only a picture that is really there.
-        if (!m_snapshot.isNull() && m_snapshot.save(path, "JPEG", 95))
+        // Encoded first, then put in place whole: a failure keeps the old picture.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!m_snapshot.isNull() && buffer.open(QIODevice::WriteOnly) && m_snapshot.save(&buffer, "JPEG", 95) &&
+            PZQWriteWholeFile(path, bytes))
             m_fields[Snapshot] = name;
         else if (failedImage)
             *failedImage = path;
