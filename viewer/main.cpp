@@ -124,9 +124,8 @@ int run(int& argc, char** argv)
     loadTranslator(&application, &translator, language);
     PZSetErrorReporting(false);
 
-    if (!application.initialize())
+    if (!startViewer(application))
         return 1;
-    installViewerPanels();
 
     int exitCode = 1;
     {

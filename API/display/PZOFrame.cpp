@@ -361,27 +361,34 @@ bool PZFrame::GetDisplacementRange(PZMinMax& range) const
     return range.IsValid();
 }
 
+PZPart* PZFrame::FindPart(const PZPartKey& key) const
+{
+    for (int i = 0; i < GetNumParts(); ++i)
+    {
+        if (!m_parts[i])
+            continue;
+        const PZDisplayPartKey& own = m_parts[i]->GetPartKey();
+        if (PZPartKey(-1, own.femModelID, own.geometryID, own.partID).Matches(key, false, true, true))
+            return m_parts[i];
+    }
+    return nullptr;
+}
+
 bool PZFrame::GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const
 {
-    const int slot = key.partIndex;
-    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
-        return false;
-    return m_parts[slot]->GetItemPosition(itemType, key, offset, position);
+    const PZPart* part = FindPart(key);
+    return part && part->GetItemPosition(itemType, key, offset, position);
 }
 
 bool PZFrame::GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
                                   PZVector& position) const
 {
-    const int slot = key.partIndex;
-    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
-        return false;
-    return m_parts[slot]->GetItemPositionInfo(itemType, key, info, offset, position);
+    const PZPart* part = FindPart(key);
+    return part && part->GetItemPositionInfo(itemType, key, info, offset, position);
 }
 
 bool PZFrame::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const
 {
-    const int slot = key.partIndex;
-    if (slot < 0 || slot >= GetNumParts() || !m_parts[slot])
-        return false;
-    return m_parts[slot]->GetItemScalarValue(itemType, key, value, interpolated);
+    const PZPart* part = FindPart(key);
+    return part && part->GetItemScalarValue(itemType, key, value, interpolated);
 }

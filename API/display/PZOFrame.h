@@ -124,13 +124,17 @@ public:
     PZPart* DetachPart(int index);
     // The first part made from the data part with that ID (a part without data part: -1).
     PZPart* FindPart(int dataPartID) const;
+    // The first part whose own key matches an item's key (geometry ID in the part index, part
+    // ID, FEM model ID in the frame ID; a negative value on either side matches anything; the
+    // state is not compared): the keys that picks and anchors carry name parts so, not by slot.
+    PZPart* FindPart(const PZPartKey& key) const;
     int FindPartIndex(int dataPartID) const;
 
-    // The position of an item of the part in that slot (false for an empty or missing slot).
+    // The position of an item of the part its key names (false when no part matches).
     virtual bool GetItemPosition(int itemType, const PZPartItemKey& key, const PZVector* offset, PZVector& position) const;
     virtual bool GetItemPositionInfo(int itemType, const PZPartItemKey& key, int info, const PZVector* offset,
                                      PZVector& position) const;
-    // The fringe value of an item of the part in that slot (false for an empty or missing slot).
+    // The fringe value of an item of the part its key names (false when no part matches).
     virtual bool GetItemScalarValue(int itemType, const PZPartItemKey& key, float& value, bool& interpolated) const;
 
     // Box of the parts (mode 0 as displayed, 1 undeformed, 2 displaced); useCache lets the

@@ -79,8 +79,7 @@ const PZVector* PZAnnotationAnchor::Offset() const { return PZIsDefinedPoint(m_p
 
 PZPart* PZAnnotationAnchor::FindPart(const PZFrame* frame) const
 {
-    const int slot = m_partItem.partIndex;
-    return frame && slot >= 0 && slot < frame->GetNumParts() ? frame->GetPart(slot) : nullptr;
+    return frame ? frame->FindPart(m_partItem) : nullptr;
 }
 
 PZVector PZAnnotationAnchor::ComputePosition(const PZFrame* frame, const PZVector& eye) const

@@ -441,6 +441,10 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
 {
     if (!context)
         return false;
+    // The parts look their legend textures and lists up in the current record: it must be this
+    // frame set's, not the one of the frame set drawn (or whose legend was drawn) before.
+    if (!context->SelectFrameSetDisplayLists(m_id) && context->AddFrameSetDisplayLists(m_id))
+        context->SelectFrameSetDisplayLists(m_id);
     const int frameIndex = PositionFrame(*this, position);
     PZFrame* frame = frameIndex >= 0 ? m_frames[frameIndex] : nullptr;
     context->SetHighlightMark(AnyPartHighlighted(*this, frame));

@@ -17,6 +17,7 @@
 #include "render/PZOViewSettings.h"
 
 #include <functional>
+#include <memory>
 
 class PZBitmapFont;
 class PZColorLegend;
@@ -62,6 +63,10 @@ public:
     PZView& operator=(const PZView&) = delete;
     int GetViewID() const { return m_viewID; }
     void SetViewID(int id) { m_viewID = id; }
+    // Expires when the view is deleted. A holder that does not own the view (a program's
+    // window, while the view manager owns the view) keeps it to know whether its pointer still
+    // points at a view.
+    std::weak_ptr<const void> GetLifetime() const { return m_lifetime; }
     void SetTitle(const PZString& title) { m_title = title; }
     // Copies the title into the given string; a program's own view may answer another title.
     virtual void GetTitle(PZString& title) const { title = m_title; }
@@ -172,6 +177,8 @@ public:
     // Rows from the top. Without own projection the draw context's cached matrices are used
     // (false while they are stale); with it the camera's, and OpenGL is left as it was.
     bool ComputeRay(int x, int y, PZRaySpecification& ray, bool ownProjection);
+    // The ray comes from the camera: once a draw has finished, the draw context's cached matrices
+    // are those of its last pass (the overlay's), not the scene's.
     bool Pick(int x, int y, PZPickResult* result, int pickFlags, bool notify, int pickMode);
     bool PickWithRay(const PZRaySpecification& ray, PZPickResult* result, int pickFlags, bool notify, int pickMode);
     bool PickAlongLine(const PZVector& point, const PZVector& direction, PZPickResult* result, int pickFlags,
@@ -414,6 +421,7 @@ public:
 
 private:
     void ValidateAnimationFrames();
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>(0);
     PZString m_description;
     bool m_updatePositionBeforeDraw = true;
     bool m_debugOverlay = false;

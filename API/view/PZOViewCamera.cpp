@@ -514,7 +514,7 @@ void PZView::NotifyPick(PZPickNotification& notification) const
 bool PZView::Pick(int x, int y, PZPickResult* result, int pickFlags, bool notify, int pickMode)
 {
     PZRaySpecification ray;
-    if (ComputeRay(x, y, ray, false))
+    if (ComputeRay(x, y, ray, true))
         return PickWithRay(ray, result, pickFlags, notify, pickMode);
     if (notify)
     {

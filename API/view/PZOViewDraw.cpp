@@ -638,11 +638,14 @@ void PZView::DrawOverlayTexts(PZDrawContext* context)
         GetTitle(title);
         GetDescription(description);
         const bool titleDrawn = settings.GetShowTitle() && !title.IsEmpty();
+        // The first line's base line lies 10 pixels below the top, or lower when the font is
+        // taller than that, so that its letters are not cut off by the top edge.
+        const int top = height - std::max(10, font->GetTextHeight(PZString("A")));
         if (titleDrawn)
-            context->DrawText2D(15.0f, float(height - 10), ~title);
+            context->DrawText2D(15.0f, float(top), ~title);
         if (settings.GetShowDescription() && !description.IsEmpty())
         {
-            const int y = titleDrawn ? height - 10 - font->GetTextHeight(PZString(" ")) : height - 10;
+            const int y = titleDrawn ? top - font->GetTextHeight(PZString(" ")) : top;
             context->DrawText2D(15.0f, float(y), ~description);
         }
     }

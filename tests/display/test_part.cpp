@@ -397,6 +397,10 @@ TEST(Part, ItemScalarValuesThroughTheFrame)
     PartInFrameSet setup;
     PZPart& part = *setup.part;
     const PZFrame& frame = *setup.frameSet->GetFrame(0);
+    // The part is geometry 0's; the keys name it by that geometry, any part ID and model.
+    PZDisplayPartKey own;
+    own.geometryID = 0;
+    part.SetPartKey(own);
     auto key = [](int item, PZubyte sub = PZ_UNDEFINED_UBYTE) { return PZPartItemKey(0, -1, 0, -1, item, sub); };
     float value = 0;
     bool interpolated = false;
@@ -437,6 +441,7 @@ TEST(Part, ItemScalarValuesThroughTheFrame)
         else
             EXPECT_GT(value, 2.99e38f) << c.type;
     }
+    // A key of another geometry names no part of the frame.
     EXPECT_FALSE(frame.GetItemScalarValue(1, PZPartItemKey(0, -1, 5, -1, 3, PZ_UNDEFINED_UBYTE), value, interpolated));
 }
 

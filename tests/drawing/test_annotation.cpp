@@ -38,7 +38,7 @@ constexpr int kModel = 0;
 
 PZPartItemKey Key(int item, PZubyte sub = PZ_UNDEFINED_UBYTE, int model = kModel)
 {
-    // state, FEM model, part slot, part ID, item, sub-item
+    // state, FEM model, geometry ID, part ID, item, sub-item: the part of the fixture
     return PZPartItemKey(kState, model, 0, 7, item, sub);
 }
 
@@ -69,6 +69,12 @@ protected:
         part = new PZPart(PZ_PART_FEM);
         PutPartInOneFrame(*frameSet, part);
         frame()->SetStateID(kState);
+        PZDisplayPartKey own;
+        own.geometryID = 0;
+        own.partID = 7;
+        own.stateID = kState;
+        own.femModelID = kModel;
+        part->SetPartKey(own);
 
         auto* elements = new PZDataFEMElements;
         const int lower[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -182,7 +188,7 @@ TEST_F(AnnotatedPart, AnchorsFromFilesNeverReadOutsideThePart)
         Anchor(PZ_ANCHOR_ELEMENT_NODE, Key(0, 99)),
         Anchor(PZ_ANCHOR_ELEMENT_NODE, Key(1000000000, 0)),
         Anchor(PZ_ANCHOR_ELEMENT_NODE, Key(0)),   // no sub-item
-        Anchor(PZ_ANCHOR_PART, PZPartItemKey(kState, kModel, 3, 7, 0, PZ_UNDEFINED_UBYTE)),   // no such slot
+        Anchor(PZ_ANCHOR_PART, PZPartItemKey(kState, kModel, 3, 7, 0, PZ_UNDEFINED_UBYTE)),   // no such part
         Anchor(PZ_ANCHOR_3D_COORDINATE, Key(0), PZVector(nan, 0, 0)),
         Anchor(PZ_ANCHOR_NODE, Key(0), PZVector(0, INFINITY, 0)),
         Anchor(PZ_ANCHOR_PART, Key(0), PZVector(0, 0, nan)),

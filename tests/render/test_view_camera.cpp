@@ -11,6 +11,7 @@
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "render/PZODrawContext.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZONavigationHandler.h"
 #include "core/PZOPartitioner.h"
 #include "display/PZOSelection.h"
@@ -237,17 +238,49 @@ TEST(ViewCamera, PickGivesTheNearestPolygonAndNotifies)
     EXPECT_EQ(scene.last.frameSet, scene.frameSet);
     EXPECT_EQ(scene.last.frameIndex, 0);
 
-    // Stale matrices: no ray, yet the handler still hears of the miss.
-    EXPECT_FALSE(view.Pick(50, 49, &result, 0, true, 2));
+    // A pixel picks along the camera's ray, drawn or not.
+    EXPECT_TRUE(view.Pick(50, 49, &result, 0, true, 2));
+    EXPECT_EQ(result.GetItem(0)->m_part.index, 1);
     EXPECT_EQ(scene.notified, 2);
+    EXPECT_EQ(scene.last.found, 1);
+    // Outside the viewport: no ray, yet the handler still hears of the miss.
+    EXPECT_FALSE(view.Pick(150, 49, &result, 0, true, 2));
+    EXPECT_EQ(scene.notified, 3);
     EXPECT_EQ(scene.last.found, 0);
 
     // Without a current frame the pick fails and still notifies.
     PZViewPosition none;
     view.SetCurrentPosition(none);
     EXPECT_FALSE(view.PickWithRay(ray, &result, 0, true, 2));
-    EXPECT_EQ(scene.notified, 3);
+    EXPECT_EQ(scene.notified, 4);
     EXPECT_EQ(scene.last.frameSet, nullptr);
+}
+
+// After a real draw the draw context holds the matrices of the draw's last (overlay) pass: a pick
+// still hits what the scene showed under the pixel, and with pick flags 1 selects it.
+TEST(ViewCamera, PickAfterADrawHitsWhatWasDrawn)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    auto* context = new PZRenderContextWin;
+    if (!context->CreatePBuffer(nullptr, nullptr, 100, 100))
+    {
+        delete context;
+        GTEST_SKIP() << "no off-screen OpenGL context";
+    }
+    view.SetRenderContext(context);
+    ASSERT_TRUE(view.Draw(false, false));
+    PZSelectionManager* selection = scene.frameSet->GetSelectionManager();
+    ASSERT_NE(selection, nullptr);
+    selection->SetItemType(PZ_SELECT_ITEM_PART);
+    PZPickResult result;
+    ASSERT_TRUE(view.Pick(50, 49, &result, 1, true, 2));
+    EXPECT_EQ(result.GetItem(0)->m_part.index, 1);
+    EXPECT_EQ(scene.last.found, 1);
+    ASSERT_EQ(selection->GetNumItems(), 1);
+    EXPECT_EQ(selection->GetItem(0)->m_part.index, 1);
+    // A corner pixel lies beside the fitted quads.
+    EXPECT_FALSE(view.Pick(1, 1, &result, 0, false, 2));
 }
 
 // Scaling z by 2 about the box centre puts the quads at -0.5 and 1.5; a ray in the scaled

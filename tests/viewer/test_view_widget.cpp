@@ -299,3 +299,54 @@ TEST(ViewerWindow, ViewWidgetDrawsAndNavigatesOnAnX11Window)
     }
     app.ExitAPI();
 }
+
+// The view manager owns the views and the widget only shows one: either may go first. A view
+// deleted under its widget leaves the widget painting its caption and ignoring input; a widget
+// deleted first leaves its view without a render context. Run under the address sanitizer, a
+// widget that kept using a deleted view fails here.
+TEST_F(ViewWidget, ViewAndWidgetGoInEitherOrder)
+{
+    enum class Order { ViewFirst, AllViewsFirst, WidgetFirst, LibraryFirst };
+    for (Order order : {Order::ViewFirst, Order::AllViewsFirst, Order::WidgetFirst, Order::LibraryFirst})
+    {
+        SCOPED_TRACE(int(order));
+        auto widget = std::make_unique<PZQAPIViewWidget>(true);
+        BoxView* view = AttachBox(*widget, 1);
+        widget->repaint();
+        switch (order)
+        {
+        case Order::ViewFirst:
+        case Order::AllViewsFirst:
+        case Order::LibraryFirst:
+            if (order == Order::ViewFirst)
+                ASSERT_TRUE(Manager()->DeleteView(view));
+            else if (order == Order::AllViewsFirst)
+                Manager()->DeleteAllViews();
+            else
+                app->ExitAPI();
+            EXPECT_EQ(widget->GetView(), nullptr);
+            // Painting, resizing, input and detaching all go on without the view.
+            widget->repaint();
+            widget->repaint();
+            widget->resize(500, 320);
+            Press(*widget, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+            Move(*widget, QPoint(40, 30), Qt::LeftButton);
+            Release(*widget, QPoint(40, 30), Qt::LeftButton);
+            Wheel(*widget, QPoint(40, 30), 120);
+            widget->RemoveView();
+            {
+                const QImage picture = widget->grab().toImage();
+                EXPECT_EQ(picture.pixelColor(2, 2), QColor(128, 128, 128)) << "the caption's grey again";
+            }
+            widget.reset();
+            if (order == Order::LibraryFirst)
+                ASSERT_TRUE(app->InitAPI());
+            break;
+        case Order::WidgetFirst:
+            widget.reset();
+            EXPECT_FALSE(view->HasRenderContext());
+            ASSERT_TRUE(Manager()->DeleteView(view));
+            break;
+        }
+    }
+}

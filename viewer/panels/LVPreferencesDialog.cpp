@@ -200,16 +200,7 @@ void LVPreferencesDialog::accept()
     if (fastSingleFrame != fastSingleFrameByte())
     {
         preferences.fastSingleFrame = static_cast<int8_t>(static_cast<uint8_t>(fastSingleFrame));
-        forEachView([fastSingleFrame](LVView* view) {
-            PZRenderSettings& settings = view->GetViewSettings().GetRenderSettings();
-            if (fastSingleFrame != 255)
-            {
-                settings.SetFastSingleFrame(fastSingleFrame == 1);
-                return;
-            }
-            if (PZRenderContext* context = view->GetRenderContext())
-                settings.SetFastSingleFrame(PZOGLExtensions::IsVertexBufferObjectSupported(context->GetExtensions()));
-        });
+        forEachView([fastSingleFrame](LVView* view) { view->applyFastSingleFrame(fastSingleFrame); });
     }
 
     const int maxFPS = m_pChbMaxAnimationFPS->isChecked() ? m_pSpbMaxAnimationFPS->value() : -1;

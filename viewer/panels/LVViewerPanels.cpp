@@ -9,6 +9,9 @@
 #include "panels/LVSelectionPanel.h"
 #include "panels/LVSettingsPanel.h"
 #include "views/LVMainWindow.h"
+#include "views/LVViewManager.h"
+
+#include "app/LVApplication.h"
 
 void installViewerPanels()
 {
@@ -42,4 +45,13 @@ void installViewerPanels()
         box.exec();
     };
     LVMainWindow::setHooks(std::move(hooks));
+}
+
+bool startViewer(LVApplication& application)
+{
+    application.setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+    if (!application.initialize())
+        return false;
+    installViewerPanels();
+    return true;
 }

@@ -105,11 +105,12 @@ void PZQAPIViewWidget::DestroyRenderContext()
 {
     if (!m_renderContext)
         return;
-    if (m_view)
-        m_view->SetRenderContext(nullptr);
+    if (PZView* view = GetView())
+        view->SetRenderContext(nullptr);
     m_renderContext->Destroy();
     delete m_renderContext;
     m_renderContext = nullptr;
+    m_drawnSize = QSize();
 }
 
 void PZQAPIViewWidget::Invalidate(void* user)
@@ -142,11 +143,10 @@ void PZQAPIViewWidget::SetCaption(const PZString& caption)
 
 bool PZQAPIViewWidget::SetView(PZView* view)
 {
-    if (m_view)
-    {
-        m_view->SetRenderContext(nullptr);
-        m_view = nullptr;
-    }
+    if (PZView* old = GetView())
+        old->SetRenderContext(nullptr);
+    m_view = nullptr;
+    m_viewLifetime.reset();
     if (!view)
     {
         // Without a view the toolkit paints the caption through its backing store.
@@ -157,6 +157,7 @@ bool PZQAPIViewWidget::SetView(PZView* view)
     if (!m_renderContext || !m_renderContext->IsValid())
         return false;
     m_view = view;
+    m_viewLifetime = view->GetLifetime();
     // The library paints on screen; the toolkit does not double-buffer the widget.
     setAttribute(Qt::WA_PaintOnScreen, true);
     m_view->SetRenderContext(m_renderContext);
@@ -184,7 +185,7 @@ bool PZQAPIViewWidget::CreateView(int viewID)
 
 void PZQAPIViewWidget::RemoveView()
 {
-    PZView* view = m_view;
+    PZView* view = GetView();
     if (!view)
         return;
     SetView(nullptr);
@@ -195,9 +196,10 @@ void PZQAPIViewWidget::RemoveView()
 void PZQAPIViewWidget::ActivateView()
 {
     PZViewManager* manager = GetViewManager();
-    if (!m_view || !manager || m_view->GetViewID() == manager->GetActiveViewID())
+    PZView* view = GetView();
+    if (!view || !manager || view->GetViewID() == manager->GetActiveViewID())
         return;
-    manager->SetActiveViewByID(m_view->GetViewID(), true);
+    manager->SetActiveViewByID(view->GetViewID(), true);
     emit signalActiveViewChanged();
 }
 
@@ -220,11 +222,41 @@ QPaintEngine* PZQAPIViewWidget::paintEngine() const
     return nullptr;
 }
 
+bool PZQAPIViewWidget::DrawView()
+{
+    PZView* view = GetView();
+    if (!view)
+        return false;
+    const QSize size = DeviceSize();
+    bool drawn = view->Draw(false, false);
+    // A window surface learns the window's size when it is first made current after a buffer
+    // swap, which may be long before the window got its size (a view filled while its page was
+    // hidden): the first picture at a new size can land in a buffer of the old one, so it is
+    // drawn once more, into a buffer that now has the window's size.
+    if (drawn && !m_pBuffer && size != m_drawnSize)
+        drawn = view->Draw(false, false);
+    if (drawn)
+        m_drawnSize = size;
+    return drawn;
+}
+
+bool PZQAPIViewWidget::ForgetDeletedView()
+{
+    if (!m_view || !m_viewLifetime.expired())
+        return false;
+    SetView(nullptr);
+    return true;
+}
+
 void PZQAPIViewWidget::paintEvent(QPaintEvent*)
 {
-    if (m_view)
+    // Painting on screen has no painter: a view deleted since is forgotten and the caption
+    // painted on the next pass.
+    if (ForgetDeletedView())
+        return;
+    if (GetView())
     {
-        m_view->Draw(false, false);
+        DrawView();
         return;
     }
     QPainter painter(this);
@@ -242,20 +274,20 @@ void PZQAPIViewWidget::resizeEvent(QResizeEvent* event)
     // A p-buffer has a fixed size: a larger widget needs a new one, handed to the view again.
     if (m_pBuffer && m_renderContext && m_pBufferSize.expandedTo(size) != m_pBufferSize)
     {
-        PZView* view = m_view;
+        PZView* view = GetView();
         SetView(nullptr);
         DestroyRenderContext();
         CreatePBufferContext();
         if (view)
             SetView(view);
     }
-    if (m_view)
-        m_view->SetViewport(0, 0, size.width(), size.height());
+    if (PZView* view = GetView())
+        view->SetViewport(0, 0, size.width(), size.height());
 }
 
 void PZQAPIViewWidget::changeEvent(QEvent* event)
 {
-    if (m_view && event->type() == QEvent::PaletteChange)
+    if (GetView() && event->type() == QEvent::PaletteChange)
         return;
     QWidget::changeEvent(event);
 }
@@ -276,15 +308,15 @@ int PZQAPIViewWidget::NavigationModeFor(Qt::MouseButtons buttons, Qt::KeyboardMo
 
 void PZQAPIViewWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_view)
+    if (!GetView())
         return;
     ActivateView();
-    if (!m_navigationEnabled || !m_view)
+    if (!m_navigationEnabled || !GetView())
         return;
     const QPoint at = ToDevice(event->position());
-    PZNavigationCube* cube = m_view->GetNavigationCube();
+    PZNavigationCube* cube = GetView()->GetNavigationCube();
     m_cubePressed = cube && cube->IsEnabled() && cube->HitTest(at.x(), at.y()) != 0;
-    PZNavigationHandler* handler = m_view->GetNavigationHandler();
+    PZNavigationHandler* handler = GetView()->GetNavigationHandler();
     if (!handler)
         return;
     handler->BeginNavigation(NavigationModeFor(event->buttons(), event->modifiers(), handler->IsWalkAllowed()), at.x(),
@@ -293,23 +325,23 @@ void PZQAPIViewWidget::mousePressEvent(QMouseEvent* event)
 
 void PZQAPIViewWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_view || !m_navigationEnabled)
+    if (!GetView() || !m_navigationEnabled)
         return;
     const QPoint at = ToDevice(event->position());
-    PZNavigationCube* cube = m_view->GetNavigationCube();
+    PZNavigationCube* cube = GetView()->GetNavigationCube();
     if (m_cubePressed && cube && cube->IsEnabled() && event->button() == Qt::LeftButton)
         cube->ClickAt(at.x(), at.y());
-    if (PZNavigationHandler* handler = m_view->GetNavigationHandler())
+    if (PZNavigationHandler* handler = GetView()->GetNavigationHandler())
         handler->EndNavigation(true);
 }
 
 void PZQAPIViewWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_view)
+    if (!GetView())
         return;
     const QPoint at = ToDevice(event->position());
-    PZNavigationHandler* handler = m_view->GetNavigationHandler();
-    PZNavigationCube* cube = m_view->GetNavigationCube();
+    PZNavigationHandler* handler = GetView()->GetNavigationHandler();
+    PZNavigationCube* cube = GetView()->GetNavigationCube();
     if (cube && cube->IsEnabled())
     {
         if (handler && handler->IsNavigating())
@@ -323,9 +355,9 @@ void PZQAPIViewWidget::mouseMoveEvent(QMouseEvent* event)
 
 void PZQAPIViewWidget::wheelEvent(QWheelEvent* event)
 {
-    if (!m_view)
+    if (!GetView())
         return;
-    PZNavigationHandler* handler = m_view->GetNavigationHandler();
+    PZNavigationHandler* handler = GetView()->GetNavigationHandler();
     if (!handler)
         return;
     const int delta = event->angleDelta().y();
@@ -333,7 +365,7 @@ void PZQAPIViewWidget::wheelEvent(QWheelEvent* event)
         return;
     const QPoint at = ToDevice(event->position());
     int height = 0;
-    m_view->GetViewportSize(nullptr, &height);
+    GetView()->GetViewportSize(nullptr, &height);
     // One event is one step, whatever the size of the delta.
     const int step = height / 5;
     handler->BeginNavigation(handler->IsZoomAllowed() ? NAV_ZOOM : NAV_WALK, at.x(), at.y());

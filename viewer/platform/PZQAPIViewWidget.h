@@ -17,6 +17,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class PZTrovikAPIInstance;
 class PZView;
 class PZViewManager;
@@ -44,7 +46,8 @@ public:
     virtual PZTrovikAPIInstance* GetAPIInstance() const;
     virtual PZViewManager* GetViewManager() const;
 
-    PZView* GetView() const { return m_view; }
+    // The attached view; null once the view manager has deleted it.
+    PZView* GetView() const { return m_viewLifetime.expired() ? nullptr : m_view; }
     PZRenderContextWin* GetRenderContext() const { return m_renderContext; }
     const PZString& GetCaption() const { return m_caption; }
     void SetCaption(const PZString& caption);
@@ -75,6 +78,12 @@ protected:
     // container) must not make the library draw the model again.
     void changeEvent(QEvent* event) override;
 
+    // Lets the attached view draw and swap; whether it drew.
+    bool DrawView();
+    // Whether a view was attached and has been deleted since; the widget then lets go of it and
+    // paints its caption again.
+    bool ForgetDeletedView();
+
 private:
     // Off-screen form: a p-buffer context at least as large as the widget.
     bool CreatePBufferContext();
@@ -83,10 +92,14 @@ private:
     static void PaintNow(void* user);
 
     PZRenderContextWin* m_renderContext = nullptr;
+    // The view manager owns the view and may delete it while it is attached: the widget only
+    // uses the pointer while the view's lifetime has not expired.
     PZView* m_view = nullptr;
+    std::weak_ptr<const void> m_viewLifetime;
     PZString m_caption;
     bool m_navigationEnabled = true;
     bool m_cubePressed = false;
     bool m_pBuffer = false;
     QSize m_pBufferSize;
+    QSize m_drawnSize;
 };

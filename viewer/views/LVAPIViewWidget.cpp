@@ -132,6 +132,18 @@ bool polygonNormal(const PZPart& part, int polygon, PZVector& normal)
     return true;
 }
 
+// The preferred maximum frame rate as the animation's frame delays (none below 1 frame a second).
+void applyFrameRateLimit(PZAnimationControl& animation)
+{
+    const int fps = LVPreferences().maxAnimFPS;
+    if (fps < 1)
+        return;
+    const uint32_t delay = uint32_t(1000 / fps);
+    animation.SetFrameChangeDelay(delay);
+    animation.SetFirstFrameDelay(delay);
+    animation.SetLastFrameDelay(delay);
+}
+
 PZPart* framePart(PZFrameSet* frameSet, int frameIndex, const PZSelectItem& item)
 {
     PZFrame* frame = frameSet && frameIndex >= 0 && frameIndex < frameSet->GetNumFrames() ? frameSet->GetFrame(frameIndex)
@@ -214,8 +226,8 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
         }
         const LVPreferenceValues& preferences = LVPreferences();
         view()->SetFlipbookEnabled(preferences.useFlipbookAnim);
-        if (preferences.maxAnimFPS >= 1)
-            view()->GetAnimationControl()->SetFrameChangeDelay(uint32_t(1000 / preferences.maxAnimFPS));
+        view()->applyFastSingleFrame(static_cast<uint8_t>(preferences.fastSingleFrame));
+        applyFrameRateLimit(*view()->GetAnimationControl());
     }
     LVView* own = view();
 
@@ -333,6 +345,8 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     if (!superimpose)
     {
         own->GetAnimationControl()->Reset();
+        // The reset forgets the frame delays: the user's limit holds again, under the file's own.
+        applyFrameRateLimit(*own->GetAnimationControl());
         own->ApplyAllPropertyGroups(groups);
     }
 
@@ -862,7 +876,7 @@ void LVAPIViewWidget::selectAt(int code, int x, int y)
         const int type = selectionItemType(LVUIMouseActions(code, LV_MA_NONE, LV_MA_NONE));
         selection->SetItemType(type);   // a change of type clears the selection
         PZPickResult result;
-        if (own->pickAt(x, y, &result, true) && result.GetFirstItem())
+        if (own->pickAt(x, y, &result, true, true) && result.GetFirstItem())
             selection->SetLabelText(PZQStringConvert::toPZString(type == 4   ? tr("Element: ")
                                                                  : type == 1 ? tr("Node: ")
                                                                              : QString()));
@@ -1203,9 +1217,11 @@ QPaintEngine* LVAPIViewWidget::paintEngine() const
 
 void LVAPIViewWidget::paintEvent(QPaintEvent*)
 {
+    if (ForgetDeletedView())
+        return;
     if (pictureDrawn())
     {
-        if (GetView()->Draw(false, false))
+        if (DrawView())
             emit signalPainted();
         return;
     }

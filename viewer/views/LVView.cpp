@@ -5,13 +5,17 @@
 #include "platform/PZQStringConvert.h"
 
 #include "core/PZOAPIInstance.h"
+#include "core/PZOBoundingBox.h"
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
+#include "render/PZOGLExtensions.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZONavigationCube.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -110,11 +114,62 @@ void LVView::setPerspectiveProjection(bool on, bool redraw)
 {
     if (IsPerspective() == on)
         return;
+    // What lies at the scene's centre keeps its size on screen: the parallel window is the
+    // perspective one's at the centre's depth, and going back the zoom makes up the difference.
+    float before[4];
+    GetFrustum(before);
+    const float nearBefore = GetNearDistance();
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    float distance = 0.0f;
+    PZBoundingBox box;
+    if (navigation && ComputeBoundingBox(box, 0, true, 0) && box.IsValid())
+    {
+        const PZViewpoint camera = navigation->GetViewpoint();
+        PZVector centre;
+        box.GetCenter(centre);
+        PZVector direction = camera.vrp - camera.eye;
+        if (direction.Normalize())
+        {
+            const PZVector toCentre = centre - camera.eye;
+            distance = toCentre.x * direction.x + toCentre.y * direction.y + toCentre.z * direction.z;
+        }
+    }
     // The library's own setter would reset the camera.
     SetPerspectiveFlag(on);
     FitFrustumToScene(false, true);
+    float after[4];
+    GetFrustum(after);
+    const bool usable = navigation && std::isfinite(distance) && distance > 0.0f && before[3] > 0.0f &&
+                        after[3] > 0.0f && nearBefore > 0.0f && GetNearDistance() > 0.0f;
+    if (usable && !on)
+    {
+        const float scale = distance * before[3] / nearBefore / after[3];
+        if (std::isfinite(scale) && scale > 0.0f)
+        {
+            const float window[4] = {after[0] * scale, after[1] * scale, after[2] * scale, after[3] * scale};
+            SetFrustumWindow(window);
+        }
+    }
+    else if (usable && on)
+    {
+        const float zoom = navigation->GetZoomFactor() * distance * after[3] / GetNearDistance() / before[3];
+        if (std::isfinite(zoom) && zoom > 0.0f)
+            navigation->SetZoomFactor(zoom);
+    }
     if (redraw)
         Redraw(false);
+}
+
+void LVView::applyFastSingleFrame(int preference)
+{
+    PZRenderSettings& settings = GetViewSettings().GetRenderSettings();
+    if (preference != 255)
+    {
+        settings.SetFastSingleFrame(preference == 1);
+        return;
+    }
+    if (PZRenderContext* context = GetRenderContext())
+        settings.SetFastSingleFrame(PZOGLExtensions::IsVertexBufferObjectSupported(context->GetExtensions()));
 }
 
 void LVView::navigationMouseMove(int x, int y)
@@ -192,12 +247,9 @@ bool LVView::pickRay(int x, int y, PZRaySpecification& ray)
     return ComputeRay(x, y, ray, true);
 }
 
-bool LVView::pickAt(int x, int y, PZPickResult* result, bool notify)
+bool LVView::pickAt(int x, int y, PZPickResult* result, bool notify, bool select)
 {
-    PZRaySpecification ray;
-    if (!pickRay(x, y, ray))
-        return Pick(x, y, result, 0, notify, 0);   // outside the viewport: the library's answer
-    return PickWithRay(ray, result, 0, notify, 0);
+    return Pick(x, y, result, select ? 1 : 0, notify, 0);
 }
 
 void LVView::redrawViewsSharingCases(bool paintNow)

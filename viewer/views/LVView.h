@@ -26,6 +26,10 @@ public:
     bool hasHomeViewpoint() const { return m_homeZoomFactor != FLT_MAX; }
     // Switches the projection without resetting the camera; nothing when unchanged.
     void setPerspectiveProjection(bool on, bool redraw);
+    // The fast-single-frame render setting from its preference byte: 0 off, 1 on, 255 automatic
+    // (on when the render context's OpenGL has vertex buffer objects; a view without a render
+    // context is then left alone).
+    void applyFastSingleFrame(int preference);
 
     bool automaticRotationPoint() const { return m_automaticRotationPointEnabled; }
     void setAutomaticRotationPoint(bool on) { m_automaticRotationPointEnabled = on; }
@@ -43,11 +47,12 @@ public:
     // The mean of the points picked under five pixels around the viewport's centre becomes the
     // rotation point; unchanged when nothing is hit.
     void computeAutomaticRotationPoint();
-    // The pick ray of a viewport pixel (rows from the top) from the camera itself: the draw
-    // context's cached model-view matrix is not the camera's once a draw has finished.
+    // The pick ray of a viewport pixel (rows from the top), the one the view picks along: the
+    // superimposed cases are picked along it too.
     bool pickRay(int x, int y, PZRaySpecification& ray);
-    // Picks the current case along that ray; notify tells the selection.
-    bool pickAt(int x, int y, PZPickResult* result, bool notify);
+    // Picks the current case at a viewport pixel; select hands the hit to the case's selection
+    // manager, notify tells the frame-set manager's pick handler.
+    bool pickAt(int x, int y, PZPickResult* result, bool notify, bool select = false);
     // Redraws every other view showing one of this view's cases, then this one.
     void redrawViewsSharingCases(bool paintNow);
 

@@ -6,6 +6,7 @@
 #include "../case_fixtures.h"
 #include "support/ReferenceImage.h"
 
+#include "app/LVPreferences.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVView.h"
@@ -13,13 +14,16 @@
 
 #include "core/PZOAPIInstance.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "display/PZOAnimation.h"
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSetManager.h"
 #include "files/PZOPropertyIDs.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzfx/PZOPZFxAccess.h"
+#include "render/PZOGLExtensions.h"
 #include "render/PZOImage.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZONavigationHandler.h"
 
 #include <QApplication>
@@ -754,4 +758,36 @@ TEST(ViewerCaseWindow, CaseViewWidgetShowsItsPictureOnAnX11Window)
     }
     LVInteraction::install(nullptr);
     std::filesystem::remove_all(folder);
+}
+
+// A new view takes the preferences of the view settings: the flipbook, the frame delays and fast
+// single-frame drawing (automatic: on when the widget's OpenGL has vertex buffer objects).
+TEST_F(CaseViewWidget, NewViewTakesTheViewPreferences)
+{
+    OpenThreeCases();
+    LVPreferenceValues& preferences = LVPreferences();
+    const LVPreferenceValues saved = preferences;
+    struct Row
+    {
+        int8_t fastSingleFrame;
+        int expected;   // -1: as the context's extensions say
+    };
+    for (const Row& row : {Row{1, 1}, Row{0, 0}, Row{-1, -1}})
+    {
+        preferences.fastSingleFrame = row.fastSingleFrame;
+        preferences.maxAnimFPS = 20;
+        LVAPIViewWidget* fresh = MakeWidget();
+        fresh->assignCase(1, 1, false);
+        ASSERT_NE(fresh->view(), nullptr);
+        const bool fast = fresh->view()->GetViewSettings().GetRenderSettings().GetFastSingleFrame();
+        const bool expected = row.expected >= 0 ? row.expected == 1
+                                                : PZOGLExtensions::IsVertexBufferObjectSupported(
+                                                      fresh->GetRenderContext()->GetExtensions());
+        EXPECT_EQ(fast, expected) << int(row.fastSingleFrame);
+        const PZAnimationControl* animation = fresh->view()->GetAnimationControl();
+        EXPECT_EQ(animation->GetFrameChangeDelay(), 50u);
+        EXPECT_EQ(animation->GetFirstFrameDelay(), 50u);
+        EXPECT_EQ(animation->GetLastFrameDelay(), 50u);
+    }
+    preferences = saved;
 }

@@ -1,0 +1,378 @@
+// The viewer as a person uses it: the program's own start-up, main window, view widgets and panels
+// on an X display, files exported by Yarro from the sample grid, real clicks and keys, and what
+// the window then shows (the picture on the screen, a panel's text). Each test runs in a program
+// of its own on a virtual display (the library keeps one EGL device per X display and process).
+#include "../application_support.h"
+
+#include "support/ProgramRun.h"
+
+#include "app/LVApplication.h"
+#include "app/LVPreferences.h"
+#include "panels/LVCasePanel.h"
+#include "panels/LVSelectionPanel.h"
+#include "panels/LVViewerPanels.h"
+#include "views/LVAPIViewWidget.h"
+#include "views/LVMainWindow.h"
+#include "views/LVView.h"
+#include "views/LVViewports.h"
+
+#include "display/PZOAnimation.h"
+#include "display/PZOAnnotationManager.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrame.h"
+#include "display/PZOAnnotation.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// How many of the six hue sectors (red, yellow, green, cyan, blue, magenta) the strongly coloured
+// pixels of a region fill, each with at least one in a hundred of the region's pixels: a result
+// shown in fringes spans several; a grey model, white texts, a plain background or the one-hued
+// logo at most one.
+int FringeHues(const QImage& picture, const QRect& region)
+{
+    std::array<int, 6> sectors{};
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            if (high - low > 90 && c.hsvHue() >= 0)
+                ++sectors[size_t(((c.hsvHue() + 30) % 360) / 60)];
+        }
+    const int enough = region.width() * region.height() / 100;
+    return int(std::count_if(sectors.begin(), sectors.end(), [enough](int n) { return n >= enough; }));
+}
+
+// The middle of a widget in a picture of the window, where the fitted model lies (the legend and
+// the information box sit at the view's edges).
+QRect Middle(const QWidget* widget, const QWidget* window)
+{
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return QRect(area.x() + area.width() * 3 / 10, area.y() + area.height() * 3 / 10, area.width() * 4 / 10,
+                 area.height() * 4 / 10);
+}
+
+class ViewerInUse : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The pictures are read back from the screen: only the run on a virtual display of its
+        // own takes them.
+        if (!DisplayRequired())
+            GTEST_SKIP() << "runs on the virtual X server run of its own";
+        ASSERT_TRUE(UseX11Platform()) << "no X display";
+        char pattern[] = "/tmp/lvuseXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder + "/config"));
+        const ProgramRunResult grid =
+            RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "5", "--displacement", "grid.pzf"});
+        ASSERT_EQ(grid.status, 0) << grid.err;
+
+        app = std::make_unique<LVApplication>(arguments.argc, arguments.argv);
+        LVInteraction::install(&script);
+        ASSERT_TRUE(startViewer(*app));
+        window = std::make_unique<LVMainWindow>();
+        app->setMainWindow(window.get());
+        window->setup();
+        window->resize(1024, 768);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        if (window)
+        {
+            window->close();
+            app->setMainWindow(nullptr);
+            window.reset();
+        }
+        LVInteraction::install(nullptr);
+        if (app)
+        {
+            app->ExitAPI();
+            app.reset();
+        }
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+
+    // A PZFx file of the grid exported by Yarro in a batch run: the commands after the grid is
+    // opened with its model, first state and node scalar selected.
+    std::string Export(const std::string& name, const std::string& commands)
+    {
+        std::ofstream(folder + "/" + name + ".jnl")
+            << "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+               "result select Nodes SCALARS stress\n"
+            << commands;
+        const ProgramRunResult run =
+            RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=" + name + ".jnl", "-forced-exit"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return folder + "/" + name + ".pzfx";
+    }
+    // Opens through the window's own entry, as the Open dialog and the command line do.
+    void Open(const std::string& path)
+    {
+        window->openFileLater(PZString(path.c_str()));
+        WaitForTheDelayedOpen();
+        ASSERT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+    }
+    LVAPIViewWidget* Widget(int index = 0) const { return window->viewports()->viewWidget(index); }
+    // What the screen shows of a widget, after the events waiting have been handled.
+    static QImage Shown(QWidget* widget)
+    {
+        ProcessEventsFor(200);
+        return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+    }
+    void Save(const QImage& picture, const std::string& name) const
+    {
+        if (const char* keep = std::getenv("HESKO_KEEP_PICTURES"); keep && *keep)
+            picture.save(QString::fromStdString(std::string(keep) + "/" + name + ".png"));
+    }
+
+    TestArguments arguments;
+    ScriptedInteraction script;
+    std::string folder;
+    std::unique_ptr<LVApplication> app;
+    std::unique_ptr<LVMainWindow> window;
+};
+
+} // namespace
+
+// Opening a file shows the model at once, with no input: the viewports replace the logo and the
+// view paints the coloured model.
+TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    ASSERT_NE(Widget(), nullptr);
+    ASSERT_NE(Widget()->GetView(), nullptr);
+    const QImage shown = Shown(window.get());
+    Save(shown, "opened");
+    EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+
+    // The view's title, white in its top left corner, lies wholly inside the view.
+    const QPoint corner = Widget()->mapTo(window.get(), QPoint(0, 0));
+    auto whitePixels = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = corner.y() + top; y <= corner.y() + bottom; ++y)
+            for (int x = corner.x() + 10; x < corner.x() + 120; ++x)
+                count += QColor(shown.pixel(x, y)).lightness() > 200 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(whitePixels(2, 40), 20) << "the title";
+    EXPECT_EQ(whitePixels(0, 0), 0) << "the title cut off by the top edge";
+}
+
+// The second case of a two-case file is shown in its colours when chosen in the case panel.
+TEST_F(ViewerInUse, SecondCaseIsColoured)
+{
+    Open(Export("two", "exportpzfx two.pzfx\nresult selectcase 1 1 \"5: Time 5 s\"\n"
+                       "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n"));
+    auto* cases = dynamic_cast<LVCasePanel*>(window->panel(LVPanelKind::Cases));
+    ASSERT_NE(cases, nullptr);
+    ASSERT_EQ(cases->m_pTWCases->topLevelItemCount(), 2);
+    const QImage first = Shown(window.get());
+    Save(first, "case1");
+    EXPECT_GE(FringeHues(first, Middle(Widget(), window.get())), 3);
+
+    QTreeWidgetItem* second = cases->m_pTWCases->topLevelItem(1);
+    const QRect row = cases->m_pTWCases->visualItemRect(second);
+    QWidget* rows = cases->m_pTWCases->viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return Widget()->GetView() && Widget()->GetView()->GetCurrentFrameSet() &&
+                        Widget()->GetView()->GetCurrentFrameSet()->GetID() == 2; },
+        5000));
+    const QImage shown = Shown(window.get());
+    Save(shown, "case2");
+    EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+}
+
+// A left click on the model fills the selection panel's open tab with the picked item, in each
+// tab, in one viewport and in each of four.
+TEST_F(ViewerInUse, ClickOnTheModelShowsThePickedItem)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    window->action("actPanelSelection")->trigger();
+    auto* selection = dynamic_cast<LVSelectionPanel*>(window->panel(LVPanelKind::Selection));
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(window->dock(LVPanelKind::Selection)->isVisible());
+    struct Tab
+    {
+        int index;
+        QTextBrowser* browser;
+        const char* nothing;
+        const char* picked;
+    };
+    const Tab tabs[] = {{0, selection->m_pTBPart, "No part selected.", "Part"},
+                        {1, selection->m_pTBElement, "No element selected.", "Element"},
+                        {2, selection->m_pTBNode, "No node selected.", "Node"}};
+    auto clickEachTab = [&](LVAPIViewWidget* widget, const std::string& where) {
+        for (const Tab& tab : tabs)
+        {
+            selection->m_pTabWidget->setCurrentIndex(tab.index);
+            ProcessEventsFor(50);
+            // Beside the model first: nothing is picked.
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() - 5, widget->height() / 2));
+            ProcessEventsFor(50);
+            EXPECT_TRUE(tab.browser->toPlainText().contains(tab.nothing)) << where << " " << tab.picked;
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+            ProcessEventsFor(50);
+            const QString text = tab.browser->toPlainText();
+            EXPECT_FALSE(text.contains(tab.nothing)) << where << " " << tab.picked;
+            EXPECT_TRUE(text.contains(tab.picked)) << where << " " << text.toStdString();
+        }
+    };
+    clickEachTab(Widget(), "one viewport");
+
+    window->action("actViewport4")->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return window->viewports()->GetNumViewWidgets() == 4; }, 5000));
+    const LVCaseInfo& info = app->caseInfos().begin()->second;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(Widget(i), nullptr);
+        // The new viewports get the case as a drop from the case panel gives it.
+        if (!Widget(i)->GetView())
+            Widget(i)->assignCase(info.caseID, info.databaseID, false);
+        ASSERT_NE(Widget(i)->GetView(), nullptr) << "viewport " << i;
+        ProcessEventsFor(100);
+        clickEachTab(Widget(i), "viewport " + std::to_string(i));
+    }
+}
+
+// View > Measure Distance and two clicks on the model draw the distance between the points.
+TEST_F(ViewerInUse, TwoClicksMeasureADistance)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    const QImage before = Shown(widget);
+    window->action("actViewMeasureDistance")->trigger();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() * 2 / 5, widget->height() / 2));
+    ProcessEventsFor(50);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() * 3 / 5, widget->height() / 3));
+    const QImage after = Shown(widget);
+    Save(after, "distance");
+    PZAnnotationManager* annotations = widget->GetView()->GetCurrentFrameSet()->GetAnnotationManager();
+    ASSERT_NE(annotations, nullptr);
+    EXPECT_EQ(annotations->GetNumAnnotations(), 1);
+    // The line, its end points and its label change the picture.
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 200);
+}
+
+// A file exported with its animation running starts playing when opened; Pause holds it, Step
+// Forward moves one frame and Play starts it again: what the view shows changes each time. With
+// and without the flipbook.
+TEST_F(ViewerInUse, AnimationPlaysAndSteps)
+{
+    const std::string path =
+        Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
+    for (bool flipbook : {false, true})
+    {
+        SCOPED_TRACE(flipbook ? "flipbook" : "no flipbook");
+        LVPreferences().useFlipbookAnim = flipbook;
+        LVPreferences().maxAnimFPS = 10;
+        Open(path);
+        LVAPIViewWidget* widget = Widget();
+        ASSERT_NE(widget->GetView(), nullptr);
+        PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
+        EXPECT_EQ(animation->GetNumAnimationFrames(), 5);
+        EXPECT_TRUE(animation->IsAnimationRunning()) << "started by the file";
+        // A running animation shows another picture within a few frames.
+        const QImage first = Shown(widget);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != first; }, 15000)) << "moves while playing";
+
+        window->action("actAnimPause")->trigger();
+        ProcessEventsFor(100);
+        const int paused = animation->GetCurrentAnimationFrameIndex();
+        const QImage held = Shown(widget);
+        ProcessEventsFor(300);
+        EXPECT_EQ(Shown(widget), held) << "paused";
+        window->action("actAnimStepForward")->trigger();
+        const QImage stepped = Shown(widget);
+        EXPECT_NE(animation->GetCurrentAnimationFrameIndex(), paused);
+        EXPECT_NE(stepped, held) << "one step forward";
+        Save(stepped, flipbook ? "stepped-flipbook" : "stepped");
+
+        window->action("actAnimPlay")->trigger();
+        EXPECT_TRUE(animation->IsAnimationRunning());
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != stepped; }, 15000)) << "playing again";
+        window->action("actAnimStop")->trigger();
+        window->slotFileClose();
+        ProcessEventsFor(100);
+    }
+}
+
+// Turning the perspective off and on again keeps the model at about the size it had on screen.
+TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    // The height of the fringe-coloured model between the legend and the information box.
+    auto modelHeight = [widget] {
+        const QImage shown = Shown(widget);
+        int top = shown.height(), bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 160; x < shown.width() - 200; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60)
+                {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom - top;
+    };
+    // Zoomed out a little with the wheel first, as a user looks at a model.
+    for (int i = 0; i < 2; ++i)
+    {
+        QWheelEvent wheel(QPointF(widget->width() / 2.0, widget->height() / 2.0),
+                          widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+    }
+    const int perspective = modelHeight();
+    ASSERT_GT(perspective, 100);
+    QAction* action = window->action("actViewPerspective");
+    ASSERT_TRUE(action->isChecked());
+    action->trigger();
+    ASSERT_FALSE(widget->view()->IsPerspective());
+    const int parallel = modelHeight();
+    EXPECT_GT(parallel, perspective * 7 / 10);
+    EXPECT_LT(parallel, perspective * 13 / 10);
+    action->trigger();
+    ASSERT_TRUE(widget->view()->IsPerspective());
+    const int again = modelHeight();
+    EXPECT_GT(again, perspective * 8 / 10);
+    EXPECT_LT(again, perspective * 12 / 10);
+}
