@@ -19,6 +19,7 @@
 #include "view/PZOView.h"
 #include "files/PZOPath.h"
 #include "files/PZOSystemUtils.h"
+#include "process/Spawn.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,10 +29,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <spawn.h>
 #include <sys/stat.h>
 
-extern char** environ;
 
 namespace {
 
@@ -137,7 +136,7 @@ bool LaunchViewer(const PZString& file)
     // absolute it never begins with "-".
     char* argv[] = {const_cast<char*>(~viewer), const_cast<char*>(~fullPath), nullptr};
     pid_t child = 0;
-    const int failure = posix_spawn(&child, ~viewer, nullptr, nullptr, argv, environ);
+    const int failure = hesko::process::SpawnProgram(&child, ~viewer, argv);
     if (failure != 0)
     {
         ShowErrorMessage(PZString::FromFormat("Could not start the viewer %s: %s.", ~viewer,
