@@ -2,6 +2,9 @@
 
 #include "view/PZONavigationHandler.h"
 
+#include "fileio/WholeFileWriter.h"
+
+#include <QBuffer>
 #include <QIODevice>
 #include <QPainter>
 
@@ -105,8 +108,13 @@ bool LVTWPerlaViewpointItem::write(QIODevice& device, const QString& directory, 
     {
         const QString name = QString::asprintf("perla_report_img%04d.jpg", position);
         const QString path = directory + QLatin1Char('/') + name;
-        // A record names only a picture that is really there.
-        if (!m_snapshot.isNull() && m_snapshot.save(path, "JPEG", 95))
+        // A record names only a picture that is really there. The picture is made whole in
+        // memory and written as a whole file: a failed write keeps the picture of the last
+        // export instead of leaving part of a new one over it.
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        if (!m_snapshot.isNull() && buffer.open(QIODevice::WriteOnly) && m_snapshot.save(&buffer, "JPEG", 95) &&
+            hesko::fileio::WriteWholeFile(path.toStdString(), jpeg.constData(), size_t(jpeg.size())))
             m_fields[Snapshot] = name;
         else if (failedImage)
             *failedImage = path;
