@@ -247,7 +247,9 @@ TEST_F(PerlaViewpointsPanelTest, ExportFailuresAreShownOnceAndEmptyTheList)
         EXPECT_EQ(script.boxes[0].kind, "critical");
         EXPECT_EQ(script.boxes[0].text, c.message);
         if (c.asked)
+        {
             EXPECT_EQ(script.boxes[1].kind, "question");
+        }
         EXPECT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 0);
         EXPECT_FALSE(panel->m_pGBDescription->isEnabled());
         EXPECT_FALSE(panel->m_pTBUpdate->isEnabled());
