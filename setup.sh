@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for this project and builds it.
 #   ./setup.sh          install missing packages, configure and build
-#   ./setup.sh --run    the same, then run the main job on the bundled sample data
+#   ./setup.sh --run    the same (building only the programs and sample tools), then run the
+#                       main job on the bundled sample data
 #   ./setup.sh --test   the same, then run every test
 #   ./setup.sh --packages  only install the missing packages
 # Installing is idempotent: when every package is present, apt is not touched.
@@ -15,6 +16,8 @@ PACKAGES=(
   python3-numpy
   # libraries the library and the programs link
   zlib1g-dev libbz2-dev bzip2 libjpeg-dev libtinyxml-dev libblas-dev libzip-dev
+  # the authentication code of stored AES zip entries (the libcrypto libzip uses itself)
+  libssl-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   # the library's parallel loops
   libtbb-dev
@@ -22,6 +25,8 @@ PACKAGES=(
   libgl-dev libegl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   # the programs' windows, the 3D mouse, tests under a virtual display, XML checks
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev libspnav-dev xvfb xauth libx11-dev libxml2-utils
+  # the icon theme of the viewer's common actions (open, save, copy, zoom, play ...)
+  adwaita-icon-theme
   # lrelease for the small translation the tests build
   qt6-l10n-tools
   # the viewer's idle processing asks GLib's main loop (Qt's event loop) for pending events
@@ -58,7 +63,12 @@ fi
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# The main job needs only the two programs and the sample tools; the tests need everything.
+if [ "${1:-}" = --run ]; then
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target yarro yarroviewer pzfgrid hifmake
+else
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+fi
 
 case "${1:-}" in
   --run)

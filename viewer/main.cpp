@@ -18,6 +18,7 @@
 
 #include "core/PZOError.h"
 
+#include <QFileInfo>
 #include <QTranslator>
 
 #include <cstdio>
@@ -43,6 +44,16 @@ bool displayMissing()
     return !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
 }
 
+// Runs without a window draw on Qt's off-screen platform, which remarks on every window call it
+// has no use for ("This plugin does not support raise()"); those remarks say nothing to the user
+// and would bury the run's own lines. Everything else goes on as Qt would print it.
+void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
+}
+
 int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
 {
     if (file.IsEmpty())
@@ -65,9 +76,19 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
     };
     if (snapshot.Export(window.viewports()->viewWidget(0), assign))
         return 0;
+    // The reasons, outermost first, once each; the source locations and the codes' general
+    // names are of no use to the user.
     PZError error;
     snapshot.GetError(error, true);
-    std::fprintf(stderr, "%s\n", ~error.GetText(true));
+    bool printed = false;
+    for (const PZError* record = &error; record; record = record->GetCause())
+        if (!record->GetMessage().IsBlank())
+        {
+            std::fprintf(stderr, "%s\n", ~record->GetMessage());
+            printed = true;
+        }
+    if (!printed)
+        std::fprintf(stderr, "%s\n", ~error.GetText(false, 0));
     return 1;
 }
 
@@ -79,12 +100,24 @@ int run(int& argc, char** argv)
     bool software = false, associate = false, associateAndQuit = false, help = false, snapshot = false;
     PZString file, language;
     LVSnapshotInfo snapshotInfo;
+    QString problem;
     parseCommandLine(QCoreApplication::arguments(), software, file, associate, associateAndQuit, help, snapshot,
-                     snapshotInfo, language);
+                     snapshotInfo, language, &problem);
+    if (!problem.isEmpty())
+    {
+        // A command line that cannot be what was meant is refused, not half followed.
+        std::fprintf(stderr, "%s: %s\n", QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8().constData(),
+                     problem.toUtf8().constData());
+        printCommandLineHelp(stderr);
+        return 1;
+    }
     if (help)
     {
         printCommandLineHelp();
         waitForEnterOnTerminal();
+        // Asked-for help is a success; with a snapshot as well, the snapshot still runs.
+        if (!snapshot)
+            return 0;
     }
 
     QTranslator translator;
@@ -105,11 +138,22 @@ int run(int& argc, char** argv)
         LVDialogInteraction dialogs;
         if (!quits && !snapshot)
             LVInteraction::install(&dialogs);
+        bool associated = true;
         if (associate || associateAndQuit)
-            associateFileTypes();
+        {
+            QString failure;
+            associated = associateFileTypes(&failure);
+            if (!associated)
+                std::fprintf(stderr, "Could not associate PZF(x) files with this program: %s\n",
+                             failure.toUtf8().constData());
+        }
         if (snapshot)
         {
             exitCode = runSnapshot(window, file, snapshotInfo);
+        }
+        else if (associateAndQuit)
+        {
+            exitCode = associated ? 0 : 1;
         }
         else if (!quits)
         {
@@ -142,6 +186,7 @@ int main(int argc, char** argv)
     {
         if (!isSet("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qInstallMessageHandler(quietOffscreenRemarks);
     }
     else if (displayMissing())
     {

@@ -55,12 +55,12 @@ int PZChunkCount(int count, int grain)
     return int((static_cast<long long>(count) + grain - 1) / grain);
 }
 
-bool PZChunksRunInParallel(int count, int grain)
+bool PZChunksRunInParallel(int count, int grain, long long weight)
 {
-    return PZChunkCount(count, grain) > 1 && PZRunsInParallel(count);
+    return PZChunkCount(count, grain) > 1 && PZRunsInParallel(weight < 0 ? count : weight);
 }
 
-bool PZParallelChunks(int count, int grain, const PZChunkBody& body)
+bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight)
 {
     const int chunks = PZChunkCount(count, grain);
     grain = Grain(grain);
@@ -69,7 +69,7 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body)
         return body(chunk, int(begin), int(std::min<long long>(begin + grain, count)));
     };
     const int threads = PZAPIGetNumThreads();
-    if (!PZChunksRunInParallel(count, grain))
+    if (!PZChunksRunInParallel(count, grain, weight))
     {
         for (int c = 0; c < chunks; ++c)
             if (!run(c))

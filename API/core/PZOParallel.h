@@ -15,8 +15,10 @@
 // body(chunk, begin, end) for chunk = 0 .. PZChunkCount(count, grain) - 1, covering [0, count).
 // False when a chunk's body answered false or the tasks could not be started (no memory); the
 // other chunks may or may not have run then.
+// weight: the items the whole loop's work amounts to, compared with the parallel threshold in
+// place of count, for loops over a few large pieces (the partitions of a big table); -1: count.
 using PZChunkBody = std::function<bool(int chunk, int begin, int end)>;
-bool PZParallelChunks(int count, int grain, const PZChunkBody& body);
+bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight = -1);
 
 // The number of chunks PZParallelChunks cuts count items into (0 for none).
 int PZChunkCount(int count, int grain);
@@ -26,7 +28,7 @@ int PZChunkCount(int count, int grain);
 bool PZRunsInParallel(long long count);
 // Whether PZParallelChunks(count, grain, ...) would run its chunks on several threads: loops
 // that share counters between chunks use atomic operations only then.
-bool PZChunksRunInParallel(int count, int grain);
+bool PZChunksRunInParallel(int count, int grain, long long weight = -1);
 
 // Loops of fewer items than this run serially (default 32768). Tests lower it to send small
 // meshes through the parallel path; values below 0 are taken as 0.

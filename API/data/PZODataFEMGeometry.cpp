@@ -1122,7 +1122,7 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
             }
         }
         return true;
-    });
+    }, running);   // a few hundred partitions, but the work of every surface: parallel by that
     PZFree(work);
     PZFree(chains);
     if (!ok)

@@ -95,6 +95,14 @@ PZDataFEMPart::~PZDataFEMPart()
 
 int PZDataFEMPart::GetGeometryID() const { return m_geometry ? m_geometry->GetID() : -1; }
 
+void PZDataFEMPart::SetID(int id)
+{
+    const int old = m_id;
+    m_id = id;
+    if (m_geometry && old != id)
+        m_geometry->PartIDChanged(old, id);
+}
+
 int PZDataFEMPart::GetIndex() const { return m_geometry ? m_geometry->FindPartIndex(m_id) : -1; }
 
 PZPartKey PZDataFEMPart::GetKey() const
@@ -849,23 +857,56 @@ PZDataFEMGeometry::PZDataFEMGeometry() { SetClassName("PZDataFEMGeometry"); }
 PZDataFEMGeometry::~PZDataFEMGeometry()
 {
     for (int i = 0; i < m_parts.GetCount(); ++i)
-        if (m_parts[i])
-        {
-            if (m_parts[i]->GetGeometry())
-                m_parts[i]->SetGeometry(nullptr);
-            m_parts[i]->Release();
-        }
+        LetGo(m_parts[i]);
 }
 
 bool PZDataFEMGeometry::SetNumParts(int n)
 {
     for (int i = std::max(n, 0); i < m_parts.GetCount(); ++i)
-        PZRefCountClass::Release(m_parts[i]);
-    return m_parts.SetSize(std::max(n, 0));
+        LetGo(m_parts[i]);
+    const bool ok = m_parts.SetSize(std::max(n, 0));
+    RebuildPartIndex();
+    return ok;
+}
+
+// A part leaving the list may live on elsewhere: it must not tell this geometry of later changes.
+void PZDataFEMGeometry::LetGo(PZDataFEMPart* part)
+{
+    if (!part)
+        return;
+    if (part->GetGeometry() == this)
+        part->SetGeometry(nullptr);
+    part->Release();
+}
+
+void PZDataFEMGeometry::RebuildPartIndex()
+{
+    m_partIndex.clear();
+    m_partIDsRepeat = false;
+    for (int i = 0; i < m_parts.GetCount(); ++i)
+        if (m_parts[i] && !m_partIndex.emplace(m_parts[i]->GetID(), i).second)
+            m_partIDsRepeat = true;   // the first part of an ID wins
+}
+
+void PZDataFEMGeometry::PartIDChanged(int oldID, int newID)
+{
+    (void)oldID;
+    (void)newID;
+    RebuildPartIndex();
 }
 
 int PZDataFEMGeometry::FindPartIndex(int partID) const
 {
+    const auto found = m_partIndex.find(partID);
+    if (found != m_partIndex.end())
+    {
+        const int i = found->second;
+        if (i < m_parts.GetCount() && m_parts[i] && m_parts[i]->GetID() == partID)
+            return i;
+    }
+    else
+        return -1;
+    // A part whose ID changed while it was also in another geometry: the plain search.
     for (int i = 0; i < m_parts.GetCount(); ++i)
         if (m_parts[i] && m_parts[i]->GetID() == partID)
             return i;
@@ -884,9 +925,19 @@ bool PZDataFEMGeometry::SetPart(int i, PZDataFEMPart* part)
         return false;
     if (m_parts[i] != part)
     {
-        PZRefCountClass::Release(m_parts[i]);
+        if (m_parts[i])
+        {
+            const auto entry = m_partIndex.find(m_parts[i]->GetID());
+            if (entry != m_partIndex.end() && entry->second == i)
+                m_partIndex.erase(entry);
+        }
+        LetGo(m_parts[i]);
         m_parts[i] = part;
         PZRefCountClass::AddRef(part);
+        if (part)
+            m_partIndex.emplace(part->GetID(), i);
+        if (m_partIDsRepeat)
+            RebuildPartIndex();   // another slot may hold the ID just let go
     }
     if (part)
         part->SetGeometry(this);
@@ -902,6 +953,7 @@ int PZDataFEMGeometry::AddPart(PZDataFEMPart* part)
         return -1;
     part->AddRef();
     part->SetGeometry(this);
+    m_partIndex.emplace(part->GetID(), i);
     return i;
 }
 
@@ -909,8 +961,9 @@ bool PZDataFEMGeometry::RemovePart(int i)
 {
     if (i < 0 || i >= m_parts.GetCount() || !m_parts[i])
         return false;
-    m_parts[i]->Release();
+    LetGo(m_parts[i]);
     m_parts.RemoveAt(i);
+    RebuildPartIndex();
     return true;
 }
 

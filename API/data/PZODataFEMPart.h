@@ -22,6 +22,8 @@
 #include "core/PZOValueTypes.h"
 #include "data/PZOElementTypes.h"
 
+#include <unordered_map>
+
 struct PZBoundingBox;
 class PZDatabaseAccess;
 class PZAABBFEMPartElementsTree;
@@ -93,7 +95,8 @@ public:
 
     // ---- identity and sub-objects ----
     int GetID() const { return m_id; }
-    void SetID(int id) { m_id = id; }
+    // A part already in a geometry tells it, so that its index by ID stays true.
+    void SetID(int id);
     PZDataFEMGeometry* GetGeometry() const { return m_geometry; }
     void SetGeometry(PZDataFEMGeometry* geometry) { m_geometry = geometry; }
     int GetGeometryID() const;
@@ -306,11 +309,20 @@ public:
     bool FindNodeByID(int userID, int* nodeIndex, int* slot) const;
     bool FindElementByID(int userID, int* elementIndex, int* slot) const;
 
+    // Called by a part of this geometry whose ID changes.
+    void PartIDChanged(int oldID, int newID);
+
 private:
     bool HoldsPartID(int partID) const { return FindPartIndex(partID) >= 0; }
+    void RebuildPartIndex();
+    void LetGo(PZDataFEMPart* part);
     template <class F>
     int ForEachNodeSet(F&& apply);
 
     int m_id = -1;
     PZOArray<PZDataFEMPart*> m_parts;
+    // Part ID -> index of its first part, kept with the list so that loading many parts (each
+    // checked for a unique ID) stays linear. Lookups verify the index they find.
+    std::unordered_map<int, int> m_partIndex;
+    bool m_partIDsRepeat = false;   // two parts share an ID (only through a later SetID)
 };

@@ -221,6 +221,9 @@ void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int lab
     const PZubyte* types = m_partIFS->GetNodeTypes();
     if (referencedOnly && !types)
         return;
+    // The types may be fewer than the nodes (drawn nodes of another level or state): nodes
+    // beyond them are not known to be referenced.
+    const int numTypes = m_partIFS->GetNumNodeTypes();
     int max = 0, sortMax = 0;
     if (!GetLabelShare(0, max, sortMax))
         return;
@@ -248,7 +251,7 @@ void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int lab
         if (!shrunk)
         {
             for (int i = 0; i < numNodes; ++i)
-                if (!referencedOnly || (types[i] & 1))
+                if (!referencedOnly || (i < numTypes && (types[i] & 1)))
                     visit(i, -1);
             return;
         }

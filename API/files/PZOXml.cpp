@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,6 +81,14 @@ bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& 
     const bool readable = value && !text.IsBlank();
     SetFound(found, readable);
     return readable;
+}
+
+// A number that is not finite ("nan", "inf", "1e99" for a float) reads as the undefined value,
+// as the text "Undefined" does, so that no caller meets one.
+template <class T>
+T FiniteOrUndefined(T value, T undefined)
+{
+    return std::isfinite(value) ? value : undefined;
 }
 
 // TinyXML takes '<' as the start of an element only before a letter, '_' or a byte of 127 and
@@ -292,7 +301,7 @@ float PZXmlElement::GetAttributeFloat(const char* name, float defaultValue, bool
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedFloat;
-    return text.ToFloat(defaultValue);
+    return FiniteOrUndefined(text.ToFloat(defaultValue), kUndefinedFloat);
 }
 
 void PZXmlElement::SetAttributeDouble(const char* name, double value)
@@ -307,7 +316,7 @@ double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, b
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedDouble;
-    return text.ToDouble(defaultValue);
+    return FiniteOrUndefined(text.ToDouble(defaultValue), kUndefinedDouble);
 }
 
 void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
@@ -553,7 +562,7 @@ bool PZXmlElement::ReadFloatArray(PZFloatArray& values) const
 {
     for (const PZXmlElement* e = FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if (!values.AddGrow(e->GetText().ToFloat(0.0f)))
+        if (!values.AddGrow(FiniteOrUndefined(e->GetText().ToFloat(0.0f), kUndefinedFloat)))
             return false;
     }
     return true;
@@ -637,7 +646,8 @@ bool PZXmlElement::ReadMatrix(PZMatrix4& matrix) const
         PZString word = text.GetFirstWord();
         for (int r = 0; r < 4; r++)
         {
-            m[4 * r + n - 1] = word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat);
+            m[4 * r + n - 1] = FiniteOrUndefined(word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat),
+                                                 kUndefinedFloat);
             word = text.GetNextWord();
         }
     }

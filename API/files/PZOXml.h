@@ -47,7 +47,8 @@ public:
     void SetAttributeInt64(const char* name, PZint64 value);
     PZint64 GetAttributeInt64(const char* name, PZint64 defaultValue, bool* found = nullptr) const;
     // Undefined values (above 2.99e38, above 1e308) are written as "Undefined"; others as the
-    // shortest text that reads back to the same number.
+    // shortest text that reads back to the same number. A number read that is not finite ("nan",
+    // "inf", beyond the type's range) reads as undefined, as "Undefined" does.
     void SetAttributeFloat(const char* name, float value);
     float GetAttributeFloat(const char* name, float defaultValue, bool* found = nullptr) const;
     void SetAttributeDouble(const char* name, double value);
@@ -81,6 +82,7 @@ public:
     bool WriteFloatArray(const PZFloatArray& values);
     bool WriteStringArray(const PZStringArray& values);
     bool ReadIntArray(PZIntArray& values) const;
+    // Numbers that are not finite read as undefined.
     bool ReadFloatArray(PZFloatArray& values) const;
     bool ReadStringArray(PZStringArray& values) const;
     bool AddIntArray(const char* name, const PZIntArray& values);
@@ -90,6 +92,7 @@ public:
     bool GetFloatArray(const char* name, PZFloatArray& values) const;
     bool GetStringArray(const char* name, PZStringArray& values) const;
     bool WriteMatrix(const PZMatrix4& matrix);
+    // Missing numbers and numbers that are not finite read as undefined.
     bool ReadMatrix(PZMatrix4& matrix) const;
 
     // --- property groups (values only; sub-groups are not written) ---

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -453,8 +455,30 @@ bool PZDataPZFInterface::ComputeStepInfo()
     }
     for (int s = 1; s <= highest; ++s)
         reference.Fill(s, m_states[size_t(s - 1)]);
+    GiveUnknownStatesIDs();
     RebuildStateMap();
     return true;
+}
+
+// A state without a step of its own in the reference block would otherwise share the ID -1 with
+// every other such state and could never be asked for: it is known by its step number, or by a
+// fresh ID above all others where a step already holds that number as its ID.
+void PZDataPZFInterface::GiveUnknownStatesIDs()
+{
+    std::unordered_set<int> used;
+    int next = 1;
+    for (const PZFStateEntry& entry : m_states)
+        if (entry.stateID >= 0)
+        {
+            used.insert(entry.stateID);
+            next = std::max(next, entry.stateID + 1);
+        }
+    for (PZFStateEntry& entry : m_states)
+        if (entry.stateID < 0)
+        {
+            entry.stateID = used.count(entry.stepNumber) ? next++ : entry.stepNumber;
+            used.insert(entry.stateID);
+        }
 }
 
 const PZFStateEntry* PZDataPZFInterface::FindStateEntry(int stateID) const
@@ -525,7 +549,8 @@ bool PZDataPZFInterface::HasPrecomputedItems()
         while (text[length] && text[length] != ' ' && text[length] != '\t' && text[length] != '\r' &&
                text[length] != '\n')
             ++length;
-        for (const char* directive : {"%CUTPLANE", "%ISOSURFACE", "%PARTICLETRACE"})
+        // Cut surfaces are precomputed items too: a file holding only those must still show them.
+        for (const char* directive : {"%CUTPLANE", "%CUTSURFACE", "%ISOSURFACE", "%PARTICLETRACE"})
             if (length == std::strlen(directive) && std::strncmp(text, directive, length) == 0)
                 return true;
     }

@@ -231,6 +231,7 @@ protected:
 private:
     bool AddStateEntry(const PZFStateEntry& entry);
     void RebuildStateMap();
+    void GiveUnknownStatesIDs();
     PZFResultStepBlock* FindResultStepBlock(int type, int resultID, int section);
     bool ResultInfoFromStepBlocks(int type, int resultType, PZDataResultInfoINPArray& infos, PZIntArray& ids,
                                   const PZString& location);

@@ -493,8 +493,26 @@ bool PZFTrovikPositionResultBlock::AddStep(PZFResultStep* step)
     return PZFAddResultStep(*this, m_steps, step);
 }
 
-bool PZFTrovikPositionResultBlock::ParseOtherDirective(const PZString&, const PZString&)
+// The text form names its result with "%RESULT_ID #n"; a block without one is known by its own
+// block ID, so that two such blocks never share a result ID (and one hide the other).
+bool PZFTrovikPositionResultBlock::ParseBlock()
 {
+    if (m_parser && m_parser->IsASCII())
+        m_resultID = -1;
+    if (!PZFStepTableBlock::ParseBlock())
+        return false;
+    if (m_parser->IsASCII() && m_resultID < 0)
+        m_resultID = m_id;
+    return true;
+}
+
+bool PZFTrovikPositionResultBlock::ParseOtherDirective(const PZString& word, const PZString& line)
+{
+    if (word == "%RESULT_ID")
+    {
+        m_resultID = line.Find('#') >= 0 ? GetReferencedID(line) : 0;
+        return true;
+    }
     // Reported as a warning too, and the failure carries the error, so that the caller learns
     // why the file was refused.
     const PZString text = PZString::FromFormat("Unknown directive found.\n%s", ~m_parser->GetPositionText());
@@ -524,6 +542,8 @@ bool PZFTrovikPositionResultBlock::WriteBlock()
 
 bool PZFTrovikPositionResultBlock::WriteASCII()
 {
+    if (m_resultID >= 0)
+        m_parser->WriteLineF("%%RESULT_ID #%d", m_resultID);
     if (!m_name.IsBlank())
         m_parser->WriteLineF("%%NAME \"%s\"", ~m_name);
     if (!m_description.IsBlank())

@@ -97,6 +97,7 @@ public:
     PZFTrovikPositionResultBlock(PZFParser* parser, int id);
     ~PZFTrovikPositionResultBlock() override;
 
+    bool ParseBlock() override;
     bool WriteBlock() override;
     int GetNumItems() override { return m_read ? m_table.GetNumSteps() : 0; }
     int GetNumSteps() override { return m_steps.GetCount(); }

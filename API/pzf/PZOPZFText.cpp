@@ -75,13 +75,14 @@ PZFLineScanner::Status PZFLineScanner::ReadFloat(float& value)
     SkipSeparators();
     if (!*m_next)
         return kMissing;
+    // Straight to float: through a double the value would be rounded twice.
     char* end = nullptr;
-    const double wide = strtod_l(m_next, &end, PZCLocale());
+    const float read = strtof_l(m_next, &end, PZCLocale());
     if (end == m_next || (*end && !IsSeparator(*end)))
         return kMissing;
-    if (std::isnan(wide) || wide < -double(FLT_MAX))
+    if (std::isnan(read) || read < -FLT_MAX)
         return kInvalid;
-    value = wide > double(FLT_MAX) ? FLT_MAX : static_cast<float>(wide);
+    value = read > FLT_MAX ? FLT_MAX : read;
     m_next = end;
     return kOk;
 }

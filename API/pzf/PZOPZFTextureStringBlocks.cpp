@@ -249,8 +249,14 @@ bool PZFInternalStringBlock::ReadBlock()
         return FileError("Error skipping header");
     if (m_parser->IsASCII())
     {
+        // The lines keep their line feeds between them, as the binary form holds them: a
+        // directive may run over several lines.
         PZString text;
+        bool first = true;
         if (!ReadBlockLines([&](const PZString& line) {
+                if (!first)
+                    text += "\n";
+                first = false;
                 text += WithoutBreak(line);
                 return true;
             }))

@@ -34,10 +34,7 @@ bool PZFxTransformationResultValuesBlock::ReadBlock()
         return false;
     m_mapToBlockID = root->GetAttributeInt("MapToBlockID", -1);
     m_mapToBlockType = PZFxBlockTypeFromName(root->GetAttributeString("MapToBlockType", PZString("")));
-    root->ReadMatrix(m_matrix);
-    // NaN and infinite numbers read as undefined, so a reader tests one value.
-    for (float& value : m_matrix.m)
-        value = PZFxDefinedOrUndefined(value);
+    root->ReadMatrix(m_matrix);   // numbers that are not finite read as undefined
     m_loaded = true;
     return true;
 }

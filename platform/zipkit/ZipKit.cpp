@@ -3,6 +3,8 @@
 #include "zipkit/EntryRanges.h"
 #include "fileio/WholeFileWriter.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -15,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace hesko::zipkit {
 
@@ -305,7 +308,9 @@ struct EntryReader
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
     }
-    bool Copy()
+    // probeEnd: after the declared size, one more read must find the end (libzip then checks
+    // the CRC and, for an encrypted entry, its authentication code).
+    bool Copy(bool probeEnd = true)
     {
         while (done < info.size)
         {
@@ -318,6 +323,8 @@ struct EntryReader
                 return Fault("'" + name + "' holds fewer bytes than declared");
             done += uint64_t(got);
         }
+        if (!probeEnd)
+            return Join();
         // One probe for data beyond the declared size (libzip checks the CRC at the end).
         uint8_t extra;
         const zip_int64_t got = zip_fread(file, &extra, 1);
@@ -349,7 +356,11 @@ struct EntryReader
                 continue;   // bytes after the deflate stream are not part of the entry
             stream.next_in = input.data();
             stream.avail_in = uInt(got);
-            while (stream.avail_in > 0 && !ended)
+            // zlib may still hold output after the last input byte went in: it stops whenever the
+            // output step fills. So inflate until the input is used up and the last call left
+            // room in the output, or the stream ends.
+            bool outputFilled = false;
+            while (!ended && (stream.avail_in > 0 || outputFilled))
             {
                 if (done == capacity)
                 {
@@ -364,8 +375,10 @@ struct EntryReader
                             ok = Fault("'" + name + "' holds more bytes than declared");
                         else if (result == Z_STREAM_END)
                             ended = true;
-                        else
+                        else if (result != Z_OK && result != Z_BUF_ERROR)
                             ok = Fault("'" + name + "': damaged compressed data");
+                        // Otherwise the input is used up short of the stream's end: read on.
+                        outputFilled = false;
                         if (!ok)
                             break;
                         continue;
@@ -384,6 +397,7 @@ struct EntryReader
                 // While the bytes are still in the cache.
                 crc = crc32(crc, start, uInt(produced));
                 done += produced;
+                outputFilled = stream.avail_out == 0;
                 if (result == Z_STREAM_END)
                     ended = true;
                 else if (result != Z_OK && result != Z_BUF_ERROR)
@@ -392,6 +406,8 @@ struct EntryReader
                     break;
                 }
             }
+            if (!ok)
+                break;
         }
         inflateEnd(&stream);
         if (!ok)
@@ -849,16 +865,68 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     if (spooled != m_spooled.end())
         return ReadSpooled(spooled->second, name, data, size);
     const bool inflateHere = info.method == ZIP_CM_DEFLATE;
+    // A stored WinZip AES entry of version 2 (other zip tools write them) has no CRC, only its
+    // authentication code, but this libzip checks a CRC of 0 against the data: the entry is read
+    // to its declared size without that check, and the code is checked here.
+    const bool storedWithoutCrc = !inflateHere && info.encryption != ZIP_EM_NONE && info.crc == 0;
+    if (storedWithoutCrc && info.compressedSize != info.size + AesOverhead(info.encryption))
+        return Refuse("'" + name + "': its stored and encrypted sizes disagree");
     zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], inflateHere ? ZIP_FL_COMPRESSED : 0);
     if (!file)
         return Fail("cannot read '" + name + "': ");
     EntryReader reader(file, info, name);
-    const bool ok = inflateHere ? reader.Inflate() : reader.Copy();
+    const bool ok = inflateHere ? reader.Inflate() : reader.Copy(!storedWithoutCrc);
     zip_fclose(file);
     if (!ok)
         return reader.libzipFailed ? (m_error = reader.failure, Discard(), false) : Refuse(reader.failure);
+    if (storedWithoutCrc && !CheckAesCode(position, info))
+        return false;
     *data = reader.result.release();
     *size = reader.done;
+    return true;
+}
+
+uint64_t Archive::AesOverhead(int encryption)
+{
+    // Salt (half the key length), password check value (2), authentication code (10).
+    const uint64_t salt = encryption == ZIP_EM_AES_128 ? 8 : encryption == ZIP_EM_AES_192 ? 12 : 16;
+    return salt + 2 + 10;
+}
+
+bool Archive::CheckAesCode(int position, const EntryInfo& info)
+{
+    const uint64_t saltLength = AesOverhead(info.encryption) - 12;
+    const size_t keyLength = size_t(saltLength) * 2;
+    // The entry's bytes as they are in the archive: salt, check value, cipher text, code.
+    zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED);
+    if (!file)
+        return Fail("cannot read '" + info.name + "': ");
+    std::vector<uint8_t> raw(size_t(info.compressedSize));
+    uint64_t done = 0;
+    while (done < raw.size())
+    {
+        const zip_int64_t got = zip_fread(file, raw.data() + done, raw.size() - done);
+        if (got <= 0)
+            break;
+        done += uint64_t(got);
+    }
+    zip_fclose(file);
+    if (done != raw.size())
+        return Refuse("'" + info.name + "' holds fewer bytes than declared");
+    // The keys from the password (PBKDF2 with HMAC-SHA1, 1000 rounds): encryption key,
+    // authentication key, check value.
+    std::vector<uint8_t> keys(keyLength * 2 + 2);
+    const bool derived = PKCS5_PBKDF2_HMAC_SHA1(m_password.data(), int(m_password.size()), raw.data(),
+                                                int(saltLength), 1000, int(keys.size()), keys.data()) == 1;
+    unsigned char code[EVP_MAX_MD_SIZE];
+    unsigned int codeLength = 0;
+    const uint8_t* cipher = raw.data() + saltLength + 2;
+    const size_t cipherLength = size_t(info.size);
+    const bool computed = derived && HMAC(EVP_sha1(), keys.data() + keyLength, int(keyLength), cipher, cipherLength,
+                                          code, &codeLength) != nullptr;
+    std::fill(keys.begin(), keys.end(), 0);
+    if (!computed || codeLength < 10 || std::memcmp(code, cipher + cipherLength, 10) != 0)
+        return Refuse("'" + info.name + "': authentication failed (wrong password or damaged data)");
     return true;
 }
 

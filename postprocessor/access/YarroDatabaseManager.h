@@ -19,6 +19,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOString.h"
+#include "core/PZOStringArray.h"
 #include "core/PZOTemplateArray.h"
 
 #include <memory>
@@ -217,6 +218,10 @@ public:
     bool GetDescendantModels(int m, PZIntArray* out) const;
     bool GetElementTypes(int m, PZIntArray* out) const;
     bool GetMaterials(int m, PZIDNameArray* out) const;
+    // The beam cross-section names of every model read so far, each once, in the order they
+    // were first met; an element's third property is its section's position in this list.
+    int GetNumBeamSections() const { return m_beamSectionNames.GetCount(); }
+    const PZStringArray& GetBeamSectionNames() const { return m_beamSectionNames; }
     int GetMaxLayerCount(int m) const;
     bool HasBeamElements(int m) const;
     bool HasTrussElements(int m) const;
@@ -473,6 +478,7 @@ private:
 
     PZYarroAccessFactory m_accessFactory;
     std::unique_ptr<PZYarroReader> m_reader;
+    PZStringArray m_beamSectionNames;
     PZString m_databaseName;
     PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
     // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.

@@ -327,6 +327,27 @@ public:
         View* view = ViewAt(position);
         return view ? view->GetLibraryView() : nullptr;
     }
+    // The viewport window's graph area, its settings and the nodes labelled for its curves.
+    PZPlot* GetViewportPlot(int position) override
+    {
+        View* view = ViewAt(position);
+        return view ? view->GetGraphArea() : nullptr;
+    }
+    void ApplyGraphSettings(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->ApplyGraphSettings();
+    }
+    void ClearOccurrenceNodes(int position) override
+    {
+        if (View* view = ViewAt(position))
+            view->ClearGraphMarkers();
+    }
+    void AddOccurrenceNode(int position, const PZYarroGraphItem& item) override
+    {
+        if (View* view = ViewAt(position))
+            view->AddGraphMarker(item);
+    }
     void InvalidateViewport(int position) override
     {
         if (View* view = ViewAt(position))

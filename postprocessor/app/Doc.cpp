@@ -5,6 +5,8 @@
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "drawing/PZOPlot.h"
 #include "files/PZOPath.h"
 #include "shell/PZResultCaseView.h"
 #include "shell/PZResultTreeView.h"
@@ -70,6 +72,23 @@ void Doc::UpdateAllViews(QWidget* sender)
         m_caseView->OnUpdate();
     if (m_treeView && m_treeView != sender)
         m_treeView->OnUpdate();
+}
+
+void Doc::RegisterViewportPlots()
+{
+    PZPlotManager* plots = PZAPIGetPlotManager();
+    if (!plots)
+        return;
+    // Called after every open: a graph area the manager holds already is not added again.
+    for (View* view : m_views)
+    {
+        PZPlot* plot = view->GetGraphArea();
+        bool held = false;
+        for (int i = 0; plot && !held && i < plots->GetNumPlots(); ++i)
+            held = plots->GetPlot(i) == plot;
+        if (plot && !held)
+            plots->AddPlot(plot);
+    }
 }
 
 void Doc::SetResultViews(PZResultCaseView* caseView, PZResultTreeView* treeView)

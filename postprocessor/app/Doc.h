@@ -51,8 +51,8 @@ public:
     // The views the result selections work through; null before the database window exists.
     PZResultCaseView* GetResultCaseView() const { return m_caseView; }
     PZResultTreeView* GetResultTreeView() const { return m_treeView; }
-    // Adds the viewports' graph areas to the library's plot manager (none exist yet).
-    void RegisterViewportPlots() {}
+    // Adds the viewports' graph areas to the library's plot manager (each once).
+    void RegisterViewportPlots();
     void OnViewResized(View*) {}
 
     // File Open: the Open dialog owned by the window, then OpenChosenFiles.

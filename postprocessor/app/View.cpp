@@ -14,9 +14,14 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOArray.h"
 #include "core/PZOViewManager.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZOIFSGeometry.h"
+#include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
+#include "display/PZOPart.h"
 #include "display/PZOSelection.h"
+#include "drawing/PZOPlot.h"
 #include "view/PZONavigationHandler.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
@@ -122,6 +127,8 @@ View::~View()
             delete m_libraryView;
         m_libraryView = nullptr;
     }
+    PZRefCountClass::Release(m_graphArea);
+    m_graphArea = nullptr;
     if (m_context)
     {
         m_context->Destroy();
@@ -173,6 +180,11 @@ bool View::Create(int firstViewId, int pixelFormat, bool software)
     const QSize size = DeviceSize();
     view->SetViewport(0, 0, size.width(), size.height());
     m_libraryView = view;
+    // The graph area keeps the identifier the library view was made with: the graph commands
+    // take it off the library view and put it back by that identifier.
+    m_graphArea = new PZPlot;
+    m_graphArea->SetID(firstViewId);
+    m_graphArea->AddRef();
     return true;
 }
 
@@ -288,6 +300,9 @@ bool View::DrawOverlay(PZDrawContext* context)
     // exported picture's) gives their pixels.
     const int* viewport = context->GetViewport();
     m_interaction->GetAnnotationItems().DrawAll(*context, viewport[2], viewport[3], colour);
+    const PZYarroViewAttributes* record = GetViewAttributes();
+    if (record && record->graph.show)
+        DrawGraphMarkers(*context);
     PZFrameSet* frameSet = m_libraryView->GetCurrentFrameSet();
     const PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (selection && selection->GetItemType() != 0)
@@ -296,6 +311,94 @@ bool View::DrawOverlay(PZDrawContext* context)
         context->SetModelTransformation(nullptr);
     }
     return true;
+}
+
+void View::DrawGraphMarkers(PZDrawContext& context)
+{
+    PZFrame* frame = m_libraryView ? m_libraryView->GetCurrentFrame() : nullptr;
+    if (!frame || m_graphMarkers.empty())
+        return;
+    bool queued = false;
+    for (const PZYarroGraphItem& marker : m_graphMarkers)
+    {
+        // Only node markers are labelled; a node the part no longer has gets no label.
+        PZPart* part = marker.kind == 1 ? frame->FindPart(marker.modelId) : nullptr;
+        const PZNodes* nodes = part ? PZGetNodes(part->GetDrawNodes()) : nullptr;
+        const int index = part ? part->GetNodeIndexFromID(marker.number) : -1;
+        if (!nodes || index < 0 || index >= nodes->GetNumNodes())
+            continue;
+        PZMatrix4 transformation;
+        context.SetModelTransformation(part->GetDrawTransformationMatrix(transformation) ? &transformation : nullptr);
+        context.DrawLabel(PZString::FromFormat("%d", marker.number), nodes->GetCoordinates()[index]);
+        queued = true;
+    }
+    if (queued)
+        context.DrawLabels();
+    context.SetModelTransformation(nullptr);
+}
+
+void View::ApplyGraphSettings()
+{
+    PZYarroViewAttributes* record = GetViewAttributes();
+    if (!record || !m_graphArea)
+        return;
+    PZYarroGraphSettings& graph = record->graph;
+    PZPlot& plot = *m_graphArea;
+    plot.SetRelativePlacement(graph.upperRight ? PZRect(0.0f, 0.0f, 1.0f, 1.0f) : PZRect(-1.0f, -1.0f, 1.0f, 1.0f));
+    plot.SetTitle(graph.title);
+    // An end or unit is handed over only where it is not automatic; an automatic one is left
+    // for the axis to find from the curves.
+    const auto setAxis = [&graph](PZPlotAxis& axis, const PZString& title, float minimum, float maximum, float unit,
+                                  bool minAuto, bool maxAuto, bool unitAuto) {
+        axis.SetTitle(title);
+        if (minAuto)
+            axis.SetAutoMin(true);
+        else
+            axis.SetMin(minimum);
+        if (maxAuto)
+            axis.SetAutoMax(true);
+        else
+            axis.SetMax(maximum);
+        if (!unitAuto)
+            axis.SetStep(unit);
+        axis.SetAutoStep(unitAuto);
+        axis.SetShowGrid(graph.grid);
+    };
+    setAxis(plot.GetXAxis(), graph.xTitle, graph.xMin, graph.xMax, graph.xUnit, graph.xMinAuto, graph.xMaxAuto,
+            graph.xUnitAuto);
+    setAxis(plot.GetYAxis(), graph.yTitle, graph.yMin, graph.yMax, graph.yUnit, graph.yMinAuto, graph.yMaxAuto,
+            graph.yUnitAuto);
+    plot.SetShowLegend(graph.legend);
+    plot.SetStippledLegendLines(graph.stippled);
+    plot.SetMinMaxInAxisTitles(graph.minMax);
+    plot.SetShowMarkerLines(graph.referenceLines);
+    plot.SetVisible(graph.show);
+    plot.SetBackgroundAlpha(graph.transparent ? 170 : 255);
+    plot.SetBackgroundColor(graph.background);
+    const QColor background(graph.background.red, graph.background.green, graph.background.blue);
+    for (int i = 0; i < plot.GetNumCurves(); ++i)
+        if (PZPlotCurve* curve = plot.GetCurve(i))
+        {
+            const QColor colour = GraphCurveColour(i, graph.stippled, background);
+            curve->SetColor(PZColorByte(PZubyte(colour.red()), PZubyte(colour.green()), PZubyte(colour.blue())));
+            curve->SetShowPointLabels(graph.itemLabels);
+        }
+    plot.Update();
+    plot.GetXAxis().GetRange(graph.xMin, graph.xMax);
+    graph.xUnit = plot.GetXAxis().GetStep();
+    plot.GetYAxis().GetRange(graph.yMin, graph.yMax);
+    graph.yUnit = plot.GetYAxis().GetStep();
+    update();
+}
+
+void View::ClearGraphMarkers()
+{
+    m_graphMarkers.clear();
+}
+
+void View::AddGraphMarker(const PZYarroGraphItem& marker)
+{
+    m_graphMarkers.push_back(marker);
 }
 
 void View::DrawNow()

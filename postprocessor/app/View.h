@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class Doc;
 class ViewInteraction;
@@ -39,7 +40,9 @@ QColor GraphCurveColour(int index, bool stippled, const QColor& background);
 
 class PZDrawContext;
 class PZIntArray;
+class PZPlot;
 struct PZFrameSetCallbackInfo;
+struct PZYarroGraphItem;
 
 class View : public QWidget
 {
@@ -77,6 +80,19 @@ public:
     // The overlay over the frame just drawn in the library view's draw context; false without
     // a display state.
     bool DrawOverlay(PZDrawContext* context);
+
+    // The viewport's graph area: made with the library view, filled by the graph commands and
+    // attached to the library view, which draws it over the scene.
+    PZPlot* GetGraphArea() const { return m_graphArea; }
+    // Copies the viewport's graph settings into the graph area (placement, titles, axes,
+    // switches, colours), writes the ranges and units the axes chose back into the settings and
+    // repaints. Nothing without the viewport's record.
+    void ApplyGraphSettings();
+    // The nodes of the occurrence curves: while the graph shows, the overlay writes their IDs
+    // beside them in the picture.
+    void ClearGraphMarkers();
+    void AddGraphMarker(const PZYarroGraphItem& marker);
+    const std::vector<PZYarroGraphItem>& GetGraphMarkers() const { return m_graphMarkers; }
 
     // Draws the library view now (the window's surface, or the pbuffer off screen).
     void DrawNow();
@@ -117,9 +133,13 @@ private:
     static void PaintNow(void* user);
     QSize DeviceSize() const;
     void ResizeSurface();
+    void DrawGraphMarkers(PZDrawContext& context);
 
     Doc* m_document;
     HYView* m_libraryView = nullptr;
+    // One reference held from creation to destruction.
+    PZPlot* m_graphArea = nullptr;
+    std::vector<PZYarroGraphItem> m_graphMarkers;
     PZRenderContextWin* m_context = nullptr;
     int m_viewportNumber = -1;
     // This view's key in the hook's table of live views (a case keeps only two integers).

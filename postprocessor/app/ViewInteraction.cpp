@@ -1,6 +1,8 @@
 #include "app/ViewInteraction.h"
 
+#include "app/App.h"
 #include "app/Doc.h"
+#include "app/MainFrame.h"
 #include "app/View.h"
 
 #include "access/ApplicationServices.h"
@@ -498,6 +500,14 @@ void ViewInteraction::PickIntoSet(const QPoint& point)
         session->set.SetSubtractElement(model->GetName(), item->m_element.id);
 }
 
+bool ViewInteraction::GraphPicking()
+{
+    // While the graph construction dialog is open a click picks items for the graph.
+    const App* app = App::GetInstance();
+    const MainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    return frame && frame->GetDialog(MainFrame::Dialog::GraphConstruction);
+}
+
 void ViewInteraction::NormalClick(Qt::KeyboardModifiers modifiers, const QPoint& point)
 {
     HYView* view = Library();
@@ -506,6 +516,14 @@ void ViewInteraction::NormalClick(Qt::KeyboardModifiers modifiers, const QPoint&
     CommandSession* session = Session();
     if (!selection || !session || !HasMainWindow())
         return;
+    if (GraphPicking())
+    {
+        // The pick goes to the frame-set manager, where the graph construction dialog takes it.
+        selection->SetPickFlag(true);
+        PZPickResult result;
+        PickAt(point.x(), point.y(), result, true);
+        return;
+    }
     if (modifiers & Qt::ControlModifier)
     {
         if (modifiers & Qt::ShiftModifier)
@@ -951,9 +969,15 @@ bool ViewInteraction::PickMaterials(PZIntArray& materials)
 
 bool ViewInteraction::PickBeamSections(PZIntArray& positions)
 {
-    // The database manager keeps no list of beam cross-section names: there is nothing to offer.
+    PZYarroDatabaseManager* manager = Manager();
     positions.Free();
-    return false;
+    PZIntArray chosen;
+    if (!manager || manager->GetNumBeamSections() == 0 || !Pickers().ChooseMany(manager->GetBeamSectionNames(), chosen))
+        return false;
+    for (int i = 0; i < chosen.GetCount(); ++i)
+        if (chosen[i] >= 0 && chosen[i] < manager->GetNumBeamSections())
+            positions.AddGrow(chosen[i]);
+    return positions.GetCount() > 0;
 }
 
 bool ViewInteraction::PickModels(PZIntArray& positions)

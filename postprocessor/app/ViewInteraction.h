@@ -170,6 +170,7 @@ private:
     void FinishLine(const PZPixelPoint& point);
     void PickIntoSet(const QPoint& point);
     void NormalClick(Qt::KeyboardModifiers modifiers, const QPoint& point);
+    static bool GraphPicking();
     bool ClosePolygonMessage(const PZString& error);
     PZSetPickerProvider& Pickers();
 

@@ -437,8 +437,10 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(preview);
     call.Arg(width);
     call.Arg(height);
+    // The line gives no case name: the exporter names the case after its ID in the file
+    // ("Case 2" for a second case appended), so that the cases of one file stay apart.
     call.run = [=](CommandSession& session) {
-        return session.file.ExportPZFx(file, PZString("Case 1"), PZString("Default description"), append,
+        return session.file.ExportPZFx(file, PZString(""), PZString("Default description"), append,
                                        startAnimation, preview, width, height);
     };
     return true;

@@ -30,6 +30,9 @@ const int GraphCurveStipples[8] = {0, 2, 3, 4, 5, 6, 7, 0};
 
 namespace {
 
+// Items are selected in the model the active viewport shows.
+constexpr const char* kNoModel = "No model in current view";
+
 // The active viewport's graph settings, or null.
 PZYarroGraphSettings* ActiveGraph()
 {
@@ -228,7 +231,7 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (!selection)
-        return 1;
+        return ReportCommandFailure(PZString(kNoModel));
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZFrame* frame = view->GetCurrentFrame();
@@ -319,7 +322,7 @@ int GraphCommands::GraphSelectByName(int kind, const PZString& name, int id, boo
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     if (!frameSet)
-        return 1;
+        return ReportCommandFailure(PZString(kNoModel));
     PZIntArray models;
     if (!manager->GetFirstLevelModels(manager->GetViewCaseModelId(frameSet->GetID()), &models))
         return ReportInternalError();

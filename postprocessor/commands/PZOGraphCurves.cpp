@@ -39,6 +39,9 @@ void BeamGraphSegment::Reverse()
 namespace {
 
 constexpr float kUndefinedValue = 3.4028235e38f;
+// A curve needs a model shown in the active viewport and that viewport's graph area.
+constexpr const char* kNoModel = "No model in current view";
+constexpr const char* kNoPlot = "No plot present in current view";
 
 void Begin(CommandSession* session, int id)
 {
@@ -245,13 +248,13 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
         return ReportInternalError();
     GraphTarget target;
     if (!GatherTarget(target))
-        return 1;
+        return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     if (record.GetNumGraphItems() == 0)
         return ReportCommandFailure(PZString("No nodes are selected."));
     PZPlot* plot = GetActivePlot();
     if (!plot)
-        return 1;
+        return ReportCommandFailure(PZString(kNoPlot));
     if (!add)
     {
         plot->SetNumCurves(0);
@@ -371,11 +374,11 @@ int GraphCommands::DrawBeamGraph(const PZString& name, int resultKey, bool add)
         return ReportInternalError();
     GraphTarget target;
     if (!GatherTarget(target))
-        return 1;
+        return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     PZPlot* plot = GetActivePlot();
     if (!plot)
-        return 1;
+        return ReportCommandFailure(PZString(kNoPlot));
     if (!add)
     {
         plot->SetNumCurves(0);
@@ -471,7 +474,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
         return ReportInternalError();
     GraphTarget target;
     if (!GatherTarget(target))
-        return 1;
+        return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     const PZYarroGraphItem* node = record.GetGraphItem(0);
     if (!node || node->kind != 1)
@@ -479,7 +482,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     const PZYarroGraphItem item = *node;
     PZPlot* plot = GetActivePlot();
     if (!plot)
-        return 1;
+        return ReportCommandFailure(PZString(kNoPlot));
     auto curve = std::make_unique<PZPlotCurve>();
     curve->SetName(name);
     ColorNewCurve(*curve, *plot, record.graph);
@@ -587,8 +590,10 @@ int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
     PZView* view = GetActiveView();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZPlot* plot = GetActivePlot();
-    if (!view || !view->GetCurrentFrameSet() || !record || !plot)
-        return 1;
+    if (!view || !view->GetCurrentFrameSet() || !record)
+        return ReportCommandFailure(PZString(kNoModel));
+    if (!plot)
+        return ReportCommandFailure(PZString(kNoPlot));
     PlotFileData* plotFile = manager->GetPlotFileData();
     if (!plotFile)
         return ReportCommandFailure(PZString("Internal error: Plot file object does not exist"));
@@ -626,12 +631,12 @@ int GraphCommands::GraphExport(const PZString& fileName)
     if (!view)
         return ReportCommandFailure(PZString("Internal error"));
     if (!view->GetCurrentFrameSet())
-        return ReportCommandFailure(PZString("No model in current view"));
+        return ReportCommandFailure(PZString(kNoModel));
     if (!GetActiveViewAttributes())
         return ReportCommandFailure(PZString("Internal error"));
     const PZPlot* plot = GetActivePlot();
     if (!plot)
-        return ReportCommandFailure(PZString("No plot present in current view"));
+        return ReportCommandFailure(PZString(kNoPlot));
     if (plot->GetNumCurves() == 0)
         return ReportCommandFailure(PZString("No curves present in plot"));
     // Written beside the target and renamed over it, so a failed write leaves the old file whole.

@@ -41,6 +41,7 @@ namespace {
 
 constexpr int kNoComponent = 93;
 constexpr int kForceAttribute = 4;
+constexpr int kGenericAttribute = 15;
 constexpr float kUndefinedLimit = 2.99e38f;
 
 // The dialog the pick handler serves; it clears itself when the dialog goes, so a pick that
@@ -369,8 +370,11 @@ void PZGraphConstructionDialog::FillAttributes()
             m_attributeKeys.push_back(node->key);
         }
     };
+    // Displacements, velocities and accelerations; and the generic attribute, under which PZF
+    // files offer every nodal result (a grid's node scalar among them).
     if (!beams)
-        addRoot(m_attributeTree.GetNodalRoot(), "(Nodal)", [](int a) { return a >= 7 && a <= 9; });
+        addRoot(m_attributeTree.GetNodalRoot(), "(Nodal)",
+                [](int a) { return (a >= 7 && a <= 9) || a == kGenericAttribute; });
     addRoot(m_attributeTree.GetElementRoot(), "(Element)", [beams](int a) { return !beams || a == kForceAttribute; });
     if (m_attributeKeys.empty())
         return;

@@ -155,9 +155,10 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     PZFloatArray readThicknesses;
     PZYarroBeamSectionTable* sections = nullptr;
     PZElementExpansionManager* expansions = nullptr;
-    PZStringArray sectionNames;
+    // One list for all models, so that a section met in several models has one position.
     if (!m_reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses,
-                                &sections, readExpansions ? &expansions : nullptr, &sectionNames, &sectionIndices))
+                                &sections, readExpansions ? &expansions : nullptr, &m_beamSectionNames,
+                                &sectionIndices))
     {
         delete sections;
         delete expansions;

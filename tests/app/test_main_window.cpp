@@ -9,6 +9,9 @@
 #include "app/View.h"
 #include "app/ViewInteraction.h"
 #include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/PZEditCurveName.h"
+#include "dialogs/PZEditLegendDialog.h"
+#include "dialogs/PZGraphConstructionDialog.h"
 #include "dialogs/HYListResultsDlg.h"
 #include "dialogs/PZListingTextView.h"
 #include "dialogs/PZModelListingDialog.h"
@@ -50,6 +53,7 @@
 #include "support/TempEnvironment.h"
 #include "commands/hif_database.h"
 #include "support/ShellResultsDatabase.h"
+#include "../../tools/pzf_grid_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,6 +65,8 @@
 #include <QDockWidget>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -1309,6 +1315,155 @@ static bool ChooseMenuItem(MainFrame* frame, const QString& path, int commandId)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QTest::qWait(20);
     return true;
+}
+
+// The active viewport as it is on the screen.
+static QImage GrabViewport(View* view)
+{
+    return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+// How many pixels of the rectangle have exactly the colour.
+static int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+
+TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    // A navy graph background that neither the fringe nor the viewport's background has.
+    for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
+                             "result select Nodes SCALARS stress", "eye isometric + + +", "eye frame",
+                             "graph color 0 0 128", "graph show upperright"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(100);
+    const QRect upperRight(view->width() / 2 + 2, 2, view->width() / 2 - 4, view->height() / 2 - 4);
+    const QRgb navy = qRgb(0, 0, 128), red = qRgb(255, 0, 0);
+    EXPECT_EQ(CountColour(GrabViewport(view), upperRight, navy), 0);
+
+    // Graph > Generate graph...: the node scalar of the shown case is offered.
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
+    auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
+    ASSERT_NE(dialog, nullptr);
+    auto* attributes = dialog->FindControl<QComboBox>(1146);
+    auto* components = dialog->FindControl<QComboBox>(1150);
+    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    ASSERT_TRUE(attributes && components && items);
+    EXPECT_EQ(attributes->currentText(), "SCALARS (Nodal)");
+    EXPECT_EQ(components->currentText(), "stress");
+
+    // Clicks into the model pick nodes for the graph, one command each.
+    std::string before = Journal();
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    for (const QPoint& offset : {QPoint(0, 0), QPoint(-60, 30), QPoint(60, 30), QPoint(0, -60)})
+    {
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre + offset);
+        QTest::qWait(20);
+    }
+    const std::string picked = Journal().substr(before.size());
+    std::vector<int> nodes;
+    const std::regex selectLine("graph selectnode \"?grid\"? ([0-9]+)\n");
+    for (auto line = std::sregex_iterator(picked.begin(), picked.end(), selectLine); line != std::sregex_iterator();
+         ++line)
+        nodes.push_back(std::stoi((*line)[1]));
+    ASSERT_GE(nodes.size(), 2u) << picked;
+    const PZYarroViewAttributes* record = view->GetViewAttributes();
+    ASSERT_EQ(record->GetNumGraphItems(), int(nodes.size()));
+    EXPECT_EQ(items->topLevelItemCount(), int(nodes.size()));
+
+    // Create draws the curve into the upper right quadrant of the viewport.
+    before = Journal();
+    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(Journal().substr(before.size()).rfind("graph nodes \"", 0), 0u) << Journal().substr(before.size());
+    EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
+    const QImage drawn = GrabViewport(view);
+    EXPECT_GT(CountColour(drawn, upperRight, navy), upperRight.width() * upperRight.height() / 4);
+    EXPECT_GT(CountColour(drawn, upperRight, red), 10);
+
+    // Exported as text: one point per picked node, its value the grid's field at that node.
+    Type("graph export curve.txt");
+    std::istringstream exported(ReadText(TheProgram().Folder() + "curve.txt"));
+    std::string line;
+    std::vector<float> values;
+    bool points = false;
+    while (std::getline(exported, line))
+    {
+        if (line.rfind("-----", 0) == 0)
+            points = true;
+        float x = 0.0f, y = 0.0f;
+        if (points && std::istringstream(line) >> x >> y)
+            values.push_back(y);
+    }
+    ASSERT_EQ(values.size(), nodes.size());
+    for (size_t k = 0; k < nodes.size(); ++k)
+    {
+        const int index = nodes[k] - 1;
+        EXPECT_NEAR(values[k], PZFGridStress(index % 3, index / 3 % 3, index / 9, 2), 1e-5) << nodes[k];
+    }
+
+    // The legend editor of Graph > Options... lists the curve.
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32958));
+    QWidget* options = frame->GetDialog(MainFrame::Dialog::GraphOptions);
+    ASSERT_NE(options, nullptr);
+    QPushButton* editLegend = nullptr;
+    for (QPushButton* button : options->findChildren<QPushButton*>())
+        if (button->text() == "Edit Legend")
+            editLegend = button;
+    ASSERT_NE(editLegend, nullptr);
+    QTest::mouseClick(editLegend, Qt::LeftButton);
+    QTest::qWait(20);
+    auto* legend = options->findChild<PZEditLegendDialog*>();
+    ASSERT_NE(legend, nullptr);
+    auto* curves = legend->FindControl<QListWidget>(1021);
+    ASSERT_TRUE(curves && curves->count() == 1);
+    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(1186).IsEmpty() ? "" : ~dialog->GetControlText(1186));
+    // Renamed there, the curve carries the new name into the graph and its export.
+    curves->setCurrentRow(0);
+    QTest::mouseClick(legend->FindControl<QPushButton>(1011), Qt::LeftButton);
+    PZEditCurveName* nameBox = legend->GetCurveNameBox();
+    ASSERT_NE(nameBox, nullptr);
+    auto* nameEdit = nameBox->FindControl<QLineEdit>(1001);
+    ASSERT_NE(nameEdit, nullptr);
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, "renamed curve");
+    QTest::mouseClick(nameBox->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::qWait(20);
+    Type("graph export renamed.txt");
+    EXPECT_NE(ReadText(TheProgram().Folder() + "renamed.txt").find("Curve 1 of 1: \"renamed curve\""), std::string::npos)
+        << ReadText(TheProgram().Folder() + "renamed.txt");
+
+    // The graph goes to the report builder.
+    const std::string builderRecord = TheProgram().Folder() + "builder";
+    setenv("FAKE_BUILDER_RECORD", builderRecord.c_str(), 1);
+    Type("rep addgraph \"Graph\", \"along the picked nodes\", capturesize 300 200 background 255 255 255");
+    for (int wait = 0; wait < 100 && frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf(
+                                         "graph situation") == -1;
+         ++wait)
+        QTest::qWait(100);
+    EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf(
+                  "Captured and sent graph situation to reporter"),
+              -1)
+        << frame->GetCommandWindow()->GetCommandEdit()->toPlainText().right(300).toStdString();
+    EXPECT_GT(ReadText(builderRecord + ".msgs").size(), size_t(300 * 200 * 3));
+    unsetenv("FAKE_BUILDER_RECORD");
+
+    frame->CloseModelessDialogs();
+    Type("graph clearselection");
+    Type("graph show none");
 }
 
 TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)

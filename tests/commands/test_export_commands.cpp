@@ -40,7 +40,8 @@ TEST_F(ExportCommands, AppendCreatesAMissingFileThenAddsACase)
     const Outcome second = Run("exportpzfx " + Out("a.pzfx") + " APPEND startanim previewimage 32 24");
     EXPECT_EQ(second.result, 0) << second.message;
     EXPECT_EQ(second.journal, "exportpzfx \"" + Out("a.pzfx") + "\" startanim append previewimage 32 24");
-    EXPECT_EQ(CaseNames(Out("a.pzfx")).size(), 2u);
+    // Each case is named after its ID in the file, so the two stay apart in a case list.
+    EXPECT_EQ(CaseNames(Out("a.pzfx")), (std::vector<std::string>{"Case 1", "Case 2"}));
 }
 
 TEST_F(ExportCommands, BadOptionsFailWritingNothing)

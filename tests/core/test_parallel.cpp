@@ -32,6 +32,28 @@ TEST(Parallel, ThreadCountSetting)
     EXPECT_FALSE(PZRunsInParallel(1 << 30));
 }
 
+// A loop over a few large pieces (partitions of a big table) runs in parallel by the work they
+// hold, not by their number.
+TEST(Parallel, ThresholdWeighsTheWorkOfFewLargePieces)
+{
+    ScopedParallel scope(4, 32768, 1 << 30);
+    EXPECT_FALSE(PZChunksRunInParallel(184, 1));
+    EXPECT_TRUE(PZChunksRunInParallel(184, 1, 6'000'000));
+    EXPECT_FALSE(PZChunksRunInParallel(184, 1, 1000));
+    EXPECT_FALSE(PZChunksRunInParallel(1, 1, 6'000'000));   // one chunk: nothing to share
+    // Every chunk still runs once.
+    std::vector<std::atomic<int>> hits(184);
+    ASSERT_TRUE(PZParallelChunks(
+        184, 1,
+        [&](int chunk, int, int) {
+            ++hits[size_t(chunk)];
+            return true;
+        },
+        6'000'000));
+    for (const auto& hit : hits)
+        EXPECT_EQ(hit.load(), 1);
+}
+
 TEST(Parallel, ChunksCoverTheRangeOnceAndOneThreadRunsThemInOrder)
 {
     ScopedParallel scope(1, 0, 1 << 30);

@@ -403,6 +403,63 @@ TEST_F(FEMPart, GeometryRefusesDuplicateIDsAndClearsParents)
     b->Release();
 }
 
+// Parts are found by ID through an index kept with the list: it must follow every edit of the
+// list and every change of a part's ID, as the plain search did.
+TEST_F(FEMPart, PartIndexFollowsEditsAndIDChanges)
+{
+    PZDataFEMGeometry geometry;
+    std::vector<PZDataFEMPart*> parts;
+    for (int id : {10, 20, 30, 40})
+    {
+        PZDataFEMPart* part = NewPart(1);
+        part->SetID(id);
+        ASSERT_GE(geometry.AddPart(part), 0);
+        parts.push_back(part);
+    }
+    auto indexOf = [&](int id) { return geometry.FindPartIndex(id); };
+    EXPECT_EQ(indexOf(30), 2);
+    EXPECT_EQ(indexOf(31), -1);
+
+    parts[2]->SetID(31);   // renamed in place
+    EXPECT_EQ(indexOf(30), -1);
+    EXPECT_EQ(indexOf(31), 2);
+    EXPECT_EQ(geometry.GetPartByID(31), parts[2]);
+
+    ASSERT_TRUE(geometry.RemovePart(0));   // the rest shift down
+    EXPECT_EQ(indexOf(10), -1);
+    EXPECT_EQ(indexOf(20), 0);
+    EXPECT_EQ(indexOf(40), 2);
+
+    PZDataFEMPart* other = NewPart(1);
+    other->SetID(50);
+    ASSERT_TRUE(geometry.SetPart(1, other));   // 31 replaced by 50
+    EXPECT_EQ(indexOf(31), -1);
+    EXPECT_EQ(indexOf(50), 1);
+    EXPECT_EQ(parts[2]->GetRefCount(), 1);
+
+    ASSERT_TRUE(geometry.SetNumParts(5));   // a new empty slot, then filled
+    PZDataFEMPart* last = NewPart(1);
+    last->SetID(60);
+    EXPECT_FALSE(geometry.SetPart(4, other));   // its ID is held at 1
+    ASSERT_TRUE(geometry.SetPart(4, last));
+    EXPECT_EQ(indexOf(60), 4);
+    ASSERT_TRUE(geometry.SetNumParts(2));
+    EXPECT_EQ(indexOf(60), -1);
+    EXPECT_EQ(indexOf(50), 1);
+
+    EXPECT_EQ(parts[3]->GetGeometry(), nullptr);   // let go: it no longer tells this geometry
+
+    // Two parts under one ID through a later rename: the first answers, the other once alone.
+    geometry.GetPart(1)->SetID(20);
+    EXPECT_EQ(indexOf(20), 0);
+    ASSERT_TRUE(geometry.SetPart(0, nullptr));
+    EXPECT_EQ(indexOf(20), 1);
+    for (PZDataFEMPart* part : parts)
+        part->Release();
+    other->Release();
+    last->Release();
+}
+
 TEST_F(FEMPart, LevelOfDetailHoldsItsSets)
 {
     PZDataFEMPart* part = NewPart(1);

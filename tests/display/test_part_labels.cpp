@@ -171,3 +171,20 @@ TEST_F(PartLabels, ReferencedOnlySkipsNodesNoPolygonUses)
     part->DrawNodeLabels(&context, false, 1, nullptr);
     EXPECT_EQ(LabelledIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
+
+// Node types computed for fewer nodes than the part now draws (nodes added later): the nodes
+// beyond them are not known to be referenced and get no label, and nothing is read past the types.
+TEST_F(PartLabels, ReferencedOnlyStopsAtTheKnownNodeTypes)
+{
+    QuadGrid(1, 1);
+    SetNodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    ASSERT_TRUE(part->GetPartIFS()->ComputeNodeTypes(part->GetDisplayNodes()));
+    ASSERT_EQ(part->GetPartIFS()->GetNumNodeTypes(), 4);
+    std::vector<PZVector> more = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 60; ++i)
+        more.emplace_back(2.0f + i, 0.0f, 0.0f);
+    SetNodes(more);
+    SetView(0.0f, 0.0f, 80.0f);
+    part->DrawNodeLabels(&context, true, 1, nullptr);
+    EXPECT_EQ(LabelledIndices(), (std::vector<int>{0, 1, 2, 3}));
+}

@@ -68,6 +68,14 @@ TEST_F(XmlTest, FloatAndDoubleAttributesKeepTheirPrecision)
     root->SetAttribute("blank", "  ");
     EXPECT_EQ(root->GetAttributeDouble("blank", 8.0, &found), 8.0);
     EXPECT_FALSE(found);
+
+    // Numbers that are not finite read as undefined, whatever the caller: none meets one.
+    for (const char* text : {"nan", "inf", "-inf", "1e99", "-NAN"})
+    {
+        root->SetAttribute("x", text);
+        EXPECT_EQ(root->GetAttributeFloat("x", 4.0f), FLT_MAX) << text;
+        EXPECT_EQ(root->GetAttributeDouble("x", 5.0), text == std::string("1e99") ? 1e99 : DBL_MAX) << text;
+    }
 }
 
 TEST_F(XmlTest, BoolAttributes)
@@ -209,6 +217,19 @@ TEST_F(XmlTest, MatrixRowsHoldStorageColumns)
     EXPECT_EQ(p[10], 9.0f);
     EXPECT_EQ(p[14], FLT_MAX);
     EXPECT_EQ(p[3], 5.0f);
+
+    // Numbers that are not finite read as undefined.
+    matrix->FirstChildElement("Row1")->SetText(PZString("nan inf 1e99 2"));
+    PZMatrix4 odd(5.0f);
+    ASSERT_TRUE(matrix->ReadMatrix(odd));
+    std::memcpy(p, &odd, sizeof p);
+    EXPECT_EQ(std::vector<float>({p[0], p[4], p[8], p[12]}), std::vector<float>({FLT_MAX, FLT_MAX, FLT_MAX, 2.0f}));
+    PZFloatArray floats;
+    PZXmlElement* array = root->AddElement("Floats");
+    array->AddElement("V", PZString("1"));
+    array->AddElement("V", PZString("nan"));
+    ASSERT_TRUE(array->ReadFloatArray(floats));
+    EXPECT_EQ(floats[1], FLT_MAX);
 }
 
 TEST_F(XmlTest, ElementsFromTagsAndNavigation)

@@ -121,8 +121,9 @@ TEST_F(PZFInterfaceGeometryTest, GeometryStepsPartIDsAndCompaction)
         for (int state = 1; state <= 12; ++state)
             EXPECT_EQ(reader->GetGeometryIDOfState(state - 1), state < 10 ? 1 : 10) << state;
 
-        // States without a step of the reference block (the geometry) are known by no ID.
-        EXPECT_EQ(reader->GetStateEntry(8).stateID, -1);
+        // A state without a step of the reference block (the geometry) is known by its number.
+        EXPECT_EQ(reader->GetStateEntry(8).stateID, 9);
+        EXPECT_EQ(reader->GetStateIndex(9), 8);
         Held<PZDataFEMGeometry> first{LoadGeometry(*reader, 1)};
         ASSERT_TRUE(first) << ErrorText(*reader);
         ASSERT_EQ(first->GetNumParts(), 3);

@@ -101,7 +101,7 @@ TEST_F(PZFInterfaceOpenTest, StatesDerivedFromTheStepBlocks)
         int id;
         const char* name;
         float value;
-    } expected[] = {{1, "first", 0.5f}, {2, "Step : 2", -1.0f}, {-1, "Step : 3", -1.0f}, {-1, "Step : 4", -1.0f},
+    } expected[] = {{1, "first", 0.5f}, {2, "Step : 2", -1.0f}, {3, "Step : 3", -1.0f}, {4, "Step : 4", -1.0f},
                     {5, "Step : 5", -1.0f}};
     for (int i = 0; i < 5; ++i)
     {
@@ -114,6 +114,8 @@ TEST_F(PZFInterfaceOpenTest, StatesDerivedFromTheStepBlocks)
     }
     EXPECT_EQ(reader->GetNumStates(), 5);
     EXPECT_EQ(reader->GetStateIndex(5), 4);
+    EXPECT_EQ(reader->GetStateIndex(3), 2);   // states between the reference's steps are found
+    EXPECT_EQ(reader->GetStateIndex(4), 3);
     EXPECT_EQ(reader->GetStateIndex(77), -1);
 
     // Result IDs handed out after the metadata: above the file's and at least 10000000.
@@ -232,8 +234,11 @@ TEST_F(PZFInterfaceOpenTest, MetadataOfResultsPartsAndStates)
 TEST_F(PZFInterfaceOpenTest, PrecomputedItemsAndMappingCodes)
 {
     const std::string model = WriteModel("c.pzf", std::string(kNodes) + kQuad + "*TROVIKGEOMETRY 1\n%ELEMENTS\n2\n");
+    // A cut surface alone is a precomputed item too.
     auto surfaces = OpenFile(WriteBinaryCopy(model, "s.pzfb", false, {"%CUTSURFACE 1 2"}));
-    EXPECT_FALSE(surfaces->HasPrecomputedItems());
+    EXPECT_TRUE(surfaces->HasPrecomputedItems());
+    auto plain = OpenFile(WriteBinaryCopy(model, "n.pzfb", false, {"%OTHER 1 2"}));
+    EXPECT_FALSE(plain->HasPrecomputedItems());
     auto planes = OpenFile(WriteBinaryCopy(model, "p.pzfb", false, {"%CUTSURFACE 1", "  %CUTPLANE 1 2"}));
     EXPECT_TRUE(planes->HasPrecomputedItems());
     for (int code = 0; code <= 5; ++code)

@@ -163,8 +163,8 @@ TEST_F(PZFInterfaceResultsTest, ElementResultsGoToTheirElements)
     ASSERT_TRUE(geometry) << ErrorText(*reader);
     Held<PZDataElementResult> result{new PZDataElementResult};
     result->AddRef();
-    // Text files give position results no result ID: it is -1, as the metadata lists it.
-    ASSERT_TRUE(reader->GetElementResult(ResultSpec(1, -1, geometry.object), *result, nullptr)) << ErrorText(*reader);
+    // A text block without a result ID is known by its block ID, as the metadata lists it.
+    ASSERT_TRUE(reader->GetElementResult(ResultSpec(1, 20, geometry.object), *result, nullptr)) << ErrorText(*reader);
     ASSERT_EQ(result->GetNumParts(), 1);
     const PZDataPartElementResult* part = result->GetPart(0);
     ASSERT_NE(part, nullptr);

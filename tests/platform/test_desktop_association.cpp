@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace hesko::settings;
@@ -110,6 +112,47 @@ TEST(DesktopAssociation, EmptyRootMeansTheUsersDataFolder)
     EXPECT_TRUE(fs::exists(env.DataFolder() + "/mime/packages/hesko-yarroviewer.xml"));
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(DataHomeDirectory(), env.Root() + "/.local/share");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopAssociation, MimeAppsDefaultsAddOnceAndGoWithoutTouchingOtherLines)
+{
+    using hesko::settings::UpdateMimeApps;
+    const std::vector<std::string> types = {"application/x-pzf", "application/x-pzfx"};
+    const std::string other = "[Default Applications]\r\ntext/plain=editor.desktop;\r\n# a note\r\n";
+    const std::string once = UpdateMimeApps(other, "viewer", types, true);
+    // Twice is once: the entry is not repeated.
+    EXPECT_EQ(UpdateMimeApps(once, "viewer", types, true), once);
+    EXPECT_NE(once.find("application/x-pzf=viewer.desktop;\n"), std::string::npos) << once;
+    EXPECT_NE(once.find("text/plain=editor.desktop;\r\n# a note\r\n"), std::string::npos) << once;
+    // Removing takes out what was added and keeps the user's own lines byte for byte.
+    const std::string removed = UpdateMimeApps(once, "viewer", types, false);
+    EXPECT_EQ(removed.find("viewer.desktop"), std::string::npos) << removed;
+    EXPECT_EQ(removed.rfind(other, 0), 0u) << removed;
+}
+
+TEST(DesktopAssociation, StateFollowsTheFilesOnDisk)
+{
+    TempEnvironment env;
+    const std::string data = env.Root() + "/share", config = env.Root() + "/config";
+    DesktopAssociation a = Viewer();
+    const std::vector<std::string> types = {"application/x-pzf", "application/x-pzfx"};
+    EXPECT_EQ(GetAssociationState(a.id, types, data, config), AssociationState::kNone);
+    std::string error;
+    ASSERT_TRUE(WriteDesktopAssociation(a, data, &error)) << error;
+    EXPECT_EQ(GetAssociationState(a.id, types, data, config), AssociationState::kPartial);
+    ASSERT_TRUE(SetDefaultApplication(a, config, &error)) << error;
+    EXPECT_EQ(GetAssociationState(a.id, types, data, config), AssociationState::kFull);
+    ASSERT_TRUE(RemoveDesktopAssociation(a.id, types, data, config, &error)) << error;
+    EXPECT_EQ(GetAssociationState(a.id, types, data, config), AssociationState::kNone);
+    // A mimeapps.list that is no regular file is refused, not read or replaced.
+    fs::remove(config + "/mimeapps.list");
+    ASSERT_EQ(::mkfifo((config + "/mimeapps.list").c_str(), 0600), 0);
+    EXPECT_FALSE(SetDefaultApplication(a, config, &error));
+    EXPECT_TRUE(fs::is_fifo(config + "/mimeapps.list"));
 }
 
 }  // namespace

@@ -184,8 +184,19 @@ TEST_F(PositionResultBlocksTest, StepBlockReadsIntoTheTableAndWritesRecords)
         EXPECT_EQ(block->GetResultBlockID(1, 1), 11) << binary;
         EXPECT_EQ(block->GetResultBlockID(2, 1), 13);
         EXPECT_EQ(block->GetSteps().GetStepTime(1), 0.75f);
-        EXPECT_EQ(block->GetResultID(), binary ? 12 : -1);
+        EXPECT_EQ(block->GetResultID(), 12) << binary;   // the text form names it too
     }
+
+    // Text blocks without a result ID are known by their block IDs: none hides another.
+    PZFParser two(nullptr, "");
+    ASSERT_TRUE(ParseText(two, "*TROVIKPOSITIONRESULT 5\n%STEP 1\n1\n*TROVIKPOSITIONRESULT 6\n%STEP 1\n1\n"
+                               "*TROVIKPOSITIONRESULT 7\n%RESULT_ID #40\n%STEP 1\n1\n"))
+        << ErrorText(two);
+    for (const auto& [block, id] : {std::pair{5, 5}, std::pair{6, 6}, std::pair{7, 40}})
+        EXPECT_EQ(static_cast<PZFTrovikPositionResultBlock*>(two.FindBlock(PZF_TROVIKPOSITIONRESULT, block))
+                      ->GetResultID(),
+                  id)
+            << block;
 }
 
 } // namespace

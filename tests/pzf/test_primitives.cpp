@@ -2,7 +2,12 @@
 #include "pzf_test_support.h"
 #include "pzf/PZOPZFText.h"
 
+#include <cfloat>
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace
 {
@@ -170,6 +175,52 @@ TEST(PZFTextIntegers, EdgesOfIntAndMalformedWords)
         if (c.status == PZFLineScanner::kOk)
         {
             EXPECT_EQ(value, c.value) << c.word;
+        }
+    }
+}
+
+// A value is rounded once, straight to the nearest float: the shortest text of a double (17
+// digits) read through a double first may land on a float midpoint and round the wrong way.
+TEST(PZFTextFloats, RoundedOnceToTheNearestFloat)
+{
+    std::mt19937_64 random(20261218);
+    int wrong = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        double d;
+        do
+        {
+            const uint64_t bits = random();
+            std::memcpy(&d, &bits, sizeof d);
+        } while (!std::isfinite(d) || std::fabs(d) > 3e38 || (d != 0 && std::fabs(d) < 1e-37));
+        char text[64];
+        *std::to_chars(text, text + sizeof text - 1, d).ptr = 0;
+        float expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);   // correctly rounded
+        float value = 0;
+        PZFLineScanner scanner(text);
+        ASSERT_EQ(scanner.ReadFloat(value), PZFLineScanner::kOk) << text;
+        wrong += std::memcmp(&value, &expected, sizeof value) != 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    // And the edges keep their meaning: beyond the float range upwards is the largest float,
+    // downwards and not-a-number are refused.
+    struct Case
+    {
+        const char* text;
+        PZFLineScanner::Status status;
+        float value;
+    };
+    for (const Case& c : {Case{"1e39", PZFLineScanner::kOk, FLT_MAX}, Case{"-1e39", PZFLineScanner::kInvalid, 0},
+                          Case{"nan", PZFLineScanner::kInvalid, 0}, Case{"1e-50", PZFLineScanner::kOk, 0.0f},
+                          Case{"0.1", PZFLineScanner::kOk, 0.1f}})
+    {
+        float value = 0;
+        PZFLineScanner scanner(c.text);
+        EXPECT_EQ(scanner.ReadFloat(value), c.status) << c.text;
+        if (c.status == PZFLineScanner::kOk)
+        {
+            EXPECT_EQ(value, c.value) << c.text;
         }
     }
 }

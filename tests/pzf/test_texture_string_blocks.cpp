@@ -120,8 +120,9 @@ TEST_F(TextureStringTest, InternalStrings)
     ASSERT_TRUE(ascii.ParseFile(nullptr)) << ErrorText(ascii);
     auto* block = static_cast<PZFInternalStringBlock*>(ascii.FindBlock(PZF_INTERNALSTRING, 30001));
     ASSERT_TRUE(block && block->ReadBlock());
-    EXPECT_EQ(std::string(~block->GetText()), "HelloWorld");
-    EXPECT_EQ(block->GetNumItems(), 10);
+    // Its lines stay lines: a directive may run over several, as in the binary form.
+    EXPECT_EQ(std::string(~block->GetText()), "Hello\nWorld");
+    EXPECT_EQ(block->GetNumItems(), 11);
     EXPECT_STREQ(block->GetClassName(), "PZFBlock");
 
     // Binary keeps leading '%' text and ends at a zero byte.

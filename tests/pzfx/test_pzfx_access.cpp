@@ -541,6 +541,47 @@ TEST_F(PZFxAccessTest, OtherToolsReadOurFiles)
         EXPECT_EQ(Run("xmllint --noout " + Path("out/") + xml), 0) << xml;
 }
 
+TEST_F(PZFxAccessTest, AesArchivesOfAnotherToolOpenWithTheirPassword)
+{
+    if (!HasTool("7z"))
+        GTEST_SKIP() << "7z missing";
+    ASSERT_TRUE(WriteFile(Path("plain.pzfx"), false));
+    ASSERT_EQ(Run("7z x -y -o" + Path("tree") + " " + Path("plain.pzfx") + " >/dev/null"), 0);
+    const char* const names[] = {"PZF.xml", "Database001\\Database.xml", "Database001\\values.dat", "Case001\\Case.xml",
+                                 "Case001\\Properties.xml", "Case001\\Snapshot.raw"};
+    // Every entry stored (as the tool writes at level 0), and deflated with the small entries
+    // stored (as it writes by default).
+    for (const char* level : {"-mx0", "-mx5"})
+    {
+        SCOPED_TRACE(level);
+        const std::string zipped = Path(std::string("aes") + level + ".pzfx");
+        ASSERT_EQ(Run("cd " + Path("tree") + " && 7z a -tzip -mem=AES256 -psecret " + level + " " + zipped +
+                      " . >/dev/null"),
+                  0);
+        PZFxAccess archive;
+        ASSERT_TRUE(archive.Open(PZString(zipped.c_str()), 1));
+        EXPECT_TRUE(archive.IsEncrypted());
+        ASSERT_TRUE(archive.SetPassword(PZString("secret")));
+        EXPECT_TRUE(archive.CanReadMainDocument());
+        for (const char* name : names)
+            EXPECT_EQ(EntryText(zipped, name, "secret"), EntryText(Path("plain.pzfx"), name)) << name;
+        EXPECT_EQ(archive.GetNumDatabases(), 1);
+    }
+
+    // A changed byte inside a stored encrypted entry fails its authentication code.
+    std::string bytes = ReadWholeFile(Path("aes-mx0.pzfx"));
+    const size_t name = bytes.find("Case001/Case.xml");   // the first one is the local header's
+    ASSERT_NE(name, std::string::npos);
+    const size_t header = name - 30;
+    const size_t data = name + size_t(uint8_t(bytes[header + 26]) | uint8_t(bytes[header + 27]) << 8) +
+                        size_t(uint8_t(bytes[header + 28]) | uint8_t(bytes[header + 29]) << 8);
+    bytes[data + 16 + 2 + 40] ^= 0x20;   // past the salt and the check value, in the text
+    WriteWholeFile(Path("changed.pzfx"), bytes);
+    EXPECT_EQ(EntryText(Path("changed.pzfx"), "Case001\\Case.xml", "secret"), "");
+    EXPECT_EQ(EntryText(Path("changed.pzfx"), "Case001\\Properties.xml", "secret"),
+              EntryText(Path("plain.pzfx"), "Case001\\Properties.xml"));
+}
+
 // The signed two-case archive cut and with byte flips: every
 // reader ends true or with an error, and no allocation goes beyond a small multiple of the data.
 TEST_F(PZFxAccessTest, DamagedArchives)

@@ -431,3 +431,39 @@ TEST_F(ZipArchiveTest, SafeEntryNames)
         EXPECT_FALSE(PZZipArchive::IsSafeEntryName(PZString(name))) << name;
     EXPECT_FALSE(hesko::zipkit::IsSafeEntryName(std::string("a\0b", 3)));
 }
+
+// Deflated entries whose output outruns their input: zlib still holds bytes after the last input
+// byte went in, so the reader must keep asking for output. Zeros and a repeated line compress
+// hardest; the sizes sit just above the reader's buffer steps, with and without a password.
+TEST_F(ZipArchiveTest, HighlyCompressedEntriesReadBackWhole)
+{
+    const std::string line = "0.000000E+00 0.000000E+00 0.000000E+00 node result line\n";
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t size : {size_t(65537), size_t(65600), size_t(66136), size_t(131073), size_t(131072 + 777),
+                        size_t(1 << 20) + 1, size_t(3 << 20) + 5})
+    {
+        entries.push_back({"zeros" + std::to_string(size), std::string(size, '\0')});
+        std::string text;
+        while (text.size() < size)
+            text += line;
+        text.resize(size);
+        entries.push_back({"text" + std::to_string(size), text});
+    }
+    for (const char* password : {static_cast<const char*>(nullptr), "pw"})
+    {
+        const std::string path = Path(password ? "secret.zip" : "plain.zip");
+        ASSERT_TRUE(MakeArchive(path, entries, password));
+        PZZipArchive archive;
+        ASSERT_TRUE(archive.Open(PZString(path.c_str()), 1));
+        if (password)
+        {
+            ASSERT_TRUE(archive.SetPassword(PZString(password)));
+        }
+        for (const auto& [name, bytes] : entries)
+        {
+            EXPECT_EQ(Entry(archive, name.c_str()) == bytes, true) << name << ": " << Message(archive);
+            archive.ClearError();
+        }
+        archive.Close();
+    }
+}

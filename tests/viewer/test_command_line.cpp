@@ -100,7 +100,7 @@ void ExpectCommandLineTable()
              EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
              EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
              EXPECT_EQ(p.info.backgroundColor, (PZRGBBytes{0, 255, 128}));
-             EXPECT_EQ(p.info.stateID, 8);
+             EXPECT_EQ(p.info.stateID, 7);   // the eighth state, counted from 1 as they are shown
              EXPECT_EQ(p.info.zoomFactor, 2.5f);
          }},
         {"quoted three-number points", {"f.pzf", "-snapshot", "ep1.5 2 3", "rp0 0 0", "up0 0 1"}, [](const Parsed& p) {
@@ -149,7 +149,7 @@ TEST(CommandLine, RunsWithoutWindow)
     } cases[] = {
         {{"f.pzf"}, false},
         {{"f.pzf", "-snapshot", "o.jpg"}, true},
-        {{"-snapshot", "o.jpg"}, false},
+        {{"-snapshot", "o.jpg"}, true},   // refused: the file to show must come first
         {{"-help"}, true},
         {{"-associatePZFandQuit"}, true},
         {{"-associatePZF", "f.pzf"}, false},

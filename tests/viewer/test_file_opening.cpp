@@ -6,6 +6,7 @@
 #include "app/LVFileOpening.h"
 #include "app/LVMainWindowServices.h"
 #include "lumen_bytes.h"
+#include "support/TempEnvironment.h"
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZOError.h"
@@ -16,9 +17,11 @@
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
+#include "pzfx/PZOZipArchive.h"
 
 #include <QFileInfo>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <QWidget>
@@ -98,12 +101,48 @@ TEST_F(FileOpening, PathsThatOpenNothing)
     const std::string text = Write("notes.txt", "just some text\n");
     EXPECT_FALSE(Open(text));
     ASSERT_EQ(script.Kinds(), (std::vector<std::string>{"critical"}));
-    EXPECT_EQ(LastBox().text, "Unable to determine interface type for file\n'" + text +
+    EXPECT_EQ(LastBox().text, "The file is neither a PZF file nor a PZFx file (a zip archive).\n\n"
+                              "Unable to determine interface type for file\n'" + text +
                                   "'\n\nThis application supports PZF Lumen and PZFx Lumen files.");
 
     EXPECT_FALSE(Open(File("missing.pzf")));
     EXPECT_EQ(LastBox().text, "Unable to open file '" + File("missing.pzf") + "'\nThe file does not exist.");
     EXPECT_EQ(window.starts, window.stops);
+}
+
+TEST_F(FileOpening, FilesNoReaderTakesSayWhy)
+{
+    PzfxFixture fixture;
+    fixture.cases[0].properties = true;
+    const std::string pzfx = ReadWholeFile(Pzfx("whole.pzfx", fixture));
+    std::filesystem::create_directories(File("folder.pzfx"));
+    {
+        PZZipArchive zip;
+        ASSERT_TRUE(zip.Open(PZString(File("other.zip").c_str()), 2));
+        ASSERT_TRUE(zip.WriteDataRaw(PZString("readme.txt"), "hello", 5, false));
+        ASSERT_TRUE(zip.Close());
+    }
+    const struct
+    {
+        std::string path;
+        const char* cause;
+    } cases[] = {
+        {File("folder.pzfx"), "This is a folder, not a file."},
+        {Write("empty.pzfx", ""), "The file is empty."},
+        {Write("noise.pzfx", std::string("\x13\x9a\x00\xffrandom bytes\x01", 17)),
+         "The file is neither a PZF file nor a PZFx file (a zip archive)."},
+        {File("other.zip"), "The file is a zip archive but not a PZFx file: it holds no \"PZF.xml\"."},
+        {Write("cut.pzfx", pzfx.substr(0, pzfx.size() / 2)), "The file starts as a zip archive but cannot be read as one: "},
+    };
+    for (const auto& c : cases)
+    {
+        script.boxes.clear();
+        EXPECT_FALSE(Open(c.path));
+        ASSERT_EQ(script.boxes.size(), 1u) << c.path;
+        // The cause first, then the sentence about the types this program reads.
+        EXPECT_TRUE(StartsWith(LastBox().text, c.cause)) << LastBox().text;
+        EXPECT_NE(LastBox().text.find("Unable to determine interface type for file"), std::string::npos);
+    }
 }
 
 TEST_F(FileOpening, PlainPzfOpensAsOneCase)
@@ -213,7 +252,9 @@ TEST_F(FileOpening, PzfSnapshotFromTheFirstTextureBlock)
         {
             EXPECT_FALSE(Open(path));
             ASSERT_EQ(script.boxes.size(), 1u);
-            EXPECT_TRUE(StartsWith(LastBox().text, "General error while opening the PZF file."));
+            // The cause first, then the step's sentence.
+            EXPECT_FALSE(StartsWith(LastBox().text, "General error while opening the PZF file."));
+            EXPECT_NE(LastBox().text.find("\n\nGeneral error while opening the PZF file."), std::string::npos);
             continue;
         }
         ASSERT_TRUE(Open(path)) << (script.boxes.empty() ? "" : LastBox().text + LastBox().details);
@@ -242,7 +283,8 @@ TEST_F(FileOpening, DamagedPzfFilesGiveTheirBoxes)
     script.boxes.clear();
     EXPECT_FALSE(Open(Write("magic.pzf", wrongMagic)));
     ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_TRUE(StartsWith(LastBox().text, "Unable to determine interface type")) << LastBox().text;
+    EXPECT_TRUE(StartsWith(LastBox().text, "The file is neither a PZF file nor a PZFx file")) << LastBox().text;
+    EXPECT_NE(LastBox().text.find("\n\nUnable to determine interface type"), std::string::npos) << LastBox().text;
 
     // A truncated model: the general box with the error chain as details.
     const std::string full = PzfModel();
@@ -250,7 +292,9 @@ TEST_F(FileOpening, DamagedPzfFilesGiveTheirBoxes)
     script.boxes.clear();
     EXPECT_FALSE(Open(truncated));
     ASSERT_EQ(script.boxes.size(), 1u);
-    EXPECT_TRUE(StartsWith(LastBox().text, "General error while opening the PZF file.")) << LastBox().text;
+    // The box leads with the first cause; the sentence of the step follows.
+    EXPECT_FALSE(StartsWith(LastBox().text, "General error while opening the PZF file.")) << LastBox().text;
+    EXPECT_NE(LastBox().text.find("\n\nGeneral error while opening the PZF file."), std::string::npos) << LastBox().text;
     EXPECT_NE(LastBox().details.find("-Function name: PZDatabase::Open()"), std::string::npos) << LastBox().details;
     EXPECT_EQ(LVProgressGuard::nesting(), 0);
 }
@@ -434,7 +478,7 @@ TEST_F(FileOpening, BatchRunsNeverWait)
     EXPECT_FALSE(Open(Write("cut.pzf", full.substr(0, full.find("*ELEMENTS") + 14))));
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Error: The supplied PZFx file does not contain any databases."), std::string::npos) << out;
-    EXPECT_NE(out.find("Error: General error while opening the PZF file."), std::string::npos) << out;
+    EXPECT_NE(out.find("\n\nGeneral error while opening the PZF file."), std::string::npos) << out;
     EXPECT_NE(out.find("Details:\n"), std::string::npos) << out;
     EXPECT_NE(out.find("PZFx password: The PZFx file '" + path + "' is encrypted."), std::string::npos) << out;
     EXPECT_NE(out.find("Digital Signature Check: The content of file"), std::string::npos) << out;

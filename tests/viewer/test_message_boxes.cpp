@@ -53,7 +53,8 @@ TEST_F(MessageBoxes, TheHoldersErrorIsTakenOut)
     EXPECT_FALSE(holder.HasError());
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].kind, "critical");
-    EXPECT_EQ(script.boxes[0].text, "Opening failed.\n\nPZF error\nblock 3");
+    // The first cause leads, then the caller's sentence, then the step that failed.
+    EXPECT_EQ(script.boxes[0].text, "disk gone\n\nOpening failed.\n\nPZF error\nblock 3");
     const std::string& details = script.boxes[0].details;
     EXPECT_NE(details.find("block 3"), std::string::npos);
     EXPECT_NE(details.find("------------\nFile read error\ndisk gone"), std::string::npos) << details;
@@ -68,6 +69,19 @@ TEST_F(MessageBoxes, TheHoldersErrorIsTakenOut)
     EXPECT_EQ(script.boxes[2].text, "File read error\nx");
     showCriticalMessage("Plain.");
     EXPECT_EQ(script.boxes[3].text, "Plain.");
+
+    // A cause deep in a long chain (a damaged entry under many steps of a case's loading) is
+    // what the box says first; the details keep every step.
+    holder.SetError(PZ_LOCATION, 1105, "'Database001\\Nodes\\Nodes0001.dat': damaged compressed data");
+    for (int step = 0; step < 40; ++step)
+        holder.PushError(PZ_LOCATION, 1105, "step %d", step);
+    showCriticalMessage(&holder, "Could not assign case 'Case 1' to view.");
+    EXPECT_EQ(script.boxes[4].text.rfind("'Database001\\Nodes\\Nodes0001.dat': damaged compressed data\n\n"
+                                         "Could not assign case 'Case 1' to view.",
+                                         0),
+              0u)
+        << script.boxes[4].text;
+    EXPECT_NE(script.boxes[4].details.find("step 20"), std::string::npos);
 }
 
 TEST_F(MessageBoxes, NestedScopesShareOneProgressDisplay)

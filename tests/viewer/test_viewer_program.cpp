@@ -11,6 +11,9 @@
 #include <QColor>
 #include <QImage>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace
 {
 
@@ -25,9 +28,12 @@ RunResult RunViewer(const std::string& folder, std::vector<std::string> argument
     arguments.insert(arguments.begin(), YARROVIEWER_PROGRAM);
     ProgramRunOptions options;
     options.closeInput = true;
-    options.dropVariables = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="};
+    // A private runtime folder too, as a session has one: the toolkit's remark about a missing
+    // one would mix with what the program says.
+    ::mkdir((folder + "/runtime").c_str(), 0700);
+    options.dropVariables = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="};
     options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
-                            "XDG_DATA_HOME=" + folder + "/data"};
+                            "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/runtime"};
     return RunProgramInFolder(folder, std::move(arguments), options);
 }
 
@@ -117,31 +123,95 @@ TEST_F(ViewerProgram, SnapshotWritesTheViewAsTheOptionsSay)
     EXPECT_GT(bright, 20) << "the title in white at the top";
 }
 
+TEST_F(ViewerProgram, SnapshotWritesTheTypeItsNameSaysThroughTheSafeWrite)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    // PNG by its extension, with a colour given as the usage writes it (no "0x").
+    ASSERT_EQ(Snapshot({"out.png", "w64", "h48", "bcFFFFFF", "tc000000"}).status, 0);
+    EXPECT_EQ(ReadText(File("out.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const QImage white = Picture("out.png");
+    ASSERT_EQ(white.size(), QSize(64, 48));
+    EXPECT_EQ(white.pixelColor(1, white.height() - 2), QColor(Qt::white));
+
+    // A link is followed and stays; a private file stays private.
+    WriteFile("target.png", "old");
+    std::filesystem::create_symlink("target.png", File("link.png"));
+    std::filesystem::permissions(File("target.png"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(Snapshot({"link.png", "w32", "h24"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(File("link.png")));
+    EXPECT_EQ(ReadText(File("target.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(std::filesystem::status(File("target.png")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A device node keeps being one: a full device refuses the bytes, and the run says so.
+    if (::mknod(File("full.png").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+    {
+        const RunResult full = Snapshot({"full.png", "w32", "h24"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_TRUE(std::filesystem::is_character_file(File("full.png")));
+    }
+}
+
+TEST_F(ViewerProgram, ASettingsFileThatIsNoRegularFileIsRefusedNotWaitedOn)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    std::filesystem::create_directories(File("config/Hesko"));
+    ASSERT_EQ(::mkfifo(File("config/Hesko/YarroViewer.conf").c_str(), 0600), 0);
+    // Bounded, so that a program that waits on the FIFO fails the test instead of stopping it.
+    ProgramRunOptions options;
+    options.closeInput = true;
+    ::mkdir((folder + "/runtime").c_str(), 0700);
+    options.dropVariables = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="};
+    options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config", "XDG_DATA_HOME=" + folder + "/data",
+                            "XDG_RUNTIME_DIR=" + folder + "/runtime"};
+    const RunResult run = RunProgramInFolder(
+        folder, {"/usr/bin/timeout", "60", YARROVIEWER_PROGRAM, "grid.pzf", "-snapshot", "o.jpg", "w32", "h24"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "is not a regular file")) << run.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(File("config/Hesko/YarroViewer.conf")));
+    EXPECT_FALSE(Picture("o.jpg").isNull());
+}
+
 TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
     const RunResult noCase = Snapshot({"o.jpg", "c7"});
     EXPECT_EQ(noCase.status, 1);
     EXPECT_TRUE(Contains(noCase.err, "No case with ID 7 available.")) << noCase.err;
-    EXPECT_TRUE(Contains(noCase.err, "LVSnaphotInfo")) << noCase.err;
 
     const RunResult noState = Snapshot({"o.jpg", "s99"});
     EXPECT_EQ(noState.status, 1);
-    EXPECT_TRUE(Contains(noState.err, "Setting up case to display state ID 99 failed.")) << noState.err;
-    // The generator's own error follows as the cause.
-    EXPECT_GT(std::count(noState.err.begin(), noState.err.end(), '\n'), 4) << noState.err;
+    EXPECT_TRUE(Contains(noState.err, "No state 99 available: the case has ")) << noState.err;
     EXPECT_FALSE(std::filesystem::exists(File("o.jpg")));
 
     const RunResult noFile = RunViewer(folder, {"-help", "-snapshot", "o.jpg"});
     EXPECT_EQ(noFile.status, 1);
+
+    // Each reason once, without the program's inner function and source names.
+    for (const RunResult& run : {noCase, noState})
+    {
+        EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "LVSnaphotInfo")) << run.err;
+    }
+    EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
 }
 
 TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)
 {
+    // Asked-for help is a success, in the spellings other programs take too, with no display.
+    for (const char* option : {"--help", "-h"})
+    {
+        const RunResult other = RunViewer(folder, {option});
+        EXPECT_EQ(other.status, 0) << option << other.err;
+        EXPECT_TRUE(Contains(other.out, "-- Command line options:")) << option;
+    }
     const RunResult help = RunViewer(folder, {"-help"});
-    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
     EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 25) << help.out;   // 22 lines, 3 with a line feed of their own
-    EXPECT_TRUE(Contains(help.out, "\n-- Syntax:\nTrvLumn.exe <filename.pzf/.pzfx> <command line options>\n"));
+    // The program by its own file name.
+    EXPECT_TRUE(Contains(help.out, "\n-- Syntax:\nyarroviewer <filename.pzf/.pzfx> <command line options>\n"))
+        << help.out;
     EXPECT_TRUE(Contains(help.out, "-associatePZFAndQuit : Associate with .pzf and .pzfx files and quit.\n"));
     EXPECT_TRUE(Contains(help.out, "                       [ep%f %f %f] - Eye point\n"));
     EXPECT_TRUE(Contains(help.out, "                       [w%d] [h%d] - Snapshot image size\n"));
@@ -162,8 +232,43 @@ TEST_F(ViewerProgram, AWindowWithoutDisplayEndsWithItsReason)
 TEST_F(ViewerProgram, AssociateAndQuitNeedsNoDisplay)
 {
     const RunResult run = RunViewer(folder, {"-associatePZFAndQuit"});
-    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(File("data/applications/BrkTrvLumn.viewer.8.desktop")));
+    EXPECT_TRUE(Contains(ReadText(File("config/mimeapps.list")), "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;"));
+
+    // A data folder that cannot be made (a plain file in its place) fails, and says so.
+    std::filesystem::remove_all(File("data"));
+    WriteFile("data", "not a folder");
+    const RunResult failed = RunViewer(folder, {"-associatePZFAndQuit"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(Contains(failed.err, "Could not associate")) << failed.err;
+}
+
+TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{"grid.pzf", "-snapshot", "o.jpg", "w-5", "h200"}, "The snapshot width must be a whole number from 1 to 16384: 'w-5'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"}, "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "z0"}, "The zoom factor must be a number above 0: 'z0'."},
+        {{"grid.pzf", "-snapshto", "o.jpg"}, "Unknown option '-snapshto'."},
+        {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult run = RunViewer(folder, c.arguments);
+        EXPECT_EQ(run.status, 1) << c.reason;
+        // One line with the reason, then the usage; nothing written.
+        EXPECT_EQ(run.err.rfind(std::string("yarroviewer: ") + c.reason + "\n", 0), 0u) << run.err;
+        EXPECT_TRUE(Contains(run.err, "-- Command line options:")) << c.reason;
+        EXPECT_FALSE(std::filesystem::exists(File("o.jpg"))) << c.reason;
+    }
 }
 
 TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)

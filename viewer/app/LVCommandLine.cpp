@@ -5,14 +5,52 @@
 
 #include "core/PZOCNumberScope.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// Matches the sub-options in their order; false when none matches.
-bool parseSubOption(const std::string& text, LVSnapshotInfo& info)
+// The largest snapshot side: an image of this size still fits an off-screen buffer of the
+// renderer, and a mistyped number cannot ask for gigabytes.
+constexpr int kMaxSnapshotSide = 16384;
+
+// A colour given as "tc%x" or "bc%x": hexadecimal RRGGBB, with or without "0x", the whole
+// argument. The prefix must already match.
+bool ReadColour(const std::string& text, const char* prefix, unsigned int& colour, QString* problem)
+{
+    const size_t length = std::strlen(prefix);
+    const std::string digits = text.substr(length);
+    const char* start = digits.c_str();
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        start += 2;
+    if (*start == '\0')
+        return false;
+    for (const char* c = start; *c; ++c)
+        if (!std::isxdigit(static_cast<unsigned char>(*c)))
+            return false;
+    const unsigned long value = std::strtoul(start, nullptr, 16);
+    if (std::strlen(start) > 6 || value > 0xFFFFFFul)
+    {
+        if (problem)
+            *problem = QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")
+                           .arg(QLatin1String(prefix), QString::fromStdString(text));
+        return true;
+    }
+    colour = static_cast<unsigned int>(value);
+    return true;
+}
+
+// Matches the sub-options in their order; false when none matches. A sub-option that matches
+// with a value that cannot be used sets problem.
+bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* problem)
 {
     const char* s = text.c_str();
     int number = 0;
@@ -26,16 +64,32 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info)
         rgb.b = static_cast<PZubyte>(value & 0xFF);
         return rgb;
     };
+    auto side = [&](const char* what) {
+        if (number < 1 || number > kMaxSnapshotSide)
+            *problem = QStringLiteral("The snapshot %1 must be a whole number from 1 to %2: '%3'.")
+                           .arg(QLatin1String(what))
+                           .arg(kMaxSnapshotSide)
+                           .arg(QString::fromStdString(text));
+        return number;
+    };
+    QString ignored;
+    if (!problem)
+        problem = &ignored;
     if (std::sscanf(s, "w%d", &number) == 1)
-        info.imageSize.first = number;
+        info.imageSize.first = side("width");
     else if (std::sscanf(s, "h%d", &number) == 1)
-        info.imageSize.second = number;
-    else if (std::sscanf(s, "tc0x%x", &colour) == 1)
+        info.imageSize.second = side("height");
+    else if (text.rfind("tc", 0) == 0 && ReadColour(text, "tc", colour, problem))
         info.textColor = bytes(colour);
-    else if (std::sscanf(s, "bc0x%x", &colour) == 1)
+    else if (text.rfind("bc", 0) == 0 && ReadColour(text, "bc", colour, problem))
         info.backgroundColor = bytes(colour);
     else if (std::sscanf(s, "s%i", &number) == 1)
-        info.stateID = number;
+    {
+        // Counted from 1, as the states are numbered where they are shown ("1: Time 1 s").
+        if (number < 1)
+            *problem = QStringLiteral("States are counted from 1: '%1'.").arg(QString::fromStdString(text));
+        info.stateID = number - 1;
+    }
     else if (std::sscanf(s, "c%i", &number) == 1)
         info.caseID = number;
     else if (std::sscanf(s, "ep%f %f %f", &a, &b, &c) == 3)
@@ -45,23 +99,39 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info)
     else if (std::sscanf(s, "up%f %f %f", &a, &b, &c) == 3)
         info.camera.vup = PZVector(a, b, c);
     else if (std::sscanf(s, "z%f", &a) == 1)
+    {
+        if (!(a > 0.0f) || !std::isfinite(a))
+            *problem = QStringLiteral("The zoom factor must be a number above 0: '%1'.").arg(QString::fromStdString(text));
         info.zoomFactor = a;
+    }
     else
         return false;
     return true;
+}
+
+bool IsHelpName(const QString& name)
+{
+    // "-help" as the usage writes it, and the "--help" and "-h" that other programs take.
+    return name.compare(QLatin1String("help"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("-help"), Qt::CaseInsensitive) == 0 || name == QLatin1String("h");
 }
 
 }  // namespace
 
 void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZString& fileToOpen, bool& associate,
                       bool& associateAndQuit, bool& help, bool& snapshot, LVSnapshotInfo& snapshotInfo,
-                      PZString& language)
+                      PZString& language, QString* problem)
 {
     const QStringList list = arguments.mid(1);
     softwareOpenGL = associate = associateAndQuit = help = snapshot = false;
     snapshotInfo = LVSnapshotInfo();
     fileToOpen = PZString("");
     language = PZString("");
+    QString first;   // the first thing found wrong
+    auto refuse = [&first](const QString& text) {
+        if (first.isEmpty())
+            first = text;
+    };
 
     for (qsizetype i = 0; i < list.size(); ++i)
     {
@@ -82,17 +152,33 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
                 // The language is read again as an ordinary argument on the next round.
                 if (i + 1 < list.size())
                     language = PZString(list[i + 1].trimmed().toUtf8().constData());
+                else
+                    refuse(QStringLiteral("The option '%1' needs a language code after it.").arg(argument));
             }
-            else if (name.compare(QLatin1String("help"), Qt::CaseInsensitive) == 0)
+            else if (IsHelpName(name))
                 help = true;
             else if (name.compare(QLatin1String("snapshot"), Qt::CaseInsensitive) == 0)
+            {
                 snapshot = i != 0 && i != list.size() - 1;
+                if (i == list.size() - 1)
+                    refuse(QStringLiteral("The option '-snapshot' needs the image file name after it."));
+                else if (i == 0)
+                    refuse(QStringLiteral("The PZF or PZFx file comes first, before '-snapshot'."));
+            }
+            else
+                refuse(QStringLiteral("Unknown option '%1'.").arg(argument));
             continue;
         }
         if (snapshot)
         {
             const std::string text = argument.toUtf8().toStdString();
-            if (!parseSubOption(text, snapshotInfo) && snapshotInfo.outputFileName.IsEmpty())
+            QString wrong;
+            if (parseSubOption(text, snapshotInfo, &wrong))
+            {
+                if (!wrong.isEmpty())
+                    refuse(wrong);
+            }
+            else if (snapshotInfo.outputFileName.IsEmpty())
                 snapshotInfo.outputFileName = PZString(text.c_str());
         }
         else if (i == 0)
@@ -100,6 +186,8 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             fileToOpen = PZString(argument.toUtf8().constData());
         }
     }
+    if (problem)
+        *problem = first;
 }
 
 bool runShowsNoWindow(const QStringList& arguments)
@@ -107,15 +195,19 @@ bool runShowsNoWindow(const QStringList& arguments)
     bool software, associate, associateAndQuit, help, snapshot;
     PZString file, language;
     LVSnapshotInfo info;
-    parseCommandLine(arguments, software, file, associate, associateAndQuit, help, snapshot, info, language);
-    return snapshot || help || associateAndQuit;
+    QString problem;
+    parseCommandLine(arguments, software, file, associate, associateAndQuit, help, snapshot, info, language,
+                     &problem);
+    // A refused command line shows no window either: it ends with its reason and the usage.
+    return snapshot || help || associateAndQuit || !problem.isEmpty();
 }
 
-void printCommandLineHelp()
+void printCommandLineHelp(FILE* out)
 {
     static const char* const lines[] = {
         "\n-- Syntax:",
-        "TrvLumn.exe <filename.pzf/.pzfx> <command line options>",
+        nullptr,   // the syntax: the program's own name
+
         "\n-- Command line options:",
         "-help                : Overview of command line options.",
         "-associatePZF        : Associate with .pzf and .pzfx files.",
@@ -136,10 +228,17 @@ void printCommandLineHelp()
         "                       [z%f] - Zoom factor",
         "\n",
     };
-    std::printf("%s %s\n", ~productNameString(), ~versionString(true));
+    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    const QByteArray program = path.isEmpty() ? QByteArray("yarroviewer") : QFileInfo(path).fileName().toUtf8();
+    std::fprintf(out, "%s %s\n", ~productNameString(), ~versionString(true));
     for (const char* line : lines)
-        std::printf("%s\n", line);
-    std::fflush(stdout);
+    {
+        if (line)
+            std::fprintf(out, "%s\n", line);
+        else
+            std::fprintf(out, "%s <filename.pzf/.pzfx> <command line options>\n", program.constData());
+    }
+    std::fflush(out);
 }
 
 void waitForEnterOnTerminal()

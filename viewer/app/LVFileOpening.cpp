@@ -25,8 +25,12 @@
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzfx/PZOPZFxAccess.h"
 
+#include "fileio/RegularFile.h"
+#include "zipkit/ZipKit.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -34,6 +38,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -94,6 +100,36 @@ void ShowOpenFailure(PZDatabase& database, bool pzfx)
                                       "been corrupted during export or file transfer.\n\nContact the software vendor "
                                       "if the problem persists."));
     }
+}
+
+// Why a file that exists is taken by neither reader: the first thing the box says.
+QString UnreadableFileReason(const PZString& path)
+{
+    const QByteArray name = QFile::encodeName(PZQStringConvert::toQString(path));
+    struct stat status{};
+    if (::stat(name.constData(), &status) != 0)
+        return QString();
+    if (S_ISDIR(status.st_mode))
+        return Tr("This is a folder, not a file.");
+    if (!S_ISREG(status.st_mode))
+        return Tr("This is not a regular file.");
+    if (status.st_size == 0)
+        return Tr("The file is empty.");
+    char head[2] = {};
+    if (FILE* file = hesko::fileio::OpenRegularFile(name.toStdString(), "rb"))
+    {
+        const size_t got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        if (got == sizeof head && head[0] == 'P' && head[1] == 'K')
+        {
+            hesko::zipkit::Archive archive;
+            if (!archive.OpenFile(name.toStdString(), hesko::zipkit::Archive::kReadOnly))
+                return Tr("The file starts as a zip archive but cannot be read as one: %1")
+                    .arg(QString::fromStdString(archive.LastError()));
+            return Tr("The file is a zip archive but not a PZFx file: it holds no \"PZF.xml\".");
+        }
+    }
+    return Tr("The file is neither a PZF file nor a PZFx file (a zip archive).");
 }
 
 // The typed password leaves no copy in this function's memory.
@@ -166,8 +202,10 @@ bool LVApplication::openByInterfaceType(const PZString& path, PZFxViewportConfig
     if (type == 2)
         return openPzfxFileOfType(path, type, configuration, syncNavigation, autoMultiCaseAnimation);
     const QString shown = PZQStringConvert::toQString(path);
-    if (PZCheckFileAccess(path, 3))
-        showCriticalMessage(Tr("Unable to determine interface type for file\n'%1'\n\nThis application supports PZF "
+    const QString reason = UnreadableFileReason(path);
+    if (!reason.isEmpty() || PZCheckFileAccess(path, 3))
+        showCriticalMessage((reason.isEmpty() ? QString() : reason + QStringLiteral("\n\n")) +
+                            Tr("Unable to determine interface type for file\n'%1'\n\nThis application supports PZF "
                                "Lumen and PZFx Lumen files.")
                                 .arg(shown));
     else

@@ -36,9 +36,24 @@ LVErrorTexts takeErrorTexts(PZErrorBase* errorSource, const QString& text)
     PZError error;
     if (errorSource && errorSource->GetError(error, true) && error.IsError())
     {
-        if (!texts.message.isEmpty())
-            texts.message += QStringLiteral("\n\n");
-        texts.message += PZQStringConvert::toQString(error.GetText(false, 0));
+        // The box leads with the first cause of the chain (a damaged entry, a short file), as
+        // that is what the user can act on; then the sentence of the step that failed; the
+        // details keep the whole chain with its places.
+        const QString outer = PZQStringConvert::toQString(error.GetText(false, 0)).trimmed();
+        // The deepest record that says something of its own (a code's general name, as "PZF
+        // error", tells nothing).
+        QString cause;
+        for (const PZError* record = &error; record; record = record->GetCause())
+            if (!record->GetMessage().IsBlank())
+                cause = PZQStringConvert::toQString(record->GetMessage()).trimmed();
+        QStringList parts;
+        if (!cause.isEmpty() && !outer.contains(cause))
+            parts << cause;
+        if (!text.isEmpty())
+            parts << text;
+        if (!outer.isEmpty())
+            parts << outer;
+        texts.message = parts.join(QStringLiteral("\n\n"));
         texts.details = PZQStringConvert::toQString(error.GetText(true, -1));
     }
     return texts;

@@ -3,7 +3,15 @@
 #include "app/LVUIHintRegistry.h"
 #include "platform/PZQStringConvert.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/stat.h>
 #include <QStandardPaths>
 
 namespace
@@ -58,6 +66,24 @@ PZString partSettingsAsContextMenuKey() { return Key("/partSettingsAsContextMenu
 PZString toolbarIconSizeKey() { return Key("/toolbarIconSize"); }
 PZString windowConfigSettingsKey() { return Key("/WindowConfig/"); }
 PZString recentFilesSettingsKey() { return Key("/RecentFiles/"); }
+
+bool refuseIrregularSettingsFile()
+{
+    // Where the toolkit keeps the user's settings of this organisation and application.
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+                         QCoreApplication::organizationName() + QLatin1Char('/') +
+                         QCoreApplication::applicationName() + QStringLiteral(".conf");
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return true;
+    static QTemporaryDir privateFolder;
+    std::fprintf(stderr, "The settings file %s is not a regular file: settings are neither read from it nor saved.\n",
+                 QFile::encodeName(path).constData());
+    std::fflush(stderr);
+    if (privateFolder.isValid())
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, privateFolder.path());
+    return false;
+}
 
 void setDefaultPreferences()
 {

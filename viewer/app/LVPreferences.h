@@ -26,6 +26,12 @@ struct LVPreferenceValues
 // The process-wide values.
 LVPreferenceValues& LVPreferences();
 
+// Before the settings store is first used (the organisation and application names set): a
+// settings file that is there but is no regular file (a FIFO would stop the program at start, a
+// device would be replaced on saving) is refused with a line on standard error, and the settings
+// of this run live in a private folder that goes with the program. True when the file is usable.
+bool refuseIrregularSettingsFile();
+
 // All nine values to their defaults; the folder is the user's desktop folder.
 void setDefaultPreferences();
 // Each stored key replaces its value; a missing key leaves it.

@@ -3,10 +3,15 @@
 #include "app/LVApplication.h"
 #include "platform/PZQRGBImage.h"
 
+#include "data/PZODataMetaData.h"
+#include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZOViewBackground.h"
+#include "files/PZOPath.h"
 #include "view/PZOView.h"
+
+#include <vector>
 
 namespace {
 
@@ -49,11 +54,23 @@ bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assi
     {
         PZFrameSet* frameSet = view->GetCurrentFrameSet();
         PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+        // The states as the case lists them ("1: Time 1 s" is the first); the file's own state
+        // IDs count from 0 in some files and from 1 in others.
+        const PZDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
+        const PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+        std::vector<int> stateIDs;
+        for (int i = 0; metaData && i < metaData->m_apStateInfo.GetCount(); ++i)
+            if (const PZDataStateInfo* state = metaData->m_apStateInfo[i]; state && !state->m_bGroup)
+                stateIDs.push_back(state->GetID());
+        const int number = stateID + 1;
+        if (size_t(stateID) >= stateIDs.size())
+            return SetError(PZ_LOCATION, 1001, "No state %d available: the case has %d states.", number,
+                            int(stateIDs.size()));
         if (!generator)
-            return SetError(PZ_LOCATION, 1001, "Setting up case to display state ID %d failed.", stateID);
-        if (!generator->SetStateID(stateID) || !generator->GenerateDisplayModel(nullptr))
+            return SetError(PZ_LOCATION, 1001, "Setting up case to display state %d failed.", number);
+        if (!generator->SetStateID(stateIDs[size_t(stateID)]) || !generator->GenerateDisplayModel(nullptr))
             return SetErrorFrom(PZ_LOCATION, generator, generator->GetErrorCode(),
-                                "Setting up case to display state ID %d failed.", stateID);
+                                "Setting up case to display state %d failed.", number);
     }
 
     PZNavigationHandler* navigation = view->GetNavigationHandler();
@@ -70,8 +87,15 @@ bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assi
         settings.GetDrawSettings().SetTextColor(textColor.r, textColor.g, textColor.b);
     }
 
+    // The file name's extension chooses the format (out.png is a PNG file); a name without one
+    // gets JPEG's.
+    const PZString extension = PZGetFileExtension(outputFileName);
+    const PZString format = extension.IsEmpty() ? PZString("jpg") : PZString("");
+    if (!extension.IsEmpty() && PZQGetImageFormats(true).Find(extension.Mid(1).ToUpper()) < 0)
+        return SetError(PZ_LOCATION, 1001, "Unable to render view to image: '%s' is no image type this program writes.",
+                        ~extension);
     PZString error;
-    if (!PZQSaveViewImage(outputFileName, PZString("jpg"), view, &imageSize, &error, false))
+    if (!PZQSaveViewImage(outputFileName, format, view, &imageSize, &error, false))
         return SetError(PZ_LOCATION, 1001, "Unable to render view to image: '%s'", ~error);
     return true;
 }

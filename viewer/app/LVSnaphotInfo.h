@@ -1,5 +1,6 @@
 // The settings of a snapshot asked for on the command line, and its rendering: the chosen case
-// and state in one view, the camera, zoom and colours of the command line, saved as a JPEG file.
+// and state in one view, the camera, zoom and colours of the command line, saved as an image file
+// of the type its extension names (JPEG without one).
 // Runs once per program run with nobody to answer: every failure is the object's error, never a
 // box. Cost: one off-screen render and one image of the requested size in memory.
 #pragma once
@@ -34,7 +35,7 @@ public:
     PZIntPair imageSize{1024, 768};
     PZRGBBytes textColor{0, 0, 0};
     PZRGBBytes backgroundColor{0, 0, 0};
-    int stateID = -1;
+    int stateID = -1;   // the position of the state in the case's list (0 the first), -1 none
     int caseID = -1;
     PZViewpoint camera;
     float zoomFactor = -1.0f;

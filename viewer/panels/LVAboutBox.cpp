@@ -93,7 +93,8 @@ void LVAboutBox::slotShowSystemDetailsDialog()
     // The about box's parent is the main window, which parents the details too.
     LVSystemDetailsDialog dialog(context, parentWidget(), Qt::Tool);
     dialog.activateWindow();
-    dialog.addVersionInfo(PZString("Trovik Lumen"), versionString(true) + PZString(" Mar 25 2011"));
+    // The date this program was compiled, in the compiler's "Mmm dd yyyy" form.
+    dialog.addVersionInfo(PZString("Trovik Lumen"), versionString(true) + PZString(" " __DATE__));
     if (!context)
         dialog.addVersionInfo(PZQStringConvert::toPZString(tr("Note")),
                               PZQStringConvert::toPZString(tr("Load a PZF(x) file to obtain OpenGL information.")));

@@ -12,6 +12,7 @@
 #include "view/PZOView.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPixmap>
@@ -158,10 +159,12 @@ void LVImageExportDialog::initialize(const QString& fileName)
             QString base = toQString(PZGetFileName(toPZString(path), false));
             if (base.isEmpty())
                 base = QStringLiteral("export");
-            // The name has no folder: it is looked up in the current directory.
+            // The name has no folder: it is looked up in the current directory, which the field
+            // then shows, so that the user sees where the image goes.
             name = base + QStringLiteral(".png");
             for (int number = 0; QFileInfo::exists(name); ++number)
                 name = QStringLiteral("%1_img%2.png").arg(base).arg(number);
+            name = QDir::current().absoluteFilePath(name);
             ok->setEnabled(true);
         }
     }
@@ -249,7 +252,10 @@ void LVImageExportDialog::slotFileButtonClicked()
         if (chosen.isEmpty() || !QFileInfo::exists(chosen))
             break;
         if (LVInteraction::current().askYesNo(tr("Image Export"), tr("Do you want to overwrite %1?\n").arg(chosen)))
+        {
+            m_confirmedOverwrite = QDir::current().absoluteFilePath(chosen);
             break;
+        }
         start = chosen;
     }
     if (chosen.isEmpty())
@@ -315,6 +321,20 @@ void LVImageExportDialog::pickColour(QPushButton* button, const char* property)
     setSwatch(button, property);
 }
 
+void LVImageExportDialog::accept()
+{
+    const QString typed = m_pLEFile->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    const QString path = QDir::current().absoluteFilePath(typed);
+    if (path != m_pLEFile->text())
+        m_pLEFile->setText(path);
+    if (QFileInfo::exists(path) && path != m_confirmedOverwrite &&
+        !LVInteraction::current().askYesNo(tr("Image Export"), tr("Do you want to overwrite %1?\n").arg(path)))
+        return;
+    QDialog::accept();
+}
+
 void LVImageExportDialog::slotFinished(int result)
 {
     if (result == QDialog::Rejected)
@@ -347,6 +367,12 @@ void LVImageExportDialog::slotFinished(int result)
         return;
     }
     PZString error;
+    const PZIntPair written = image.GetSize();
     if (!PZQSaveImage(&image, toPZString(m_pLEFile->text()), PZString(""), &error))
         showCriticalMessage(tr("An error occurred during image export:\n\n%1").arg(toQString(error)));
+    else
+        LVInteraction::current().showInformation(tr("Image Export"), tr("The image (%1 x %2 pixels) was written to\n%3")
+                                                                         .arg(written.first)
+                                                                         .arg(written.second)
+                                                                         .arg(m_pLEFile->text()));
 }

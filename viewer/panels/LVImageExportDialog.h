@@ -1,7 +1,9 @@
 // The image export dialog: the output file, the image size (optionally locked to the aspect ratio
 // of what is exported), the views' own colours or two chosen ones, the format (which sets the
 // file name's extension) and the active view or the whole layout. OK renders off screen and
-// writes the file; the format written follows the file name's extension.
+// writes the file; the format written follows the file name's extension. The file field always
+// shows a whole path (a proposed or typed name lies in the current folder), OK asks before an
+// existing file is replaced, and a written file is confirmed with its path and size.
 #pragma once
 
 #include "ui_LVImageExportDialog_base.h"
@@ -38,6 +40,10 @@ public:
     static constexpr const char* kBackgroundProperty = "export_background_color";
     static constexpr const char* kTextProperty = "export_text_color";
 
+    // Makes the file name whole and asks before an existing file is replaced (No keeps the
+    // dialog open), then closes the dialog as accepted.
+    void accept() override;
+
 public slots:
     void slotFinished(int result);
     void slotSpbWidthChanged(int width);
@@ -58,4 +64,6 @@ private:
     float m_fAspectRatio = 1.0f;
     // initialize's own changes of the fields reach no slot.
     bool m_holdSlots = false;
+    // The existing file the user already agreed to replace (through "..."): not asked twice.
+    QString m_confirmedOverwrite;
 };

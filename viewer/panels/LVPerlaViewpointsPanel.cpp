@@ -12,9 +12,12 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 
+#include "fileio/WholeFileWriter.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace
 {
@@ -274,9 +277,11 @@ bool LVPerlaViewpointsPanel::writeViewpoints()
     else
     {
         const QString path = directory + QStringLiteral("/perla_report.viewpoints");
-        // Written beside the old file and renamed over it: a failed export leaves that file whole.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Under the whole-file rule: a failed export leaves the old file whole, a link stays.
+        hesko::fileio::WholeFileWriter writer;
+        QByteArray bytes;
+        QBuffer file(&bytes);
+        if (!writer.Open(QFile::encodeName(path).toStdString()) || !file.open(QIODevice::WriteOnly))
         {
             showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing.").arg(path));
             done = false;
@@ -294,7 +299,10 @@ bool LVPerlaViewpointsPanel::writeViewpoints()
                 if (!failedImage.isEmpty())
                     showCriticalMessage(tr("Unable to write the snapshot of a Perla viewpoint to\n'%1'.").arg(failedImage));
             }
-            if (!written || !file.commit())
+            file.close();
+            if (written)
+                written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), writer.Stream()) == size_t(bytes.size());
+            if (!written || !writer.Commit())
             {
                 showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'.").arg(path));
                 done = false;

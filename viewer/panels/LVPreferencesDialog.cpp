@@ -17,14 +17,25 @@
 #include "render/PZOGLExtensions.h"
 #include "render/PZORenderContextWin.h"
 
+#include "settings/DesktopAssociation.h"
+
+#include <QFile>
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
-const char* const kPZFType = "BrkTrvLumn.pzf.8";
-const char* const kPZFxType = "BrkTrvLumn.pzfx.8";
-// File name of the desktop entry and the type package written beside the store's classes.
+// The association is the desktop's own: a MIME type package, a desktop entry with the program's
+// icon, and the entry as the types' default application, all in the user's XDG folders. This id
+// names the entry, the package and the icon.
 const char* const kDesktopID = "BrkTrvLumn.viewer.8";
+
+std::vector<std::string> associationTypes()
+{
+    return {"application/x-pzf", "application/x-pzfx"};
+}
 
 // The main window's viewports, null when there is no window yet (command-line association).
 LVViewports* currentViewports()
@@ -70,6 +81,7 @@ LVPreferencesDialog::LVPreferencesDialog(QWidget* parent, Qt::WindowFlags flags)
             &LVPreferencesDialog::slotChbUseSoftwareOpenGLChanged);
     m_pCmbToolbarIconSize->setItemData(0, 24, Qt::UserRole);
     m_pCmbToolbarIconSize->setItemData(1, 16, Qt::UserRole);
+    updateAssociationButtons();
 }
 
 void LVPreferencesDialog::fillControls()
@@ -238,63 +250,77 @@ void LVPreferencesDialog::slotAssociateWithPZFxButtonClicked()
 
 void LVPreferencesDialog::slotAssociateWithPZFxButtonClicked(bool ask)
 {
-    const PZString program = PZGetModulePath(nullptr, false, false);
     if (ask &&
         !LVInteraction::current().askYesNo(
             tr("PZF(x) file type association."),
             tr("This program will be associated with .pzf and .pzfx files,\noverwriting previous program associations "
                "for these file types.\n\nDo you want to continue?")))
         return;
-
-    LVUIMediaHint* media = LVUIHintRegistry::instance()->mediaHint();
-    const PZString name = PZQStringConvert::toPZString(media ? media->GetApplicationName() : QString());
-    const PZString arguments = "\"%1\"";
-    const PZString verb = PZString("&Open with ") + name;
-
-    // The first failing step is named in the message; the rest still run, as each is independent.
     QString failure;
-    auto step = [&failure](bool ok, const QString& what) {
-        if (!ok && failure.isEmpty())
-            failure = what;
-    };
-    step(PZRegisterFileType(kPZFType, name + " File", program, 1, arguments, verb, true, true),
-         QStringLiteral("registering %1").arg(QString::fromLatin1(kPZFType)));
-    step(PZRegisterFileExtension(".pzf", kPZFType, true, true), QStringLiteral("associating .pzf"));
-    step(PZRegisterFileType(kPZFxType, name + " File (PZFx)", program, 2, arguments, verb, true, true),
-         QStringLiteral("registering %1").arg(QString::fromLatin1(kPZFxType)));
-    step(PZRegisterFileExtension(".pzfx", kPZFxType, true, true), QStringLiteral("associating .pzfx"));
-
-    const PZDesktopFileType types[] = {{"application/x-pzf", name + " File", ".pzf"},
-                                       {"application/x-pzfx", name + " File (PZFx)", ".pzfx"}};
-    PZString desktopError;
-    step(PZWriteDesktopAssociation(kDesktopID, name, program, types, 2, PZString(), &desktopError),
-         QStringLiteral("writing the desktop association: %1").arg(PZQStringConvert::toQString(desktopError)));
-    PZNotifyAssociationChanged();
-
-    if (failure.isEmpty())
-        return;
-    const QString text = tr("Could not associate PZF(x) files with this program.") + QStringLiteral("\n\n") + failure;
+    const bool associated = writeAssociation(&failure);
     if (ask)
-        showWarningMessage(text);
-    else
-        PZTrace("%s", text.toUtf8().constData());
+    {
+        if (associated)
+            LVInteraction::current().showInformation(
+                tr("PZF(x) file type association."),
+                tr("This program now opens .pzf and .pzfx files, with its icon, as the default application."));
+        else
+            showWarningMessage(tr("Could not associate PZF(x) files with this program.") + QStringLiteral("\n\n") +
+                               failure);
+    }
+    else if (!associated)
+        PZTrace("%s", (tr("Could not associate PZF(x) files with this program.") + QStringLiteral(" ") + failure)
+                          .toUtf8()
+                          .constData());
+    updateAssociationButtons();
 }
 
 void LVPreferencesDialog::slotUnassociateWithPZFxButtonClicked()
 {
-    // The desktop files serve both types: they go once one of the extensions was ours.
-    const bool ours = PZIsFileTypeRegistered(".pzf", kPZFType) || PZIsFileTypeRegistered(".pzfx", kPZFxType);
-    PZUnregisterFileExtension(".pzf", kPZFType, true);
-    PZUnregisterFileExtension(".pzfx", kPZFxType, true);
-    if (ours)
-        PZRemoveDesktopAssociation(kDesktopID);
-    PZNotifyAssociationChanged();
+    std::string error;
+    const bool removed = hesko::settings::RemoveDesktopAssociation(kDesktopID, associationTypes(), std::string(),
+                                                                   std::string(), &error);
+    hesko::settings::RefreshDesktopDatabases(std::string());
+    if (removed)
+        LVInteraction::current().showInformation(tr("PZF(x) file type association."),
+                                                 tr("This program no longer opens .pzf and .pzfx files."));
+    else
+        showWarningMessage(tr("Could not remove the association of PZF(x) files with this program.") +
+                           QStringLiteral("\n\n") + QString::fromStdString(error));
+    updateAssociationButtons();
 }
 
-void associateFileTypes()
+void LVPreferencesDialog::updateAssociationButtons()
 {
-    auto* dialog = new LVPreferencesDialog(nullptr, Qt::WindowFlags(11));
-    dialog->hide();
-    dialog->slotAssociateWithPZFxButtonClicked(false);
-    delete dialog;
+    const auto state = hesko::settings::GetAssociationState(kDesktopID, associationTypes(), std::string(), std::string());
+    m_pAssociateWithPZFxButton->setEnabled(state != hesko::settings::AssociationState::kFull);
+    m_pUnassociateWithPZFxButton->setEnabled(state != hesko::settings::AssociationState::kNone);
+}
+
+bool LVPreferencesDialog::writeAssociation(QString* failure)
+{
+    LVUIMediaHint* media = LVUIHintRegistry::instance()->mediaHint();
+    const std::string name = (media ? media->GetApplicationName() : QStringLiteral("YarroViewer")).toStdString();
+    hesko::settings::DesktopAssociation association;
+    association.id = kDesktopID;
+    association.name = name;
+    association.program = ~PZGetModulePath(nullptr, false, false);
+    association.comment = tr("View PZF and PZFx results files").toStdString();
+    association.types = {{"application/x-pzf", name + " File", ".pzf"},
+                         {"application/x-pzfx", name + " File (PZFx)", ".pzfx"}};
+    QFile icon(QStringLiteral(":/hesk/yarroviewer.svg"));
+    if (icon.open(QIODevice::ReadOnly))
+        association.iconSvg = icon.readAll().toStdString();
+    std::string error;
+    const bool ok = hesko::settings::WriteDesktopAssociation(association, std::string(), &error) &&
+                    hesko::settings::SetDefaultApplication(association, std::string(), &error);
+    hesko::settings::RefreshDesktopDatabases(std::string());
+    if (!ok && failure)
+        *failure = tr("Writing the desktop association failed: %1").arg(QString::fromStdString(error));
+    return ok;
+}
+
+bool associateFileTypes(QString* failure)
+{
+    return LVPreferencesDialog::writeAssociation(failure);
 }

@@ -15,8 +15,8 @@ public:
     LVPreferencesDialog(QWidget* parent, Qt::WindowFlags flags);
 
 public slots:
-    // ask: show the yes/no question first. Without it nothing is shown: a failure goes to the
-    // trace only.
+    // ask: show the yes/no question first, and what came of it after. Without it nothing is
+    // shown: a failure goes to the trace only.
     void slotAssociateWithPZFxButtonClicked(bool ask);
     void slotAssociateWithPZFxButtonClicked();
     void slotUnassociateWithPZFxButtonClicked();
@@ -24,9 +24,16 @@ public slots:
     void slotChbUseSoftwareOpenGLChanged(int state);
     void accept() override;
 
+    // Writes the desktop association (types, entry with icon, default application) without a
+    // question; false with the reason in failure (when given).
+    static bool writeAssociation(QString* failure);
+
 private:
     void fillControls();
+    // Associate is enabled until the association holds whole, Unassociate while any of it is there.
+    void updateAssociationButtons();
 };
 
-// Associates both file types with this program without showing anything (command line).
-void associateFileTypes();
+// Associates both file types with this program without showing anything (command line); false,
+// with the reason in failure (when given), when the association could not be written.
+bool associateFileTypes(QString* failure = nullptr);

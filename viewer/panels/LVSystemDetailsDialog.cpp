@@ -228,7 +228,7 @@ QString LVSystemDetailsDialog::buildReport() const
     report += ReportLine(m_pMainSoftwareVersionLabel, m_pMainSoftwareVersionText, tr("Main Software Version: N/A"));
     report += ReportLine(m_pTrovikAPIVersionLabel, m_pTrovikAPIVersionText, tr("Trovik API Version: N/A"));
     report += ReportLine(m_pQtVersionLabel, m_pQtVersionText, tr("Qt Version: N/A"));
-    report += ReportLine(m_pZipArchiveVersionLabel, m_pZipArchiveVersionText, tr("ZipArchive Version: N/A"));
+    report += ReportLine(m_pZipArchiveVersionLabel, m_pZipArchiveVersionText, tr("libzip Version: N/A"));
     report += ReportLine(m_pTinyXmlVersionLabel, m_pTinyXmlVersionText, tr("TinyXML Version: N/A"));
     for (int i = 0; i + 1 < m_customLabels.size(); i += 2)
         report += ReportLine(m_customLabels[i], m_customLabels[i + 1], tr("Custom Version Info: N/A"));

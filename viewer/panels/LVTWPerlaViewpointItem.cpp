@@ -1,8 +1,7 @@
 #include "panels/LVTWPerlaViewpointItem.h"
+#include "platform/PZQWholeFile.h"
 
 #include "view/PZONavigationHandler.h"
-
-#include "fileio/WholeFileWriter.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -108,13 +107,12 @@ bool LVTWPerlaViewpointItem::write(QIODevice& device, const QString& directory, 
     {
         const QString name = QString::asprintf("perla_report_img%04d.jpg", position);
         const QString path = directory + QLatin1Char('/') + name;
-        // A record names only a picture that is really there. The picture is made whole in
-        // memory and written as a whole file: a failed write keeps the picture of the last
-        // export instead of leaving part of a new one over it.
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
+        // A record names only a picture that is really there.
+        // Encoded first, then put in place whole: a failure keeps the old picture.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
         if (!m_snapshot.isNull() && buffer.open(QIODevice::WriteOnly) && m_snapshot.save(&buffer, "JPEG", 95) &&
-            hesko::fileio::WriteWholeFile(path.toStdString(), jpeg.constData(), size_t(jpeg.size())))
+            PZQWriteWholeFile(path, bytes))
             m_fields[Snapshot] = name;
         else if (failedImage)
             *failedImage = path;

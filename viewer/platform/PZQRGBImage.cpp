@@ -1,16 +1,17 @@
 #include "platform/PZQRGBImage.h"
 
 #include "platform/PZQStringConvert.h"
+#include "platform/PZQWholeFile.h"
 
 #include "files/PZOPath.h"
 #include "view/PZOImageExport.h"
 #include "view/PZOView.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -61,20 +62,20 @@ int QualityFor(const QByteArray& format)
     return format.compare("PNG", Qt::CaseInsensitive) == 0 ? -1 : 100;
 }
 
-// Writes through a temporary file beside the target that replaces it only when complete.
+// Encodes in memory, then writes under the whole-file rule: the old file stays until the new one
+// is complete, and a link, device or FIFO of that name keeps what it is.
 bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray& format)
 {
-    QSaveFile file(PZQStringConvert::toQString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, format);
+    QImageWriter writer(&buffer, format);
     writer.setQuality(QualityFor(format));
     if (!writer.write(image))
-    {
-        file.cancelWriting();
         return false;
-    }
-    return file.commit();
+    buffer.close();
+    return PZQWriteWholeFile(PZQStringConvert::toQString(fileName), bytes);
 }
 
 // Resolves the file name and format name of a save; the library writer's type, or 0 when Qt

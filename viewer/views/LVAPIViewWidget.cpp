@@ -267,7 +267,13 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     PZPropertyGroupAPI groups;
     if (!readCaseProperties(*database, caseID, groups))
     {
-        showCriticalMessage(interfaceType == kInterfacePzf
+        // A PZF reader that failed on the way is damage, told with its cause; only a file that
+        // has no properties at all gets the text about missing properties.
+        PZDataInterface* reader = database->GetInterface();
+        if (interfaceType == kInterfacePzf && reader && reader->HasError())
+            showCriticalMessage(reader, tr("The PZF file is damaged: its properties could not be read."));
+        else
+            showCriticalMessage(interfaceType == kInterfacePzf
                                 ? tr("The given PZF file is not valid because it does not define properties.\n\n"
                                      "Please contact the application vendor and ask for support.")
                                 : tr("The PZFx case is not valid because it does not define properties.\n\n"

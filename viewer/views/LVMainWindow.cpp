@@ -29,6 +29,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -156,6 +157,7 @@ void LVMainWindow::setup()
         QCoreApplication::setOrganizationName(media->GetOrganizationName());
         QCoreApplication::setApplicationName(media->GetApplicationName());
     }
+    refuseIrregularSettingsFile();
     for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea,
                                     Qt::BottomDockWidgetArea})
         setTabPosition(area, QTabWidget::North);
@@ -231,6 +233,35 @@ void LVMainWindow::setup()
     refreshMenus(true, true, true, true, true);
 }
 
+namespace {
+
+// The freedesktop icon names of the actions every desktop program has.
+const char* themeIconName(const char* action)
+{
+    static const struct
+    {
+        const char* action;
+        const char* icon;
+    } names[] = {
+        {"actFileOpen", "document-open"},          {"actFileClose", "window-close"},
+        {"actFileExportImage", "document-save-as"}, {"actFileCopyAllViews", "edit-copy"},
+        {"actFileCopyActiveView", "edit-copy"},     {"actFilePreferences", "preferences-system"},
+        {"actFileExit", "application-exit"},        {"actViewFullscreen", "view-fullscreen"},
+        {"actViewZoomNavigation", "zoom-in"},       {"actViewFrameModel", "zoom-fit-best"},
+        {"actAnimPlay", "media-playback-start"},    {"actAnimPause", "media-playback-pause"},
+        {"actAnimStop", "media-playback-stop"},     {"actAnimStepForward", "media-skip-forward"},
+        {"actAnimStepBackward", "media-skip-backward"}, {"actCaseNext", "go-next"},
+        {"actCasePrevious", "go-previous"},         {"actHelpContents", "help-contents"},
+        {"actHelpAbout", "help-about"},
+    };
+    for (const auto& entry : names)
+        if (std::strcmp(entry.action, action) == 0)
+            return entry.icon;
+    return nullptr;
+}
+
+}  // namespace
+
 QAction* LVMainWindow::makeAction(const char* name, const char* text, const char* shortcut, const char* tip,
                                   const char* iconStem, bool smallIconOnly, bool checkable, QActionGroup* group)
 {
@@ -239,14 +270,19 @@ QAction* LVMainWindow::makeAction(const char* name, const char* text, const char
     if (shortcut)
         made->setShortcut(QKeySequence(tr(shortcut)));
     made->setStatusTip(tr(tip));
+    QIcon icon;
     if (iconStem)
     {
-        QIcon icon;
         icon.addFile(QStringLiteral(":/%1_16x16.png").arg(QLatin1String(iconStem)), QSize(16, 16));
         if (!smallIconOnly)
             icon.addFile(QStringLiteral(":/%1_24x24.png").arg(QLatin1String(iconStem)), QSize(24, 24));
-        made->setIcon(icon);
     }
+    // Common actions look as they do in the user's other programs (the desktop's icon theme);
+    // the field's own ones, and every action where the theme has no picture, keep ours.
+    if (const char* themed = themeIconName(name))
+        icon = QIcon::fromTheme(QLatin1String(themed), icon);
+    if (!icon.isNull())
+        made->setIcon(icon);
     made->setCheckable(checkable);
     if (group)
         group->addAction(made);
@@ -255,6 +291,10 @@ QAction* LVMainWindow::makeAction(const char* name, const char* text, const char
 
 void LVMainWindow::createActions()
 {
+    // Without a desktop that names one (a bare X session), the icon theme every Linux desktop
+    // installs.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
     auto group = [this](const char* name, bool exclusive) {
         auto* made = new QActionGroup(this);
         made->setObjectName(QLatin1String(name));

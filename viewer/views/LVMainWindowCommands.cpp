@@ -175,7 +175,19 @@ void LVMainWindow::slotDoOpenFile()
     PZFxViewportConfiguration configuration;
     int8_t syncNavigation = -1;
     int8_t multiCaseAnimation = -1;
-    const bool opened = application()->openFile(name, configuration, syncNavigation, multiCaseAnimation);
+    bool opened = application()->openFile(name, configuration, syncNavigation, multiCaseAnimation);
+    if (opened)
+    {
+        m_viewports->applyViewportConfiguration(configuration);
+        // A file whose cases no view could take (each refusal was shown with its reason) is
+        // refused as a whole: the window goes back to no file, not to a view asking for a case.
+        bool wanted = configuration.VPCID == 0, shown = false;
+        for (int i = 0; i < 4; ++i)
+            wanted = wanted || configuration.AssignedCaseIDs[i] != -1;
+        for (int i = 0; i < m_viewports->GetNumViewWidgets() && !shown; ++i)
+            shown = m_viewports->view(i) != nullptr;
+        opened = shown || !wanted;
+    }
 
     const int cases = caseCount();
     panel(LVPanelKind::Cases)->populate();
@@ -192,7 +204,6 @@ void LVMainWindow::slotDoOpenFile()
     if (opened)
     {
         m_recentFiles->addFile(name);
-        m_viewports->applyViewportConfiguration(configuration);
         if (cases > 1)
         {
             toolBar("tbCase")->show();
@@ -207,6 +218,10 @@ void LVMainWindow::slotDoOpenFile()
     }
     else
     {
+        // Back to the window as it was without a file: no half-open view, and the refused file
+        // neither in the title nor among the recent files.
+        slotFileClose();
+        m_currentFileName = PZString("");
         slotShowTip(tr("Could not load file %1").arg(PZQStringConvert::toQString(name)));
         m_recentFiles->removeFile(name);
     }

@@ -1,8 +1,9 @@
 #include "views/LVPerlaReport.h"
 
+#include "platform/PZQWholeFile.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -82,8 +83,7 @@ LVPerlaUnpack unpackPerlaReport(LVPerlaReportSource& source, const QString& fold
             whole = false;
             continue;
         }
-        QSaveFile file(folder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!PZQWriteWholeFile(folder + QLatin1Char('/') + name, bytes))
             whole = false;
     }
     return whole ? LVPerlaUnpack::Written : LVPerlaUnpack::Failed;

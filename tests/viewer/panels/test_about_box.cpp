@@ -11,6 +11,8 @@
 #include "render/PZORenderContextWin.h"
 
 #include <QClipboard>
+#include <QDate>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -159,8 +161,15 @@ TEST_F(AboutBox, DetailsWithoutAContextAddsTheNoteRow)
     QTest::mouseClick(box.m_pDetailsButton, Qt::LeftButton);
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(aboutVisible);
-    EXPECT_TRUE(report.contains(QStringLiteral("\nTrovik Lumen: 9.0.16 Mar 25 2011\n"
-                                               "Note: Load a PZF(x) file to obtain OpenGL information.\n\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("\nNote: Load a PZF(x) file to obtain OpenGL information.\n\n")));
+    // The library's version and the date this program was built, not a date of long ago.
+    const qsizetype at = report.indexOf(QStringLiteral("\nTrovik Lumen: 9.0.16 "));
+    ASSERT_GE(at, 0) << report.toStdString();
+    const QString built = report.mid(at + 22, 11);
+    QDate date = QLocale::c().toDate(built.simplified(), QStringLiteral("MMM d yyyy"));
+    ASSERT_TRUE(date.isValid()) << built.toStdString();
+    EXPECT_LE(date, QDate::currentDate());
+    EXPECT_GT(date, QDate::currentDate().addYears(-2));
     EXPECT_TRUE(report.contains(QStringLiteral("Vendor: N/A\n")));
 }
 
@@ -182,7 +191,7 @@ TEST_F(AboutBox, DetailsWithTheActiveViewsContextShowsItsDriver)
     QTest::mouseClick(box.m_pDetailsButton, Qt::LeftButton);
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(context.IsCurrent());
-    EXPECT_TRUE(report.contains(QStringLiteral("\nTrovik Lumen: 9.0.16 Mar 25 2011\n\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("\nTrovik Lumen: 9.0.16 " __DATE__ "\n\n")));
     EXPECT_FALSE(report.contains(QStringLiteral("Note:")));
     EXPECT_NE(vendor, QStringLiteral("N/A"));
     EXPECT_FALSE(vendor.isEmpty());

@@ -46,7 +46,9 @@ TEST_F(ErrorMessageBox, ShowsTheErrorSummaryAndItsWholeChain)
     LVErrorMessageBox box(QMessageBox::Critical, nullptr, &file, QStringLiteral("Opening failed."));
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Error"));
     EXPECT_EQ(box.icon(), QMessageBox::Critical);
-    EXPECT_EQ(box.text(), QStringLiteral("Opening failed.\n\nFile read error\nCould not read the model."));
+    // The first cause leads, then the caller's sentence and the step that failed.
+    EXPECT_EQ(box.text(), QStringLiteral("Error opening file /nonexistent/folder/model.pzf for reading\n\n"
+                                         "Opening failed.\n\nFile read error\nCould not read the model."));
     // The record was taken from the file.
     EXPECT_FALSE(file.HasError());
 

@@ -102,10 +102,11 @@ TEST_F(ImageExportDialog, ProposesAFreeNameAfterTheOpenFile)
         EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("PNG"));
     }
     OpenModel("model.pzfx");
+    // Proposed in the current folder, shown with that folder.
     for (const char* expected : {"model.png", "model_img0.png", "model_img1.png"})
     {
         LVImageExportDialog dialog(window->viewports(), QString(), nullptr, Qt::Tool);
-        EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), expected);
+        EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), File(expected));
         EXPECT_TRUE(Ok(dialog)->isEnabled());
         Write(expected, "x");
     }
@@ -229,12 +230,45 @@ TEST_F(ImageExportDialog, FileButtonAsksBeforeOverwriting)
     EXPECT_EQ(script.boxes[0].text, "Do you want to overwrite " + existing.toStdString() + "?\n");
     EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), File("new.bmp"));
 
-    // Yes takes it.
+    // Yes takes it, and OK does not ask a second time.
     script.answers = {true};
     answers = {existing};
     QTest::mouseClick(dialog.m_pFileButton, Qt::LeftButton);
     EXPECT_EQ(dialog.m_pLEFile->text(), existing);
     EXPECT_EQ(dialog.m_pCmbImageFormat->currentText(), QStringLiteral("PNG"));
+    const size_t asked = script.boxes.size();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    ASSERT_GE(script.boxes.size(), asked);
+    for (size_t i = asked; i < script.boxes.size(); ++i)
+        EXPECT_NE(script.boxes[i].kind, "question") << script.boxes[i].text;
+}
+
+TEST_F(ImageExportDialog, OkAsksBeforeReplacingATypedNameAndMakesItWhole)
+{
+    LVViewports viewports;
+    viewports.resize(40, 30);
+    Write("old.png", "old");
+    LVImageExportDialog dialog(&viewports, QStringLiteral("start.png"), nullptr, Qt::Tool);
+    dialog.show();
+    // A typed name of an existing file: No keeps the dialog open and the file as it was.
+    dialog.m_pLEFile->setText(QStringLiteral("old.png"));
+    script.answers = {false};
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "question");
+    EXPECT_EQ(script.boxes[0].text, "Do you want to overwrite " + File("old.png") + "?\n");
+    EXPECT_TRUE(dialog.isVisible());
+    // The field now shows where the file is.
+    EXPECT_EQ(dialog.m_pLEFile->text().toStdString(), File("old.png"));
+    script.answers = {true};
+    QTest::mouseClick(Ok(dialog), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(script.Kinds()[1], "question");
+    // (No views here: what follows is the export's own failure, no further question.)
+    for (size_t i = 2; i < script.boxes.size(); ++i)
+        EXPECT_NE(script.boxes[i].kind, "question");
 }
 
 TEST_F(ImageExportDialog, ColourButtonsShowAndKeepTheirColours)
@@ -302,9 +336,14 @@ TEST_F(ImageExportDialog, ExportCommandWritesTheChosenColours)
 
     run({"cancelled.png", true, false});
     EXPECT_FALSE(std::filesystem::exists(File("cancelled.png")));
+    EXPECT_TRUE(script.boxes.empty());
     run({"own.png", false, true});
     run({"white.png", true, true});
-    EXPECT_TRUE(script.boxes.empty());
+    // Each written file confirmed with its path and size.
+    ASSERT_EQ(script.Kinds(), (std::vector<std::string>{"information", "information"}));
+    EXPECT_NE(script.boxes[1].text.find(File("white.png")), std::string::npos) << script.boxes[1].text;
+    EXPECT_NE(script.boxes[1].text.find("200 x "), std::string::npos) << script.boxes[1].text;
+    script.boxes.clear();
 
     QImage own(QString::fromStdString(File("own.png"))), white(QString::fromStdString(File("white.png")));
     ASSERT_FALSE(white.isNull());

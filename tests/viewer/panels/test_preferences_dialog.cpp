@@ -10,7 +10,6 @@
 #include "viewer/application_support.h"
 #include "viewer/viewer_support.h"
 
-#include "files/PZORegistry.h"
 #include "files/PZOSystemUtils.h"
 #include "support/TempEnvironment.h"
 
@@ -47,17 +46,14 @@ protected:
     {
         QTest::mouseClick(dialog.m_pBBDialogButtons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
-    std::string ClassValue(const char* key) const
-    {
-        return ~classes.ReadString(key, "", "<none>");
-    }
     std::string Program() const { return ~PZGetModulePath(nullptr, false, false); }
+    // The user's default applications ($XDG_CONFIG_HOME/mimeapps.list).
+    std::string MimeApps() const { return fs::path(home.ConfigFolder()).parent_path().string() + "/mimeapps.list"; }
 
     TempEnvironment home;
     TestArguments arguments;
     std::unique_ptr<PZQApplication> app;
     ScriptedInteraction interaction;
-    PZRegistryStore classes{PZ_HKEY_CURRENT_USER, "Software\\Classes"};
 };
 
 TEST_F(PreferencesDialog, ShowsStoredValuesAndOkStoresWhatTheControlsHold)
@@ -182,71 +178,85 @@ TEST_F(PreferencesDialog, ProfilesListAutomaticThenEachRegisteredProfileAndOkSet
     EXPECT_FALSE(registry->hasOverrideInputHint());
 }
 
-TEST_F(PreferencesDialog, AssociateAsksFirstAndYesWritesTheTypesAndTheDesktopFiles)
+TEST_F(PreferencesDialog, AssociateAsksThenWritesTheDesktopsAssociationAndSaysSo)
 {
+    const std::string entryFile = home.DataFolder() + "/applications/BrkTrvLumn.viewer.8.desktop";
+    const std::string packageFile = home.DataFolder() + "/mime/packages/BrkTrvLumn.viewer.8.xml";
+    const std::string iconFile = home.DataFolder() + "/icons/hicolor/scalable/apps/BrkTrvLumn.viewer.8.svg";
     LVPreferencesDialog dialog(nullptr, Qt::Tool);
     dialog.show();
+    // Nothing associated yet: only Associate can do something.
+    EXPECT_TRUE(dialog.m_pAssociateWithPZFxButton->isEnabled());
+    EXPECT_FALSE(dialog.m_pUnassociateWithPZFxButton->isEnabled());
+
     interaction.answers = {false};
     QTest::mouseClick(dialog.m_pAssociateWithPZFxButton, Qt::LeftButton);
     ASSERT_EQ(interaction.Kinds(), std::vector<std::string>{"question"});
     EXPECT_EQ(interaction.boxes[0].title, "PZF(x) file type association.");
-    EXPECT_EQ(ClassValue(".pzf"), "<none>");
-    EXPECT_FALSE(fs::exists(home.ConfigFolder() + "/registry.ini"));
+    EXPECT_FALSE(fs::exists(MimeApps()));
     EXPECT_FALSE(fs::exists(home.DataFolder() + "/applications"));
 
     interaction.answers = {true};
     QTest::mouseClick(dialog.m_pAssociateWithPZFxButton, Qt::LeftButton);
     const std::string name = ~PZQStringConvert::toPZString(
         LVUIHintRegistry::instance()->mediaHint()->GetApplicationName());
-    const std::string program = Program();
-    struct Value
-    {
-        const char* key;
-        std::string value;
-    };
-    const Value values[] = {
-        {"BrkTrvLumn.pzf.8", name + " File"},
-        {"BrkTrvLumn.pzf.8\\DefaultIcon", program + ",1"},
-        {"BrkTrvLumn.pzf.8\\Shell\\Open", "&Open with " + name},
-        {"BrkTrvLumn.pzf.8\\Shell\\Open\\Command", "\"" + program + "\" \"%1\""},
-        {".pzf", "BrkTrvLumn.pzf.8"},
-        {"BrkTrvLumn.pzfx.8", name + " File (PZFx)"},
-        {"BrkTrvLumn.pzfx.8\\DefaultIcon", program + ",2"},
-        {"BrkTrvLumn.pzfx.8\\Shell\\Open", "&Open with " + name},
-        {"BrkTrvLumn.pzfx.8\\Shell\\Open\\Command", "\"" + program + "\" \"%1\""},
-        {".pzfx", "BrkTrvLumn.pzfx.8"},
-    };
-    for (const Value& v : values)
-        EXPECT_EQ(ClassValue(v.key), v.value) << v.key;
-    const std::string entry = ReadWholeFile(home.DataFolder() + "/applications/BrkTrvLumn.viewer.8.desktop");
+    const std::string entry = ReadWholeFile(entryFile);
     EXPECT_NE(entry.find("MimeType=application/x-pzf;application/x-pzfx;"), std::string::npos) << entry;
-    const std::string package = ReadWholeFile(home.DataFolder() + "/mime/packages/BrkTrvLumn.viewer.8.xml");
+    EXPECT_NE(entry.find("\nIcon=BrkTrvLumn.viewer.8\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nComment="), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"" + Program() + "\" %f"), std::string::npos) << entry;
+    EXPECT_NE(ReadWholeFile(iconFile).find("<svg"), std::string::npos);
+    const std::string package = ReadWholeFile(packageFile);
     EXPECT_NE(package.find(name + " File (PZFx)"), std::string::npos) << package;
-    EXPECT_EQ(interaction.Kinds(), (std::vector<std::string>{"question", "question"}));
+    // The default application of both types, as the question said.
+    const std::string defaults = ReadWholeFile(MimeApps());
+    EXPECT_NE(defaults.find("[Default Applications]\napplication/x-pzf=BrkTrvLumn.viewer.8.desktop;\n"
+                            "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;\n"),
+              std::string::npos)
+        << defaults;
+    // The desktop's files only: no imitation of another system's registry.
+    EXPECT_FALSE(fs::exists(home.ConfigFolder() + "/registry.ini"));
+    EXPECT_EQ(interaction.Kinds(), (std::vector<std::string>{"question", "question", "information"}));
+    EXPECT_FALSE(dialog.m_pAssociateWithPZFxButton->isEnabled());
+    EXPECT_TRUE(dialog.m_pUnassociateWithPZFxButton->isEnabled());
 
-    // Unassociate empties both extensions, keeps the types and removes the desktop files.
+    // Unassociate takes it all away again and says so.
     QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
-    EXPECT_EQ(ClassValue(".pzf"), "");
-    EXPECT_EQ(ClassValue(".pzfx"), "");
-    EXPECT_EQ(ClassValue("BrkTrvLumn.pzf.8"), name + " File");
-    EXPECT_FALSE(fs::exists(home.DataFolder() + "/applications/BrkTrvLumn.viewer.8.desktop"));
-    EXPECT_FALSE(fs::exists(home.DataFolder() + "/mime/packages/BrkTrvLumn.viewer.8.xml"));
-    EXPECT_EQ(interaction.boxes.size(), 2u);
+    for (const std::string& file : {entryFile, packageFile, iconFile})
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(ReadWholeFile(MimeApps()).find("BrkTrvLumn"), std::string::npos) << ReadWholeFile(MimeApps());
+    EXPECT_EQ(interaction.Kinds().back(), "information");
+    EXPECT_TRUE(dialog.m_pAssociateWithPZFxButton->isEnabled());
+    EXPECT_FALSE(dialog.m_pUnassociateWithPZFxButton->isEnabled());
+    // A new dialog finds the state on disk.
+    associateFileTypes();
+    LVPreferencesDialog again(nullptr, Qt::Tool);
+    EXPECT_FALSE(again.m_pAssociateWithPZFxButton->isEnabled());
+    EXPECT_TRUE(again.m_pUnassociateWithPZFxButton->isEnabled());
 }
 
-TEST_F(PreferencesDialog, UnassociateLeavesAnotherProgramsAssociation)
+TEST_F(PreferencesDialog, TheUsersOtherDefaultsStayAndUnassociateLeavesAnotherProgram)
 {
-    ASSERT_TRUE(PZRegisterFileExtension(".pzf", "Other.pzf.1", true, true));
-    associateFileTypes();
+    fs::create_directories(fs::path(MimeApps()).parent_path());
+    std::ofstream(MimeApps()) << "[Default Applications]\ntext/plain=editor.desktop;\napplication/x-pzf=other.desktop;\n"
+                                 "\n[Removed Associations]\nimage/png=paint.desktop;\n";
+    ASSERT_TRUE(associateFileTypes());
     EXPECT_TRUE(interaction.boxes.empty());  // nothing asked
-    EXPECT_EQ(ClassValue(".pzf"), "BrkTrvLumn.pzf.8");
-    ASSERT_TRUE(PZRegisterFileExtension(".pzf", "Other.pzf.1", true, true));
+    EXPECT_EQ(ReadWholeFile(MimeApps()),
+              "[Default Applications]\ntext/plain=editor.desktop;\n"
+              "application/x-pzf=BrkTrvLumn.viewer.8.desktop;other.desktop;\n"
+              "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;\n"
+              "\n[Removed Associations]\nimage/png=paint.desktop;\n"
+              "\n[Added Associations]\napplication/x-pzf=BrkTrvLumn.viewer.8.desktop;\n"
+              "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;\n");
 
     LVPreferencesDialog dialog(nullptr, Qt::Tool);
     dialog.show();
     QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
-    EXPECT_EQ(ClassValue(".pzf"), "Other.pzf.1");
-    EXPECT_EQ(ClassValue(".pzfx"), "");
+    EXPECT_EQ(ReadWholeFile(MimeApps()), "[Default Applications]\ntext/plain=editor.desktop;\n"
+                                         "application/x-pzf=other.desktop;\n"
+                                         "\n[Removed Associations]\nimage/png=paint.desktop;\n"
+                                         "\n[Added Associations]\n");
 }
 
 TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)

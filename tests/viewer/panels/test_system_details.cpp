@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+
+#include <zip.h>
 #include <QPushButton>
 #include <QTest>
 
@@ -81,7 +83,7 @@ TEST_F(SystemDetails, TheReportFollowsTheLabelsWithTheDefaultsOfEmptyOnes)
         "Main Software Version: N/A\n"
         "Trovik API Version: N/A\n"
         "Qt version: 6.4.2\n"
-        "ZipArchive Version: N/A\n"
+        "libzip Version: N/A\n"
         "TinyXML Version: N/A\n"
         "\n"
         "OpenGL Driver:\n"
@@ -129,7 +131,9 @@ TEST_F(SystemDetails, WhatTheDialogShowsWithoutARenderContext)
     EXPECT_TRUE(dialog.m_pTrovikAPIVersionText->text().contains(QStringLiteral(" (Build ")));
     EXPECT_EQ(dialog.m_pQtVersionText->text(), QString::fromLatin1(qVersion()));
     EXPECT_TRUE(dialog.m_pOSVersionText->text().startsWith(QStringLiteral("Linux")));
-    EXPECT_TRUE(dialog.m_pZipArchiveVersionText->text().contains(QLatin1Char('.')));
+    // The zip library's own version, under its own name.
+    EXPECT_EQ(dialog.m_pZipArchiveVersionLabel->text(), QStringLiteral("libzip version:"));
+    EXPECT_EQ(dialog.m_pZipArchiveVersionText->text(), QStringLiteral(LIBZIP_VERSION));
     EXPECT_EQ(dialog.m_pTinyXmlVersionText->text(), QStringLiteral("2.6.2"));
     EXPECT_TRUE(dialog.m_pPhysicalMemoryText->text().endsWith(QStringLiteral("B ")));
     for (QLabel* label : {dialog.m_pVendorText, dialog.m_pRendererText, dialog.m_pGLVersionText,

@@ -2,6 +2,7 @@
 // built with, its size on a first start, the branding of the edition, and the road on which
 // files are opened and closed, driven through the window's actions and its open entry.
 #include "../application_support.h"
+#include "../case_fixtures.h"
 
 #include "app/LVPreferences.h"
 #include "app/LVUIHintRegistry.h"
@@ -21,6 +22,7 @@
 #include "display/PZOFrameSet.h"
 
 #include <QActionGroup>
+#include <QIcon>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
@@ -31,6 +33,8 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSet>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
@@ -39,11 +43,28 @@
 #include <QTextBrowser>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <string>
 
 namespace
 {
+
+// The actions that take their picture from the desktop's icon theme, by freedesktop name.
+const std::map<std::string, const char*> kThemeIcons = {
+    {"actFileOpen", "document-open"},          {"actFileClose", "window-close"},
+    {"actFileExportImage", "document-save-as"}, {"actFileCopyAllViews", "edit-copy"},
+    {"actFileCopyActiveView", "edit-copy"},     {"actFilePreferences", "preferences-system"},
+    {"actFileExit", "application-exit"},        {"actViewFullscreen", "view-fullscreen"},
+    {"actViewZoomNavigation", "zoom-in"},       {"actViewFrameModel", "zoom-fit-best"},
+    {"actAnimPlay", "media-playback-start"},    {"actAnimPause", "media-playback-pause"},
+    {"actAnimStop", "media-playback-stop"},     {"actAnimStepForward", "media-skip-forward"},
+    {"actAnimStepBackward", "media-skip-backward"}, {"actCaseNext", "go-next"},
+    {"actCasePrevious", "go-previous"},         {"actHelpContents", "help-contents"},
+    {"actHelpAbout", "help-about"},
+};
 // A second edition that only these tests know: another vendor's menus, every feature on.
 class TestMediaHint : public LVUIMediaHint
 {
@@ -278,7 +299,13 @@ TEST_F(MainWindowFrame, ActionsFollowTheTable)
         EXPECT_EQ(action->isCheckable(), row.checkable);
         EXPECT_EQ(action->isChecked(), row.checked);
         EXPECT_EQ(action->actionGroup() ? action->actionGroup()->objectName() : QString(), row.group);
-        if (*row.icon)
+        // The common actions take the desktop theme's picture where the theme has one.
+        const auto themed = kThemeIcons.find(row.name);
+        if (themed != kThemeIcons.end() && QIcon::hasThemeIcon(QLatin1String(themed->second)))
+        {
+            EXPECT_EQ(action->icon().name(), QLatin1String(themed->second));
+        }
+        else if (*row.icon)
         {
             const QImage expected = QImage(QStringLiteral(":/%1_16x16.png").arg(row.icon)).convertToFormat(QImage::Format_ARGB32);
             ASSERT_FALSE(expected.isNull());
@@ -294,6 +321,52 @@ TEST_F(MainWindowFrame, ActionsFollowTheTable)
     EXPECT_FALSE(window->action("actPanelCase")->actionGroup()->isExclusive());
     EXPECT_TRUE(window->actions().contains(window->action("actHelpContents")));
     EXPECT_EQ(window->menu("menuHelp")->actions(), QList<QAction*>{window->action("actHelpAbout")});
+}
+
+// Each tool-bar button shows a picture, not a tile of one colour; the viewport layouts differ by
+// their shape even in grey; the common actions show the desktop theme's picture.
+TEST_F(MainWindowFrame, ToolBarButtonsShowPicturesAUserRecognises)
+{
+    Build();
+    auto shape = [](const QIcon& icon) {
+        // Dark and light by luminance over a white ground: the drawing without its colours.
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        icon.paint(&painter, QRect(0, 0, 24, 24));
+        painter.end();
+        QImage mask(24, 24, QImage::Format_Mono);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                mask.setPixel(x, y, qGray(picture.pixel(x, y)) < 160 ? 1 : 0);
+        return mask;
+    };
+    int buttons = 0;
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+        {
+            if (action->isSeparator() || action->icon().isNull())
+                continue;
+            ++buttons;
+            const QImage picture = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            QSet<QRgb> colours;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    colours.insert(picture.pixel(x, y));
+            EXPECT_GE(colours.size(), 3) << action->objectName().toStdString();
+        }
+    EXPECT_GE(buttons, 30);
+    const char* const layouts[] = {"actViewport1", "actViewport2H", "actViewport2V", "actViewport3H", "actViewport3V",
+                                   "actViewport4"};
+    for (size_t i = 0; i < std::size(layouts); ++i)
+        for (size_t j = i + 1; j < std::size(layouts); ++j)
+            EXPECT_NE(shape(window->action(layouts[i])->icon()), shape(window->action(layouts[j])->icon()))
+                << layouts[i] << " and " << layouts[j];
+    if (QIcon::hasThemeIcon(QStringLiteral("document-open")))
+    {
+        EXPECT_EQ(window->action("actFileOpen")->icon().name(), QStringLiteral("document-open"));
+        EXPECT_EQ(window->action("actFileCopyActiveView")->icon().name(), QStringLiteral("edit-copy"));
+    }
 }
 
 // Which View entries a vendor gets, and which features its application hint withdraws.
@@ -505,8 +578,50 @@ TEST_F(MainWindowFrame, FailedOpenLeavesTheLogoAndForgetsTheFile)
     EXPECT_TRUE(app->caseInfos().empty());
     ASSERT_EQ(window->recentFiles()->files().size(), 1u);
     EXPECT_EQ(PZQStringConvert::toQString(window->recentFiles()->files()[0]), QString::fromStdString(good));
-    EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString::fromStdString(bad));
+    // The refused file is forgotten: not the window's file, not in its title.
+    EXPECT_EQ(PZQStringConvert::toQString(window->fileName()), QString());
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("broken")));
     EXPECT_FALSE(script.boxes.empty());
+
+    // A plain PZF file without properties is refused the same way, after its box: no view
+    // waiting for a case, no title, no recent entry, and the panel menu as without a file.
+    const std::string plain = File("plain.pzf");
+    ASSERT_TRUE(WriteGrid(plain, false));
+    script.boxes.clear();
+    Open(plain);
+    ASSERT_FALSE(script.boxes.empty());
+    EXPECT_NE(script.boxes[0].text.find("does not define properties"), std::string::npos) << script.boxes[0].text;
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->logoView());
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("plain")));
+    EXPECT_EQ(window->recentFiles()->files().size(), 1u);
+    EXPECT_TRUE(app->caseInfos().empty());
+}
+
+TEST_F(MainWindowFrame, AesArchivesOfAnotherZipToolOpenAfterTheirPassword)
+{
+    if (std::system("command -v 7z >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "7z missing";
+    Build();
+    window->show();
+    const std::string plain = WriteThreeCases();
+    ASSERT_EQ(std::system(("7z x -y -o" + File("tree") + " " + plain + " >/dev/null").c_str()), 0);
+    // Every entry stored, and the small ones stored among deflated ones, as the tool writes them.
+    for (const char* level : {"-mx0", "-mx5"})
+    {
+        SCOPED_TRACE(level);
+        const std::string zipped = File(std::string("aes") + level + ".pzfx");
+        ASSERT_EQ(std::system(("cd " + File("tree") + " && 7z a -tzip -mem=AES256 -psecret " + level + " " + zipped +
+                               " . >/dev/null")
+                                  .c_str()),
+                  0);
+        script.boxes.clear();
+        script.passwords = {QString("secret")};
+        Open(zipped);
+        EXPECT_EQ(script.Kinds(), std::vector<std::string>{"password"});
+        EXPECT_EQ(window->centralStack()->currentWidget(), window->viewports());
+        EXPECT_EQ(app->caseInfos().size(), 3u);
+        EXPECT_NE(window->activeView(), nullptr);
+    }
 }
 
 TEST_F(MainWindowFrame, OneCaseHidesTheCaseToolbar)
