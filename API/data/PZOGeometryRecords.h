@@ -19,6 +19,7 @@
 #include "data/PZOElementTypes.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 class PZNodes;
@@ -231,15 +232,18 @@ private:
 inline void PZPackNormal(const PZVector& v, PZbyte out[3])
 {
     // v x 127 + 0.5 from +0 up, v x 128 - 0.5 below, truncated toward zero. Chosen by the sign
-    // bit without a branch (the signs of a curved mesh's normals change unpredictably); -0 and
-    // NaN come out as they would from the comparison.
+    // bit without a branch (the signs of a curved mesh's normals change unpredictably); -0 comes
+    // out as it would from the comparison. A component that is NaN, infinite or beyond int (from
+    // degenerate or damaged geometry in a file) packs to 0, the byte the processor's own
+    // conversion of such a value leaves, without converting it.
     static constexpr float kScale[2] = {127.0f, 128.0f};
     static constexpr float kOffset[2] = {0.5f, -0.5f};
     const float c[3] = {v.x, v.y, v.z};
     for (int k = 0; k < 3; ++k)
     {
         const unsigned negative = std::bit_cast<std::uint32_t>(c[k]) >> 31;
-        out[k] = PZbyte(int(c[k] * kScale[negative] + kOffset[negative]));
+        const float scaled = c[k] * kScale[negative] + kOffset[negative];
+        out[k] = std::fabs(scaled) < 2147483648.0f ? PZbyte(int(scaled)) : PZbyte(0);
     }
 }
 

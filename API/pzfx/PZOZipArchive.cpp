@@ -4,11 +4,13 @@
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
 #include "files/PZOXml.h"
+#include "fileio/RegularFile.h"
 #include "render/PZOImage.h"
 #include "render/PZOJpegIO.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,33 +128,24 @@ bool PZZipMemFile::SaveToFile(const PZString& path) const
 
 bool PZZipMemFile::LoadFromFile(const PZString& path)
 {
-    FILE* file = std::fopen(~path, "rb");
+    // Only a regular file, read up to the size it has when opened: a device (/dev/zero) would
+    // never end and a FIFO would block. A file that shrinks meanwhile gives what it still holds.
+    FILE* file = hesko::fileio::OpenRegularFile(~path, "rb");
     if (!file)
         return false;
-    // Read with a growing buffer: the file's size is only a hint (it may change meanwhile).
-    size_t capacity = 65536, length = 0;
-    PZubyte* buffer = static_cast<PZubyte*>(std::malloc(capacity));
-    bool ok = buffer != nullptr;
-    while (ok)
+    const int64_t size = hesko::fileio::StreamSize(file);
+    if (size < 0 || uint64_t(size) > SIZE_MAX - 1)
     {
-        if (length == capacity)
-        {
-            PZubyte* grown = static_cast<PZubyte*>(std::realloc(buffer, capacity * 2));
-            if (!grown)
-            {
-                ok = false;
-                break;
-            }
-            buffer = grown;
-            capacity *= 2;
-        }
-        const size_t got = std::fread(buffer + length, 1, capacity - length, file);
-        length += got;
-        if (got == 0)
-        {
-            ok = !std::ferror(file);
-            break;
-        }
+        std::fclose(file);
+        return false;
+    }
+    PZubyte* buffer = static_cast<PZubyte*>(std::malloc(size_t(size) + 1));
+    size_t length = 0;
+    bool ok = buffer != nullptr;
+    if (ok)
+    {
+        length = std::fread(buffer, 1, size_t(size), file);
+        ok = !std::ferror(file);
     }
     std::fclose(file);
     if (!ok || !m_memory.Adopt(buffer, length))

@@ -51,7 +51,7 @@ public:
     // Through a temporary file beside the target; false when the disk file fails.
     bool SaveToFile(const PZString& path) const;
     // The file's bytes become the content, owned by the memory file; false when reading fails
-    // (the content is then unchanged).
+    // or the name is no regular file (a device or FIFO; the content is then unchanged).
     bool LoadFromFile(const PZString& path);
 
     int64_t GetLength() const { return int64_t(m_memory.Length()); }

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace hesko::hif {
 
 namespace {
@@ -27,8 +31,23 @@ std::map<int, Unit>& Units()
 bool HifOpenTextUnit(int unit, const std::string& path)
 {
     if (Units().count(unit) || path.empty()) return false;
-    FILE* file = std::fopen(path.c_str(), "we");
-    if (!file) return false;
+    // Message files lie beside files from elsewhere: a link left under the name is not followed
+    // (it could make us overwrite a file in another folder), and what was opened is looked at
+    // before it is cut: a regular file is written from its start, a character device (/dev/null
+    // to drop the messages) in place; a FIFO or socket is refused without blocking the open.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat status{};
+    FILE* file = nullptr;
+    const bool usable = fstat(fd, &status) == 0 &&
+                        ((S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) || S_ISCHR(status.st_mode));
+    if (usable && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file = fdopen(fd, "w");
+    if (!file)
+    {
+        close(fd);
+        return false;
+    }
     Units()[unit].text = file;
     return true;
 }

@@ -1,5 +1,8 @@
 #include "zipkit/ZipKit.h"
 
+#include "zipkit/EntryRanges.h"
+#include "fileio/WholeFileWriter.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <zip.h>
@@ -613,8 +616,14 @@ bool Archive::OpenFile(const std::string& path, Mode mode)
         flags |= ZIP_RDONLY;
     else if (mode == kCreate)
         flags = ZIP_CREATE | ZIP_TRUNCATE;
+    // libzip writes a temporary file beside the name and renames it over the name: a symbolic
+    // link would be replaced by the archive, and the file it names keep its old content. The
+    // archive is written to the file the link names, beside it.
+    std::string target = path;
+    if (mode != kReadOnly && !fileio::FollowLinks(path, &target))
+        return Refuse("cannot follow the link '" + path + "': " + std::strerror(errno));
     int code = 0;
-    zip* archive = zip_open(path.c_str(), flags, &code);
+    zip* archive = zip_open(target.c_str(), flags, &code);
     if (!archive)
     {
         zip_error_t error;
@@ -623,7 +632,7 @@ bool Archive::OpenFile(const std::string& path, Mode mode)
         zip_error_fini(&error);
         return false;
     }
-    m_path = path;
+    m_path = target;
     return OpenCommon(archive, mode);
 }
 
@@ -686,7 +695,65 @@ bool Archive::OpenCommon(zip* archive, Mode mode)
     m_zip = archive;
     m_readOnly = mode == kReadOnly;
     m_changed = mode == kCreate;
-    return BuildIndex();
+    return BuildIndex() && (mode == kCreate || CheckEntryRanges());
+}
+
+bool Archive::CheckEntryRanges()
+{
+    std::vector<std::string> names(m_indices.size());
+    for (size_t i = 0; i < m_indices.size(); ++i)
+    {
+        const char* raw = zip_get_name(m_zip, m_indices[i], ZIP_FL_ENC_RAW);
+        if (!raw)
+            return Fail("cannot read an entry name: ");
+        names[i] = raw;
+    }
+    std::string overlap;
+    if (m_memory)
+    {
+        const uint8_t* data = m_memory->m_data;
+        const uint64_t length = m_memory->m_length;
+        overlap = FindOverlappingEntries(length, [&](uint64_t offset, void* into, size_t size) {
+            if (offset > length || size > length - offset)
+                return false;
+            std::memcpy(into, data + offset, size);
+            return true;
+        }, names);
+    }
+    else
+    {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status{};
+        if (fd < 0 || fstat(fd, &status) != 0)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            m_error = std::string("cannot read the archive again: ") + std::strerror(errno);
+            Discard();
+            return false;
+        }
+        const uint64_t length = uint64_t(status.st_size);
+        overlap = FindOverlappingEntries(length, [&](uint64_t offset, void* into, size_t size) {
+            if (offset > length || size > length - offset)
+                return false;
+            for (size_t done = 0; done < size;)
+            {
+                const ssize_t got = ::pread(fd, static_cast<uint8_t*>(into) + done, size - done, off_t(offset + done));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return false;
+                done += size_t(got);
+            }
+            return true;
+        }, names);
+        ::close(fd);
+    }
+    if (overlap.empty())
+        return true;
+    m_error = overlap;
+    Discard();
+    return false;
 }
 
 bool Archive::BuildIndex()

@@ -17,7 +17,8 @@
 // discarded (closed without writing) and LastError holds libzip's text; a request refused by the
 // adapter itself (bad name, size checks) leaves the archive open. A password never appears in an
 // error text. Not thread-safe: one archive is used by one thread at a time.
-// Cost: Open reads the central directory and every local header (consistency check); lookups are
+// Entries that share bytes (a zip bomb's way to inflate without end) make Open refuse the archive.
+// Cost: Open reads the central directory and every local header (consistency check) twice; lookups are
 // one hash probe; reading an entry holds at most about twice its bytes.
 #pragma once
 
@@ -143,6 +144,8 @@ public:
 private:
     bool OpenCommon(zip* archive, Mode mode);
     bool BuildIndex();
+    // Refuses an archive whose entries share bytes (EntryRanges.h): discards it, records why.
+    bool CheckEntryRanges();
     bool Fail(const std::string& what);          // libzip failed: discard, record
     bool Refuse(const std::string& message);     // adapter refuses: record, stay open
     bool CheckNewName(const std::string& name, int ignorePosition);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 // What the whole program shares: the library version and whether the library is ready.
@@ -310,6 +312,10 @@ PZString PZYarroHiftoolAccess::GetMessageFileName(const PZString& resultsFile)
 
 int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile)
 {
+    // A results file that is not there cannot be opened: no message file is made beside it.
+    struct stat results{};
+    if (stat(~resultsFile, &results) != 0 || S_ISDIR(results.st_mode))
+        return -1;
     PZString name = GetMessageFileName(resultsFile);
     if (!OpenTextUnit(kMessageFileUnit, name))
         return -1;

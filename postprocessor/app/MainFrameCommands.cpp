@@ -20,6 +20,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
+#include "process/Spawn.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "display/PZOFrameSetManager.h"
@@ -43,7 +44,6 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -748,7 +748,7 @@ void StatusList(MainFrame& frame)
     }
     char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(parameters), nullptr};
     pid_t child = 0;
-    if (posix_spawn(&child, path.constData(), nullptr, nullptr, argv, environ) != 0)
+    if (hesko::process::SpawnProgram(&child, path.constData(), argv) != 0)
     {
         QMessageBox::critical(&frame, caption,
                               QStringLiteral("Error executing status program\n\nTried %1 %2")

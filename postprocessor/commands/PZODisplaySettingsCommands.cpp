@@ -26,6 +26,8 @@ PZString ColorText(const PZColorByte& color)
     return PZString::FromFormat("%d %d %d", int(color.red), int(color.green), int(color.blue));
 }
 
+constexpr int kMaxSignificantDigits = 17;
+
 }  // namespace
 
 int DisplayCommands::DisplaySettingsNumDigits(int digits)
@@ -35,6 +37,11 @@ int DisplayCommands::DisplaySettingsNumDigits(int digits)
         m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_NUMDIGITS);
     if (digits < 1)
         return 1;
+    // Every number printed uses this precision: a double has no more than 17 significant digits
+    // to show (the settings store keeps the same bound), and a huge one would print for ever.
+    if (digits > kMaxSignificantDigits)
+        return ReportCommandFailure(PZString::FromFormat(
+            "Number of significant digits %d invalid; must be in range [1, %d]", digits, kMaxSignificantDigits));
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();

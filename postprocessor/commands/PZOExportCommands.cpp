@@ -17,12 +17,12 @@
 #include "files/PZOPath.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "view/PZOView.h"
+#include "fileio/RegularFile.h"
+#include "fileio/WholeFileWriter.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,50 +36,52 @@ bool FileExists(const PZString& name)
     return stat(~name, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The file an export writes: a temporary file beside the target (a copy of it when appending),
-// renamed over the target only once the case was added and the archive closed, so a failed
-// export leaves the file that was there whole.
+// The file an export writes, under the rule of every whole-file writer: a temporary file beside
+// the file the name stands for (a symbolic link is followed and stays; the file keeps its
+// permissions), holding a copy of it when appending, put in place only once the case was added
+// and the archive closed, so a failed export leaves the file that was there whole. An archive is
+// built in a regular file: a device, a FIFO or a folder is refused before anything is opened.
 class ExportTarget
 {
 public:
     explicit ExportTarget(const PZString& target) : m_target(~target) {}
-    ~ExportTarget()
-    {
-        if (!m_temporary.empty())
-            std::remove(m_temporary.c_str());
-    }
-    ExportTarget(const ExportTarget&) = delete;
-    ExportTarget& operator=(const ExportTarget&) = delete;
 
     // The temporary file's name; "" when it cannot be made.
     PZString Begin(bool copyExisting)
     {
-        std::string pattern = m_target + ".XXXXXX";
-        const int handle = mkstemp(pattern.data());
-        if (handle < 0)
+        struct stat info{};
+        if (stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
             return PZString("");
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(handle, 0666 & ~mask);
-        close(handle);
-        m_temporary = pattern;
-        std::error_code error;
-        if (copyExisting &&
-            !std::filesystem::copy_file(m_target, m_temporary, std::filesystem::copy_options::overwrite_existing, error))
+        FILE* stream = m_writer.Open(m_target);
+        if (!stream || m_writer.InPlace() || (copyExisting && !CopyExisting(stream)) || std::fflush(stream) != 0)
+        {
+            m_writer.Discard();
             return PZString("");
-        return PZString(m_temporary.c_str());
+        }
+        return PZString(m_writer.Written().c_str());
     }
-    bool Commit()
-    {
-        if (m_temporary.empty() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-            return false;
-        m_temporary.clear();
-        return true;
-    }
+    // The archive writer has replaced the temporary file with the finished archive; it now goes
+    // over the target.
+    bool Commit() { return m_writer.Commit(); }
 
 private:
+    bool CopyExisting(FILE* stream) const
+    {
+        FILE* source = hesko::fileio::OpenRegularFile(m_target, "rb");
+        if (!source)
+            return false;
+        char buffer[65536];
+        size_t got;
+        bool copied = true;
+        while (copied && (got = std::fread(buffer, 1, sizeof buffer, source)) > 0)
+            copied = std::fwrite(buffer, 1, got, stream) == got;
+        copied = copied && !std::ferror(source);
+        std::fclose(source);
+        return copied;
+    }
+
     std::string m_target;
-    std::string m_temporary;
+    hesko::fileio::WholeFileWriter m_writer;   // discards a file not committed when it goes
 };
 
 PZString WithPZFxExtension(const PZString& fileName)

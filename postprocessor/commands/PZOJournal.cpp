@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // --- the journal file ---
 
@@ -15,8 +17,22 @@ bool PZJournalFile::Open(const PZString& name)
 {
     Close();
     m_name = name;
-    m_file = std::fopen(~name, "w");
-    return m_file != nullptr;
+    // A FIFO under the name would stop the program until a reader came: the open does not wait,
+    // and what was opened is looked at before it is emptied. A regular file is written from its
+    // start, a character device (/dev/null) in place; a FIFO, socket or folder is refused.
+    // Programs the session starts do not inherit the journal.
+    const int fd = open(~name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat status{};
+    const bool usable = fstat(fd, &status) == 0 &&
+                        ((S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) || S_ISCHR(status.st_mode));
+    if (!usable || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(m_file = fdopen(fd, "w")))
+    {
+        close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool PZJournalFile::WriteLine(const PZString& text, bool flush)

@@ -22,7 +22,8 @@ public:
     PZJournalFile(const PZJournalFile&) = delete;
     PZJournalFile& operator=(const PZJournalFile&) = delete;
 
-    // Creates (or empties) the file for writing.
+    // Creates (or empties) the file for writing, a character device in place; false, without
+    // waiting, for a FIFO, a socket or a folder.
     bool Open(const PZString& name);
     // Writes the text and a line end; flushed when asked. False when the write failed.
     bool WriteLine(const PZString& text, bool flush);

@@ -19,6 +19,7 @@
 #include "view/PZOView.h"
 #include "files/PZOPath.h"
 #include "files/PZOSystemUtils.h"
+#include "process/Spawn.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,11 +30,9 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 
-extern char** environ;
 
 namespace {
 
@@ -139,7 +138,7 @@ bool LaunchViewer(const PZString& file)
     // absolute it never begins with "-".
     char* argv[] = {const_cast<char*>(~viewer), const_cast<char*>(~fullPath), nullptr};
     pid_t child = 0;
-    const int failure = posix_spawn(&child, ~viewer, nullptr, nullptr, argv, environ);
+    const int failure = hesko::process::SpawnProgram(&child, ~viewer, argv);
     if (failure != 0)
     {
         ShowErrorMessage(PZString::FromFormat("Could not start the viewer %s: %s.", ~viewer,

@@ -3,6 +3,7 @@
 #include "access/ApplicationServices.h"
 #include "commands/PZOProgramTexts.h"
 #include "files/PZOPath.h"
+#include "process/Spawn.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -10,13 +11,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -26,7 +28,6 @@
 #include <string>
 #include <system_error>
 
-extern char** environ;
 
 namespace {
 
@@ -265,16 +266,28 @@ int PZYarroSocket::GetLocalPort() const
     return ntohs(local.sin_port);
 }
 
-bool PZYarroSocket::SendAll(const void* data, size_t size)
+bool PZYarroSocket::SendAll(const void* data, size_t size, Deadline deadline)
 {
     if (m_handle < 0)
         return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (size > 0)
     {
-        const ssize_t sent = send(m_handle, bytes, size, MSG_NOSIGNAL);
+        // A peer that stops reading fills the socket's buffer: each wait for room ends at the
+        // deadline, so a send never blocks for good.
+        const ssize_t sent = send(m_handle, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR)
             continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd room{m_handle, POLLOUT, 0};
+            if (poll(&room, 1, int(std::min<long long>(left, INT_MAX))) < 0 && errno != EINTR)
+                return false;
+            continue;
+        }
         if (sent <= 0)
             return false;
         bytes += sent;
@@ -283,19 +296,19 @@ bool PZYarroSocket::SendAll(const void* data, size_t size)
     return true;
 }
 
-bool PZYarroSocket::SendWords(const std::vector<int32_t>& words)
+bool PZYarroSocket::SendWords(const std::vector<int32_t>& words, Deadline deadline)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(words.size() * 4);
     for (const int32_t word : words)
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(uint8_t(uint32_t(word) >> shift));
-    return SendAll(bytes.data(), bytes.size());
+    return SendAll(bytes.data(), bytes.size(), deadline);
 }
 
-bool PZYarroSocket::SendBytes(const std::vector<uint8_t>& bytes)
+bool PZYarroSocket::SendBytes(const std::vector<uint8_t>& bytes, Deadline deadline)
 {
-    return bytes.empty() ? m_handle >= 0 : SendAll(bytes.data(), bytes.size());
+    return bytes.empty() ? m_handle >= 0 : SendAll(bytes.data(), bytes.size(), deadline);
 }
 
 bool IsPortAnswering(const PZString& host, int port, int limitMs)
@@ -329,7 +342,7 @@ bool ReceiveReporterMessage(int socket, std::vector<uint8_t>& bytes)
 
 ReporterInterface::ReporterInterface(const PZString& path, const PZString& host)
     : executablePath(path), hostName(host),
-      m_ports(uint32_t(Clock::now().time_since_epoch().count()) ^ uint32_t(getpid()))
+      m_ports(std::random_device()())
 {
 }
 
@@ -391,7 +404,7 @@ bool ReporterInterface::StartBuilder(int port)
     char* argv[] = {const_cast<char*>(~executablePath), const_cast<char*>("-yarro"),
                     const_cast<char*>(portArgument.c_str()), nullptr};
     pid_t child = 0;
-    const int failure = posix_spawn(&child, ~executablePath, nullptr, nullptr, argv, environ);
+    const int failure = hesko::process::SpawnProgram(&child, ~executablePath, argv);
     if (failure != 0)
     {
         ShowErrorMessage(PZString::FromFormat("Could not start the report builder '%s': %s.", ~executablePath,
@@ -483,8 +496,14 @@ bool ReporterInterface::Send(const std::vector<int32_t>& header, const std::vect
         std::lock_guard<std::mutex> lock(m_mutex);
         m_replied = false;
     }
-    if (!socket.SendWords(header) || !socket.SendBytes(payload))
+    // Sending has the reply's limit too. A message sent in part leaves the peer out of step with
+    // every later one: the connection ends (the next Connect starts a new builder).
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_replyLimitMs);
+    if (!socket.SendWords(header, deadline) || !socket.SendBytes(payload, deadline))
+    {
+        socket.Shutdown();
         return false;
+    }
     if (!waitForReply)
         return true;
     std::unique_lock<std::mutex> lock(m_mutex);

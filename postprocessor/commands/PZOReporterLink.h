@@ -21,6 +21,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -44,9 +45,11 @@ public:
     void Close();
     // A socket exists and has a peer.
     bool IsConnected() const;
-    // Every word as 4 little-endian bytes; false without a socket or when sending fails.
-    bool SendWords(const std::vector<int32_t>& words);
-    bool SendBytes(const std::vector<uint8_t>& bytes);
+    // Every word as 4 little-endian bytes; false without a socket, when sending fails, or when
+    // the peer has not taken every byte by the deadline.
+    using Deadline = std::chrono::steady_clock::time_point;
+    bool SendWords(const std::vector<int32_t>& words, Deadline deadline = Deadline::max());
+    bool SendBytes(const std::vector<uint8_t>& bytes, Deadline deadline = Deadline::max());
     // Wakes a thread blocked reading the socket (the socket stays open).
     void Shutdown();
     int GetHandle() const { return m_handle; }
@@ -54,7 +57,7 @@ public:
     int GetLocalPort() const;
 
 private:
-    bool SendAll(const void* data, size_t size);
+    bool SendAll(const void* data, size_t size, Deadline deadline);
     int m_handle = -1;
 };
 
@@ -79,7 +82,8 @@ public:
     bool IsConnected() override;
     bool Send(const std::vector<int32_t>& header, const std::vector<uint8_t>& payload, bool waitForReply) override;
 
-    // The longest wait for an acknowledgement and for the started builder to answer (20000 ms).
+    // The longest wait for an acknowledgement, and for a message's bytes to be taken (each from
+    // its start), and for the started builder to answer (20000 ms).
     void SetTimeLimits(int replyMs, int connectMs);
     const PZString& GetExecutablePath() const { return executablePath; }
     // The port of the last start; 0 before one.
@@ -103,7 +107,7 @@ private:
     std::condition_variable replyEvent;
     bool m_replied = false;       // under m_mutex
     bool m_ended = false;         // the receive thread saw the connection end (under m_mutex)
-    std::minstd_rand m_ports;
+    std::minstd_rand m_ports;     // seeded from the system's random source
     pid_t m_child = 0;
     int m_port = 0;
     int m_replyLimitMs = 20000;

@@ -179,13 +179,16 @@ bool PZYarroViewAttributes::Assign(const PZYarroViewAttributes& other)
 
 void PZYarroViewAttributes::ComputeFontSizes(int* small, int* normal, int* large) const
 {
+    // The stored size is any int (the command takes it unchecked): a height beyond int's range
+    // is kept at its end before the conversion, and the fonts refuse it like any above 100.
     const float x = float(labels.fontSize) * 0.1f;
+    const auto height = [x](float base) { return int(std::clamp(base * x, -2147483648.0f, 2147483520.0f)); };
     if (small)
-        *small = int(8.0f * x);
+        *small = height(8.0f);
     if (normal)
-        *normal = int(10.0f * x);
+        *normal = height(10.0f);
     if (large)
-        *large = int(12.0f * x);
+        *large = height(12.0f);
 }
 
 PZColorByte PZYarroViewAttributes::ContrastTextColor() const

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <unistd.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;
@@ -139,6 +142,51 @@ TEST_F(HiftoolConnection, UnwritableMessageFolderFailsBeforeTheLibrary)
     EXPECT_FALSE(hesko::hif::HifUnitIsOpen(PZYarroHiftoolAccess::kMessageFileUnit));
     // A later open of a good file works.
     EXPECT_NE(Open(path), nullptr);
+}
+
+// The message file is made beside the results file only when that file is there, and what the
+// name holds already decides: a link is not followed (the file it names keeps its bytes), a FIFO
+// is refused at once instead of waiting for a reader.
+TEST_F(HiftoolConnection, MessageFileIsNeverALinkOrFifo)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(Path("run"));
+    EXPECT_EQ(Open(Path("run/absent.res")), nullptr);
+    EXPECT_FALSE(Exists(Path("run/Yarro.mnt")));
+    m_access.reset();
+
+    const std::string results = Write(SmallResults(), "run/a.res");
+    fs::create_directory(Path("elsewhere"));
+    {
+        std::FILE* other = std::fopen(Path("elsewhere/kept.txt").c_str(), "w");
+        ASSERT_NE(other, nullptr);
+        std::fputs("kept", other);
+        std::fclose(other);
+    }
+    fs::create_symlink(Path("elsewhere/kept.txt"), Path("run/Yarro.mnt"));
+    EXPECT_EQ(Open(results), nullptr);
+    EXPECT_EQ(fs::file_size(Path("elsewhere/kept.txt")), 4u);
+    EXPECT_TRUE(fs::is_symlink(Path("run/Yarro.mnt")));
+    m_access.reset();
+
+    fs::remove(Path("run/Yarro.mnt"));
+    ASSERT_EQ(mkfifo(Path("run/Yarro.mnt").c_str(), 0644), 0);
+    EXPECT_EQ(Open(results), nullptr);
+    EXPECT_TRUE(fs::is_fifo(Path("run/Yarro.mnt")));
+    EXPECT_FALSE(hesko::hif::HifUnitIsOpen(PZYarroHiftoolAccess::kMessageFileUnit));
+    m_access.reset();
+
+    // An ordinary message file left by an earlier run is written from its start.
+    fs::remove(Path("run/Yarro.mnt"));
+    {
+        std::FILE* old = std::fopen(Path("run/Yarro.mnt").c_str(), "w");
+        ASSERT_NE(old, nullptr);
+        std::fputs(std::string(10000, 'x').c_str(), old);
+        std::fclose(old);
+    }
+    EXPECT_NE(Open(results), nullptr);
+    m_access.reset();
+    EXPECT_LT(fs::file_size(Path("run/Yarro.mnt")), 10000u);
 }
 
 TEST_F(HiftoolConnection, OpenFailsForFilesThatAreNoResults)

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -98,6 +99,27 @@ TEST_F(BatchRun, CommandFileRunsAndJournalReplays)
     EXPECT_NE(replay.out.find("File \"grid.pzf\" opened."), std::string::npos);
     EXPECT_EQ(ReadText(folder + "/again.jnl"), "source Yarro.jnl\n");
     EXPECT_FALSE(SettingsWritten());
+}
+
+// A FIFO where the journal goes (the default one in the current folder, or one given with
+// -log) is refused and reported; the run goes on instead of waiting for a reader for good.
+TEST_F(BatchRun, FifoJournalIsRefusedAndTheRunGoesOn)
+{
+    ASSERT_EQ(mkfifo((folder + "/Yarro.jnl").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe.jnl").c_str(), 0644), 0);
+    WriteText(folder + "/commands.jnl", "open pzf grid.pzf\n");
+    for (const std::vector<std::string>& log : {std::vector<std::string>{}, std::vector<std::string>{"-log=pipe"}})
+    {
+        std::vector<std::string> arguments = {"/usr/bin/timeout", "60", YARRO_PROGRAM, "-command-file=commands.jnl",
+                                              "-forced-exit"};
+        arguments.insert(arguments.end(), log.begin(), log.end());
+        const RunResult run = RunProgram(folder, arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("File \"grid.pzf\" opened."), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("Error opening log file"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/Yarro.jnl"));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder + "/pipe.jnl"));
 }
 
 TEST_F(BatchRun, FailuresEndWithStatusOne)

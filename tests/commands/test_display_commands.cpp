@@ -297,7 +297,11 @@ TEST_F(DisplayCommandLines, Settings)
     RunTable({{"displaysettings numdigits", 1, "", "", nullptr},
               {"displaysettings numdigits 0", 1, "", "", nullptr},
               {"displaysettings numdigits 4", 0, "displaysettings numdigits 4",
-               "Number of significant digits set to 4.", nullptr}},
+               "Number of significant digits set to 4.", nullptr},
+              // More digits than a double holds would make every printed number endless.
+              {"displaysettings numdigits 18", 1, "",
+               "displaysettings numdigits: Number of significant digits 18 invalid; must be in range [1, 17]", nullptr},
+              {"displaysettings numdigits 2147483647", 1, "", nullptr, nullptr}},
              [] { return std::string(); });
     EXPECT_EQ(state->significantDigits, 4);
     EXPECT_STREQ(~views->GetNumberFormat(), "%.4g");
@@ -345,7 +349,10 @@ TEST_F(DisplayCommandLines, Settings)
     RunTable({{"displaysettings fontsize 20", 0, "displaysettings fontsize 20",
                "Font size for normal sized fonts set to: 20", "20: 16 20 24"},
               {"displaysettings fontsize 150", 0, "displaysettings fontsize 150", nullptr, "150: 120 150 180"},
-              {"displaysettings fontsize", 0, "displaysettings fontsize -1", nullptr, "-1: 0 -1 -1"}},
+              {"displaysettings fontsize", 0, "displaysettings fontsize -1", nullptr, "-1: 0 -1 -1"},
+              // Heights beyond int stay at its end (the fonts refuse them as any above 100).
+              {"displaysettings fontsize 2147483647", 0, "displaysettings fontsize 2147483647", nullptr,
+               "2147483647: 1717986944 2147483520 2147483520"}},
              fonts);
 
     RunTable({{"displaysettings readbeamexpansion", 0, "displaysettings readbeamexpansion off",

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ExportCommands : public ExportScene
@@ -78,6 +80,40 @@ TEST_F(ExportCommands, FailedExportKeepsTheOldFileAndTheView)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(env.Root()))
         ++after;
     EXPECT_EQ(after, entries);
+}
+
+// Both exports keep what the name stands for: a link is followed (the file it names gets the
+// archive, the link stays), a private file stays private, and a FIFO is refused, not replaced.
+TEST_F(ExportCommands, ExportsKeepLinksPermissionsAndSpecialFiles)
+{
+    namespace fs = std::filesystem;
+    const std::pair<std::string, std::string> commands[] = {{"exportpzfx ", ""},
+                                                            {"exportcombined global ", " 255 0 0 surface"}};
+    for (const auto& [command, suffix] : commands)
+    {
+        fs::create_directory(Out("real"));
+        WriteFile(Out("real/named.pzfx"), "old bytes");
+        fs::create_symlink("real/named.pzfx", Out("link.pzfx"));
+        const Outcome linked = Run(command + Out("link.pzfx") + suffix);
+        EXPECT_EQ(linked.result, 0) << command << linked.message;
+        EXPECT_TRUE(fs::is_symlink(Out("link.pzfx"))) << command;
+        EXPECT_EQ(CaseNames(Out("real/named.pzfx")).size(), 1u) << command;
+
+        WriteFile(Out("private.pzfx"), "old bytes");
+        fs::permissions(Out("private.pzfx"), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Run(command + Out("private.pzfx") + suffix).result, 0) << command;
+        EXPECT_EQ(fs::status(Out("private.pzfx")).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << command;
+
+        ASSERT_EQ(mkfifo(Out("pipe.pzfx").c_str(), 0644), 0);
+        const Outcome piped = Run(command + Out("pipe.pzfx") + suffix);
+        EXPECT_EQ(piped.result, 1) << command;
+        EXPECT_TRUE(fs::is_fifo(Out("pipe.pzfx"))) << command;
+
+        for (const char* name : {"real", "link.pzfx", "private.pzfx", "pipe.pzfx"})
+            fs::remove_all(Out(name));
+    }
 }
 
 TEST_F(ExportCommands, SingleFrameExportHidesStateInformationOnlyWhileWriting)

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 
 namespace {
@@ -198,6 +199,21 @@ TEST_F(JournalTest, JournalOntoARunningFileIsRefused)
     EXPECT_EQ(session.ExecuteCommandLine(("log on " + folder + "start.jnl").c_str()), 1);
     EXPECT_EQ(ReadFile(folder + "start.jnl"), "display model a\n");
     EXPECT_NE(link.errors.back().find("Error opening log file"), std::string::npos);
+}
+
+// A FIFO under the journal's name is refused at once (nobody reads it: opening it for writing
+// would wait for good), and it stays a FIFO.
+TEST_F(JournalTest, FifoJournalIsRefusedWithoutWaiting)
+{
+    const std::string pipe = folder + "pipe.jnl";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_FALSE(session.StartJournal(pipe.c_str()));
+    EXPECT_FALSE(session.IsJournalOpen());
+    EXPECT_EQ(session.ExecuteCommandLine(("log on " + pipe).c_str()), 1);
+    EXPECT_NE(link.errors.back().find("Error opening log file " + pipe), std::string::npos);
+    struct stat status{};
+    ASSERT_EQ(stat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(JournalTest, FailedWritesAreReportedOnce)

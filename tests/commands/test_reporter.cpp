@@ -16,8 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -269,6 +272,38 @@ TEST_F(ReporterLinkTest, MissingOrFalseAcknowledgementFailsInTime)
         EXPECT_FALSE(link->SendTextCommand("x"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
+}
+
+// A builder that stops reading fills the socket: the send gives up at the limit instead of
+// blocking the program for good, and the connection (out of step now) ends.
+TEST_F(ReporterLinkTest, BuilderThatStopsReadingFailsTheSendInTime)
+{
+    auto link = MakeLink("deaf", 300);
+    ASSERT_TRUE(link->Connect());
+    const std::vector<int32_t> header = {0x14A28DAE, 0x2B54012D, 0, 9003, 0, 1, -1, 64 << 20};
+    const std::vector<uint8_t> payload(size_t(64) << 20, 7);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(link->Send(header, payload, true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(link->IsConnected());
+    kill(link->GetBuilderProcess(), SIGTERM);
+}
+
+// The builder gets the standard descriptors only: none of the files this process holds open
+// (a journal, a command file being run), whatever flags they were opened with.
+TEST_F(ReporterLinkTest, BuilderInheritsOnlyTheStandardDescriptors)
+{
+    FILE* held = std::fopen((record + ".held").c_str(), "w");   // no close-on-exec
+    ASSERT_NE(held, nullptr);
+    auto link = MakeLink("ack");
+    ASSERT_TRUE(link->Connect());
+    std::fclose(held);
+    const std::string descriptors = ReadFile(record + ".fds");
+    ASSERT_FALSE(descriptors.empty());
+    std::istringstream lines(descriptors);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LT(std::stoi(line), 3) << descriptors;
 }
 
 TEST_F(ReporterLinkTest, DeadConnectionStartsANewBuilder)

@@ -112,7 +112,11 @@ TEST(NormalPacking, PacksAndUnpacksSignedBytes)
                           {{0.5f, -0.5f, 0.25f}, {64, -64, 32}},
                           {{-0.0f, 1e-9f, -1e-9f}, {0, 0, 0}},
                           {{0.004f, -0.00390625f, -0.003906f}, {1, -1, 0}},
-                          {{0.0039f, -0.0039f, 0.999f}, {0, 0, 127}}};
+                          {{0.0039f, -0.0039f, 0.999f}, {0, 0, 127}},
+                          // Degenerate or damaged geometry: no conversion out of int's range.
+                          {{std::nanf(""), -std::nanf(""), INFINITY}, {0, 0, 0}},
+                          {{-INFINITY, 1e30f, -1e30f}, {0, 0, 0}},
+                          {{2.0f, -2.0f, 16909320.0f}, {-2, 0, 0}}};
     for (const Case& c : cases)
     {
         PZbyte packed[3];

@@ -164,6 +164,28 @@ TEST_F(PZFInterfacePrecomputedTest, CutPlanePartsAndGrid)
     EXPECT_EQ(computed.GetGrid(), nullptr) << "no grid specification";
 }
 
+// Nodes so far apart that a face's normal overflows (its components infinite, then NaN once
+// normalised): the parts are made, and every packed normal is a defined byte.
+TEST_F(PZFInterfacePrecomputedTest, FacesTooLargeForTheirNormals)
+{
+    std::string blocks = kBlocks;
+    const std::string square = "*NODES 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n";
+    blocks.replace(blocks.find(square), square.size(), "*NODES 1\n0 0 0\n3e38 0 0\n3e38 3e38 0\n-3e38 3e38 0\n");
+    auto reader = OpenFile(WriteBinaryCopy(WriteModel("huge.pzf", blocks), "huge.pzfb", false,
+                                           {"%CUTPLANE 5 2\n1 1 1,10,-1,-1\n2 1 1,11,-1,-1\n"}));
+    for (bool displaced : {false, true})
+    {
+        SCOPED_TRACE(displaced);
+        PZCutPlaneSettings settings = PrecomputedPlane(5);
+        settings.SetVectorsAsDisplacement(displaced);
+        PZDisplayCutPlane item(nullptr);
+        ASSERT_TRUE(reader->GetCutPlane(nullptr, settings, displaced ? 2 : 1, 0, item, nullptr)) << ErrorText(*reader);
+        ASSERT_EQ(item.GetNumParts(), 1);
+        const PZDisplayNodes* nodes = item.GetPart(0)->GetDisplayNodes();
+        ASSERT_EQ(nodes->GetNumPolygonNormals(), 2);
+    }
+}
+
 // The edge cases of directives and state lines, each on its own file.
 TEST_F(PZFInterfacePrecomputedTest, DirectiveEdgeCases)
 {

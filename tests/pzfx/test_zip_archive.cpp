@@ -5,6 +5,8 @@
 #include "render/PZOImage.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -342,6 +344,45 @@ TEST_F(ZipArchiveTest, MemoryFileOnDisk)
     ASSERT_TRUE(memory.SaveToFile(PZString(Path("b.zip").c_str())));
     EXPECT_EQ(ReadWholeFile(Path("b.zip")), ReadWholeFile(Path("a.zip")));
     EXPECT_FALSE(memory.SaveToFile(PZString(Path("no/such/folder/c.zip").c_str())));
+}
+
+// Only a regular file is loaded, read to the size it has: a device never ends, a FIFO without a
+// writer would block. Either is refused at once and the content stays.
+TEST_F(ZipArchiveTest, MemoryFileLoadsOnlyRegularFiles)
+{
+    ASSERT_TRUE(MakeArchive(Path("a.zip"), {{"x", "1"}}));
+    PZZipMemFile memory;
+    ASSERT_TRUE(memory.LoadFromFile(PZString(Path("a.zip").c_str())));
+    const int64_t length = memory.GetLength();
+    ASSERT_EQ(mkfifo(Path("pipe.zip").c_str(), 0644), 0);
+    for (const std::string& special : {std::string("/dev/zero"), Path("pipe.zip"), m_folder.Root()})
+    {
+        EXPECT_FALSE(memory.LoadFromFile(PZString(special.c_str()))) << special;
+        EXPECT_EQ(memory.GetLength(), length) << special;
+    }
+}
+
+// Written archives given as a symbolic link: the file it names gets the archive, beside itself,
+// and the link stays, for a new archive and a changed one alike.
+TEST_F(ZipArchiveTest, WrittenArchiveFollowsASymbolicLink)
+{
+    std::filesystem::create_directory(Path("real"));
+    std::filesystem::create_symlink("real/named.zip", Path("link.zip"));
+    ASSERT_TRUE(MakeArchive(Path("link.zip"), {{"x", "1"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.zip")));
+    {
+        PZZipArchive archive;
+        ASSERT_TRUE(archive.Open(PZString(Path("link.zip").c_str()), 0)) << Message(archive);
+        ASSERT_TRUE(archive.WriteDataRaw(PZString("y"), "2", 1, false));
+        ASSERT_TRUE(archive.Close()) << Message(archive);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.zip")));
+    PZZipArchive named;
+    ASSERT_TRUE(named.Open(PZString(Path("real/named.zip").c_str()), 1)) << Message(named);
+    EXPECT_EQ(Entry(named, "x"), "1");
+    EXPECT_EQ(Entry(named, "y"), "2");
+    // Nothing else left in the link's target folder (no temporary file).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")), {}), 1);
 }
 
 TEST_F(ZipArchiveTest, PasswordsAndEncryption)

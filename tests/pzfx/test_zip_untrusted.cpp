@@ -50,9 +50,97 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
+uint32_t Crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes)
+    {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The local header (kind 0x04034b50) or central record (0x02014b50, at offset) of a stored entry.
+std::string StoredHeader(bool central, const std::string& name, const std::string& data, uint32_t offset = 0)
+{
+    std::string bytes(central ? 46 : 30, '\0');
+    const size_t shift = central ? 2 : 0;   // the central record holds "version made by" first
+    Put32(bytes, 0, central ? 0x02014b50u : 0x04034b50u);
+    Put16(bytes, 4 + shift, 10);
+    Put32(bytes, 14 + shift, Crc32(data));
+    Put32(bytes, 18 + shift, uint32_t(data.size()));
+    Put32(bytes, 22 + shift, uint32_t(data.size()));
+    Put16(bytes, 26 + shift, uint16_t(name.size()));
+    if (central)
+        Put32(bytes, 42, offset);
+    return bytes + name;
+}
+
+// Two stored entries where the first one's data holds the second entry whole: every reader
+// finds both entries sound, and reading them reads the same bytes twice (a zip bomb's way).
+std::string OverlappingArchive()
+{
+    const std::string inner = StoredHeader(false, "b.bin", "inner bytes") + "inner bytes";
+    const std::string outer = StoredHeader(false, "a.bin", inner);
+    const std::string directory = StoredHeader(true, "a.bin", inner, 0) +
+                                  StoredHeader(true, "b.bin", "inner bytes", uint32_t(outer.size()));
+    std::string end(22, '\0');
+    Put32(end, 0, 0x06054b50u);
+    Put16(end, 8, 2);
+    Put16(end, 10, 2);
+    Put32(end, 12, uint32_t(directory.size()));
+    Put32(end, 16, uint32_t(outer.size() + inner.size()));
+    return outer + inner + directory + end;
+}
+
 } // namespace
 
 using ZipUntrustedTest = ZipTest;
+
+// Entries that share bytes are refused on every open of an existing archive, file or memory,
+// with the two entries named; the same entries apart open.
+TEST_F(ZipUntrustedTest, OverlappingEntriesAreRefused)
+{
+    ASSERT_TRUE(WriteWholeFile(Path("overlap.zip"), OverlappingArchive()));
+    for (int mode : {1, 0})
+    {
+        PZZipArchive archive;
+        EXPECT_FALSE(archive.Open(PZString(Path("overlap.zip").c_str()), mode)) << mode;
+        EXPECT_NE(Message(archive).find("the entries 'a.bin' and 'b.bin' overlap"), std::string::npos)
+            << mode << ": " << Message(archive);
+    }
+    const std::string bytes = OverlappingArchive();
+    PZZipMemFile memory;
+    PZUbyteArray array;
+    ASSERT_TRUE(array.Resize(int(bytes.size()), -1, true));
+    std::memcpy(array.GetData(), bytes.data(), bytes.size());
+    ASSERT_TRUE(memory.SetData(array));
+    PZZipArchive inMemory;
+    EXPECT_FALSE(inMemory.Open(&memory, 1));
+    EXPECT_NE(Message(inMemory).find("overlap"), std::string::npos) << Message(inMemory);
+
+    // The same two entries one after the other open and read.
+    const std::string a = StoredHeader(false, "a.bin", "outer") + "outer";
+    const std::string b = StoredHeader(false, "b.bin", "inner bytes") + "inner bytes";
+    const std::string directory =
+        StoredHeader(true, "a.bin", "outer", 0) + StoredHeader(true, "b.bin", "inner bytes", uint32_t(a.size()));
+    std::string end(22, '\0');
+    Put32(end, 0, 0x06054b50u);
+    Put16(end, 8, 2);
+    Put16(end, 10, 2);
+    Put32(end, 12, uint32_t(directory.size()));
+    Put32(end, 16, uint32_t(a.size() + b.size()));
+    ASSERT_TRUE(WriteWholeFile(Path("apart.zip"), a + b + directory + end));
+    PZZipArchive apart;
+    ASSERT_TRUE(apart.Open(PZString(Path("apart.zip").c_str()), 1)) << Message(apart);
+    int size = -1;
+    PZubyte* data = apart.ReadDataRaw(PZString("b.bin"), &size);
+    ASSERT_NE(data, nullptr) << Message(apart);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "inner bytes");
+    std::free(data);
+}
 
 TEST_F(ZipUntrustedTest, LyingSizesAndDamagedDirectoriesAreRefused)
 {

@@ -10,10 +10,13 @@
 //   merged         a reply without 1234 and the acknowledgement in one write
 //   huge           a reply header claiming 2^31 - 1 payload bytes
 //   short          10 bytes of a header, then the connection closes
-// FAKE_BUILDER_RECORD names the record: "<record>.argv" (one argument a line) and
-// "<record>.msgs" (the messages' bytes, one after the other). It ends after "closeapplication",
+//   deaf           accepts the connection and never reads from it
+// FAKE_BUILDER_RECORD names the record: "<record>.argv" (one argument a line), "<record>.fds"
+// (the descriptors it was started with, one a line) and "<record>.msgs" (the messages' bytes,
+// one after the other). It ends after "closeapplication",
 // when the peer closes, or at the latest after a minute.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -77,6 +80,27 @@ bool IsCloseApplication(const std::vector<uint8_t>& message)
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// The descriptors open at start (the listing's own left out), one a line.
+void RecordDescriptors(const std::string& file)
+{
+    std::vector<std::string> numbers;
+    if (DIR* folder = opendir("/proc/self/fd"))
+    {
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(folder))
+                numbers.push_back(entry->d_name);
+        closedir(folder);
+    }
+    FILE* out = std::fopen((file + ".part").c_str(), "w");
+    for (size_t i = 0; i < numbers.size() && out; ++i)
+        std::fprintf(out, "%s\n", numbers[i].c_str());
+    if (out)
+    {
+        std::fclose(out);
+        std::rename((file + ".part").c_str(), file.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +112,7 @@ int main(int argc, char** argv)
     const std::string mode = modeText ? modeText : "ack";
     const char* recordText = std::getenv("FAKE_BUILDER_RECORD");
     const std::string record = recordText ? recordText : "/dev/null";
+    RecordDescriptors(record + ".fds");
     int port = 0;
     {
         const std::string argvFile = record + ".argv";
@@ -123,6 +148,11 @@ int main(int argc, char** argv)
     const int peer = accept(listener, nullptr, nullptr);
     if (peer < 0)
         return 3;
+    if (mode == "deaf")
+    {
+        Sleep(30000);
+        return 0;
+    }
     FILE* messages = std::fopen((record + ".msgs").c_str(), "wb");
     for (;;)
     {

@@ -537,17 +537,31 @@ TEST_F(LumenInterface, TraceStartPointsAndClippingLists)
         EXPECT_EQ(RowsOf(rows, "115 [1," + std::to_string(m) + "] 13002").size(), 1u) << m;
     }
 
-    // Start counts from the file: negative, or more points than the limit, fail before any
+    // Start counts from the file: negative, more points than the limit in one record or in all
+    // of them together, or a product that wraps in 64 bits (2^30 x 2^30 x 16), fail before any
     // item group is made.
     PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(1000);
-    for (const Record& bad : {TraceRecord({-1, 2, 2}, {0, 0, 0, 1, 1, 1}), TraceRecord({100, 100, 1}, {0, 0, 0, 1, 1, 1})})
+    const std::vector<std::vector<Record>> bad = {
+        {TraceRecord({-1, 2, 2}, {0, 0, 0, 1, 1, 1})},
+        {TraceRecord({100, 100, 1}, {0, 0, 0, 1, 1, 1})},
+        {TraceRecord({600, 1, 1}, {0, 0, 0, 1, 1, 1}), TraceRecord({1, 600, 1}, {0, 0, 0, 1, 1, 1})},
+        {TraceRecord({1 << 30, 1 << 30, 16}, {0, 0, 0, 1, 1, 1})},
+    };
+    for (const std::vector<Record>& records : bad)
     {
-        auto failing = Open(WriteLumen(SettingsBlock(s, 1, 1) + ItemsBlock(1, {bad})));
+        SCOPED_TRACE(records.size());
+        auto failing = Open(WriteLumen(SettingsBlock(s, 1, 1) + ItemsBlock(1, records)));
         PZPropertyGroupAPI none;
         EXPECT_FALSE(failing->GetProperties(none));
         EXPECT_EQ(Code(*failing), 1200);
         EXPECT_EQ(none.GetNumGroups(), 0);
     }
+    // A count of zero on one axis makes no start point, however large the other two.
+    auto empty = Open(WriteLumen(SettingsBlock(s, 1, 1) +
+                                 ItemsBlock(1, {TraceRecord({1 << 30, 1 << 30, 0}, {0, 0, 0, 1, 1, 1})})));
+    PZPropertyGroupAPI groups;
+    ASSERT_TRUE(empty->GetProperties(groups)) << ErrorText(*empty);
+    EXPECT_TRUE(RowsOf(Rows(groups), "117 ").empty());
     PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(100000);
 }
 

@@ -247,16 +247,33 @@ void LVPerlaViewpointsPanel::slotViewpointDown()
 
 void LVPerlaViewpointsPanel::exportViewpoints()
 {
-    const int count = m_pTWViewpoints->topLevelItemCount();
-    if (count == 0)
+    if (m_pTWViewpoints->topLevelItemCount() == 0)
         return;
+    // Emptying the list loses the user's viewpoints: when the export failed where the user can
+    // put it right (a folder to make, a disk to free), the user may try again before that.
+    while (!writeViewpoints() &&
+           LVInteraction::current().askYesNo(tr("Perla Viewpoints"),
+                                             tr("The Perla viewpoints could not be written.\n"
+                                                "Try again? (No discards them.)")))
+    {
+    }
+    clearViewpoints();
+}
+
+bool LVPerlaViewpointsPanel::writeViewpoints()
+{
+    const int count = m_pTWViewpoints->topLevelItemCount();
     const bool withSnapshots = isPerlaViewpointsSnapshotExportOn();
     const QString directory = qEnvironmentVariable("TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR");
+    bool done = true;
     if (directory.isEmpty())
         showCriticalMessage(tr("Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined."));
     else if (!QFileInfo(directory).isDir())
+    {
         showCriticalMessage(
             tr("Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\n'%1'\nfor Perla viewpoints does not exist.").arg(directory));
+        done = false;
+    }
     else
     {
         const QString path = directory + QStringLiteral("/perla_report.viewpoints");
@@ -265,7 +282,10 @@ void LVPerlaViewpointsPanel::exportViewpoints()
         QByteArray bytes;
         QBuffer file(&bytes);
         if (!writer.Open(QFile::encodeName(path).toStdString()) || !file.open(QIODevice::WriteOnly))
+        {
             showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing.").arg(path));
+            done = false;
+        }
         else
         {
             const QString imageDirectory = QFileInfo(path).absolutePath();
@@ -283,10 +303,13 @@ void LVPerlaViewpointsPanel::exportViewpoints()
             if (written)
                 written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), writer.Stream()) == size_t(bytes.size());
             if (!written || !writer.Commit())
+            {
                 showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'.").arg(path));
+                done = false;
+            }
         }
     }
-    clearViewpoints();
+    return done;
 }
 
 void LVPerlaViewpointsPanel::clearViewpoints()

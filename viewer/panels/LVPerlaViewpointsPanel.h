@@ -47,6 +47,10 @@ private slots:
 
 private:
     void updateUpDownButtons(LVTWPerlaViewpointItem* item);
+    // One attempt at the viewpoints file (and snapshots), its failures shown; false when it failed
+    // in a way the user can put right (no folder, a file that cannot be written). No directory
+    // variable is no such case: it cannot change while the program runs.
+    bool writeViewpoints();
     // Fills the item from the view; false (item untouched) when the view shows no case or its
     // case has no frame at the animation's index.
     bool captureView(PZView* view, LVTWPerlaViewpointItem* item);

@@ -463,14 +463,22 @@ bool PZAUInterfacePZFTrovik6::ConvertItems(PZFItemsBlock& block, PZPropertyGroup
     auto fail = [&] { return SetError(location, 1002, PZString("")); };
 
     // Start counts come from the file, and every start point makes two groups: all of them are
-    // checked before anything is made.
+    // checked before anything is made, each record's product without overflow and the records'
+    // sum against one limit, so neither a few records nor many can ask for more groups than it.
+    int64_t total = 0;
     for (const PZFParticleTraceItem& trace : block.GetParticleTraces())
     {
-        const int64_t points = int64_t(trace.startPoints[0]) * trace.startPoints[1] * trace.startPoints[2];
-        if (trace.startPoints[0] < 0 || trace.startPoints[1] < 0 || trace.startPoints[2] < 0 ||
-            points > GetMaxTraceStartPoints())
+        int64_t points = 1;
+        bool counted = true;
+        for (int k = 0; k < 3 && counted; ++k)
+            counted = trace.startPoints[k] >= 0 && !__builtin_mul_overflow(points, int64_t(trace.startPoints[k]), &points);
+        if (!counted || points > GetMaxTraceStartPoints())
             return SetError(location, 1200, "A particle trace asks for %d x %d x %d start points", trace.startPoints[0],
                             trace.startPoints[1], trace.startPoints[2]);
+        total += points;
+        if (total > GetMaxTraceStartPoints())
+            return SetError(location, 1200, "The particle traces ask for more than %lld start points together",
+                            static_cast<long long>(GetMaxTraceStartPoints()));
     }
 
     const PZIntPair first(1, -1);
@@ -534,6 +542,9 @@ bool PZAUInterfacePZFTrovik6::ConvertItems(PZFItemsBlock& block, PZPropertyGroup
 
     for (const PZFParticleTraceItem& trace : block.GetParticleTraces())
     {
+        // A count of zero on any axis: no start points, and no loop over the other two.
+        if (trace.startPoints[0] == 0 || trace.startPoints[1] == 0 || trace.startPoints[2] == 0)
+            continue;
         float step[3];
         for (int k = 0; k < 3; ++k)
             step[k] = trace.startPoints[k] > 1 ? (trace.boxMax[k] - trace.boxMin[k]) / float(trace.startPoints[k] - 1)

@@ -31,7 +31,8 @@ enum class PZLuGroup;
 class PZAUInterfacePZFTrovik6 : public PZDataPZFInterface
 {
 public:
-    // The most particle-trace start points one trace record may ask for (a library setting).
+    // The most particle-trace start points the trace records of one file may ask for together
+    // (a library setting).
     static int64_t GetMaxTraceStartPoints();
     static void SetMaxTraceStartPoints(int64_t limit);
 

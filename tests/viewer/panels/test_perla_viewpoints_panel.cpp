@@ -24,7 +24,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 
@@ -204,6 +206,8 @@ TEST_F(PerlaViewpointsPanelTest, TypedParagraphsAreOneLineOfBareParagraphs)
     EXPECT_EQ(desc.find("margin"), std::string::npos) << desc;
 }
 
+// Each failure is shown once. Where the user can put it right (a folder to make, a file in the
+// way) the user is asked before the viewpoints go; No (the default) empties the list.
 TEST_F(PerlaViewpointsPanelTest, ExportFailuresAreShownOnceAndEmptyTheList)
 {
     const std::string old = "the report's earlier viewpoints\r\n";
@@ -213,19 +217,21 @@ TEST_F(PerlaViewpointsPanelTest, ExportFailuresAreShownOnceAndEmptyTheList)
         const char* name;
         std::function<void()> arrange;
         std::string message;
+        bool asked;
     } cases[] = {
         {"unset", [] { qunsetenv(kDirVariable); },
-         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined."},
+         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined.", false},
         {"empty", [] { qputenv(kDirVariable, ""); },
-         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined."},
+         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined.", false},
         {"missing", [this] { qputenv(kDirVariable, QByteArray::fromStdString(File("missing"))); },
-         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\n'" + File("missing") + "'\nfor Perla viewpoints does not exist."},
+         "Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\n'" + File("missing") + "'\nfor Perla viewpoints does not exist.",
+         true},
         {"unwritable",
          [this] {
              std::filesystem::create_directories(File("blocked/perla_report.viewpoints"));
              qputenv(kDirVariable, QByteArray::fromStdString(File("blocked")));
          },
-         "Unable to open Perla viewpoints file\n'" + File("blocked/perla_report.viewpoints") + "'\nfor writing."},
+         "Unable to open Perla viewpoints file\n'" + File("blocked/perla_report.viewpoints") + "'\nfor writing.", true},
     };
     for (const auto& c : cases)
     {
@@ -237,13 +243,71 @@ TEST_F(PerlaViewpointsPanelTest, ExportFailuresAreShownOnceAndEmptyTheList)
 
         panel->exportViewpoints();
 
-        ASSERT_EQ(script.boxes.size(), 1u);
+        ASSERT_EQ(script.boxes.size(), c.asked ? 2u : 1u);
         EXPECT_EQ(script.boxes[0].kind, "critical");
         EXPECT_EQ(script.boxes[0].text, c.message);
+        if (c.asked)
+        {
+            EXPECT_EQ(script.boxes[1].kind, "question");
+        }
         EXPECT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 0);
         EXPECT_FALSE(panel->m_pGBDescription->isEnabled());
         EXPECT_FALSE(panel->m_pTBUpdate->isEnabled());
     }
+}
+
+// A user who makes the missing folder and tries again keeps every viewpoint: they are written.
+TEST_F(PerlaViewpointsPanelTest, FailedExportCanBeTriedAgainBeforeTheViewpointsGo)
+{
+    struct MakesTheFolder : ScriptedInteraction
+    {
+        std::string folder;
+        bool askYesNo(const QString& title, const QString& text) override
+        {
+            ScriptedInteraction::askYesNo(title, text);
+            std::filesystem::create_directory(folder);
+            return true;
+        }
+    } user;
+    user.folder = File("later");
+    LVInteraction::install(&user);
+    Add(QStringLiteral("one"), 1, 1);
+    Add(QStringLiteral("two"), 2, 1);
+    qputenv(kDirVariable, QByteArray::fromStdString(File("later")));
+
+    panel->exportViewpoints();
+
+    LVInteraction::install(&script);
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[0].kind, "critical");
+    EXPECT_EQ(user.boxes[1].kind, "question");
+    EXPECT_EQ(Lines(Read(File("later/perla_report.viewpoints"))).size(), 20u);
+    EXPECT_EQ(panel->m_pTWViewpoints->topLevelItemCount(), 0);
+}
+
+// A snapshot whose write fails (here the file-size limit) leaves the picture of the last export
+// whole, and is reported.
+TEST_F(PerlaViewpointsPanelTest, FailedSnapshotWriteKeepsTheOldPicture)
+{
+    const std::string old(4096, 'o');
+    Write("perla_report_img0000.jpg", old);
+    Add(QStringLiteral("one"), 1, 1);
+    UseExportFolder();
+    qputenv(kSnapshotVariable, "on");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    panel->exportViewpoints();
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(Read(File("perla_report_img0000.jpg")), old);
+    ASSERT_FALSE(script.boxes.empty());
+    EXPECT_NE(script.boxes[0].text.find(File("perla_report_img0000.jpg")), std::string::npos);
 }
 
 TEST_F(PerlaViewpointsPanelTest, ExistingFileIsReplacedAndNoRowsWriteNothing)

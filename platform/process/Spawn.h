@@ -1,0 +1,15 @@
+// Starting another program: with an argument vector, never through a shell, and with only the
+// standard descriptors (0, 1, 2). Files and sockets the caller holds open (a journal, a command
+// file being run, a connection) are never handed to the program, whatever flags they were opened
+// with.
+#pragma once
+
+#include <sys/types.h>
+
+namespace hesko::process {
+
+// posix_spawn of path with argv and the caller's environment; 0 and the child's id, or the error
+// number (the program does not exist, cannot be run, out of processes).
+int SpawnProgram(pid_t* child, const char* path, char* const argv[]);
+
+}  // namespace hesko::process
