@@ -401,6 +401,7 @@ TEST_F(BatchRun, JournalsReplayWhatWasDoneFromWhereverTheyAreMovedWithTheirData)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder + "/command list.txt"));
     EXPECT_NE(run.out.find("File \"" + data + "/my grid.pzf\" opened."), std::string::npos) << run.out;
+}
 
 // A user range paints what lies outside it in the legend's above and below colours: the faces
 // over its maximum and under its minimum stay, as they do with the same bands given as values.

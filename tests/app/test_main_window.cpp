@@ -2535,6 +2535,38 @@ static QPointF RedModelCentre(const QImage& picture)
 
 TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
 {
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    for (const char* line : {"displayinfo infobox off", "displayinfo superelementlegend off",
+                             "displayinfo navigationcube off", "eye isometric + + +", "eye frame", "eye zoomout 2"})
+        Type(line);
+    // Pictures of the view's own size: pixels of the picture are pixels of the view.
+    Type("plot BMP before_pan.bmp");
+    View* view = frame->GetViewForViewport(0);
+    const QPoint start(view->width() / 2, view->height() / 2);
+    const QPoint move(120, -60);
+    QTest::mousePress(view, Qt::RightButton, Qt::ControlModifier, start);
+    for (int step = 1; step <= 4; ++step)
+    {
+        QTest::mouseMove(view, start + move * step / 4);
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(view, Qt::RightButton, Qt::ControlModifier, start + move);
+    QTest::qWait(20);
+    Type("plot BMP after_pan.bmp");
+    const QPointF before = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "before_pan.bmp")));
+    const QPointF after = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "after_pan.bmp")));
+    ASSERT_GE(before.x(), 0);
+    ASSERT_GE(after.x(), 0);
+    // The model follows the pointer (its faces lie nearer and farther than the point that
+    // follows exactly).
+    EXPECT_NEAR(after.x() - before.x(), move.x(), 12 + 0.2 * move.x());
+    EXPECT_NEAR(after.y() - before.y(), move.y(), 12 + 0.2 * -move.y());
+    for (const char* line : {"displayinfo infobox on", "displayinfo superelementlegend on", "displayinfo navigationcube on"})
+        Type(line);
 
 // The texts of the pick labels the view draws for the items picked in the mode (node 1,
 // element 4), as the export of the labels as notes gives them.
@@ -2668,34 +2700,6 @@ TEST_F(YarroWindow, PickedNodeAndElementLabelsShowTheirValues)
     Type("display viewports 1");
     ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
     Type("model select grid");
-    for (const char* line : {"displayinfo infobox off", "displayinfo superelementlegend off",
-                             "displayinfo navigationcube off", "eye isometric + + +", "eye frame", "eye zoomout 2"})
-        Type(line);
-    // Pictures of the view's own size: pixels of the picture are pixels of the view.
-    Type("plot BMP before_pan.bmp");
-    View* view = frame->GetViewForViewport(0);
-    const QPoint start(view->width() / 2, view->height() / 2);
-    const QPoint move(120, -60);
-    QTest::mousePress(view, Qt::RightButton, Qt::ControlModifier, start);
-    for (int step = 1; step <= 4; ++step)
-    {
-        QTest::mouseMove(view, start + move * step / 4);
-        QTest::qWait(10);
-    }
-    QTest::mouseRelease(view, Qt::RightButton, Qt::ControlModifier, start + move);
-    QTest::qWait(20);
-    Type("plot BMP after_pan.bmp");
-    const QPointF before = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "before_pan.bmp")));
-    const QPointF after = RedModelCentre(QImage(QString::fromStdString(TheProgram().Folder() + "after_pan.bmp")));
-    ASSERT_GE(before.x(), 0);
-    ASSERT_GE(after.x(), 0);
-    // The model follows the pointer (its faces lie nearer and farther than the point that
-    // follows exactly).
-    EXPECT_NEAR(after.x() - before.x(), move.x(), 12 + 0.2 * move.x());
-    EXPECT_NEAR(after.y() - before.y(), move.y(), 12 + 0.2 * -move.y());
-    for (const char* line : {"displayinfo infobox on", "displayinfo superelementlegend on", "displayinfo navigationcube on"})
-        Type(line);
-
     Type("result select Nodes SCALARS stress");
     Type("eye frame");
     View* view = frame->GetViewForViewport(0);
