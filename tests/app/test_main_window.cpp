@@ -2567,6 +2567,7 @@ TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
     EXPECT_NEAR(after.y() - before.y(), move.y(), 12 + 0.2 * -move.y());
     for (const char* line : {"displayinfo infobox on", "displayinfo superelementlegend on", "displayinfo navigationcube on"})
         Type(line);
+}
 
 // The texts of the pick labels the view draws for the items picked in the mode (node 1,
 // element 4), as the export of the labels as notes gives them.
@@ -2835,6 +2836,7 @@ TEST_F(YarroWindow, StatusAfterAJournalAndADragWithoutAModel)
     EXPECT_EQ(Journal().substr(before.size()).find("eye setview"), std::string::npos) << Journal().substr(before.size());
     Type("display setviewport 1");
     Type("display viewports 1");
+}
 
 TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
 {
