@@ -80,6 +80,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -2947,4 +2948,26 @@ TEST_F(YarroJournalReplay, WindowJournalReplaysInBatchToTheSamePicture)
             different += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
         }
     EXPECT_LE(different, shown.width() * shown.height() / 500) << "pixels that differ: " << different;
+}
+
+// Typing a command shows its synopsis in the status bar; the long one of "plot" must not make
+// the status bar, and with it the window, wider than the window is.
+TEST_F(YarroWindow, TypedPlotKeepsTheWindowWidth)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    QTest::qWait(20);
+    const int width = frame->width();
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("plot BMP wide.bmp 320 240"));
+    QTest::qWait(20);
+    EXPECT_NE(frame->statusBar()->findChild<QLabel*>()->text().indexOf("[FAlign"), -1) << "the synopsis is shown";
+    EXPECT_LE(frame->minimumSizeHint().width(), width);
+    EXPECT_LE(frame->minimumWidth(), width);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(frame->width(), width);
 }
