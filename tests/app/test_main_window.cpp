@@ -2971,3 +2971,40 @@ TEST_F(YarroWindow, TypedPlotKeepsTheWindowWidth)
     QTest::qWait(50);
     EXPECT_EQ(frame->width(), width);
 }
+
+// Every tool-bar button shows a picture of its own (no blank or text tiles), the menus show the
+// same beside their items, and the window has the program's picture.
+TEST_F(YarroWindow, ToolBarButtonsAndWindowHavePictures)
+{
+    QToolBar* bar = frame->findChild<QToolBar*>("Default");
+    ASSERT_NE(bar, nullptr);
+    std::set<QByteArray> seen;
+    int buttons = 0;
+    const auto drawn = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int visible = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                visible += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        return std::pair(visible, QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    };
+    for (QAction* action : bar->actions())
+    {
+        if (action->isSeparator())
+            continue;
+        ++buttons;
+        ASSERT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        const auto [visible, bytes] = drawn(action->icon());
+        EXPECT_GT(visible, 20) << action->text().toStdString() << " shows next to nothing";
+        EXPECT_TRUE(seen.insert(bytes).second) << action->text().toStdString() << " looks like another button";
+    }
+    EXPECT_GT(buttons, 30);
+    // A menu-only common action takes its picture from the icon theme.
+    QAction* exit = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (action->text() == "E&xit")
+            exit = action;
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(exit->icon().isNull());
+    EXPECT_GT(drawn(frame->windowIcon()).first, 200);
+}
