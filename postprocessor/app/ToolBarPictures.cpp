@@ -28,12 +28,12 @@ struct Picture
 };
 
 const Picture kPictures[] = {
-    {57601, "document-open", nullptr},
+    {57601, "document-open", "open"},
     {32966, "camera-photo", "plot"},
-    {57607, "document-print", nullptr},
-    {57665, "application-exit", nullptr},
-    {33198, "edit-copy", nullptr},
-    {57664, "help-about", nullptr},
+    {57607, "document-print", "print"},
+    {57665, "application-exit", "exit"},
+    {33198, "edit-copy", "copy"},
+    {57664, "help-about", "about"},
     {32993, nullptr, "draw_style_surface"},
     {32942, nullptr, "draw_style_outlines"},
     {32950, nullptr, "draw_style_meshlines"},
@@ -42,9 +42,9 @@ const Picture kPictures[] = {
     {33233, nullptr, "beam"},
     {32943, nullptr, "view_perspective"},
     {32893, nullptr, "zoom_box"},
-    {33130, "zoom-in", nullptr},
-    {33131, "zoom-out", nullptr},
-    {32924, "zoom-fit-best", nullptr},
+    {33130, "zoom-in", "zoom_in"},
+    {33131, "zoom-out", "zoom_out"},
+    {32924, "zoom-fit-best", "zoom_fit"},
     {33173, nullptr, "view_from_neg_x"},
     {33172, nullptr, "view_from_pos_x"},
     {33175, nullptr, "view_from_neg_y"},
@@ -161,7 +161,13 @@ QIcon ToolBarPicture(int commandId)
                 painter.end();
                 own = QIcon(drawn);
             }
-    return picture->theme ? QIcon::fromTheme(QLatin1String(picture->theme), own) : own;
+    if (!picture->theme)
+        return own;
+    // Themes that ship only the one-colour (symbolic) drawing of a name have it under the
+    // name's symbolic form.
+    const QString name = QLatin1String(picture->theme);
+    const QIcon themed = QIcon::fromTheme(name);
+    return !themed.isNull() ? themed : QIcon::fromTheme(name + QStringLiteral("-symbolic"), own);
 }
 
 void UseDesktopIconTheme()
