@@ -27,6 +27,7 @@ class PZPart;
 class PZPartElementResult;
 class PZNodes;
 class PZProgress;
+class PZRGBImage;
 class PZFxAccess;
 class PZDataFEMElements;
 class PZElementExpansionManager;
@@ -147,7 +148,12 @@ public:
                                   PZXmlElement* caseRoot, const PZString& caseFolder, const PZIntArray& apiGeometryIDs,
                                   const PZIntArray& pzfxGeometryIDs, int firstPlotBlockID);
     bool ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName);
+    // Every texture image the part attributes of the view's frame sets use, once, as the entry
+    // GetTextureEntryName names; images the image manager does not hold are passed over.
     bool ExportPartTextures(PZView* view, const PZString& caseFolder);
+    // "<case folder>\Textures\IMG_<image ID>_<file name without folder, quotes and extension>"
+    // with ".raw" (RawTextureImages) or ".jpg".
+    PZString GetTextureEntryName(const PZRGBImage& image, const PZString& caseFolder) const;
 
     // --- queries shared by the writers ---
     // 1 while the frame generator animates a mode shape, else the frame set's frame count.

@@ -25,7 +25,15 @@
 #include "algorithms/PZOParticleTrace.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
+#include "interfaces/PZODataInterfacePZF.h"
 #include "interfaces/PZODataInterfacePZFx.h"
+#include "data/PZODataImageManager.h"
+#include "data/PZODataManager.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "render/PZOImage.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "support/own_instance.h"
 #include "view/PZONavigationCube.h"
@@ -34,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -858,6 +867,106 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
         EXPECT_EQ(group->GetInt(PZ_PN_CU_NODES_PTR, -1), 3);
     }
     EXPECT_EQ(found, 1);
+}
+
+}   // namespace
+
+namespace
+{
+
+// A texture of a PZF, read into the image manager by the PZF interface and used by both parts,
+// travels as one archive entry per image that the PZFx interface reads back into its own image
+// manager: pixel for pixel in the raw form, at its size as JPEG.
+TEST_F(PZFxExportRoundTripTest, PartTexturesTravelAsOneEntryAndReadBack)
+{
+    constexpr int kWidth = 3, kHeight = 2;
+    const PZString sourceName("D:\\maps\\steel \"plate\".v2.bmp");
+    const std::string pzf = Path("textured.pzf");
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(pzf.c_str());
+        ASSERT_TRUE(writer.CreateOutputFile(true, false));
+        PZFNodeBlock nodes(&writer, 1);
+        nodes.Allocate(1, false);
+        nodes.AddNode(0, 0, 0);
+        ASSERT_TRUE(nodes.WriteBlock());
+        PZFTextureBlock texture(&writer, 1);
+        texture.SetName(sourceName);
+        texture.SetCategory(0);
+        texture.SetSize(kWidth, kHeight);
+        PZUbyteArray pixels;
+        ASSERT_TRUE(pixels.Alloc(kWidth * kHeight * 3, -1, true));
+        for (int i = 0; i < pixels.GetCount(); ++i)
+            pixels[i] = PZubyte(7 + 40 * i);
+        texture.SetPixels(pixels);
+        ASSERT_TRUE(texture.WriteBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    PZDataPZFInterface source(instance);
+    PZStringArray names;
+    names.AddGrow(PZString(pzf.c_str()));
+    ASSERT_TRUE(source.Open(names, nullptr)) << ~source.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(source.LoadTexturesIntoImageManager());
+    const PZRGBImage* image = instance->GetDataManager()->GetImageManager()->GetImageByName(sourceName);
+    ASSERT_NE(image, nullptr);
+
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    PZPropertyValue texture(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+    ASSERT_TRUE(texture.SetString(sourceName));
+    for (int a = 0; a < 2; ++a)
+        ASSERT_TRUE(frameSet->GetPartAttributes(a)->ApplyProperty(texture));
+
+    for (const bool raw : {true, false})
+    {
+        SCOPED_TRACE(raw ? "raw" : "jpeg");
+        PZRefCountClass::Release(memory);
+        memory = new PZZipMemFile;
+        memory->AddRef();
+        PZFxExport exporter;
+        Begin(exporter);
+        exporter.GetOptions().RawTextureImages = raw;
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+
+        const std::string entry = "Case001\\Textures\\IMG_" + std::to_string(image->GetID()) + "_steel plate.v2" +
+                                  (raw ? ".raw" : ".jpg");
+        const std::vector<std::string> entries = Entries();
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), entry), 1);
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& name) { return name.find("\\Textures\\IMG_") != std::string::npos; }),
+                  1)
+            << "two parts, one image";
+
+        std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+        ASSERT_NE(readerInstance, nullptr);
+        PZDataPZFxInterface reader(readerInstance.get());
+        ASSERT_TRUE(reader.Open(memory, 1, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+        auto* properties = new PZPropertyGroupAPI;
+        properties->AddRef();
+        ASSERT_TRUE(reader.GetCaseProperties(*properties, 1)) << ~reader.GetErrorRecord()->GetText(true);
+        int named = 0;
+        for (int g = 0; g < properties->GetNumGroups(); ++g)
+        {
+            const PZPropertyGroupAPI* group = properties->GetGroup(g);
+            if (group && group->GetClassType() == PZ_CT_PART_ATTRIBUTES &&
+                std::string(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString(""))) == entry)
+                ++named;
+        }
+        PZRefCountClass::Release(properties);
+        EXPECT_EQ(named, 2) << "both parts name the entry";
+        const PZRGBImage* read = readerInstance->GetDataManager()->GetImageManager()->GetImageByName(PZString(entry.c_str()));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetSize(), image->GetSize());
+        if (raw)
+        {
+            ASSERT_EQ(read->GetBytesPerPixel(), 3);
+            EXPECT_EQ(std::memcmp(read->GetData(), image->GetData(), size_t(kWidth * kHeight * 3)), 0);
+        }
+        reader.Close();
+    }
 }
 
 }   // namespace
