@@ -28,6 +28,7 @@
 #include "interfaces/PZODataInterfacePZF.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 #include "data/PZODataImageManager.h"
+#include "data/PZOElementExpansion.h"
 #include "data/PZODataManager.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "pzf/PZOPZFNodeBlock.h"
@@ -967,6 +968,78 @@ TEST_F(PZFxExportRoundTripTest, PartTexturesTravelAsOneEntryAndReadBack)
         }
         reader.Close();
     }
+}
+
+}   // namespace
+
+namespace
+{
+
+// Beam cross sections, an empty slot among them, come back as they were written: the same slots,
+// the same shape, centre and dimensions, and every element's slot and direction.
+TEST_F(PZFxExportRoundTripTest, CrossSectionsReadBackAsWritten)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZDataFEMElements* elements = geometries[0]->GetPart(0)->GetElements();
+    ASSERT_EQ(elements->GetNumElements(), 2);
+    auto* manager = new PZElementExpansionManager(1);
+    ASSERT_TRUE(manager->SetNumItems(2, true));
+    PZFloatArray values;
+    for (float v : {0.25f, -0.5f, 0.125f, 0.0625f})   // centre (y, z), outer diameter, wall
+        values.AddGrow(v);
+    PZBeamCrossSection* pipe = PZBeamCrossSection::Create(1, values);
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_EQ(manager->AddExpansion(pipe), 0);
+    ASSERT_EQ(manager->AddExpansion(nullptr), 1);
+    for (int e = 0; e < 2; ++e)
+    {
+        manager->SetExpansionIndex(e, e);
+        manager->SetDirection(e, PZVector(0, float(e), 1));
+        manager->SetEccentricity(e, 0, PZVector(0.5f * float(e), 0, 0));
+    }
+    elements->SetElementExpansionManager(manager);
+
+    PZView view(1);
+    view.AddFrameSet(MakeFrameSet(1, {1}, {1}));
+    {
+        PZFxExport exporter;
+        Begin(exporter);
+        exporter.GetOptions().ExportElementExpansions = true;
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+    }
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    PZDataPZFxInterface reader(readerInstance.get());
+    PZDatabaseMetaData meta;
+    Read(1, reader, meta);
+    PZFEMGeometrySpec spec;
+    spec.m_stateID = meta.m_apStateInfo[0]->m_iID;
+    spec.m_geometryID = meta.m_apStateInfo[0]->m_aiGeometryIDs[0];
+    auto* read = new PZDataFEMGeometry;
+    read->AddRef();
+    ASSERT_TRUE(reader.GetGeometry(spec, *read, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    const PZElementExpansionManager* back = read->GetPart(0)->GetElements()->GetElementExpansionManager();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetNumExpansions(true), 2);
+    EXPECT_EQ(back->GetExpansionAt(1), nullptr) << "the empty slot stays empty";
+    auto* section = dynamic_cast<const PZBeamCrossSection*>(back->GetExpansionAt(0));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->GetTypeCode(), 1);
+    EXPECT_FLOAT_EQ(section->GetOffsetY(), 0.25f);
+    EXPECT_FLOAT_EQ(section->GetOffsetZ(), -0.5f);
+    const PZFloatArray dimensions = section->GetParameters();
+    ASSERT_EQ(dimensions.GetCount(), 2);
+    EXPECT_FLOAT_EQ(dimensions[0], 0.125f);
+    EXPECT_FLOAT_EQ(dimensions[1], 0.0625f);
+    ASSERT_EQ(back->GetNumItems(), 2);
+    for (int e = 0; e < 2; ++e)
+    {
+        EXPECT_EQ(const_cast<PZElementExpansionManager*>(back)->GetExpansionIndices()[e], e);
+        EXPECT_EQ(back->GetDirection(e)->y, float(e));
+        EXPECT_EQ(back->GetEccentricity(e, 0)->x, 0.5f * float(e));
+    }
+    PZRefCountClass::Release(read);
+    reader.Close();
 }
 
 }   // namespace
