@@ -69,31 +69,34 @@ protected:
             geometry->AddRef();
             geometry->SetID(g);
             for (int p = 10; p <= 11; ++p)
-            {
-                auto* part = new PZDataFEMPart;
-                part->SetID(p);
-                auto* nodes = new PZNodes;
-                PZIntArray ids;
-                for (int n = 0; n < 2 + g; ++n)
-                {
-                    nodes->AddNode(PZVector(float(n) * 0.1f, float(g), float(p)));
-                    ids.AddGrow(100 * p + n);
-                }
-                nodes->CopyIDArray(ids);
-                part->SetNodes(nodes);
-                auto* elements = new PZDataFEMElements;
-                for (int n = 0; n + 1 < 2 + g; ++n)
-                {
-                    PZElement beam;
-                    const int ends[2] = {n, n + 1};
-                    beam.Set(0, ends, 2, 50 + p + 10 * n);
-                    elements->AddElement(beam);
-                }
-                part->SetElements(elements);
-                geometry->AddPart(part);
-            }
+                geometry->AddPart(MakePart(p, g));
             geometries.push_back(geometry);
         }
+    }
+    // Part p of geometry g: 2 + g nodes in a row, a beam between each two.
+    static PZDataFEMPart* MakePart(int p, int g)
+    {
+        auto* part = new PZDataFEMPart;
+        part->SetID(p);
+        auto* nodes = new PZNodes;
+        PZIntArray ids;
+        for (int n = 0; n < 2 + g; ++n)
+        {
+            nodes->AddNode(PZVector(float(n) * 0.1f, float(g), float(p)));
+            ids.AddGrow(100 * p + n);
+        }
+        nodes->CopyIDArray(ids);
+        part->SetNodes(nodes);
+        auto* elements = new PZDataFEMElements;
+        for (int n = 0; n + 1 < 2 + g; ++n)
+        {
+            PZElement beam;
+            const int ends[2] = {n, n + 1};
+            beam.Set(0, ends, 2, 50 + p + 10 * n);
+            elements->AddElement(beam);
+        }
+        part->SetElements(elements);
+        return part;
     }
     void TearDown() override
     {
@@ -146,9 +149,12 @@ protected:
         models.AddGrow(0);
         frameSet->GetFrameGenerator()->SetFEMModelIDs(models);
         EXPECT_TRUE(frameSet->SetNumFrames(int(stateIDs.size())));
-        EXPECT_TRUE(frameSet->SetNumPartAttributes(2));
-        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 1);
-        frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, 1);
+        int slots = 2;
+        for (int g : geometryOf)
+            slots = std::max(slots, geometries[size_t(g - 1)]->GetNumParts());
+        EXPECT_TRUE(frameSet->SetNumPartAttributes(slots));
+        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, slots - 1);
+        frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, slots - 1);
         for (size_t i = 0; i < stateIDs.size(); ++i)
         {
             PZDataFEMGeometry* geometry = geometries[size_t(geometryOf[i] - 1)];
@@ -164,8 +170,8 @@ protected:
             frame->SetStateID(stateIDs[i]);
             frame->SetDataState(state);
             frameSet->SetFrame(int(i), frame);
-            EXPECT_TRUE(frame->SetNumParts(2));
-            for (int j = 0; j < 2; ++j)
+            EXPECT_TRUE(frame->SetNumParts(geometry->GetNumParts()));
+            for (int j = 0; j < geometry->GetNumParts(); ++j)
             {
                 auto* part = new PZPart;
                 part->SetDataPart(geometry->GetPart(j));
@@ -1039,6 +1045,50 @@ TEST_F(PZFxExportRoundTripTest, CrossSectionsReadBackAsWritten)
         EXPECT_EQ(back->GetEccentricity(e, 0)->x, 0.5f * float(e));
     }
     PZRefCountClass::Release(read);
+    reader.Close();
+}
+
+}   // namespace
+
+namespace
+{
+
+// A state whose geometry lists other parts, in another order, reads back with its own parts.
+TEST_F(PZFxExportRoundTripTest, StatesWhoseGeometriesListOtherPartsReadBack)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    withFringe = true;
+    auto* other = new PZDataFEMGeometry;
+    other->AddRef();
+    other->SetID(3);
+    for (int p : {11, 10, 12})
+        other->AddPart(MakePart(p, 1));
+    geometries.push_back(other);
+    PZView view(1);
+    view.AddFrameSet(MakeFrameSet(1, {1, 2}, {1, 3}));
+    {
+        PZFxExport exporter;
+        Begin(exporter);
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+    }
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    PZDataPZFxInterface reader(readerInstance.get());
+    PZDatabaseMetaData meta;
+    Read(1, reader, meta);
+    ASSERT_EQ(meta.m_apStateInfo.GetCount(), 2);
+    ASSERT_EQ(meta.m_apFEMGeometryInfo.GetCount(), 2);
+    const std::vector<std::vector<int>> parts = {{10, 11}, {11, 10, 12}};
+    for (int g = 0; g < 2; ++g)
+    {
+        const PZDataFEMGeometryInfo& info = *meta.m_apFEMGeometryInfo[g];
+        std::vector<int> ids;
+        for (int p = 0; p < info.m_apPartInfo.GetCount(); ++p)
+            ids.push_back(info.m_apPartInfo[p]->m_iID);
+        EXPECT_EQ(ids, parts[size_t(g)]) << "geometry " << g;
+    }
+    ExpectGeometry(reader, meta, 0, 1);
+    ExpectGeometry(reader, meta, 1, 3);
     reader.Close();
 }
 
