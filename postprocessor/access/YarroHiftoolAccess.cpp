@@ -318,6 +318,15 @@ int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile, PZString
     if (stat(~resultsFile, &results) != 0 || S_ISDIR(results.st_mode))
         return -1;
     PZString name = GetMessageFileName(resultsFile);
+    // The message file is made by us, not named by the user, in a folder that may be shared: a
+    // link found under its name was planted, and following it would overwrite the file it names.
+    struct stat existing{};
+    if (lstat(~name, &existing) == 0 && S_ISLNK(existing.st_mode))
+    {
+        if (failure)
+            *failure = PZString::FromFormat("the message file %s cannot be written: is a symbolic link", ~name);
+        return -1;
+    }
     if (!OpenTextUnit(kMessageFileUnit, name))
     {
         const int code = errno;

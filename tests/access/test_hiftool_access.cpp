@@ -147,11 +147,11 @@ TEST_F(HiftoolConnection, UnwritableMessageFolderFailsBeforeTheLibrary)
     EXPECT_NE(Open(path), nullptr);
 }
 
-// The message file is made beside the results file only when that file is there, and it is a
-// log: a link is followed to the file it names (written from its start, the link stays), a
-// folder, a FIFO (with or without a reader) is refused at once with the reason, /dev/null takes
-// the messages; an ordinary file left by an earlier run is written from its start.
-TEST_F(HiftoolConnection, MessageFileFollowsLinksAndRefusesFoldersAndFifos)
+// The message file is made beside the results file only when that file is there. A link left
+// under its name (a planted one could point anywhere) is refused and the file it names kept, as
+// are a folder and a FIFO (with or without a reader), at once and with the reason; an ordinary
+// file left by an earlier run is written from its start.
+TEST_F(HiftoolConnection, MessageFileRefusesLinksFoldersAndFifos)
 {
     namespace fs = std::filesystem;
     fs::create_directory(Path("run"));
@@ -177,13 +177,13 @@ TEST_F(HiftoolConnection, MessageFileFollowsLinksAndRefusesFoldersAndFifos)
     };
     const Case cases[] = {
         {"link", [&] { writeText(Path("elsewhere/kept.txt"), std::string(10000, 'x'));
-                       fs::create_symlink(Path("elsewhere/kept.txt"), mnt); }, nullptr},
+                       fs::create_symlink(Path("elsewhere/kept.txt"), mnt); }, "is a symbolic link"},
         {"old file", [&] { writeText(mnt, std::string(10000, 'x')); }, nullptr},
         {"folder", [&] { fs::create_directory(mnt); }, "is a folder"},
         {"fifo", [&] { ASSERT_EQ(mkfifo(mnt.c_str(), 0644), 0); }, "is not a regular file"},
         {"fifo with reader", [&] { ASSERT_EQ(mkfifo(mnt.c_str(), 0644), 0);
                                    reader = std::make_unique<FifoPeer>(mnt); }, "is not a regular file"},
-        {"/dev/null", [&] { fs::create_symlink("/dev/null", mnt); }, nullptr},
+        {"/dev/null", [&] { fs::create_symlink("/dev/null", mnt); }, "is a symbolic link"},
     };
     for (const Case& c : cases)
     {
@@ -211,8 +211,8 @@ TEST_F(HiftoolConnection, MessageFileFollowsLinksAndRefusesFoldersAndFifos)
                                  : std::string(c.name).rfind("fifo", 0) == 0     ? fs::file_type::fifo
                                                                                    : fs::file_type::regular);
     }
-    // The link's file was written from its start: the messages of one run, not 10,000 bytes.
-    EXPECT_LT(fs::file_size(Path("elsewhere/kept.txt")), 10000u);
+    // The file the link named is untouched.
+    EXPECT_EQ(fs::file_size(Path("elsewhere/kept.txt")), 10000u);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
