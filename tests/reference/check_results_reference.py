@@ -899,6 +899,20 @@ def check_user_vector(words, line):
         fail("uservector", "the sum of user vectors was not made", line)
         return
     summed = np.array(floats(words[at:at + 3 * nodes])).reshape(nodes, 3)
+    at += 3 * nodes
+    if words[at] == "none":
+        fail("uservector", "the scan of user vectors was not made", line)
+        return
+    scanned = np.array(floats(words[at:at + 3 * nodes])).reshape(nodes, 3)
+    for n in range(nodes):
+        defined = [np.array([float(F(x * f)) for x in v[n]]) for f, v in sources if v[n, 0] <= 2.99e38]
+        if not defined:
+            if not np.all(scanned[n] > 2.99e38):
+                fail("uservector", f"node {n}: scan {scanned[n]} without a defined source", line)
+            continue
+        longest = max(defined, key=lambda v: np.linalg.norm(v))
+        if np.max(np.abs(scanned[n] - longest)) > 1e-5 * max(1.0, float(np.max(np.abs(longest)))):
+            fail("uservector", f"node {n}: scan {scanned[n]} != {longest}", line)
     for n in range(nodes):
         undefined = any(v[n, 0] > 2.99e38 for _, v in sources)
         if undefined:

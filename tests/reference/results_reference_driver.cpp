@@ -931,6 +931,19 @@ bool MoreUserCases(PZYarroDatabaseManager& manager, PZYarroModel& model)
             Print(summed[n]);
     else
         std::printf(" none");
+    // The scan of the same two by the largest length (ALL, kind 7).
+    const bool vectorsScanned =
+        manager.CreateUserScan(kUserModel, "UVC", 3, 14, 85, 7, IntList({uv1, uv2}), vectorFactors,
+                               FloatList({0, 0}), IntList({0, 0}), false);
+    PZYarroResultCase* uvc = model.FindResultCase(manager.FindCaseNumberByName(kUserModel, "UVC"));
+    PZVectorArray scanned;
+    if (vectorsScanned && uvc &&
+        manager.GetModFile()->ReadUserVectors(kUserModel, uvc, scanned, 1.0f, nullptr, nodes) == 1 &&
+        scanned.GetCount() == nodes)
+        for (int n = 0; n < nodes; ++n)
+            Print(scanned[n]);
+    else
+        std::printf(" none");
     EndLine();
 
     // Overall velocity: the bands' absolute maxima per axis (the complex case at the phase of its
