@@ -8,8 +8,10 @@
 
 #include "app/LVApplication.h"
 #include "app/LVPreferences.h"
+#include "panels/LVAboutBox.h"
 #include "panels/LVCasePanel.h"
 #include "panels/LVSelectionPanel.h"
+#include "panels/LVSystemDetailsDialog.h"
 #include "panels/LVViewerPanels.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDockWidget>
@@ -470,4 +473,45 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
     document.setHtml(QString::fromUtf8(html.c_str()));
     // The same words in the same order (the line breaks of a table may differ).
     EXPECT_EQ(document.toPlainText().simplified().toStdString(), shown.simplified().toStdString());
+}
+
+// Help > About, then its System Details: the display mode of the view's context, which the
+// program chose among the device's formats (an accelerated one first, else a software one), is
+// a double-buffered window format, accelerated exactly when the driver is no software renderer.
+TEST_F(ViewerInUse, SystemDetailsShowTheContextTheViewChose)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString acceleration, doubleBuffering, renderer;
+    bool aboutSeen = false;
+    // Each dialog runs its own loop: they are answered from a timer, as a person clicks.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* details = dynamic_cast<LVSystemDetailsDialog*>(modal))
+        {
+            answer.stop();
+            acceleration = details->m_pAccelerationText->text();
+            doubleBuffering = details->m_pDblBufferingText->text();
+            renderer = details->m_pRendererText->text();
+            details->reject();
+        }
+        else if (auto* about = dynamic_cast<LVAboutBox*>(modal); about && !aboutSeen)
+        {
+            aboutSeen = true;
+            // Clicked after this answer returns: the details' own loop must not run inside it.
+            QPushButton* details = about->m_pDetailsButton;
+            QTimer::singleShot(0, details, [details] { QTest::mouseClick(details, Qt::LeftButton); });
+        }
+    });
+    answer.start(50);
+    QTimer::singleShot(15000, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    window->action("actHelpAbout")->trigger();
+    EXPECT_TRUE(aboutSeen);
+    ASSERT_FALSE(renderer.isEmpty());
+    const bool software = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swrast");
+    EXPECT_EQ(acceleration.toStdString(), software ? "Disabled" : "Enabled (ICD)") << renderer.toStdString();
+    EXPECT_EQ(doubleBuffering.toStdString(), "Enabled");
 }
