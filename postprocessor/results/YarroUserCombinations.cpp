@@ -517,7 +517,21 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
 {
     values.SetCount(0);
     bool ok = false;
-    if (source.HasStoredValues())
+    if (attribute == kYarroUserVector)
+    {
+        // User vectors are kept as one vector a node; the rotations of the six are zero, so
+        // they neither make a node undefined nor change a length.
+        PZYarroModFile* mod = manager.GetModFile();
+        PZVectorArray vectors;
+        ok = mod && mod->ReadUserVectors(model.GetID(), &source, vectors, 1.0f, nullptr, nodeCount) == 1 &&
+             vectors.GetCount() == nodeCount && values.Resize(6 * nodeCount, -1, true);
+        for (int n = 0; ok && n < nodeCount; ++n)
+        {
+            const float six[6] = {vectors[n].x, vectors[n].y, vectors[n].z, 0.0f, 0.0f, 0.0f};
+            std::copy(six, six + 6, values.GetData() + int64_t(n) * 6);
+        }
+    }
+    else if (source.HasStoredValues())
     {
         PZYarroModFile* mod = manager.GetModFile();
         ok = mod && mod->ReadNodalValues(attribute, model.GetID(), &source, 1.0f, values, nullptr, nodeCount) == 1;
@@ -531,6 +545,25 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
         if (!PZIsUndefined(values[i]))
             values[i] *= factor;
     return true;
+}
+
+// Writes the six values per node of a combination or scan; user vectors in the store's vector
+// block, where the loaders and later combinations read them.
+int WriteNodeValues(PZYarroModFile& mod, int attribute, int modelId, const PZYarroResultCase& rc,
+                    const PZFloatArray& values)
+{
+    if (attribute != kYarroUserVector)
+        return mod.WriteNodalValues(attribute, modelId, &rc, values);
+    PZVectorArray vectors;
+    const int nodeCount = values.GetCount() / 6;
+    if (!vectors.Resize(nodeCount, -1, true))
+        return 0;
+    for (int n = 0; n < nodeCount; ++n)
+    {
+        const float* v = values.GetData() + int64_t(n) * 6;
+        vectors[n] = PZVector(v[0], v[1], v[2]);
+    }
+    return mod.WriteUserVectors(modelId, &rc, vectors);
 }
 
 // Six complex pairs at the phase; a node with an undefined part is undefined throughout.
@@ -609,7 +642,7 @@ bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroR
         sum.Fill(kUndefined);
     SqrtArray(sum.GetData(), sum.GetCount(), type);
     PZYarroModFile* mod = manager.GetModFile();
-    return mod && StoreResult(mod->WriteNodalValues(attribute, model.GetID(), &rc, sum),
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, sum),
                               "MOD file index is full; user combination could not be written");
 }
 
@@ -1029,7 +1062,7 @@ bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResu
     }
     PZYarroModFile* mod = manager.GetModFile();
     const char* message = "MOD file index is full; user scan could not be written";
-    return mod && StoreResult(mod->WriteNodalValues(attribute, model.GetID(), &rc, kept), message) &&
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, kept), message) &&
            StoreResult(mod->WriteScanIndex(3, attribute, model.GetID(), &rc, sources, phases), message);
 }
 
