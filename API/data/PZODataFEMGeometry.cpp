@@ -441,35 +441,62 @@ bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* r
 {
     const int count = GetNumElements();
     const int length = m_connects.GetCount();
-    const auto bad = [&](int i, const PZString& text) {
-        if (badElement)
-            *badElement = i;
-        if (reason)
-            *reason = text;
-        return false;
-    };
-    int expectedStart = count > 0 ? m_starts[0] : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const PZElementType type = GetElementType(i);
-        if (!PZIsValidElementType(type))
-            return bad(i, PZString::FromFormat("Element %d: type %d is not 0 to 21.", i, type));
-        const int start = m_starts[i];
-        const int n = Info(type).numNodes;
-        if (start != expectedStart || start < 0 || (long long)start + n > length)
-            return bad(i, PZString::FromFormat("Element %d: start %d does not follow the previous element "
-                                               "inside the node list of %d entries.", i, start, length));
-        expectedStart = start + n;
-        if (numNodes < 0)
-            continue;
-        for (int k = 0; k < n; ++k)
+    // The first fault in [begin, end), reported (reason and all) only when asked to.
+    const auto check = [&](int begin, int end, bool report) {
+        const auto bad = [&](int i, const char* format, int a, int b) {
+            if (report && badElement)
+                *badElement = i;
+            if (report && reason)
+                *reason = PZString::FromFormat(format, i, a, b);
+            return i;
+        };
+        // An element follows the one before it; a chunk's first element follows the element
+        // before the chunk (when that one is faulty, the fault before it is reported instead).
+        int expectedStart = m_starts[begin];
+        if (begin > 0)
         {
-            const int node = m_connects[start + k];
-            if (node < 0 || node >= numNodes)
-                return bad(i, PZString::FromFormat("Element %d: node index %d is not 0 to %d.", i, node,
-                                                   numNodes - 1));
+            const PZElementType before = GetElementType(begin - 1);
+            if (PZIsValidElementType(before))
+                expectedStart = m_starts[begin - 1] + Info(before).numNodes;
         }
-    }
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementType type = GetElementType(i);
+            if (!PZIsValidElementType(type))
+                return bad(i, "Element %d: type %d is not 0 to %d.", type, 21);
+            const int start = m_starts[i];
+            const int n = Info(type).numNodes;
+            if (start != expectedStart || start < 0 || (long long)start + n > length)
+                return bad(i, "Element %d: start %d does not follow the previous element inside the node list "
+                              "of %d entries.", start, length);
+            expectedStart = start + n;
+            if (numNodes < 0)
+                continue;
+            for (int k = 0; k < n; ++k)
+            {
+                const int node = m_connects[start + k];
+                if (node < 0 || node >= numNodes)
+                    return bad(i, "Element %d: node index %d is not 0 to %d.", node, numNodes - 1);
+            }
+        }
+        return -1;
+    };
+    // Chunks side by side, each noting its first fault; the lowest one is reported, as a single
+    // pass from the start would.
+    const int chunks = PZChunkCount(count, kElementGrain);
+    std::unique_ptr<int[]> firstBad(new (std::nothrow) int[size_t(std::max(chunks, 1))]);
+    if (!firstBad || !PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+            firstBad[size_t(c)] = check(begin, end, false);
+            return true;
+        }))
+        return check(0, count, true) < 0;
+    for (int c = 0; c < chunks; ++c)
+        if (firstBad[size_t(c)] >= 0)
+        {
+            // All before it are sound, so the element alone gives the same reason.
+            check(firstBad[size_t(c)], firstBad[size_t(c)] + 1, true);
+            return false;
+        }
     return true;
 }
 

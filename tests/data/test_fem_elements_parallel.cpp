@@ -284,6 +284,64 @@ TEST_F(ParallelElements, TheCompactTableListsOffsetsBeyondItsDictionary)
     EXPECT_GT(far, 1000);
 }
 
+// The element check runs in chunks side by side: whatever the faults and wherever the chunks
+// end, it names the first faulty element with the reason a single pass gives.
+TEST_F(ParallelElements, TheElementCheckNamesTheFirstFaultAtEveryThreadCount)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(PZDataFEMElements&)> damage;
+        int first;   // -1: sound
+    } cases[] = {
+        {"sound", [](PZDataFEMElements&) {}, -1},
+        {"a node out of range, then a start out of step",
+         [](PZDataFEMElements& e) {
+             e.GetConnects().GetData()[e.GetElementStarts()[150] + 2] = 1 << 20;
+             e.SetElementNodeStart(200, e.GetElementStarts()[200] + 1);
+         },
+         150},
+        {"a start out of step at a chunk's first element, then a node",
+         [](PZDataFEMElements& e) {
+             e.SetElementNodeStart(192, e.GetElementStarts()[192] - 1);
+             e.GetConnects().GetData()[e.GetElementStarts()[230]] = -1;
+         },
+         192},
+        {"the last element's node", [](PZDataFEMElements& e) {
+             e.GetConnects().GetData()[e.GetConnects().GetCount() - 1] = 1 << 20;
+         },
+         -2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PZDataFEMElements elements;
+        MixedVolumes(elements, 6);
+        c.damage(elements);
+        const int last = elements.GetNumElements() - 1;
+        int serialBad = -3;
+        PZString serialReason;
+        bool serialOk = false;
+        {
+            ScopedParallel one(1, 0, 1 << 30);
+            serialOk = elements.CheckElements(343, &serialBad, &serialReason);
+        }
+        EXPECT_EQ(serialOk, c.first == -1);
+        if (c.first != -1)
+            EXPECT_EQ(serialBad, c.first == -2 ? last : c.first);
+        for (int threads : {2, 3, 8})
+            for (int grainLimit : {3, 64})
+            {
+                ScopedParallel scope(threads, 0, grainLimit);
+                int bad = -3;
+                PZString reason;
+                EXPECT_EQ(elements.CheckElements(343, &bad, &reason), serialOk);
+                EXPECT_EQ(bad, serialOk ? -3 : serialBad) << threads << " " << grainLimit;
+                EXPECT_STREQ(~reason, ~serialReason);
+            }
+    }
+}
+
 TEST_F(ParallelElements, OneTypeArraysNumberTheirSurfacesAsArraysWithTypesDo)
 {
     // The same block with a point element after it has a type array and stored starts.
