@@ -248,6 +248,21 @@ TEST_F(BatchRun, HelpAndUnknownSwitchesAnswerWithTheUsage)
     EXPECT_FALSE(SettingsWritten());
 }
 
+// The thread count: a number below 1 is refused with its reason and the usage; a good one runs
+// the command file.
+TEST_F(BatchRun, ThreadCountSwitch)
+{
+    for (const char* bad : {"-threads=0", "-threads=many", "-threads"})
+    {
+        const RunResult run = RunProgramInFolder(folder, {"/usr/bin/timeout", "20", YARRO_PROGRAM, bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.rfind("yarro: the option '-threads' needs a whole number of 1 or more", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("-threads=N"), std::string::npos) << run.err;
+    }
+    const RunResult run = Yarro("open pzf grid.pzf\n", {"-threads=2", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // "animation cases" right after "result select", with and without displacements in the file:
 // the frames are two different pictures.
 TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
