@@ -2,13 +2,14 @@
 
 #include "platform/PZQStringConvert.h"
 
-#include "files/PZOASCIIFile.h"
+#include "platform/PZQWholeFile.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -72,15 +73,18 @@ void PZQTextBrowser::SetOpener(Opener opener)
     CurrentOpener() = std::move(opener);
 }
 
-bool PZQTextBrowser::WriteHTMLFile(const PZString& fileName)
+bool PZQTextBrowser::WriteHTMLFile(const PZString& fileName, QString* error)
 {
     if (fileName.IsEmpty())
         return true;
-    PZASCIIFile file;
-    if (!file.OpenReplacing(fileName, PZ_FILE_WRITE))
-        return false;
-    const bool written = file.WriteString(PZQStringConvert::toPZString(document()->toHtml()));
-    return file.Close() && written;
+    // The library string's bytes: the HTML in UTF-8, up to a NUL should the text hold one.
+    const PZString html = PZQStringConvert::toPZString(document()->toHtml());
+    return PZQWriteWholeFile(PZQStringConvert::toQString(fileName), QByteArray(~html), error);
+}
+
+void PZQTextBrowser::ReportSaveFailure(const QString& text)
+{
+    QMessageBox::critical(this, tr("Error"), text);
 }
 
 void PZQTextBrowser::slotSaveHTML()
@@ -88,8 +92,9 @@ void PZQTextBrowser::slotSaveHTML()
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString name = QFileDialog::getSaveFileName(this, tr("Save Info Window to a HTML file"),
                                                       desktop + QStringLiteral("/Info.html"), QStringLiteral("*.html"));
-    if (!name.isEmpty())
-        WriteHTMLFile(PZQStringConvert::toPZString(name));
+    QString error;
+    if (!name.isEmpty() && !WriteHTMLFile(PZQStringConvert::toPZString(name), &error))
+        ReportSaveFailure(tr("Could not save the information as HTML file.\n\n%1").arg(error));
 }
 
 void PZQTextBrowser::slotShowInBrowser()

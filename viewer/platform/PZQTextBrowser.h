@@ -2,6 +2,8 @@
 // selects all, saves the HTML to a file and shows it in the system's web browser. The HTML is
 // the document's own, in UTF-8 as its charset declaration says. "Show in Web Browser" writes a
 // private temporary file (made exclusively under $TMPDIR) that is removed when the program ends.
+// A failed "Save as HTML..." is reported to the user with the file and the reason; the old file
+// stays whole (the whole-file writer's rule).
 #pragma once
 
 #include "core/PZOString.h"
@@ -23,8 +25,9 @@ public:
 
     explicit PZQTextBrowser(QWidget* parent = nullptr);
 
-    // An empty name does nothing and succeeds; a failed write leaves an old file whole.
-    bool WriteHTMLFile(const PZString& fileName);
+    // An empty name does nothing and succeeds; a failed write leaves an old file whole and puts
+    // the file and the reason in error (when given).
+    bool WriteHTMLFile(const PZString& fileName, QString* error = nullptr);
     QMenu* GetContextMenu() const { return m_contextMenu; }
 
     // Null puts the system's opener back.
@@ -36,6 +39,9 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Tells the user that the save failed; here a plain critical box, the application's browser
+    // sends it through its own message boxes.
+    virtual void ReportSaveFailure(const QString& text);
 
 private:
     QMenu* m_contextMenu;

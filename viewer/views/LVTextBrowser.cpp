@@ -1,5 +1,7 @@
 #include "views/LVTextBrowser.h"
 
+#include "app/LVMessageBoxes.h"
+
 #include <QKeyEvent>
 
 LVTextBrowser::LVTextBrowser(QWidget* parent) : PZQTextBrowser(parent)
@@ -25,4 +27,9 @@ void LVTextBrowser::keyPressEvent(QKeyEvent* event)
     {
         event->ignore();
     }
+}
+
+void LVTextBrowser::ReportSaveFailure(const QString& text)
+{
+    showCriticalMessage(text);
 }

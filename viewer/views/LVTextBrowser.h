@@ -17,4 +17,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Through the application's error box, as the other failed writes are.
+    void ReportSaveFailure(const QString& text) override;
 };

@@ -52,10 +52,13 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -414,23 +417,27 @@ TEST_F(ViewerInUse, CasePanelShowsTheExportedSnapshotAndDate)
     EXPECT_TRUE(page.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))) << page.toStdString();
 }
 
-// The picked element's text in the selection panel, saved through the panel's own menu entry
-// "Save as HTML..." and its file dialog, is in the written file.
-TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
+namespace
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
-    window->action("actPanelSelection")->trigger();
-    auto* selection = dynamic_cast<LVSelectionPanel*>(window->panel(LVPanelKind::Selection));
-    ASSERT_NE(selection, nullptr);
+// The selection panel's element page after a click on the model; its text is in shown.
+QTextBrowser* PickIntoSelectionPanel(LVMainWindow& window, LVAPIViewWidget* widget, QString& shown)
+{
+    window.action("actPanelSelection")->trigger();
+    auto* selection = dynamic_cast<LVSelectionPanel*>(window.panel(LVPanelKind::Selection));
+    if (!selection)
+        return nullptr;
     selection->m_pTabWidget->setCurrentIndex(1);
     ProcessEventsFor(50);
-    QTest::mouseClick(Widget(), Qt::LeftButton, {}, QPoint(Widget()->width() / 2, Widget()->height() / 2));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
     ProcessEventsFor(50);
-    QTextBrowser* browser = selection->m_pTBElement;
-    const QString shown = browser->toPlainText();
-    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+    shown = selection->m_pTBElement->toPlainText();
+    return selection->m_pTBElement;
+}
 
-    const std::string file = folder + "/picked.html";
+// Chooses "Save as HTML..." in the browser's context menu and types file into its file dialog;
+// done tells when the save has had its effect. True when the dialog was seen and done came.
+bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const std::function<bool()>& done)
+{
     bool dialogSeen = false;
     // The file dialog runs its own loop: it is answered from a timer, as a person types the name.
     QTimer answer;
@@ -438,10 +445,11 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name)
+            return;
         answer.stop();
         dialogSeen = true;
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
         // Typed whole (key by key the name completer's list would take the Return).
         name->setText(QString::fromStdString(file));
         QTest::keyClick(name, Qt::Key_Return);
@@ -452,27 +460,90 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    // The context menu as a right click opens it, then its entry chosen with the keys.
+    // The context menu as a right click opens it, then its entry chosen with the mouse.
     const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
     QApplication::sendEvent(browser->viewport(), &menuEvent);
-    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    if (!ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+        return false;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
+    if (!menu)
+        return false;
     QAction* save = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == "Save as HTML...")
             save = action;
-    ASSERT_NE(save, nullptr);
+    if (!save)
+        return false;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return std::filesystem::exists(file); }, 5000));
-    EXPECT_TRUE(dialogSeen);
+    return ProcessEventsUntil(done, 5000) && dialogSeen;
+}
+} // namespace
+
+// The picked element's text in the selection panel, saved through the panel's own menu entry
+// "Save as HTML..." and its file dialog, is in the written file.
+TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString shown;
+    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+
+    const std::string file = folder + "/picked.html";
+    ASSERT_TRUE(SaveThroughTheMenu(browser, file, [&] { return std::filesystem::exists(file); }));
     std::ifstream in(file, std::ios::binary);
     const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QTextDocument document;
     document.setHtml(QString::fromUtf8(html.c_str()));
     // The same words in the same order (the line breaks of a table may differ).
     EXPECT_EQ(document.toPlainText().simplified().toStdString(), shown.simplified().toStdString());
+    EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+}
+
+// A save that cannot be written tells the user so, naming the file and the reason, and leaves
+// nothing behind.
+TEST_F(ViewerInUse, SelectionPanelHtmlSaveFailureIsReported)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString shown;
+    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{"missing folder", folder + "/missing/picked.html", "No such file or directory"}};
+    // Root writes into a read-only folder all the same.
+    if (geteuid() != 0)
+    {
+        std::filesystem::create_directory(folder + "/locked");
+        std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_exec);
+        cases.push_back({"read-only folder", folder + "/locked/picked.html", "Permission denied"});
+    }
+    for (const Case& one : cases)
+    {
+        SCOPED_TRACE(one.name);
+        script.boxes.clear();
+        ASSERT_TRUE(SaveThroughTheMenu(browser, one.file, [&] { return !script.boxes.empty(); }));
+        ASSERT_EQ(script.boxes.size(), 1u);
+        EXPECT_EQ(script.boxes[0].kind, "critical");
+        const std::string& text = script.boxes[0].text;
+        EXPECT_NE(text.find("Could not save"), std::string::npos) << text;
+        EXPECT_NE(text.find(one.file), std::string::npos) << text;
+        EXPECT_NE(text.find(one.reason), std::string::npos) << text;
+        const std::filesystem::path parent = std::filesystem::path(one.file).parent_path();
+        EXPECT_TRUE(!std::filesystem::exists(parent) || std::filesystem::is_empty(parent));
+    }
+    // The fixture removes the folder afterwards.
+    std::error_code ignored;
+    std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
 }
 
 // Help > About, then its System Details: the display mode of the view's context, which the
