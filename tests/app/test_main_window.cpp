@@ -1304,10 +1304,11 @@ static bool ChooseMenuItem(MainFrame* frame, const QString& path, int commandId)
             return false;
         const QRect place = menu ? menu->actionGeometry(opener) : frame->menuBar()->actionGeometry(opener);
         QTest::mouseClick(owner, Qt::LeftButton, {}, place.center());
-        QTest::qWait(30);
         menu = opener->menu();
         owner = menu;
-        if (!menu->isVisible())
+        // A clicked submenu opens after the toolkit's popup delay (a timer of its own), later
+        // still on a loaded machine: waited for, not given a fixed time.
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
             return false;
     }
     QAction* item = frame->GetAction(commandId);
