@@ -1260,6 +1260,10 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
 
 TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
 {
+    // The tests share one program: a window an earlier test left open (the evaluation window
+    // comes up with many commands) would hide whether this one opened it.
+    frame->CloseModelessDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetDialog(MainFrame::Dialog::Evaluation); }, 5000));
     ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::ResultSettings));
     QWidget* sheet = frame->GetDialog(MainFrame::Dialog::ResultSettings);
     ASSERT_NE(sheet, nullptr);
@@ -1279,9 +1283,12 @@ TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
     frame->ShowEvaluationDialog();
     EXPECT_NE(frame->GetDialog(MainFrame::Dialog::Evaluation), nullptr);
 
-    // The close-all closes the three.
+    // The close-all closes the three (deleted once the event loop comes round: waited for).
     frame->CloseModelessDialogs();
-    QTest::qWait(10);
+    QTest::qWaitFor([&] {
+        return !frame->GetDialog(MainFrame::Dialog::ResultSettings) && !frame->GetDialog(MainFrame::Dialog::SurfaceAndLayer) &&
+               !frame->GetDialog(MainFrame::Dialog::Evaluation);
+    }, 5000);
     for (MainFrame::Dialog dialog :
          {MainFrame::Dialog::ResultSettings, MainFrame::Dialog::SurfaceAndLayer, MainFrame::Dialog::Evaluation})
         EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);
