@@ -1,6 +1,7 @@
 // The PZF results access: a PZF file opened as a results database (parts, steps and cases,
 // producer, transformations, geometry, beam sections, availability, names and values), and the
 // files it must refuse or read with care.
+#include "support/Fixtures.h"
 #include "pzf_access_support.h"
 
 #include "data/PZOElementExpansion.h"
@@ -716,10 +717,8 @@ namespace
 // a scalar block known by its description only.
 TEST_F(PZFAccessTest, HandWrittenTextFile)
 {
-    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
-    ASSERT_NE(dir, nullptr);
     HYPZFAccess access;
-    ASSERT_TRUE(Open(access, std::string(dir) + "/access/pelvik_steps.pzf")) << Messages();
+    ASSERT_TRUE(Open(access, FixturesDir() + "/access/pelvik_steps.pzf")) << Messages();
     EXPECT_EQ(access.GetProducer(), kPZFProducerPelvik);
     EXPECT_EQ(access.GetAnalysisType(), 14);
     ASSERT_EQ(access.GetNumResultCases(2), 2);

@@ -1262,6 +1262,10 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
 
 TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
 {
+    // The tests share one program: a window an earlier test left open (the evaluation window
+    // comes up with many commands) would hide whether this one opened it.
+    frame->CloseModelessDialogs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->GetDialog(MainFrame::Dialog::Evaluation); }, 5000));
     ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::ResultSettings));
     QWidget* sheet = frame->GetDialog(MainFrame::Dialog::ResultSettings);
     ASSERT_NE(sheet, nullptr);
@@ -1281,9 +1285,12 @@ TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
     frame->ShowEvaluationDialog();
     EXPECT_NE(frame->GetDialog(MainFrame::Dialog::Evaluation), nullptr);
 
-    // The close-all closes the three.
+    // The close-all closes the three (deleted once the event loop comes round: waited for).
     frame->CloseModelessDialogs();
-    QTest::qWait(10);
+    QTest::qWaitFor([&] {
+        return !frame->GetDialog(MainFrame::Dialog::ResultSettings) && !frame->GetDialog(MainFrame::Dialog::SurfaceAndLayer) &&
+               !frame->GetDialog(MainFrame::Dialog::Evaluation);
+    }, 5000);
     for (MainFrame::Dialog dialog :
          {MainFrame::Dialog::ResultSettings, MainFrame::Dialog::SurfaceAndLayer, MainFrame::Dialog::Evaluation})
         EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);
@@ -1306,10 +1313,11 @@ static bool ChooseMenuItem(MainFrame* frame, const QString& path, int commandId)
             return false;
         const QRect place = menu ? menu->actionGeometry(opener) : frame->menuBar()->actionGeometry(opener);
         QTest::mouseClick(owner, Qt::LeftButton, {}, place.center());
-        QTest::qWait(30);
         menu = opener->menu();
         owner = menu;
-        if (!menu->isVisible())
+        // A clicked submenu opens after the toolkit's popup delay (a timer of its own), later
+        // still on a loaded machine: waited for, not given a fixed time.
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
             return false;
     }
     QAction* item = frame->GetAction(commandId);

@@ -1,5 +1,6 @@
 // The PZF interface: cut planes, cut surfaces, iso surfaces and particle traces a file carries
 // precomputed, named per state by directive texts.
+#include "support/Fixtures.h"
 #include "interfaces/interface_test_support.h"
 
 #include "algorithms/PZOCutPlane.h"
@@ -320,9 +321,7 @@ TEST_F(PZFInterfacePrecomputedTest, ParticleTraces)
 // ends in success or an error.
 TEST_F(PZFInterfacePrecomputedTest, DamagedDirectiveFilesEndInSuccessOrAnError)
 {
-    const char* fixtures = std::getenv("HESKO_TEST_DATA_DIR");
-    const std::string seed = (fixtures ? std::string(fixtures) : std::string("tests/fixtures")) +
-                             "/../fuzz/corpus/pzf_interface/precomputed.pzf";
+    const std::string seed = FixturesDir() + "/../fuzz/corpus/pzf_interface/precomputed.pzf";
     std::ifstream in(seed, std::ios::binary);
     const std::string valid((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(valid.empty()) << seed;

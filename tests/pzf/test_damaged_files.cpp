@@ -3,6 +3,7 @@
 // and then reading every block, and for every other copy a pass of the PZF data interface (open,
 // metadata, each state's geometry and results), must end in success or a recorded error: no
 // crash, no hang and no allocation beyond a small multiple of the valid file's uncompressed size.
+#include "support/Fixtures.h"
 #include "support/alloc_recorder.h"
 #include "pzf_test_support.h"
 #include "support/pzf_interface_pass.h"
@@ -480,9 +481,7 @@ TEST_F(DamagedFilesTest, EveryCutAndFlipEndsInSuccessOrAnError)
 // found a fault once, so each runs here too, in the sanitizer build as well.
 TEST_F(DamagedFilesTest, FuzzSeedsEndInSuccessOrAnError)
 {
-    const char* fixtures = std::getenv("HESKO_TEST_DATA_DIR");
-    const std::filesystem::path corpus = std::filesystem::path(fixtures ? fixtures : "tests/fixtures") / ".." / "fuzz" /
-                                         "corpus" / "pzf";
+    const std::filesystem::path corpus = std::filesystem::path(FixturesDir()) / ".." / "fuzz" / "corpus" / "pzf";
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus))
     {

@@ -1,5 +1,6 @@
 // The *ELEMENTS block: node mappings, binary headers and codes, element arrays, building in memory
 // and damaged element data.
+#include "support/Fixtures.h"
 #include "pzf_test_support.h"
 
 #include "data/PZODataFEMGeometry.h"
@@ -14,10 +15,7 @@ namespace
 
 std::string FixturePath(const std::string& name)
 {
-    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
-    const std::string here = __FILE__;
-    const std::string root = dir ? dir : here.substr(0, here.rfind('/')) + "/../fixtures";
-    return root + "/pzf/" + name;
+    return FixturesDir() + "/pzf/" + name;
 }
 
 class ElementBlockTest : public PZFTest

@@ -1,3 +1,4 @@
+#include "support/Fixtures.h"
 #include "render/PZOJpegIO.h"
 
 #include "render/PZOImage.h"
@@ -104,8 +105,7 @@ std::string EncodeToString(const PZRGBImage& image)
 // A progressive 4:4:4 file cut to 521 bytes whose frame header states 6000 x 7000 pixels.
 std::string ProgressiveFixture()
 {
-    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
-    return ReadFileBytes(std::string(dir ? dir : "tests/fixtures") + "/render/progressive_6000x7000_truncated.jpg");
+    return ReadFileBytes(FixturesDir() + "/render/progressive_6000x7000_truncated.jpg");
 }
 
 // The process's address-space size (VmSize) in bytes; 0 when unknown.

@@ -5,9 +5,12 @@
 // render unless the test names another, as the drawing tests name drawing): every
 // channel within 8 counts as equal, and at most 0.5% of the pixels may differ by more. On a
 // mismatch the actual picture and a difference picture are written into the build folder
-// (reference_failures/). References are only rewritten when HESKO_UPDATE_REFERENCES=1 is set,
-// and a new reference must be looked at before it is committed.
+// (reference_failures/). The fixtures folder is FixturesDir(). References are only rewritten
+// when HESKO_UPDATE_REFERENCES=1 is set, and a new reference must be looked at before it is
+// committed.
 #pragma once
+
+#include "support/Fixtures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -102,8 +105,7 @@ inline ::testing::AssertionResult Compare(const Picture& expected, const Picture
 
 inline std::string ReferencePath(const std::string& name, const std::string& folder = "render")
 {
-    const char* dir = std::getenv("HESKO_TEST_DATA_DIR");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + folder + "/" + name + ".ppm";
+    return FixturesDir() + "/" + folder + "/" + name + ".ppm";
 }
 
 // Compares a picture with the named reference (rewritten instead under HESKO_UPDATE_REFERENCES=1).

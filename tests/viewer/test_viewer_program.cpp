@@ -1,6 +1,7 @@
 // The viewer program run as a user runs it, with no display: the command-line snapshot and its
 // sub-options checked by the picture written, the help, the failures with their reasons, and
 // damaged or unreadable files, none of which may wait for an answer or write an image.
+#include "support/Fixtures.h"
 #include "application_support.h"
 #include "case_fixtures.h"
 #include "lumen_bytes.h"
@@ -96,8 +97,7 @@ TEST_F(ViewerProgram, SnapshotWritesTheViewAsTheOptionsSay)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(320, 200));
     const std::string reference =
-        std::string(std::getenv("HESKO_TEST_DATA_DIR") ? std::getenv("HESKO_TEST_DATA_DIR") : "") +
-        "/viewer/snapshot_grid.png";
+        FixturesDir() + "/viewer/snapshot_grid.png";
     if (std::getenv("HESKO_UPDATE_REFERENCES"))
         picture.save(QString::fromStdString(reference));
     EXPECT_LT(MeanDifference(picture, QImage(QString::fromStdString(reference))), 4.0)
