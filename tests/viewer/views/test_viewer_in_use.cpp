@@ -287,6 +287,29 @@ TEST_F(ViewerInUse, TwoClicksMeasureADistance)
         for (int x = 0; x < before.width(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, 200);
+
+    // The distance text, in its pale yellow box, sits beside the middle of the line: the box's
+    // colour and the dark text pixels inside it. The measured points are where the spheres are.
+    PZAnnotationDistance* distance = dynamic_cast<PZAnnotationDistance*>(annotations->GetAnnotation(0));
+    ASSERT_NE(distance, nullptr);
+    PZFrame* frame = widget->GetView()->GetCurrentFrame();
+    PZVector start, end;
+    distance->ComputeEnds(frame, PZVector(0, 0, 0), start, end);
+    const PZString text = distance->GetDistanceText(start, end, frame);
+    EXPECT_FALSE(text.IsEmpty());
+    int box = 0, dark = 0;
+    const QPoint first(widget->width() * 2 / 5, widget->height() / 2);
+    const QPoint second(widget->width() * 3 / 5, widget->height() / 3);
+    const QPoint middle = (first + second) / 2;
+    for (int y = std::max(0, middle.y() - 60); y < std::min(after.height(), middle.y() + 20); ++y)
+        for (int x = std::max(0, middle.x() - 20); x < std::min(after.width(), middle.x() + 300); ++x)
+        {
+            const QColor c = after.pixelColor(x, y);
+            box += c.red() > 235 && c.green() > 235 && c.blue() > 180 && c.blue() < 225 ? 1 : 0;
+            dark += before.pixelColor(x, y).lightness() > 60 && c.lightness() < 40 ? 1 : 0;
+        }
+    EXPECT_GT(box, 400) << "the label's box beside the line, text " << ~text;
+    EXPECT_GT(dark, 30) << "the label's text";
 }
 
 // A file exported with its animation running starts playing when opened; Pause holds it, Step
