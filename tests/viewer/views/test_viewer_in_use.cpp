@@ -13,6 +13,7 @@
 #include "panels/LVViewerPanels.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
+#include "views/LVStatusBar.h"
 #include "views/LVView.h"
 #include "views/LVViewports.h"
 
@@ -23,6 +24,9 @@
 #include "display/PZOAnnotation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QDockWidget>
 #include <QImage>
 #include <QPixmap>
@@ -212,6 +216,28 @@ TEST_F(ViewerInUse, SecondCaseIsColoured)
     const QImage shown = Shown(window.get());
     Save(shown, "case2");
     EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+
+    // The progress of the switch ends: the status bar's bar goes away and its text with it (the
+    // display is held about a second so that operations close together keep one). The same
+    // through the tool bar's Previous Case.
+    LVStatusBar* status = window->progressStatusBar();
+    auto progressEnded = [status] {
+        return status->isStopped() && !status->progressBar()->isVisible() &&
+               !status->currentMessage().contains("Generating Display Model");
+    };
+    EXPECT_TRUE(ProcessEventsUntil(progressEnded, 4000)) << status->currentMessage().toStdString();
+    QToolButton* previous = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        if (button->defaultAction() == window->action("actCasePrevious") && button->isVisible())
+            previous = button;
+    ASSERT_NE(previous, nullptr) << "Previous Case on a tool bar";
+    QTest::mouseClick(previous, Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return Widget()->GetView() && Widget()->GetView()->GetCurrentFrameSet() &&
+                        Widget()->GetView()->GetCurrentFrameSet()->GetID() == 1; },
+        5000));
+    EXPECT_TRUE(ProcessEventsUntil(progressEnded, 4000)) << status->currentMessage().toStdString();
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the busy cursor is given back";
 }
 
 // A left click on the model fills the selection panel's open tab with the picked item, in each
