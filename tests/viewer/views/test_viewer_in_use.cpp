@@ -425,3 +425,70 @@ TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
     EXPECT_GT(again, perspective * 8 / 10);
     EXPECT_LT(again, perspective * 12 / 10);
 }
+
+// A smaller window, and panels opened beside the view, still show the whole model: the parts of
+// the picture the model was drawn in stay in view rather than being cut off at the view's sides.
+// A camera the user moved keeps its zoom.
+TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    // Strongly coloured pixels (the fringes) at the view's right edge, above the information box,
+    // and in all of the view right of the legend.
+    auto atRightEdge = [widget](const QImage& shown) {
+        int count = 0;
+        for (int y = shown.height() * 15 / 100; y < shown.height() * 55 / 100; ++y)
+            for (int x = shown.width() - 8; x < shown.width(); ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    auto coloured = [](const QImage& shown) {
+        int count = 0;
+        for (int y = 0; y < shown.height() * 55 / 100; ++y)
+            for (int x = shown.width() / 2; x < shown.width(); ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    EXPECT_EQ(atRightEdge(Shown(widget)), 0);
+    const float start = widget->view()->GetNavigationHandler()->GetZoomFactor();
+
+    window->resize(800, 600);
+    ProcessEventsFor(300);
+    QImage shown = Shown(widget);
+    Save(shown, "smaller");
+    EXPECT_EQ(atRightEdge(shown), 0) << "800 x 600";
+    EXPECT_GT(coloured(shown), shown.width() * shown.height() / 20);
+
+    window->action("actPanelCase")->trigger();
+    window->action("actPanelSelection")->trigger();
+    ProcessEventsFor(300);
+    ASSERT_LT(widget->width(), widget->height()) << "the panels narrow the view";
+    shown = Shown(widget);
+    Save(Shown(window.get()), "smaller-panels");
+    EXPECT_EQ(atRightEdge(shown), 0) << "between the panels";
+    EXPECT_GT(coloured(shown), shown.width() * shown.height() / 40);
+
+    // Back to the larger size: the model as large as before.
+    window->action("actPanelCase")->trigger();
+    window->action("actPanelSelection")->trigger();
+    window->resize(1024, 768);
+    ProcessEventsFor(300);
+    const float zoom = widget->view()->GetNavigationHandler()->GetZoomFactor();
+    EXPECT_FLOAT_EQ(zoom, start);
+    // Zoomed by the user, the camera is theirs: a resize keeps its zoom.
+    QWheelEvent wheel(QPointF(widget->width() / 2.0, widget->height() / 2.0),
+                      widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    const float zoomed = widget->view()->GetNavigationHandler()->GetZoomFactor();
+    ASSERT_NE(zoomed, zoom);
+    window->resize(800, 600);
+    ProcessEventsFor(300);
+    EXPECT_EQ(widget->view()->GetNavigationHandler()->GetZoomFactor(), zoomed);
+}
