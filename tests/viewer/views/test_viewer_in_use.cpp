@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -491,4 +492,38 @@ TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
     window->resize(800, 600);
     ProcessEventsFor(300);
     EXPECT_EQ(widget->view()->GetNavigationHandler()->GetZoomFactor(), zoomed);
+}
+
+// A modal dialog closed over the view leaves the model behind it, not pieces of the dialog.
+TEST_F(ViewerInUse, ViewIsRedrawnAfterADialogCloses)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    const QImage before = Shown(widget);
+    for (const char* name : {"actFilePreferences", "actHelpAbout"})
+    {
+        SCOPED_TRACE(name);
+        bool closed = false;
+        QTimer::singleShot(800, [&closed] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+            {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                closed = true;
+            }
+        });
+        window->action(name)->trigger();
+        EXPECT_TRUE(closed) << "a modal dialog was shown";
+        const QImage after = Shown(widget);
+        Save(after, std::string("after-") + name);
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+            {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                     std::abs(a.blue() - b.blue()) > 60;
+            }
+        // The information box's clock may have moved on a minute.
+        EXPECT_LT(differing, 300);
+    }
 }
