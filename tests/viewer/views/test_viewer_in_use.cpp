@@ -173,7 +173,8 @@ protected:
 // view paints the coloured model.
 TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
+    const std::string path = Export("one", "exportpzfx one.pzfx\n");
+    Open(path);
     ASSERT_NE(Widget(), nullptr);
     ASSERT_NE(Widget()->GetView(), nullptr);
     const QImage shown = Shown(window.get());
@@ -189,8 +190,23 @@ TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
                 count += QColor(shown.pixel(x, y)).lightness() > 200 ? 1 : 0;
         return count;
     };
-    EXPECT_GT(whitePixels(2, 40), 20) << "the title";
+    // (Rows above the legend's caption, which moves up when there is no title.)
+    EXPECT_GT(whitePixels(2, 22), 20) << "the title";
     EXPECT_EQ(whitePixels(0, 0), 0) << "the title cut off by the top edge";
+
+    // Closed and opened again: the same picture, title and all.
+    window->slotFileClose();
+    ProcessEventsFor(300);
+    Open(path);
+    const QImage again = Shown(window.get());
+    Save(again, "opened-again");
+    EXPECT_GE(FringeHues(again, Middle(Widget(), window.get())), 3);
+    const QPoint corner2 = Widget()->mapTo(window.get(), QPoint(0, 0));
+    int title = 0;
+    for (int y = corner2.y() + 2; y <= corner2.y() + 22; ++y)
+        for (int x = corner2.x() + 10; x < corner2.x() + 120; ++x)
+            title += QColor(again.pixel(x, y)).lightness() > 200 ? 1 : 0;
+    EXPECT_GT(title, 20) << "the title on the second open";
 }
 
 // The second case of a two-case file is shown in its colours when chosen in the case panel.
@@ -527,3 +543,4 @@ TEST_F(ViewerInUse, ViewIsRedrawnAfterADialogCloses)
         EXPECT_LT(differing, 300);
     }
 }
+
