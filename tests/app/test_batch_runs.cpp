@@ -8,11 +8,15 @@
 #include "support/TempEnvironment.h"
 
 #include "files/PZOPath.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "render/PZOImage.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -494,4 +498,46 @@ TEST_F(BatchRun, FooterKeepsClearOfTheInformationBox)
     }
     EXPECT_GT(boxRows, 40) << "the information box is drawn";
     EXPECT_EQ(inFooterRows, 0);
+}
+
+// The case exported to PZFx with a preview image: the archive's export date is the day of the
+// run, and the case's snapshot is the picture of the view as a plot of the same size shows it.
+TEST_F(BatchRun, PzfxCaseKeepsItsSnapshotAndExportDate)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\nplot BMP view.bmp 200 150\n"
+                                "exportpzfx grid.pzfx previewimage 200 150 case \"Stress\"\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(PZString((folder + "/grid.pzfx").c_str()), 1));
+    PZDateTime exported;
+    ASSERT_TRUE(archive.GetExportDate(&exported));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime written(QDate(exported.year, exported.month, exported.day),
+                            QTime(exported.hour, exported.minute, exported.second));
+    EXPECT_LE(std::abs(written.secsTo(now)), 600) << written.toString().toStdString();
+    ASSERT_EQ(archive.GetNumCases(), 1);
+    PZFxCaseEntry entry;
+    ASSERT_TRUE(archive.GetCase(0, &entry));
+    PZRGBImage snapshot;
+    ASSERT_TRUE(archive.GetCaseSnapshot(entry.ID, &snapshot));
+    ASSERT_EQ(snapshot.GetSize(), PZIntPair(200, 150));
+    const QImage view(QString::fromStdString(folder + "/view.bmp"));
+    ASSERT_EQ(view.size(), QSize(200, 150));
+    // A JPEG of the same view: right of the legend (which the two lay out each in its own way)
+    // every colour near the plot's, and the fringe's hues there.
+    double difference = 0.0;
+    int coloured = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 100; x < 200; ++x)
+        {
+            const PZColorByte s = snapshot.GetPixel(x, 149 - y);   // rows kept from the bottom up
+            const QColor v = view.pixelColor(x, y);
+            const int r = s.red, g = s.green, b = s.blue;
+            difference += std::abs(r - v.red()) + std::abs(g - v.green()) + std::abs(b - v.blue());
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80 ? 1 : 0;
+        }
+    EXPECT_LT(difference / (3.0 * 100 * 150), 6.0);
+    EXPECT_GT(coloured, 100 * 150 / 4);
 }
