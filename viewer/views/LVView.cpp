@@ -122,6 +122,8 @@ float LVView::fittedHomeZoom()
     constexpr float kFill = 0.9f;
     const PZMatrix4 camera = navigation->GetNavigationMatrix();
     const float zoom = navigation->GetZoomFactor();
+    // Without a scene to fit nothing is changed: the home zoom is the answer then.
+    navigation->SetZoomFactor(m_homeZoomFactor);
     navigation->ZoomToFit(true, kFill);
     const float fitted = navigation->GetZoomFactor();
     navigation->GetNavigationMatrix() = camera;
