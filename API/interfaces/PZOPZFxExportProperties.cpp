@@ -14,6 +14,7 @@
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "files/PZOXml.h"
@@ -138,6 +139,17 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
             const PZRGBImage* image = texture && images ? images->GetImageByName(texture->GetAsString()) : nullptr;
             if (image)
                 ok = texture->SetString(GetTextureEntryName(*image, caseFolder));
+            else if (texture && !texture->GetAsString().IsEmpty())
+            {
+                // No entry is written for an image the manager does not hold; a name pointing
+                // nowhere would make the reader refuse the whole case, so the part goes untextured.
+                PZInfoHandler::Send(frameSet ? frameSet->GetInfoHandler() : PZAPIGetInfoHandler(),
+                                    PZInfoHandler::kWarning,
+                                    PZString::FromFormat("PZFx export: texture image \"%s\" is not in the image manager; "
+                                                         "the part is exported without texture.",
+                                                         ~texture->GetAsString()));
+                group->RemoveProperties(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+            }
             break;
         }
         case PZ_CT_SCALAR_SETTINGS:

@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,21 @@ TEST_F(BatchRun, HelpAndUnknownSwitchesAnswerWithTheUsage)
     EXPECT_FALSE(SettingsWritten());
 }
 
+// The thread count: a number below 1 is refused with its reason and the usage; a good one runs
+// the command file.
+TEST_F(BatchRun, ThreadCountSwitch)
+{
+    for (const char* bad : {"-threads=0", "-threads=many", "-threads"})
+    {
+        const RunResult run = RunProgramInFolder(folder, {"/usr/bin/timeout", "20", YARRO_PROGRAM, bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.rfind("yarro: the option '-threads' needs a whole number of 1 or more", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("-threads=N"), std::string::npos) << run.err;
+    }
+    const RunResult run = Yarro("open pzf grid.pzf\n", {"-threads=2", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // "animation cases" right after "result select", with and without displacements in the file:
 // the frames are two different pictures.
 TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
@@ -315,6 +331,28 @@ TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
     const RunResult replay = RunProgram(folder, {YARRO_PROGRAM, "-command-file=Yarro.jnl", "-forced-exit", "-log=again"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_TRUE(reference_image::Compare(picture, ReadPicture(folder + "/grid.bmp")));
+}
+
+// Information-box choices typed before a file is open hold for the file opened afterwards: the
+// date and time turned off first gives the same dateless picture as turning it off after.
+TEST_F(BatchRun, InformationBoxChoicesBeforeOpenSurviveTheOpen)
+{
+    // Large enough for the information box to be drawn with its date lines.
+    const char* const show = "eye isometric + + +\neye frame\nplot BMP %s 320 240\n";
+    const auto picture = [&](const std::string& before, const std::string& after, const char* file) {
+        char tail[128];
+        std::snprintf(tail, sizeof tail, show, file);
+        const RunResult run = Yarro(before + "open pzf grid.pzf\nmodel select grid\n" + after + tail, {"-forced-exit"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return ReadPicture(folder + "/" + file);
+    };
+    const reference_image::Picture early = picture("displayinfo datetime off\n", "", "early.bmp");
+    const reference_image::Picture late = picture("", "displayinfo datetime off\n", "late.bmp");
+    const reference_image::Picture dated = picture("", "", "dated.bmp");
+    ASSERT_EQ(early.width, 320);
+    ASSERT_EQ(late.width, 320);
+    ASSERT_TRUE(dated.rgb != late.rgb) << "the date must show in the picture for this test to see it";
+    EXPECT_TRUE(early.rgb == late.rgb) << "the date turned off before the open is drawn after it";
 }
 
 TEST_F(BatchRun, RefusedParametersSayWhichWordAndWhatTheCommandTakes)

@@ -24,6 +24,7 @@
 #include "display/PZOPartResults.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
 #include "interfaces/PZODataInterfacePZF.h"
 #include "interfaces/PZODataInterfacePZFx.h"
@@ -974,6 +975,71 @@ TEST_F(PZFxExportRoundTripTest, PartTexturesTravelAsOneEntryAndReadBack)
         }
         reader.Close();
     }
+}
+
+}   // namespace
+
+namespace
+{
+
+class WarningRecorder : public PZInfoHandler
+{
+public:
+    std::vector<std::string> warnings;
+    void Output(int kind, const PZString& text) override
+    {
+        if (kind == kWarning)
+            warnings.push_back(~text);
+    }
+};
+
+// A part whose texture image the image manager does not hold (it has no entry to name) goes
+// untextured with a warning, so the written case still opens; a held texture is kept.
+TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarning)
+{
+    auto* recorder = new WarningRecorder;
+    recorder->SetEnabled(true);
+    instance->SetInfoHandler(recorder);
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    auto* stray = new PZRGBImage;
+    stray->AddRef();
+    stray->SetName(PZString("C:\\maps\\gone.bmp"));
+    ASSERT_TRUE(stray->Alloc(2, 2, true));
+    ASSERT_TRUE(frameSet->GetPartAttributes(0)->SetTextureImage(stray));
+    PZRefCountClass::Release(stray);
+
+    PZFxExport exporter;
+    Begin(exporter);
+    exporter.GetOptions().RawTextureImages = true;
+    ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(exporter.Close());
+    EXPECT_EQ(recorder->warnings.size(), 1u);
+    if (!recorder->warnings.empty())
+        EXPECT_NE(recorder->warnings[0].find("gone.bmp"), std::string::npos) << recorder->warnings[0];
+
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    ASSERT_NE(readerInstance, nullptr);
+    PZDataPZFxInterface reader(readerInstance.get());
+    ASSERT_TRUE(reader.Open(memory, 1, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    auto* properties = new PZPropertyGroupAPI;
+    properties->AddRef();
+    ASSERT_TRUE(reader.GetCaseProperties(*properties, 1)) << ~reader.GetErrorRecord()->GetText(true);
+    int parts = 0;
+    for (int g = 0; g < properties->GetNumGroups(); ++g)
+    {
+        const PZPropertyGroupAPI* group = properties->GetGroup(g);
+        if (!group || group->GetClassType() != PZ_CT_PART_ATTRIBUTES)
+            continue;
+        ++parts;
+        EXPECT_EQ(std::string(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString(""))), "");
+    }
+    PZRefCountClass::Release(properties);
+    EXPECT_GT(parts, 0);
+    EXPECT_EQ(readerInstance->GetDataManager()->GetImageManager()->GetNumImages(), 0);
+    reader.Close();
 }
 
 }   // namespace
