@@ -17,13 +17,14 @@ constexpr double kPi = 3.14159265358979323846;
 const PZColorByte kPointGrey(192, 192, 192);
 const PZColorByte kWhite(255, 255, 255);
 
-// What a measure drawing keeps of the depth state, and puts back with force display.
+// What a measure drawing keeps of the depth state, and puts back with force display. Read from
+// OpenGL when the context's cache was reset (frame hooks do that): taking "unknown" for "off"
+// would leave the depth test off for the labels drawn next, and their visibility probe fails.
 class DepthFrame
 {
 public:
     DepthFrame(PZDrawContext* context, bool force)
-        : m_context(context), m_force(force), m_test(context->IsDepthTestEnabled()),
-          m_write(context->IsDepthWriteEnabled())
+        : m_context(context), m_force(force), m_test(context->QueryDepthTest()), m_write(context->QueryDepthWrite())
     {
         if (m_force)
             m_context->EnableDepthTest(false), m_context->EnableDepthWrite(false);

@@ -324,6 +324,20 @@ void PZDrawContext::EnableDepthWrite(bool on)
         PZGetDrawSeam()->DepthMask(on);
 }
 
+bool PZDrawContext::QueryDepthTest()
+{
+    if (m_switches[DEPTH_TEST] == kUnset)
+        m_switches[DEPTH_TEST] = PZubyte(PZGetDrawSeam()->IsEnabled(GL_DEPTH_TEST));
+    return m_switches[DEPTH_TEST] == 1;
+}
+
+bool PZDrawContext::QueryDepthWrite()
+{
+    if (m_switches[DEPTH_WRITE] == kUnset)
+        m_switches[DEPTH_WRITE] = PZubyte(PZGetDrawSeam()->GetInteger(GL_DEPTH_WRITEMASK) != 0);
+    return m_switches[DEPTH_WRITE] == 1;
+}
+
 void PZDrawContext::EnableColorWrite(bool on)
 {
     if (Changes(COLOR_WRITE, on))

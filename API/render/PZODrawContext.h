@@ -83,6 +83,10 @@ public:
     bool IsTwoSidedLightingEnabled() const { return m_switches[TWO_SIDED] == 1; }
     bool IsDepthTestEnabled() const { return m_switches[DEPTH_TEST] == 1; }
     bool IsDepthWriteEnabled() const { return m_switches[DEPTH_WRITE] == 1; }
+    // The depth test and depth writes as OpenGL has them: the cached value, or, after the cache
+    // was reset, OpenGL's answer (then cached). For drawings that put the state back afterwards.
+    bool QueryDepthTest();
+    bool QueryDepthWrite();
     // --- face-set drawing and part painters: the cached texturing switch and winding ---
     bool IsTexturingEnabled() const { return m_switches[TEXTURE_2D] == 1; }
     bool IsFrontFaceClockwise() const { return m_switches[FRONT_FACE_CW] == 1; }

@@ -6,7 +6,9 @@ extern char** environ;
 
 namespace hesko::process {
 
-int SpawnProgram(pid_t* child, const char* path, char* const argv[])
+namespace {
+
+int Spawn(pid_t* child, const char* program, char* const argv[], bool searchPath)
 {
     posix_spawn_file_actions_t actions;
     int failure = posix_spawn_file_actions_init(&actions);
@@ -14,9 +16,22 @@ int SpawnProgram(pid_t* child, const char* path, char* const argv[])
         return failure;
     failure = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (failure == 0)
-        failure = posix_spawn(child, path, &actions, nullptr, argv, environ);
+        failure = searchPath ? posix_spawnp(child, program, &actions, nullptr, argv, environ)
+                             : posix_spawn(child, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     return failure;
+}
+
+}  // namespace
+
+int SpawnProgram(pid_t* child, const char* path, char* const argv[])
+{
+    return Spawn(child, path, argv, false);
+}
+
+int SpawnProgramOnPath(pid_t* child, const char* file, char* const argv[])
+{
+    return Spawn(child, file, argv, true);
 }
 
 }  // namespace hesko::process

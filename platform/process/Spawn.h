@@ -12,4 +12,8 @@ namespace hesko::process {
 // number (the program does not exist, cannot be run, out of processes).
 int SpawnProgram(pid_t* child, const char* path, char* const argv[]);
 
+// The same for a program named as on a command line: a name without a slash is looked for along
+// PATH (posix_spawnp), for the desktop's tools and a browser the user names.
+int SpawnProgramOnPath(pid_t* child, const char* file, char* const argv[]);
+
 }  // namespace hesko::process

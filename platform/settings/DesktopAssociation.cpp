@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 
 #include "fileio/RegularFile.h"
+#include "process/Spawn.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,12 +11,10 @@
 #include <cstring>
 #include <sstream>
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace hesko::settings {
 
@@ -127,7 +126,7 @@ void RunTool(const char* tool, const std::string& folder)
     std::string toolName = tool, argument = folder;
     char* argv[] = {toolName.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, tool, nullptr, nullptr, argv, environ) != 0) return;  // not installed
+    if (hesko::process::SpawnProgramOnPath(&pid, tool, argv) != 0) return;  // not installed
     int result = 0;
     while (waitpid(pid, &result, 0) < 0 && errno == EINTR)
     {

@@ -156,6 +156,24 @@ TEST_F(Measures, ForceDisplayDrawsDashedThenSolidAndRestoresTheDepthState)
     EXPECT_TRUE(m_context.IsDepthTestEnabled());
     EXPECT_FALSE(m_context.IsDepthWriteEnabled());
 
+    // After the cache was reset (as frame hooks do) the state OpenGL holds is the one put back:
+    // the labels drawn next probe their visibility with the depth test on.
+    for (const bool write : {true, false})
+    {
+        m_seam.Enable(GL_DEPTH_TEST);
+        m_seam.SetInteger(GL_DEPTH_WRITEMASK, write ? 1 : 0);
+        m_context.ResetSwitchCache();
+        PZDrawDistanceMeasure(&m_context, PZVector(0, 0, 0), PZVector(1, 0, 0), style);
+        EXPECT_TRUE(m_seam.IsEnabled(GL_DEPTH_TEST)) << write;
+        EXPECT_TRUE(m_context.IsDepthTestEnabled()) << write;
+        EXPECT_EQ(m_context.IsDepthWriteEnabled(), write);
+        int lastMask = -1;
+        for (const auto& call : m_seam.GetCalls())
+            if (call.type == Seam::DEPTH_MASK)
+                lastMask = call.args[0];
+        EXPECT_EQ(lastMask, write ? 1 : 0) << "depth writes put back as OpenGL had them";
+    }
+
     // Without force display: one solid line, the depth state untouched.
     style.forceDisplay = false;
     m_seam.Clear();

@@ -1236,6 +1236,8 @@ void LVAPIViewWidget::paintEvent(QPaintEvent*)
 void LVAPIViewWidget::resizeEvent(QResizeEvent* event)
 {
     PZQAPIViewWidget::resizeEvent(event);
+    if (LVView* own = view())
+        own->viewportResized();
     // Painting on screen only pays while the library draws the picture.
     setAttribute(Qt::WA_PaintOnScreen, pictureDrawn());
 }

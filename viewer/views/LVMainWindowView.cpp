@@ -103,7 +103,16 @@ void LVMainWindow::slotViewMenu_R()
     {
         const PZViewSettings& settings = view->GetViewSettings();
         const auto show = [this](const char* name, bool on) { action(QLatin1String(name))->setChecked(on); };
-        show("actViewText", settings.GetShowTitle() || settings.GetShowStateInfo() || settings.GetShowFrameNumber());
+        const bool anyText = settings.GetShowTitle() || settings.GetShowStateInfo() || settings.GetShowFrameNumber();
+        const bool allText = settings.GetShowTitle() && settings.GetShowStateInfo() && settings.GetShowFrameNumber();
+        const bool textToggles = action("actViewText")->isChecked() != anyText;
+        show("actViewText", anyText);
+        // Checking Text switches all three texts on. A view whose file switched only some on
+        // got that from the toggle when the action was unchecked before, and kept the file's
+        // mix when it was already checked: the title came and went from one open to the next.
+        // The same picture either way.
+        if (anyText && !allText && !textToggles)
+            slotViewText(true);
         show("actViewInfo", settings.GetInfoBox().GetShow());
         show("actViewLegend", settings.GetShowLegend());
         show("actViewPerspective", view->IsPerspective());

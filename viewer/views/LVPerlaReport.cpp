@@ -5,11 +5,12 @@
 #include <QDesktopServices>
 #include <QDir>
 
+#include "process/Spawn.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <spawn.h>
-
-extern char** environ;
+#include <sys/wait.h>
+#include <thread>
 
 namespace
 {
@@ -28,7 +29,11 @@ int LVPerlaReportLauncher::spawn(const std::string& program, const std::vector<s
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    return posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int failure = hesko::process::SpawnProgramOnPath(&child, program.c_str(), argv.data());
+    // The browser runs on its own; its end is collected so it leaves no zombie.
+    if (failure == 0)
+        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return failure;
 }
 
 LVPerlaReportLauncher& LVPerlaReportLauncher::current()

@@ -29,7 +29,8 @@ class LVPerlaReportLauncher
 public:
     virtual ~LVPerlaReportLauncher() = default;
     virtual bool openUrl(const QUrl& url);
-    // Starts the program (found on PATH) with the arguments, without waiting; 0 or errno.
+    // Starts the program (found on PATH) with the arguments and only the standard descriptors,
+    // without waiting; 0 or errno.
     virtual int spawn(const std::string& program, const std::vector<std::string>& arguments);
 
     // The launcher in use; null puts the desktop's back.

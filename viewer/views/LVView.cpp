@@ -97,7 +97,8 @@ void LVView::ResetViewpoint(bool redraw)
     else
     {
         navigation->LookAt(m_homeViewpoint.eye, m_homeViewpoint.vrp, m_homeViewpoint.vup);
-        navigation->SetZoomFactor(m_homeZoomFactor);
+        m_shownHomeZoom = fittedHomeZoom();
+        navigation->SetZoomFactor(m_shownHomeZoom);
     }
     FitFrustumToScene(false, true);
     if (redraw)
@@ -107,7 +108,46 @@ void LVView::ResetViewpoint(bool redraw)
 void LVView::setHomeViewpoint(const PZViewpoint& viewpoint, float zoomFactor)
 {
     m_homeViewpoint = viewpoint;
-    m_homeZoomFactor = zoomFactor;
+    m_homeZoomFactor = m_shownHomeZoom = zoomFactor;
+}
+
+float LVView::fittedHomeZoom()
+{
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    if (!navigation || !hasHomeViewpoint() || !navigation->IsZoomAllowed())
+        return m_homeZoomFactor;
+    // Zoom to fit as Frame Model does, with a margin, on a camera put back afterwards: only the
+    // zoom is taken, and only when it is smaller (the view as assigned may show the model
+    // smaller than a fit would).
+    constexpr float kFill = 0.9f;
+    const PZMatrix4 camera = navigation->GetNavigationMatrix();
+    const float zoom = navigation->GetZoomFactor();
+    // Without a scene to fit nothing is changed: the home zoom is the answer then.
+    navigation->SetZoomFactor(m_homeZoomFactor);
+    navigation->ZoomToFit(true, kFill);
+    const float fitted = navigation->GetZoomFactor();
+    navigation->GetNavigationMatrix() = camera;
+    navigation->SetZoomFactor(zoom);
+    return std::isfinite(fitted) && fitted > 0.0f ? std::min(m_homeZoomFactor, fitted) : m_homeZoomFactor;
+}
+
+void LVView::viewportResized()
+{
+    PZNavigationHandler* navigation = GetNavigationHandler();
+    if (!hasHomeViewpoint() || !navigation)
+        return;
+    // Still the home picture: the home camera with the zoom it was last shown with.
+    const PZViewpoint now = navigation->GetViewpoint();
+    const float scale = std::max((m_homeViewpoint.eye - m_homeViewpoint.vrp).GetLength(), 1e-30f);
+    auto direction = [](const PZViewpoint& v) { return (v.vrp - v.eye).GetNormalized(); };
+    const bool home = (now.eye - m_homeViewpoint.eye).GetLength() <= 1e-4f * scale &&
+                      (direction(now) - direction(m_homeViewpoint)).GetLength() <= 1e-4f &&
+                      (now.vup.GetNormalized() - m_homeViewpoint.vup.GetNormalized()).GetLength() <= 1e-4f &&
+                      navigation->GetZoomFactor() == m_shownHomeZoom;
+    if (!home)
+        return;
+    m_shownHomeZoom = fittedHomeZoom();
+    navigation->SetZoomFactor(m_shownHomeZoom);
 }
 
 void LVView::setPerspectiveProjection(bool on, bool redraw)

@@ -21,9 +21,13 @@ public:
     // Back to the home viewpoint (the library's default camera until one is stored).
     void ResetViewpoint(bool redraw) override;
 
-    // The camera just after a case was assigned.
+    // The camera just after a case was assigned, fitted to the viewport's present shape.
     void setHomeViewpoint(const PZViewpoint& viewpoint, float zoomFactor);
     bool hasHomeViewpoint() const { return m_homeZoomFactor != FLT_MAX; }
+    // The viewport was resized. While the camera still shows the home picture, its zoom is the
+    // home zoom as far as the whole model fits the new shape, smaller where the model would run
+    // out at the sides (a narrow view). A camera the user moved is left alone.
+    void viewportResized();
     // Switches the projection without resetting the camera; nothing when unchanged.
     void setPerspectiveProjection(bool on, bool redraw);
     // The fast-single-frame render setting from its preference byte: 0 off, 1 on, 255 automatic
@@ -63,4 +67,8 @@ private:
     int m_navigationType = 0;
     PZViewpoint m_homeViewpoint;
     float m_homeZoomFactor = FLT_MAX;
+    float m_shownHomeZoom = FLT_MAX;   // the zoom the home picture is shown with at the present size
+
+    // The home zoom, made smaller when the model does not fit the viewport's shape with it.
+    float fittedHomeZoom();
 };

@@ -15,6 +15,7 @@
 #include "panels/LVViewerPanels.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
+#include "views/LVStatusBar.h"
 #include "views/LVView.h"
 #include "views/LVViewports.h"
 
@@ -26,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDialog>
@@ -185,7 +188,8 @@ protected:
 // view paints the coloured model.
 TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
+    const std::string path = Export("one", "exportpzfx one.pzfx\n");
+    Open(path);
     ASSERT_NE(Widget(), nullptr);
     ASSERT_NE(Widget()->GetView(), nullptr);
     const QImage shown = Shown(window.get());
@@ -201,8 +205,23 @@ TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
                 count += QColor(shown.pixel(x, y)).lightness() > 200 ? 1 : 0;
         return count;
     };
-    EXPECT_GT(whitePixels(2, 40), 20) << "the title";
+    // (Rows above the legend's caption, which moves up when there is no title.)
+    EXPECT_GT(whitePixels(2, 22), 20) << "the title";
     EXPECT_EQ(whitePixels(0, 0), 0) << "the title cut off by the top edge";
+
+    // Closed and opened again: the same picture, title and all.
+    window->slotFileClose();
+    ProcessEventsFor(300);
+    Open(path);
+    const QImage again = Shown(window.get());
+    Save(again, "opened-again");
+    EXPECT_GE(FringeHues(again, Middle(Widget(), window.get())), 3);
+    const QPoint corner2 = Widget()->mapTo(window.get(), QPoint(0, 0));
+    int title = 0;
+    for (int y = corner2.y() + 2; y <= corner2.y() + 22; ++y)
+        for (int x = corner2.x() + 10; x < corner2.x() + 120; ++x)
+            title += QColor(again.pixel(x, y)).lightness() > 200 ? 1 : 0;
+    EXPECT_GT(title, 20) << "the title on the second open";
 }
 
 // The second case of a two-case file is shown in its colours when chosen in the case panel.
@@ -229,6 +248,28 @@ TEST_F(ViewerInUse, SecondCaseIsColoured)
     const QImage shown = Shown(window.get());
     Save(shown, "case2");
     EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+
+    // The progress of the switch ends: the status bar's bar goes away and its text with it (the
+    // display is held about a second so that operations close together keep one). The same
+    // through the tool bar's Previous Case.
+    LVStatusBar* status = window->progressStatusBar();
+    auto progressEnded = [status] {
+        return status->isStopped() && !status->progressBar()->isVisible() &&
+               !status->currentMessage().contains("Generating Display Model");
+    };
+    EXPECT_TRUE(ProcessEventsUntil(progressEnded, 4000)) << status->currentMessage().toStdString();
+    QToolButton* previous = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        if (button->defaultAction() == window->action("actCasePrevious") && button->isVisible())
+            previous = button;
+    ASSERT_NE(previous, nullptr) << "Previous Case on a tool bar";
+    QTest::mouseClick(previous, Qt::LeftButton);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [this] { return Widget()->GetView() && Widget()->GetView()->GetCurrentFrameSet() &&
+                        Widget()->GetView()->GetCurrentFrameSet()->GetID() == 1; },
+        5000));
+    EXPECT_TRUE(ProcessEventsUntil(progressEnded, 4000)) << status->currentMessage().toStdString();
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the busy cursor is given back";
 }
 
 // A left click on the model fills the selection panel's open tab with the picked item, in each
@@ -304,6 +345,29 @@ TEST_F(ViewerInUse, TwoClicksMeasureADistance)
         for (int x = 0; x < before.width(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, 200);
+
+    // The distance text, in its pale yellow box, sits beside the middle of the line: the box's
+    // colour and the dark text pixels inside it. The measured points are where the spheres are.
+    PZAnnotationDistance* distance = dynamic_cast<PZAnnotationDistance*>(annotations->GetAnnotation(0));
+    ASSERT_NE(distance, nullptr);
+    PZFrame* frame = widget->GetView()->GetCurrentFrame();
+    PZVector start, end;
+    distance->ComputeEnds(frame, PZVector(0, 0, 0), start, end);
+    const PZString text = distance->GetDistanceText(start, end, frame);
+    EXPECT_FALSE(text.IsEmpty());
+    int box = 0, dark = 0;
+    const QPoint first(widget->width() * 2 / 5, widget->height() / 2);
+    const QPoint second(widget->width() * 3 / 5, widget->height() / 3);
+    const QPoint middle = (first + second) / 2;
+    for (int y = std::max(0, middle.y() - 60); y < std::min(after.height(), middle.y() + 20); ++y)
+        for (int x = std::max(0, middle.x() - 20); x < std::min(after.width(), middle.x() + 300); ++x)
+        {
+            const QColor c = after.pixelColor(x, y);
+            box += c.red() > 235 && c.green() > 235 && c.blue() > 180 && c.blue() < 225 ? 1 : 0;
+            dark += before.pixelColor(x, y).lightness() > 60 && c.lightness() < 40 ? 1 : 0;
+        }
+    EXPECT_GT(box, 400) << "the label's box beside the line, text " << ~text;
+    EXPECT_GT(dark, 30) << "the label's text";
 }
 
 // A file exported with its animation running starts playing when opened; Pause holds it, Step
@@ -392,6 +456,107 @@ TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
     const int again = modelHeight();
     EXPECT_GT(again, perspective * 8 / 10);
     EXPECT_LT(again, perspective * 12 / 10);
+}
+
+// A smaller window, and panels opened beside the view, still show the whole model: the parts of
+// the picture the model was drawn in stay in view rather than being cut off at the view's sides.
+// A camera the user moved keeps its zoom.
+TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    // Strongly coloured pixels (the fringes) at the view's right edge, above the information box,
+    // and in all of the view right of the legend.
+    auto atRightEdge = [widget](const QImage& shown) {
+        int count = 0;
+        for (int y = shown.height() * 15 / 100; y < shown.height() * 55 / 100; ++y)
+            for (int x = shown.width() - 8; x < shown.width(); ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    auto coloured = [](const QImage& shown) {
+        int count = 0;
+        for (int y = 0; y < shown.height() * 55 / 100; ++y)
+            for (int x = shown.width() / 2; x < shown.width(); ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    EXPECT_EQ(atRightEdge(Shown(widget)), 0);
+    const float start = widget->view()->GetNavigationHandler()->GetZoomFactor();
+
+    window->resize(800, 600);
+    ProcessEventsFor(300);
+    QImage shown = Shown(widget);
+    Save(shown, "smaller");
+    EXPECT_EQ(atRightEdge(shown), 0) << "800 x 600";
+    EXPECT_GT(coloured(shown), shown.width() * shown.height() / 20);
+
+    window->action("actPanelCase")->trigger();
+    window->action("actPanelSelection")->trigger();
+    ProcessEventsFor(300);
+    ASSERT_LT(widget->width(), widget->height()) << "the panels narrow the view";
+    shown = Shown(widget);
+    Save(Shown(window.get()), "smaller-panels");
+    EXPECT_EQ(atRightEdge(shown), 0) << "between the panels";
+    EXPECT_GT(coloured(shown), shown.width() * shown.height() / 40);
+
+    // Back to the larger size: the model as large as before.
+    window->action("actPanelCase")->trigger();
+    window->action("actPanelSelection")->trigger();
+    window->resize(1024, 768);
+    ProcessEventsFor(300);
+    const float zoom = widget->view()->GetNavigationHandler()->GetZoomFactor();
+    EXPECT_FLOAT_EQ(zoom, start);
+    // Zoomed by the user, the camera is theirs: a resize keeps its zoom.
+    QWheelEvent wheel(QPointF(widget->width() / 2.0, widget->height() / 2.0),
+                      widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+    const float zoomed = widget->view()->GetNavigationHandler()->GetZoomFactor();
+    ASSERT_NE(zoomed, zoom);
+    window->resize(800, 600);
+    ProcessEventsFor(300);
+    EXPECT_EQ(widget->view()->GetNavigationHandler()->GetZoomFactor(), zoomed);
+}
+
+// A modal dialog closed over the view leaves the model behind it, not pieces of the dialog.
+TEST_F(ViewerInUse, ViewIsRedrawnAfterADialogCloses)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    const QImage before = Shown(widget);
+    for (const char* name : {"actFilePreferences", "actHelpAbout"})
+    {
+        SCOPED_TRACE(name);
+        bool closed = false;
+        QTimer::singleShot(800, [&closed] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+            {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                closed = true;
+            }
+        });
+        window->action(name)->trigger();
+        EXPECT_TRUE(closed) << "a modal dialog was shown";
+        const QImage after = Shown(widget);
+        Save(after, std::string("after-") + name);
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+            {
+                const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                     std::abs(a.blue() - b.blue()) > 60;
+            }
+        // The information box's clock may have moved on a minute.
+        EXPECT_LT(differing, 300);
+    }
 }
 
 // Cases exported with a preview image show it in the case panel before they were ever shown,

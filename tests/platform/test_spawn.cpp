@@ -1,0 +1,46 @@
+// Started programs get the standard descriptors and none of the files the caller holds open,
+// whether named by path or looked for along PATH.
+#include "process/Spawn.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(SpawnProgram, ChildSeesOnlyTheStandardDescriptors)
+{
+    // Opened without close-on-exec, as a library or an older caller may hold a file.
+    const int held = open("/dev/null", O_RDONLY);
+    ASSERT_GE(held, 3);
+    const std::string script = "[ -e /proc/self/fd/" + std::to_string(held) +
+                               " ] && exit 7; [ -e /proc/self/fd/2 ] || exit 8; exit 0";
+    struct Road
+    {
+        const char* name;
+        int (*spawn)(pid_t*, const char*, char* const[]);
+        const char* program;
+    };
+    for (const Road& road : {Road{"by path", hesko::process::SpawnProgram, "/bin/sh"},
+                             Road{"along PATH", hesko::process::SpawnProgramOnPath, "sh"}})
+    {
+        std::string arg0 = "sh", flag = "-c", text = script;
+        char* argv[] = {arg0.data(), flag.data(), text.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(road.spawn(&child, road.program, argv), 0) << road.name;
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << road.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << road.name << ": 7 the held file was open, 8 standard error missing";
+    }
+    close(held);
+
+    char* argv[] = {const_cast<char*>("none"), nullptr};
+    pid_t child = 0;
+    EXPECT_NE(hesko::process::SpawnProgramOnPath(&child, "no-such-program-anywhere", argv), 0);
+}
+
+}  // namespace
