@@ -193,6 +193,7 @@ bool PZLabelDrawer::Draw()
             label.SetVisible(true);
             continue;
         }
+        Color(StyleOf(label).GetColor(3));
         try
         {
             probed.push_back(&label);
