@@ -11,9 +11,10 @@
 // parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
 // must be equal.
 // BM_LaterOuterSurface/threads:N: what a later outer surface costs (a new set filter, say) when the
-// neighbour table was released after the first one (as the frame generator does) against one
-// whose table is still held: CreateIFS both ways in every iteration; counters held_ms,
-// released_ms and extra_ms (the search anew), and the table's size in MB that releasing saves.
+// neighbour table was released after the first one (as the frame generator does, keeping its
+// compact form) against one whose table is still held: CreateIFS both ways in every iteration;
+// counters held_ms, released_ms, ratio (released / held; goal at most 2), extra_ms, the table's
+// size in MB that releasing saves and the compact form's size in MB that stays.
 // BM_PointSearch: FindElementsAtPoints for 10,000 points inside the block beside one plain pass
 // over all element boxes, both timed in the same iteration; ratio as above.
 #include "core/PZOBoundingBox.h"
@@ -202,7 +203,7 @@ void BM_LaterOuterSurface(benchmark::State& state)
     const int defaultThreads = PZAPIGetNumThreads();
     PZAPISetNumThreads(int(state.range(0)));
     grid.elements->FreeNeighbourInformation();
-    double heldMs = 0, releasedMs = 0;
+    double heldMs = 0, releasedMs = 0, compactMB = 0;
     for (auto _ : state)
     {
         PZPartIFS held, released;
@@ -213,7 +214,10 @@ void BM_LaterOuterSurface(benchmark::State& state)
         if (!grid.elements->CreateIFS(&held, nullptr, 0, 0, nullptr, true, false))
             state.SkipWithError("CreateIFS failed");
         heldMs += Milliseconds(start);
+        state.PauseTiming();
         grid.elements->ReleaseNeighbourTable();
+        compactMB = double(grid.elements->GetCompactNeighbourBytes()) / 1048576.0;
+        state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         if (!grid.elements->CreateIFS(&released, nullptr, 0, 0, nullptr, true, false))
             state.SkipWithError("CreateIFS failed");
@@ -228,7 +232,9 @@ void BM_LaterOuterSurface(benchmark::State& state)
     state.counters["held_ms"] = heldMs / runs;
     state.counters["released_ms"] = releasedMs / runs;
     state.counters["extra_ms"] = (releasedMs - heldMs) / runs;
-    state.counters["table_MB"] = 4.0 * grid.elements->GetNeighbours()->GetCount() / 1048576.0;
+    state.counters["ratio"] = releasedMs / heldMs;
+    state.counters["table_MB"] = 4.0 * grid.elements->GetNumNeighbourEntries() / 1048576.0;
+    state.counters["compact_MB"] = compactMB;
 }
 
 void BM_PointSearch(benchmark::State& state)

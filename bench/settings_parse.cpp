@@ -1,6 +1,7 @@
 // Reading a settings text of many keys, each with a few values, beside a plain pass that splits
 // the same text into lines. The reader's time per key must stay flat as the file grows: compare
-// the ratio to the baseline at 10,000 and 40,000 keys.
+// the ratio to the baseline at 10,000 and 40,000 keys. The sizes around them show the memory
+// hierarchy's share: once a file's keys outgrow the caches, the plain split slows per line too.
 #include "settings/SettingsDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -58,5 +59,5 @@ void BM_PlainLines(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainLines)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseSettings)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLines)->Arg(2500)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSettings)->Arg(2500)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);

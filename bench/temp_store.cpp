@@ -6,7 +6,7 @@
 // Arguments: 0 blocks in memory, 1 blocks in mapped temporary files (memory limit 0).
 // Counters: ratio = stores / vectors (goals: 1.3 in memory, 2 file-backed); peak_MB_stores and
 // peak_MB_vectors = the resident high-water mark of each above the size before it.
-#include "shell/TempStore.h"
+#include "results/TempStore.h"
 
 #include "process_memory.h"
 

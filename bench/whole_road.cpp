@@ -40,6 +40,9 @@
 // Counters viewer_wall_s, viewer_peak_MiB, viewer_startup_s (a "-help" run: start-up, library,
 // window and exit, no file), viewer_jpeg_s, viewer_png_s, viewer_vs_ref_wall (goal <= 0.4) and
 // viewer_vs_ref_peak (<= 0.5).
+// After both core counts, one table shows the whole run: a line per row (library, yarro, viewer)
+// and core count with the load and every ratio over the reference (the programs' rows have wall
+// and peak only; vs_lib is a program's wall over the library road's).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
 #include "../tools/pzf_grid_model.h"
 #include "data/PZODataFEMGeometry.h"
@@ -511,6 +514,48 @@ private:
     bool m_pinned = false;
 };
 
+// One line of the closing table: a program's row at one core count, its ratios over the
+// reference of the same run (negative: not measured for that row).
+struct TableRow
+{
+    std::string row;
+    int cores = 0;
+    double load = -1;
+    double read = -1, surface = -1, renderPng = -1, wall = -1, peak = -1;
+    double vsLibrary = -1;   // the whole wall time over the library road's (yarro's row)
+};
+
+std::vector<TableRow>& Table()
+{
+    static std::vector<TableRow> rows;
+    return rows;
+}
+
+// The whole comparison in one table, so that one run shows every row at both core counts.
+void PrintTable()
+{
+    if (Table().empty())
+        return;
+    auto cell = [](double value) {
+        char text[16];
+        if (value < 0)
+            std::snprintf(text, sizeof text, "%8s", "-");
+        else
+            std::snprintf(text, sizeof text, "%8.2f", value);
+        return std::string(text);
+    };
+    std::printf("\nWhole road, ours over the reference in the same run (goals: read, surface, render+PNG <= 0.5;\n"
+                "wall, peak <= 0.35 for the library, <= 0.4 wall and <= 0.5 peak for yarro and the viewer;\n"
+                "yarro's wall <= 1.2x the library road's)\n");
+    std::printf("%-8s %5s %6s %8s %8s %8s %8s %8s %8s\n", "row", "cores", "load", "read", "surface", "rnd+png", "wall",
+                "peak", "vs_lib");
+    for (const TableRow& r : Table())
+        std::printf("%-8s %5s %6.2f%s%s%s%s%s%s\n", r.row.c_str(), r.cores > 0 ? std::to_string(r.cores).c_str() : "all",
+                    r.load, cell(r.read).c_str(), cell(r.surface).c_str(), cell(r.renderPng).c_str(),
+                    cell(r.wall).c_str(), cell(r.peak).c_str(), cell(r.vsLibrary).c_str());
+    std::fflush(stdout);
+}
+
 double LoadAverage()
 {
     double load = -1;
@@ -543,7 +588,8 @@ void BM_WholeRoad(benchmark::State& state)
          (why = "make_grid_vtu.py failed", false));
     if (!reference)
         std::fprintf(stderr, "whole road: the reference does not run (%s); our side runs alone\n", why.c_str());
-    state.counters["load_1min"] = LoadAverage();
+    const double load = LoadAverage();
+    state.counters["load_1min"] = load;
     const PinnedCores pinned(cores);
     if (cores > 0 && !pinned.Pinned())
         return state.SkipWithError("the processes cannot be pinned to fewer cores");
@@ -641,6 +687,26 @@ void BM_WholeRoad(benchmark::State& state)
     }
     else
         state.SetLabel("our side alone: the reference does not run here");
+    auto over = [&](const Steps& side, const char* key, const char* refKey) {
+        const auto a = side.find(key);
+        const auto b = ref.find(refKey);
+        return reference && a != side.end() && b != ref.end() && b->second > 0 ? a->second / b->second : -1.0;
+    };
+    TableRow library{"library", cores, load};
+    library.read = over(ours, "read_s", "read_s");
+    library.surface = over(ours, "surface_s", "surface_s");
+    library.renderPng = over(ours, "render_png_s", "render_png_s");
+    library.wall = over(ours, "wall_s", "wall_s");
+    library.peak = over(ours, "peak_MiB", "peak_MiB");
+    TableRow yarroRow{"yarro", cores, load};
+    yarroRow.wall = over(yarro, "wall_s", "wall_s");
+    yarroRow.peak = over(yarro, "peak_MiB", "peak_MiB");
+    yarroRow.vsLibrary = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
+    TableRow viewerRow{"viewer", cores, load};
+    viewerRow.wall = over(viewer, "wall_s", "wall_s");
+    viewerRow.peak = over(viewer, "peak_MiB", "peak_MiB");
+    viewerRow.vsLibrary = ours["wall_s"] > 0 ? viewer["wall_s"] / ours["wall_s"] : -1;
+    Table().insert(Table().end(), {library, yarroRow, viewerRow});
 }
 // cores 0: every core; 2: both sides pinned to two.
 BENCHMARK(BM_WholeRoad)->ArgName("cores")->Arg(0)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -659,6 +725,7 @@ int main(int argc, char** argv)
         return TimeEncoders(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    PrintTable();
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "views/LVWindowsVistaStyle.h"
 
 #include "core/PZOError.h"
+#include "core/PZOLibrarySwitches.h"
 
 #include <QFileInfo>
 #include <QTranslator>
@@ -101,8 +102,11 @@ int run(int& argc, char** argv)
     PZString file, language;
     LVSnapshotInfo snapshotInfo;
     QString problem;
+    int threads = 0;
     parseCommandLine(QCoreApplication::arguments(), software, file, associate, associateAndQuit, help, snapshot,
-                     snapshotInfo, language, &problem);
+                     snapshotInfo, language, &problem, &threads);
+    if (threads > 0)
+        PZAPISetNumThreads(threads);
     if (!problem.isEmpty())
     {
         // A command line that cannot be what was meant is refused, not half followed.

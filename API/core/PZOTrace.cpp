@@ -2,10 +2,15 @@
 
 #include "core/PZODateTime.h"
 
+#include "fileio/LogFile.h"
+#include "fileio/WholeFileWriter.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <new>
 #include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -23,23 +28,41 @@ bool g_timerTraces = false;
 bool g_consoleAllocated = false;
 int g_consoleHandle = -1;
 
-FILE* OpenTraceFile(bool isNew)
+// The trace file is a log (fileio/LogFile.h): links followed, a character device written in
+// place, a folder, FIFO or socket skipped without waiting. Every piece lands whole or not at all:
+// the first of a run (header and line) replaces a regular file whole, so a failure keeps the
+// last run's trace; later pieces are appended and cut back when they fail.
+void WriteTracePiece(const PZString& piece)
 {
+    const bool isNew = g_traceFileIsNew;
+    g_traceFileIsNew = false;
     const PZString& name = TraceFileName();
     if (name.IsBlank())
-        return nullptr;
-    if (!isNew)
-        return std::fopen(~name, "a");
-    FILE* file = std::fopen(~name, "w");
-    if (!file)
-        return nullptr;
-    PZDateTime now;
-    PZGetCurrentDateTime(now, true);
-    std::fputs("Trace file from TrovikAPI\n-----------------------\n\n", file);
-    std::fprintf(file, "File generated : %d/%d/%d %d:%d:%d.%03d\n\n", now.year, now.month, now.day,
-                 now.hour, now.minute, now.second, now.milliseconds);
-    std::fputs("Trace output:\n-------------\n\n", file);
-    return file;
+        return;
+    PZString text;
+    if (isNew)
+    {
+        PZDateTime now;
+        PZGetCurrentDateTime(now, true);
+        text = "Trace file from TrovikAPI\n-----------------------\n\n";
+        text += PZString::FromFormat("File generated : %d/%d/%d %d:%d:%d.%03d\n\n", now.year, now.month, now.day,
+                                     now.hour, now.minute, now.second, now.milliseconds);
+        text += "Trace output:\n-------------\n\n";
+    }
+    text += piece;
+    const int fd = hesko::fileio::OpenLogFile(~name, false);
+    if (fd < 0)
+        return;
+    struct stat status{};
+    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (isNew && regular)
+    {
+        close(fd);
+        hesko::fileio::WriteWholeFile(~name, ~text, static_cast<size_t>(text.GetLength()));
+        return;
+    }
+    hesko::fileio::AppendToLog(fd, ~text, static_cast<size_t>(text.GetLength()));
+    close(fd);
 }
 
 void WriteAll(int fd, const char* text, size_t length)
@@ -63,18 +86,17 @@ PZString FormatArgs(const char* format, va_list args)
 
 void PZTraceText(const PZString& text, bool lineFeed)
 {
-    FILE* file = OpenTraceFile(g_traceFileIsNew);
-    g_traceFileIsNew = false;
     PZConsoleWrite(text);
     if (lineFeed)
         PZConsoleWrite(PZString("\n"));
-    if (file)
+    if (!lineFeed)
     {
-        std::fwrite(~text, 1, static_cast<size_t>(text.GetLength()), file);
-        if (lineFeed)
-            std::fputc('\n', file);
-        std::fclose(file);
+        WriteTracePiece(text);
+        return;
     }
+    PZString line(text);
+    line += "\n";
+    WriteTracePiece(line);
 }
 
 void PZTrace(const char* format, ...)
@@ -133,13 +155,7 @@ void PZTraceError(const char* title, const PZString& text)
         PZConsoleWrite(block);
         return;
     }
-    FILE* file = OpenTraceFile(g_traceFileIsNew);
-    g_traceFileIsNew = false;
-    if (file)
-    {
-        std::fwrite(~block, 1, static_cast<size_t>(block.GetLength()), file);
-        std::fclose(file);
-    }
+    WriteTracePiece(block);
 }
 
 void PZConsoleWrite(const PZString& text)

@@ -441,35 +441,62 @@ bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* r
 {
     const int count = GetNumElements();
     const int length = m_connects.GetCount();
-    const auto bad = [&](int i, const PZString& text) {
-        if (badElement)
-            *badElement = i;
-        if (reason)
-            *reason = text;
-        return false;
-    };
-    int expectedStart = count > 0 ? m_starts[0] : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        const PZElementType type = GetElementType(i);
-        if (!PZIsValidElementType(type))
-            return bad(i, PZString::FromFormat("Element %d: type %d is not 0 to 21.", i, type));
-        const int start = m_starts[i];
-        const int n = Info(type).numNodes;
-        if (start != expectedStart || start < 0 || (long long)start + n > length)
-            return bad(i, PZString::FromFormat("Element %d: start %d does not follow the previous element "
-                                               "inside the node list of %d entries.", i, start, length));
-        expectedStart = start + n;
-        if (numNodes < 0)
-            continue;
-        for (int k = 0; k < n; ++k)
+    // The first fault in [begin, end), reported (reason and all) only when asked to.
+    const auto check = [&](int begin, int end, bool report) {
+        const auto bad = [&](int i, const char* format, int a, int b) {
+            if (report && badElement)
+                *badElement = i;
+            if (report && reason)
+                *reason = PZString::FromFormat(format, i, a, b);
+            return i;
+        };
+        // An element follows the one before it; a chunk's first element follows the element
+        // before the chunk (when that one is faulty, the fault before it is reported instead).
+        int expectedStart = m_starts[begin];
+        if (begin > 0)
         {
-            const int node = m_connects[start + k];
-            if (node < 0 || node >= numNodes)
-                return bad(i, PZString::FromFormat("Element %d: node index %d is not 0 to %d.", i, node,
-                                                   numNodes - 1));
+            const PZElementType before = GetElementType(begin - 1);
+            if (PZIsValidElementType(before))
+                expectedStart = m_starts[begin - 1] + Info(before).numNodes;
         }
-    }
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementType type = GetElementType(i);
+            if (!PZIsValidElementType(type))
+                return bad(i, "Element %d: type %d is not 0 to %d.", type, 21);
+            const int start = m_starts[i];
+            const int n = Info(type).numNodes;
+            if (start != expectedStart || start < 0 || (long long)start + n > length)
+                return bad(i, "Element %d: start %d does not follow the previous element inside the node list "
+                              "of %d entries.", start, length);
+            expectedStart = start + n;
+            if (numNodes < 0)
+                continue;
+            for (int k = 0; k < n; ++k)
+            {
+                const int node = m_connects[start + k];
+                if (node < 0 || node >= numNodes)
+                    return bad(i, "Element %d: node index %d is not 0 to %d.", node, numNodes - 1);
+            }
+        }
+        return -1;
+    };
+    // Chunks side by side, each noting its first fault; the lowest one is reported, as a single
+    // pass from the start would.
+    const int chunks = PZChunkCount(count, kElementGrain);
+    std::unique_ptr<int[]> firstBad(new (std::nothrow) int[size_t(std::max(chunks, 1))]);
+    if (!firstBad || !PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+            firstBad[size_t(c)] = check(begin, end, false);
+            return true;
+        }))
+        return check(0, count, true) < 0;
+    for (int c = 0; c < chunks; ++c)
+        if (firstBad[size_t(c)] >= 0)
+        {
+            // All before it are sound, so the element alone gives the same reason.
+            check(firstBad[size_t(c)], firstBad[size_t(c)] + 1, true);
+            return false;
+        }
     return true;
 }
 
@@ -858,6 +885,8 @@ void PZDataFEMElements::FreeNeighbourInformation()
 {
     delete m_neighbours;
     m_neighbours = nullptr;
+    delete m_neighbourCodes;
+    m_neighbourCodes = nullptr;
     delete m_neighbourStarts;
     m_neighbourStarts = nullptr;
 }
@@ -883,8 +912,28 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     return SearchNeighbours(m_neighbours, m_neighbourStarts, false);
 }
 
+namespace
+{
+void SurfaceSpanOf(const void* context, int i, int& first, int& count)
+{
+    const auto& elements = *static_cast<const PZDataFEMElements*>(context);
+    count = Info(elements.GetElementType(i)).numSurfaces;
+    first = count > 0 ? elements.GetNeighbourStartIndex(i) : 0;
+}
+}
+
 void PZDataFEMElements::ReleaseNeighbourTable()
 {
+    // The compact form, made once: a later face set answers from it instead of searching.
+    if (m_neighbours && m_neighbourStarts && !m_neighbourCodes && m_neighbours->GetCount() > 0)
+    {
+        auto* codes = new (std::nothrow) PZNeighbourCodes;
+        if (codes && codes->Encode(m_neighbours->GetData(), m_neighbours->GetCount(), GetNumElements(),
+                                   &SurfaceSpanOf, this))
+            m_neighbourCodes = codes;
+        else
+            delete codes;
+    }
     delete m_neighbours;
     m_neighbours = nullptr;
 }
@@ -893,8 +942,33 @@ bool PZDataFEMElements::RestoreNeighbourTable() const
 {
     if (m_neighbours || !m_neighbourStarts)
         return m_neighbours != nullptr;
+    if (m_neighbourCodes)
+    {
+        const int surfaces = m_neighbourCodes->GetNumSurfaces();
+        std::unique_ptr<PZIntArray> table(new (std::nothrow) PZIntArray());
+        int* entries = table ? static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces))) : nullptr;
+        if (!entries)
+            return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::ComputeNeighbourInformation()");
+        table->SetDataPtr(entries, surfaces);
+        if (!m_neighbourCodes->Decode(entries, GetNumElements(), &SurfaceSpanOf, this))
+            return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::ComputeNeighbourInformation()");
+        m_neighbours = table.release();
+        return true;
+    }
     PZIntArray* starts = m_neighbourStarts;
     return SearchNeighbours(m_neighbours, starts, true);
+}
+
+bool PZDataFEMElements::EnsureNeighbourEntries() const
+{
+    return m_neighbourStarts && (m_neighbours || m_neighbourCodes || RestoreNeighbourTable());
+}
+
+int PZDataFEMElements::GetNumNeighbourEntries() const
+{
+    if (!EnsureNeighbourEntries())
+        return 0;
+    return m_neighbours ? m_neighbours->GetCount() : m_neighbourCodes->GetNumSurfaces();
 }
 
 const PZIntArray* PZDataFEMElements::GetNeighbours() const
@@ -1138,14 +1212,14 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
     if (surface)
         *surface = -1;
     if (!HasNeighbourInformation() || i < 0 || i >= GetNumElements() || s < 0 || s >= GetNumElementSurfaces(i) ||
-        !RestoreNeighbourTable())
+        !EnsureNeighbourEntries())
         return false;
-    element = (*m_neighbours)[GetNeighbourStartIndex(i) + s];
+    element = GetSurfaceNeighbour(GetNeighbourStartIndex(i) + s, i);
     if (surface && element >= 0)
     {
         const int start = GetNeighbourStartIndex(element);
         for (int t = 0; t < GetNumElementSurfaces(element); ++t)
-            if ((*m_neighbours)[start + t] == i)
+            if (GetSurfaceNeighbour(start + t, element) == i)
             {
                 *surface = t;
                 break;
@@ -1157,7 +1231,7 @@ bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) c
 bool PZDataFEMElements::IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
                                          const PZubyte* visibility) const
 {
-    const int neighbour = RestoreNeighbourTable() ? (*m_neighbours)[GetNeighbourStartIndex(i) + s] : -1;
+    const int neighbour = EnsureNeighbourEntries() ? GetSurfaceNeighbour(GetNeighbourStartIndex(i) + s, i) : -1;
     if (neighbour < 0)
         return true;
     if (visibility && !(visibility[neighbour] & 1))
@@ -1184,10 +1258,12 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     static const char* kFunction = "PZDataFEMElements::CreateIFS()";
     if (!partIFS)
         return false;
-    if (!ComputeNeighbourInformation())
+    // A held table or its compact form answers; otherwise the neighbours are searched.
+    if (!(m_neighbourStarts && (m_neighbours || m_neighbourCodes)) && !ComputeNeighbourInformation())
         return PZDebugError(kFunction, kFile, __LINE__, "Error computing element neighbour information");
     const int count = GetNumElements();
-    const int* neighbours = m_neighbours->GetData();
+    const int* neighbours = m_neighbours ? m_neighbours->GetData() : nullptr;
+    const PZNeighbourCodes* codes = m_neighbourCodes;
     // Stored starts, or (none stored) the one surface count of every element.
     const int* neighbourStarts = m_neighbourStarts->GetCount() > 0 ? m_neighbourStarts->GetData() : nullptr;
     const int uniformSurfaces = neighbourStarts ? 0 : Info(m_commonType).numSurfaces;
@@ -1196,7 +1272,8 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     const auto wanted = [&](int i, int s) {
         if (!outerOnly)
             return true;
-        const int neighbour = neighbours[(neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces) + s];
+        const int entry = (neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces) + s;
+        const int neighbour = neighbours ? neighbours[entry] : codes->At(entry, i);
         return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
                (filter && (filter[neighbour] & mask) != value);
     };

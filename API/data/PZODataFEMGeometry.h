@@ -26,6 +26,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOVector.h"
 #include "data/PZOElementTypes.h"
+#include "data/PZONeighbourCodes.h"
 
 struct PZBoundingBox;
 struct PZMatrix4;
@@ -129,15 +130,36 @@ public:
     // search has run, the numbering stays until the elements change; the table, the larger part
     // (4 bytes per surface), may be released and is then searched anew on the next question
     // (GetNeighbours, GetNeighbour, IsSurfaceExposed, CreateIFS; not safe while another thread
-    // reads the same elements), with the same result.
+    // reads the same elements), with the same result. Releasing keeps the table in a compact
+    // form (PZONeighbourCodes.h) when that is small, a byte per surface on a well-numbered mesh:
+    // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
     bool HasNeighbourInformation() const { return m_neighbourStarts != nullptr; }
     void FreeNeighbourInformation();
     void ReleaseNeighbourTable();
     bool HoldsNeighbourTable() const { return m_neighbours != nullptr; }
+    // The bytes of the compact form kept after a release (0 for none).
+    size_t GetCompactNeighbourBytes() const { return m_neighbourCodes ? m_neighbourCodes->GetBytes() : 0; }
     // Null without neighbour information or when a released table cannot be searched anew.
     const PZIntArray* GetNeighbours() const;
     int GetNeighbourStartIndex(int i) const;
+    // The entries of the table, held, compact or searched anew (0 when there is none); the
+    // neighbour across entry `surface` (GetNeighbourStartIndex(element) + local surface) of
+    // `element` (-1 for none), from whichever form is held.
+    int GetNumNeighbourEntries() const;
+    int GetSurfaceNeighbour(int surface, int element) const
+    {
+        return m_neighbours ? m_neighbours->GetData()[surface]
+                            : m_neighbourCodes ? m_neighbourCodes->At(surface, element) : -1;
+    }
+    // Asks the processor to fetch an entry ahead of its use (a loop over scattered entries).
+    void PrefetchSurfaceNeighbour(int surface) const
+    {
+        if (m_neighbours)
+            __builtin_prefetch(m_neighbours->GetData() + surface);
+        else if (m_neighbourCodes)
+            m_neighbourCodes->Prefetch(surface);
+    }
     bool GetNeighbour(int i, int s, int& element, int* surface = nullptr) const;
     bool IsSurfaceExposed(int i, int s, const PZubyte* filter, PZubyte mask, PZubyte value,
                           const PZubyte* visibility) const;
@@ -170,6 +192,8 @@ private:
     void DropNeighbours() { FreeNeighbourInformation(); }
     bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const;
     bool RestoreNeighbourTable() const;
+    // The held table or its compact form, searched anew when neither is held.
+    bool EnsureNeighbourEntries() const;
 
     PZIntArray m_connects;
     PZIntArray m_starts;
@@ -178,6 +202,7 @@ private:
     int* m_types = nullptr;
     PZElementType m_commonType = PZ_ELEMENT_TYPE_NULL;
     mutable PZIntArray* m_neighbours = nullptr;
+    PZNeighbourCodes* m_neighbourCodes = nullptr;
     PZIntArray* m_neighbourStarts = nullptr;
     PZIntArray* m_properties[3] = {nullptr, nullptr, nullptr};
     PZElementExpansionManager* m_expansionManager = nullptr;

@@ -6,6 +6,9 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataSets.h"
 #include "data/PZOGeometryRecords.h"
+#include "data/PZODataResults.h"
+
+#include <algorithm>
 
 PZDataFEMModel::PZDataFEMModel() { SetClassName("PZDataFEMModel"); }
 
@@ -128,14 +131,21 @@ bool PZDataFEMModel::CreateDisplacements(const PZIntPair& vectorKey, bool keepVe
             delete nodes;
             return PZ_ALLOC_ERROR();
         }
-        PZNode node;
-        for (int j = 0; j < n; ++j)
+        // Straight through the coordinate arrays: an animation makes this for every frame, and
+        // a node record per node cost more than the sums. A node without a vector moves by the
+        // undefined vector, as the vector result answers for it.
+        if (n > 0)
         {
-            part->GetNode(j, node);
-            node.AddToPosition(partVectors->GetVector(j));
-            node.id = -1;
-            node.sourceIndex = -1;
-            nodes->SetNode(j, node);
+            const PZVector* from = part->GetNodes()->GetCoordinates().GetData();
+            PZVector* to = nodes->GetCoordinates().GetData();
+            const PZVectorArray* moves = partVectors->GetVectors();
+            const int moved = moves ? std::min(n, moves->GetCount()) : 0;
+            const PZVector* by = moved > 0 ? moves->GetData() : nullptr;
+            for (int j = 0; j < moved; ++j)
+                to[j] = PZVector(from[j].x + by[j].x, from[j].y + by[j].y, from[j].z + by[j].z);
+            for (int j = moved; j < n; ++j)
+                to[j] = PZVector(from[j].x + PZ_UNDEFINED_VECTOR.x, from[j].y + PZ_UNDEFINED_VECTOR.y,
+                                 from[j].z + PZ_UNDEFINED_VECTOR.z);
         }
         partDisplacements->SetDisplacedNodes(nodes);
         result->SetPart(i, partDisplacements);

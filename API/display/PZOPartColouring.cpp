@@ -306,8 +306,8 @@ bool PZPart::UpdateFringeVisibility()
         m_flagSummary |= PZ_POLYGON_HIDDEN;
     }
 
-    const PZIntArray* neighbours = elements ? elements->GetNeighbours() : nullptr;
-    const int numFaces = neighbours && elements->HasNeighbourInformation() ? neighbours->GetCount() : 0;
+    // The held table or its compact form: neither is unpacked for this.
+    const int numFaces = elements && elements->HasNeighbourInformation() ? elements->GetNumNeighbourEntries() : 0;
     if (!elements || elements->GetNumElements() == 0 || numFaces == 0)
         return true;
     if (!HideFacesBetweenShownElements(*elements, numFaces, m, fringes))
@@ -383,7 +383,6 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
     const int numElements = elements.GetNumElements();
     const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
     PZubyte* flags = m_polygonFlags.GetData();
-    const int* neighbours = elements.GetNeighbours()->GetData();
     const auto takesPart = [&](int i) { return !fringes || !(flags[i] & PZ_POLYGON_FILTERED); };
 
     // Each polygon's element face (-1 when it does not take part or has none).
@@ -420,13 +419,13 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
     {
         // Neighbour entries lie scattered through the model: fetch them ahead.
         if (j + kAhead < count && slots[j + kAhead] >= 0)
-            __builtin_prefetch(neighbours + slots[j + kAhead]);
+            elements.PrefetchSurfaceNeighbour(slots[j + kAhead]);
         // Flags set earlier in this loop count: a polygon hidden here takes no further part.
         if (slots[j] < 0 || !takesPart(j))
             continue;
         const int element = m_partIFS->GetPolygonElementIndex(j);
         // The element across the face (its own slot holds it) and the face of it that faces back.
-        const int neighbour = neighbours[slots[j]];
+        const int neighbour = elements.GetSurfaceNeighbour(slots[j], element);
         if (neighbour < 0 || neighbour >= numElements)
             continue;
         const int first = FirstFaceOf(elements, neighbour);
@@ -434,7 +433,7 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
             continue;
         int neighbourFace = -1;
         for (int t = 0, n = elements.GetNumElementSurfaces(neighbour); t < n && first + t < numFaces; ++t)
-            if (neighbours[first + t] == element)
+            if (elements.GetSurfaceNeighbour(first + t, neighbour) == element)
             {
                 neighbourFace = t;
                 break;

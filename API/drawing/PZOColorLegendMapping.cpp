@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 using C = PZColorByte;
@@ -295,17 +299,59 @@ __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapDi
     return count;
 }
 
+// values[indices[k]] for k < n, values[0] for a position outside the values. Processors with
+// AVX2 gather eight at a time; the others load one by one.
+void GatherValuesScalar(const float* values, int numValues, const int* indices, int from, int n, float* gathered)
+{
+    for (int k = from; k < n; ++k)
+        gathered[k] = values[unsigned(indices[k]) < unsigned(numValues) ? indices[k] : 0];
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void GatherValuesAvx2(const float* values, int numValues, const int* indices, int n,
+                                                      float* gathered)
+{
+    const __m256i below = _mm256_set1_epi32(-1);
+    const __m256i limit = _mm256_set1_epi32(numValues);
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + k));
+        const __m256i valid = _mm256_and_si256(_mm256_cmpgt_epi32(at, below), _mm256_cmpgt_epi32(limit, at));
+        _mm256_storeu_ps(gathered + k, _mm256_i32gather_ps(values, _mm256_and_si256(at, valid), 4));
+    }
+    GatherValuesScalar(values, numValues, indices, k, n, gathered);
+}
+#endif
+
+void GatherValues(const float* values, int numValues, const int* indices, int n, float* gathered)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return GatherValuesAvx2(values, numValues, indices, n, gathered);
+#endif
+    GatherValuesScalar(values, numValues, indices, 0, n, gathered);
+}
+
 template <MapFunction map>
 __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapIndexedT(const PZColorIndexMapper& mapper, const float* values, int numValues, const int* indices, int count,
                 PZushort* out)
 {
-    for (int i = 0; i < count; ++i)
+    // The values are gathered a chunk at a time into a small buffer that the direct kernel then
+    // maps in vector registers; mapping them straight from their scattered places keeps the
+    // whole loop scalar.
+    constexpr int kChunk = 512;
+    float gathered[kChunk];
+    for (int first = 0; first < count; first += kChunk)
     {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        const int* chunk = indices + first;
         // A position outside the values reads value 0 and answers undefined, without a branch.
-        const int p = indices[i];
-        const bool valid = unsigned(p) < unsigned(numValues);
-        const PZushort index = (mapper.*map)(values[valid ? p : 0]);
-        out[i] = valid ? index : PZushort(0);
+        GatherValues(values, numValues, chunk, n, gathered);
+        MapDirectT<map>(mapper, gathered, n, out + first);
+        for (int k = 0; k < n; ++k)
+            out[first + k] = unsigned(chunk[k]) < unsigned(numValues) ? out[first + k] : PZushort(0);
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "core/PZOError.h"
 #include "files/PZOPath.h"
+#include "fileio/RegularFile.h"
 
 #include "settings/DesktopAssociation.h"
 #include "settings/SettingsStore.h"
@@ -166,18 +167,18 @@ int PZGetCommonControlsVersion() { return -1; }
 PZString PZGetProcessorText(bool withCount)
 {
     PZString text;
-    if (std::FILE* file = std::fopen("/proc/cpuinfo", "re"))
+    const std::string info = PZReadProcessorInfo();
+    for (size_t start = 0; text.IsEmpty() && start < info.size();)
     {
-        char line[1024];
-        while (text.IsEmpty() && std::fgets(line, sizeof line, file))
-        {
-            if (std::strncmp(line, "model name", 10) != 0) continue;
-            const char* colon = std::strchr(line, ':');
-            if (!colon) continue;
-            text = colon + 1;
-            text.Trim(true);
-        }
-        std::fclose(file);
+        size_t end = info.find('\n', start);
+        if (end == std::string::npos) end = info.size();
+        const std::string line = info.substr(start, end - start);
+        start = end + 1;
+        if (line.compare(0, 10, "model name") != 0) continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        text = line.c_str() + colon + 1;
+        text.Trim(true);
     }
     if (text.IsEmpty())
     {
@@ -266,17 +267,27 @@ PZProcessorDescription PZParseProcessorDescription(const std::string& cpuinfo, c
     return description;
 }
 
-PZProcessorDescription PZGetProcessorDescription()
+std::string PZReadProcessorInfo(const char* path)
 {
+    // The first processor's block lies within the first few kilobytes.
+    constexpr size_t kMaxBytes = 16384;
     std::string text;
-    if (std::FILE* file = std::fopen("/proc/cpuinfo", "re"))
+    if (std::FILE* file = path ? hesko::fileio::OpenRegularFile(path, "rb") : nullptr)
     {
-        // The first processor's block lies within the first few kilobytes.
-        char buffer[16384];
-        const size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        text.assign(buffer, n);
+        // A file of the proc file system tells no size: read up to the limit.
+        text.resize(kMaxBytes);
+        size_t n = 0, got = 0;
+        while (n < kMaxBytes && (got = std::fread(&text[n], 1, kMaxBytes - n, file)) > 0)
+            n += got;
+        text.resize(n);
         std::fclose(file);
     }
+    return text;
+}
+
+PZProcessorDescription PZGetProcessorDescription()
+{
+    const std::string text = PZReadProcessorInfo();
     utsname names{};
     const PZString machine = uname(&names) == 0 ? PZString(names.machine) : PZString();
     return PZParseProcessorDescription(text, machine);
@@ -379,22 +390,58 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr int kDefaultDpi = 96;
 constexpr int kMaxFaceName = 31;
+// Far above any cut of a text face; a bigger "font" is not one, and is not read into memory.
+constexpr int64_t kMaxFontFileBytes = int64_t(64) << 20;
 
-bool FileExists(const std::string& path)
+PZString& FontFolder()
 {
-    struct stat status{};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    static PZString folder(kFontFolder);
+    return folder;
 }
 
-// The cut of DejaVu Sans for the style, falling back to the regular cut.
-std::string FontFile(bool bold, bool italic)
+// Reads a font file whole when it is a regular file of a sane size. A missing file is quiet (the
+// caller falls back to another cut); anything else that stops the read is reported with why.
+bool ReadFontFile(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    namespace fileio = hesko::fileio;
+    std::FILE* file = fileio::OpenRegularFile(path, "rb");
+    if (!file)
+    {
+        const int code = errno;
+        if (code != ENOENT)
+            PZDebugError("PZCreateFont()", __FILE_NAME__, __LINE__, "Font file %s %s", path.c_str(),
+                         fileio::OpenFailureText(code).c_str());
+        return false;
+    }
+    const int64_t size = fileio::StreamSize(file);
+    bool ok = size > 0 && size <= kMaxFontFileBytes;
+    if (ok)
+    {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!ok)
+    {
+        bytes.clear();
+        PZDebugError("PZCreateFont()", __FILE_NAME__, __LINE__, "Font file %s %s", path.c_str(),
+                     size <= 0 ? "is empty" : size > kMaxFontFileBytes ? "is too large" : "cannot be read whole");
+    }
+    return ok;
+}
+
+// The cut of DejaVu Sans for the style, falling back to the regular cut: its name, and its bytes
+// in bytes; empty when neither can be read.
+std::string FontFile(bool bold, bool italic, std::vector<unsigned char>& bytes)
 {
     static const char* const kCuts[2][2] = {{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf"},
                                             {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"}};
-    const std::string styled = std::string(kFontFolder) + kCuts[bold][italic];
-    if (FileExists(styled)) return styled;
-    const std::string regular = std::string(kFontFolder) + kCuts[0][0];
-    return FileExists(regular) ? regular : std::string();
+    const std::string folder(~FontFolder());
+    const std::string styled = folder + kCuts[bold][italic];
+    if (ReadFontFile(styled, bytes)) return styled;
+    const std::string regular = folder + kCuts[0][0];
+    if ((bold || italic) && ReadFontFile(regular, bytes)) return regular;
+    return std::string();
 }
 
 // The em size in pixels for a logical height: a negative height is the character (em) height,
@@ -439,7 +486,7 @@ PZFontHandle PZCreateFont(int dpiY, const PZString& faceName, int pointSizeTenth
     font->m_italic = (flags & PZ_FONT_ITALIC) != 0;
     font->m_underline = (flags & PZ_FONT_UNDERLINE) != 0;
     font->m_faceName = faceName.Left(kMaxFaceName);
-    const std::string file = FontFile(font->m_bold, font->m_italic);
+    const std::string file = FontFile(font->m_bold, font->m_italic, font->m_fileBytes);
     FT_Library library = nullptr;
     if (file.empty() || FT_Init_FreeType(&library) != 0)
     {
@@ -448,7 +495,7 @@ PZFontHandle PZCreateFont(int dpiY, const PZString& faceName, int pointSizeTenth
     }
     font->m_library = library;
     font->m_filePath = file.c_str();
-    if (FT_New_Face(library, file.c_str(), 0, &font->m_face) != 0)
+    if (FT_New_Memory_Face(library, font->m_fileBytes.data(), FT_Long(font->m_fileBytes.size()), 0, &font->m_face) != 0)
     {
         font->m_face = nullptr;
         delete font;
@@ -464,3 +511,7 @@ PZFontHandle PZCreateFont(int dpiY, const PZString& faceName, int pointSizeTenth
 }
 
 void PZDeleteFont(PZFontHandle font) { delete font; }
+
+void PZSetFontFolder(const PZString& folder) { FontFolder() = folder; }
+
+PZString PZGetFontFolder() { return FontFolder(); }

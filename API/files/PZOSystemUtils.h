@@ -21,6 +21,7 @@
 #include "core/PZOTypes.h"
 
 #include <string>
+#include <vector>
 
 struct FT_FaceRec_;
 
@@ -82,6 +83,10 @@ struct PZProcessorDescription
     PZString identifier;
 };
 PZProcessorDescription PZGetProcessorDescription();
+// The start of a processor-information file ("/proc/cpuinfo"): at most its first 16 KiB, which
+// hold the first processor's block. Only a regular file is read (links followed); a folder,
+// FIFO or device (one that never ends, or blocks) gives an empty text.
+std::string PZReadProcessorInfo(const char* path = "/proc/cpuinfo");
 // The same from a cpuinfo text and a machine name.
 PZProcessorDescription PZParseProcessorDescription(const std::string& cpuinfo, const PZString& machine);
 // "<system>, ver <major>.<minor> (build <patch>), <release>" from uname, as
@@ -145,6 +150,7 @@ private:
     bool m_underline = false;
     PZString m_faceName;
     PZString m_filePath;
+    std::vector<unsigned char> m_fileBytes;   // the font file, read whole; the face reads from it
 };
 using PZFontHandle = PZSystemFont*;
 
@@ -153,6 +159,12 @@ using PZFontHandle = PZSystemFont*;
 int PZGetFontHeight(int dpiY, int pointSizeTenths, int height);
 // A font of faceName for a device of dpiY dots per inch (96 when dpiY <= 0). Flags: bold
 // (bit 28), italic (bit 29), underline (bit 30). Height 0 with no point size gives 10 points.
-// Null when FreeType or the font files are missing.
+// Null when FreeType or the font files are missing. A font file is read whole, and only when it
+// is a regular file (links followed) of at most 64 MiB; another one (a folder, FIFO, device) is
+// reported with the reason and the regular cut is tried in its place.
 PZFontHandle PZCreateFont(int dpiY, const PZString& faceName, int pointSizeTenths, int height, unsigned int flags);
 void PZDeleteFont(PZFontHandle font);
+// The folder of the font files ("/usr/share/fonts/truetype/dejavu/" unless set; tests point it
+// at fonts of their own). A folder name ends with '/'.
+void PZSetFontFolder(const PZString& folder);
+PZString PZGetFontFolder();

@@ -313,12 +313,19 @@ bool PZDataPZFxInterface::CreateFEMElementExpansions(PZDataFEMElements& elements
         PZBeamCrossSection* section = nullptr;
         if (record.type >= 0 && record.type < PZ_NUM_BEAM_SECTION_TYPES)
         {
-            section = PZBeamCrossSection::Create(record.type, record.values);
+            // The block lists the "Type" attribute among the parameters; the section's own
+            // values (centre, then dimensions) are the others, in order.
+            PZFloatArray values;
+            const int count = std::min(record.values.GetCount(), record.names.GetCount());
+            for (int k = 0; k < count; ++k)
+                if (!(record.names[k] == "Type") && !values.AddGrow(record.values[k]))
+                    return SetError(PZ_LOCATION, 1002, PZString(""));
+            section = PZBeamCrossSection::Create(record.type, values);
             if (!section)
                 return SetError(PZ_LOCATION, 1001,
                                 "Cross section %d of cross-section block (block ID %d) holds %d values; its shape needs "
                                 "%d. (DB ID %d)",
-                                s, sectionsID, record.values.GetCount(),
+                                s, sectionsID, values.GetCount(),
                                 2 + PZBeamCrossSection::GetNumParametersOf(record.type), db);
         }
         if (manager->AddExpansion(section) < 0)

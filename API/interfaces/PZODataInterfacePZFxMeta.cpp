@@ -112,8 +112,6 @@ bool PZDataPZFxInterface::GetGeometryInfo(PZDataFEMGeometryInfoINPArray& infos)
     std::unordered_map<int, int> stateAt, geometryAt;
     stateAt.reserve(size_t(states));
     geometryAt.reserve(size_t(states));
-    int expectedParts = -1;
-    std::vector<int> partIDs;
     for (int i = 0; i < states; ++i)
     {
         const PZFxGeometryState& entry = *geometry->GetState(i);
@@ -132,16 +130,9 @@ bool PZDataPZFxInterface::GetGeometryInfo(PZDataFEMGeometryInfoINPArray& infos)
         info->m_sName = geometry->GetName();
         m_geometryIDs.AddGrow(entry.geometryID);
         m_stateIDs.AddGrow(entry.stateID);
+        // Each geometry lists its own parts: a later one may hold others, or the same in another
+        // order, as the model it was written from did.
         const int m = int(entry.parts.size());
-        if (i == 0)
-        {
-            expectedParts = m;
-            partIDs.assign(size_t(m), INT_MAX);
-        }
-        else if (m != expectedParts)
-            return SetError(PZ_LOCATION, 1400,
-                            "State ID %d defines %d parts, differing from a previous definition (%d parts) (DB ID %d)",
-                            entry.stateID, m, expectedParts, db);
         for (int j = 0; j < m; ++j)
         {
             const PZFxGeometryPart& part = *entry.parts[size_t(j)];
@@ -152,13 +143,6 @@ bool PZDataPZFxInterface::GetGeometryInfo(PZDataFEMGeometryInfoINPArray& infos)
             if (p < -1)
                 return SetError(PZ_LOCATION, 1400, "State ID %d defined invalid part ID %d for part at Idx %d (DB ID %d)",
                                 entry.stateID, p, j, db);
-            if (partIDs[size_t(j)] == INT_MAX)
-                partIDs[size_t(j)] = p;
-            else if (partIDs[size_t(j)] != p)
-                return SetError(PZ_LOCATION, 1400,
-                                "State ID %d defined a part ordering different from a previous definition (Part at Idx "
-                                "%d has ID %d, expected %d) (DB ID %d)",
-                                entry.stateID, j, p, partIDs[size_t(j)], db);
             if (p == -1)
                 p = j + 1;
             partInfo->m_iID = p;

@@ -27,6 +27,7 @@ class PZPart;
 class PZPartElementResult;
 class PZNodes;
 class PZProgress;
+class PZRGBImage;
 class PZFxAccess;
 class PZDataFEMElements;
 class PZElementExpansionManager;
@@ -147,7 +148,12 @@ public:
                                   PZXmlElement* caseRoot, const PZString& caseFolder, const PZIntArray& apiGeometryIDs,
                                   const PZIntArray& pzfxGeometryIDs, int firstPlotBlockID);
     bool ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName);
+    // Every texture image the part attributes of the view's frame sets use, once, as the entry
+    // GetTextureEntryName names; images the image manager does not hold are passed over.
     bool ExportPartTextures(PZView* view, const PZString& caseFolder);
+    // "<case folder>\Textures\IMG_<image ID>_<file name without folder, quotes and extension>"
+    // with ".raw" (RawTextureImages) or ".jpg".
+    PZString GetTextureEntryName(const PZRGBImage& image, const PZString& caseFolder) const;
 
     // --- queries shared by the writers ---
     // 1 while the frame generator animates a mode shape, else the frame set's frame count.
@@ -217,9 +223,10 @@ public:
 
     // --- block writers (PZOPZFxExportGeometry.cpp) ---
     // A node block of the coordinates (and user IDs when given). With a mapping only nodes whose
-    // entry is 0 or more are written, in node order. No coordinates: an empty node block.
+    // entry is 0 or more are written, in node order. With a matrix the nodes are written moved by
+    // it (as points). No coordinates: an empty node block.
     bool WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
-                    int blockID, const PZIntArray* mapping);
+                    int blockID, const PZIntArray* mapping, const float* matrix = nullptr);
     // The elements of a FEM part as an element block naming the node block of the same ID: one
     // group per run of elements of one type, with user IDs when present and, with
     // ExportElementProperties, every property array holding values. With ExportElementExpansions
@@ -268,8 +275,10 @@ private:
                             const std::function<const PZDisplayedPartsItem*(PZFrame&, int)>& itemOf, int caseID,
                             PZProgress* progress);
     bool ExportParticleTraces(PZFxDatabase* database, PZFrameSet& frameSet, int caseID, PZProgress* progress);
+    // A part of a displayed item; with transformed its nodes are written where the part draws them
+    // (cut planes and iso surfaces: a reader shows the item without the part's matrix).
     bool ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameSet, const PZPart& part,
-                        const PZItemSettings* settings, PZFxPrecomputedItemState& entry);
+                        const PZItemSettings* settings, bool transformed, PZFxPrecomputedItemState& entry);
     bool ExportCutPlaneGrid(PZFxDatabase* database, const PZCutPlaneGrid& grid, PZFxPrecomputedItemState& entry);
     bool ExportCutSurfaceBlocks(PZFxDatabase* database, PZPropertyGroupAPI& collection);
     // Earlier states of a database that shared one geometry record get records of their own

@@ -68,7 +68,7 @@ bool PZFxExport::AppendInElementOrder(PZIntArray& out, const int* items, int cou
 }
 
 bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordinates, const PZIntArray* ids,
-                            int blockID, const PZIntArray* mapping)
+                            int blockID, const PZIntArray* mapping, const float* matrix)
 {
     PZFxNodeBlock block(database, blockID);
     if (coordinates)
@@ -94,6 +94,8 @@ bool PZFxExport::WriteNodes(PZFxDatabase* database, const PZVectorArray* coordin
         }
         else if (!block.SetNodes(*coordinates, withIDs ? ids : nullptr))
             return SetAllocationError(PZ_LOCATION);
+        if (matrix)
+            block.TransformNodes(matrix);
     }
     if (!block.WriteBlock())
         return SetErrorFrom(PZ_LOCATION, &block, 1106, "Error writing node block %d", blockID);

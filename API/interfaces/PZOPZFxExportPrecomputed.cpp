@@ -10,6 +10,7 @@
 #include "algorithms/PZOItemManager.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOParticleTrace.h"
+#include "core/PZOMatrix.h"
 #include "core/PZOProgress.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
@@ -202,7 +203,9 @@ bool PZFxExport::ExportSurfaceItems(PZFxDatabase* database, PZFrameSet& frameSet
                     if (!shown || hiddenStyle)
                         continue;
                 }
-                if (!ExportItemPart(database, frameSet, *part, settings, *entry))
+                // A reader gives a cut surface its surface's transformation again; cut planes and iso
+                // surfaces it shows as written, so these are written where they are drawn.
+                if (!ExportItemPart(database, frameSet, *part, settings, itemType != kItemCutSurface, *entry))
                     return fail();
             }
             if (itemType == kItemCutPlane && item)
@@ -220,7 +223,7 @@ bool PZFxExport::ExportSurfaceItems(PZFxDatabase* database, PZFrameSet& frameSet
 }
 
 bool PZFxExport::ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameSet, const PZPart& part,
-                                const PZItemSettings* settings, PZFxPrecomputedItemState& entry)
+                                const PZItemSettings* settings, bool transformed, PZFxPrecomputedItemState& entry)
 {
     auto record = std::unique_ptr<PZFxPrecomputedItemPart>(new (std::nothrow) PZFxPrecomputedItemPart);
     if (!record)
@@ -230,7 +233,10 @@ bool PZFxExport::ExportItemPart(PZFxDatabase* database, const PZFrameSet& frameS
     record->NodeBlockID = blockID;
     const PZNodes* nodes = PZGetNodes(part.GetDisplayNodes());
     const PZPartIFS* partIFS = part.GetPartIFS();
-    if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nullptr, blockID, nullptr) ||
+    PZMatrix4 matrix;
+    const bool moved = transformed && part.GetDrawTransformationMatrix(matrix);
+    if (!WriteNodes(database, nodes ? &nodes->GetCoordinates() : nullptr, nullptr, blockID, nullptr,
+                    moved ? matrix.m : nullptr) ||
         !WriteIndexedFaceSet(database, partIFS ? partIFS->GetIFS() : nullptr, blockID))
         return false;
 

@@ -5,11 +5,16 @@
 // dropped.
 #include "interfaces/PZOPZFxExport.h"
 
+#include "core/PZOAPIInstance.h"
+#include "data/PZODataImageManager.h"
+#include "data/PZODataManager.h"
+#include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
 #include "core/PZONumeric.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOVectorSettings.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "files/PZOXml.h"
@@ -17,12 +22,22 @@
 #include "render/PZOImage.h"
 #include "view/PZOView.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr int kLegendOfResults = 0;     // context entry 1 of a legend: the result legend
 constexpr int kLegendNotExported = 2;   // levels of these legends never reach the archive
+
+// The texture images of the data the frame set shows; the running instance's without one.
+const PZDataImageManager* ImagesOf(const PZFrameSet* frameSet)
+{
+    const PZDataManager* data = frameSet ? frameSet->GetDataManager() : nullptr;
+    return data ? data->GetImageManager() : PZAPIGetImageManager();
+}
 
 // The position of value in the range, undefined for a range too narrow to divide by.
 float Normalised(float value, const PZFloatRange& range)
@@ -43,10 +58,46 @@ bool PZFxExport::ExportRGBImageProperty(PZPropertyValue& property, const PZStrin
     return property.SetString(entry) || SetAllocationError(PZ_LOCATION);
 }
 
-bool PZFxExport::ExportPartTextures(PZView*, const PZString&)
+PZString PZFxExport::GetTextureEntryName(const PZRGBImage& image, const PZString& caseFolder) const
 {
-    // The library keeps no texture image list a part attribute could name, so there is nothing
-    // to write.
+    // Names may be paths of either system: a slash would make folders inside the archive.
+    std::string name = ~image.GetName();
+    const size_t folder = name.find_last_of("\\/");
+    if (folder != std::string::npos)
+        name.erase(0, folder + 1);
+    name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return caseFolder + PZString::FromFormat("\\Textures\\IMG_%d_%s%s", image.GetID(), name.c_str(),
+                                             m_options.RawTextureImages ? ".raw" : ".jpg");
+}
+
+bool PZFxExport::ExportPartTextures(PZView* view, const PZString& caseFolder)
+{
+    if (!view)
+        return true;
+    // Each image once, in the order the frame sets and their part attributes use it.
+    std::vector<const PZRGBImage*> used;
+    for (int f = 0; f < view->GetNumFrameSets(); ++f)
+    {
+        const PZFrameSet* frameSet = view->GetFrameSet(f);
+        const PZDataImageManager* images = ImagesOf(frameSet);
+        for (int a = 0; frameSet && images && a < frameSet->GetNumPartAttributes(); ++a)
+        {
+            const PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(a);
+            const PZRGBImage* texture = attributes ? attributes->GetTextureImage() : nullptr;
+            const PZRGBImage* held = texture ? images->GetImageByID(texture->GetID()) : nullptr;
+            if (held && std::find(used.begin(), used.end(), held) == used.end())
+                used.push_back(held);
+        }
+    }
+    for (const PZRGBImage* image : used)
+    {
+        const PZString entry = GetTextureEntryName(*image, caseFolder);
+        if (!m_archive->WriteImage(entry, const_cast<PZRGBImage*>(image)))
+            return SetErrorFrom(PZ_LOCATION, m_archive, 1209, "Error writing texture: \"%s\" to the PZFx file.", ~entry);
+    }
     return true;
 }
 
@@ -78,10 +129,29 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
             }
             break;
         case PZ_CT_PART_ATTRIBUTES:
+        {
             // The exported database holds one FEM model.
             if (contexts > 2)
                 group->SetContext(2, 1);
+            // A texture is named by the entry ExportPartTextures writes it to.
+            PZPropertyValue* texture = group->FindProperty(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+            const PZDataImageManager* images = ImagesOf(frameSet);
+            const PZRGBImage* image = texture && images ? images->GetImageByName(texture->GetAsString()) : nullptr;
+            if (image)
+                ok = texture->SetString(GetTextureEntryName(*image, caseFolder));
+            else if (texture && !texture->GetAsString().IsEmpty())
+            {
+                // No entry is written for an image the manager does not hold; a name pointing
+                // nowhere would make the reader refuse the whole case, so the part goes untextured.
+                PZInfoHandler::Send(frameSet ? frameSet->GetInfoHandler() : PZAPIGetInfoHandler(),
+                                    PZInfoHandler::kWarning,
+                                    PZString::FromFormat("PZFx export: texture image \"%s\" is not in the image manager; "
+                                                         "the part is exported without texture.",
+                                                         ~texture->GetAsString()));
+                group->RemoveProperties(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+            }
             break;
+        }
         case PZ_CT_SCALAR_SETTINGS:
             if (m_options.PolygonModel)
                 ok = group->SetBool(PZ_PB_SA_AUTO_FULL_RANGE, false);

@@ -6,11 +6,15 @@
 #include "files/PZOCompression.h"
 #include "files/PZOSafeWrite.h"
 #include "pzf/PZOPZFText.h"
+#include "fileio/LogFile.h"
+#include "fileio/RegularFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -656,7 +660,14 @@ bool PZFParser::AppendFile(const PZString& fileName)
     m_input = PZOpenStream(fileName, PZ_FILE_READ);
     m_lineNumber = 0;
     if (!m_input)
-        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: File not found: %s", ~fileName);
+    {
+        // Only a regular file takes blocks at its end: a folder, FIFO or device is refused with why.
+        const int code = errno;
+        if (code == ENOENT)
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: File not found: %s", ~fileName);
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: %s %s", ~fileName,
+                        hesko::fileio::OpenFailureText(code).c_str());
+    }
     m_inputLength = PZGetStreamLength(m_input);
     if (!CheckFileHeader())
     {
@@ -669,7 +680,12 @@ bool PZFParser::AppendFile(const PZString& fileName)
     if (!m_binary && m_inputLength > 0 && PZSetStreamPosition(m_input, m_inputLength - 1))
         needsLineEnd = std::fgetc(m_input) != '\n';
     CloseInput();
-    m_output = PZOpenStream(fileName, PZ_FILE_APPEND);
+    // Opened as a log is (links followed, never waiting on a FIFO), and taken only when it is still
+    // the regular file that was just read: what the name holds could have changed since.
+    const int fd = hesko::fileio::OpenLogFile(~fileName, false);
+    struct stat status{};
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(m_output = fdopen(fd, "ab"))))
+        close(fd);
     if (!m_output)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Append: cannot open %s for writing", ~fileName);
     if (!PZSeekStreamToEnd(m_output) || !PZGetStreamPosition(m_output, m_appendLength))
@@ -706,11 +722,21 @@ bool PZFParser::FinishOutput(bool keep)
     bool done;
     if (m_appendLength >= 0)
     {
-        bool good = ok && std::fflush(stream) == 0 && !std::ferror(stream);
-        good = std::fclose(stream) == 0 && good;
-        if (!good)
-            PZTruncateAppended(nullptr, m_outputFileName, m_appendLength);
-        done = good;
+        // A failed append is cut back through the file it was written to, not by its name.
+        const bool good = ok && std::fflush(stream) == 0 && !std::ferror(stream);
+        const int fd = dup(fileno(stream));
+        done = std::fclose(stream) == 0 && good;
+        if (!done)
+        {
+            if (fd >= 0)
+            {
+                if (ftruncate(fd, static_cast<off_t>(m_appendLength)) != 0) {}   // nothing more to do
+            }
+            else
+                PZTruncateAppended(nullptr, m_outputFileName, m_appendLength);
+        }
+        if (fd >= 0)
+            close(fd);
     }
     else
     {

@@ -803,8 +803,15 @@ bool PZZipArchive::WriteImage(const PZString& name, PZRGBImage* image)
     size_t size = 0;
     if (PZGetFileExtension(name).CompareNoCase(".raw") == 0)
     {
+        // The raw form holds R, G, B bytes only: images with alpha give up their fourth byte
+        // rather than shift every following pixel.
         const PZIntPair dimensions = image->GetSize();
-        const int64_t pixels = image->GetDataSize();
+        const int stride = image->GetBytesPerPixel();
+        if (stride != 3 && stride != 4)
+            return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS,
+                            "Image '%s' has %d bytes per pixel; the raw form takes 3 or 4", ~name, stride);
+        const int64_t count = int64_t(dimensions.first) * dimensions.second;
+        const int64_t pixels = count * 3;
         if (8 + pixels > INT_MAX)
             return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing snapshot image to PZFx");
         size = size_t(8 + pixels);
@@ -814,8 +821,13 @@ bool PZZipArchive::WriteImage(const PZString& name, PZRGBImage* image)
         const int32_t header[2] = {dimensions.first, dimensions.second};
         for (int i = 0; i < 8; ++i)
             buffer.get()[i] = PZubyte(uint32_t(header[i / 4]) >> (8 * (i % 4)));
-        if (pixels > 0)
-            std::memcpy(buffer.get() + 8, image->GetData(), size_t(pixels));
+        const PZubyte* from = image->GetData();
+        PZubyte* to = buffer.get() + 8;
+        if (pixels > 0 && stride == 3)
+            std::memcpy(to, from, size_t(pixels));
+        else
+            for (int64_t p = 0; p < count; ++p, from += stride, to += 3)
+                std::memcpy(to, from, 3);
     }
     else
     {

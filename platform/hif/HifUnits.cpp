@@ -2,11 +2,10 @@
 
 #include "hif/HifStatus.h"
 
-#include <cstdio>
+#include "fileio/LogFile.h"
+
 #include <map>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hesko::hif {
@@ -15,7 +14,7 @@ namespace {
 
 struct Unit
 {
-    FILE* text = nullptr;
+    int text = -1;   // the text file's descriptor
     bool writeFailed = false;
     HifStoreUnit store;
 };
@@ -31,23 +30,11 @@ std::map<int, Unit>& Units()
 bool HifOpenTextUnit(int unit, const std::string& path)
 {
     if (Units().count(unit) || path.empty()) return false;
-    // Message files lie beside files from elsewhere: a link left under the name is not followed
-    // (it could make us overwrite a file in another folder), and what was opened is looked at
-    // before it is cut: a regular file is written from its start, a character device (/dev/null
-    // to drop the messages) in place; a FIFO or socket is refused without blocking the open.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    struct stat status{};
-    FILE* file = nullptr;
-    const bool usable = fstat(fd, &status) == 0 &&
-                        ((S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) || S_ISCHR(status.st_mode));
-    if (usable && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
-        file = fdopen(fd, "w");
-    if (!file)
-    {
-        close(fd);
-        return false;
-    }
+    // A message file is a log (fileio/LogFile.h): written from its start, links followed, a
+    // character device (/dev/null to drop the messages) in place, a folder, FIFO or socket
+    // refused without blocking the open.
+    const int file = fileio::OpenLogFile(path, true);
+    if (file < 0) return false;
     Units()[unit].text = file;
     return true;
 }
@@ -67,9 +54,9 @@ int HifCloseUnit(int unit)
     auto it = Units().find(unit);
     if (it == Units().end()) return kHifUnitNotOpen;
     int status = kHifOk;
-    if (it->second.text)
+    if (it->second.text >= 0)
     {
-        const bool closed = std::fclose(it->second.text) == 0;
+        const bool closed = close(it->second.text) == 0;
         if (!closed || it->second.writeFailed) status = kHifWriteFailed;
     }
     Units().erase(it);
@@ -81,10 +68,11 @@ bool HifUnitIsOpen(int unit) { return Units().count(unit) != 0; }
 bool HifWriteLine(int unit, std::string_view line)
 {
     auto it = Units().find(unit);
-    if (it == Units().end() || !it->second.text) return false;
-    FILE* file = it->second.text;
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-                    std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    if (it == Units().end() || it->second.text < 0) return false;
+    // One write per line, so a reader sees every issued message and no half line.
+    std::string whole(line);
+    whole += '\n';
+    const bool ok = fileio::AppendToLog(it->second.text, whole.data(), whole.size());
     if (!ok) it->second.writeFailed = true;
     return ok;
 }
@@ -99,7 +87,7 @@ HifStoreUnit* HifStoreOnUnit(int unit)
 void HifCloseAllUnits()
 {
     for (auto& [unit, slot] : Units())
-        if (slot.text) std::fclose(slot.text);
+        if (slot.text >= 0) close(slot.text);
     Units().clear();
 }
 

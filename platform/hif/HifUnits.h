@@ -17,9 +17,9 @@
 
 namespace hesko::hif {
 
-// Opens a text file on a unit. False when the unit is in use or the file cannot be opened, and
-// when the name is a symbolic link, a folder, a FIFO or a socket (never blocks); a character
-// device is written in place.
+// Opens a text file on a unit as a log (fileio/LogFile.h): a regular file is written from its
+// start, a link is followed, a character device is written in place. False (errno set) when the
+// unit is in use or the file cannot be opened, and for a folder, a FIFO or a socket (never blocks).
 bool HifOpenTextUnit(int unit, const std::string& path);
 // Puts an interface file (or a scratch database) on a unit with the format it was opened in.
 bool HifAttachStore(int unit, std::shared_ptr<HifStore> store, const std::string& path, bool scratch);

@@ -234,7 +234,7 @@ Document::Document() { Add(""); }
 Document::Key* Document::Find(std::string_view path)
 {
     const auto found = m_keyIndex.find(Folded(path));
-    return found == m_keyIndex.end() ? nullptr : &m_keys[found->second];
+    return found == m_keyIndex.end() || found->second == kParentOnly ? nullptr : &m_keys[found->second];
 }
 
 const Document::Key* Document::Find(std::string_view path) const
@@ -244,11 +244,15 @@ const Document::Key* Document::Find(std::string_view path) const
 
 Document::Key& Document::Add(std::string_view path)
 {
-    const std::string folded = Folded(path);
-    m_keyIndex.emplace(folded, m_keys.size());
-    for (size_t end = folded.find('\\'); end != std::string::npos; end = folded.find('\\', end + 1))
-        m_existingPaths.insert(folded.substr(0, end));
-    m_existingPaths.insert(folded);
+    const auto slot = m_keyIndex.try_emplace(Folded(path), kParentOnly).first;
+    if (slot->second != kParentOnly) return m_keys[slot->second];
+    slot->second = m_keys.size();
+    // Parents from the nearest one up: every path in the index has its parents there too, so
+    // the first one found ends the walk (sibling keys cost one look-up, not one per level).
+    // Nodes keep their place when the index grows, so folded stays valid.
+    const std::string& folded = slot->first;
+    for (size_t end = folded.rfind('\\'); end != std::string::npos && end > 0; end = folded.rfind('\\', end - 1))
+        if (!m_keyIndex.try_emplace(folded.substr(0, end), kParentOnly).second) break;
     Key key;
     key.path = std::string(path);
     m_keys.push_back(std::move(key));
@@ -257,8 +261,14 @@ Document::Key& Document::Add(std::string_view path)
 
 Document::Entry* Document::FindEntry(Key& key, std::string_view name)
 {
-    const auto found = key.valueIndex.find(Folded(name));
-    return found == key.valueIndex.end() ? nullptr : &key.entries[found->second];
+    if (key.valueCount > kScanLimit)
+    {
+        const auto found = key.valueIndex.find(Folded(name));
+        return found == key.valueIndex.end() ? nullptr : &key.entries[found->second];
+    }
+    for (Entry& entry : key.entries)
+        if (entry.isValue && SameName(entry.name, name)) return &entry;
+    return nullptr;
 }
 
 void Document::AddValue(Key& key, std::string_view name, const Value& value)
@@ -267,15 +277,21 @@ void Document::AddValue(Key& key, std::string_view name, const Value& value)
     entry.isValue = true;
     entry.name = std::string(name);
     entry.value = value;
-    key.valueIndex.emplace(Folded(name), key.entries.size());
     key.entries.push_back(std::move(entry));
+    if (++key.valueCount <= kScanLimit) return;
+    if (key.valueCount == kScanLimit + 1)
+    {
+        for (size_t i = 0; i < key.entries.size(); ++i)
+            if (key.entries[i].isValue) key.valueIndex.emplace(Folded(key.entries[i].name), i);
+        return;
+    }
+    key.valueIndex.emplace(Folded(name), key.entries.size() - 1);
 }
 
 void Document::Parse(std::string_view text, const std::string& fileName, std::vector<Problem>* problems)
 {
     m_keys.clear();
     m_keyIndex.clear();
-    m_existingPaths.clear();
     Add("");
     m_modified = false;
     auto report = [&](int line, std::string message) {
@@ -326,8 +342,7 @@ void Document::Parse(std::string_view text, const std::string& fileName, std::ve
             else if (NormaliseHeaderPath(line.substr(1, line.size() - 2), path, message))
             {
                 skipping = false;
-                Key* key = Find(path);
-                current = key ? size_t(key - m_keys.data()) : (Add(path), m_keys.size() - 1);
+                current = size_t(&Add(path) - m_keys.data());
                 continue;
             }
             report(lineNumber, message + "; lines up to the next key header ignored");
@@ -401,7 +416,7 @@ std::string Document::Format() const
 
 bool Document::KeyExists(std::string_view path) const
 {
-    return path.empty() || m_existingPaths.count(Folded(path)) > 0;
+    return path.empty() || m_keyIndex.count(Folded(path)) > 0;
 }
 
 bool Document::CreateKey(std::string_view path, bool* existed)

@@ -20,16 +20,17 @@
 // lines below a damaged key header up to the next header with it; skipped lines and comments are
 // kept and written back unchanged, so a rewrite never loses what a person typed.
 //
-// Cost: keys and values are found through hash indexes of their case-folded names, so a lookup
-// costs about the length of its path and parse and format are linear in the file size, whatever
-// the number of keys and values.
+// Cost: keys are found through one hash index of their case-folded paths, values by a short scan
+// of their key while it holds few and through a hash index of their folded names beyond, so a
+// lookup costs about the length of its path and parse and format are linear in the file size,
+// whatever the number of keys and values. Keeping small keys without an index of their own saves
+// the allocations that made large files slow to read and free.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace hesko::settings {
@@ -102,18 +103,26 @@ private:
         // Raw lines a read skips as part of a damaged key header, written last in their key so
         // that nothing else moves under the damaged header.
         std::vector<Entry> belowDamagedHeader;
-        std::unordered_map<std::string, size_t> valueIndex;  // folded name -> entries index
+        // Folded name -> entries index; built only once the key holds more than
+        // kScanLimit values, the scan being cheaper below.
+        std::unordered_map<std::string, size_t> valueIndex;
+        size_t valueCount = 0;
     };
 
     Key* Find(std::string_view path);
     const Key* Find(std::string_view path) const;
+    // The key at path, added with its parents when missing.
     Key& Add(std::string_view path);
     Entry* FindEntry(Key& key, std::string_view name);
     static void AddValue(Key& key, std::string_view name, const Value& value);
 
+    static constexpr size_t kScanLimit = 8;
+    // Marks a path in m_keyIndex that exists only as the parent of keys.
+    static constexpr size_t kParentOnly = size_t(-1);
+
     std::vector<Key> m_keys;  // m_keys[0] is the root
-    std::unordered_map<std::string, size_t> m_keyIndex;  // folded path -> m_keys index
-    std::unordered_set<std::string> m_existingPaths;     // folded paths of keys and their parents
+    // Folded paths of keys (-> m_keys index) and of their parents (-> kParentOnly).
+    std::unordered_map<std::string, size_t> m_keyIndex;
     bool m_modified = false;
 };
 

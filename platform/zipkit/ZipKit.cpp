@@ -1,10 +1,9 @@
 #include "zipkit/ZipKit.h"
 
+#include "zipkit/AesEntryStream.h"
 #include "zipkit/EntryRanges.h"
 #include "fileio/WholeFileWriter.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -229,6 +228,18 @@ zip_int64_t SpoolSliceCallback(void* userdata, void* data, zip_uint64_t length, 
 // libzip's own reader works in 8 KiB pieces through several layers and costs twice as much.
 namespace {
 
+uLong CrcOf(const uint8_t* data, uint64_t length)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t done = 0; done < length;)
+    {
+        const uInt step = uInt(std::min<uint64_t>(length - done, 1u << 30));
+        crc = crc32(crc, data + done, step);
+        done += step;
+    }
+    return crc;
+}
+
 struct EntryReader
 {
     struct Free
@@ -250,7 +261,16 @@ struct EntryReader
     std::string failure;
     bool libzipFailed = false;
 
+    // An encrypted entry's data comes decrypted from here instead of straight from libzip.
+    AesEntryStream* aes = nullptr;
+
     EntryReader(zip_file_t* f, const EntryInfo& i, const std::string& n) : file(f), info(i), name(n) {}
+
+    zip_int64_t Next(uint8_t* out, uint64_t n) { return aes ? aes->Read(out, n) : zip_fread(file, out, n); }
+    bool ReadFault()
+    {
+        return aes && !aes->libzipFailed ? Fault("'" + name + "'" + aes->failure) : LibzipFault();
+    }
 
     bool Fault(const std::string& text, bool fromLibzip = false)
     {
@@ -316,9 +336,9 @@ struct EntryReader
         {
             if (done == capacity && !Grow())
                 return false;
-            const zip_int64_t got = zip_fread(file, Cursor(), capacity - done);
+            const zip_int64_t got = Next(Cursor(), capacity - done);
             if (got < 0)
-                return LibzipFault();
+                return ReadFault();
             if (got == 0)
                 return Fault("'" + name + "' holds fewer bytes than declared");
             done += uint64_t(got);
@@ -327,11 +347,15 @@ struct EntryReader
             return Join();
         // One probe for data beyond the declared size (libzip checks the CRC at the end).
         uint8_t extra;
-        const zip_int64_t got = zip_fread(file, &extra, 1);
+        const zip_int64_t got = Next(&extra, 1);
         if (got < 0)
-            return LibzipFault();
+            return ReadFault();
         if (got != 0)
             return Fault("'" + name + "' holds more bytes than declared");
+        // Through libzip's own decryption its CRC was checked; read decrypted here, it is
+        // checked here (a WinZip AES entry of version 2 stores none: its code was checked).
+        if (aes && info.crc != 0 && CrcOf(buffer.get(), done) != info.crc)
+            return Fault("'" + name + "': CRC error");
         return Join();
     }
     bool Inflate()
@@ -344,10 +368,10 @@ struct EntryReader
         uLong crc = crc32(0L, Z_NULL, 0);
         while (ok)
         {
-            const zip_int64_t got = zip_fread(file, input.data(), input.size());
+            const zip_int64_t got = Next(input.data(), input.size());
             if (got < 0)
             {
-                ok = LibzipFault();
+                ok = ReadFault();
                 break;
             }
             if (got == 0)
@@ -865,22 +889,37 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     if (spooled != m_spooled.end())
         return ReadSpooled(spooled->second, name, data, size);
     const bool inflateHere = info.method == ZIP_CM_DEFLATE;
-    // A stored WinZip AES entry of version 2 (other zip tools write them) has no CRC, only its
-    // authentication code, but this libzip checks a CRC of 0 against the data: the entry is read
-    // to its declared size without that check, and the code is checked here.
-    const bool storedWithoutCrc = !inflateHere && info.encryption != ZIP_EM_NONE && info.crc == 0;
-    if (storedWithoutCrc && info.compressedSize != info.size + AesOverhead(info.encryption))
-        return Refuse("'" + name + "': its stored and encrypted sizes disagree");
-    zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], inflateHere ? ZIP_FL_COMPRESSED : 0);
+    const zip_uint64_t index = m_indices[size_t(position)];
+    const bool encrypted = info.encryption != ZIP_EM_NONE;
+    if (encrypted)
+    {
+        if (!inflateHere && info.compressedSize != info.size + AesOverhead(info.encryption))
+            return Refuse("'" + name + "': its stored and encrypted sizes disagree");
+        // libzip checks the password when it opens the entry, and answers a missing or wrong one
+        // with its own message; the data itself is then read as stored and decrypted in bulk.
+        zip_file_t* check = zip_fopen_index(m_zip, index, ZIP_FL_COMPRESSED);
+        if (!check)
+            return Fail("cannot read '" + name + "': ");
+        zip_fclose(check);
+    }
+    zip_file_t* file = zip_fopen_index(m_zip, index,
+                                       encrypted ? ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED
+                                                 : inflateHere ? ZIP_FL_COMPRESSED : 0);
     if (!file)
         return Fail("cannot read '" + name + "': ");
     EntryReader reader(file, info, name);
-    const bool ok = inflateHere ? reader.Inflate() : reader.Copy(!storedWithoutCrc);
+    std::unique_ptr<AesEntryStream> aes;
+    bool ok = true;
+    if (encrypted)
+    {
+        aes = std::make_unique<AesEntryStream>(file, info.encryption, info.compressedSize, m_password);
+        reader.aes = aes.get();
+        ok = aes->Begin() || reader.ReadFault();
+    }
+    ok = ok && (inflateHere ? reader.Inflate() : reader.Copy());
     zip_fclose(file);
     if (!ok)
         return reader.libzipFailed ? (m_error = reader.failure, Discard(), false) : Refuse(reader.failure);
-    if (storedWithoutCrc && !CheckAesCode(position, info))
-        return false;
     *data = reader.result.release();
     *size = reader.done;
     return true;
@@ -891,43 +930,6 @@ uint64_t Archive::AesOverhead(int encryption)
     // Salt (half the key length), password check value (2), authentication code (10).
     const uint64_t salt = encryption == ZIP_EM_AES_128 ? 8 : encryption == ZIP_EM_AES_192 ? 12 : 16;
     return salt + 2 + 10;
-}
-
-bool Archive::CheckAesCode(int position, const EntryInfo& info)
-{
-    const uint64_t saltLength = AesOverhead(info.encryption) - 12;
-    const size_t keyLength = size_t(saltLength) * 2;
-    // The entry's bytes as they are in the archive: salt, check value, cipher text, code.
-    zip_file_t* file = zip_fopen_index(m_zip, m_indices[size_t(position)], ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED);
-    if (!file)
-        return Fail("cannot read '" + info.name + "': ");
-    std::vector<uint8_t> raw(size_t(info.compressedSize));
-    uint64_t done = 0;
-    while (done < raw.size())
-    {
-        const zip_int64_t got = zip_fread(file, raw.data() + done, raw.size() - done);
-        if (got <= 0)
-            break;
-        done += uint64_t(got);
-    }
-    zip_fclose(file);
-    if (done != raw.size())
-        return Refuse("'" + info.name + "' holds fewer bytes than declared");
-    // The keys from the password (PBKDF2 with HMAC-SHA1, 1000 rounds): encryption key,
-    // authentication key, check value.
-    std::vector<uint8_t> keys(keyLength * 2 + 2);
-    const bool derived = PKCS5_PBKDF2_HMAC_SHA1(m_password.data(), int(m_password.size()), raw.data(),
-                                                int(saltLength), 1000, int(keys.size()), keys.data()) == 1;
-    unsigned char code[EVP_MAX_MD_SIZE];
-    unsigned int codeLength = 0;
-    const uint8_t* cipher = raw.data() + saltLength + 2;
-    const size_t cipherLength = size_t(info.size);
-    const bool computed = derived && HMAC(EVP_sha1(), keys.data() + keyLength, int(keyLength), cipher, cipherLength,
-                                          code, &codeLength) != nullptr;
-    std::fill(keys.begin(), keys.end(), 0);
-    if (!computed || codeLength < 10 || std::memcmp(code, cipher + cipherLength, 10) != 0)
-        return Refuse("'" + info.name + "': authentication failed (wrong password or damaged data)");
-    return true;
 }
 
 bool Archive::ReadSpooled(const SpoolRange& range, const std::string& name, uint8_t** data, uint64_t* size)

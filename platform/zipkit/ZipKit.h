@@ -151,10 +151,8 @@ private:
     bool CheckNewName(const std::string& name, int ignorePosition);
     struct SpoolRange;
     bool ReadSpooled(const SpoolRange& range, const std::string& name, uint8_t** data, uint64_t* size);
-    // WinZip AES: the bytes a method adds to an entry, and the check of a stored entry's
-    // authentication code against the archive's password.
+    // WinZip AES: the bytes a method adds to an entry (salt, check value, authentication code).
     static uint64_t AesOverhead(int encryption);
-    bool CheckAesCode(int position, const EntryInfo& info);
     bool EnsureSpool();
     bool AddSpooled(const std::string& name, uint64_t offset, uint64_t length, int level);
     int PositionOf(uint64_t index) const;

@@ -6,6 +6,7 @@
 
 #include "core/PZOStringArray.h"
 #include "files/PZOPath.h"
+#include "fileio/RegularFile.h"
 #include "hif/HifExtrapolation.h"
 #include "hif/HifLayers.h"
 #include "hif/HifLibrary.h"
@@ -181,7 +182,7 @@ bool PZYarroHiftoolAccess::Open(const PZStringArray& files)
     const PZString file = files[0];
     m_openFailure = "";
     CheckHiftoolVersion();
-    m_messageUnit = OpenMessageFiles(file);
+    m_messageUnit = OpenMessageFiles(file, &m_openFailure);
     if (m_messageUnit == -1)
         return false;
     m_messageFilesOpen = true;
@@ -310,15 +311,30 @@ PZString PZYarroHiftoolAccess::GetMessageFileName(const PZString& resultsFile)
     return folder + GetProgramName() + ".mnt";
 }
 
-int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile)
+int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile, PZString* failure)
 {
     // A results file that is not there cannot be opened: no message file is made beside it.
     struct stat results{};
     if (stat(~resultsFile, &results) != 0 || S_ISDIR(results.st_mode))
         return -1;
     PZString name = GetMessageFileName(resultsFile);
-    if (!OpenTextUnit(kMessageFileUnit, name))
+    // The message file is made by us, not named by the user, in a folder that may be shared: a
+    // link found under its name was planted, and following it would overwrite the file it names.
+    struct stat existing{};
+    if (lstat(~name, &existing) == 0 && S_ISLNK(existing.st_mode))
+    {
+        if (failure)
+            *failure = PZString::FromFormat("the message file %s cannot be written: is a symbolic link", ~name);
         return -1;
+    }
+    if (!OpenTextUnit(kMessageFileUnit, name))
+    {
+        const int code = errno;
+        if (failure)
+            *failure = PZString::FromFormat("the message file %s cannot be written: %s", ~name,
+                                            hesko::fileio::OpenFailureText(code).c_str());
+        return -1;
+    }
     int level = 0, unit = kMessageFileUnit;
     SetTraceLevel(&level, &unit);
     if (!UsesListingFile())

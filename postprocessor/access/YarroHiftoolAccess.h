@@ -160,8 +160,9 @@ public:
 
     // --- message files ---
     // The message file (results file's folder, program name, ".mnt") on unit 20, and below
-    // 6.7-03 the listing file (".lis") on unit 6; the message unit, or -1.
-    static int OpenMessageFiles(const PZString& resultsFile);
+    // 6.7-03 the listing file (".lis") on unit 6; the message unit, or -1 (failure, when given,
+    // then says why a message file could not be opened).
+    static int OpenMessageFiles(const PZString& resultsFile, PZString* failure = nullptr);
     static void CloseMessageFiles(int unit);
     // The message file's name for a results file.
     static PZString GetMessageFileName(const PZString& resultsFile);

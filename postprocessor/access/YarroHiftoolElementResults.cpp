@@ -1,5 +1,6 @@
 #include "access/YarroHiftoolElementResults.h"
 
+#include "access/ElementReadBuffers.h"
 #include "access/ElementResultPoints.h"
 #include "access/FamilyElementTypes.h"
 #include "access/YarroHiftoolAccess.h"
@@ -24,21 +25,9 @@ namespace {
 
 constexpr float kUndefined = 3.4028235e38f;
 constexpr int kMaxSurfaces = 80;
-constexpr int kMaxPairs = 40;
-constexpr int kTexSize = 64;
 
 bool IsElementAttribute(int attribute) { return attribute == 0 || attribute == 1 || attribute == 4 || attribute == 6; }
 int ComponentsPerPoint(int attribute) { return attribute == 6 ? 8 : 6; }
-
-// The extrapolation data of one point grid and element type, as GETTEX builds it.
-struct Extrapolation
-{
-    int flag = 0, pairs = 0, corners = 0, surfaces = 0;
-    float alpha[kMaxResultPoints], beta[kMaxResultPoints], gamma[kMaxResultPoints];
-    float pairReals[kMaxPairs];
-    int pairInts[kMaxPairs];
-    float tex[kTexSize];
-};
 
 // One element through the pipeline: what it hands over, whichever target takes it.
 struct ElementOutput
@@ -75,8 +64,8 @@ public:
 
 private:
     const std::vector<int>* Codes(int reference);
-    const Extrapolation* Matrix(int coordinateRef, int type, int dimension, int nodes, int noi, int noj, int nok,
-                                int points);
+    const PZYarroCoordinateRecord* Matrix(int coordinateRef, int type, int dimension, int nodes, int noi, int noj,
+                                          int nok, int points);
 
     PZYarroHiftoolAccess& m_access;
     int m_position, m_attribute, m_parts;
@@ -84,7 +73,8 @@ private:
     bool m_flag, m_average;
     int m_status = 0;
     std::unordered_map<int, std::vector<int>> m_codes;
-    std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<Extrapolation>> m_matrices;
+    std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<PZYarroCoordinateRecord>> m_matrices;
+    PZYarroPointRecord m_points;   // the description of the element being read
     std::vector<float> m_work, m_nodal, m_coords;
 };
 
@@ -100,24 +90,18 @@ const std::vector<int>* ElementPipeline::Codes(int reference)
     return list.empty() ? nullptr : &list;
 }
 
-const Extrapolation* ElementPipeline::Matrix(int coordinateRef, int type, int dimension, int nodes, int noi, int noj,
-                                             int nok, int points)
+const PZYarroCoordinateRecord* ElementPipeline::Matrix(int coordinateRef, int type, int dimension, int nodes, int noi,
+                                                      int noj, int nok, int points)
 {
     // GETTEX's answer depends only on these (dimension and nodes follow from the type).
     const auto key = std::make_tuple(coordinateRef, type, noi, noj, nok, points);
     auto found = m_matrices.find(key);
     if (found != m_matrices.end())
         return found->second.get();
-    std::unique_ptr<Extrapolation> e(new (std::nothrow) Extrapolation());
-    if (!e)
-        return nullptr;
-    int status = 0;
-    if (!PZYarroHiftoolAccess::ExtrapolateToNodes(coordinateRef, type, dimension, nodes, noi, noj, nok, points, e->flag,
-                                                  e->alpha, e->beta, e->gamma, e->pairReals, e->pairInts, e->pairs,
-                                                  e->corners, e->surfaces, e->tex, status) ||
-        e->surfaces < 1 || e->pairs < 0 || e->pairs > kMaxPairs)
+    std::unique_ptr<PZYarroCoordinateRecord> e(new (std::nothrow) PZYarroCoordinateRecord());
+    if (e && !e->Read(coordinateRef, type, dimension, nodes, noi, noj, nok, points))
         e.reset();
-    const Extrapolation* result = e.get();
+    const PZYarroCoordinateRecord* result = e.get();
     m_matrices.emplace(key, std::move(e));
     return result;
 }
@@ -142,15 +126,17 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
 
     // The result-point description.
     const int element = elementIndex + 1;
-    int coordinateRef = 0, lrot = 0, layers = 0, noi = 0, noj = 0, nok = 0, nigpno = 0, transformations = 0;
-    int igpno[kMaxResultPoints] = {}, ipnt[kMaxResultPoints] = {};
-    float rod[3 * kMaxResultPoints] = {};
-    if (!PZYarroHiftoolAccess::GetResultPointData(element, type, record.IntWord(4), m, coordinateRef, lrot, layers,
-                                                  noi, noj, nok, nigpno, transformations, igpno, ipnt, rod,
-                                                  m_status) ||
-        noi < 1 || noj < 1 || nok < 1 || noi * noj * nok > kMaxResultPoints || transformations < 0 ||
-        transformations > kMaxResultPoints)
+    PZYarroPointRecord& rpd = m_points;
+    if (!rpd.Read(element, type, record.IntWord(4), m) || rpd.GridSize() > kMaxResultPoints)
         return false;
+    const int coordinateRef = rpd.Word(PZYarroPointRecord::kCoordinateRef);
+    const int lrot = rpd.Word(PZYarroPointRecord::kHalfTurnAxis);
+    int layers = rpd.Word(PZYarroPointRecord::kLayers);
+    const int noi = rpd.Word(PZYarroPointRecord::kNoi), noj = rpd.Word(PZYarroPointRecord::kNoj),
+              nok = rpd.Word(PZYarroPointRecord::kNok);
+    const int transformations = rpd.rotationCount;
+    const int* ipnt = rpd.pointNumbers;
+    const float* rod = &rpd.rotations[0][0];
     if (layers < 1)
         layers = 1;
     if (layers > kHifMaxLayers)
@@ -159,7 +145,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
     const int dimension = GetElementTypeDimension(type);
     const int drawnNodes = GetElementTypeNodeCount(type);
     const int ownNodes = HiftoolExtrapolationNodeCount(type);
-    const Extrapolation* x = Matrix(coordinateRef, type, dimension, ownNodes, noi, noj, nok, m);
+    const PZYarroCoordinateRecord* x = Matrix(coordinateRef, type, dimension, ownNodes, noi, noj, nok, m);
     if (!x)
         return false;
     int surfaces = x->surfaces;
@@ -172,12 +158,12 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         if (ipnt[index] > 0)
         {
             const int i = index % noi, j = (index / noi) % noj, l = index / (noi * noj);
-            m_coords.insert(m_coords.end(), {x->alpha[i], x->beta[j], x->gamma[l]});
+            m_coords.insert(m_coords.end(), {x->grid[i][0], x->grid[j][1], x->grid[l][2]});
         }
     if (int(m_coords.size()) < 3 * m)
         m_coords.resize(size_t(3 * m), 0.0f);
     for (int l = 0; l < layers; ++l)
-        out.kinds.push_back(l < x->pairs ? x->pairInts[l] : 0);
+        out.kinds.push_back(l < x->pairCount ? x->pairInts[l] : 0);
 
     const float* values = record.words + 5;
     bool extrapolated = false;
@@ -212,7 +198,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         {
             const int nv = k * b;
             m_nodal.assign(size_t(nv) * size_t(ownNodes) * size_t(surfaces), 0.0f);
-            if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->corners, x->tex, noi, noj, nok, ipnt,
+            if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok, ipnt,
                                                    surfaces, perSurface, nv, values, m_nodal.data(), m_status))
                 return false;
             // The drawn type's surplus places stay undefined.
@@ -239,7 +225,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
     {
         std::vector<float> nodal(size_t(3) * size_t(ownNodes), 0.0f);
         const int pointsFirstSurface = m / x->surfaces;
-        if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->corners, x->tex, noi, noj, nok, ipnt, 1,
+        if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok, ipnt, 1,
                                                pointsFirstSurface, 3, rod, nodal.data(), m_status))
             return false;
         for (int n = 0; n < drawnNodes; ++n)

@@ -19,6 +19,7 @@
 #include "commands/PZOViewAttributes.h"
 #include "dialogs/PZGraphConstructionDialog.h"
 #include "core/PZOAPIInstance.h"
+#include "core/PZOLibrarySwitches.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
 #include "dialogs/PZStandardDialogs.h"
@@ -542,6 +543,13 @@ bool App::InitInstance(int argc, char** argv)
             std::fprintf(stderr, "yarro: unknown option '%s'\n", ~m_commandLine->unknownSwitch);
         std::fputs(PZYarroCmdLine::GetUsageText(), refused ? stderr : stdout);
         m_exitCode = refused ? 2 : 0;
+        return false;
+    }
+    if (m_commandLine->threadsGiven && !PZAPISetNumThreads(m_commandLine->threads))
+    {
+        std::fprintf(stderr, "yarro: the option '-threads' needs a whole number of 1 or more, as -threads=4\n");
+        std::fputs(PZYarroCmdLine::GetUsageText(), stderr);
+        m_exitCode = 2;
         return false;
     }
     const bool platformChosen = ChooseQtPlatform(*m_commandLine);

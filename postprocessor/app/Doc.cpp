@@ -45,10 +45,24 @@ PZYarroDatabaseManager* Doc::RenewDatabaseManager()
     const bool hadManager = m_manager != nullptr;
     if (hadManager && m_settings)
         m_settings->TakeFrom(&m_manager->GetDisplayState());
+    // What the information box shows is the user's choice, made before a file was open as
+    // often as after: each viewport keeps it into the new database.
+    constexpr int kViewports = 4;
+    PZYarroInfoBoxFlags infoBoxes[kViewports];
+    bool kept[kViewports] = {};
+    for (int v = 0; hadManager && v < kViewports; ++v)
+        if (const PZYarroViewAttributes* record = m_manager->GetDisplayState().GetRecord(v + 1))
+        {
+            infoBoxes[v] = record->infoBox;
+            kept[v] = true;
+        }
     delete m_manager;
     m_manager = new PZYarroDatabaseManager;
     if (hadManager && m_settings)
         m_settings->ApplyTo(&m_manager->GetDisplayState());
+    for (int v = 0; v < kViewports; ++v)
+        if (PZYarroViewAttributes* record = kept[v] ? m_manager->GetDisplayState().GetRecord(v + 1) : nullptr)
+            record->infoBox = infoBoxes[v];
     return m_manager;
 }
 

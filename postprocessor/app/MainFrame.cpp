@@ -68,6 +68,8 @@ const int MainFrame::kLibraryMessageEvent = QEvent::registerEventType();
 MainFrame::MainFrame(Doc* document, PersistentSettings* settings) : m_document(document), m_settings(settings)
 {
     setObjectName("MainFrame");
+    // The program's picture, in the window's title bar and the desktop's task list.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/yarro.svg")));
     m_reporter = MakeMainWindowReporterLink();
     m_unitConversion = std::make_unique<UnitConversion>();
     RegisterToolWindows();
@@ -237,6 +239,12 @@ void MainFrame::CreateMenusAndToolBar()
         }
         return parent;
     };
+    // Menu items and tool-bar buttons show the command's picture, where it has one.
+    UseDesktopIconTheme();
+    for (const MenuCommand& row : MenuCommandTable())
+        if (QAction* action = row.id != 0 ? GetAction(row.id) : nullptr)
+            if (const QIcon picture = ToolBarPicture(row.id); !picture.isNull())
+                action->setIcon(picture);
     for (const MenuCommand& row : MenuCommandTable())
         if (row.menu && row.id == 0)
             menuFor(row.menu)->addSeparator();
@@ -250,11 +258,7 @@ void MainFrame::CreateMenusAndToolBar()
         if (id == 0)
             bar->addSeparator();
         else if (QAction* action = GetAction(id))
-        {
-            // The menus show the same picture beside the item's text.
-            action->setIcon(ToolBarPicture(id));
             bar->addAction(action);
-        }
     }
     // Tool-bar buttons follow the state of the program without a menu being opened.
     auto* idle = new QTimer(this);

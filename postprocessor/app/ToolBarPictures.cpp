@@ -1,12 +1,10 @@
 #include "app/ToolBarPictures.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
 
-#include <cstring>
 
 namespace
 {
@@ -19,14 +17,60 @@ struct Label
     const char* text;
 };
 
-// Short labels; the tool tip keeps the command's whole text.
-const Label kLabels[] = {
-    {57601, "Opn"}, {32966, "Plt"}, {57607, "Prt"}, {33198, "Cpy"}, {32993, "Srf"}, {32942, "Out"},
-    {32950, "Msh"}, {32972, "Shr"}, {32951, "Def"}, {33233, "Bm"},  {32943, "Per"}, {32893, "Zm"},
-    {33130, "Z+"},  {33131, "Z-"},  {32924, "Frm"}, {33173, "-X"},  {33172, "+X"},  {33175, "-Y"},
-    {33177, "+Z"},  {33181, "Iso"}, {33169, "Eye"}, {33170, "Sto"}, {33061, "Res"}, {32953, "Cnt"},
-    {32912, "Val"}, {32914, "Vec"}, {33207, "B/W"}, {32864, "Scn"}, {32863, "Cmb"}, {32884, "Set"},
-    {32885, "Cmp"}, {32887, "Bth"}, {32960, "Cmd"}, {32771, "DB"},
+// The pictures of the commands: the desktop's icon theme (freedesktop names) for the common
+// actions, so that they look as in the user's other programs; our own drawings (Qt resources)
+// for the field's own actions and where the theme has no picture.
+struct Picture
+{
+    int id;
+    const char* theme;     // null: none
+    const char* drawing;   // our own, in :/icons/; null: none
+};
+
+const Picture kPictures[] = {
+    {57601, "document-open", "open"},
+    {32966, "camera-photo", "plot"},
+    {57607, "document-print", "print"},
+    {57665, "application-exit", "exit"},
+    {33198, "edit-copy", "copy"},
+    {57664, "help-about", "about"},
+    {32993, nullptr, "draw_style_surface"},
+    {32942, nullptr, "draw_style_outlines"},
+    {32950, nullptr, "draw_style_meshlines"},
+    {32972, nullptr, "shrink"},
+    {32951, nullptr, "deformed"},
+    {33233, nullptr, "beam"},
+    {32943, nullptr, "view_perspective"},
+    {32893, nullptr, "zoom_box"},
+    {33130, "zoom-in", "zoom_in"},
+    {33131, "zoom-out", "zoom_out"},
+    {32924, "zoom-fit-best", "zoom_fit"},
+    {33173, nullptr, "view_from_neg_x"},
+    {33172, nullptr, "view_from_pos_x"},
+    {33175, nullptr, "view_from_neg_y"},
+    {33177, nullptr, "view_from_pos_z"},
+    {33181, nullptr, "isometric"},
+    {33169, nullptr, "eye"},
+    {33170, nullptr, "store_eye"},
+    {33061, nullptr, "view_fringes"},
+    {32953, nullptr, "contours"},
+    {32912, nullptr, "values"},
+    {32914, nullptr, "vectors"},
+    {33207, nullptr, "black_white"},
+    {32864, nullptr, "scan"},
+    {32863, nullptr, "combine"},
+    {32884, nullptr, "set"},
+    {32885, nullptr, "set_complement"},
+    {32887, nullptr, "set_both"},
+    {32960, "utilities-terminal", "command"},
+    {32771, nullptr, "database"},
+    {33095, "media-playback-start", nullptr},
+    {33127, "media-seek-backward", nullptr},
+    {33096, "media-playback-stop", nullptr},
+    {33125, "media-playback-pause", nullptr},
+    {33123, "media-skip-forward", nullptr},
+    {33126, "media-skip-backward", nullptr},
+    {33097, "media-seek-forward", nullptr},
 };
 
 // The playback buttons: triangles pointing the way the animation runs, bars where it stops.
@@ -91,41 +135,45 @@ void DrawSymbol(QPainter& painter, Shape shape)
     }
 }
 
-void DrawLabel(QPainter& painter, const char* text)
-{
-    painter.setPen(QColor(120, 120, 140));
-    painter.setBrush(QColor(235, 238, 245));
-    painter.drawRoundedRect(QRectF(0.5, 3.5, kSide - 1, kSide - 7), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(std::strlen(text) > 2 ? 9 : 11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(20, 30, 90));
-    painter.drawText(QRect(0, 0, kSide, kSide), Qt::AlignCenter, QString::fromLatin1(text));
-}
-
 } // namespace
 
 QIcon ToolBarPicture(int commandId)
 {
-    const Symbol* symbol = nullptr;
-    for (const Symbol& s : kSymbols)
-        if (s.id == commandId)
-            symbol = &s;
-    const Label* label = nullptr;
-    for (const Label& l : kLabels)
-        if (l.id == commandId)
-            label = &l;
-    if (!symbol && !label)
+    const Picture* picture = nullptr;
+    for (const Picture& p : kPictures)
+        if (p.id == commandId)
+            picture = &p;
+    if (!picture)
         return QIcon();
-    QPixmap picture(kSide, kSide);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (symbol)
-        DrawSymbol(painter, symbol->shape);
+    // Ours where we drew one; the playback buttons' drawn symbols otherwise.
+    QIcon own;
+    if (picture->drawing)
+        own = QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(picture->drawing)));
     else
-        DrawLabel(painter, label->text);
-    painter.end();
-    return QIcon(picture);
+        for (const Symbol& s : kSymbols)
+            if (s.id == commandId)
+            {
+                QPixmap drawn(kSide, kSide);
+                drawn.fill(Qt::transparent);
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing);
+                DrawSymbol(painter, s.shape);
+                painter.end();
+                own = QIcon(drawn);
+            }
+    if (!picture->theme)
+        return own;
+    // Themes that ship only the one-colour (symbolic) drawing of a name have it under the
+    // name's symbolic form.
+    const QString name = QLatin1String(picture->theme);
+    const QIcon themed = QIcon::fromTheme(name);
+    return !themed.isNull() ? themed : QIcon::fromTheme(name + QStringLiteral("-symbolic"), own);
+}
+
+void UseDesktopIconTheme()
+{
+    // Without a desktop that names one (a bare X session), the icon theme every Linux desktop
+    // installs.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
 }

@@ -1,8 +1,11 @@
-// The pictures of the default tool bar's buttons, drawn by the program: playback symbols for the
-// animation buttons and a short label for every other command.
+// The pictures of the commands, on the tool bar and beside their menu items: the desktop's icon
+// theme for the common actions, our own drawings for the field's own ones.
 #pragma once
 
 #include <QIcon>
 
-// The button picture of a command id; a null icon for an id without one.
+// The picture of a command id; a null icon for an id without one.
 QIcon ToolBarPicture(int commandId);
+
+// Takes the icon theme every Linux desktop installs when the session names none.
+void UseDesktopIconTheme();

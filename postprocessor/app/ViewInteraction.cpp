@@ -831,6 +831,9 @@ void ViewInteraction::FrameModel()
     PZNavigationHandler* navigation = Library() ? Library()->GetNavigationHandler() : nullptr;
     if (!navigation)
         return;
+    // The fit places the eye for the zoom at hand: from the zoom a model selection starts with,
+    // so that a zoom in or out before it is undone.
+    navigation->SetZoomFactor(1.0f);
     navigation->ZoomToFit(false, kFill);
     rotationPointStale = true;
     m_view.update();

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <new>
 
 namespace
@@ -263,6 +264,49 @@ bool PZYarroDisplayState::FillElementSetList(const PZYarroDatabaseManager* manag
 
 // --- view settings ---
 
+namespace
+{
+
+// Switching projection keeps the camera, and what lies at the model's centre keeps its size on
+// the screen: the two projections read the zoom against different windows (the perspective one
+// at the near plane, the parallel one over the whole model), so the zoom is carried over through
+// the depth of the centre. Kept as it was, a perspective zoom blows a parallel picture up.
+void SwitchProjection(PZView& view, PZNavigationHandler& navigation, bool perspective)
+{
+    const PZViewpoint viewpoint = navigation.GetViewpoint();
+    const float zoom = navigation.GetZoomFactor();
+    float before[4];
+    view.GetFrustum(before);
+    const float nearBefore = view.GetNearDistance();
+    float depth = 0.0f;
+    PZBoundingBox box;
+    if (view.ComputeBoundingBox(box, 0, true, 0) && box.IsValid())
+    {
+        PZVector centre;
+        box.GetCenter(centre);
+        PZVector direction = viewpoint.vrp - viewpoint.eye;
+        if (direction.Normalize())
+        {
+            const PZVector toCentre = centre - viewpoint.eye;
+            depth = toCentre.x * direction.x + toCentre.y * direction.y + toCentre.z * direction.z;
+        }
+    }
+    view.SetPerspective(perspective);
+    navigation.SetViewpoint(viewpoint);
+    float after[4];
+    view.GetFrustum(after);
+    const float nearAfter = view.GetNearDistance();
+    // Half heights seen at the centre: perspective depth * top / near / zoom, parallel top / zoom.
+    float carried = zoom;
+    if (std::isfinite(depth) && depth > 0.0f && before[3] > 0.0f && after[3] > 0.0f && nearBefore > 0.0f &&
+        nearAfter > 0.0f)
+        carried = perspective ? zoom * depth * after[3] / (nearAfter * before[3])
+                              : zoom * after[3] * nearBefore / (depth * before[3]);
+    navigation.SetZoomFactor(std::isfinite(carried) && carried > 0.0f ? carried : zoom);
+}
+
+}  // namespace
+
 bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZView* view)
 {
     if (!view)
@@ -272,14 +316,7 @@ bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZV
     if (!navigation || !record)
         return false;
     if (record->perspective != view->IsPerspective())
-    {
-        // Switching projection keeps the camera.
-        const PZViewpoint viewpoint = navigation->GetViewpoint();
-        const float zoom = navigation->GetZoomFactor();
-        view->SetPerspective(record->perspective);
-        navigation->SetViewpoint(viewpoint);
-        navigation->SetZoomFactor(zoom);
-    }
+        SwitchProjection(*view, *navigation, record->perspective);
     if (PZViewManager* views = PZAPIGetViewManager())
         views->SetNumberFormat(MakeNumberFormat(significantDigits));
     PZViewSettings& settings = view->GetViewSettings();

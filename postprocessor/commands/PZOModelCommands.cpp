@@ -65,6 +65,11 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
+    // A shown model whose case holds no displacements cannot be drawn deformed: saying
+    // "Deformed model" then would report a success the picture does not show. Without a shown
+    // model the wish is kept for the model to come.
+    if (deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !record->CanDeform(manager))
+        return ReportCommandFailure(PZString("The shown result case holds no displacements: the model stays undeformed"));
     record->SetDeformed(deformed, first - 1, last - 1);
     ReapplyResults(manager);
     RedrawActiveViewport();

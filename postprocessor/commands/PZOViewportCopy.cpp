@@ -44,8 +44,11 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
         return ReportCommandFailure("Can't copy attributes from viewport %d to viewport %d. A model must be present.",
                                     source, destination);
 
+    // Only a real switch is made and told: copying into the active viewport (the window's Copy
+    // from viewport) would otherwise report the same viewport set active twice.
     const int previous = state.GetViewportRecord(0);
-    DisplaySetViewport(destination);
+    if (previous != destination)
+        DisplaySetViewport(destination);
 
     // The model: always for copyall, else only into a viewport that shows none.
     const bool destinationEmpty = to->modelId < 0;
@@ -128,7 +131,8 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
         destinationFrameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr, -1, false, false);
     destinationView->Redraw(false);
 
-    DisplaySetViewport(previous);
+    if (previous != destination)
+        DisplaySetViewport(previous);
     LogCommand(source, destination);
     return ReportCommandInfo("Visual attributes copied from viewport %d to viewport %d.", source, destination);
 }

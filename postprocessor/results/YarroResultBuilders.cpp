@@ -139,13 +139,14 @@ PZVectorArray* CreateVector(PZDataFEMModel* model, int resultId, const PZString&
     return part->GetVectors();
 }
 
-PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId, bool vectors, const PZString& title)
+PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId, bool vectors, const PZString& title,
+                                             bool empty = false)
 {
     if (!model)
         return nullptr;
     if (PZDataElementResult* existing = model->GetElementResultByID(KeyOf(resultId)))
         return existing->GetNumParts() > 0 ? existing->GetPart(0) : nullptr;
-    const int count = CountFor(model, kPerElement);
+    const int count = empty ? 0 : CountFor(model, kPerElement);
     auto* part = new (std::nothrow) PZDataPartElementResult;
     auto* result = part ? new (std::nothrow) PZDataElementResult : nullptr;
     if (!result || !(vectors ? part->SetNum3DResults(count) : part->SetNum1DResults(count)))
@@ -232,4 +233,10 @@ PZDataPartElementResult* CreateResultPointResult(PZDataFEMModel* model, int resu
 PZDataPartElementResult* CreateElementVectorResult(PZDataFEMModel* model, int resultId, const PZString* name)
 {
     return CreateElementResult(model, resultId, true, name ? *name : PZString("Element vectors"));
+}
+
+PZDataPartElementResult* CreateEmptyElementResult(PZDataFEMModel* model, int resultId, bool vectors,
+                                                  const PZString& title)
+{
+    return CreateElementResult(model, resultId, vectors, title, true);
 }

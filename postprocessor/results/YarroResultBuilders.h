@@ -41,6 +41,10 @@ PZDataPartElementResult* CreateResultPointResult(PZDataFEMModel* model, int resu
                                                  const PZString* attributeText = nullptr,
                                                  const PZString* componentText = nullptr);
 PZDataPartElementResult* CreateElementVectorResult(PZDataFEMModel* model, int resultId, const PZString* name = nullptr);
+// The same result registered with no list per element (readers take an index outside the lists as
+// no values): for a model known to have none, whose million null entries would only cost memory.
+PZDataPartElementResult* CreateEmptyElementResult(PZDataFEMModel* model, int resultId, bool vectors,
+                                                  const PZString& title);
 
 // The listing buffer of the postprocessor's FEM model: mapping, buffer sized to the count
 // (emptied when that fails), key and title.

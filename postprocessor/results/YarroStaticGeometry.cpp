@@ -352,10 +352,19 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
 
 bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel)
 {
+    // The systems come with element forces or stresses of elements with family types (as
+    // ComputeElementAxes reads them): without those the lists are made empty from the start,
+    // never a million null entries first.
+    PZYarroModel* model = GetModel(firstLevelId);
+    const PZDataFEMPart* part = PartZero(femModel);
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    const bool possible = model && elements && m_reader && elements->GetNumUserProperties() >= 1 &&
+                          (model->FindCaseWithElementForces() || model->FindCaseWithElementStresses());
     for (int a = 0; a < 3; ++a)
     {
         const PZString name(kAxisNames[a]);
-        if (!CreateElementVectorResult(femModel, kYarroAxisResultIds[a], &name))
+        if (!(possible ? CreateElementVectorResult(femModel, kYarroAxisResultIds[a], &name)
+                       : CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, name)))
             return false;
     }
     if (!ComputeElementAxes(firstLevelId, femModel))
@@ -381,7 +390,8 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
             return false;
     }
     const PZString name("Current rotation angle");
-    PZDataPartElementResult* angles = CreateResultPointResult(femModel, kYarroRotationAngleResultId, &name);
+    PZDataPartElementResult* angles = anyAxes ? CreateResultPointResult(femModel, kYarroRotationAngleResultId, &name)
+                                              : CreateEmptyElementResult(femModel, kYarroRotationAngleResultId, false, name);
     const PZDataPartElementResult* x = ElementResultPart(femModel, kYarroAxisResultIds[0]);
     if (!angles || !x)
         return false;

@@ -14,13 +14,17 @@
 #include "core/PZOViewManager.h"
 #include "core/PZOTypes.h"
 #include "data/PZODataFEMGeometry.h"
+#include "results/TempStore.h"
 #include "results/YarroDerivedResults.h"
 #include "results/YarroNodeAveraging.h"
 #include "view/PZOView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -513,7 +517,21 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
 {
     values.SetCount(0);
     bool ok = false;
-    if (source.HasStoredValues())
+    if (attribute == kYarroUserVector)
+    {
+        // User vectors are kept as one vector a node; the rotations of the six are zero, so
+        // they neither make a node undefined nor change a length.
+        PZYarroModFile* mod = manager.GetModFile();
+        PZVectorArray vectors;
+        ok = mod && mod->ReadUserVectors(model.GetID(), &source, vectors, 1.0f, nullptr, nodeCount) == 1 &&
+             vectors.GetCount() == nodeCount && values.Resize(6 * nodeCount, -1, true);
+        for (int n = 0; ok && n < nodeCount; ++n)
+        {
+            const float six[6] = {vectors[n].x, vectors[n].y, vectors[n].z, 0.0f, 0.0f, 0.0f};
+            std::copy(six, six + 6, values.GetData() + int64_t(n) * 6);
+        }
+    }
+    else if (source.HasStoredValues())
     {
         PZYarroModFile* mod = manager.GetModFile();
         ok = mod && mod->ReadNodalValues(attribute, model.GetID(), &source, 1.0f, values, nullptr, nodeCount) == 1;
@@ -527,6 +545,25 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
         if (!PZIsUndefined(values[i]))
             values[i] *= factor;
     return true;
+}
+
+// Writes the six values per node of a combination or scan; user vectors in the store's vector
+// block, where the loaders and later combinations read them.
+int WriteNodeValues(PZYarroModFile& mod, int attribute, int modelId, const PZYarroResultCase& rc,
+                    const PZFloatArray& values)
+{
+    if (attribute != kYarroUserVector)
+        return mod.WriteNodalValues(attribute, modelId, &rc, values);
+    PZVectorArray vectors;
+    const int nodeCount = values.GetCount() / 6;
+    if (!vectors.Resize(nodeCount, -1, true))
+        return 0;
+    for (int n = 0; n < nodeCount; ++n)
+    {
+        const float* v = values.GetData() + int64_t(n) * 6;
+        vectors[n] = PZVector(v[0], v[1], v[2]);
+    }
+    return mod.WriteUserVectors(modelId, &rc, vectors);
 }
 
 // Six complex pairs at the phase; a node with an undefined part is undefined throughout.
@@ -605,7 +642,7 @@ bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroR
         sum.Fill(kUndefined);
     SqrtArray(sum.GetData(), sum.GetCount(), type);
     PZYarroModFile* mod = manager.GetModFile();
-    return mod && StoreResult(mod->WriteNodalValues(attribute, model.GetID(), &rc, sum),
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, sum),
                               "MOD file index is full; user combination could not be written");
 }
 
@@ -713,6 +750,11 @@ bool RealForCombination(PZYarroCombinationValues& record, const PZYarroCombinati
     return MakeRecordReal(record, phases, n);
 }
 
+// The key of a sum of shell stress parts: ply and D-STRESS component (below 64).
+unsigned int SumKey(int ply, int component) { return unsigned(ply) * 64u + unsigned(component); }
+int SumPly(unsigned int key) { return int(key / 64u); }
+int SumComponent(unsigned int key) { return int(key % 64u); }
+
 // The SRSS of shell stress parts: every source record evaluated per ply and D-STRESS
 // component at the element nodes, the squares summed per (ply, component) over the model's
 // element-node entries, then the square roots written as one record block each.
@@ -729,16 +771,11 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
             components.push_back(c);
     const int component = rc.GetDefaultComponent(2, kYarroDStress);
     const int kind = rc.GetEvaluationKind(2, kYarroDStress);
-    // One sum per (ply, component) over the element-node entries, made on first use; an
-    // element's slice starts at 0 with its first term, and an undefined term makes it undefined.
-    struct Sum
-    {
-        int ply;
-        int component;
-        std::vector<float> values;
-        std::vector<bool> started;
-    };
-    std::vector<Sum> sums;
+    // One sum per (ply, component) over the element-node entries, a temporary store made on first
+    // use (a large one lives in a file, under the memory limit of the settings); an element's
+    // slice starts at 0 with its first term, and an undefined term makes it undefined.
+    CTempStoreCollection sums;
+    std::map<unsigned int, std::vector<bool>> started;
     int firstPlies = -1;
     long long entries = 0;
     PZYarroCombinationValues record;
@@ -779,19 +816,26 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
                     if (!read || !EvaluateCombinationElement(record, e, type, 1, kYarroDStress, c, atPly, nullptr,
                                                              nullptr, 0, nullptr, nullptr, nodeValues))
                         std::fill(nodeValues, nodeValues + nodes, kUndefined);
-                    auto it = std::find_if(sums.begin(), sums.end(),
-                                           [&](const Sum& sum) { return sum.ply == ply && sum.component == c; });
-                    if (it == sums.end())
+                    const unsigned int key = SumKey(ply, c);
+                    CTempStore* sum = sums.Find(key);
+                    if (!sum)
                     {
-                        sums.push_back(Sum{ply, c, std::vector<float>(size_t(entries), kUndefined),
-                                           std::vector<bool>(size_t(context.elementCount), false)});
-                        it = sums.end() - 1;
+                        auto made = std::make_unique<CTempStore>(key);
+                        if (!made->CreateFloats(kUndefined, entries) || !sums.Add(made.release()))
+                            return false;
+                        sum = sums.Find(key);
+                        started[key].assign(size_t(context.elementCount), false);
                     }
-                    float* slice = it->values.data() + starts[e];
-                    if (!it->started[size_t(e)])
+                    std::vector<bool>& begun = started[key];
+                    if (size_t(e) >= begun.size() ||
+                        !sum->Load(std::int64_t(starts[e]) * std::int64_t(sizeof(float)),
+                                   std::int64_t(nodes) * std::int64_t(sizeof(float))))
+                        return false;
+                    float* slice = sum->GetFloats();
+                    if (!begun[size_t(e)])
                     {
                         std::fill(slice, slice + nodes, 0.0f);
-                        it->started[size_t(e)] = true;
+                        begun[size_t(e)] = true;
                     }
                     for (int k = 0; k < nodes; ++k)
                         slice[k] = PZIsUndefined(nodeValues[k]) || PZIsUndefined(slice[k])
@@ -806,13 +850,19 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
     PZYarroModFile* mod = manager.GetModFile();
     if (!mod)
         return false;
-    for (Sum& sum : sums)
+    if (!sums.FlushAll())
+        return false;
+    for (CTempStore* sum = sums.First(); sum; sum = sums.Next())
     {
-        SqrtArray(sum.values.data(), int(sum.values.size()), 2);
-        if (!StoreResult(mod->WriteRecordValues(2, kYarroDStress, sum.component, sum.ply, model.GetID(), &rc,
-                                                sum.values.data(), int(sum.values.size())),
+        if (!sum->LoadAll())
+            return false;
+        const int count = int(sum->GetBufferSize() / std::int64_t(sizeof(float)));
+        SqrtArray(sum->GetFloats(), count, 2);
+        if (!StoreResult(mod->WriteRecordValues(2, kYarroDStress, SumComponent(sum->GetKey()), SumPly(sum->GetKey()),
+                                                model.GetID(), &rc, sum->GetFloats(), count),
                          "MOD file index is full; user combination could not be written"))
             return false;
+        sum->Release();
     }
     return true;
 }
@@ -1012,7 +1062,7 @@ bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResu
     }
     PZYarroModFile* mod = manager.GetModFile();
     const char* message = "MOD file index is full; user scan could not be written";
-    return mod && StoreResult(mod->WriteNodalValues(attribute, model.GetID(), &rc, kept), message) &&
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, kept), message) &&
            StoreResult(mod->WriteScanIndex(3, attribute, model.GetID(), &rc, sources, phases), message);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class SwitchEffect { Debug, Software, Hardware, PixelFormat, Prefix, CommandFile, ForcedExit, Log, EyeX, EyeY, EyeZ };
+enum class SwitchEffect { Debug, Software, Hardware, PixelFormat, Prefix, CommandFile, ForcedExit, Log, Threads, EyeX, EyeY, EyeZ };
 
 struct SwitchName
 {
@@ -25,6 +25,7 @@ constexpr SwitchName kSwitches[] = {
     {"hardware", 5, SwitchEffect::Hardware},    {"pixelformat", 5, SwitchEffect::PixelFormat},
     {"prefix", 6, SwitchEffect::Prefix},        {"command-file", 1, SwitchEffect::CommandFile},
     {"forced-exit", 1, SwitchEffect::ForcedExit}, {"log", 1, SwitchEffect::Log},
+    {"threads", 6, SwitchEffect::Threads},
     {"eye-x", 5, SwitchEffect::EyeX},           {"eye-y", 5, SwitchEffect::EyeY},
     {"eye-z", 5, SwitchEffect::EyeZ},           {"ey-x", 4, SwitchEffect::EyeX},
     {"ey-y", 4, SwitchEffect::EyeY},            {"ey-z", 4, SwitchEffect::EyeZ},
@@ -105,6 +106,10 @@ void PZYarroCmdLine::ParseParam(const char* text, bool isSwitch, bool /*isLast*/
             if (hasValue)
                 logFile = value;
             break;
+        case SwitchEffect::Threads:
+            threadsGiven = true;
+            threads = hasValue ? ReadInteger(value) : 0;
+            break;
         case SwitchEffect::EyeX: eyeXGiven = true, eyeX = ReadEyeComponent(value); break;
         case SwitchEffect::EyeY: eyeYGiven = true, eyeY = ReadEyeComponent(value); break;
         case SwitchEffect::EyeZ: eyeZGiven = true, eyeZ = ReadEyeComponent(value); break;
@@ -129,6 +134,7 @@ const char* PZYarroCmdLine::GetUsageText()
            "  -s[oftware]            draw the viewports in software\n"
            "  -hardw[are]            draw the viewports with the graphics hardware\n"
            "  -pixel[format]=N       pixel format N for the viewports\n"
+           "  -threads=N             use at most N threads for the computations (default: every core)\n"
            "  -debug                 debug output\n"
            "  -prefix=TEXT           prefix\n"
            "  -x=X -y=Y -z=Z         default eye direction (also -eye-x=X, -ey-x=X, -e-x=X, ...)\n"

@@ -31,6 +31,10 @@ struct PZYarroCmdLine
     bool eyeZGiven = false;
     float eyeZ = 0.5f;
     float upVector[3] = {0.0f, 0.0f, 1.0f};
+    // "-threads=N": the most threads the library's computations use (its thread count); without
+    // the switch, every core the program may run on. A value below 1 is refused at start.
+    bool threadsGiven = false;
+    int threads = 0;
     // "-h", "-help", "--help" or "-?": the usage is asked for; the program prints it and ends.
     bool helpAsked = false;
     // The first switch that matches no name, as it was written; the program refuses it with

@@ -25,6 +25,9 @@ PZYarroStatusBar::PZYarroStatusBar(QWidget* parent) : QStatusBar(parent)
     setSizeGripEnabled(false);
     m_message = new QLabel(QStringLiteral("Ready"), this);
     m_message->setObjectName(QStringLiteral("0"));
+    // A long text (a typed command's synopsis) is cut at the bar's end: its width must not become
+    // the bar's, and so the main window's, minimum width, which widened the window.
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(m_message, 1);
 
     auto* pane = new QWidget(this);

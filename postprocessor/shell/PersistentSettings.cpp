@@ -1,6 +1,7 @@
 #include "shell/PersistentSettings.h"
 
 #include "files/PZOPath.h"
+#include "results/TempStore.h"
 
 #include "settings/SettingsStore.h"
 
@@ -117,7 +118,18 @@ bool PersistentSettings::Read(PZYarroDisplayState* displayState)
                 **text = value;
         }
     });
+    ReadTempStoreLimit();
     return true;
+}
+
+void PersistentSettings::ReadTempStoreLimit() const
+{
+    // Read only, never written: a machine with little memory (or a model with very many element
+    // nodes) sets it by hand. MiB; 0 sends every store to a file.
+    bool found = false;
+    const int mebibytes = m_store.ReadInt(PZString("Settings"), PZString(kTempStoreLimitName), -1, &found);
+    if (found && mebibytes >= 0)
+        CTempStore::SetMemoryLimit(std::size_t(mebibytes) << 20);
 }
 
 bool PersistentSettings::Write()

@@ -91,8 +91,14 @@ public:
     void SetKeyPath(const PZString& keyPath) { m_store.SetBaseKey(keyPath); }
     const PZString& GetKeyPath() const { return m_store.GetBaseKey(); }
 
-    // TakeFrom the display state (when given), then every value in the order of the format.
+    // TakeFrom the display state (when given), then every value in the order of the format, and
+    // the temporary stores' memory limit.
     bool Read(PZYarroDisplayState* displayState);
+    // "Settings" "TempStoreMemoryLimit": the size in MiB (0 or more) above which a temporary
+    // store of a combination lives in a file (results/TempStore.h); absent or negative keeps
+    // the limit as it is.
+    static constexpr const char* kTempStoreLimitName = "TempStoreMemoryLimit";
+    void ReadTempStoreLimit() const;
     // Every value in the order of the format, saved in one rewrite of the settings file; false
     // when it could not be saved (the file then stays as it was).
     bool Write();

@@ -1,4 +1,5 @@
 #include "ElementRecords.h"
+#include "access/ElementReadBuffers.h"
 #include "access/ElementResultPoints.h"
 #include "hif/HifExtrapolation.h"
 #include "hif/HifFixture.h"
@@ -420,4 +421,89 @@ TEST_F(ElementDescriptions, PointNumbersIntegrationPointsAndRotations)
     EXPECT_EQ(half.LROT, 1);
     EXPECT_EQ(std::vector<float>(half.ROD.begin(), half.ROD.begin() + 3), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(half.ROD[3], -7.0f) << "one transformation, three parameters";
+}
+
+// The two read buffers start as their layout says, take what a sound description and grid
+// hold, and refuse (cleared) every description or grid whose counts they cannot hold.
+TEST(ElementReadBuffers, StartValues)
+{
+    const PZYarroPointRecord points;
+    EXPECT_TRUE(std::all_of(std::begin(points.words), std::end(points.words), [](int w) { return w == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(points.integrationPoints), std::end(points.integrationPoints),
+                            [](int v) { return v == -1; }));
+    EXPECT_TRUE(std::all_of(std::begin(points.pointNumbers), std::end(points.pointNumbers), [](int v) { return v == -1; }));
+    EXPECT_EQ(points.rotationCount, 0);
+    EXPECT_EQ(points.pointCount, 0);
+    EXPECT_EQ(sizeof(points.rotations), 1200u);
+    const PZYarroCoordinateRecord grid;
+    EXPECT_EQ(grid.reference, -1);
+    EXPECT_EQ(grid.surfaceFlag, 0);
+    EXPECT_EQ(grid.surfaces, 0);
+    EXPECT_EQ(std::size(grid.matrix), 729u);
+    EXPECT_TRUE(std::all_of(std::begin(grid.matrix), std::end(grid.matrix), [](float v) { return v == 0.0f; }));
+}
+
+TEST_F(ElementDescriptions, ReadBuffersTakeSoundRecordsAndRefuseWhatDoesNotFit)
+{
+    // A sound description: what the routine gives, counted.
+    PZYarroPointRecord points;
+    ASSERT_TRUE(points.Read(911, 21, kSpalt, 8));
+    const Description d = ReadDescription(911, 21, 8);
+    EXPECT_EQ(points.Word(PZYarroPointRecord::kNoi), d.NOI);
+    EXPECT_EQ(points.pointCount, 8);
+    EXPECT_EQ(points.rotationCount, d.NSPTRA);
+    EXPECT_EQ(points.Word(PZYarroPointRecord::kIntegrationCount), d.NIGPNO);
+    EXPECT_EQ(points.Word(PZYarroPointRecord::kHalfTurnAxis), 1);
+    EXPECT_EQ(std::vector<float>(&points.rotations[0][0], &points.rotations[0][0] + 24),
+              std::vector<float>(d.ROD.begin(), d.ROD.begin() + 24));
+    EXPECT_EQ(points.pointNumbers[8], -1) << "nothing past the grid";
+
+    struct Case
+    {
+        int element, points;
+    };
+    // Point counts the buffer cannot take are refused before the routine runs; damaged
+    // descriptions after it.
+    for (const Case& c : {Case{901, 0}, Case{901, -3}, Case{901, 101}, Case{901, 1 << 30}, Case{903, 64},
+                          Case{904, 8}, Case{906, 8}, Case{909, 8}, Case{913, 8}, Case{999, 8}})
+    {
+        SCOPED_TRACE(c.element);
+        SCOPED_TRACE(c.points);
+        points.pointCount = 5;
+        EXPECT_FALSE(points.Read(c.element, 21, kSpalt, c.points));
+        EXPECT_EQ(points.pointCount, 0);
+        EXPECT_EQ(points.rotationCount, 0);
+        EXPECT_EQ(points.Word(PZYarroPointRecord::kNoi), 0);
+        EXPECT_EQ(points.pointNumbers[0], -1);
+        EXPECT_NE(points.Word(PZYarroPointRecord::kStatus), 0);
+    }
+
+    // A sound grid (the 2 x 2 x 2 hexahedron): the routine's coordinates, pairs and matrix.
+    const std::vector<ExtrapolationCase> cases = Cases();
+    const size_t hexahedron = 13;
+    ASSERT_EQ(cases[hexahedron].type, 21);
+    PZYarroCoordinateRecord grid;
+    ASSERT_TRUE(grid.Read(CoordinateRef(hexahedron), 21, 3, 8, 2, 2, 2, 8));
+    const Matrix m = BuildMatrix(CoordinateRef(hexahedron), 21, 3, 8, 2, 2, 2, 8);
+    EXPECT_EQ(grid.reference, CoordinateRef(hexahedron));
+    EXPECT_EQ(grid.cornerCount, m.NCNOD);
+    EXPECT_EQ(grid.surfaces, m.NOSURF);
+    EXPECT_EQ(grid.grid[1][0], m.alpha[1]);
+    EXPECT_EQ(grid.grid[1][2], m.gamma[1]);
+    EXPECT_EQ(std::vector<float>(grid.matrix, grid.matrix + 64), std::vector<float>(m.TEX.begin(), m.TEX.end()));
+    // Grids the buffers cannot hold, and records that are not there.
+    struct GridCase
+    {
+        int reference, noi, noj, nok, points;
+    };
+    for (const GridCase& c : {GridCase{CoordinateRef(hexahedron), 101, 1, 1, 8}, GridCase{CoordinateRef(hexahedron), 11, 10, 1, 8},
+                              GridCase{CoordinateRef(hexahedron), 0, 2, 2, 8}, GridCase{CoordinateRef(hexahedron), 2, 2, 2, 101},
+                              GridCase{CoordinateRef(hexahedron), 2, 2, -1, 8}, GridCase{9999, 2, 2, 2, 8}})
+    {
+        SCOPED_TRACE(c.noi * 1000 + c.points);
+        EXPECT_FALSE(grid.Read(c.reference, 21, 3, 8, c.noi, c.noj, c.nok, c.points));
+        EXPECT_EQ(grid.reference, -1);
+        EXPECT_EQ(grid.cornerCount, 0);
+        EXPECT_EQ(grid.matrix[0], 0.0f);
+    }
 }

@@ -4,8 +4,11 @@
 
 #include "hif/HifExtrapolation.h"
 #include "hif/HifMessages.h"
+#include "support/FileKinds.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -144,10 +147,11 @@ TEST_F(HiftoolConnection, UnwritableMessageFolderFailsBeforeTheLibrary)
     EXPECT_NE(Open(path), nullptr);
 }
 
-// The message file is made beside the results file only when that file is there, and what the
-// name holds already decides: a link is not followed (the file it names keeps its bytes), a FIFO
-// is refused at once instead of waiting for a reader.
-TEST_F(HiftoolConnection, MessageFileIsNeverALinkOrFifo)
+// The message file is made beside the results file only when that file is there. A link left
+// under its name (a planted one could point anywhere) is refused and the file it names kept, as
+// are a folder and a FIFO (with or without a reader), at once and with the reason; an ordinary
+// file left by an earlier run is written from its start.
+TEST_F(HiftoolConnection, MessageFileRefusesLinksFoldersAndFifos)
 {
     namespace fs = std::filesystem;
     fs::create_directory(Path("run"));
@@ -156,37 +160,60 @@ TEST_F(HiftoolConnection, MessageFileIsNeverALinkOrFifo)
     m_access.reset();
 
     const std::string results = Write(SmallResults(), "run/a.res");
+    const std::string mnt = Path("run/Yarro.mnt");
     fs::create_directory(Path("elsewhere"));
+    auto writeText = [](const std::string& path, const std::string& text) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    std::unique_ptr<FifoPeer> reader;
+    struct Case
     {
-        std::FILE* other = std::fopen(Path("elsewhere/kept.txt").c_str(), "w");
-        ASSERT_NE(other, nullptr);
-        std::fputs("kept", other);
-        std::fclose(other);
-    }
-    fs::create_symlink(Path("elsewhere/kept.txt"), Path("run/Yarro.mnt"));
-    EXPECT_EQ(Open(results), nullptr);
-    EXPECT_EQ(fs::file_size(Path("elsewhere/kept.txt")), 4u);
-    EXPECT_TRUE(fs::is_symlink(Path("run/Yarro.mnt")));
-    m_access.reset();
-
-    fs::remove(Path("run/Yarro.mnt"));
-    ASSERT_EQ(mkfifo(Path("run/Yarro.mnt").c_str(), 0644), 0);
-    EXPECT_EQ(Open(results), nullptr);
-    EXPECT_TRUE(fs::is_fifo(Path("run/Yarro.mnt")));
-    EXPECT_FALSE(hesko::hif::HifUnitIsOpen(PZYarroHiftoolAccess::kMessageFileUnit));
-    m_access.reset();
-
-    // An ordinary message file left by an earlier run is written from its start.
-    fs::remove(Path("run/Yarro.mnt"));
+        const char* name;
+        std::function<void()> make;   // what Yarro.mnt holds
+        const char* failure;          // null: opens; else the end of the open failure
+    };
+    const Case cases[] = {
+        {"link", [&] { writeText(Path("elsewhere/kept.txt"), std::string(10000, 'x'));
+                       fs::create_symlink(Path("elsewhere/kept.txt"), mnt); }, "is a symbolic link"},
+        {"old file", [&] { writeText(mnt, std::string(10000, 'x')); }, nullptr},
+        {"folder", [&] { fs::create_directory(mnt); }, "is a folder"},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(mnt.c_str(), 0644), 0); }, "is not a regular file"},
+        {"fifo with reader", [&] { ASSERT_EQ(mkfifo(mnt.c_str(), 0644), 0);
+                                   reader = std::make_unique<FifoPeer>(mnt); }, "is not a regular file"},
+        {"/dev/null", [&] { fs::create_symlink("/dev/null", mnt); }, "is a symbolic link"},
+    };
+    for (const Case& c : cases)
     {
-        std::FILE* old = std::fopen(Path("run/Yarro.mnt").c_str(), "w");
-        ASSERT_NE(old, nullptr);
-        std::fputs(std::string(10000, 'x').c_str(), old);
-        std::fclose(old);
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mnt);
+        c.make();
+        bool opened = false;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { opened = Open(results) != nullptr; }, mnt));
+        EXPECT_EQ(opened, c.failure == nullptr);
+        if (c.failure)
+        {
+            const std::string failure = ~m_access->GetOpenFailure();
+            EXPECT_EQ(failure, "the message file " + mnt + " cannot be written: " + c.failure);
+            EXPECT_FALSE(hesko::hif::HifUnitIsOpen(PZYarroHiftoolAccess::kMessageFileUnit));
+        }
+        m_access.reset();
+        if (reader)
+        {
+            EXPECT_EQ(reader->Take(), "");
+            reader.reset();
+        }
+        fs::file_status status = fs::symlink_status(mnt);
+        EXPECT_EQ(status.type(), std::string(c.name) == "link" || c.name[0] == '/' ? fs::file_type::symlink
+                                 : std::string(c.name) == "folder"                ? fs::file_type::directory
+                                 : std::string(c.name).rfind("fifo", 0) == 0     ? fs::file_type::fifo
+                                                                                   : fs::file_type::regular);
     }
-    EXPECT_NE(Open(results), nullptr);
-    m_access.reset();
-    EXPECT_LT(fs::file_size(Path("run/Yarro.mnt")), 10000u);
+    // The file the link named is untouched.
+    EXPECT_EQ(fs::file_size(Path("elsewhere/kept.txt")), 10000u);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(HiftoolConnection, OpenFailsForFilesThatAreNoResults)

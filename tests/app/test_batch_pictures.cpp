@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,20 @@ QPointF ModelCentre(const QImage& picture)
                 x += column, y += row, ++count;
         }
     return count > 0 ? QPointF(x / count, y / count) : QPointF(-1, -1);
+}
+
+// The box round the model's pixels (red as for ModelCentre); empty without such pixels.
+QRect ModelExtent(const QImage& picture)
+{
+    QRect extent;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column)
+        {
+            const QColor c = picture.pixelColor(column, row);
+            if (c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                extent = extent.united(QRect(column, row, 1, 1));
+        }
+    return extent;
 }
 
 // The grid alone, seen obliquely and smaller than the view, so that it can move without leaving it.
@@ -273,4 +288,57 @@ TEST_F(BatchPictures, PrincipalVectorsScaledByValueStayOnTheModel)
     EXPECT_GT(unit, 0) << "vectors are drawn";
     EXPECT_GT(valued, 0) << "vectors are drawn";
     EXPECT_LT(valued, 2 * unit + 100) << unit;
+}
+
+TEST_F(BatchPictures, ParallelProjectionKeepsTheModelInThePicture)
+{
+    // The model selected in perspective is fitted; switched to a parallel projection, turned to
+    // the isometric directions (which keep the zoom) or fitted again, it stays whole in the
+    // picture with a margin and keeps a size one can see.
+    const ProgramRunResult run = Yarro("open pzf grid.pzf\nmodel select grid\ndisplayinfo infobox off\n"
+                                       "displayinfo superelementlegend off\ndisplayinfo navigationcube off\n"
+                                       "plot BMP perspective.bmp 640 480\n"
+                                       "display perspective off\nplot BMP parallel.bmp 640 480\n"
+                                       "eye isometric + + +\nplot BMP iso1.bmp 640 480\n"
+                                       "eye isometric - + -\nplot BMP iso2.bmp 640 480\n"
+                                       "eye frame\nplot BMP framed.bmp 640 480\n"
+                                       "display perspective on\neye isometric + + +\nplot BMP back.bmp 640 480\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    for (const char* name : {"perspective.bmp", "parallel.bmp", "iso1.bmp", "iso2.bmp", "framed.bmp", "back.bmp"})
+    {
+        const QImage picture = Picture(name);
+        ASSERT_FALSE(picture.isNull()) << name;
+        const QRect model = ModelExtent(picture);
+        ASSERT_FALSE(model.isEmpty()) << name;
+        const int margin = picture.height() / 50;
+        EXPECT_GE(model.left(), margin) << name;
+        EXPECT_GE(model.top(), margin) << name;
+        EXPECT_LE(model.right(), picture.width() - 1 - margin) << name;
+        EXPECT_LE(model.bottom(), picture.height() - 1 - margin) << name;
+        EXPECT_GT(model.height(), picture.height() / 3) << name;
+    }
+}
+
+TEST_F(BatchPictures, DeformedIsRefusedWhereTheShownCaseHasNoDisplacements)
+{
+    // The program reads a PZF file's displacements from its vector results; the grid carries none
+    // of those, so the model cannot be drawn deformed and must not be said to be.
+    const ProgramRunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nmodel deformed\n");
+    EXPECT_EQ(run.out.find("Deformed model"), std::string::npos) << run.out;
+    EXPECT_NE((run.out + run.err).find("holds no displacements"), std::string::npos) << run.out << run.err;
+}
+
+TEST_F(BatchPictures, FrameUndoesAnEarlierZoom)
+{
+    // "eye frame" fits the model whatever zoom was set before: the same picture as the fit a
+    // model selection makes, after zooming out or in first.
+    const ProgramRunResult run = Yarro("open pzf grid.pzf\nmodel select grid\ndisplayinfo datetime off\n"
+                                       "eye frame\nplot BMP fit.bmp 320 240\n"
+                                       "eye zoomout 3\neye frame\nplot BMP out.bmp 320 240\n"
+                                       "eye zoomin 4\neye frame\nplot BMP in.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage fit = Picture("fit.bmp");
+    ASSERT_FALSE(fit.isNull());
+    EXPECT_EQ(DifferentPixels(fit, Picture("out.bmp")), 0);
+    EXPECT_EQ(DifferentPixels(fit, Picture("in.bmp")), 0);
 }

@@ -8,11 +8,16 @@
 #include "support/TempEnvironment.h"
 
 #include "files/PZOPath.h"
+#include "pzfx/PZOPZFxAccess.h"
+#include "render/PZOImage.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +249,21 @@ TEST_F(BatchRun, HelpAndUnknownSwitchesAnswerWithTheUsage)
     EXPECT_FALSE(SettingsWritten());
 }
 
+// The thread count: a number below 1 is refused with its reason and the usage; a good one runs
+// the command file.
+TEST_F(BatchRun, ThreadCountSwitch)
+{
+    for (const char* bad : {"-threads=0", "-threads=many", "-threads"})
+    {
+        const RunResult run = RunProgramInFolder(folder, {"/usr/bin/timeout", "20", YARRO_PROGRAM, bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.rfind("yarro: the option '-threads' needs a whole number of 1 or more", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("-threads=N"), std::string::npos) << run.err;
+    }
+    const RunResult run = Yarro("open pzf grid.pzf\n", {"-threads=2", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // "animation cases" right after "result select", with and without displacements in the file:
 // the frames are two different pictures.
 TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
@@ -311,6 +331,28 @@ TEST_F(BatchRun, PictureMatchesItsReferenceAndTheReplayOfItsJournal)
     const RunResult replay = RunProgram(folder, {YARRO_PROGRAM, "-command-file=Yarro.jnl", "-forced-exit", "-log=again"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_TRUE(reference_image::Compare(picture, ReadPicture(folder + "/grid.bmp")));
+}
+
+// Information-box choices typed before a file is open hold for the file opened afterwards: the
+// date and time turned off first gives the same dateless picture as turning it off after.
+TEST_F(BatchRun, InformationBoxChoicesBeforeOpenSurviveTheOpen)
+{
+    // Large enough for the information box to be drawn with its date lines.
+    const char* const show = "eye isometric + + +\neye frame\nplot BMP %s 320 240\n";
+    const auto picture = [&](const std::string& before, const std::string& after, const char* file) {
+        char tail[128];
+        std::snprintf(tail, sizeof tail, show, file);
+        const RunResult run = Yarro(before + "open pzf grid.pzf\nmodel select grid\n" + after + tail, {"-forced-exit"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return ReadPicture(folder + "/" + file);
+    };
+    const reference_image::Picture early = picture("displayinfo datetime off\n", "", "early.bmp");
+    const reference_image::Picture late = picture("", "displayinfo datetime off\n", "late.bmp");
+    const reference_image::Picture dated = picture("", "", "dated.bmp");
+    ASSERT_EQ(early.width, 320);
+    ASSERT_EQ(late.width, 320);
+    ASSERT_TRUE(dated.rgb != late.rgb) << "the date must show in the picture for this test to see it";
+    EXPECT_TRUE(early.rgb == late.rgb) << "the date turned off before the open is drawn after it";
 }
 
 TEST_F(BatchRun, RefusedParametersSayWhichWordAndWhatTheCommandTakes)
@@ -494,4 +536,46 @@ TEST_F(BatchRun, FooterKeepsClearOfTheInformationBox)
     }
     EXPECT_GT(boxRows, 40) << "the information box is drawn";
     EXPECT_EQ(inFooterRows, 0);
+}
+
+// The case exported to PZFx with a preview image: the archive's export date is the day of the
+// run, and the case's snapshot is the picture of the view as a plot of the same size shows it.
+TEST_F(BatchRun, PzfxCaseKeepsItsSnapshotAndExportDate)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\nplot BMP view.bmp 200 150\n"
+                                "exportpzfx grid.pzfx previewimage 200 150 case \"Stress\"\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(PZString((folder + "/grid.pzfx").c_str()), 1));
+    PZDateTime exported;
+    ASSERT_TRUE(archive.GetExportDate(&exported));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime written(QDate(exported.year, exported.month, exported.day),
+                            QTime(exported.hour, exported.minute, exported.second));
+    EXPECT_LE(std::abs(written.secsTo(now)), 600) << written.toString().toStdString();
+    ASSERT_EQ(archive.GetNumCases(), 1);
+    PZFxCaseEntry entry;
+    ASSERT_TRUE(archive.GetCase(0, &entry));
+    PZRGBImage snapshot;
+    ASSERT_TRUE(archive.GetCaseSnapshot(entry.ID, &snapshot));
+    ASSERT_EQ(snapshot.GetSize(), PZIntPair(200, 150));
+    const QImage view(QString::fromStdString(folder + "/view.bmp"));
+    ASSERT_EQ(view.size(), QSize(200, 150));
+    // A JPEG of the same view: right of the legend (which the two lay out each in its own way)
+    // every colour near the plot's, and the fringe's hues there.
+    double difference = 0.0;
+    int coloured = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 100; x < 200; ++x)
+        {
+            const PZColorByte s = snapshot.GetPixel(x, 149 - y);   // rows kept from the bottom up
+            const QColor v = view.pixelColor(x, y);
+            const int r = s.red, g = s.green, b = s.blue;
+            difference += std::abs(r - v.red()) + std::abs(g - v.green()) + std::abs(b - v.blue());
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80 ? 1 : 0;
+        }
+    EXPECT_LT(difference / (3.0 * 100 * 150), 6.0);
+    EXPECT_GT(coloured, 100 * 150 / 4);
 }

@@ -54,6 +54,7 @@
 #include "shell/PZToolbox.h"
 #include "shell/PersistentSettings.h"
 #include "support/QtPicture.h"
+#include "support/ProgramRun.h"
 #include "support/TempEnvironment.h"
 #include "commands/hif_database.h"
 #include "support/ShellResultsDatabase.h"
@@ -79,6 +80,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -2854,4 +2856,155 @@ TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
     const QString messages = frame->GetCommandWindow()->GetCommandEdit()->toPlainText();
     EXPECT_NE(messages.indexOf("display alpha: parameter 1 \"300\": expected a whole number from 0 to 255."), -1)
         << messages.toStdString();
+}
+
+// A journal written while a person works in the window replays in a batch run to the same
+// picture: open, model, case and result chosen by clicks and keys in the database window, the
+// camera turned by a right drag and zoomed by a zoom box, the picture saved by a typed "plot".
+// The batch starts from nothing, so the window must too: a program of its own (its own ctest
+// entry) and not the one the YarroWindow tests share.
+class YarroJournalReplay : public YarroWindow
+{
+};
+
+TEST_F(YarroJournalReplay, WindowJournalReplaysInBatchToTheSamePicture)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->GetDatabaseManager()->GetModelCount(), 0) << "needs a program nothing was done in yet";
+    // File Open's dialog hands over the whole path.
+    ASSERT_EQ(document->OpenChosenFiles({QString::fromStdString(TheProgram().Folder() + "grid.pzf")}, frame), 0);
+    frame->GetDatabaseWindow()->show();
+    PZDatabaseWindow* window = frame->GetDatabaseContent();
+    ASSERT_NE(window, nullptr);
+    QTest::qWait(20);
+    QTreeWidget* models = window->GetModelsTree();
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    PZResultCaseView* cases = window->GetResultCaseView();
+    ASSERT_EQ(cases->GetOccurrenceList()->count(), 2);
+    cases->GetOccurrenceList()->setFocus();
+    QTest::keyClick(cases->GetOccurrenceList(), Qt::Key_Down);
+    QTest::qWait(10);
+    QTreeWidget* results = window->GetResultTreeView()->GetTree();
+    results->expandAll();
+    const QList<QTreeWidgetItem*> stress = results->findItems("stress", Qt::MatchFixedString | Qt::MatchRecursive);
+    ASSERT_EQ(stress.size(), 1);
+    DoubleClickAt(results->viewport(), results->visualItemRect(stress[0]).center());
+    frame->GetDatabaseWindow()->hide();
+    // The stored pictures cannot hold the clock.
+    Type("displayinfo datetime off");
+
+    View* view = frame->GetViewForViewport(0);
+    ASSERT_NE(view->GetLibraryView()->GetCurrentFrameSet(), nullptr);
+    QTest::qWait(20);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    // A right drag turns the model, a Shift+Ctrl right drag zooms into a box.
+    QTest::mousePress(view, Qt::RightButton, {}, centre);
+    for (int step = 1; step <= 4; ++step)
+    {
+        QTest::mouseMove(view, centre + QPoint(15 * step, 8 * step));
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(view, Qt::RightButton, {}, centre + QPoint(60, 32));
+    QTest::qWait(10);
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    const QPoint corner(view->width() * 3 / 10, view->height() * 3 / 10);
+    QTest::mousePress(view, Qt::RightButton, both, centre - corner + QPoint(20, 10));
+    QTest::mouseMove(view, centre + corner);
+    QTest::qWait(10);
+    QTest::mouseRelease(view, Qt::RightButton, both, centre + corner);
+    QTest::qWait(10);
+    Type("plot BMP window.bmp 320 240");
+
+    const std::string journal = Journal();
+    for (const char* line : {"open pzf ", "model select ", "result selectcase ", "result select ", "eye setview ",
+                             "plot BMP \"window.bmp\""})
+    {
+        EXPECT_NE(journal.find(line), std::string::npos) << line << " missing in\n" << journal;
+    }
+    // The same journal run as a command file in a folder of its own, saving under another name.
+    const std::string folder = TheProgram().Folder() + "replay";
+    std::filesystem::create_directories(folder);
+    std::string replay = journal;
+    replay.replace(replay.find("window.bmp"), std::strlen("window.bmp"), folder + "/batch.bmp");
+    std::ofstream(folder + "/recorded.jnl", std::ios::binary) << replay;
+    const ProgramRunResult run =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=recorded.jnl", "-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+
+    const QImage shown = QImage(QString::fromStdString(TheProgram().Folder() + "window.bmp")).convertToFormat(QImage::Format_RGB888);
+    const QImage replayed = QImage(QString::fromStdString(folder + "/batch.bmp")).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_FALSE(replayed.isNull()) << run.out;
+    ASSERT_EQ(shown.size(), replayed.size());
+    EXPECT_GE(HuesPresent(SaturatedHues(shown)), 4) << "the fringe is shown";
+    int different = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+        {
+            const QColor a = shown.pixelColor(x, y), b = replayed.pixelColor(x, y);
+            different += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24;
+        }
+    EXPECT_LE(different, shown.width() * shown.height() / 500) << "pixels that differ: " << different;
+}
+
+// Typing a command shows its synopsis in the status bar; the long one of "plot" must not make
+// the status bar, and with it the window, wider than the window is.
+TEST_F(YarroWindow, TypedPlotKeepsTheWindowWidth)
+{
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    QTest::qWait(20);
+    const int width = frame->width();
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("plot BMP wide.bmp 320 240"));
+    QTest::qWait(20);
+    EXPECT_NE(frame->statusBar()->findChild<QLabel*>()->text().indexOf("[FAlign"), -1) << "the synopsis is shown";
+    EXPECT_LE(frame->minimumSizeHint().width(), width);
+    EXPECT_LE(frame->minimumWidth(), width);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(frame->width(), width);
+}
+
+// Every tool-bar button shows a picture of its own (no blank or text tiles), the menus show the
+// same beside their items, and the window has the program's picture.
+TEST_F(YarroWindow, ToolBarButtonsAndWindowHavePictures)
+{
+    QToolBar* bar = frame->findChild<QToolBar*>("Default");
+    ASSERT_NE(bar, nullptr);
+    std::set<QByteArray> seen;
+    int buttons = 0;
+    const auto drawn = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int visible = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                visible += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        return std::pair(visible, QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    };
+    for (QAction* action : bar->actions())
+    {
+        if (action->isSeparator())
+            continue;
+        ++buttons;
+        ASSERT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        const auto [visible, bytes] = drawn(action->icon());
+        EXPECT_GT(visible, 20) << action->text().toStdString() << " shows next to nothing";
+        EXPECT_TRUE(seen.insert(bytes).second) << action->text().toStdString() << " looks like another button";
+    }
+    EXPECT_GT(buttons, 30);
+    // A menu-only common action takes its picture from the icon theme.
+    QAction* exit = nullptr;
+    for (QAction* action : frame->findChildren<QAction*>())
+        if (action->text() == "E&xit")
+            exit = action;
+    ASSERT_NE(exit, nullptr);
+    EXPECT_FALSE(exit->icon().isNull());
+    EXPECT_GT(drawn(frame->windowIcon()).first, 200);
 }

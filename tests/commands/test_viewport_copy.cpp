@@ -231,3 +231,18 @@ TEST_F(ViewportCopy, SetsOfTheCopy)
     // Nothing is undone: the destination stays active.
     EXPECT_EQ(state->GetViewportRecord(0), 2);
 }
+
+TEST_F(ViewportCopy, CopyIntoTheActiveViewportSwitchesNothing)
+{
+    // The window's "copy from viewport" copies into the active viewport: no viewport is switched,
+    // so none is reported set active (it was reported twice).
+    ASSERT_EQ(Run("display setviewport 2"), 0);
+    std::vector<std::string> messages;
+    ASSERT_EQ(Run("display copyall 1 2", nullptr, &messages), 0) << (messages.empty() ? "" : messages.back());
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) { return m.find("set active") != std::string::npos; }),
+              0)
+        << messages.front();
+    EXPECT_EQ(state->GetViewportRecord(0), 2);
+    EXPECT_EQ(target->modelId, 1);
+}

@@ -143,10 +143,14 @@ struct Result
     bool operator==(const Result&) const = default;
 };
 
-// release: the neighbour table is released after the search and before each later question, so
-// every answer comes from a table searched anew.
-Result Compute(const Mesh& mesh, bool release = false)
+// How the neighbour table is kept between the questions: held; released after the search and
+// before each later question, so that every answer comes from its compact form; or released
+// while the compact form cannot be made, so that every answer comes from a table searched anew.
+enum class Table { Held, Compact, SearchedAnew };
+
+Result Compute(const Mesh& mesh, Table table = Table::Held)
 {
+    const bool release = table != Table::Held;
     Result r;
     PZDataFEMElements elements;
     mesh.build(elements);
@@ -159,8 +163,14 @@ Result Compute(const Mesh& mesh, bool release = false)
     }
     EXPECT_TRUE(elements.ComputeNeighbourInformation());
     const auto released = [&] {
-        if (release)
+        if (table == Table::Compact)
             elements.ReleaseNeighbourTable();
+        if (table == Table::SearchedAnew)
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(1);
+            elements.ReleaseNeighbourTable();
+        }
         EXPECT_EQ(elements.HoldsNeighbourTable(), !release);
     };
     released();
@@ -223,7 +233,7 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
     EXPECT_NE(mixed.filtered.polygons, mixed.outer.polygons);
 }
 
-TEST_F(ParallelElements, AReleasedNeighbourTableIsSearchedAnewWithTheSameAnswers)
+TEST_F(ParallelElements, AReleasedNeighbourTableAnswersAsTheHeldOne)
 {
     for (int threads : {1, 8})
     {
@@ -231,8 +241,104 @@ TEST_F(ParallelElements, AReleasedNeighbourTableIsSearchedAnewWithTheSameAnswers
         for (const Mesh& mesh : kMeshes)
         {
             SCOPED_TRACE(std::string(mesh.name) + ", " + std::to_string(threads) + " threads");
-            EXPECT_TRUE(Compute(mesh, true) == Compute(mesh, false));
+            const Result held = Compute(mesh, Table::Held);
+            EXPECT_TRUE(Compute(mesh, Table::Compact) == held);
+            EXPECT_TRUE(Compute(mesh, Table::SearchedAnew) == held);
         }
+    }
+}
+
+// Neighbours with more distinct offsets than the compact form's dictionary holds (those beyond
+// it are listed apart), and neighbours far apart in the numbering: the same answers as held.
+TEST_F(ParallelElements, TheCompactTableListsOffsetsBeyondItsDictionary)
+{
+    // Pairs of tetrahedra sharing a triangle of their own, partner k + 1 + k % 600 places on:
+    // 600 distinct offsets.
+    const Mesh scattered{"scattered pairs", [](PZDataFEMElements& e) {
+                             const int pairs = 1200;
+                             std::vector<int> partner(2 * pairs, -1), order;
+                             for (int k = 0, next = 0; k < 2 * pairs; ++k)
+                                 if (partner[size_t(k)] < 0)
+                                 {
+                                     int other = k + 1 + next++ % 600;
+                                     while (other < 2 * pairs && partner[size_t(other)] >= 0)
+                                         ++other;
+                                     if (other >= 2 * pairs)
+                                         break;
+                                     partner[size_t(k)] = other;
+                                     partner[size_t(other)] = k;
+                                 }
+                             for (int k = 0; k < 2 * pairs; ++k)
+                             {
+                                 const int pair = partner[size_t(k)] < 0 ? k : std::min(k, partner[size_t(k)]);
+                                 const int base = 4 * pair;
+                                 Add(e, 7, {base, base + 1, base + 2, 8 * pairs + k});
+                             }
+                         }};
+    ScopedParallel scope(3, 0, 64);
+    const Result held = Compute(scattered, Table::Held);
+    EXPECT_TRUE(Compute(scattered, Table::Compact) == held);
+    int far = 0;
+    for (size_t k = 0; k + 1 < held.partners.size(); k += 2)
+        far += held.partners[k] >= 0;
+    EXPECT_GT(far, 1000);
+}
+
+// The element check runs in chunks side by side: whatever the faults and wherever the chunks
+// end, it names the first faulty element with the reason a single pass gives.
+TEST_F(ParallelElements, TheElementCheckNamesTheFirstFaultAtEveryThreadCount)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(PZDataFEMElements&)> damage;
+        int first;   // -1: sound
+    } cases[] = {
+        {"sound", [](PZDataFEMElements&) {}, -1},
+        {"a node out of range, then a start out of step",
+         [](PZDataFEMElements& e) {
+             e.GetConnects().GetData()[e.GetElementStarts()[150] + 2] = 1 << 20;
+             e.SetElementNodeStart(200, e.GetElementStarts()[200] + 1);
+         },
+         150},
+        {"a start out of step at a chunk's first element, then a node",
+         [](PZDataFEMElements& e) {
+             e.SetElementNodeStart(192, e.GetElementStarts()[192] - 1);
+             e.GetConnects().GetData()[e.GetElementStarts()[230]] = -1;
+         },
+         192},
+        {"the last element's node", [](PZDataFEMElements& e) {
+             e.GetConnects().GetData()[e.GetConnects().GetCount() - 1] = 1 << 20;
+         },
+         -2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PZDataFEMElements elements;
+        MixedVolumes(elements, 6);
+        c.damage(elements);
+        const int last = elements.GetNumElements() - 1;
+        int serialBad = -3;
+        PZString serialReason;
+        bool serialOk = false;
+        {
+            ScopedParallel one(1, 0, 1 << 30);
+            serialOk = elements.CheckElements(343, &serialBad, &serialReason);
+        }
+        EXPECT_EQ(serialOk, c.first == -1);
+        if (c.first != -1)
+            EXPECT_EQ(serialBad, c.first == -2 ? last : c.first);
+        for (int threads : {2, 3, 8})
+            for (int grainLimit : {3, 64})
+            {
+                ScopedParallel scope(threads, 0, grainLimit);
+                int bad = -3;
+                PZString reason;
+                EXPECT_EQ(elements.CheckElements(343, &bad, &reason), serialOk);
+                EXPECT_EQ(bad, serialOk ? -3 : serialBad) << threads << " " << grainLimit;
+                EXPECT_STREQ(~reason, ~serialReason);
+            }
     }
 }
 
@@ -286,9 +392,27 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
         }
         ASSERT_TRUE(elements.ComputeNeighbourInformation());
         EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
-        // A released table that cannot be searched anew answers nothing, keeps the surface
-        // numbering, and is found on a later question.
+        // Released, the table answers from its compact form, without any memory.
         elements.ReleaseNeighbourTable();
+        EXPECT_FALSE(elements.HoldsNeighbourTable());
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(1);
+            int element = -2, surface = -2;
+            EXPECT_TRUE(elements.GetNeighbour(0, 0, element, &surface));
+            EXPECT_EQ(element, serial.partners[0]);
+            EXPECT_EQ(surface, serial.partners[1]);
+        }
+        EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
+        // A released table without its compact form (no memory for it) that cannot be searched
+        // anew answers nothing, keeps the surface numbering, and is found on a later question.
+        elements.FreeNeighbourInformation();
+        ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        {
+            ScopedAllocationFailure guard;
+            FailAllocationsFrom(1);
+            elements.ReleaseNeighbourTable();
+        }
         {
             ScopedAllocationFailure guard;
             FailAllocationsFrom(80000);

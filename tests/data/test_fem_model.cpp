@@ -191,6 +191,35 @@ TEST(FEMModel, DisplacementsAndVectorsDeriveEachOther)
     EXPECT_TRUE(box.Contains(PZVector(2.0f, 0.0f, 0.0f)));
 }
 
+// Displaced nodes are the part's nodes plus their vectors; nodes beyond the vectors given move
+// by the undefined vector, as the vector result answers for them.
+TEST(FEMModel, DisplacedNodesAddEachNodesVector)
+{
+    for (int given : {3, 2, 0})
+    {
+        PZDataFEMModel model;
+        model.SetGeometry(LineGeometry());
+        auto* result = new PZDataVectorResult;
+        result->SetKey(6, -1);
+        auto* part = new PZDataPartVectorResult;
+        part->SetNumVectors(given, false);
+        for (int j = 0; j < given; ++j)
+            part->SetVector(j, PZVector(0.5f, float(j + 1), -0.25f));
+        result->SetPartResult(0, part);
+        model.AddVectorResult(result);
+        ASSERT_TRUE(model.CreateDisplacements(PZIntPair(6, -1), true, false)) << given;
+        PZNodes* displaced = model.GetDisplacementsByID(6)->GetPart(0)->GetDisplacedNodes();
+        ASSERT_EQ(displaced->GetNumNodes(), 3) << given;
+        for (int j = 0; j < 3; ++j)
+        {
+            const PZVector by = j < given ? PZVector(0.5f, float(j + 1), -0.25f) : PZ_UNDEFINED_VECTOR;
+            EXPECT_EQ(displaced->GetPosition(j), PZVector(float(j) + by.x, 0.0f + by.y, 0.0f + by.z)) << given << " " << j;
+        }
+        EXPECT_EQ(displaced->GetIDs(), nullptr);
+        EXPECT_TRUE(displaced->IsBoundingBoxOutOfDate());
+    }
+}
+
 TEST(FEMModel, RemoveUnusedResultsKeepsSharedPartResults)
 {
     PZDataFEMModel model;

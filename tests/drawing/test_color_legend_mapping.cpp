@@ -86,6 +86,38 @@ TEST(ColorLegendMapping, IndexArraysAndShortInputs)
     EXPECT_EQ(std::vector<int>(out, out + 2), (std::vector<int>{0, 0}));
 }
 
+// Long index arrays are mapped a chunk at a time, eight positions at once where the processor
+// can: every position must still answer as one value alone does, or undefined outside the values.
+TEST(ColorLegendMapping, LongIndexArraysAnswerAsSingleValues)
+{
+    std::vector<float> values;
+    for (int i = 0; i < 700; ++i)
+        values.push_back(i % 97 == 5 ? kNaN : i % 89 == 7 ? 3.0e38f : -2.0f + 0.02f * float(i));
+    const int size = int(values.size());
+    std::vector<int> indices;
+    for (int k = 0; k < 1300; ++k)
+    {
+        const int special[] = {-1, size, size + 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+        indices.push_back(k % 13 == 4 ? special[k % 5] : (k * 37) % size);
+    }
+    for (bool logarithmic : {false, true})
+        for (int count : {1, 7, 8, 9, 511, 512, 513, 1300})
+        {
+            PZColorLegend legend;
+            legend.SetRange(PZFloatRange(logarithmic ? 0.5f : 0.0f, 10.0f), true);
+            legend.SetLogarithmicMode(logarithmic, false);
+            ASSERT_TRUE(legend.Update());
+            std::vector<PZushort> out(size_t(count), PZushort(999));
+            legend.ComputeColorIndices(values.data(), size, indices.data(), count, out.data());
+            for (int k = 0; k < count; ++k)
+            {
+                const int p = indices[size_t(k)];
+                const int expected = p >= 0 && p < size ? legend.GetColorIndex(values[size_t(p)]) : 0;
+                ASSERT_EQ(out[size_t(k)], expected) << logarithmic << " " << count << " " << k;
+            }
+        }
+}
+
 TEST(ColorLegendMapping, LevelBoundaryTakesLowerLevelsTopColor)
 {
     // Range (0, 19999) over 20000 colours: entry 3 + k holds the value k.

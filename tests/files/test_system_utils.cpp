@@ -1,5 +1,7 @@
 #include "files/PZORegistry.h"
 #include "files/PZOSystemUtils.h"
+#include "files/temp_folder.h"
+#include "support/FileKinds.h"
 #include "support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <filesystem>
 #include <type_traits>
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -252,6 +255,44 @@ TEST(SystemInfo, ProcessorDescriptionFromCpuInfo)
     }
 }
 
+// The processor-information file is read as any file taken whole: a regular file only (links
+// followed), never more than its first 16 KiB; a folder, FIFO or endless device gives nothing
+// and never holds the caller.
+TEST(SystemInfo, ProcessorInfoIsReadFromRegularFilesOnly)
+{
+    TempFolder folder;
+    const std::string info = "processor\t: 0\nmodel name\t: Test CPU\n";
+    WriteFileBytes(folder.File("cpuinfo"), info);
+    fs::create_symlink("cpuinfo", folder.File("link"));
+    WriteFileBytes(folder.File("long"), std::string(100000, 'x'));
+    fs::create_directory(folder.File("folder"));
+    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(folder.File("read fifo").c_str(), 0600), 0);
+    FifoPeer reader(folder.File("read fifo"));
+    ASSERT_TRUE(reader.IsOpen());
+    const struct
+    {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {folder.File("link"), info},
+        {folder.File("long"), std::string(16384, 'x')},
+        {folder.File("folder"), ""},
+        {folder.File("fifo"), ""},
+        {folder.File("read fifo"), ""},
+        {"/dev/zero", ""},
+        {folder.File("missing"), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string text = "not read";
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { text = PZReadProcessorInfo(c.path.c_str()); }, c.path));
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(PZParseProcessorDescription(PZReadProcessorInfo(folder.File("link").c_str()), "x86_64").name, "Test CPU");
+}
+
 TEST(SystemInfo, WhatLinuxHasNoEquivalentForAnswersNotAvailable)
 {
     EXPECT_EQ(PZGetCommonControlsVersion(), -1);
@@ -328,6 +369,72 @@ TEST(Fonts, CellHeightGivesASmallerCharacterAndLongNamesAreCut)
     EXPECT_EQ(byDefault->GetPixelSize(), 13);
     PZDeleteFont(byDefault);
     PZDeleteFont(nullptr);
+}
+
+// Font files are read whole, from regular files only: a cut that is a folder, a FIFO (with a
+// reader or without) or an endless device is reported with the reason and the regular cut takes
+// its place; without a readable regular cut there is no font, and nothing waits.
+TEST(Fonts, FontFilesAreTakenFromRegularFilesOnly)
+{
+    const PZString system = PZGetFontFolder();
+    PZFontHandle reference = PZCreateFont(96, "Arial", 100, 0, 0);
+    ASSERT_NE(reference, nullptr) << "fonts-dejavu-core must be installed";
+    const std::string regularCut = ~reference->GetFilePath();
+    PZDeleteFont(reference);
+
+    TempFolder folder;
+    PZSetFontFolder(PZString((folder.Path() + "/").c_str()));
+    fs::create_symlink(regularCut, folder.File("DejaVuSans.ttf"));
+    fs::create_directory(folder.File("DejaVuSans-Bold.ttf"));
+    ASSERT_EQ(mkfifo(folder.File("DejaVuSans-Oblique.ttf").c_str(), 0600), 0);
+    FifoPeer reader(folder.File("DejaVuSans-Oblique.ttf"));
+    ASSERT_TRUE(reader.IsOpen());
+    fs::create_symlink("/dev/zero", folder.File("DejaVuSans-BoldOblique.ttf"));
+    const struct
+    {
+        unsigned flags;
+        const char* reason;
+    } cases[] = {
+        {0, nullptr},
+        {PZ_FONT_BOLD, "DejaVuSans-Bold.ttf is a folder"},
+        {PZ_FONT_ITALIC, "DejaVuSans-Oblique.ttf is not a regular file"},
+        {PZ_FONT_BOLD | PZ_FONT_ITALIC, "DejaVuSans-BoldOblique.ttf is not a regular file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        PZFontHandle font = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { font = PZCreateFont(96, "Arial", 100, 0, c.flags); }));
+        const std::string reported = testing::internal::GetCapturedStderr();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(~font->GetFilePath(), folder.File("DejaVuSans.ttf"));
+        EXPECT_EQ(font->GetPixelSize(), 13);
+        if (c.reason)
+        {
+            EXPECT_NE(reported.find(folder.File(c.reason)), std::string::npos) << reported;
+        }
+        PZDeleteFont(font);
+    }
+    EXPECT_EQ(reader.Take(), "");
+
+    // No regular cut that can be read: an empty file, a file that is no font, a FIFO.
+    for (const char* what : {"empty", "no font", "fifo"})
+    {
+        SCOPED_TRACE(what);
+        fs::remove(folder.File("DejaVuSans.ttf"));
+        if (std::string(what) == "fifo")
+            ASSERT_EQ(mkfifo(folder.File("DejaVuSans.ttf").c_str(), 0600), 0);
+        else
+            WriteFileBytes(folder.File("DejaVuSans.ttf"), std::string(what) == "empty" ? "" : "not a font at all");
+        PZFontHandle font = reinterpret_cast<PZFontHandle>(1);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { font = PZCreateFont(96, "Arial", 100, 0, 0); },
+                                          folder.File("DejaVuSans.ttf")));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(font, nullptr);
+    }
+    PZSetFontFolder(system);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Interface files of any bytes: the parser refuses a damaged image with a position inside it,
 // what it accepts writes back as an image that reads the same, and the entry points open it as
-// the parser judged it and read every record, text, section and hierarchy list without harm.
+// the parser judged it and read every record, text, section and hierarchy list without harm. An
+// element's result-point description and its grid go through the element reads' two buffers.
 #include "fuzz_input.h"
 
 #include "hif/HifLibrary.h"
@@ -8,6 +9,10 @@
 #include "hif/HifStatus.h"
 #include "hif/HifStore.h"
 #include "hif/HifUnits.h"
+
+#include "access/ElementReadBuffers.h"
+
+#include <cmath>
 
 #include <cstring>
 #include <vector>
@@ -97,6 +102,42 @@ void ReadRecord(const HifStore& store, uint32_t record)
     }
 }
 
+// A result-point description ("RDPOINTS", keys alternative and element) read into the point
+// buffer with the type and point count its own words name, then its grid into the coordinate
+// buffer: whatever the words say, the counts stay inside the buffers.
+void ReadElementBuffers(const HifStore& store, uint32_t record)
+{
+    const HifRecordInfo& info = store.Info(record);
+    if (std::string(info.name.data(), 8) != "RDPOINTS" || info.keyCount < 2 || info.wordCount < 6)
+        return;
+    const uint32_t* words = store.Words(record);
+    auto word = [&](int i) {
+        float value;
+        std::memcpy(&value, &words[i], sizeof value);
+        return std::isfinite(value) && std::fabs(value) < 1e9f ? int(std::lround(value)) : 0;
+    };
+    const int type = word(4), points = word(5);
+    PZYarroPointRecord description;
+    if (!description.Read(info.keys[1], type, info.keys[0], points))
+    {
+        FUZZ_CHECK(description.pointCount == 0 && description.rotationCount == 0);
+        return;
+    }
+    FUZZ_CHECK(description.pointCount >= 1 && description.pointCount <= PZYarroPointRecord::kCapacity &&
+               description.rotationCount <= points);
+    for (int dimension = 1; dimension <= 3; ++dimension)
+    {
+        PZYarroCoordinateRecord grid;
+        if (grid.Read(description.Word(PZYarroPointRecord::kCoordinateRef), type, dimension, 8,
+                      description.Word(PZYarroPointRecord::kNoi), description.Word(PZYarroPointRecord::kNoj),
+                      description.Word(PZYarroPointRecord::kNok), points))
+            FUZZ_CHECK(grid.surfaces >= 1 && grid.cornerCount * grid.cornerCount <= PZYarroCoordinateRecord::kMatrixValues &&
+                       grid.pairCount <= PZYarroCoordinateRecord::kCapacity);
+        else
+            FUZZ_CHECK(grid.reference == -1);
+    }
+}
+
 void ReadHierarchy(int32_t model)
 {
     int list[64];
@@ -155,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (++read > kMaxRecords)
                 return 0;
             ReadRecord(*store, record);
+            ReadElementBuffers(*store, record);
         }
     }
     return 0;

@@ -24,8 +24,18 @@
 #include "display/PZOPartResults.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "files/PZOAPIProperties.h"
+#include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
+#include "interfaces/PZODataInterfacePZF.h"
 #include "interfaces/PZODataInterfacePZFx.h"
+#include "data/PZODataImageManager.h"
+#include "data/PZOElementExpansion.h"
+#include "data/PZODataManager.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "pzf/PZOPZFNodeBlock.h"
+#include "pzf/PZOPZFParser.h"
+#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "render/PZOImage.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "support/own_instance.h"
 #include "view/PZONavigationCube.h"
@@ -34,6 +44,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,31 +70,34 @@ protected:
             geometry->AddRef();
             geometry->SetID(g);
             for (int p = 10; p <= 11; ++p)
-            {
-                auto* part = new PZDataFEMPart;
-                part->SetID(p);
-                auto* nodes = new PZNodes;
-                PZIntArray ids;
-                for (int n = 0; n < 2 + g; ++n)
-                {
-                    nodes->AddNode(PZVector(float(n) * 0.1f, float(g), float(p)));
-                    ids.AddGrow(100 * p + n);
-                }
-                nodes->CopyIDArray(ids);
-                part->SetNodes(nodes);
-                auto* elements = new PZDataFEMElements;
-                for (int n = 0; n + 1 < 2 + g; ++n)
-                {
-                    PZElement beam;
-                    const int ends[2] = {n, n + 1};
-                    beam.Set(0, ends, 2, 50 + p + 10 * n);
-                    elements->AddElement(beam);
-                }
-                part->SetElements(elements);
-                geometry->AddPart(part);
-            }
+                geometry->AddPart(MakePart(p, g));
             geometries.push_back(geometry);
         }
+    }
+    // Part p of geometry g: 2 + g nodes in a row, a beam between each two.
+    static PZDataFEMPart* MakePart(int p, int g)
+    {
+        auto* part = new PZDataFEMPart;
+        part->SetID(p);
+        auto* nodes = new PZNodes;
+        PZIntArray ids;
+        for (int n = 0; n < 2 + g; ++n)
+        {
+            nodes->AddNode(PZVector(float(n) * 0.1f, float(g), float(p)));
+            ids.AddGrow(100 * p + n);
+        }
+        nodes->CopyIDArray(ids);
+        part->SetNodes(nodes);
+        auto* elements = new PZDataFEMElements;
+        for (int n = 0; n + 1 < 2 + g; ++n)
+        {
+            PZElement beam;
+            const int ends[2] = {n, n + 1};
+            beam.Set(0, ends, 2, 50 + p + 10 * n);
+            elements->AddElement(beam);
+        }
+        part->SetElements(elements);
+        return part;
     }
     void TearDown() override
     {
@@ -136,9 +150,12 @@ protected:
         models.AddGrow(0);
         frameSet->GetFrameGenerator()->SetFEMModelIDs(models);
         EXPECT_TRUE(frameSet->SetNumFrames(int(stateIDs.size())));
-        EXPECT_TRUE(frameSet->SetNumPartAttributes(2));
-        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, 1);
-        frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, 1);
+        int slots = 2;
+        for (int g : geometryOf)
+            slots = std::max(slots, geometries[size_t(g - 1)]->GetNumParts());
+        EXPECT_TRUE(frameSet->SetNumPartAttributes(slots));
+        frameSet->SetPartAttributesBool(PZ_PB_PA_VISIBLE, true, 0, slots - 1);
+        frameSet->SetPartAttributesInt(PZ_PI_PA_DRAW_STYLE, 0, 0, slots - 1);
         for (size_t i = 0; i < stateIDs.size(); ++i)
         {
             PZDataFEMGeometry* geometry = geometries[size_t(geometryOf[i] - 1)];
@@ -154,8 +171,8 @@ protected:
             frame->SetStateID(stateIDs[i]);
             frame->SetDataState(state);
             frameSet->SetFrame(int(i), frame);
-            EXPECT_TRUE(frame->SetNumParts(2));
-            for (int j = 0; j < 2; ++j)
+            EXPECT_TRUE(frame->SetNumParts(geometry->GetNumParts()));
+            for (int j = 0; j < geometry->GetNumParts(); ++j)
             {
                 auto* part = new PZPart;
                 part->SetDataPart(geometry->GetPart(j));
@@ -858,6 +875,287 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
         EXPECT_EQ(group->GetInt(PZ_PN_CU_NODES_PTR, -1), 3);
     }
     EXPECT_EQ(found, 1);
+}
+
+}   // namespace
+
+namespace
+{
+
+// A texture of a PZF, read into the image manager by the PZF interface and used by both parts,
+// travels as one archive entry per image that the PZFx interface reads back into its own image
+// manager: pixel for pixel in the raw form, at its size as JPEG.
+TEST_F(PZFxExportRoundTripTest, PartTexturesTravelAsOneEntryAndReadBack)
+{
+    constexpr int kWidth = 3, kHeight = 2;
+    const PZString sourceName("D:\\maps\\steel \"plate\".v2.bmp");
+    const std::string pzf = Path("textured.pzf");
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(pzf.c_str());
+        ASSERT_TRUE(writer.CreateOutputFile(true, false));
+        PZFNodeBlock nodes(&writer, 1);
+        nodes.Allocate(1, false);
+        nodes.AddNode(0, 0, 0);
+        ASSERT_TRUE(nodes.WriteBlock());
+        PZFTextureBlock texture(&writer, 1);
+        texture.SetName(sourceName);
+        texture.SetCategory(0);
+        texture.SetSize(kWidth, kHeight);
+        PZUbyteArray pixels;
+        ASSERT_TRUE(pixels.Alloc(kWidth * kHeight * 3, -1, true));
+        for (int i = 0; i < pixels.GetCount(); ++i)
+            pixels[i] = PZubyte(7 + 40 * i);
+        texture.SetPixels(pixels);
+        ASSERT_TRUE(texture.WriteBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    PZDataPZFInterface source(instance);
+    PZStringArray names;
+    names.AddGrow(PZString(pzf.c_str()));
+    ASSERT_TRUE(source.Open(names, nullptr)) << ~source.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(source.LoadTexturesIntoImageManager());
+    const PZRGBImage* image = instance->GetDataManager()->GetImageManager()->GetImageByName(sourceName);
+    ASSERT_NE(image, nullptr);
+
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    PZPropertyValue texture(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+    ASSERT_TRUE(texture.SetString(sourceName));
+    for (int a = 0; a < 2; ++a)
+        ASSERT_TRUE(frameSet->GetPartAttributes(a)->ApplyProperty(texture));
+
+    for (const bool raw : {true, false})
+    {
+        SCOPED_TRACE(raw ? "raw" : "jpeg");
+        PZRefCountClass::Release(memory);
+        memory = new PZZipMemFile;
+        memory->AddRef();
+        PZFxExport exporter;
+        Begin(exporter);
+        exporter.GetOptions().RawTextureImages = raw;
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+
+        const std::string entry = "Case001\\Textures\\IMG_" + std::to_string(image->GetID()) + "_steel plate.v2" +
+                                  (raw ? ".raw" : ".jpg");
+        const std::vector<std::string> entries = Entries();
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), entry), 1);
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& name) { return name.find("\\Textures\\IMG_") != std::string::npos; }),
+                  1)
+            << "two parts, one image";
+
+        std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+        ASSERT_NE(readerInstance, nullptr);
+        PZDataPZFxInterface reader(readerInstance.get());
+        ASSERT_TRUE(reader.Open(memory, 1, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+        auto* properties = new PZPropertyGroupAPI;
+        properties->AddRef();
+        ASSERT_TRUE(reader.GetCaseProperties(*properties, 1)) << ~reader.GetErrorRecord()->GetText(true);
+        int named = 0;
+        for (int g = 0; g < properties->GetNumGroups(); ++g)
+        {
+            const PZPropertyGroupAPI* group = properties->GetGroup(g);
+            if (group && group->GetClassType() == PZ_CT_PART_ATTRIBUTES &&
+                std::string(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString(""))) == entry)
+                ++named;
+        }
+        PZRefCountClass::Release(properties);
+        EXPECT_EQ(named, 2) << "both parts name the entry";
+        const PZRGBImage* read = readerInstance->GetDataManager()->GetImageManager()->GetImageByName(PZString(entry.c_str()));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetSize(), image->GetSize());
+        if (raw)
+        {
+            ASSERT_EQ(read->GetBytesPerPixel(), 3);
+            EXPECT_EQ(std::memcmp(read->GetData(), image->GetData(), size_t(kWidth * kHeight * 3)), 0);
+        }
+        reader.Close();
+    }
+}
+
+}   // namespace
+
+namespace
+{
+
+class WarningRecorder : public PZInfoHandler
+{
+public:
+    std::vector<std::string> warnings;
+    void Output(int kind, const PZString& text) override
+    {
+        if (kind == kWarning)
+            warnings.push_back(~text);
+    }
+};
+
+// A part whose texture image the image manager does not hold (it has no entry to name) goes
+// untextured with a warning, so the written case still opens; a held texture is kept.
+TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarning)
+{
+    auto* recorder = new WarningRecorder;
+    recorder->SetEnabled(true);
+    instance->SetInfoHandler(recorder);
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    auto* stray = new PZRGBImage;
+    stray->AddRef();
+    stray->SetName(PZString("C:\\maps\\gone.bmp"));
+    ASSERT_TRUE(stray->Alloc(2, 2, true));
+    ASSERT_TRUE(frameSet->GetPartAttributes(0)->SetTextureImage(stray));
+    PZRefCountClass::Release(stray);
+
+    PZFxExport exporter;
+    Begin(exporter);
+    exporter.GetOptions().RawTextureImages = true;
+    ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(exporter.Close());
+    EXPECT_EQ(recorder->warnings.size(), 1u);
+    if (!recorder->warnings.empty())
+        EXPECT_NE(recorder->warnings[0].find("gone.bmp"), std::string::npos) << recorder->warnings[0];
+
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    ASSERT_NE(readerInstance, nullptr);
+    PZDataPZFxInterface reader(readerInstance.get());
+    ASSERT_TRUE(reader.Open(memory, 1, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    auto* properties = new PZPropertyGroupAPI;
+    properties->AddRef();
+    ASSERT_TRUE(reader.GetCaseProperties(*properties, 1)) << ~reader.GetErrorRecord()->GetText(true);
+    int parts = 0;
+    for (int g = 0; g < properties->GetNumGroups(); ++g)
+    {
+        const PZPropertyGroupAPI* group = properties->GetGroup(g);
+        if (!group || group->GetClassType() != PZ_CT_PART_ATTRIBUTES)
+            continue;
+        ++parts;
+        EXPECT_EQ(std::string(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString(""))), "");
+    }
+    PZRefCountClass::Release(properties);
+    EXPECT_GT(parts, 0);
+    EXPECT_EQ(readerInstance->GetDataManager()->GetImageManager()->GetNumImages(), 0);
+    reader.Close();
+}
+
+}   // namespace
+
+namespace
+{
+
+// Beam cross sections, an empty slot among them, come back as they were written: the same slots,
+// the same shape, centre and dimensions, and every element's slot and direction.
+TEST_F(PZFxExportRoundTripTest, CrossSectionsReadBackAsWritten)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZDataFEMElements* elements = geometries[0]->GetPart(0)->GetElements();
+    ASSERT_EQ(elements->GetNumElements(), 2);
+    auto* manager = new PZElementExpansionManager(1);
+    ASSERT_TRUE(manager->SetNumItems(2, true));
+    PZFloatArray values;
+    for (float v : {0.25f, -0.5f, 0.125f, 0.0625f})   // centre (y, z), outer diameter, wall
+        values.AddGrow(v);
+    PZBeamCrossSection* pipe = PZBeamCrossSection::Create(1, values);
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_EQ(manager->AddExpansion(pipe), 0);
+    ASSERT_EQ(manager->AddExpansion(nullptr), 1);
+    for (int e = 0; e < 2; ++e)
+    {
+        manager->SetExpansionIndex(e, e);
+        manager->SetDirection(e, PZVector(0, float(e), 1));
+        manager->SetEccentricity(e, 0, PZVector(0.5f * float(e), 0, 0));
+    }
+    elements->SetElementExpansionManager(manager);
+
+    PZView view(1);
+    view.AddFrameSet(MakeFrameSet(1, {1}, {1}));
+    {
+        PZFxExport exporter;
+        Begin(exporter);
+        exporter.GetOptions().ExportElementExpansions = true;
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+    }
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    PZDataPZFxInterface reader(readerInstance.get());
+    PZDatabaseMetaData meta;
+    Read(1, reader, meta);
+    PZFEMGeometrySpec spec;
+    spec.m_stateID = meta.m_apStateInfo[0]->m_iID;
+    spec.m_geometryID = meta.m_apStateInfo[0]->m_aiGeometryIDs[0];
+    auto* read = new PZDataFEMGeometry;
+    read->AddRef();
+    ASSERT_TRUE(reader.GetGeometry(spec, *read, nullptr)) << ~reader.GetErrorRecord()->GetText(true);
+    const PZElementExpansionManager* back = read->GetPart(0)->GetElements()->GetElementExpansionManager();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetNumExpansions(true), 2);
+    EXPECT_EQ(back->GetExpansionAt(1), nullptr) << "the empty slot stays empty";
+    auto* section = dynamic_cast<const PZBeamCrossSection*>(back->GetExpansionAt(0));
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->GetTypeCode(), 1);
+    EXPECT_FLOAT_EQ(section->GetOffsetY(), 0.25f);
+    EXPECT_FLOAT_EQ(section->GetOffsetZ(), -0.5f);
+    const PZFloatArray dimensions = section->GetParameters();
+    ASSERT_EQ(dimensions.GetCount(), 2);
+    EXPECT_FLOAT_EQ(dimensions[0], 0.125f);
+    EXPECT_FLOAT_EQ(dimensions[1], 0.0625f);
+    ASSERT_EQ(back->GetNumItems(), 2);
+    for (int e = 0; e < 2; ++e)
+    {
+        EXPECT_EQ(const_cast<PZElementExpansionManager*>(back)->GetExpansionIndices()[e], e);
+        EXPECT_EQ(back->GetDirection(e)->y, float(e));
+        EXPECT_EQ(back->GetEccentricity(e, 0)->x, 0.5f * float(e));
+    }
+    PZRefCountClass::Release(read);
+    reader.Close();
+}
+
+}   // namespace
+
+namespace
+{
+
+// A state whose geometry lists other parts, in another order, reads back with its own parts.
+TEST_F(PZFxExportRoundTripTest, StatesWhoseGeometriesListOtherPartsReadBack)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    withFringe = true;
+    auto* other = new PZDataFEMGeometry;
+    other->AddRef();
+    other->SetID(3);
+    for (int p : {11, 10, 12})
+        other->AddPart(MakePart(p, 1));
+    geometries.push_back(other);
+    PZView view(1);
+    view.AddFrameSet(MakeFrameSet(1, {1, 2}, {1, 3}));
+    {
+        PZFxExport exporter;
+        Begin(exporter);
+        ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+        ASSERT_TRUE(exporter.Close());
+    }
+    std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
+    PZDataPZFxInterface reader(readerInstance.get());
+    PZDatabaseMetaData meta;
+    Read(1, reader, meta);
+    ASSERT_EQ(meta.m_apStateInfo.GetCount(), 2);
+    ASSERT_EQ(meta.m_apFEMGeometryInfo.GetCount(), 2);
+    const std::vector<std::vector<int>> parts = {{10, 11}, {11, 10, 12}};
+    for (int g = 0; g < 2; ++g)
+    {
+        const PZDataFEMGeometryInfo& info = *meta.m_apFEMGeometryInfo[g];
+        std::vector<int> ids;
+        for (int p = 0; p < info.m_apPartInfo.GetCount(); ++p)
+            ids.push_back(info.m_apPartInfo[p]->m_iID);
+        EXPECT_EQ(ids, parts[size_t(g)]) << "geometry " << g;
+    }
+    ExpectGeometry(reader, meta, 0, 1);
+    ExpectGeometry(reader, meta, 1, 3);
+    reader.Close();
 }
 
 }   // namespace

@@ -77,6 +77,43 @@ TEST(SettingsDocument, NamesMatchWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(d.Format(), "[Software\\Hesko]\n\"Width\"=\"2\"\n");
 }
 
+// Keys with few values are scanned, larger ones indexed: lookups, repeats and additions must
+// behave the same on both sides of the change, with kept lines between the values.
+TEST(SettingsDocument, KeysOfAnySizeFindTheirValuesWithoutCase)
+{
+    for (int count : {1, 7, 8, 9, 10, 40})
+    {
+        std::string text = "[Few\\Many]\n; a kept comment\n";
+        for (int v = 0; v < count; ++v)
+            text += "\"Value" + std::to_string(v) + "\"=\"" + std::to_string(v) + "\"\n" + (v % 3 ? "" : "# note\n");
+        text += "\"VALUE0\"=\"again\"\n";
+        Document d;
+        std::vector<Problem> problems;
+        d.Parse(text, "f.ini", &problems);
+        ASSERT_EQ(problems.size(), 1u) << count;
+        EXPECT_EQ(problems[0].line, 3 + count + (count + 2) / 3) << count;
+        for (int v = 0; v < count; ++v)
+        {
+            const Value* value = d.FindValue("few\\MANY", "vAlUe" + std::to_string(v));
+            ASSERT_NE(value, nullptr) << count << " " << v;
+            EXPECT_EQ(value->text, v == 0 ? "again" : std::to_string(v)) << count << " " << v;
+        }
+        EXPECT_EQ(d.FindValue("Few\\Many", "Value" + std::to_string(count)), nullptr) << count;
+        ASSERT_TRUE(d.SetValue("FEW\\many", "value1", Value::Dword(7)));
+        ASSERT_TRUE(d.SetValue("FEW\\many", "Extra", Value::Dword(8)));
+        ASSERT_NE(d.FindValue("Few\\Many", "EXTRA"), nullptr) << count;
+        EXPECT_EQ(d.FindValue("Few\\Many", "EXTRA")->number, 8u) << count;
+        if (count > 1)
+        {
+            EXPECT_EQ(d.FindValue("Few\\Many", "VALUE1")->number, 7u) << count;
+        }
+        Document back;
+        back.Parse(d.Format(), "g.ini", &problems);
+        EXPECT_EQ(back.Format(), d.Format()) << count;
+        EXPECT_EQ(d.Format().rfind("[Few\\Many]\n; a kept comment\n\"Value0\"=\"again\"\n# note\n", 0), 0u) << count;
+    }
+}
+
 TEST(SettingsDocument, KeysExistWithTheirChildrenAndInvalidPathsAreRefused)
 {
     Document d;

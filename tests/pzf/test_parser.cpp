@@ -4,9 +4,16 @@
 #include "core/PZOProgress.h"
 #include "pzf/PZOPZFBlockDB.h"
 #include "pzf/PZOPZFSimpleBlocks.h"
+#include "support/FileKinds.h"
 
 #include <cfloat>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -386,6 +393,80 @@ TEST_F(ParserTest, AppendAddsBlocksOrLeavesTheFileAsItWas)
     EXPECT_FALSE(missing.AppendFile(File("none.pzf").c_str()));
     EXPECT_EQ(Code(missing), 1104);
     EXPECT_EQ(Message(missing), "Append: File not found: " + File("none.pzf"));
+}
+
+// Blocks are appended only to a regular file (a link is followed to it and stays); a folder, a
+// FIFO (with a reader or without) or a device is refused at once with the reason; an append that
+// cannot be written whole leaves the file as it was.
+TEST_F(ParserTest, AppendTakesRegularFilesOnlyAndWholeAppends)
+{
+    namespace fs = std::filesystem;
+    const std::string real = WriteNodeFile("real.pzf", true, false, 2, false);
+    const std::string before = ReadFileBytes(real);
+    fs::create_symlink("real.pzf", File("link.pzf"));
+    fs::create_directory(File("folder.pzf"));
+    ASSERT_EQ(mkfifo(File("fifo.pzf").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(File("read.pzf").c_str(), 0600), 0);
+    FifoPeer reader(File("read.pzf"));
+    ASSERT_TRUE(reader.IsOpen());
+    struct Case
+    {
+        std::string path;
+        const char* failure;   // null: appended
+    };
+    const Case cases[] = {
+        {File("link.pzf"), nullptr},
+        {File("folder.pzf"), "is a folder"},
+        {File("fifo.pzf"), "is not a regular file"},
+        {File("read.pzf"), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        PZFParser writer(nullptr, "");
+        bool appended = false;
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { appended = writer.AppendFile(c.path.c_str()); }, c.path));
+        EXPECT_EQ(appended, c.failure == nullptr);
+        if (c.failure)
+        {
+            EXPECT_EQ(Code(writer), 1104);
+            EXPECT_EQ(Message(writer), "Append: " + c.path + " " + c.failure);
+            continue;
+        }
+        PZFNodeBlock block(&writer, 2);
+        block.Allocate(1, false);
+        block.AddNode(9, 9, 9);
+        ASSERT_TRUE(block.WriteBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    EXPECT_TRUE(fs::is_symlink(File("link.pzf")));
+    EXPECT_GT(ReadFileBytes(real).size(), before.size());
+    EXPECT_TRUE(fs::is_empty(File("folder.pzf")));
+    EXPECT_EQ(reader.Take(), "");
+
+    // Under a file-size limit the block does not fit: the file is cut back to its old bytes.
+    const std::string grown = ReadFileBytes(real);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(grown.size() + 16), rlim_t(grown.size() + 16)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        PZFParser writer(nullptr, "");
+        bool ok = writer.AppendFile(File("link.pzf").c_str());
+        PZFNodeBlock block(&writer, 3);
+        block.Allocate(100, false);
+        for (int i = 0; i < 100; ++i)
+            block.AddNode(float(i), 0, 0);
+        block.WriteBlock();
+        ok = ok && !writer.CloseOutputFile();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(real), grown);
 }
 
 TEST_F(ParserTest, ReadLineSkipsCommentsAndHonoursUngetAndSetPosition)

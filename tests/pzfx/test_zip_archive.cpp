@@ -243,6 +243,36 @@ TEST_F(ZipArchiveTest, TypedEntriesByteForByteAndBack)
     EXPECT_TRUE(archive.Close());
 }
 
+// The raw image form holds three bytes per pixel whatever the image keeps: an image with alpha
+// is written as its colours (the alpha has no place in it) and reads back pixel for pixel.
+TEST_F(ZipArchiveTest, RawImagesWithAlphaKeepTheirColours)
+{
+    constexpr int kWidth = 3, kHeight = 2;
+    PZRGBAImage image;
+    ASSERT_EQ(image.GetBytesPerPixel(), 4);
+    PZubyte pixels[kWidth * kHeight * 4];
+    for (int i = 0; i < kWidth * kHeight * 4; ++i)
+        pixels[i] = PZubyte(5 + 11 * i);
+    ASSERT_TRUE(image.CopyFromRGBA(pixels, kWidth, kHeight));
+    ASSERT_EQ(image.GetBytesPerPixel(), 4);
+
+    PZZipMemFile memory;
+    PZZipArchive archive;
+    ASSERT_TRUE(archive.Open(&memory, 2));
+    ASSERT_TRUE(archive.WriteImage(PZString("rgba.raw"), &image));
+    EXPECT_EQ(Entry(archive, "rgba.raw").size(), size_t(8 + kWidth * kHeight * 3));
+    PZRGBImage read;
+    ASSERT_TRUE(archive.ReadImage(PZString("rgba.raw"), &read)) << ~archive.GetErrorRecord()->GetText(true);
+    ASSERT_EQ(read.GetSize(), image.GetSize());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const PZColorByte want = image.GetPixel(x, y), got = read.GetPixel(x, y);
+            EXPECT_TRUE(want.red == got.red && want.green == got.green && want.blue == got.blue) << "pixel " << x << "," << y;
+        }
+    EXPECT_TRUE(archive.Close());
+}
+
 TEST_F(ZipArchiveTest, XmlEntriesOverwriteAndParse)
 {
     PZZipMemFile memory;

@@ -305,6 +305,58 @@ TEST_F(ZipUntrustedTest, OtherWritersAesArchivesOpenWithThePassword)
     EXPECT_STREQ(~folders[0], "folder\\sub");
 }
 
+// Every AES key length, stored and deflated, at sizes that end inside a cipher block and
+// span many of the reader's steps: the entry reads back whole; one changed byte of the cipher
+// text fails the authentication code.
+TEST_F(ZipUntrustedTest, AesEntriesOfEveryKeyLengthReadBackWhole)
+{
+    if (!HasTool("7z"))
+        GTEST_SKIP() << "7z missing";
+    std::filesystem::create_directories(Path("aes"));
+    std::string text;
+    for (int line = 0; text.size() < 300000; ++line)
+        text += "line " + std::to_string(line) + " of the entry\n";
+    const std::string noise = Noise(1000003, 7);
+    ASSERT_TRUE(WriteWholeFile(Path("aes/text.txt"), text));
+    ASSERT_TRUE(WriteWholeFile(Path("aes/noise.bin"), noise));
+    for (const char* method : {"AES128", "AES192", "AES256"})
+        for (const char* level : {"-mx0", "-mx5"})
+        {
+            const std::string name = std::string(method) + level + ".zip";
+            SCOPED_TRACE(name);
+            ASSERT_EQ(Run("cd " + Path("aes") + " && 7z a -tzip " + level + " -mem=" + method + " -pgeheim " +
+                          Path(name) + " text.txt noise.bin > /dev/null"),
+                      0);
+            PZZipArchive archive;
+            ASSERT_TRUE(archive.Open(PZString(Path(name).c_str()), 1));
+            ASSERT_TRUE(archive.SetPassword(PZString("geheim")));
+            for (const auto& [entry, expected] : {std::pair<const char*, const std::string*>{"text.txt", &text},
+                                                  std::pair<const char*, const std::string*>{"noise.bin", &noise}})
+            {
+                int size = 0;
+                PZubyte* data = archive.ReadDataRaw(PZString(entry), &size);
+                ASSERT_NE(data, nullptr) << entry;
+                EXPECT_TRUE(std::string(reinterpret_cast<char*>(data), size_t(size)) == *expected) << entry;
+                std::free(data);
+            }
+            archive.Close();
+            // The noise is stored either way (it does not compress): change a byte in its middle.
+            std::string bytes = ReadWholeFile(Path(name));
+            const size_t at = bytes.find("noise.bin");
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + 500000] ^= 0x01;
+            ASSERT_TRUE(WriteWholeFile(Path("changed.zip"), bytes));
+            ASSERT_TRUE(archive.Open(PZString(Path("changed.zip").c_str()), 1));
+            ASSERT_TRUE(archive.SetPassword(PZString("geheim")));
+            int size = 0;
+            PZubyte* data = archive.ReadDataRaw(PZString("noise.bin"), &size);
+            EXPECT_EQ(data, nullptr);
+            std::free(data);
+            archive.Close();
+            archive.ClearError();
+        }
+}
+
 TEST_F(ZipUntrustedTest, FullDiskAtCloseLeavesTheOldArchiveWhole)
 {
     ASSERT_TRUE(MakeArchive(Path("a.zip"), {{"old", "old contents"}}));

@@ -833,6 +833,200 @@ def check_user_scan_element(words, line):
                 fail("userscanelement", f"element {e} point {p}: {stored[at:at + 6]} != {kept}", line)
 
 
+# --- complex element sources, user vectors, overall velocity, loaded results ----------------
+def read_element_source(words, at, elements):
+    """factor, complex flag, values per element, then the values; the values times the factor in
+    float32 (undefined kept), per element and point: 6 reals or 6 (re, im) pairs."""
+    factor, cx, per = F(words[at]), int(words[at + 1]), int(words[at + 2])
+    at += 3
+    values = [v if v > 2.99e38 else float(F(v) * factor) for v in floats(words[at:at + elements * per])]
+    return cx, np.array(values).reshape(elements, per), at + elements * per
+
+
+def f32_sum(terms):
+    total = np.array(terms[0], dtype=np.float32)
+    for t in terms[1:]:
+        total = (total + np.array(t, dtype=np.float32)).astype(np.float32)
+    return total.astype(np.float64)
+
+
+def check_complex_element(words, line):
+    kind, component = int(words[0]), int(words[1])
+    phase, step = F(words[2]), F(words[3])
+    elements, count = int(words[4]), int(words[5])
+    at = 6
+    reals, complexes = [], []
+    for _ in range(count):
+        cx, values, at = read_element_source(words, at, elements)
+        (complexes if cx else reals).append(values)
+    stored = np.array(floats(words[at:at + elements * 48])).reshape(elements, 8, 6)
+    tol = 1e-4 * max(1.0, max(float(np.max(np.abs(v))) for v in reals + complexes) * len(reals + complexes))
+    grid = scan_grid(step, False)
+    for e in range(elements):
+        for p in range(8):
+            base = f32_sum([r[e, 6 * p:6 * p + 6] for r in reals])
+            pairs = list(zip(complexes[0][e, 12 * p:12 * p + 12:2], complexes[0][e, 12 * p + 1:12 * p + 12:2]))
+            got = stored[e, p]
+            if kind == 0:
+                expected = base + at_phase(pairs, phase)
+                if np.max(np.abs(got - expected)) > tol:
+                    fail("complexelement", f"element {e} point {p}: {got} != {expected}", line)
+                continue
+            totals = [base + at_phase(pairs, t) for t in grid]
+            values = [stress_component(t, component) for t in totals]
+            best = values[0]
+            for v in values:
+                if replaces(kind, v, best):
+                    best = v
+            off = [float(np.max(np.abs(got - t))) for t in totals]
+            i = int(np.argmin(off))
+            if off[i] > tol:
+                fail("complexelement", f"element {e} point {p}: {got} is the sum at no phase of the grid", line)
+            elif not as_extreme_as(kind, values[i], best, tol):
+                fail("complexelement", f"element {e} point {p} kind {kind}: {values[i]}, best {best}", line)
+
+
+def check_user_vector(words, line):
+    nodes = int(words[0])
+    at = 1
+    sources = []
+    for _ in range(2):
+        factor = F(words[at])
+        vectors = np.array(floats(words[at + 1:at + 1 + 3 * nodes])).reshape(nodes, 3)
+        sources.append((factor, vectors))
+        at += 1 + 3 * nodes
+    if words[at] == "none":
+        fail("uservector", "the sum of user vectors was not made", line)
+        return
+    summed = np.array(floats(words[at:at + 3 * nodes])).reshape(nodes, 3)
+    at += 3 * nodes
+    if words[at] == "none":
+        fail("uservector", "the scan of user vectors was not made", line)
+        return
+    scanned = np.array(floats(words[at:at + 3 * nodes])).reshape(nodes, 3)
+    for n in range(nodes):
+        defined = [np.array([float(F(x * f)) for x in v[n]]) for f, v in sources if v[n, 0] <= 2.99e38]
+        if not defined:
+            if not np.all(scanned[n] > 2.99e38):
+                fail("uservector", f"node {n}: scan {scanned[n]} without a defined source", line)
+            continue
+        longest = max(defined, key=lambda v: np.linalg.norm(v))
+        if np.max(np.abs(scanned[n] - longest)) > 1e-5 * max(1.0, float(np.max(np.abs(longest)))):
+            fail("uservector", f"node {n}: scan {scanned[n]} != {longest}", line)
+    for n in range(nodes):
+        undefined = any(v[n, 0] > 2.99e38 for _, v in sources)
+        if undefined:
+            if not np.all(summed[n, :3] > 2.99e38):
+                fail("uservector", f"node {n}: {summed[n, :3]} where a source is undefined", line)
+            continue
+        expected = f32_sum([[float(F(x * f)) for x in v[n]] for f, v in sources])
+        if np.max(np.abs(summed[n, :3] - expected)) > 1e-4 * max(1.0, float(np.max(np.abs(expected)))):
+            fail("uservector", f"node {n}: {summed[n, :3]} != {expected}", line)
+
+
+def check_velocity_bands(words, line):
+    nodes, bands = int(words[0]), int(words[1])
+    at = 2
+    maxima = np.zeros((bands, nodes, 3))
+    for b in range(bands):
+        count, factor = int(words[at]), F(words[at + 1])
+        at += 2
+        for _ in range(count):
+            cx = int(words[at])
+            n_values = nodes * 6 * (2 if cx else 1)
+            values = np.array([float(F(v * factor)) for v in floats(words[at + 1:at + 1 + n_values])])
+            at += 1 + n_values
+            for n in range(nodes):
+                for axis in range(3):
+                    if cx:
+                        # At the phase of its own absolute maximum the component is its magnitude.
+                        re, im = values[12 * n + 2 * axis], values[12 * n + 2 * axis + 1]
+                        v = float(np.hypot(re, im))
+                    else:
+                        v = values[6 * n + axis]
+                    if abs(v) > abs(maxima[b, n, axis]):
+                        maxima[b, n, axis] = v
+    tip = np.array(floats(words[at:at + 3 * nodes])).reshape(nodes, 3)
+    at += 3 * nodes
+    normed = np.array(floats(words[at:at + 6 * nodes])).reshape(nodes, 6)
+    overall = np.array(floats(words[at + 6 * nodes:at + 12 * nodes])).reshape(nodes, 6)
+    expected = np.sqrt(0.5 * (maxima ** 2).sum(axis=0))
+    tol = 1e-4 * max(1.0, float(np.max(expected)))
+    if np.max(np.abs(normed[:, :3] - expected)) > tol:
+        fail("velocitybands", f"normed off by {np.max(np.abs(normed[:, :3] - expected))}", line)
+    for n in range(nodes):
+        if tip[n, 0] > 2.99e38:
+            if np.max(np.abs(overall[n, :3] - expected[n])) > tol:
+                fail("velocitybands", f"node {n} without a tip vector: {overall[n, :3]} != {expected[n]}", line)
+        elif np.max(np.abs(overall[n, :3] - (expected[n] + tip[n]))) > tol:
+            fail("velocitybands", f"node {n}: {overall[n, :3]} != {expected[n] + tip[n]}", line)
+
+
+def check_load_result(words, line):
+    position, component, count = (int(w) for w in words[0:3])
+    at = 3
+    terms = []
+    for _ in range(count):
+        factor = F(words[at])
+        if position == 3:
+            nodes = int(words[at + 1])
+            values = np.array([float(F(v * factor)) for v in floats(words[at + 2:at + 2 + 6 * nodes])])
+            at += 2 + 6 * nodes
+        else:
+            _, values, at = read_element_source(words, at, 4)
+        terms.append(np.array(values, dtype=np.float64).reshape(-1, 6))
+    loaded = floats(words[at + 1:at + 1 + int(words[at])])
+    total = f32_sum(terms)
+    if position == 3:
+        index = component - 40
+        expected = np.linalg.norm(total[:, :3], axis=1) if index < 0 else total[:, index]
+    else:
+        # One value per element node, in the order the reader extrapolates them.
+        expected = total[:, component - 6]
+    expected = np.asarray(expected)
+    if len(loaded) != len(expected):
+        fail("loadresult", f"{len(loaded)} values loaded, {len(expected)} expected", line)
+        return
+    worst = float(np.max(np.abs(np.array(loaded) - expected)))
+    if worst > 1e-4 * max(1.0, float(np.max(np.abs(expected)))):
+        fail("loadresult", f"position {position} component {component}: off by {worst}", line)
+
+
+def check_shell_srss(words, line):
+    """SRSS of the shell stress parts 22 to 29 at the nodes of eight-node shells: per source the
+    stresses at the element nodes, lower to upper surface, the complex one at the phase."""
+    phase, count = F(words[0]), int(words[1])
+    at = 2
+    sources = []
+    for _ in range(count):
+        cx, values, at = read_element_source(words, at, 2)
+        through = values.shape[1] // (8 * 6 * (2 if cx else 1))
+        if cx:
+            pairs = values.reshape(2, -1, 2)
+            values = np.array([[float(F(re * np.cos(float(phase)) - im * np.sin(float(phase)))) for re, im in e]
+                               for e in pairs])
+        sources.append(values.reshape(2, through, 8, 6))
+    scale = max(float(np.max(np.abs(v))) for v in sources)
+    for _ in range(8):
+        c, n = int(words[at]), int(words[at + 1])
+        stored = floats(words[at + 2:at + 2 + n])
+        at += 2 + n
+        if n != 16:
+            fail("shellsrss", f"component {c}: {n} values stored", line)
+            continue
+        for e in range(2):
+            for k in range(8):
+                point = NODE_ORDER[28][k]
+                squares = 0.0
+                for v in sources:
+                    part = node_reference(c, sym(v[e, 0, point]), sym(v[e, -1, point]), 1, 0.0)
+                    squares += part * part
+                expected = np.sqrt(squares)
+                got = stored[8 * e + k]
+                if abs(got - expected) > 1e-4 * max(1.0, scale):
+                    fail("shellsrss", f"component {c} element {e} node {k}: {got} != {expected}", line)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -851,6 +1045,11 @@ CHECKS = {
     "userscan": check_user_scan,
     "usersumelement": check_user_sum_element,
     "userscanelement": check_user_scan_element,
+    "complexelement": check_complex_element,
+    "uservector": check_user_vector,
+    "velocitybands": check_velocity_bands,
+    "loadresult": check_load_result,
+    "shellsrss": check_shell_srss,
 }
 
 

@@ -18,12 +18,17 @@
 #include "access/YarroModFile.h"
 #include "access/YarroResultCase.h"
 #include "access/PZYarroReader.h"
+#include "access/ResultKeys.h"
+#include "access/YarroSet.h"
+#include "access/ApplicationServices.h"
+#include "data/PZODataResults.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "hif/HifStore.h"
 #include "../access/ElementRecords.h"
+#include "../support/ShellResultsDatabase.h"
 #include "view/PZOView.h"
 
 #include <cmath>
@@ -684,6 +689,26 @@ bool WriteUserCaseDatabase(const std::string& path)
             w.Add(kUserModel, "RVSTRESS", {c, e}, words);
         }
     }
+    // Velocities of every case and the complex case's stresses, after the values above so that
+    // their random draws stay as they were.
+    for (int c = 1; c <= 4; ++c)
+    {
+        const bool complex = c == 4;
+        for (int n = 1; n <= kUserNodes; ++n)
+        {
+            std::vector<float> words{0, float(n), 1, 0};
+            for (int v = 0; v < (complex ? 12 : 6); ++v)
+                words.push_back(Uniform(-10.0f, 10.0f));
+            w.Add(kUserModel, "RVNODVEL", {c, n}, words);
+        }
+        for (int e = 1; e <= kUserElements && complex; ++e)
+        {
+            std::vector<float> words{0, float(e), 1, 1};
+            for (int v = 0; v < 8 * 12; ++v)
+                words.push_back(Uniform(-100.0f, 100.0f));
+            w.Add(kUserModel, "RVSTRESS", {c, e}, words);
+        }
+    }
     std::string error;
     return w.Write(path, &error);
 }
@@ -764,6 +789,367 @@ bool PrintUserElementCase(PZYarroDatabaseManager& manager, PZYarroModel& model, 
     for (int k = 0; k < indices.GetCount(); ++k)
         std::printf(" %d", indices[k]);
     return true;
+}
+
+// The values of every element as the reader gives them at a position (all elements alike: 8
+// points of 6 values, pairs when complex).
+bool PrintElementSource(PZYarroDatabaseManager& manager, PZYarroResultCase& source, int position, int elements,
+                        int familyType)
+{
+    PZIntArray types;
+    for (int e = 0; e < elements; ++e)
+        types.AddGrow(familyType);
+    PZYarroElementValues block;
+    const int per = 8 * 6 * (source.IsComplex() ? 2 : 1);
+    if (!manager.GetReader()->ReadElementResults(position, 1, &manager, &source, types, 1.0f, block, false, nullptr) ||
+        block.Values().GetCount() % (elements * per) != 0)
+        return false;
+    std::printf(" %d %d", source.IsComplex() ? 1 : 0, block.Values().GetCount() / elements);
+    Print(block.Values().GetData(), block.Values().GetCount());
+    return true;
+}
+
+// The values of a result the library holds for the model in the static state after LoadResult.
+bool PrintLoaded(PZYarroDatabaseManager& manager, int key)
+{
+    PZDataFEMModel* fem = GetDatabaseStateObject(kYarroStaticStateId, kUserModel);
+    PZDataScalarResult* result =
+        fem ? fem->GetScalarResultByID(PZIntPair(manager.FindResultId(key, 1), -1)) : nullptr;
+    if (!result || !result->GetPartResult(0))
+        return false;
+    const PZFloatArray& v = *result->GetPartResult(0)->GetValues();
+    std::printf(" %d", v.GetCount());
+    Print(v.GetData(), v.GetCount());
+    return true;
+}
+
+PZIntArray IntList(std::initializer_list<int> list)
+{
+    PZIntArray a;
+    for (int v : list)
+        a.AddGrow(v);
+    return a;
+}
+
+PZFloatArray FloatList(std::initializer_list<float> list)
+{
+    PZFloatArray a;
+    for (float v : list)
+        a.AddGrow(v);
+    return a;
+}
+
+// Cases of the database after the plain sums and scans: complex element sources, user vectors
+// summed at the nodes, overall velocity over two bands and results loaded for display.
+bool MoreUserCases(PZYarroDatabaseManager& manager, PZYarroModel& model)
+{
+    const float step = PZYarroEvaluationSettings().scanStep;
+    // G-STRESS at the result points with the complex case at a phase and at the phase of the
+    // sum's true maximum of SIGXX, its absolute minimum of SIGXX and its largest von Mises.
+    const struct
+    {
+        const char* name;
+        int kind;
+        int component;
+        float phase;
+    } complexCases[] = {{"EC", 0, 6, 0.9f}, {"EP", 5, 6, 0.0f}, {"EA", 9, 6, 0.0f}, {"EM", 5, 12, 0.0f}};
+    for (const auto& c : complexCases)
+    {
+        const PZIntArray ids = IntList({1, 4, 2});
+        const PZFloatArray factors = FloatList({1.5f, 0.5f, -1.0f});
+        if (!manager.CreateUserCombination(kUserModel, c.name, 0, 1, c.component, c.kind, c.phase, ids, factors,
+                                           false, 1))
+            return false;
+        PZYarroResultCase* rc = model.FindResultCase(manager.FindCaseNumberByName(kUserModel, c.name));
+        Print("complexelement");
+        std::printf(" %d %d", c.kind, c.component);
+        Print(c.phase);
+        Print(step);
+        std::printf(" %d %d", kUserElements, ids.GetCount());
+        for (int i = 0; rc && i < ids.GetCount(); ++i)
+        {
+            Print(factors[i]);
+            if (!PrintElementSource(manager, *model.FindResultCase(ids[i]), 0, kUserElements, 21))
+                return false;
+        }
+        PZYarroElementValues stored;
+        if (!rc || manager.GetModFile()->ReadElementSlots(0, 1, rc, kUserModel, -1, 1.0f, stored, nullptr) != 1 ||
+            stored.Values().GetCount() != kUserElements * 48)
+            return false;
+        Print(stored.Values().GetData(), stored.Values().GetCount());
+        EndLine();
+    }
+
+    // User vectors from sets (the later set wins at a shared node), then their sum at the nodes.
+    const int nodes = model.GetNodeCount();
+    const struct
+    {
+        int id;
+        int first, last;
+    } sets[] = {{11, 1, 9}, {12, 7, 14}, {13, 5, 18}};
+    for (const auto& set : sets)
+    {
+        auto* made = new PZYarroSet;
+        made->SetID(set.id);
+        made->SetKind(1);
+        for (int n = set.first; n <= set.last; ++n)
+            made->GetMembers().AddGrow(n);
+        if (!model.AddNodeSet(made))
+            return false;
+    }
+    PZVectorArray first, second;
+    first.AddGrow(PZVector(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5)));
+    first.AddGrow(PZVector(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5)));
+    second.AddGrow(PZVector(Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5)));
+    if (!manager.CreateUserVector(kUserModel, "UV1", IntList({11, 12}), first) ||
+        !manager.CreateUserVector(kUserModel, "UV2", IntList({13}), second))
+        return false;
+    const int uv1 = manager.FindCaseNumberByName(kUserModel, "UV1");
+    const int uv2 = manager.FindCaseNumberByName(kUserModel, "UV2");
+    const PZFloatArray vectorFactors = FloatList({2.0f, -0.5f});
+    const bool vectorsSummed = manager.CreateUserCombination(kUserModel, "UVS", 3, 14, 85, 0, 0.0f,
+                                                             IntList({uv1, uv2}), vectorFactors, false, 1);
+    Print("uservector");
+    std::printf(" %d", nodes);
+    for (int i = 0; i < 2; ++i)
+    {
+        PZVectorArray read;
+        if (manager.GetModFile()->ReadUserVectors(kUserModel, model.FindResultCase(i == 0 ? uv1 : uv2), read, 1.0f,
+                                                  nullptr, nodes) != 1 ||
+            read.GetCount() != nodes)
+            return false;
+        Print(vectorFactors[i]);
+        for (int n = 0; n < nodes; ++n)
+            Print(read[n]);
+    }
+    PZYarroResultCase* uvs = model.FindResultCase(manager.FindCaseNumberByName(kUserModel, "UVS"));
+    PZVectorArray summed;
+    if (vectorsSummed && uvs &&
+        manager.GetModFile()->ReadUserVectors(kUserModel, uvs, summed, 1.0f, nullptr, nodes) == 1 &&
+        summed.GetCount() == nodes)
+        for (int n = 0; n < nodes; ++n)
+            Print(summed[n]);
+    else
+        std::printf(" none");
+    // The scan of the same two by the largest length (ALL, kind 7).
+    const bool vectorsScanned =
+        manager.CreateUserScan(kUserModel, "UVC", 3, 14, 85, 7, IntList({uv1, uv2}), vectorFactors,
+                               FloatList({0, 0}), IntList({0, 0}), false);
+    PZYarroResultCase* uvc = model.FindResultCase(manager.FindCaseNumberByName(kUserModel, "UVC"));
+    PZVectorArray scanned;
+    if (vectorsScanned && uvc &&
+        manager.GetModFile()->ReadUserVectors(kUserModel, uvc, scanned, 1.0f, nullptr, nodes) == 1 &&
+        scanned.GetCount() == nodes)
+        for (int n = 0; n < nodes; ++n)
+            Print(scanned[n]);
+    else
+        std::printf(" none");
+    EndLine();
+
+    // Overall velocity: the bands' absolute maxima per axis (the complex case at the phase of its
+    // own), their root of half the sum of squares, plus the tip-vortex vector of UV1.
+    const PZIntArray bandIds = IntList({1, 2, 3, 4});
+    const PZIntArray perBand = IntList({2, 2});
+    const PZFloatArray bandFactors = FloatList({2.0f, 0.5f});
+    if (!manager.CreateOverallVelocity(kUserModel, "OV", uv1, bandIds, perBand, bandFactors))
+        return false;
+    Print("velocitybands");
+    std::printf(" %d %d", nodes, perBand.GetCount());
+    for (int b = 0, at = 0; b < perBand.GetCount(); ++b)
+    {
+        std::printf(" %d", perBand[b]);
+        Print(bandFactors[b]);
+        for (int i = 0; i < perBand[b]; ++i, ++at)
+        {
+            PZYarroResultCase* source = model.FindResultCase(bandIds[at]);
+            PZFloatArray values;
+            if (!source || !manager.GetReader()->ReadNodalResults(8, &manager, source, 1.0f, values, nullptr, nullptr) ||
+                values.GetCount() != nodes * 6 * (source->IsComplex() ? 2 : 1))
+                return false;
+            std::printf(" %d", source->IsComplex() ? 1 : 0);
+            Print(values.GetData(), values.GetCount());
+        }
+    }
+    PZVectorArray tip;
+    if (manager.GetModFile()->ReadUserVectors(kUserModel, model.FindResultCase(uv1), tip, 1.0f, nullptr, nodes) != 1)
+        return false;
+    for (int n = 0; n < nodes; ++n)
+        Print(tip[n]);
+    for (const char* name : {"OV_NORM", "OV"})
+    {
+        PZFloatArray values;
+        PZYarroResultCase* rc = model.FindResultCase(manager.FindCaseNumberByName(kUserModel, name));
+        if (!rc || manager.GetModFile()->ReadNodalValues(8, kUserModel, rc, 1.0f, values, nullptr, nodes) != 1 ||
+            values.GetCount() != 6 * nodes)
+            return false;
+        Print(values.GetData(), values.GetCount());
+    }
+    EndLine();
+
+    // Stored sums loaded for display: the X and the length of displacements at the nodes, and
+    // SIGXX of a stress sum at the element nodes (position 2, the sources as the reader
+    // extrapolates them).
+    if (!manager.SelectModel(kUserModel))
+        return false;
+    PZYarroEvaluationSettings settings;
+    PZIntArray firstLevel = IntList({kUserModel});
+    const PZIntArray sumIds = IntList({1, 2, 3});
+    const PZFloatArray sumFactors = FloatList({1.5f, -0.5f, 2.0f});
+    if (!manager.CreateUserCombination(kUserModel, "L1", 3, 7, 40, 0, 0.0f, sumIds, sumFactors, false, 1) ||
+        !manager.CreateUserCombination(kUserModel, "L2", 2, 1, 6, 0, 0.0f, sumIds, sumFactors, false, 1))
+        return false;
+    const struct
+    {
+        const char* name;
+        int position, attribute, component;
+    } loads[] = {{"L1", 3, 7, 40}, {"L1", 3, 7, 39}, {"L1", 3, 7, 42}, {"L2", 2, 1, 6}};
+    for (const auto& load : loads)
+    {
+        const int caseId = manager.FindCaseNumberByName(kUserModel, load.name);
+        const int key = PackResultKey(caseId, load.position, load.attribute, load.component);
+        if (!manager.LoadResult(kYarroStaticStateId, kUserModel, firstLevel, -1, key, 1, settings, -1, 1.0f))
+            return false;
+        Print("loadresult");
+        std::printf(" %d %d %d", load.position, load.component, sumIds.GetCount());
+        for (int i = 0; i < sumIds.GetCount(); ++i)
+        {
+            PZYarroResultCase* source = model.FindResultCase(sumIds[i]);
+            Print(sumFactors[i]);
+            if (load.position == 3)
+            {
+                PZFloatArray values;
+                if (!manager.GetReader()->ReadNodalResults(7, &manager, source, 1.0f, values, nullptr, nullptr) ||
+                    values.GetCount() != nodes * 6)
+                    return false;
+                std::printf(" %d", nodes);
+                Print(values.GetData(), values.GetCount());
+            }
+            else if (!PrintElementSource(manager, *source, 2, kUserElements, 21))
+                return false;
+        }
+        if (!PrintLoaded(manager, key))
+            return false;
+        EndLine();
+    }
+    return true;
+}
+
+// A second written database: two eight-node shells (model 2, 13 nodes) with random stresses at
+// their 2 x 2 x 2 result points in two real cases and a complex one. The SRSS of their shell
+// stress parts is printed with the sources' surface stresses at the element nodes as the
+// reader extrapolates them.
+bool WriteShellCaseDatabase(const std::string& path)
+{
+    using namespace hesko::hif;
+    HifWriter w(HifContent::Results, HifFormat::Database);
+    w.Add(0, "HIERARCH", {1}, {0, 100, 0, 2, 0, 0, 1, float(kUserModel)});
+    w.Add(0, "HIERARCH", {kUserModel}, {0, 21, 1, 1, 0, 1, 0});
+    const int columns = 5, rows = 3;
+    std::vector<int> number(size_t(columns * rows), 0);
+    int nodes = 0;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i)
+        {
+            if (i % 2 == 1 && j % 2 == 1)
+                continue;
+            number[size_t(j * columns + i)] = ++nodes;
+            w.Add(kUserModel, "GNODE", {nodes}, {float(nodes), float(nodes)});
+            w.Add(kUserModel, "GCOORD", {nodes}, {float(nodes), 0.5f * float(i), 0.5f * float(j), 0});
+        }
+    const auto at = [&](int i, int j) { return float(number[size_t(j * columns + i)]); };
+    for (int e = 1; e <= 2; ++e)
+    {
+        const int x = 2 * (e - 1);
+        w.Add(kUserModel, "GELMNT1", {e},
+              {float(e), float(e), 28, 0, at(x, 0), at(x + 1, 0), at(x + 2, 0), at(x + 2, 1), at(x + 2, 2),
+               at(x + 1, 2), at(x, 2), at(x, 1)});
+        w.Add(kUserModel, "GELREF1", {e}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        w.Add(kUserModel, "RDPOINTS", {1, e}, shell_database::PointWords(7, 28));
+    }
+    w.Add(kUserModel, "RDIELCOR", {7}, shell_database::CoordinateWords(false));
+    w.Add(kUserModel, "RDSTRESS", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
+    for (int c = 1; c <= 3; ++c)
+    {
+        const bool complex = c == 3;
+        w.Add(kUserModel, "RDRESREF", {c},
+              {float(c), complex ? 2.0f : 1.0f, 12, complex ? 2.0f : 0.0f, complex ? 1.0f : 0.0f, 1,
+               complex ? 1.0f : 2.0f, complex ? 5.0f : float(c), complex ? 0.25f : float(c)});
+        for (int e = 1; e <= 2; ++e)
+        {
+            std::vector<float> words{0, float(e), 1, 1};
+            for (int v = 0; v < 8 * 6 * (complex ? 2 : 1); ++v)
+                words.push_back(Uniform(-100.0f, 100.0f));
+            w.Add(kUserModel, "RVSTRESS", {c, e}, words);
+        }
+    }
+    std::string error;
+    return w.Write(path, &error);
+}
+
+bool ShellCases()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "hesko-reference-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return false;
+    struct Cleanup
+    {
+        std::string folder;
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } cleanup{folder};
+    const std::string path = folder + "/R1.HIN";
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    if (!instance || !WriteShellCaseDatabase(path))
+        return false;
+    bool ok = false;
+    {
+        instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(path.c_str());
+        ok = manager.Open(files, PZYarroReader::kKindHiftool) && manager.ScanModFile();
+        manager.ComputeNextUserNumbers();
+        PZYarroModel* model = manager.GetModel(kUserModel);
+        const struct
+        {
+            const char* name;
+            float phase;
+            PZIntArray ids;
+            PZFloatArray factors;
+        } sums[] = {{"DS", 0.6f, IntList({1, 3, 2}), FloatList({2.0f, -0.5f, 1.25f})},
+                    {"DR", 0.0f, IntList({2, 1}), FloatList({-1.0f, 0.75f})}};
+        for (const auto& sum : sums)
+        {
+            ok = ok && model &&
+                 manager.CreateUserCombination(kUserModel, sum.name, 2, 5, 22, 0, sum.phase, sum.ids, sum.factors,
+                                               false, 2);
+            PZYarroResultCase* rc = ok ? model->FindResultCase(manager.FindCaseNumberByName(kUserModel, sum.name))
+                                       : nullptr;
+            Print("shellsrss");
+            Print(sum.phase);
+            std::printf(" %d", sum.ids.GetCount());
+            for (int i = 0; rc && i < sum.ids.GetCount(); ++i)
+            {
+                Print(sum.factors[i]);
+                ok = ok && PrintElementSource(manager, *model->FindResultCase(sum.ids[i]), 2, 2, 28);
+            }
+            for (int c = 22; ok && rc && c <= 29; ++c)
+            {
+                PZFloatArray stored;
+                ok = manager.GetModFile()->ReadRecordValues(2, 5, c, 0, kUserModel, rc, 1.0f, stored) == 1;
+                std::printf(" %d %d", c, stored.GetCount());
+                Print(stored.GetData(), stored.GetCount());
+            }
+            ok = ok && rc;
+            EndLine();
+        }
+    }
+    PZAPIExitTrovikAPI();
+    return ok;
 }
 
 // Returns false when the database cannot be written, opened or combined (the script then finds
@@ -906,6 +1292,7 @@ bool UserCaseCases()
             ok = rc && PrintUserElementCase(manager, *model, *rc, c.position, c.scan);
             EndLine();
         }
+        ok = ok && MoreUserCases(manager, *model);
     }
     PZAPIExitTrovikAPI();
     return ok;
@@ -927,5 +1314,6 @@ int main()
     DecomposedCases();
     PointPhaseCases();
     AverageCases();
-    return UserCaseCases() ? 0 : 1;
+    const bool userCases = UserCaseCases();
+    return userCases && ShellCases() ? 0 : 1;
 }

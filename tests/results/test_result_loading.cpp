@@ -488,3 +488,68 @@ TEST(ResultLoadingRoad, GenericNodeScalarOfAPzfFile)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Sums and scans of the grid generator's PZF node scalar (the generic attribute at the nodes):
+// the file's reader gives no nodal vectors of it, so both are refused and leave no case behind.
+TEST(ResultLoadingRoad, NodalCombinationsOfAPzfFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "hesko-combineroad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    PZFGridOptions options;
+    options.n = 2;
+    options.states = 2;
+    options.displacement = true;
+    options.path = folder + "/grid.pzf";
+    std::string error;
+    ASSERT_TRUE(PZFWriteGrid(options, &error)) << error;
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    {
+        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
+        ASSERT_GE(views->AddView(new PZView(1)), 0);
+        views->SetActiveViewByID(1, false);
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow(options.path.c_str());
+        ASSERT_TRUE(manager.Open(files, 2));
+        ASSERT_TRUE(manager.ScanModFile());
+        manager.ComputeNextUserNumbers();
+        ASSERT_TRUE(manager.SelectModel(1));
+        PZIntArray firstLevel;
+        ASSERT_TRUE(manager.GetFirstLevelModels(1, &firstLevel));
+        PZYarroModel* model = manager.GetModel(firstLevel[0]);
+        PZIntArray ids;
+        ids.AddGrow(1);
+        ids.AddGrow(2);
+        PZFloatArray factors;
+        factors.AddGrow(1.0f);
+        factors.AddGrow(2.0f);
+        // Both states offer the node scalar at the nodes, none of them a displacement.
+        ASSERT_EQ(model->GetResultCaseCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(model->GetResultCase(i)->HasComponent(3, 15, 0)) << i;
+        const int cases = model->GetResultCaseCount();
+        EXPECT_FALSE(manager.CreateUserCombination(1, "G", 3, 15, 0, 0, 0.0f, ids, factors, false, 1));
+        PZFloatArray phases;
+        phases.SetValues(std::vector<float>{0.0f, 0.0f}.data(), 2);
+        PZIntArray criteria;
+        criteria.SetValues(std::vector<int>{0, 0}.data(), 2);
+        EXPECT_FALSE(manager.CreateUserScan(1, "GS", 3, 15, 0, 5, ids, factors, phases, criteria, false));
+        EXPECT_EQ(model->GetResultCaseCount(), cases);
+        EXPECT_EQ(manager.FindCaseNumberByName(firstLevel[0], "G"), -1);
+        EXPECT_EQ(manager.FindCaseNumberByName(firstLevel[0], "GS"), -1);
+        // The store holds nothing of them either.
+        ASSERT_TRUE(manager.ScanModFile());
+        EXPECT_EQ(model->GetResultCaseCount(), cases);
+        views->DeleteAllViews();
+    }
+    PZAPIExitTrovikAPI();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace

@@ -3,6 +3,9 @@
 // shell thickness and transformations; selecting again builds nothing; a second viewport gets
 // its own view case; hostile element lists are refused; materials merge; the set scope.
 #include "access/ApplicationServices.h"
+#include "access/ElementRecords.h"
+#include "access/PZYarroReader.h"
+#include "hif/HifStore.h"
 #include "access/YarroDBAccess.h"
 #include "access/YarroElementValues.h"
 #include "access/FamilyElementTypes.h"
@@ -35,6 +38,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -544,4 +551,103 @@ TEST_F(StaticState, CanAverageAtNode)
             fem->RemoveScalarResult(i);
     EXPECT_FALSE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 6, 31, settings));
     EXPECT_TRUE(manager->CanAverageAtNode(1, kYarroStaticStateId, 2, rc, 1, 6, settings));
+}
+
+namespace
+{
+
+// A written database of one eight-node shell (the unit square) whose eight result points each
+// carry their own system: turns about the normal by 2 atan(q), q linear over the element, so
+// that the extrapolation to the corners is exact.
+float SystemParameter(float alpha, float beta) { return 0.2f + 0.3f * alpha + 0.1f * beta; }
+
+bool WriteShellWithSystemPerPoint(const std::string& path)
+{
+    using namespace hesko::hif;
+    HifWriter w(HifContent::Results, HifFormat::Database);
+    w.Add(0, "HIERARCH", {1}, {0, 100, 0, 2, 0, 0, 1, 2});
+    w.Add(0, "HIERARCH", {2}, {0, 21, 1, 1, 0, 1, 0});
+    // Corners and mid-sides in turn, round the element.
+    const float round[8][2] = {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}};
+    for (int n = 1; n <= 8; ++n)
+    {
+        w.Add(2, "GNODE", {n}, {float(n), float(n)});
+        w.Add(2, "GCOORD", {n}, {float(n), round[n - 1][0], round[n - 1][1], 0});
+    }
+    w.Add(2, "GELMNT1", {1}, {1, 1, 28, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    w.Add(2, "GELREF1", {1}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const float g = 0.57735f;
+    const PointGrid grid{{-g, g}, {-g, g}, {-g, g}, {}};
+    std::vector<Matrix3> systems;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+            {
+                const float angle = 2.0f * std::atan(SystemParameter(i ? g : -g, j ? g : -g));
+                const float c = std::cos(angle), s = std::sin(angle);
+                systems.push_back({c, s, 0, -s, c, 0, 0, 0, 1});   // column by column
+            }
+    w.Add(2, "RDPOINTS", {1, 1}, PointWords(7, 28, 8, grid.IJKDIM(), 8, 1, grid.Entries(), systems));
+    w.Add(2, "RDIELCOR", {7}, CoordinateWords(grid));
+    w.Add(2, "RDSTRESS", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
+    w.Add(2, "RDRESREF", {1}, {1, 1, 12, 0, 0, 1, 2, 1, 1});
+    std::vector<float> stress{0, 1, 1, 1};
+    for (int v = 0; v < 48; ++v)
+        stress.push_back(float(v));
+    w.Add(2, "RVSTRESS", {1, 1}, stress);
+    std::string error;
+    return w.Write(path, &error);
+}
+
+}  // namespace
+
+// The element's axes sit at its nodes, each turned by the system the points give there.
+TEST(StaticStateRoad, ElementAxesOfAnElementWithASystemPerPoint)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "hesko-axes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    ASSERT_TRUE(WriteShellWithSystemPerPoint(folder + "/R1.HIN"));
+    PZTrovikAPIInstance* instance = PZAPIInitTrovikAPI();
+    ASSERT_NE(instance, nullptr);
+    {
+        instance->GetDisplayManager()->GetViewManager()->AddView(new PZView(1));
+        instance->GetDisplayManager()->GetViewManager()->SetActiveViewByID(1, false);
+        PZYarroDatabaseManager manager;
+        PZStringArray files;
+        files.AddGrow((folder + "/R1.HIN").c_str());
+        ASSERT_TRUE(manager.Open(files, PZYarroReader::kKindHiftool));
+        ASSERT_TRUE(manager.SelectModel(2));
+        PZDataFEMModel* fem = GetDatabaseStateObject(kYarroStaticStateId, 2);
+        ASSERT_NE(fem, nullptr);
+        const PZDataElementResult3D* axes[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            const PZDataElementResult* result = fem->GetElementResultByID(PZIntPair(kYarroAxisResultIds[a], -1));
+            ASSERT_NE(result, nullptr) << a;
+            axes[a] = result->GetPart(0)->Get3DResult(0);
+            ASSERT_NE(axes[a], nullptr) << a;
+            ASSERT_EQ(axes[a]->GetNumValues(), 8) << a;
+        }
+        // The model's node order: corners first, then mid-sides.
+        const float nodes[8][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+        for (int k = 0; k < 8; ++k)
+        {
+            EXPECT_NEAR(axes[0]->GetPosition(k).x, nodes[k][0], 1e-6f) << k;
+            EXPECT_NEAR(axes[0]->GetPosition(k).y, nodes[k][1], 1e-6f) << k;
+            const float angle = 2.0f * std::atan(SystemParameter(2.0f * nodes[k][0] - 1.0f, 2.0f * nodes[k][1] - 1.0f));
+            PZVector x = axes[0]->GetValue(k), y = axes[1]->GetValue(k), z = axes[2]->GetValue(k);
+            const float length = x.GetLength();
+            ASSERT_GT(length, 0.0f) << k;
+            EXPECT_NEAR(x.x / length, std::cos(angle), 1e-4f) << k;
+            EXPECT_NEAR(x.y / length, std::sin(angle), 1e-4f) << k;
+            EXPECT_NEAR(y.x / length, -std::sin(angle), 1e-4f) << k;
+            EXPECT_NEAR(y.y / length, std::cos(angle), 1e-4f) << k;
+            EXPECT_NEAR(z.z / length, 1.0f, 1e-4f) << k;
+        }
+        instance->GetDisplayManager()->GetViewManager()->DeleteAllViews();
+    }
+    PZAPIExitTrovikAPI();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }

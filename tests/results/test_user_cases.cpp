@@ -18,6 +18,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "results/TempStore.h"
 #include "results/YarroUserCombinations.h"
 #include "access/mod_test_support.h"
 #include "support/results_reader_access.h"
@@ -707,6 +708,47 @@ TEST_F(UserCases, SrssOfShellStressPartsPerPlyAndComponent)
     PZYarroDatabaseManager::ResultOutput out;
     out.values = &values;
     EXPECT_FALSE(manager->ReadElementValues(read, out));
+}
+
+// The sums of an SRSS of shell stress parts live in temporary stores: under a tiny memory limit
+// they go to files (none can be made while $TMPDIR names no folder, and the combination fails),
+// and give the very numbers they give in memory.
+TEST_F(UserCases, SrssOfShellStressPartsSpillsToFilesUnderATinyMemoryLimit)
+{
+    const std::size_t before = CTempStore::GetMemoryLimit();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string savedTmp = tmp ? tmp : "";
+    auto restoreTmp = [&] {
+        if (tmp)
+            setenv("TMPDIR", savedTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    };
+    MessageRecorder messages;
+    CTempStore::SetMemoryLimit(std::size_t(1) << 30);
+    ASSERT_TRUE(Combine("DS large", 2, kDStress, 22, Ints({1, 2}), Floats({2.0f, -0.5f}), 2));
+    CTempStore::SetMemoryLimit(16);
+    setenv("TMPDIR", "/nonexistent/folder/for/stores", 1);
+    EXPECT_FALSE(Combine("DS nowhere", 2, kDStress, 22, Ints({1, 2}), Floats({2.0f, -0.5f}), 2));
+    restoreTmp();
+    const bool tiny = Combine("DS tiny", 2, kDStress, 22, Ints({1, 2}), Floats({2.0f, -0.5f}), 2);
+    CTempStore::SetMemoryLimit(before);
+    ASSERT_TRUE(tiny);
+    PZYarroResultCase* large = Named("DS large");
+    PZYarroResultCase* small = Named("DS tiny");
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Named("DS nowhere"), nullptr);
+    for (int c = 22; c <= 29; ++c)
+    {
+        PZFloatArray inMemory, inFile;
+        ASSERT_EQ(manager->GetModFile()->ReadRecordValues(2, kDStress, c, 0, 2, large, 1.0f, inMemory), 1) << c;
+        ASSERT_EQ(manager->GetModFile()->ReadRecordValues(2, kDStress, c, 0, 2, small, 1.0f, inFile), 1) << c;
+        ASSERT_EQ(inMemory.GetCount(), inFile.GetCount());
+        EXPECT_FALSE(PZIsUndefined(inMemory[0])) << c;
+        for (int k = 0; k < inMemory.GetCount(); ++k)
+            EXPECT_EQ(std::memcmp(&inMemory[k], &inFile[k], sizeof(float)), 0) << c << " " << k;
+    }
 }
 
 TEST(SrssEstimate, LargeModelsArePrintedInFull)

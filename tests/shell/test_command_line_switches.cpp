@@ -111,3 +111,23 @@ TEST(CommandLineSwitches, PlainArgumentsAndLongSwitches)
     EXPECT_TRUE(unknown.fileName.IsEmpty());
     EXPECT_FALSE(unknown.softwareRendering || unknown.debugOutput || unknown.commandFileGiven);
 }
+
+TEST(CommandLineSwitches, ThreadCount)
+{
+    const struct
+    {
+        const char* argument;
+        bool given;
+        int threads;
+    } cases[] = {
+        {"-threads=3", true, 3}, {"-thread=2", true, 2}, {"-THREADS= 8 ", true, 8}, {"-threads", true, 0},
+        {"-threads=x", true, 0}, {"-threads=-1", true, -1}, {"-thr=2", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const PZYarroCmdLine line = Parse({c.argument});
+        EXPECT_EQ(line.threadsGiven, c.given) << c.argument;
+        EXPECT_EQ(line.threads, c.threads) << c.argument;
+    }
+    EXPECT_FALSE(Parse({}).threadsGiven);
+}

@@ -6,6 +6,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZODisplayState.h"
 #include "files/PZORegistry.h"
+#include "results/TempStore.h"
 #include "support/QtTestApplication.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -276,4 +277,27 @@ TEST_F(PersistentSettingsTest, UnusablePlacementLeavesTheDefault)
         EXPECT_FALSE(RestoreWindowPlacement(next, window)) << c.left << " " << c.top;
         EXPECT_EQ(window.geometry(), QRect(1, 2, 30, 40));
     }
+}
+
+// The temporary stores' memory limit comes from "Settings" "TempStoreMemoryLimit" (MiB), which
+// the program reads but never writes; what does not parse, or is negative, keeps the limit.
+TEST_F(PersistentSettingsTest, TempStoreMemoryLimitIsReadFromTheSettings)
+{
+    const std::size_t before = CTempStore::GetMemoryLimit();
+    const struct
+    {
+        const char* text;
+        std::size_t limit;
+    } cases[] = {{"0", 0}, {"3", std::size_t(3) << 20}, {"-1", std::size_t(3) << 20}, {"many", std::size_t(3) << 20},
+                 {"4096", std::size_t(4096) << 20}};
+    for (const auto& c : cases)
+    {
+        Store("Settings", PersistentSettings::kTempStoreLimitName, c.text);
+        PersistentSettings settings;
+        settings.Read(nullptr);
+        EXPECT_EQ(CTempStore::GetMemoryLimit(), c.limit) << c.text;
+        settings.Write();
+        EXPECT_EQ(Stored("Settings", PersistentSettings::kTempStoreLimitName), c.text);
+    }
+    CTempStore::SetMemoryLimit(before);
 }

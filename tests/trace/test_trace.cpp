@@ -2,14 +2,18 @@
 // tests live in a program of their own.
 #include "core/PZODateTime.h"
 #include "core/PZOTrace.h"
+#include "support/FileKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +62,52 @@ TEST(Trace, FirstLineTruncatesAndWritesHeaderLaterLinesAppend)
     PZTrace("console only");
     EXPECT_EQ(GetCapturedStderr(), "console only\n");
     EXPECT_EQ(ReadFile(path), file);
+}
+
+// The trace is a log: a link is followed to the file it names, a folder or FIFO takes nothing and
+// never holds the program (a FIFO with a reader is not fed either), /dev/null swallows it.
+TEST(Trace, TraceFileFollowsLinksAndSkipsFoldersAndFifos)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = TempDir();
+    std::ofstream(folder + "/real") << "kept\n";
+    fs::create_symlink("real", folder + "/link");
+    fs::create_directory(folder + "/folder");
+    ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/read fifo").c_str(), 0600), 0);
+    FifoPeer reader(folder + "/read fifo");
+    ASSERT_TRUE(reader.IsOpen());
+    // The first line of a run starts the file: it has gone to a file of its own by now.
+    PZSetTraceFileName(PZString((folder + "/first").c_str()));
+    PZTrace("first");
+
+    struct Case
+    {
+        const char* name;
+        const char* lands;   // the file that then ends with the line; null: none
+    };
+    const Case cases[] = {{"link", "real"}, {"folder", nullptr}, {"fifo", nullptr}, {"read fifo", nullptr},
+                          {"/dev/null", nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : folder + "/" + c.name;
+        PZSetTraceFileName(PZString(path.c_str()));
+        CaptureStderr();
+        EXPECT_TRUE(ReturnsWithoutWaiting([] { PZTrace("line to %s", "the log"); }, path));
+        PZTraceError("ERROR", PZString("an error block"));
+        GetCapturedStderr();
+        if (c.lands)
+        {
+            EXPECT_EQ(ReadFile(folder + "/" + c.lands), "kept\nline to the log\n");
+        }
+    }
+    PZSetTraceFileName(PZString(""));
+    EXPECT_TRUE(fs::is_symlink(folder + "/link"));
+    EXPECT_TRUE(fs::is_empty(folder + "/folder"));
+    EXPECT_TRUE(fs::is_fifo(folder + "/fifo"));
+    EXPECT_EQ(reader.Take(), "");
+    fs::remove_all(folder);
 }
 
 TEST(TraceTimer, InertWhenCreatedWhileTimerTracesAreOff)

@@ -148,7 +148,11 @@ public:
         Int(size).Int(0).Int(2).Int(3).Int(4).Float(0).Float(0).Float(0).Float(1).Float(1).Float(1);
         return Zeros(size_t(std::max(size - 44, 0)));
     }
-    LumenBytes& Opaque(int32_t size = 12) { return Int(size).Int(0).Int(0).Zeros(size_t(std::max(size - 12, 0))); }
+    // A trace or node-plot record: its two words.
+    LumenBytes& Opaque(int32_t size = 12, int32_t first = 0, int32_t second = 0)
+    {
+        return Int(size).Int(first).Int(second).Zeros(size_t(std::max(size - 12, 0)));
+    }
 
     std::string bytes;
 

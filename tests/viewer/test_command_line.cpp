@@ -140,6 +140,39 @@ TEST(CommandLine, NumbersReadTheSameUnderACommaLocale)
     std::setlocale(LC_ALL, "C");
 }
 
+// "-threads=N": the library's thread count for the run; anything but a whole number of 1 or
+// more is refused, and the file and snapshot around it are read as without it.
+TEST(CommandLine, ThreadCount)
+{
+    const struct
+    {
+        QStringList arguments;
+        int threads;
+        bool refused;
+    } cases[] = {
+        {{"f.pzf"}, 0, false},
+        {{"f.pzf", "-threads=3", "-snapshot", "o.jpg"}, 3, false},
+        {{"f.pzf", "-THREADS= 2"}, 2, false},
+        {{"f.pzf", "-threads=0"}, 0, true},
+        {{"f.pzf", "-threads=two"}, 0, true},
+        {{"f.pzf", "-threads"}, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        bool software, associate, associateAndQuit, help, snapshot;
+        PZString file, language;
+        LVSnapshotInfo info;
+        QString problem;
+        int threads = -1;
+        parseCommandLine(QStringList{QStringLiteral("yarroviewer")} + c.arguments, software, file, associate,
+                         associateAndQuit, help, snapshot, info, language, &problem, &threads);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(threads, c.threads) << what;
+        EXPECT_EQ(!problem.isEmpty(), c.refused) << what;
+        EXPECT_STREQ(~file, "f.pzf") << what;
+    }
+}
+
 TEST(CommandLine, RunsWithoutWindow)
 {
     const struct

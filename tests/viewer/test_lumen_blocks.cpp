@@ -183,7 +183,8 @@ TEST_F(LumenBlocks, ScalarVectorAndExtraRecords)
 TEST_F(LumenBlocks, ItemsRecordsAndCounts)
 {
     LumenBytes data;
-    data.CutPlane(1.5f).CutPlane(2.5f).IsoSurface(0.75f).ParticleTrace().Opaque().Opaque().Opaque();
+    data.CutPlane(1.5f).CutPlane(2.5f).IsoSurface(0.75f).ParticleTrace().Opaque(12, 11, 12).Opaque(12, 21, -22);
+    data.Opaque(12, 31, 32);
     ASSERT_NE(Open(Block(kItemsCode, {2, 1, 1, 2, 1}, data.bytes)), nullptr) << ErrorText(*parser);
     EXPECT_EQ(block->GetID(), 1001);
     // Particle traces are not counted.
@@ -200,6 +201,13 @@ TEST_F(LumenBlocks, ItemsRecordsAndCounts)
     EXPECT_EQ(items.GetParticleTraces().at(0).boxMax[1], 1.0f);
     EXPECT_EQ(items.GetNumTraces(), 2);
     EXPECT_EQ(items.GetNumNodePlots(), 1);
+    // Trace and node-plot records keep their two words.
+    ASSERT_EQ(items.GetTraces().size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>(items.GetTraces()[1].words, items.GetTraces()[1].words + 2),
+              (std::vector<int32_t>{21, -22}));
+    ASSERT_EQ(items.GetNodePlots().size(), 1u);
+    EXPECT_EQ(std::vector<int32_t>(items.GetNodePlots()[0].words, items.GetNodePlots()[0].words + 2),
+              (std::vector<int32_t>{31, 32}));
 
     // Freed, then read again.
     block->FreeBlock();

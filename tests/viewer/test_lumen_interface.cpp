@@ -2,6 +2,7 @@
 // compared with one table of expected rows; the file's own groups win; the edge cases of trace
 // start points, clipping lists, legends, backgrounds and the model extent; displacement scaling.
 #include "platform/PZAUInterfacePZFTrovik6.h"
+#include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
 #include "lumen_bytes.h"
@@ -12,9 +13,12 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "pzf/PZOPZFPropertiesBlock.h"
+#include "pzf/PZOPZFSimpleBlocks.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -683,4 +687,63 @@ TEST_F(LumenInterface, ModeShapeFrameCounts)
         EXPECT_EQ(frames, *c.frames ? std::multiset<std::string>{c.frames} : std::multiset<std::string>{});
         EXPECT_EQ(rows.count("114 [1] 12021 true"), c.onlyPositive ? 1u : 0u);
     }
+}
+
+// The stored fixture that tools/lumenmake writes (tools/lumenmake tests/fixtures/lumen/grid.pzf):
+// a Lumen file with the grid model and every Lumen block; each block reads with its records,
+// and the viewer's interface opens the model and turns the blocks into property groups.
+TEST_F(LumenInterface, TheStoredFixtureOpensWithEveryBlock)
+{
+    const char* data = std::getenv("HESKO_TEST_DATA_DIR");
+    const std::string path = std::string(data ? data : "../tests/fixtures") + "/lumen/grid.pzf";
+    PZFLuParserPZF parser(nullptr, path.c_str());
+    ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+    EXPECT_TRUE(parser.IsLumenFile());
+    int lumenBlocks = 0;
+    for (int n = 0; PZFBlock* block = parser.GetBlockAt(n); ++n)
+    {
+        auto* framed = dynamic_cast<PZFUnknownBlock*>(block);
+        std::unique_ptr<PZFLumenBlock> lumen = framed ? PZFOpenLumenBlock(&parser, *framed) : nullptr;
+        if (!lumen)
+            continue;
+        ++lumenBlocks;
+        ASSERT_TRUE(lumen->IsParsed()) << ErrorText(*lumen);
+        ASSERT_TRUE(lumen->ReadBlock()) << ErrorText(*lumen);
+        if (auto* items = dynamic_cast<PZFItemsBlock*>(lumen.get()))
+        {
+            EXPECT_EQ(items->GetNumItems(), 4);
+            ASSERT_EQ(items->GetCutPlanes().size(), 1u);
+            EXPECT_EQ(items->GetCutPlanes()[0].gridPoints[1], 10);
+            ASSERT_EQ(items->GetParticleTraces().size(), 1u);
+            ASSERT_EQ(items->GetTraces().size(), 1u);
+            EXPECT_EQ(std::vector<int32_t>(items->GetTraces()[0].words, items->GetTraces()[0].words + 2),
+                      (std::vector<int32_t>{1, 2}));
+            ASSERT_EQ(items->GetNodePlots().size(), 1u);
+            EXPECT_EQ(std::vector<int32_t>(items->GetNodePlots()[0].words, items->GetNodePlots()[0].words + 2),
+                      (std::vector<int32_t>{3, 4}));
+        }
+        else if (auto* settings = dynamic_cast<PZFSettingsBlock*>(lumen.get()))
+        {
+            EXPECT_TRUE(settings->HasSettings());
+            EXPECT_EQ(settings->GetScalarSettings().size(), 1u);
+            EXPECT_EQ(settings->GetVectorSettings().size(), 1u);
+            EXPECT_EQ(settings->GetSettings().cameraPoints[0][0], 4.0f);
+        }
+        else
+        {
+            auto& attributes = dynamic_cast<PZFPartAttributesBlock&>(*lumen);
+            EXPECT_EQ(attributes.GetPartAttributes().size(), 1u);
+        }
+    }
+    EXPECT_EQ(lumenBlocks, 3);
+
+    auto reader = Open(path);
+    PZPropertyGroupAPI root;
+    ASSERT_TRUE(reader->GetProperties(root)) << ErrorText(*reader);
+    EXPECT_FALSE(reader->HasError()) << ErrorText(*reader);
+    const auto rows = Rows(root);
+    // The part's attributes, the legend's description and the fixture's cut plane.
+    EXPECT_FALSE(RowsOf(rows, "119 [1,0,1,1]").empty());
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.size() > 8 && r.compare(r.size() - 8, 8, " sstress") == 0; }));
 }

@@ -208,7 +208,7 @@ TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)
     const RunResult help = RunViewer(folder, {"-help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 25) << help.out;   // 22 lines, 3 with a line feed of their own
+    EXPECT_EQ(std::count(help.out.begin(), help.out.end(), '\n'), 26) << help.out;   // 23 lines, 3 with a line feed of their own
     // The program by its own file name.
     EXPECT_TRUE(Contains(help.out, "\n-- Syntax:\nyarroviewer <filename.pzf/.pzfx> <command line options>\n"))
         << help.out;
@@ -259,6 +259,8 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "z0"}, "The zoom factor must be a number above 0: 'z0'."},
         {{"grid.pzf", "-snapshto", "o.jpg"}, "Unknown option '-snapshto'."},
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
+        {{"grid.pzf", "-threads=0", "-snapshot", "o.jpg"},
+         "The option '-threads' needs a whole number of 1 or more, as -threads=4: '-threads=0'."},
     };
     for (const auto& c : cases)
     {

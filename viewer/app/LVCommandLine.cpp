@@ -120,8 +120,10 @@ bool IsHelpName(const QString& name)
 
 void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZString& fileToOpen, bool& associate,
                       bool& associateAndQuit, bool& help, bool& snapshot, LVSnapshotInfo& snapshotInfo,
-                      PZString& language, QString* problem)
+                      PZString& language, QString* problem, int* threads)
 {
+    if (threads)
+        *threads = 0;
     const QStringList list = arguments.mid(1);
     softwareOpenGL = associate = associateAndQuit = help = snapshot = false;
     snapshotInfo = LVSnapshotInfo();
@@ -157,6 +159,16 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             }
             else if (IsHelpName(name))
                 help = true;
+            else if (name.startsWith(QLatin1String("threads="), Qt::CaseInsensitive))
+            {
+                bool number = false;
+                const int given = name.mid(8).trimmed().toInt(&number);
+                if (!number || given < 1)
+                    refuse(QStringLiteral("The option '-threads' needs a whole number of 1 or more, as -threads=4: '%1'.")
+                               .arg(argument));
+                else if (threads)
+                    *threads = given;
+            }
             else if (name.compare(QLatin1String("snapshot"), Qt::CaseInsensitive) == 0)
             {
                 snapshot = i != 0 && i != list.size() - 1;
@@ -212,6 +224,7 @@ void printCommandLineHelp(FILE* out)
         "-help                : Overview of command line options.",
         "-associatePZF        : Associate with .pzf and .pzfx files.",
         "-associatePZFAndQuit : Associate with .pzf and .pzfx files and quit.",
+        "-threads=<n>         : Use at most n threads for computations (default: all cores).",
         "-snapshot <file.jpg> : Save JPG snapshot to given file and quit.",
         "                       Requires that a PZF or PZFx file is supplied.",
         "                       Optional additional parameters are listed below.",

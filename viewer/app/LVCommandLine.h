@@ -16,15 +16,16 @@ class LVSnapshotInfo;
 // problem (when given) gets one line on the first thing that is wrong (an unknown option, a
 // snapshot size, colour, state or zoom that cannot be used), empty when all is well. "-h" and
 // "--help" are help as "-help" is; colours are taken with and without "0x"; states are counted
-// from 1 as they are shown.
+// from 1 as they are shown. threads (when given) gets N of "-threads=N", the most threads the
+// library's computations may use; 0 without the option (every core).
 void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZString& fileToOpen, bool& associate,
                       bool& associateAndQuit, bool& help, bool& snapshot, LVSnapshotInfo& snapshotInfo,
-                      PZString& language, QString* problem = nullptr);
+                      PZString& language, QString* problem = nullptr, int* threads = nullptr);
 
 // True for a run that shows no window: a snapshot, a help run or an association-and-quit run.
 bool runShowsNoWindow(const QStringList& arguments);
 
-// The help text (22 lines) to standard output, or to standard error for a refused command line.
+// The help text (23 lines) to standard output, or to standard error for a refused command line.
 // The syntax line names the program by its file name.
 void printCommandLineHelp(FILE* out = stdout);
 // Waits for Enter, as a console that would close at once must, but only when standard input

@@ -566,10 +566,9 @@ int64_t PZFItemsBlock::GetMinimumDataBytes() const
 
 bool PZFItemsBlock::AllocateRecords()
 {
-    m_numTraces = m_counts[kNumTraces];
-    m_numNodePlots = m_counts[kNumNodePlots];
     return Resize(m_cutPlanes, m_counts[kNumCutPlanes]) && Resize(m_isoSurfaces, m_counts[kNumIsoSurfaces]) &&
-           Resize(m_particleTraces, m_counts[kNumParticleTraces]);
+           Resize(m_particleTraces, m_counts[kNumParticleTraces]) && Resize(m_traces, m_counts[kNumTraces]) &&
+           Resize(m_nodePlots, m_counts[kNumNodePlots]);
 }
 
 void PZFItemsBlock::FreeRecords()
@@ -580,8 +579,10 @@ void PZFItemsBlock::FreeRecords()
     m_isoSurfaces.shrink_to_fit();
     m_particleTraces.clear();
     m_particleTraces.shrink_to_fit();
-    m_numTraces = 0;
-    m_numNodePlots = 0;
+    m_traces.clear();
+    m_traces.shrink_to_fit();
+    m_nodePlots.clear();
+    m_nodePlots.shrink_to_fit();
 }
 
 bool PZFItemsBlock::ReadRecords()
@@ -622,22 +623,20 @@ bool PZFItemsBlock::ReadRecords()
         if (field.Failed())
             return ParserFailed();
     }
-    // Trace and node-plot records are checked and passed over.
-    const struct
-    {
-        int count;
-        int size;
-        const char* message;
-    } skipped[] = {{m_numTraces, PZFTraceItem::kSize, "Wrong size of Trace struct."},
-                   {m_numNodePlots, PZFNodePlotItem::kSize, "Wrong size of Node Plot struct."}};
-    for (const auto& kind : skipped)
-        for (int i = 0; i < kind.count; ++i)
-        {
-            if (!ReadRecordSize(kind.size, true, kind.message, &size))
-                return false;
-            if (!m_parser->SkipBytes(kind.size - 4))
-                return ParserFailed();
-        }
+    // Trace and node-plot records: their two words as they stand.
+    const auto readWords = [&](int32_t* words, int recordSize, const char* message) {
+        if (!ReadRecordSize(recordSize, true, message, &size))
+            return false;
+        words[0] = m_parser->ReadOneInt(nullptr);
+        words[1] = m_parser->ReadOneInt(nullptr);
+        return !m_parser->HasError() || ParserFailed();
+    };
+    for (PZFTraceItem& item : m_traces)
+        if (!readWords(item.words, PZFTraceItem::kSize, "Wrong size of Trace struct."))
+            return false;
+    for (PZFNodePlotItem& item : m_nodePlots)
+        if (!readWords(item.words, PZFNodePlotItem::kSize, "Wrong size of Node Plot struct."))
+            return false;
     return true;
 }
 

@@ -193,15 +193,17 @@ struct PZFParticleTraceItem
     float boxMax[3] = {};
 };
 
-// Trace and node-plot records carry nothing that is interpreted.
+// Trace and node-plot records: two words each that no reader interprets, kept as they stand.
 struct PZFTraceItem
 {
     static constexpr int kSize = 12;
+    int32_t words[2] = {};
 };
 
 struct PZFNodePlotItem
 {
     static constexpr int kSize = 12;
+    int32_t words[2] = {};
 };
 
 // The framing the three share: header pass, data pass and refusals of ASCII files and writing.
@@ -309,8 +311,10 @@ public:
     const std::vector<PZFCutPlaneItem>& GetCutPlanes() const { return m_cutPlanes; }
     const std::vector<PZFIsoSurfaceItem>& GetIsoSurfaces() const { return m_isoSurfaces; }
     const std::vector<PZFParticleTraceItem>& GetParticleTraces() const { return m_particleTraces; }
-    int GetNumTraces() const { return m_numTraces; }
-    int GetNumNodePlots() const { return m_numNodePlots; }
+    const std::vector<PZFTraceItem>& GetTraces() const { return m_traces; }
+    const std::vector<PZFNodePlotItem>& GetNodePlots() const { return m_nodePlots; }
+    int GetNumTraces() const { return int(m_traces.size()); }
+    int GetNumNodePlots() const { return int(m_nodePlots.size()); }
 
 protected:
     int64_t GetMinimumDataBytes() const override;
@@ -322,8 +326,8 @@ private:
     std::vector<PZFCutPlaneItem> m_cutPlanes;
     std::vector<PZFIsoSurfaceItem> m_isoSurfaces;
     std::vector<PZFParticleTraceItem> m_particleTraces;
-    int m_numTraces = 0;
-    int m_numNodePlots = 0;
+    std::vector<PZFTraceItem> m_traces;
+    std::vector<PZFNodePlotItem> m_nodePlots;
 };
 
 // The Lumen block that a block the parser framed as unknown stands for, parsed at its position

@@ -516,8 +516,12 @@ void LVMainWindow::createMenus()
     connect(selection->menuAction(), &QAction::triggered, this, &LVMainWindow::slotSubMenuViewSelectActTriggered);
     menu("menuViewports")->menuAction()->setIcon(action("actViewport1")->icon());
 
+    // Every menu refreshes its entries as it opens, so none shows a state left from before.
     connect(file, &QMenu::aboutToShow, this, &LVMainWindow::slotFileMenu_R);
     connect(view, &QMenu::aboutToShow, this, &LVMainWindow::slotViewMenu_R);
+    connect(menu("menuAnimation"), &QMenu::aboutToShow, this, &LVMainWindow::slotAnimationMenu_R);
+    connect(menu("menuCase"), &QMenu::aboutToShow, this, &LVMainWindow::slotCaseMenu_R);
+    connect(menu("menuPanels"), &QMenu::aboutToShow, this, &LVMainWindow::slotPanelsMenu_R);
 }
 
 int LVMainWindow::vendorID() const

@@ -232,6 +232,18 @@ TEST_F(MainWindowView, AnimationMenuState)
     EXPECT_FALSE(Act("actAnimStop")->isEnabled());
 }
 
+// The Animation menu refreshes its entries as it opens: a state left from before (here greyed
+// out by hand) does not stay.
+TEST_F(MainWindowView, AnimationMenuRefreshesAsItOpens)
+{
+    OpenAnimatedCase();
+    window->slotAnimationMenu_R();
+    ASSERT_TRUE(Act("actAnimPlay")->isEnabled());
+    Act("actAnimPlay")->actionGroup()->setEnabled(false);
+    emit window->menu("menuAnimation")->aboutToShow();
+    EXPECT_TRUE(Act("actAnimPlay")->isEnabled());
+}
+
 // Stepping while playing stops the play and leaves Pause checked; Stop goes back to the first
 // frame.
 TEST_F(MainWindowView, StepWhilePlayingPausesAndStopRewinds)

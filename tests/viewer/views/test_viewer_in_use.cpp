@@ -8,8 +8,10 @@
 
 #include "app/LVApplication.h"
 #include "app/LVPreferences.h"
+#include "panels/LVAboutBox.h"
 #include "panels/LVCasePanel.h"
 #include "panels/LVSelectionPanel.h"
+#include "panels/LVSystemDetailsDialog.h"
 #include "panels/LVViewerPanels.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
@@ -23,6 +25,17 @@
 #include "display/PZOAnnotation.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
 #include <QDockWidget>
 #include <QImage>
 #include <QPixmap>
@@ -40,6 +53,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -375,4 +389,129 @@ TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
     const int again = modelHeight();
     EXPECT_GT(again, perspective * 8 / 10);
     EXPECT_LT(again, perspective * 12 / 10);
+}
+
+// Cases exported with a preview image show it in the case panel before they were ever shown,
+// and the case's page gives the day of the export.
+TEST_F(ViewerInUse, CasePanelShowsTheExportedSnapshotAndDate)
+{
+    Open(Export("two", "exportpzfx two.pzfx previewimage 160 120\nresult selectcase 1 1 \"5: Time 5 s\"\n"
+                       "result select Nodes SCALARS stress\nexportpzfx two.pzfx append previewimage 160 120\n"));
+    auto* cases = dynamic_cast<LVCasePanel*>(window->panel(LVPanelKind::Cases));
+    ASSERT_NE(cases, nullptr);
+    ASSERT_EQ(cases->m_pTWCases->topLevelItemCount(), 2);
+    // The second case was never shown: its picture can only come from the file.
+    QTreeWidgetItem* second = cases->m_pTWCases->topLevelItem(1);
+    ASSERT_FALSE(second->icon(0).isNull());
+    const QImage icon = second->icon(0).pixmap(128, 96).toImage().convertToFormat(QImage::Format_RGB888);
+    Save(icon, "snapshot");
+    EXPECT_GE(FringeHues(icon, icon.rect()), 3);
+
+    const QRect row = cases->m_pTWCases->visualItemRect(second);
+    QTest::mouseClick(cases->m_pTWCases->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return cases->m_pTBCaseInfo->toPlainText().contains("Export Date"); }, 5000));
+    const QString page = cases->m_pTBCaseInfo->toPlainText();
+    EXPECT_TRUE(page.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))) << page.toStdString();
+}
+
+// The picked element's text in the selection panel, saved through the panel's own menu entry
+// "Save as HTML..." and its file dialog, is in the written file.
+TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    window->action("actPanelSelection")->trigger();
+    auto* selection = dynamic_cast<LVSelectionPanel*>(window->panel(LVPanelKind::Selection));
+    ASSERT_NE(selection, nullptr);
+    selection->m_pTabWidget->setCurrentIndex(1);
+    ProcessEventsFor(50);
+    QTest::mouseClick(Widget(), Qt::LeftButton, {}, QPoint(Widget()->width() / 2, Widget()->height() / 2));
+    ProcessEventsFor(50);
+    QTextBrowser* browser = selection->m_pTBElement;
+    const QString shown = browser->toPlainText();
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+
+    const std::string file = folder + "/picked.html";
+    bool dialogSeen = false;
+    // The file dialog runs its own loop: it is answered from a timer, as a person types the name.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialogSeen = true;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        // Typed whole (key by key the name completer's list would take the Return).
+        name->setText(QString::fromStdString(file));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start(50);
+    // A dialog the answer cannot close is cancelled, so that the test fails instead of waiting.
+    QTimer::singleShot(15000, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    // The context menu as a right click opens it, then its entry chosen with the keys.
+    const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(browser->viewport(), &menuEvent);
+    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* save = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Save as HTML...")
+            save = action;
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return std::filesystem::exists(file); }, 5000));
+    EXPECT_TRUE(dialogSeen);
+    std::ifstream in(file, std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(html.c_str()));
+    // The same words in the same order (the line breaks of a table may differ).
+    EXPECT_EQ(document.toPlainText().simplified().toStdString(), shown.simplified().toStdString());
+}
+
+// Help > About, then its System Details: the display mode of the view's context, which the
+// program chose among the device's formats (an accelerated one first, else a software one), is
+// a double-buffered window format, accelerated exactly when the driver is no software renderer.
+TEST_F(ViewerInUse, SystemDetailsShowTheContextTheViewChose)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString acceleration, doubleBuffering, renderer;
+    bool aboutSeen = false;
+    // Each dialog runs its own loop: they are answered from a timer, as a person clicks.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* details = dynamic_cast<LVSystemDetailsDialog*>(modal))
+        {
+            answer.stop();
+            acceleration = details->m_pAccelerationText->text();
+            doubleBuffering = details->m_pDblBufferingText->text();
+            renderer = details->m_pRendererText->text();
+            details->reject();
+        }
+        else if (auto* about = dynamic_cast<LVAboutBox*>(modal); about && !aboutSeen)
+        {
+            aboutSeen = true;
+            // Clicked after this answer returns: the details' own loop must not run inside it.
+            QPushButton* details = about->m_pDetailsButton;
+            QTimer::singleShot(0, details, [details] { QTest::mouseClick(details, Qt::LeftButton); });
+        }
+    });
+    answer.start(50);
+    QTimer::singleShot(15000, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    window->action("actHelpAbout")->trigger();
+    EXPECT_TRUE(aboutSeen);
+    ASSERT_FALSE(renderer.isEmpty());
+    const bool software = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swrast");
+    EXPECT_EQ(acceleration.toStdString(), software ? "Disabled" : "Enabled (ICD)") << renderer.toStdString();
+    EXPECT_EQ(doubleBuffering.toStdString(), "Enabled");
 }

@@ -1,4 +1,4 @@
-#include "shell/TempStore.h"
+#include "results/TempStore.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
