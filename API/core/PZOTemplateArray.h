@@ -10,7 +10,7 @@
 //    (PZANP, with the placeholder parent type PZADP).
 //  - PZAIP adds finding by integer identifier, PZAINP finding by name.
 // What the element class must offer: a virtual destructor (PZANRC), AddRef and Release of
-// PZRefCountClass (PZARC), SetParent(P*) (PZAP), GetID() returning int (PZAIP), GetName()
+// PZRefCountClass (PZARC), SetParent(P*) and GetParent() (PZAP), GetID() returning int (PZAIP), GetName()
 // returning a PZString (PZAINP). Null elements are allowed and skipped by policies and searches.
 //
 // Cost at scale: one contiguous buffer grown with PZRealloc by count / 8 (4..1024) elements;
@@ -190,7 +190,9 @@ struct PZANRC
     static void LetGo(TP element) { delete element; }
 };
 
-// Parent: an added object's parent becomes the array's parent.
+// Parent: an added object's parent becomes the array's parent. An object that leaves the array
+// forgets it (unless another list has taken it since): a reference-counted object can outlive the
+// list, and its parent with it.
 template <class TP, class PP>
 struct PZAP
 {
@@ -198,6 +200,11 @@ struct PZAP
     {
         if (element)
             element->SetParent(parent);
+    }
+    static void Remove(TP element, PP parent)
+    {
+        if (element && element->GetParent() == parent)
+            element->SetParent(nullptr);
     }
 };
 
@@ -210,6 +217,7 @@ template <class TP, class PP = PZADP*>
 struct PZANP
 {
     static void Insert(TP, PP) {}
+    static void Remove(TP, PP) {}
 };
 
 // ---- owning pointer arrays ----
@@ -233,11 +241,14 @@ public:
         LetGoRange(newSize < 0 ? 0 : newSize, this->m_count);
         return Storage::SetSize(newSize, growBy);
     }
-    // letGo false hands the objects back to the caller alive.
+    // letGo false hands the objects back to the caller alive (without the array's parent).
     void RemoveAt(int index, int n, bool letGo)
     {
         if (letGo)
             LetGoRange(index, index + n);
+        else
+            for (int i = index; i < index + n; ++i)
+                PPOL::Remove(this->m_data[i], m_parent);
         Storage::RemoveAt(index, n);
     }
     // Takes the object: a reference for PZARC, the parent for PZAP. Room is made first, so a
@@ -260,8 +271,10 @@ protected:
         {
             TP element = this->m_data[i];
             this->m_data[i] = nullptr;
-            if (element)
-                RC::LetGo(element);
+            if (!element)
+                continue;
+            PPOL::Remove(element, m_parent);
+            RC::LetGo(element);
         }
     }
 

@@ -35,10 +35,11 @@ struct PZAbortCheckRecord
 
 using PZUserInputCheck = bool (*)(const PZAbortCheckRecord* record);
 
-// An added view's owner becomes the array's view manager.
+// An added view's owner becomes the array's view manager; a view taken out forgets it.
 struct PZAPViewManager
 {
     static void Insert(PZView* view, PZViewManager* manager);
+    static void Remove(PZView* view, PZViewManager* manager);
 };
 using PZViewIPArray = PZAIP<PZView*, PZANRC<PZView*>, PZViewManager*, PZAPViewManager>;
 

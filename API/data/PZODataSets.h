@@ -53,6 +53,7 @@ public:
     void SetItemType(int type);
     PZDataSetManager* GetManager() const { return m_manager; }
     void SetParent(PZDataSetManager* manager) { m_manager = manager; }
+    PZDataSetManager* GetParent() const { return m_manager; }
 
     int GetNumItems() const { return m_items.GetCount(); }
     // Null outside the list.

@@ -115,6 +115,7 @@ public:
     void SetID(int id) { m_id = id; }
     PZFrameSetManager* GetOwner() const { return m_owner; }
     void SetParent(PZFrameSetManager* owner) { m_owner = owner; }
+    PZFrameSetManager* GetParent() const { return m_owner; }
     PZFrameGenerator* GetFrameGenerator() const { return m_generator; }
     PZSelectionManager* GetSelectionManager() const { return m_selection; }
     PZMirrorHandler* GetMirrorHandler() const { return m_mirror; }

@@ -481,7 +481,10 @@ public:
 private:
     // --- colouring, fringe visibility and expanded beams ---
     bool HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping, bool fringes);
-    void MarkFaceSetChanged();
+    // The filter pass changed which polygons show: what is derived from the shown polygons (node
+    // and edge types, contour lines) is computed again; the polygons themselves are the same, so
+    // the face set's serial number, and the fringe colours keyed to it, stay.
+    void MarkPolygonFlagsChanged();
 
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 

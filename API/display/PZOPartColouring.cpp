@@ -223,7 +223,7 @@ bool PZPart::UpdateFringeVisibility()
     {
         ClearBits(flags, count, m_flagSummary, PZ_POLYGON_FILTERED);
         ClearBits(flags, count, m_flagSummary, PZ_POLYGON_HIDDEN);
-        MarkFaceSetChanged();
+        MarkPolygonFlagsChanged();
         PrepareForDrawing();
         return true;
     }
@@ -312,7 +312,7 @@ bool PZPart::UpdateFringeVisibility()
         return true;
     if (!HideFacesBetweenShownElements(*elements, numFaces, m, fringes))
         return false;
-    MarkFaceSetChanged();
+    MarkPolygonFlagsChanged();
     PrepareForDrawing();
     return true;
 }
@@ -471,11 +471,13 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
     return true;
 }
 
-void PZPart::MarkFaceSetChanged()
+void PZPart::MarkPolygonFlagsChanged()
 {
     m_partIFS->SetFlag(false);
     m_partIFS->SetTypesOutOfDate(true);
-    m_partIFS->IncrementSerialNumber();
+    // Contour lines leave out the hidden polygons: the next result colouring draws them anew.
+    if (m_contourLines)
+        m_contourLines->SetIFSSerialNumber(-1);
 }
 
 // --- geometry after moved nodes and preparing for drawing ---

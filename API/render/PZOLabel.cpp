@@ -182,6 +182,7 @@ bool PZLabelDrawer::Draw()
     // Visibility: the probe sphere must win against the surface the point lies on.
     m_context->SetDepthFunc(GL_LEQUAL);
     seam->Enable(GL_CULL_FACE);
+    std::vector<PZLabel*> probed;
     for (PZLabel& label : m_labels)
     {
         label.SetVisible(false);
@@ -193,8 +194,16 @@ bool PZLabelDrawer::Draw()
             continue;
         }
         Color(StyleOf(label).GetColor(3));
-        label.SetVisible(Probe(label));
+        try
+        {
+            probed.push_back(&label);
+        }
+        catch (const std::bad_alloc&)
+        {
+            break;   // the labels not probed stay hidden
+        }
     }
+    ProbeLabels(probed);
     m_context->SetDepthFunc(GL_LESS);
     seam->Disable(GL_CULL_FACE);
 

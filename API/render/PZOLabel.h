@@ -7,7 +7,9 @@
 // values before and after, then draws the visible ones in the window: box and border, the text
 // lines and the marker point. One style can override the look of all labels of a drawer.
 // Cost: one copy of each queued label until Clear; drawing projects every label once and, for
-// labels that are not always shown, reads 18 depth values and draws one 6 x 6 sphere each.
+// labels that are not always shown, draws one 6 x 6 sphere each and reads the depth of the
+// region they cover once before and once after (once more per round of labels closer than a
+// few pixels to earlier ones).
 #pragma once
 
 #include "core/PZOObject.h"
@@ -106,7 +108,9 @@ private:
     PZBitmapFont* FontOf(const PZLabel& label) const;
     // Projects the label into the viewport; false when it falls outside or is not finite.
     bool Project(PZLabel& label) const;
-    bool Probe(const PZLabel& label) const;
+    // Sets the visibility of each label (projected, not always shown) by its probe sphere.
+    void ProbeLabels(const std::vector<PZLabel*>& labels) const;
+    void DrawProbeSphere(const PZLabel& label, float radius) const;
     void DrawOne(const PZLabel& label) const;
 
     std::vector<PZLabel> m_labels;

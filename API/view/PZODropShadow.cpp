@@ -285,13 +285,27 @@ bool PZDropShadow::ComputeShadowCamera(const PZDropShadowView& view, PZShadowCam
     view.box.GetCenter(c);
     view.box.GetSize(size);
     const float r = view.box.GetRadius();
+    // A box of one point has no extent to show; OpenGL refuses an empty view volume.
+    if (!(r > 0.0f))
+        return false;
     camera.target = c;
     if (m_planeMode == 0)
     {
-        camera.eye = c + PZVector(0, 0, size.z);
         camera.up = PZVector(0, 1, 0);
-        camera.nearValue = camera.eye.z - view.box.max.z;
-        camera.farValue = 2.0f * (camera.eye.z - view.box.min.z);
+        if (size.z > 0.0f)
+        {
+            camera.eye = c + PZVector(0, 0, size.z);
+            camera.nearValue = camera.eye.z - view.box.max.z;
+            camera.farValue = 2.0f * (camera.eye.z - view.box.min.z);
+        }
+        else
+        {
+            // A flat model in the horizontal plane: seen from its radius above, in the middle of
+            // the depth range (near and far of the rule above would coincide).
+            camera.eye = c + PZVector(0, 0, r);
+            camera.nearValue = 0.0f;
+            camera.farValue = 2.0f * r;
+        }
     }
     else
     {

@@ -15,6 +15,12 @@ void PZAPViewManager::Insert(PZView* view, PZViewManager* manager)
         view->SetViewManager(manager);
 }
 
+void PZAPViewManager::Remove(PZView* view, PZViewManager* manager)
+{
+    if (view && view->GetViewManager() == manager)
+        view->SetViewManager(nullptr);
+}
+
 PZViewManager::PZViewManager(PZDisplayManager* owner) : m_owner(owner)
 {
     SetClassName("PZViewManager");
@@ -96,9 +102,8 @@ bool PZViewManager::RemoveView(PZView* view)
     for (int i = 0; view && i < m_views.GetCount(); ++i)
         if (m_views[i] == view)
         {
-            m_views.RemoveAt(i, 1, false);
             // A view taken out no longer reports its animation to this manager.
-            view->SetViewManager(nullptr);
+            m_views.RemoveAt(i, 1, false);
             // The active view keeps its index only when it lay before the removed one.
             if (m_activeIndex == i)
                 m_activeIndex = -1;

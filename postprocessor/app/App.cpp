@@ -335,6 +335,13 @@ public:
         View* view = ViewAt(position);
         return view && view->DisplaySets(setIds);
     }
+    bool LeaveSetDisplay(int position) override
+    {
+        View* view = ViewAt(position);
+        PZIntArray none;
+        none.AddGrow(-1);
+        return view && view->DisplaySets(none, false);
+    }
     void EnableOverlayCallback(int position, bool on) override
     {
         if (View* view = ViewAt(position))

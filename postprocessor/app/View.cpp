@@ -502,7 +502,7 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated)
             session->display.DisplaySetViewport(m_viewportNumber);
 }
 
-bool View::DisplaySets(const PZIntArray& setIds)
+bool View::DisplaySets(const PZIntArray& setIds, bool reselectResult)
 {
     PZYarroDisplayState* state = GetDisplayState();
     PZYarroViewAttributes* record = GetViewAttributes();
@@ -511,7 +511,11 @@ bool View::DisplaySets(const PZIntArray& setIds)
     if (!state || !record || !generator)
         return false;
     if (setIds.GetCount() == 0)
+    {
+        if (reselectResult)
+            ReselectResultAfterSetChange();
         return true;
+    }
     record->setIndex = setIds.GetCount() == 1 ? setIds[0] : -1;
     PZIntArray visible;
     for (int i = 0; i < setIds.GetCount(); ++i)
@@ -532,7 +536,19 @@ bool View::DisplaySets(const PZIntArray& setIds)
     // The database window's set list (when there is one) follows.
     if (PZYarroShellLink* link = GetShellLink())
         link->RefreshSetList();
+    if (reselectResult)
+        ReselectResultAfterSetChange();
     return true;
+}
+
+void View::ReselectResultAfterSetChange()
+{
+    // The result is loaded again so that its fringes follow the elements now shown.
+    PZYarroDisplayState* state = GetDisplayState();
+    const PZYarroViewAttributes* active = state ? state->GetActiveRecord() : nullptr;
+    if (active && active->reloadOnSetChange && active->resultKey != -1)
+        if (PZYarroDatabaseManager* manager = GetDatabaseManager())
+            manager->ReselectCurrentResult();
 }
 
 void View::Refresh()

@@ -71,7 +71,10 @@ public:
     // record's current set, the frame generator's visible sets and set mode, the thickness or
     // material colouring and the result labels follow. False without a display state, record
     // or frame set; an empty list does nothing.
-    bool DisplaySets(const PZIntArray& setIds);
+    // reselectResult false: the result is not loaded again after the change.
+    bool DisplaySets(const PZIntArray& setIds, bool reselectResult = true);
+    // When the active viewport asks for it, its result is selected again after a set change.
+    void ReselectResultAfterSetChange();
 
     // On: after each frame the library view's current case draws this viewport's overlay (the
     // annotation items, then the labels of the picked nodes or elements); off: it draws none.

@@ -69,11 +69,7 @@ bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, con
     PZYarroShellLink* link = GetShellLink();
     // The viewport shows no sets of the model it leaves.
     if (link)
-    {
-        PZIntArray none;
-        none.AddGrow(-1);
-        link->DisplaySets(0, none);
-    }
+        link->LeaveSetDisplay(0);
     if (!manager->SelectModel(modelId))
         return false;
     record->modelId = modelId;

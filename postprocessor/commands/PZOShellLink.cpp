@@ -1,5 +1,6 @@
 #include "commands/PZOShellLink.h"
 
+#include "core/PZOArray.h"
 #include "shell/PZYarroCmdLine.h"
 
 #include <cstdio>
@@ -58,4 +59,11 @@ PZYarroShellLink* RegisterShellLink(PZYarroShellLink* link)
     g_link = link;
     InstallApplicationServices(link);
     return previous;
+}
+
+bool PZYarroShellLink::LeaveSetDisplay(int position)
+{
+    PZIntArray none;
+    none.AddGrow(-1);
+    return DisplaySets(position, none);
 }

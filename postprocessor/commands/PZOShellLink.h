@@ -127,6 +127,9 @@ public:
     virtual void ClearOccurrenceNodes(int /*position*/) {}
     virtual void AddOccurrenceNode(int /*position*/, const PZYarroGraphItem& /*item*/) {}
     virtual bool DisplaySets(int /*position*/, const PZIntArray& /*setIds*/) { return false; }
+    // No sets shown in the viewport of a model that is being left: as DisplaySets with -1, but
+    // its result is not loaded again (the next model's selection does that).
+    virtual bool LeaveSetDisplay(int position);
     // The viewport window's annotations and pick labels drawn over its case's frames (on) or not.
     virtual void EnableOverlayCallback(int /*position*/, bool /*on*/) {}
     virtual bool PrintViewport(int /*position*/) { return false; }

@@ -307,6 +307,31 @@ TEST_F(BatchRun, MessagesTellEachThingOnce)
     EXPECT_NE(four.out.find("View(s) saved (200x200) to image file all.bmp"), std::string::npos) << four.out;
 }
 
+// With "Reload result when set changes" on (its default), showing other sets selects the shown
+// result again, so that its fringes follow the elements now shown; leaving a model does not
+// load its result once more.
+TEST_F(BatchRun, ShowingSetsSelectsTheResultAgain)
+{
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                "result select Nodes SCALARS stress\nset new A\nset select none\nset select a\n"
+                                "model select grid\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string reselected = "Nodes SCALARS stress selected";
+    for (const char* line : {"No set is active.", "Set \"1: A\" set active."})
+    {
+        SCOPED_TRACE(line);
+        const size_t at = run.out.find(line, run.out.find("New set \"A\" created"));
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const size_t before = run.out.rfind('\n', run.out.rfind('\n', at - 1) - 1);
+        EXPECT_NE(run.out.substr(before, at - before).find(reselected), std::string::npos) << run.out;
+    }
+    const size_t lastSet = run.out.find("Set \"1: A\" set active.", run.out.find("No set is active."));
+    const size_t model = run.out.find("Model \"GRID\" selected.", lastSet);
+    ASSERT_NE(model, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(lastSet, model - lastSet).find(reselected), std::string::npos) << run.out;
+}
+
 } // namespace
 
 // A picture file as the reference comparison takes it (bottom row first); empty when unreadable.

@@ -500,3 +500,65 @@ TEST_F(FrameSetFixture, FrameClonesShareTheirPartsComponents)
     frameSet->SetParticleTraceManager(traces);
     EXPECT_EQ(frameSet->GetParticleTraceManager(), traces);
 }
+
+// A frame set is reference counted: a program or a view can hold it after its manager let go of it
+// or died. Whichever goes first, the frame set never reaches its manager through a stale pointer
+// (the sanitizer build sees any read of the freed manager).
+TEST_F(FrameSetFixture, FrameSetAndManagerGoInEitherOrder)
+{
+    struct Order
+    {
+        const char* name;
+        bool holdFrameSet;    // the test keeps a reference of its own
+        bool managerLetsGo;   // the manager lets go before the instance dies
+    };
+    for (const Order order : {Order{"instance dies while the frame set is held", true, false},
+                              Order{"manager lets go, then the instance dies", true, true},
+                              Order{"manager lets go of its only reference", false, true}})
+    {
+        SCOPED_TRACE(order.name);
+        if (!instance)
+            SetUp();
+        PZFrameSet* held = frameSet;
+        if (order.holdFrameSet)
+            held->AddRef();
+        if (order.managerLetsGo)
+        {
+            manager()->RemoveAll();
+            if (order.holdFrameSet)
+            {
+                EXPECT_EQ(held->GetOwner(), nullptr);
+                EXPECT_EQ(held->GetDataManager(), nullptr);
+            }
+        }
+        delete instance;
+        instance = nullptr;
+        if (order.holdFrameSet)
+        {
+            EXPECT_EQ(held->GetOwner(), nullptr);
+            EXPECT_EQ(held->GetDisplayManager(), nullptr);
+            EXPECT_EQ(held->GetViewManager(), nullptr);
+            EXPECT_EQ(held->GetInfoHandler(), nullptr);
+            held->PrintInfo("after the manager %d", 1);
+            held->DeleteAll();
+            held->Release();
+        }
+        for (PZDataFEMPart* part : dataParts)
+            part->Release();
+        dataParts.clear();
+    }
+}
+
+// Taken into another manager before the first lets go, a frame set keeps its new owner.
+TEST_F(FrameSetFixture, AFrameSetTakenByAnotherManagerKeepsIt)
+{
+    frameSet->AddRef();
+    {
+        PZFrameSetManager other(instance->GetDisplayManager());
+        ASSERT_GE(other.AddFrameSet(frameSet), 0);
+        manager()->RemoveAll();
+        EXPECT_EQ(frameSet->GetOwner(), &other);
+    }
+    EXPECT_EQ(frameSet->GetOwner(), nullptr);
+    frameSet->Release();
+}

@@ -439,10 +439,8 @@ TEST(PartColouring, UpdatePassesFollowTheUpToDateFlags)
     f.part->UpdateFringeColors(false);
     EXPECT_NE(f.part->GetScalarResult()->GetColorIndices()[0], first);
 
-    // Filtering marks the face set changed and brings its node types up to date again.
-    const int serial = f.part->GetPartIFS()->GetSerialNumber();
+    // Filtering brings the node types up to date again.
     ASSERT_TRUE(f.part->UpdateFringeVisibility());
-    EXPECT_NE(f.part->GetPartIFS()->GetSerialNumber(), serial);
     EXPECT_TRUE(f.part->GetPartIFS()->GetFlag());
     EXPECT_NE(f.part->GetPartIFS()->GetNodeTypes(), nullptr);
 
@@ -494,5 +492,54 @@ TEST(PartColouring, FaceSetTypesFollowEveryFilterChange)
             << step.what;
         EXPECT_NE(types, before) << step.what << " changes nothing the test can see";
         before = types;
+    }
+}
+
+// A filter pass changes which polygons show, not the polygons: the fringe colours (and the
+// element-node positions behind them) stay current, the contour lines leave out the hidden
+// polygons at the next colouring.
+TEST(PartColouring, AFilterPassKeepsTheFringeColoursAndRedrawsTheContourLines)
+{
+    Fixture f;
+    f.record().m_fringe.drawFringeColors = true;
+    auto* legend = new PZColorLegend;
+    legend->SetLegendType(0);
+    legend->SetResultID(kFringeID);
+    legend->SetRange(PZFloatRange(0, 20), true);
+    legend->Update();
+    f.frameSet->GetColorLegendHandler()->AddLegend(legend);
+    // Rising with z (0, 6, 12 on the three node layers): contours cross every side face, and the
+    // filter [0, 10] takes the upper element's faces that reach node layer 2.
+    std::vector<float> values(15, 0.0f);
+    for (int node = 0; node < 12; ++node)
+        values[size_t(node)] = 6.0f * float(node / 4);
+    PZDataPartScalarResult* data = f.SetResult(1, values);
+    auto* lines = new PZPartContourLines;
+    lines->SetResultID(kFringeID.first, kFringeID.second);
+    lines->SetDataResult(data);
+    f.part->SetContourLines(lines);
+    f.frameSet->GetFrameGenerator()->SetContourResultID(kFringeID);
+    f.settings->SetFilter(false);
+
+    PZFrame* frame = f.frameSet->GetFrame(0);
+    ASSERT_TRUE(f.part->UpdateFringeVisibility());
+    frame->UpdateResultColors(kFringeID, false);
+    const int allSegments = lines->GetNumNodeContourSegments();
+    ASSERT_GT(allSegments, 0);
+    const int serial = f.part->GetPartIFS()->GetSerialNumber();
+    EXPECT_EQ(f.part->GetScalarResult()->GetIFSSerialNumber(), serial);
+
+    for (bool filter : {true, false})
+    {
+        SCOPED_TRACE(filter ? "filter on" : "filter off");
+        f.settings->SetFilter(filter);
+        ASSERT_TRUE(f.part->UpdateFringeVisibility());
+        EXPECT_EQ(f.part->GetPartIFS()->GetSerialNumber(), serial) << "the face set is the same";
+        frame->UpdateResultColors(kFringeID, false);
+        EXPECT_EQ(f.part->GetScalarResult()->GetIFSSerialNumber(), serial);
+        if (filter)
+            EXPECT_LT(lines->GetNumNodeContourSegments(), allSegments);
+        else
+            EXPECT_EQ(lines->GetNumNodeContourSegments(), allSegments);
     }
 }

@@ -79,11 +79,73 @@ TEST_F(Labels, PointsBehindTheModelAreHiddenUnlessAlwaysShown)
     EXPECT_NEAR(at[1], 4.0f / 6 * kSize, 0.01f);
     EXPECT_GT(at[2], 0.0f);
 
-    // Only labels that are not always shown draw a probe sphere.
+    // Only labels that are not always shown draw a probe sphere; the depth of the region they
+    // cover is read once before and once after the spheres.
     ScopedRecorder recorded;
     EXPECT_TRUE(m_draw->DrawLabels());
     EXPECT_EQ(recorded.recorder.Count(Seam::SPHERE), 3);
-    EXPECT_EQ(recorded.recorder.Count(Seam::READ_PIXELS), 6);
+    EXPECT_EQ(recorded.recorder.Count(Seam::READ_PIXELS), 2);
+}
+
+// The real OpenGL seam, counting the reads of the frame buffer.
+class CountingReads : public PZGLDrawSeam
+{
+public:
+    CountingReads() : m_previous(PZSetDrawSeam(this)) {}
+    ~CountingReads() override { PZSetDrawSeam(m_previous); }
+    void ReadPixels(int x, int y, int width, int height, unsigned int format, unsigned int type,
+                    void* pixels) override
+    {
+        ++reads;
+        PZGLDrawSeam::ReadPixels(x, y, width, height, format, type, pixels);
+    }
+    int reads = 0;
+
+private:
+    PZDrawSeam* m_previous;
+};
+
+// Many labels spread over the model cost two reads of the depth buffer whatever their number;
+// labels within a few pixels of each other still see each other's spheres in the order they
+// were queued (a second label on a point is hidden by the first one's sphere), at one more read
+// for each further label of a cluster.
+TEST_F(Labels, SpreadLabelsCostTwoReadsAndClustersKeepTheirOrder)
+{
+    DrawSquare();
+    std::vector<int> front, behind;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+        {
+            const float x = -1.9f + 0.8f * float(i), y = -1.9f + 0.8f * float(j);   // 17 pixels apart
+            front.push_back(Add("front", PZVector(x, y, 0)));
+            behind.push_back(Add("behind", PZVector(x + 0.4f, y + 0.4f, -0.5f)));
+        }
+    {
+        CountingReads counting;
+        EXPECT_TRUE(m_draw->DrawLabels());
+        EXPECT_EQ(counting.reads, 2);
+    }
+    for (int i : front)
+        EXPECT_TRUE(Drawer().GetLabel(i).IsVisible()) << i;
+    for (int i : behind)
+        EXPECT_FALSE(Drawer().GetLabel(i).IsVisible()) << i;
+
+    // Three labels on one point beside the square, queued after the others.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSquare();
+    std::vector<int> cluster;
+    for (int k = 0; k < 3; ++k)
+        cluster.push_back(Add("cluster", PZVector(2.5f, 2.5f, 0.5f)));
+    {
+        CountingReads counting;
+        EXPECT_TRUE(m_draw->DrawLabels());
+        EXPECT_EQ(counting.reads, 4);
+    }
+    EXPECT_TRUE(Drawer().GetLabel(cluster[0]).IsVisible());
+    EXPECT_FALSE(Drawer().GetLabel(cluster[1]).IsVisible());
+    EXPECT_FALSE(Drawer().GetLabel(cluster[2]).IsVisible());
+    for (int i : front)
+        EXPECT_TRUE(Drawer().GetLabel(i).IsVisible()) << i;
 }
 
 TEST_F(Labels, ViewportEdges)

@@ -22,6 +22,7 @@
 #include "files/PZOInfoHandler.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
+#include "core/PZOTrace.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOClipPlanes.h"
 #include "render/PZODropShadow.h"
@@ -38,7 +39,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -439,6 +443,40 @@ TEST(ViewDraw, TheShadowLeavesOnlyTheModelPlaneWhileClipModelIsOn)
                 EXPECT_TRUE(planes->GetClipPlane(i)->IsEnabled());
         }
     }
+}
+
+// A shadow with clip model draws without an OpenGL error: the library's trace file, where the
+// shadow's blur program reports errors it drains, stays free of them, and none is left over.
+TEST(ViewDraw, TheShadowWithClipModelDrawsWithoutOpenGLErrors)
+{
+    const std::string trace = testing::TempDir() + "shadow_trace.txt";
+    std::remove(trace.c_str());
+    const PZString previous = PZGetTraceFileName();
+    PZSetTraceFileName(PZString(trace.c_str()));
+    for (int method : {PZDropShadow::FRAMEBUFFER_OBJECT, PZDropShadow::COPY_FRAMEBUFFER})
+        for (bool clipShadowModel : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", clip shadow model " << clipShadowModel);
+            ModelPicture scene(160, 120);
+            ASSERT_TRUE(scene.model.generated);
+            if (!scene.picture.ready)
+                GTEST_SKIP() << "no off-screen OpenGL context";
+            PZView& view = scene.picture.view;
+            PZDropShadow& shadow = view.GetViewSettings().GetDropShadow();
+            shadow.SetEnabled(true);
+            shadow.SetPlaneMode(0);
+            shadow.SetRenderMethod(method);
+            shadow.SetClipModel(true);
+            shadow.SetClipShadowModel(clipShadowModel);
+            view.GetNavigationHandler()->LookAt(PZVector(1.5f, -5.0f, 5.0f), PZVector(1.5f, 1.5f, 0.0f), PZVector(0, 0, 1));
+            for (int draw = 0; draw < 2; ++draw)
+                ASSERT_TRUE(view.Draw(true, false));
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+    PZSetTraceFileName(previous);
+    std::ifstream in(trace);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.find("OpenGL error"), std::string::npos) << written;
 }
 
 // An opaque plot over the whole view hides the model, the texts and the logo; the border stays.
