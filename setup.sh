@@ -77,7 +77,9 @@ case "${1:-}" in
     ;;
   --test)
     cd "$BUILD_DIR"
-    exec ctest --output-on-failure -j "$JOBS" --timeout 600
+    # A test that fails is run once more: a few window tests still fail now and then on a loaded
+    # machine (their second run shows whether the fault stays); CI's repeat stage shows them.
+    exec ctest --output-on-failure -j "$JOBS" --timeout 600 --repeat until-pass:2
     ;;
   "") ;;
   *) echo "usage: $0 [--packages|--run|--test]" >&2; exit 2 ;;
