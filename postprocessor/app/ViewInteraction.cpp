@@ -249,10 +249,7 @@ bool ViewInteraction::PickAt(int x, int y, PZPickResult& result, bool notify)
     HYView* view = Library();
     if (!view)
         return false;
-    PZRaySpecification ray;
-    if (!view->ComputeRay(x, y, ray, true))
-        return false;
-    return view->PickWithRay(ray, &result, 0, notify, 0) && result.GetNumItems() > 0;
+    return view->Pick(x, y, &result, 0, notify, 0) && result.GetNumItems() > 0;
 }
 
 // --- the rotation point ---

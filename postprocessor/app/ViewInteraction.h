@@ -7,10 +7,6 @@
 // rubberband rectangle, or works the annotation tools. A finished gesture or a picker's answer
 // becomes one journalled set command.
 //
-// Picking takes its ray from the camera as it stands (PZView::ComputeRay with the view's own
-// projection): the library's pixel pick reads the projection of the last draw, which is stale
-// right after a camera change that has not been drawn yet.
-//
 // Figures over the picture (zoom box, lines, rectangle, polygon) are XOR lines over a picture
 // kept from one scene draw when the figure starts; each move removes the old figure by drawing
 // it again and draws the new one.
