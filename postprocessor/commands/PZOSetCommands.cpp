@@ -245,8 +245,19 @@ int SetCommands::SetNew(const PZString& given)
         return ReportCommandFailure(PZString("Could not allocate memory for new set."));
     }
     RefreshSetList();
-    if (SetSelect(name) != 0)
-        return ReportCommandFailure(PZString("Set \"") + name + "\" created, but could not be selected");
+    {
+        // Showing the set with its complement next loads the shown result again: selecting the
+        // set must not load it once before.
+        PZYarroViewAttributes* record = GetActiveViewAttributes();
+        const bool reload = record && record->reloadOnSetChange;
+        if (record)
+            record->reloadOnSetChange = false;
+        const int selected = SetSelect(name);
+        if (record)
+            record->reloadOnSetChange = reload;
+        if (selected != 0)
+            return ReportCommandFailure(PZString("Set \"") + name + "\" created, but could not be selected");
+    }
     SetShow(false, true);
     LogCommand(PZString("\"") + name + "\"");
     return ReportCommandInfo(PZString("New set \"") + name + "\" created");

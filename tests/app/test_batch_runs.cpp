@@ -318,6 +318,11 @@ TEST_F(BatchRun, ShowingSetsSelectsTheResultAgain)
                                 {"-forced-exit"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string reselected = "Nodes SCALARS stress selected";
+    // "set new" selects and shows the new set with its complement: the result is loaded once.
+    const size_t selectedFirst = run.out.find(reselected) + reselected.size();
+    const size_t created = run.out.find("New set \"A\" created");
+    ASSERT_NE(created, std::string::npos) << run.out;
+    EXPECT_EQ(Occurrences(run.out.substr(selectedFirst, created - selectedFirst), reselected), 1u) << run.out;
     for (const char* line : {"No set is active.", "Set \"1: A\" set active."})
     {
         SCOPED_TRACE(line);
