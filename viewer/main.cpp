@@ -138,6 +138,8 @@ int run(int& argc, char** argv)
         window.setup();
 
         const bool quits = associateAndQuit || help;
+        if (quits || snapshot)
+            window.keepUserSettings();
         LVDialogInteraction dialogs;
         if (!quits && !snapshot)
             LVInteraction::install(&dialogs);

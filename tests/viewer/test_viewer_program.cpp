@@ -172,6 +172,23 @@ TEST_F(ViewerProgram, ASettingsFileThatIsNoRegularFileIsRefusedNotWaitedOn)
     EXPECT_FALSE(Picture("o.jpg").isNull());
 }
 
+// A snapshot changes nothing of the user's: no settings file is made, and one that exists keeps
+// its bytes (window place, recent files and preferences of the user's own sessions).
+TEST_F(ViewerProgram, ASnapshotLeavesTheUsersSettingsAsTheyWere)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const std::string settings = File("config/Hesko/YarroViewer.conf");
+    ASSERT_EQ(Snapshot({"first.jpg", "w32", "h24"}).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(settings));
+
+    std::filesystem::create_directories(File("config/Hesko"));
+    const std::string own = "[9.0]\nRecentFiles\\0=/home/user/own.pzf\ntoolbarIconSize=24\n";
+    WriteFile("config/Hesko/YarroViewer.conf", own);
+    ASSERT_EQ(Snapshot({"second.jpg", "w32", "h24"}).status, 0);
+    EXPECT_FALSE(Picture("second.jpg").isNull());
+    EXPECT_EQ(ReadText(settings), own);
+}
+
 TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));

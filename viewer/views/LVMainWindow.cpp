@@ -120,7 +120,8 @@ LVMainWindow::~LVMainWindow()
         // The command line's software switch holds for one run; the stored preference stays.
         if (m_softwareOpenGL)
             LVPreferences().useSoftwareOpenGL = m_savedUseSoftwareOpenGL;
-        writeSettings();
+        if (m_writesSettings)
+            writeSettings();
     }
     for (const QString& folder : m_perlaReportFolders)
         QDir(folder).removeRecursively();

@@ -77,6 +77,10 @@ public:
 
     // Builds the window; once, after construction.
     void setup();
+    // A run that shows no window (a snapshot, the help, associating and quitting) leaves the
+    // user's settings as they were: nothing of the window, the recent files or the preferences is
+    // written at its end.
+    void keepUserSettings() { m_writesSettings = false; }
 
     LVStatusBar* progressStatusBar() const { return m_progressStatusBar; }
     LVViewports* viewports() const { return m_viewports; }
@@ -226,6 +230,7 @@ private:
     bool m_softwareOpenGL = false;
     bool m_savedUseSoftwareOpenGL = false;
     bool m_setUp = false;
+    bool m_writesSettings = true;
     bool m_wasMaximized = false;
     int m_normalX = 0, m_normalY = 0, m_normalWidth = 0, m_normalHeight = 0;
     std::vector<QString> m_perlaReportFolders;   // removed with everything in them at destruction
