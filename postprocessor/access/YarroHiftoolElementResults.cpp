@@ -13,6 +13,7 @@
 #include "access/YarroElementValues.h"
 #include "access/YarroResultCase.h"
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -295,6 +296,10 @@ bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
     data.SetCoordinateSystemKey(e, int(out.rotations.size()), out.halfTurnAxis);
     if (out.withPoints && e < data.CoordinateOffsets().GetCount())
         data.CoordinateOffsets()[e] = data.PointCoordinates().GetCount();
+    const size_t points = out.withPoints ? out.points.size() : 0;
+    if (out.values.size() > INT_MAX || out.kinds.size() > INT_MAX || points > INT_MAX || out.rotations.size() > INT_MAX ||
+        !data.MakeRoom(int(out.values.size()), int(out.kinds.size()), int(points), int(out.rotations.size())))
+        return false;
     for (int kind : out.kinds)
         if (!data.PointsPerPly().AddGrow(kind))
             return false;
@@ -306,17 +311,10 @@ bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
             if (!data.PointCoordinates().AddGrow(p))
                 return false;
     PZFloatArray& values = data.Values();
-    const long long needed = (long long)values.GetCount() + (long long)out.values.size();
-    if (needed > values.GetCapacity())
-    {
-        const long long size = needed > 2LL * values.GetCapacity() ? needed : 2LL * values.GetCapacity();
-        if (size > 0x7fffffffLL || !values.Resize(int(size)))
-            return false;
-    }
     if (out.values.empty())
         return true;
     const int first = values.GetCount();
-    values.SetCount(int(needed));
+    values.SetCount(first + int(out.values.size()));
     std::memcpy(values.GetData() + first, out.values.data(), out.values.size() * sizeof(float));
     return true;
 }

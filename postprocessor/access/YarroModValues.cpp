@@ -731,21 +731,6 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
     return ok ? 1 : -1;
 }
 
-// Room for n more items after the count, growing by doubling (large blocks grow in place, and
-// pages not yet read into cost no memory).
-template <class Array>
-bool Reserve(Array& array, int64_t n)
-{
-    const int64_t needed = int64_t(array.GetCount()) + n;
-    if (needed <= array.GetCapacity())
-        return true;
-    if (needed > INT_MAX)
-        return false;
-    int64_t capacity = int64_t(array.GetCapacity()) * 2;
-    capacity = capacity < needed ? needed : capacity > INT_MAX ? INT_MAX : capacity;
-    return array.Resize(int(capacity), -1, false);
-}
-
 // The slots of the table (all, or only one when only >= 0) into merged element data, in one
 // pass: each sub-block's header is checked, then its lists are read straight into place.
 int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
@@ -778,8 +763,7 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
         if (totals.values > INT_MAX || totals.kinds > INT_MAX || totals.corners > INT_MAX || totals.points > INT_MAX)
             return -1;
         // The counts are checked against the block, which the file holds: room for them is bounded.
-        if (!Reserve(data.Values(), h.valueCount) || !Reserve(data.PointsPerPly(), h.pointKindCount) ||
-            !Reserve(data.CoordinateSystems(), h.cornerCount) || !Reserve(data.PointCoordinates(), h.pointCount))
+        if (!data.MakeRoom(h.valueCount, h.pointKindCount, h.pointCount, h.cornerCount))
             return -7;
         PZFloatArray& values = data.Values();
         PZIntArray& kinds = data.PointsPerPly();
