@@ -26,7 +26,7 @@ class PZDataPartVectorResult;
 class PZDataPartVisibilityResult;
 class PZDataStateInfo;
 class PZIntPairArray;
-class PZMatrix4;
+struct PZMatrix4;
 
 class PZDataState : public PZRefCountClass
 {

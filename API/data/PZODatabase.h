@@ -37,7 +37,7 @@ class PZDataInterface;
 class PZDataManager;
 class PZDataSetManager;
 class PZProgress;
-class PZBoundingBox;
+struct PZBoundingBox;
 class PZUbyteArray;
 
 class PZDatabase : public PZObject, public PZErrorBase, public PZDatabaseAccess

@@ -30,7 +30,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOVector.h"
 
-class PZBoundingBox;
+struct PZBoundingBox;
 class PZDataFEMElements;
 class PZHash;
 class PZDisplayNodes;

@@ -3,7 +3,7 @@
 #pragma once
 
 class PZPart;
-class PZVector;
+struct PZVector;
 
 // The node scalars of the part's scalar result; null without one for every node.
 const float* PZPartNodeScalars(const PZPart& part, int numNodes);

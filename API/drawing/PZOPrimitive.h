@@ -12,7 +12,7 @@
 #include "core/PZOTemplateArray.h"
 #include "core/PZOVector.h"
 
-class PZBoundingBox;
+struct PZBoundingBox;
 class PZDrawContext;
 class PZFrameSet;
 class PZPartitioner;

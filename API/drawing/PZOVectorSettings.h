@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-class PZBoundingBox;
+struct PZBoundingBox;
 class PZPropertyGroup;
 class PZPropertyGroupAPI;
 

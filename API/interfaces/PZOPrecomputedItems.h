@@ -22,7 +22,7 @@ class PZDisplayParticleTrace;
 class PZErrorBase;
 class PZFrame;
 class PZItemSettings;
-class PZMatrix4;
+struct PZMatrix4;
 class PZPart;
 class PZPartIFS;
 

@@ -239,7 +239,7 @@ void PZDumpGLSLLimits()
         {GL_MAX_VERTEX_UNIFORM_COMPONENTS, "GL_MAX_VERTEX_UNIFORM_COMPONENTS    %d"},
     };
     PZTrace("\nImplementation dependent constants/limits");
-    PZTrace(std::string(72, '=').c_str());
+    PZTrace("%s", std::string(72, '=').c_str());
     for (const auto& limit : kLimits)
     {
         GLint value = 0;
@@ -535,7 +535,7 @@ void PZShaderProgram::DumpInfoLogs(PZRenderContext* renderContext)
         {m_programHandle, true, "Shader program:  <log empty>", "Shader program:"},
     };
     PZTrace("\nInfo logs for shader program '%s'", ~m_name);
-    PZTrace(std::string(72, '=').c_str());
+    PZTrace("%s", std::string(72, '=').c_str());
     for (const Log& log : logs)
     {
         if (log.handle == 0)
@@ -544,11 +544,11 @@ void PZShaderProgram::DumpInfoLogs(PZRenderContext* renderContext)
                                           : PZGetShaderInfoLog(renderContext, log.handle);
         if (text.IsBlank())
         {
-            PZTrace(log.empty);
+            PZTrace("%s", log.empty);
             continue;
         }
         PZTrace("\n%s", log.heading);
-        PZTrace(std::string(39, '-').c_str());
+        PZTrace("%s", std::string(39, '-').c_str());
         PZTrace("%s\n", ~text);
     }
     PZTrace("===");

@@ -26,7 +26,7 @@ class PZOpenGLLighting;
 class PZAnimationControl;
 class PZPropertyGroup;
 class PZPropertyGroupAPI;
-class PZBoundingBox;
+struct PZBoundingBox;
 class PZDrawContext;
 class PZFrame;
 class PZNavigationCube;

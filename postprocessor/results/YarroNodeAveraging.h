@@ -14,7 +14,7 @@
 
 class PZDataFEMElements;
 class PZYarroElementValues;
-class PZYarroEvaluationSettings;
+struct PZYarroEvaluationSettings;
 class PZYarroModel;
 
 // Averages the block in place over the model's node-to-element table. thicknessToAverage (one
