@@ -84,6 +84,30 @@ void PZGetAnalysisTypeText(PZString& text, int analysisType)
     text = PZString(analysisType >= 0 && analysisType < 5 ? kAnalysisTypeTexts[analysisType] : "Unknown");
 }
 
+bool PZAddResultSectionInfos(PZDataResultSectionInfoINPArray& sections, const PZDataResultInfoINPArray& scalars,
+                             const PZDataResultInfoINPArray& vectors)
+{
+    for (const PZDataResultInfoINPArray* list : {&scalars, &vectors})
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            const PZIntArray& ids = (*list)[i]->m_aiSectionIDs;
+            for (int k = 0; k < ids.GetCount(); ++k)
+            {
+                if (ids[k] < 0 || sections.GetByID(ids[k]))
+                    continue;
+                auto* section = new (std::nothrow) PZDataResultSectionInfo;
+                if (!section || sections.Add(section) < 0)
+                {
+                    delete section;
+                    return false;
+                }
+                section->m_iID = ids[k];
+                section->m_sName = PZString::FromFormat("Section %d", ids[k]);
+            }
+        }
+    return true;
+}
+
 // ---- records known by ID and name ----
 
 void PZDataRecord::DumpIDAndName(const char* heading, const char* indent) const

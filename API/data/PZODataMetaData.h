@@ -239,6 +239,11 @@ using PZDataSetInfoINPArray = PZTemplateINPArray_NRP<PZDataSetInfo*>;
 using PZDataResultSectionInfoINPArray = PZTemplateINPArray_NRP<PZDataResultSectionInfo*>;
 using PZDataElementPropertiesINPArray = PZTemplateINPArray_NRP<PZDataElementPropertyInfo*>;
 
+// Adds a record named "Section <ID>" for every section ID the scalar and vector results name that
+// the list does not hold yet (for sources that store no section names). False without memory.
+bool PZAddResultSectionInfos(PZDataResultSectionInfoINPArray& sections, const PZDataResultInfoINPArray& scalars,
+                             const PZDataResultInfoINPArray& vectors);
+
 class PZDatabaseMetaData : public PZObject
 {
 public:
