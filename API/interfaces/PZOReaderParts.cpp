@@ -27,30 +27,30 @@ PZNodes* PZCopyPartNodes(const PZDataFEMPart& part)
     return copy;
 }
 
-PZDataElementResult1D* PZElementResultList1D(PZDataPartElementResult& target, int e)
+namespace
 {
-    PZDataElementResult1D* list = target.Get1DResult(e);
-    if (list)
-        return list;
-    list = new (std::nothrow) PZDataElementResult1D;
-    if (!list || !target.Set1DResult(e, list))
+// The existing list, else a new one once set has taken it; null without memory.
+template <class List, class Set>
+List* ListOrNew(List* existing, Set set)
+{
+    if (existing)
+        return existing;
+    auto* list = new (std::nothrow) List;
+    if (!list || !set(list))
     {
         delete list;
         return nullptr;
     }
     return list;
 }
+} // namespace
+
+PZDataElementResult1D* PZElementResultList1D(PZDataPartElementResult& target, int e)
+{
+    return ListOrNew(target.Get1DResult(e), [&](PZDataElementResult1D* list) { return target.Set1DResult(e, list); });
+}
 
 PZDataElementResult3D* PZElementResultList3D(PZDataPartElementResult& target, int e)
 {
-    PZDataElementResult3D* list = target.Get3DResult(e);
-    if (list)
-        return list;
-    list = new (std::nothrow) PZDataElementResult3D;
-    if (!list || !target.Set3DResult(e, list))
-    {
-        delete list;
-        return nullptr;
-    }
-    return list;
+    return ListOrNew(target.Get3DResult(e), [&](PZDataElementResult3D* list) { return target.Set3DResult(e, list); });
 }
