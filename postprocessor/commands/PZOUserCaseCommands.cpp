@@ -103,9 +103,7 @@ int ResultCommands::Scale(const PZString& resultCase, const PZString& run, const
 {
     int caseId = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_SCALE);
+        CurrentCommandScope scope(m_session, CMD_SCALE);
         caseId = FindResultCaseId(resultCase, run, occurrence);
         if (caseId == -1)
             return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
@@ -121,9 +119,7 @@ int ResultCommands::Combine(const PZStringArray& resultCases, const PZStringArra
     PZIntArray ids;
     int key = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
+        CurrentCommandScope scope(m_session, combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -151,9 +147,7 @@ int ResultCommands::CombineAll(const PZStringArray& resultCases, const PZStringA
 {
     PZIntArray ids;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_COMBINE_ALL);
+        CurrentCommandScope scope(m_session, CMD_COMBINE_ALL);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -175,9 +169,7 @@ int ResultCommands::Scan(const PZStringArray& resultCases, const PZStringArray& 
     PZIntArray ids;
     int key = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_SCAN);
+        CurrentCommandScope scope(m_session, CMD_SCAN);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -198,9 +190,7 @@ int ResultCommands::Scan(const PZStringArray& resultCases, const PZStringArray& 
 
 int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float factor)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SCALE);
+    CurrentCommandScope scope(m_session, CMD_SCALE);
     StatusTextScope status("Creating scaled result case...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -252,9 +242,7 @@ int CheckCombinationSources(ResultCommands& commands, const PZYarroDatabaseManag
 int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
                                           const PZString& name, int kind, float angle, int combinationType)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
+    CurrentCommandScope scope(m_session, combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
     StatusTextScope status("Creating user combination...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -301,9 +289,7 @@ int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultK
 int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZFloatArray& factors,
                                              const PZString& name, int kind, float angle)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_COMBINE_ALL);
+    CurrentCommandScope scope(m_session, CMD_COMBINE_ALL);
     StatusTextScope status("Creating user combination...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -332,9 +318,7 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
 int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
                                const PZIntArray& criteria, const PZFloatArray& phases, const PZString& name, int kind)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SCAN);
+    CurrentCommandScope scope(m_session, CMD_SCAN);
     StatusTextScope status("Creating result case scan...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -394,9 +378,7 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
 
 int ResultCommands::CreateUserVector(const PZString& name, const PZStringArray& setNames, const PZVectorArray& vectors)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CREATEUSERVECTOR);
+    CurrentCommandScope scope(m_session, CMD_CREATEUSERVECTOR);
     StatusTextScope status("Creating user vector result...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -439,9 +421,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
                                     const PZFloatArray& upper, const PZStringArray& runs,
                                     const PZStringArray& resultCases, const PZFloatArray& factors)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_OVERALLVELOCITY);
+    CurrentCommandScope scope(m_session, CMD_OVERALLVELOCITY);
     StatusTextScope status("Creating overall velocity result...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -508,9 +488,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
 
 int ResultCommands::CombineAdd(const PZString& name, const PZString& position, const PZString& attribute)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_COMBINE_ADD);
+    CurrentCommandScope scope(m_session, CMD_COMBINE_ADD);
     StatusTextScope status("Adding attribute to combination...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -548,9 +526,7 @@ int ResultCommands::CombineAdd(const PZString& name, const PZString& position, c
 
 int ResultCommands::ResultDeleteCase(const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_DELETECASE);
+    CurrentCommandScope scope(m_session, CMD_RESULT_DELETECASE);
     StatusTextScope status("Deleting user defined result case...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();
