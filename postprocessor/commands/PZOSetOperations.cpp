@@ -565,17 +565,18 @@ int SetCommands::CombineByResultValues(int operation, float minimum, float maxim
 
 int SetCommands::SetAddElement(const PZString& modelName, int elementId)
 {
-    CurrentCommandScope scope(m_session, CMD_SET_ADDELEMENT);
-    if (CombineElements(kAdd, modelName, PZString::FromFormat("%d", elementId), false) != 0)
-        return 1;
-    LogCommand(PZString("\"") + modelName + "\" " + PZString::FromFormat("%d", elementId));
-    return 0;
+    return CombinePickedElement(kAdd, CMD_SET_ADDELEMENT, modelName, elementId);
 }
 
 int SetCommands::SetSubtractElement(const PZString& modelName, int elementId)
 {
-    CurrentCommandScope scope(m_session, CMD_SET_SUBTRACTELEMENT);
-    if (CombineElements(kSubtract, modelName, PZString::FromFormat("%d", elementId), false) != 0)
+    return CombinePickedElement(kSubtract, CMD_SET_SUBTRACTELEMENT, modelName, elementId);
+}
+
+int SetCommands::CombinePickedElement(int operation, int commandId, const PZString& modelName, int elementId)
+{
+    CurrentCommandScope scope(m_session, commandId);
+    if (CombineElements(operation, modelName, PZString::FromFormat("%d", elementId), false) != 0)
         return 1;
     LogCommand(PZString("\"") + modelName + "\" " + PZString::FromFormat("%d", elementId));
     return 0;
