@@ -9,7 +9,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOVector.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

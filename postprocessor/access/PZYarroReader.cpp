@@ -14,7 +14,7 @@
 #include "data/PZOElementExpansion.h"
 #include "access/YarroBeamSectionTable.h"
 #include "access/YarroCombinationValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

@@ -3,7 +3,7 @@
 #include "access/ApplicationServices.h"
 #include "access/YarroHiftoolAccess.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

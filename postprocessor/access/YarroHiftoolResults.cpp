@@ -7,7 +7,7 @@
 #include "core/PZOArray.h"
 #include "hif/HifLibrary.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

@@ -7,7 +7,7 @@
 #include "fileio/RegularFile.h"
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 
 #include <bit>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // What the results layer's animation setups change in a viewport's record and view: the free
 // functions the database manager's header declares, answered here where the record is known.
-#include "access/YarroDatabaseManager.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/YarroDatabaseManager.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 
 void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle)
 {

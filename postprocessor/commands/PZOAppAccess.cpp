@@ -1,9 +1,9 @@
 #include "commands/PZOAppAccess.h"
 
 #include "access/YarroSet.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"

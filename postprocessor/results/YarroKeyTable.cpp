@@ -1,7 +1,7 @@
 #include "results/YarroKeyTable.h"
 
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 
 #include <new>
 

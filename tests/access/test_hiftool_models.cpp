@@ -1,7 +1,7 @@
 #include "access/HiftoolFixture.h"
 #include "access/YarroHiftoolModels.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

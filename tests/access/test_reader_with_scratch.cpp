@@ -11,7 +11,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 
 using namespace scratch_records;

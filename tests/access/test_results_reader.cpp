@@ -13,7 +13,7 @@
 #include "pzf_access_support.h"
 #include "access/YarroBeamSectionTable.h"
 #include "access/YarroCombinationValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

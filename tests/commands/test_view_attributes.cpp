@@ -2,9 +2,9 @@
 // viewport copy command, font sizes, the contrast text colour, SCANINDEX titles and the result
 // queries; the plans of the result and thickness legends; the pieces of the information box.
 #include "access/ResultKeys.h"
-#include "commands/PZOInfoBoxText.h"
-#include "commands/PZOResultLegends.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOInfoBoxText.h"
+#include "database/PZOResultLegends.h"
+#include "database/PZOViewAttributes.h"
 
 #include <gtest/gtest.h>
 

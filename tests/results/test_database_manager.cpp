@@ -6,7 +6,7 @@
 #include "access/ResultKeys.h"
 #include "access/YarroDBAccess.h"
 #include "access/mod_test_support.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOProgress.h"

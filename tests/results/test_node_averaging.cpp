@@ -10,7 +10,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "core/PZOLibrarySwitches.h"
 #include "core/PZOParallel.h"
-#include "results/YarroNodeAveraging.h"
+#include "database/YarroNodeAveraging.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>

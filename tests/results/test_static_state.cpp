@@ -10,7 +10,7 @@
 #include "access/YarroElementValues.h"
 #include "access/FamilyElementTypes.h"
 #include "access/YarroEvaluationSettings.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "core/PZOAPIInstance.h"

@@ -2,9 +2,9 @@
 // list order, the set-name steps, key order and merging, and the code 0 when memory runs out.
 #include "access/ResultKeys.h"
 #include "access/YarroResultCase.h"
-#include "shell/ElementSetList.h"
-#include "shell/ModelList.h"
-#include "shell/ResultAttributeTree.h"
+#include "model/ElementSetList.h"
+#include "model/ModelList.h"
+#include "database/ResultAttributeTree.h"
 #include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>

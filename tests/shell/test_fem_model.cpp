@@ -1,6 +1,6 @@
 // The postprocessor's FEM model with its result label record, and its element block with float
 // user properties.
-#include "shell/HYDataFEMModel.h"
+#include "model/HYDataFEMModel.h"
 
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMPart.h"

@@ -1,9 +1,9 @@
 // The result-case list over records set directly on a database manager's models: the fill's
 // order, merging and renaming, the index lookups and the two-pass name matching.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultCaseList.h"
 
 #include <gtest/gtest.h>
 

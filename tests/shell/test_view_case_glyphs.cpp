@@ -1,6 +1,6 @@
 // A new display model of the case: the views that show it release their fonts' glyph lists (and
 // build them again on the next text), the other views keep theirs.
-#include "shell/HYViewCase.h"
+#include "model/HYViewCase.h"
 
 #include "display/PZOFrameSetManager.h"
 #include "render/PZOBitmapFont.h"

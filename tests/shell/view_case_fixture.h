@@ -3,8 +3,8 @@
 // recording seam; the labels the draw context queued are read back.
 #pragma once
 
-#include "shell/HYDataFEMModel.h"
-#include "shell/HYViewCase.h"
+#include "model/HYDataFEMModel.h"
+#include "model/HYViewCase.h"
 
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"

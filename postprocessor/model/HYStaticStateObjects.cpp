@@ -1,0 +1,29 @@
+// The postprocessor's own classes for what the database manager builds in the static result
+// state and shows in views: it asks for them by these functions, declared with the manager in
+// a layer that cannot see this one.
+#include "database/YarroDatabaseManager.h"
+#include "model/HYDataFEMModel.h"
+#include "model/HYViewCase.h"
+
+#include <new>
+
+PZDataFEMModel* CreateStaticStateFEMModel()
+{
+    return new (std::nothrow) HYDataFEMModel;
+}
+
+PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount)
+{
+    auto* elements = new (std::nothrow) HYDataFEMElements;
+    if (elements && !elements->Allocate(elementCount, connectCount, true, true, false, 0, 3, true))
+    {
+        delete elements;
+        return nullptr;
+    }
+    return elements;
+}
+
+PZFrameSet* CreateViewCase()
+{
+    return new (std::nothrow) HYViewCase;
+}
