@@ -82,14 +82,14 @@ static PZYarroCmdLine* CommandLineInfo()
 
 bool IsDebugMode()
 {
-    const PZYarroCmdLine* info = CommandLineInfo();
-    return info && info->debugOutput;
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->IsDebugMode();
 }
 
 bool IsSoftwareRendering()
 {
-    const PZYarroCmdLine* info = CommandLineInfo();
-    return info && info->softwareRendering;
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->IsSoftwareRendering();
 }
 
 void GetDefaultEye(float* x, float* y, float* z, float* up)

@@ -7,10 +7,10 @@
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
-#include "commands/PZOAppAccess.h"
 #include "database/PZODisplayState.h"
 #include "database/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"
@@ -131,7 +131,10 @@ PZString MakeEvaluationLine(const PZYarroViewAttributes& record, int attribute, 
 bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView* view)
 {
     if (!view)
-        view = GetActiveView();
+    {
+        const PZViewManager* views = PZAPIGetViewManager();
+        view = views ? views->GetActiveView() : nullptr;
+    }
     PZYarroViewAttributes* record = view ? GetRecord(view->GetViewID()) : nullptr;
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZColorLegend* partLegend = frameSet ? frameSet->GetColorLegend(2, PZIntPair(-1, -1)) : nullptr;
@@ -290,10 +293,11 @@ bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView*
     }
     if (manager->GetViewportSetScope(view->GetViewID()) != 0)
         add(manager->GetViewportSetScopeText(view->GetViewID()));
-    if (IsDebugMode())
+    PZYarroApplicationServices& services = GetApplicationServices();
+    if (services.IsDebugMode())
     {
         add(PZString("Debug mode"));
-        if (IsSoftwareRendering())
+        if (services.IsSoftwareRendering())
             add(PZString("Software renderer"));
     }
     if (flags.showViewport && (layout != 0 || GetViewportRecord(0) != 1))

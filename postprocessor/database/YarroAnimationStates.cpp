@@ -21,6 +21,7 @@
 #include "display/PZOFrameSet.h"
 #include "results/YarroKeyTable.h"
 #include "view/PZOView.h"
+#include "model/HYStaticStateObjects.h"
 
 #include <cmath>
 

@@ -4,10 +4,9 @@
 // the key tables that name what is loaded into the visualisation library, the next user case
 // and set numbers, and the queries over the tree by model id.
 //
-// The class is declared here, below the layers that fill it: the results access reads into its
-// model list. Opening, the MOD scan, the key tables and the queries are defined in
-// postprocessor/results; the display state and the plot-file data belong to layers above and
-// are made and freed there (the deleters below), the manager only owns them.
+// The readers fill and read its model list through the list interface of their own layer
+// (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
+// defined beside it, in this layer.
 //
 // Memory: the models it owns plus one int per model id up to a few times the model count (ids
 // from a file far above that are found by a sorted lookup instead); key tables two ints and a
@@ -16,6 +15,7 @@
 #pragma once
 
 #include "access/PZYarroReader.h"
+#include "access/YarroModelList.h"
 #include "core/PZOArray.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOString.h"
@@ -87,12 +87,6 @@ const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState
 // The result-case ID the active viewport's record shows; -1 when none.
 int GetActiveViewportCaseId(PZYarroDisplayState& state);
 bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
-// The postprocessor's FEM model, element block (three user properties) and view case, defined
-// with those classes in the shell layer.
-PZDataFEMModel* CreateStaticStateFEMModel();
-PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount);
-PZFrameSet* CreateViewCase();
-
 // Fixed library identifiers of the postprocessor.
 constexpr int kYarroDatabaseId = 1;
 constexpr int kYarroStaticStateId = 2000006;
@@ -101,7 +95,7 @@ constexpr int kYarroAxisResultIds[3] = {2000003, 2000004, 2000005};
 constexpr int kYarroUnrotatedAxisResultIds[3] = {2000007, 2000008, 2000009};
 constexpr int kYarroRotationAngleResultId = 2000010;
 
-class PZYarroDatabaseManager
+class PZYarroDatabaseManager : public PZYarroModelList
 {
 public:
     // The six key tables, in field order.
@@ -121,7 +115,7 @@ public:
     PZYarroDatabaseManager& operator=(const PZYarroDatabaseManager&) = delete;
     // Writes the set definitions to the MOD store, frees models, reader and records, and
     // removes the library's frame sets and databases.
-    ~PZYarroDatabaseManager();
+    ~PZYarroDatabaseManager() override;
 
     // --- opening ---
     // Opens the database files of the kind through a new reader (the factory, when set, makes
@@ -139,7 +133,7 @@ public:
     PZYarroModFile* GetModFile() const { return m_modFile.get(); }
 
     // The path of the open results database (Open sets it); "" when none is open.
-    const PZString& GetDatabaseName() const { return m_databaseName; }
+    const PZString& GetDatabaseName() const override { return m_databaseName; }
     // Why the last Open failed, for the user: what was wrong and where; "" when not known.
     const PZString& GetOpenFailure() const { return m_openFailure; }
     // The name used without a reader (tests and the MOD store's own tests).
@@ -194,10 +188,10 @@ public:
     // --- the model list ---
     // Takes the model (false when the list cannot grow: the model stays the caller's). The id
     // index is not updated until RebuildModelIndex.
-    bool AddModel(PZYarroModel* model);
+    bool AddModel(PZYarroModel* model) override;
     // Frees every model and empties the index.
     void RemoveAllModels();
-    int GetModelCount() const { return m_models.GetCount(); }
+    int GetModelCount() const override { return m_models.GetCount(); }
     // Rebuilds the id index (the last model of an id wins). False only when memory runs out.
     bool RebuildModelIndex();
     // Adds the node and element counts of every first-level model to each of its ancestors
@@ -206,8 +200,8 @@ public:
 
     // Position of the model with the id, -1 when none.
     int GetModelIndex(int id) const;
-    PZYarroModel* GetModel(int id) const;
-    PZYarroModel* GetModelAt(int position) const;
+    PZYarroModel* GetModel(int id) const override;
+    PZYarroModel* GetModelAt(int position) const override;
 
     // --- queries over the tree ---
     // Whether b is an ancestor of a: false when a equals b or a is unknown; the walk up the
@@ -239,7 +233,7 @@ public:
     int FindModelIdByName(const PZString& name, bool firstLevelOnly) const;
     bool GetModelNames(PZStringArray* out, int level) const;
     // The case with the ID from the first first-level model below m that has it; null if none.
-    PZYarroResultCase* GetResultCase(int m, int caseId) const;
+    PZYarroResultCase* GetResultCase(int m, int caseId) const override;
     // The ID of the first case below m whose user text equals the name; -1 none, 0 unknown m.
     int FindCaseNumberByName(int m, const PZString& name) const;
     bool HasCombinationWithComplexSource(int m, int caseId) const;
@@ -320,8 +314,8 @@ public:
     // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
     // selects no result, force regenerates even when nothing changed.
     bool SelectResult(int caseId, int resultKey, bool force);
-    // Runs "result select" again with the names of the active viewport's shown result; nothing
-    // without one (defined with the result commands, which it runs).
+    // Runs "result select" again with the names of the active viewport's shown result, through
+    // the application services (the command session); nothing without one.
     void ReselectCurrentResult();
     // The elements (nodes) of the model a viewport's sets leave: 0 no restriction, 1 the list
     // holds what the current sets show, 2 their complement.

@@ -22,6 +22,7 @@
 #include "display/PZOSelection.h"
 #include "results/YarroKeyTable.h"
 #include "view/PZOView.h"
+#include "model/HYStaticStateObjects.h"
 
 #include <new>
 

@@ -20,6 +20,7 @@
 #include "data/PZODatabase.h"
 #include "results/YarroKeyTable.h"
 #include "results/YarroResultBuilders.h"
+#include "model/HYResultBuffers.h"
 
 #include <new>
 

@@ -6,6 +6,9 @@
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameGenerator.h"
@@ -134,4 +137,22 @@ bool PZYarroDatabaseManager::EndAnimation(int viewport)
     SetViewportAnimation(record, 0, 0, 0.0f, 0.0f);
     SelectResult(kKeep, kKeep, true);
     return true;
+}
+
+// --- the selection of the active viewport ---
+
+bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
+{
+    return GetDisplayState().ApplyResultSelection(this, caseId, resultKey, force);
+}
+
+void PZYarroDatabaseManager::ReselectCurrentResult()
+{
+    const PZYarroViewAttributes* record = GetDisplayState().GetActiveRecord();
+    if (!record || !record->showResults || record->resultKey == -1)
+        return;
+    int caseNumber = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
+    GetApplicationServices().RunResultSelect(PZString(GetResultNameText(position)), GetAttributeName(attribute),
+                                             GetComponentName(attribute, component));
 }

@@ -29,6 +29,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "database/YarroModelRecords.h"
 #include "results/YarroResultBuilders.h"
+#include "model/HYStaticStateObjects.h"
 
 #include <new>
 #include <vector>

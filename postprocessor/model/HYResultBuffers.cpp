@@ -1,5 +1,4 @@
-// The listing buffer setters of the result builders: they need the postprocessor's FEM model
-// class of this layer, so they are defined beside it.
+#include "model/HYResultBuffers.h"
 #include "results/YarroResultBuilders.h"
 #include "data/PZODataFEMPart.h"
 #include "model/HYDataFEMModel.h"

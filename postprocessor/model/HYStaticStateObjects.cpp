@@ -1,7 +1,4 @@
-// The postprocessor's own classes for what the database manager builds in the static result
-// state and shows in views: it asks for them by these functions, declared with the manager in
-// a layer that cannot see this one.
-#include "database/YarroDatabaseManager.h"
+#include "model/HYStaticStateObjects.h"
 #include "model/HYDataFEMModel.h"
 #include "model/HYViewCase.h"
 

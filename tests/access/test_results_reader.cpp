@@ -130,27 +130,27 @@ public:
     }
     bool GetAvailableResults(PZYarroModel&, PZYarroResultCase&) override { return true; }
 
-    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase*, float, PZFloatArray& values,
+    bool ReadNodalResults(int, PZYarroModelList*, PZYarroResultCase*, float, PZFloatArray& values,
                           const PZMatrix4*, const PZIntArray*) override
     {
         for (float v : fill)
             values.AddGrow(v);
         return true;
     }
-    bool ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    bool ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                            PZFloatArray& values, const PZMatrix4* transformation,
                            const PZIntArray* filter) override
     {
         return ReadNodalResults(kAttributeDisplacement, manager, resultCase, scale, values, transformation, filter);
     }
-    bool ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+    bool ReadElementResult(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float,
                            PZYarroElementValues& results, bool) override
     {
         for (float v : fill)
             results.Values().AddGrow(v);
         return true;
     }
-    bool ReadSurfaceLoads(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float, float* values,
+    bool ReadSurfaceLoads(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float, float* values,
                           int nodeCount) override
     {
         for (int i = 0; i < nodeCount * 2 && i < int(fill.size()); ++i)

@@ -129,7 +129,7 @@ public:
         return rc;
     }
     // One coordinate system per element: a quarter turn about z (Rodrigues parameters (0, 0, 1)).
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray& types, float,
+    bool ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase*, const PZIntArray& types, float,
                             PZYarroElementValues& results, bool, const PZIntArray* filter) override
     {
         results.Allocate(types.GetCount(), false);
