@@ -1,4 +1,4 @@
-// What the results layer's animation setups change in a viewport's record and view: the free
+// What the manager's animation setups change in a viewport's record and view: the free
 // functions the database manager's header declares, answered here where the record is known.
 #include "database/YarroDatabaseManager.h"
 #include "database/PZODisplayState.h"

@@ -87,6 +87,7 @@ const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState
 // The result-case ID the active viewport's record shows; -1 when none.
 int GetActiveViewportCaseId(PZYarroDisplayState& state);
 bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
+
 // Fixed library identifiers of the postprocessor.
 constexpr int kYarroDatabaseId = 1;
 constexpr int kYarroStaticStateId = 2000006;

@@ -42,6 +42,7 @@
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "support/ReferenceImage.h"
+#include "support/YarroServicesRecorder.h"
 #include "view/PZOView.h"
 
 #include "../../tools/pzf_grid_model.h"
@@ -434,6 +435,31 @@ TEST_F(DisplayStateTest, ResultLegendGetsTheRange)
     EXPECT_FLOAT_EQ(legend->GetRange().max, float(kNodes - 1));
     EXPECT_EQ(legend->GetNumLevels(), 4);
     EXPECT_EQ(legend->GetAboveColor(), PZColorByte(128, 0, 128));
+}
+
+// The information box names the program's "debug" switch and its software renderer as the
+// application services report them (the shell link answers from the command line).
+TEST_F(DisplayStateTest, InfoBoxNamesDebugModeAndSoftwareRenderer)
+{
+    struct Switches : YarroServicesRecorder
+    {
+        bool debug = false, software = false;
+        bool IsDebugMode() override { return debug; }
+        bool IsSoftwareRendering() override { return software; }
+    } services;
+    PZInfoBox& box = View()->GetViewSettings().GetInfoBox();
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_FALSE(Has(Lines(box), "Debug mode"));
+
+    services.debug = true;
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_TRUE(Has(Lines(box), "Debug mode"));
+    EXPECT_FALSE(Has(Lines(box), "Software renderer"));
+
+    services.software = true;
+    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    EXPECT_TRUE(Has(Lines(box), "Debug mode"));
+    EXPECT_TRUE(Has(Lines(box), "Software renderer"));
 }
 
 TEST_F(DisplayStateTest, InfoBoxLines)

@@ -6,13 +6,14 @@
 #include "access/PZYarroReader.h"
 #include "access/ScratchRecords.h"
 #include "access/UnitConversion.h"
-#include "pzf_access_support.h"
+#include "access/pzf_access_support.h"
 
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
 
 using namespace scratch_records;
 
@@ -119,6 +120,27 @@ TEST_F(ReaderWithScratch, ScratchFilesWithWavesGiveTopLevelStructureAndSeaSurfac
     ASSERT_EQ(g.nodeIndices.GetCount(), 4);
     EXPECT_EQ(g.nodeIndices[3], 3);
     EXPECT_EQ(g.materials[0], 7);
+}
+
+// A database of one model names its cases by their loads: the reader hands the access the model
+// list it fills, so the access counts the models without an application around it.
+TEST_F(ReaderWithScratch, OneModelDatabaseNamesItsCasesByTheirLoads)
+{
+    HifWriter w(HifContent::Results, HifFormat::Database);
+    w.Add(0, "HIERARCH", {1}, Hierarchy(1, 1, 1, 0, {}));
+    AddQuadMesh(w, 1, 4);
+    AddCase(w, 1, 1);
+    AddCase(w, 1, 2);
+    w.Add(1, "TDLOAD", {1}, NameWords("STILL WATER"));
+    PZYarroReader reader;
+    ASSERT_TRUE(reader.Open(Files({Write(w)}), PZYarroReader::kKindHiftool));
+    ASSERT_TRUE(reader.ReadHierarchy(manager));
+    ASSERT_EQ(manager.GetModelCount(), 1);
+    ASSERT_TRUE(reader.ReadResultCases(manager));
+    PZYarroModel* model = manager.GetModelAt(0);
+    ASSERT_EQ(model->GetResultCaseCount(), 2);
+    EXPECT_STREQ(~model->GetResultCase(0)->GetLabel(), "STILL WATER");
+    EXPECT_STREQ(~model->GetResultCase(1)->GetLabel(), "") << "no load name record";
 }
 
 TEST_F(ReaderWithScratch, PZFFileWithScratchFileGivesExtraModelsFrom5001)

@@ -10,7 +10,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
 #include "data/PZOElementExpansion.h"
-#include "pzf_access_support.h"
+#include "access/pzf_access_support.h"
 #include "access/YarroBeamSectionTable.h"
 #include "access/YarroCombinationValues.h"
 #include "database/YarroDatabaseManager.h"

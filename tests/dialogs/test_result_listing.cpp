@@ -22,6 +22,7 @@
 #include "display/PZOSelection.h"
 #include "files/PZOPropertyIDs.h"
 #include "model/HYDataFEMModel.h"
+#include "model/HYStaticStateObjects.h"
 #include "support/CommaLocale.h"
 #include "support/display_nodes.h"
 
