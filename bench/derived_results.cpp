@@ -22,7 +22,7 @@
 #include "hex_grid.h"
 #include "process_memory.h"
 #include "results/YarroDerivedResults.h"
-#include "results/YarroNodeAveraging.h"
+#include "database/YarroNodeAveraging.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_display_state.
 #include "../tools/pzf_grid_model.h"
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
-#include "commands/PZODisplayState.h"
+#include "database/YarroDatabaseManager.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"

@@ -11,7 +11,7 @@
 #include "access/YarroModFile.h"
 #include "core/PZOGeometricArrays.h"
 #include "access/YarroCombinationValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroResultCase.h"
 

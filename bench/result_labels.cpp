@@ -10,8 +10,8 @@
 //                  side 50 and 100 shows that no per-frame allocation grows with the model
 //   drawn_ratio  = one frame with the queued labels rendered by the library's label drawer,
 //                  beyond the frame without, over the frame without (for information)
-#include "shell/HYDataFEMModel.h"
-#include "shell/HYViewCase.h"
+#include "model/HYDataFEMModel.h"
+#include "model/HYViewCase.h"
 
 #include "data/PZODataState.h"
 #include "display/PZOAnimation.h"

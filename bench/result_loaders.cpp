@@ -10,7 +10,7 @@
 #include "access/FamilyElementTypes.h"
 #include "access/ResultKeys.h"
 #include "access/YarroDBAccess.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModel.h"

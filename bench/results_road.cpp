@@ -37,7 +37,7 @@
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroCombinationValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
@@ -58,7 +58,7 @@
 #include "display/PZOFrameSetManager.h"
 #include "hex_grid.h"
 #include "process_memory.h"
-#include "results/YarroUserCombinations.h"
+#include "database/YarroUserCombinations.h"
 #include "temp_folder.h"
 #include "view/PZOView.h"
 

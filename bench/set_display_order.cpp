@@ -2,7 +2,7 @@
 // superelements interleaved (as a database with sets read per superelement and sets made in the
 // program mixes them), ordered by GetSetDisplayOrder beside std::sort of the same numbered names.
 #include "core/PZOArray.h"
-#include "shell/ElementSetList.h"
+#include "model/ElementSetList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -42,6 +42,16 @@ public:
     virtual void ShowInfoMessage(const PZString& /*text*/, bool /*force*/) {}
     // A message box with OK; its text goes to the message output here.
     virtual void ShowMessageBox(const PZString& text);
+    // The program's "debug" switch and its software renderer (the information box names both);
+    // off here.
+    virtual bool IsDebugMode() { return false; }
+    virtual bool IsSoftwareRendering() { return false; }
+    // Runs "result select" with the names through the active document's command session, as the
+    // user would; nothing here, where no commands run.
+    virtual void RunResultSelect(const PZString& /*position*/, const PZString& /*attribute*/,
+                                 const PZString& /*component*/)
+    {
+    }
 };
 
 // The services now answering: the installed ones, else the built-in ones.

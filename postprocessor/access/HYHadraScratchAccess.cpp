@@ -9,7 +9,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOVector.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -239,7 +239,7 @@ int HYHadraScratchAccess::GetNumResultCases(int modelID)
 
 void HYHadraScratchAccess::SetLoadName(PZYarroResultCase& resultCase)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroModelList* manager = m_models;
     PZString name;
     if (manager && manager->GetModelCount() == 1 && ReadLoadName(resultCase.GetID(), name, m_status) &&
         !name.IsBlank())
@@ -530,7 +530,7 @@ bool HYHadraScratchAccess::ReadRigidBodyMotion(int attribute, const PZYarroResul
     return true;
 }
 
-bool HYHadraScratchAccess::ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+bool HYHadraScratchAccess::ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase,
                                              float scale, PZFloatArray& values, const PZMatrix4* transformation,
                                              const PZIntArray* nodeFilter)
 {
@@ -545,7 +545,7 @@ bool HYHadraScratchAccess::ReadDisplacements(PZYarroDatabaseManager* manager, PZ
     return ReadRigidBodyMotion(kDisplacement, *rc, scale, values, transformation, nodeFilter);
 }
 
-bool HYHadraScratchAccess::ReadNodalResults(int attribute, PZYarroDatabaseManager* manager,
+bool HYHadraScratchAccess::ReadNodalResults(int attribute, PZYarroModelList* manager,
                                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values,
                                             const PZMatrix4* transformation, const PZIntArray* nodeFilter)
 {

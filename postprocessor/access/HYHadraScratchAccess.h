@@ -39,10 +39,10 @@ public:
     int GetNumResultCases(int modelID) override;
     PZYarroResultCase* ReadResultCase(int modelID, int caseNumber) override;
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
-    bool ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    bool ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                            PZFloatArray& values, const PZMatrix4* transformation,
                            const PZIntArray* nodeFilter) override;
-    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    bool ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                           PZFloatArray& values, const PZMatrix4* transformation,
                           const PZIntArray* nodeFilter) override;
     PZYarroLoadCombination* ReadLoadCombination(int modelID, int caseNumber) override;

@@ -68,9 +68,9 @@ public:
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
-    bool ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+    bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values) override;
-    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+    bool ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                           float scale, PZFloatArray& values, const PZMatrix4* transformation,
                           const PZIntArray* nodeFilter) override;
     PZString GetAttributeName(int attribute) override;
@@ -141,7 +141,7 @@ private:
     PZString GetStepBlockName(int type, int id, const char* fallback) const;
 
     // Steps shared by the result readers: the database case to read and the factor.
-    PZYarroResultCase* ResolveCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float* factor);
+    PZYarroResultCase* ResolveCase(PZYarroModelList* manager, PZYarroResultCase* resultCase, float* factor);
     bool EnsureNodeNumbers(int part);
     bool EnsureElementNumbers(int part);
     // The results block of a step block's step that matches, or null (reportMissing: a missing

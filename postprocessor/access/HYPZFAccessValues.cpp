@@ -13,7 +13,7 @@
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFResultStepBlocks.h"
 #include "pzf/PZOPZFSurfaceHeader.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 
@@ -379,7 +379,7 @@ bool HYPZFAccess::GetResultFlag(int position, int attribute, int component)
            (m_producer == kPZFProducerTovel || m_producer == kPZFProducerDornak);
 }
 
-PZYarroResultCase* HYPZFAccess::ResolveCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+PZYarroResultCase* HYPZFAccess::ResolveCase(PZYarroModelList* manager, PZYarroResultCase* resultCase,
                                             float* factor)
 {
     if (!resultCase)
@@ -506,7 +506,7 @@ bool HYPZFAccess::CopyResults(PZFResultBlock* block, const PZIntArray* numbers, 
     return true;
 }
 
-bool HYPZFAccess::ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+bool HYPZFAccess::ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                                      PZYarroResultCase* resultCase, float scale, PZFloatArray& values)
 {
     if ((position != kPositionElements && position != kPositionNodes) || attribute != kAttributeGeneric || !m_parser)
@@ -565,7 +565,7 @@ bool HYPZFAccess::ReadGeneralResults(int position, int attribute, int component,
     }
 }
 
-bool HYPZFAccess::ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+bool HYPZFAccess::ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                                    float scale, PZFloatArray& values, const PZMatrix4* /*transformation*/,
                                    const PZIntArray* /*nodeFilter*/)
 {

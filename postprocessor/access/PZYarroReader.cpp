@@ -14,7 +14,7 @@
 #include "data/PZOElementExpansion.h"
 #include "access/YarroBeamSectionTable.h"
 #include "access/YarroCombinationValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -110,7 +110,7 @@ void ScaleExpansions(PZElementExpansionManager& expansions, float f)
 class TreeReader
 {
 public:
-    TreeReader(PZYarroDBAccess& access, PZYarroDatabaseManager& models) : m_access(access), m_models(models) {}
+    TreeReader(PZYarroDBAccess& access, PZYarroModelList& models) : m_access(access), m_models(models) {}
 
     // False when the translation cannot be converted (no unit-conversion setting) or a model
     // cannot be appended.
@@ -172,13 +172,13 @@ private:
     }
 
     PZYarroDBAccess& m_access;
-    PZYarroDatabaseManager& m_models;
+    PZYarroModelList& m_models;
     std::unordered_set<int> m_visited;
     float m_lengthFactor = 1.0f;
 };
 
 // Runs read(model) on each model the list holds (ReadResultCases wants first-level ones only).
-template <typename Read> void ForEachModel(PZYarroDatabaseManager& models, bool firstLevelOnly, Read read)
+template <typename Read> void ForEachModel(PZYarroModelList& models, bool firstLevelOnly, Read read)
 {
     for (int m = 0; m < models.GetModelCount(); ++m)
     {
@@ -251,7 +251,7 @@ PZString PZYarroReader::GetDateText()
     return m_first ? m_first->GetDateText() : PZString("<unknown>");
 }
 
-bool PZYarroReader::ReadHierarchy(PZYarroDatabaseManager& models)
+bool PZYarroReader::ReadHierarchy(PZYarroModelList& models)
 {
     if (!m_first)
         return false;
@@ -276,10 +276,11 @@ bool PZYarroReader::ReadHierarchy(PZYarroDatabaseManager& models)
     return true;
 }
 
-bool PZYarroReader::ReadResultCases(PZYarroDatabaseManager& models)
+bool PZYarroReader::ReadResultCases(PZYarroModelList& models)
 {
     if (!m_first)
         return false;
+    m_first->SetModelList(&models);
     ForEachModel(models, true, [&](PZYarroModel& model) {
         const int count = m_first->GetNumResultCases(model.GetID());
         for (int c = 1; c <= count; ++c)
@@ -292,7 +293,7 @@ bool PZYarroReader::ReadResultCases(PZYarroDatabaseManager& models)
     return true;
 }
 
-bool PZYarroReader::ReadSets(PZYarroDatabaseManager& models)
+bool PZYarroReader::ReadSets(PZYarroModelList& models)
 {
     if (!m_first)
         return false;
@@ -310,7 +311,7 @@ bool PZYarroReader::ReadSets(PZYarroDatabaseManager& models)
     return true;
 }
 
-bool PZYarroReader::ReadMaterials(PZYarroDatabaseManager& models)
+bool PZYarroReader::ReadMaterials(PZYarroModelList& models)
 {
     if (!m_first)
         return false;
@@ -386,7 +387,7 @@ bool PZYarroReader::GetAvailableResults(PZYarroModel* model, PZYarroResultCase* 
     return m_first && model && resultCase && m_first->GetAvailableResults(*model, *resultCase);
 }
 
-bool PZYarroReader::ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+bool PZYarroReader::ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                                        PZYarroResultCase* resultCase, float scale, PZFloatArray& values)
 {
     if (!m_first || !manager || !resultCase)
@@ -396,7 +397,7 @@ bool PZYarroReader::ReadGeneralResults(int position, int attribute, int componen
     return ok;
 }
 
-bool PZYarroReader::ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+bool PZYarroReader::ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                                       PZFloatArray& values, const PZMatrix4* transformation,
                                       const PZIntArray* nodeFilter)
 {
@@ -407,7 +408,7 @@ bool PZYarroReader::ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroRe
     return ok;
 }
 
-bool PZYarroReader::ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+bool PZYarroReader::ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                                      float scale, PZFloatArray& values, const PZMatrix4* transformation,
                                      const PZIntArray* nodeFilter)
 {
@@ -419,7 +420,7 @@ bool PZYarroReader::ReadNodalResults(int attribute, PZYarroDatabaseManager* mana
     return ok;
 }
 
-bool PZYarroReader::ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroReader::ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                                        PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                                        PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter)
 {
@@ -431,7 +432,7 @@ bool PZYarroReader::ReadElementResults(int position, int attribute, PZYarroDatab
     return ok;
 }
 
-bool PZYarroReader::ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroReader::ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                       PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                       PZYarroCombinationValues& values, bool flag)
 {
@@ -443,7 +444,7 @@ bool PZYarroReader::ReadElementValues(int position, int attribute, PZYarroDataba
     return ok;
 }
 
-bool PZYarroReader::ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroReader::ReadElementResult(int position, int attribute, PZYarroModelList* manager,
                                       PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                       PZYarroElementValues& results, bool flag)
 {
@@ -457,7 +458,7 @@ bool PZYarroReader::ReadElementResult(int position, int attribute, PZYarroDataba
     return ok;
 }
 
-bool PZYarroReader::ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+bool PZYarroReader::ReadSurfaceLoads(int attribute, int component, PZYarroModelList* manager,
                                      PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                      float* values, int nodeCount)
 {

@@ -31,7 +31,7 @@ class PZStringArray;
 class PZVectorArray;
 class PZYarroBeamSectionTable;
 class PZYarroCombinationValues;
-class PZYarroDatabaseManager;
+class PZYarroModelList;
 class PZYarroDBAccess;
 class PZYarroElementValues;
 class PZYarroModel;
@@ -81,12 +81,12 @@ public:
     // ids raised by 5000, prefix "EXTRA" and its top model under the first model. A first tree
     // whose top model cannot be read is empty and succeeds; a failed second tree, and a missing
     // unit-conversion setting, fail.
-    bool ReadHierarchy(PZYarroDatabaseManager& models);
+    bool ReadHierarchy(PZYarroModelList& models);
     // Result cases of every first-level model, sets of every model (element sets registered
     // with the library afterwards), materials of every model; what cannot be read is skipped.
-    bool ReadResultCases(PZYarroDatabaseManager& models);
-    bool ReadSets(PZYarroDatabaseManager& models);
-    bool ReadMaterials(PZYarroDatabaseManager& models);
+    bool ReadResultCases(PZYarroModelList& models);
+    bool ReadSets(PZYarroModelList& models);
+    bool ReadMaterials(PZYarroModelList& models);
 
     // Nodes and coordinates of the model (all three lists must be given); coordinates times the
     // length factor.
@@ -103,23 +103,23 @@ public:
 
     // The result forwarders: the first access's reader, then the values it filled converted by
     // the factors of the attribute.
-    bool ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+    bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values);
-    bool ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    bool ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                            PZFloatArray& values, const PZMatrix4* transformation, const PZIntArray* nodeFilter);
-    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+    bool ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                           float scale, PZFloatArray& values, const PZMatrix4* transformation,
                           const PZIntArray* nodeFilter);
-    bool ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+    bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                             PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter);
-    bool ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager,
+    bool ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                            PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                            PZYarroCombinationValues& values, bool flag);
-    bool ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager,
+    bool ReadElementResult(int position, int attribute, PZYarroModelList* manager,
                            PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                            PZYarroElementValues& results, bool flag);
-    bool ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+    bool ReadSurfaceLoads(int attribute, int component, PZYarroModelList* manager,
                           PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                           float* values, int nodeCount);
 

@@ -8,44 +8,44 @@ PZYarroSet* PZYarroDBAccess::ReadSet(int, int, int) { return nullptr; }
 
 bool PZYarroDBAccess::ReadMaterials(int, PZIDNameArray&) { return false; }
 
-bool PZYarroDBAccess::ReadGeneralResults(int, int, int, PZYarroDatabaseManager*, PZYarroResultCase*, float,
+bool PZYarroDBAccess::ReadGeneralResults(int, int, int, PZYarroModelList*, PZYarroResultCase*, float,
                                          PZFloatArray&)
 {
     return false;
 }
 
-bool PZYarroDBAccess::ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+bool PZYarroDBAccess::ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                                         PZFloatArray& values, const PZMatrix4* transformation,
                                         const PZIntArray* nodeFilter)
 {
     return ReadNodalResults(kAttributeDisplacement, manager, resultCase, scale, values, transformation, nodeFilter);
 }
 
-bool PZYarroDBAccess::ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase*, float, PZFloatArray&,
+bool PZYarroDBAccess::ReadNodalResults(int, PZYarroModelList*, PZYarroResultCase*, float, PZFloatArray&,
                                        const PZMatrix4*, const PZIntArray*)
 {
     return false;
 }
 
-bool PZYarroDBAccess::ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray&,
+bool PZYarroDBAccess::ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase*, const PZIntArray&,
                                          float, PZYarroElementValues&, bool, const PZIntArray*)
 {
     return false;
 }
 
-bool PZYarroDBAccess::ReadElementValues(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+bool PZYarroDBAccess::ReadElementValues(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float,
                                         PZYarroCombinationValues&, bool)
 {
     return false;
 }
 
-bool PZYarroDBAccess::ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+bool PZYarroDBAccess::ReadElementResult(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float,
                                         PZYarroElementValues&, bool)
 {
     return false;
 }
 
-bool PZYarroDBAccess::ReadSurfaceLoads(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int, int, float,
+bool PZYarroDBAccess::ReadSurfaceLoads(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float,
                                        float*, int)
 {
     return false;

@@ -24,7 +24,7 @@ class PZStringArray;
 class PZVectorArray;
 class PZYarroBeamSectionTable;
 class PZYarroCombinationValues;
-class PZYarroDatabaseManager;
+class PZYarroModelList;
 class PZYarroElementValues;
 class PZYarroModel;
 class PZYarroResultCase;
@@ -109,31 +109,31 @@ public:
     // storage, times the scale. False when the request cannot be delivered (storage may then
     // be partly filled). The transformation is read only by the scratch access.
     // Results without a family attribute (attribute 15) at positions 2 and 3.
-    virtual bool ReadGeneralResults(int position, int attribute, int component, PZYarroDatabaseManager* manager,
+    virtual bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                                     PZYarroResultCase* resultCase, float scale, PZFloatArray& values);
     // ReadNodalResults with the displacement attribute.
-    virtual bool ReadDisplacements(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    virtual bool ReadDisplacements(PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                                    PZFloatArray& values, const PZMatrix4* transformation,
                                    const PZIntArray* nodeFilter);
     // Six values a node (twelve when complex) in node-index order; nodes outside a given
     // filter get 3.4028235e38.
-    virtual bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+    virtual bool ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                                   float scale, PZFloatArray& values, const PZMatrix4* transformation,
                                   const PZIntArray* nodeFilter);
     // All elements of the model (or those of the filter) at a position.
-    virtual bool ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+    virtual bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                                     PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                                     PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter);
     // One element into a one-element record.
-    virtual bool ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager,
+    virtual bool ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                    PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                    PZYarroCombinationValues& values, bool flag);
     // One element appended to a many-element block.
-    virtual bool ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager,
+    virtual bool ReadElementResult(int position, int attribute, PZYarroModelList* manager,
                                    PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                    PZYarroElementValues& results, bool flag);
     // The surface load of one element (attribute 12, components 75..78), a value per node.
-    virtual bool ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+    virtual bool ReadSurfaceLoads(int attribute, int component, PZYarroModelList* manager,
                                   PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                   float* values, int nodeCount);
 
@@ -147,8 +147,12 @@ public:
 
     const PZString& GetFileName() const { return m_fileName; }
     bool IsOpen() const { return m_open; }
+    // The model list the reader fills; a case read while it holds one model only is named by
+    // its load (null: no list, no load names).
+    void SetModelList(const PZYarroModelList* models) { m_models = models; }
 
 protected:
+    const PZYarroModelList* m_models = nullptr;
     PZString m_fileName;
     PZString m_openFailure;
     bool m_open = false;

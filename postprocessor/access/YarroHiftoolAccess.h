@@ -102,10 +102,10 @@ public:
     // and resultants renumbered onto the attribute's components); false for an attribute
     // without description records or a record that cannot be read.
     bool ReadComponentCodes(int descriptionRef, int attribute, PZIntArray& codes);
-    bool ReadNodalResults(int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float scale,
+    bool ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase, float scale,
                           PZFloatArray& values, const PZMatrix4* transformation,
                           const PZIntArray* nodeFilter) override;
-    bool ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+    bool ReadSurfaceLoads(int attribute, int component, PZYarroModelList* manager,
                           PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale, float* values,
                           int nodeCount) override;
     // The "BEUSLO" record of (load case, element) of a kind (1 pressure, 2 traction); the values
@@ -115,13 +115,13 @@ public:
     void MarkSurfaceLoads(PZYarroResultCase& resultCase, int firstElement, int elementType);
 
     // --- element results (YarroHiftoolElementResults.cpp) ---
-    bool ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+    bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                             PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter) override;
-    bool ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+    bool ReadElementValues(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                            int elementIndex, int familyType, float scale, PZYarroCombinationValues& values,
                            bool flag) override;
-    bool ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase,
+    bool ReadElementResult(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                            int elementIndex, int familyType, float scale, PZYarroElementValues& results,
                            bool flag) override;
 

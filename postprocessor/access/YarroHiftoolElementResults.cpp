@@ -352,7 +352,7 @@ int HiftoolExtrapolationNodeCount(int familyType)
     }
 }
 
-bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                                               PZYarroResultCase* resultCase, const PZIntArray& familyTypes,
                                               float scale, PZYarroElementValues& results, bool flag,
                                               const PZIntArray* elementFilter)
@@ -390,7 +390,7 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarroModelList* manager,
                                              PZYarroResultCase* resultCase, int elementIndex, int familyType,
                                              float scale, PZYarroElementValues& results, bool flag)
 {
@@ -405,7 +405,7 @@ bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarr
            pipeline.Run(*record, elementIndex, familyType, out) && Store(out, elementIndex, results);
 }
 
-bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                              PZYarroResultCase* resultCase, int elementIndex, int familyType,
                                              float scale, PZYarroCombinationValues& values, bool flag)
 {

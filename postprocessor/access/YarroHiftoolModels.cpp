@@ -1,9 +1,8 @@
 #include "access/YarroHiftoolModels.h"
 
-#include "access/ApplicationServices.h"
 #include "access/YarroHiftoolAccess.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -193,7 +192,7 @@ PZYarroResultCase* PZYarroHiftoolAccess::ReadResultCase(int modelID, int caseNum
     // Through the slot: the scratch access reads its combinations its own way.
     resultCase->SetLoadCombination(ReadLoadCombination(modelID, caseNumber));
 
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroModelList* manager = m_models;
     PZString name;
     if (manager && manager->GetModelCount() == 1 && ReadLoadName(resultCase->GetID(), name, m_status) &&
         !name.IsBlank())

@@ -7,7 +7,7 @@
 #include "core/PZOArray.h"
 #include "hif/HifLibrary.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -189,7 +189,7 @@ void MarkComponent(PZYarroResultCase& rc, int attribute, int component, std::ini
 
 }  // namespace
 
-PZYarroResultCase* HiftoolDatabaseCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float& scale)
+PZYarroResultCase* HiftoolDatabaseCase(PZYarroModelList* manager, PZYarroResultCase* resultCase, float& scale)
 {
     if (resultCase && resultCase->IsUserScale())
     {
@@ -311,7 +311,7 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoad(int loadCase, int element, int kind, 
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarroDatabaseManager* manager,
+bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarroModelList* manager,
                                             PZYarroResultCase* resultCase, int elementIndex, int familyType,
                                             float scale, float* values, int nodeCount)
 {
@@ -385,7 +385,7 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarr
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroDatabaseManager* manager,
+bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* manager,
                                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values,
                                             const PZMatrix4* /*transformation*/, const PZIntArray* nodeFilter)
 {

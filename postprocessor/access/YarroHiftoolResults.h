@@ -22,14 +22,14 @@
 #include <vector>
 
 class PZIntArray;
-class PZYarroDatabaseManager;
+class PZYarroModelList;
 class PZYarroResultCase;
 struct HiftoolRecord;
 
 // The case to read from the database for a request: a user scale of exactly one source becomes
 // that source (the scale multiplied by its factor); null for a case that is not read from the
 // database or a user scale that cannot be resolved.
-PZYarroResultCase* HiftoolDatabaseCase(PZYarroDatabaseManager* manager, PZYarroResultCase* resultCase, float& scale);
+PZYarroResultCase* HiftoolDatabaseCase(PZYarroModelList* manager, PZYarroResultCase* resultCase, float& scale);
 // The value record of an attribute ("" for one without), and its description record.
 const char* HiftoolResultRecordName(int attribute);
 const char* HiftoolDescriptionRecordName(int attribute);

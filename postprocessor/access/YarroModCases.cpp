@@ -9,7 +9,7 @@
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 

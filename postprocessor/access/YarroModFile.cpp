@@ -7,7 +7,7 @@
 #include "fileio/RegularFile.h"
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
-#include "access/YarroDatabaseManager.h"
+#include "access/YarroModelList.h"
 
 #include <bit>
 #include <cerrno>
@@ -256,7 +256,7 @@ int PZYarroModFile::CheckHeader()
     return 1;
 }
 
-int PZYarroModFile::Open(PZYarroDatabaseManager* manager)
+int PZYarroModFile::Open(PZYarroModelList* manager)
 {
     if (!manager)
         return -9;

@@ -34,7 +34,7 @@ class PZProgress;
 class PZVectorArray;
 struct PZVector;
 class PZYarroCombinationValues;
-class PZYarroDatabaseManager;
+class PZYarroModelList;
 class PZYarroElementValues;
 class PZYarroResultCase;
 
@@ -67,7 +67,7 @@ public:
 
     // --- lifecycle and files ---
     // Keeps the manager, builds both paths from its database name, then scans.
-    int Open(PZYarroDatabaseManager* manager);
+    int Open(PZYarroModelList* manager);
     // Registers every stored set definition with the library's set manager.
     int Scan();
     // A new empty pair (an existing data file is left alone and counts as created).
@@ -240,7 +240,7 @@ private:
     bool PutVectorsStreamed(const PZVector* vectors, int n);
 
     PZString m_modPath;
-    PZYarroDatabaseManager* m_manager = nullptr;
+    PZYarroModelList* m_manager = nullptr;
     PZString m_indexPath;
     FILE* m_mod = nullptr;
     bool m_lastWasRead = true;

@@ -2,9 +2,9 @@
 
 #include "app/View.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "drawing/PZOPlot.h"
 #include "files/PZOPath.h"

@@ -10,9 +10,9 @@
 #include "app/View.h"
 
 #include "access/UnitConversion.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOReporterLink.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"

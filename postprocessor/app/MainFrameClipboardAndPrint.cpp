@@ -8,7 +8,7 @@
 
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOFileCommands.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/HYExportViewModeDlg.h"
 #include "files/PZOPath.h"
 #include "render/PZOImage.h"

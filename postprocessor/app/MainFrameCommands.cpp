@@ -6,7 +6,7 @@
 #include "app/View.h"
 #include "app/ViewInteraction.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 
@@ -15,8 +15,8 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOShellLink.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "files/PZOPath.h"
@@ -30,7 +30,7 @@
 #include "shell/PZDatabaseWindow.h"
 #include "shell/PZResultTreeView.h"
 #include "shell/PZToolbox.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultCaseList.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOFileCommands.h"
 #include "data/PZODataMetaData.h"

@@ -1,6 +1,6 @@
 #include "commands/PZOAnimationSaving.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "avi/AviWriter.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAnimationCommands.h"

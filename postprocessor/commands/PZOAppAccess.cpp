@@ -1,9 +1,9 @@
 #include "commands/PZOAppAccess.h"
 
 #include "access/YarroSet.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOArray.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
@@ -82,14 +82,14 @@ static PZYarroCmdLine* CommandLineInfo()
 
 bool IsDebugMode()
 {
-    const PZYarroCmdLine* info = CommandLineInfo();
-    return info && info->debugOutput;
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->IsDebugMode();
 }
 
 bool IsSoftwareRendering()
 {
-    const PZYarroCmdLine* info = CommandLineInfo();
-    return info && info->softwareRendering;
+    PZYarroShellLink* link = GetShellLink();
+    return link && link->IsSoftwareRendering();
 }
 
 void GetDefaultEye(float* x, float* y, float* z, float* up)

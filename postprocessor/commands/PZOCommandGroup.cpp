@@ -2,7 +2,7 @@
 
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "files/PZOPath.h"
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"

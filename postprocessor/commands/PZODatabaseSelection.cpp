@@ -2,11 +2,11 @@
 
 #include "access/ResultKeys.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
 #include "core/PZOArray.h"
 #include "drawing/PZOPlot.h"

@@ -7,7 +7,7 @@
 #include "commands/PZOCommandGroup.h"
 #include "core/PZOColor.h"
 #include "core/PZOString.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 
 #include <cstdint>
 #include <optional>

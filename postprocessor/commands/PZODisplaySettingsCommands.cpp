@@ -1,11 +1,11 @@
 #include "commands/PZODisplayCommands.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"

@@ -5,12 +5,12 @@
 // command, so a journal never records a camera change that did not happen.
 #include "commands/PZODisplayCommands.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOVector.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"

@@ -5,12 +5,12 @@
 // drawing fails; so does the font scaling for an image of another size than its view.
 #include "commands/PZOFileCommands.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "files/PZOPath.h"
 #include "render/PZOImage.h"
 #include "shell/ImageTypeTable.h"

@@ -1,11 +1,11 @@
 #include "commands/PZOModelCommands.h"
 
 #include "access/UnitConversion.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZOProgramTexts.h"
 #include "core/PZODateTime.h"

@@ -3,7 +3,7 @@
 #include "shell/PersistentSettings.h"
 
 #include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 
 namespace {
 

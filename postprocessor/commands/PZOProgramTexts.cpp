@@ -1,7 +1,7 @@
 #include "commands/PZOProgramTexts.h"
 
 #include "access/FamilyElementTypes.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOShellLink.h"

@@ -2,14 +2,14 @@
 
 #include "access/IdRangeLists.h"
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOArray.h"
 #include "core/PZODateTime.h"
 #include "data/PZOFrameSetPartAttributes.h"
@@ -502,25 +502,6 @@ int ResultCommands::ResultRotSetYAxis(const PZVector& axis, bool unchanged)
 }
 
 int ResultCommands::ResultRotClear() { return SetElementAxis(CMD_RESULT_ROTCLEAR, 3, PZVector(), 0, false); }
-
-// --- members of the database manager that run the selection ---
-
-bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
-{
-    return GetDisplayState().ApplyResultSelection(this, caseId, resultKey, force);
-}
-
-void PZYarroDatabaseManager::ReselectCurrentResult()
-{
-    const PZYarroViewAttributes* record = GetDisplayState().GetActiveRecord();
-    CommandSession* session = GetCommandSession();
-    if (!record || !record->showResults || record->resultKey == -1 || !session)
-        return;
-    int caseNumber = 0, position = 0, attribute = 0, component = 0;
-    UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
-    session->result.ResultSelect(PZString(GetResultNameText(position)), GetAttributeName(attribute),
-                                 GetComponentName(attribute, component));
-}
 
 // --- dispatcher branches ---
 

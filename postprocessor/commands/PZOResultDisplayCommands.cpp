@@ -2,7 +2,7 @@
 // viewport's record, lets the display state push the change into the view (reloading the shown
 // result where the values change), then journals and reports. Also their dispatcher branches.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
@@ -10,7 +10,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOResultCommands.h"
 #include "core/PZOArray.h"
 #include "core/PZOColor.h"

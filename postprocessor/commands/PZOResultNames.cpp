@@ -2,10 +2,10 @@
 
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 
 #include "core/PZOSelectItemTypes.h"
 #include "data/PZODataFEMGeometry.h"

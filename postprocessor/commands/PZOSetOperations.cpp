@@ -2,15 +2,15 @@
 // the current set (or a named one) by union, intersection or difference. Collections are filled
 // by position and sorted once; the combinations are the data set's single merges.
 #include "access/IdRangeLists.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOSetCollectors.h"
 #include "commands/PZOSetCommands.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"

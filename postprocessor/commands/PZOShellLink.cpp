@@ -1,5 +1,6 @@
 #include "commands/PZOShellLink.h"
 
+#include "commands/PZOCommandSession.h"
 #include "core/PZOArray.h"
 #include "shell/PZYarroCmdLine.h"
 
@@ -49,6 +50,24 @@ void PZYarroShellLink::ShowInfoMessage(const PZString& text, bool force)
         AppendMessageLine(text, PZYarroMessageKind::Info);
     else
         WriteLine(stdout, text);
+}
+
+bool PZYarroShellLink::IsDebugMode()
+{
+    const PZYarroCmdLine* info = GetCommandLineInfo();
+    return info && info->debugOutput;
+}
+
+bool PZYarroShellLink::IsSoftwareRendering()
+{
+    const PZYarroCmdLine* info = GetCommandLineInfo();
+    return info && info->softwareRendering;
+}
+
+void PZYarroShellLink::RunResultSelect(const PZString& position, const PZString& attribute, const PZString& component)
+{
+    if (CommandSession* session = GetCommandSession())
+        session->result.ResultSelect(position, attribute, component);
 }
 
 PZYarroShellLink* GetShellLink() { return g_link; }

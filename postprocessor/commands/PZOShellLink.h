@@ -51,6 +51,11 @@ public:
     virtual PZYarroDatabaseManager* RenewDatabaseManager() { return nullptr; }
     // Resets the persistent settings to their defaults.
     virtual bool ResetPersistentSettings() { return false; }
+    // From the command-line record: off without one.
+    bool IsDebugMode() override;
+    bool IsSoftwareRendering() override;
+    // Through the command session of the active document; nothing without one.
+    void RunResultSelect(const PZString& position, const PZString& attribute, const PZString& component) override;
 
     // --- document ---
     virtual CommandSession* GetCommandSession() { return nullptr; }

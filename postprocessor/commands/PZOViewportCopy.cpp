@@ -4,13 +4,13 @@
 // selection run as nested commands, which show their messages but write no journal line.
 #include "commands/PZODisplayCommands.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOViewManager.h"
 #include "data/PZOFrameSetPartAttributes.h"

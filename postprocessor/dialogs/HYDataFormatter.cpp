@@ -1,14 +1,14 @@
 #include "dialogs/HYDataFormatter.h"
 
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
@@ -18,7 +18,7 @@
 #include "dialogs/ResultListing.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
-#include "shell/HYDataFEMModel.h"
+#include "model/HYDataFEMModel.h"
 #include "view/PZOView.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "access/ApplicationServices.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

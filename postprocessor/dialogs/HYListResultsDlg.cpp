@@ -3,7 +3,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOShellLink.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/HYCaptureTableDialog.h"
 #include "dialogs/PZListingTextView.h"
 #include "dialogs/ResultListing.h"

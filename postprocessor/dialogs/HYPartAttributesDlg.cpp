@@ -3,9 +3,9 @@
 #include "access/ApplicationServices.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 

@@ -2,7 +2,7 @@
 
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/PZDataExchange.h"
 

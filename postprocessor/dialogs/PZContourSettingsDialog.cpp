@@ -1,7 +1,7 @@
 #include "dialogs/PZContourSettingsDialog.h"
 
 #include "access/ApplicationServices.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "core/PZOArray.h"

@@ -6,7 +6,7 @@
 // issues the "contour" commands.
 #pragma once
 
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/PZResultSettingsPage.h"
 
 class PZFloatArray;

@@ -1,9 +1,9 @@
 #include "dialogs/PZDisplaySettingsDialog.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZDataExchange.h"

@@ -1,6 +1,6 @@
 #include "dialogs/PZFPlotDlg.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOShellLink.h"

@@ -7,8 +7,8 @@
 
 #include "core/PZOString.h"
 #include "dialogs/PZModelessDialog.h"
-#include "shell/ResultAttributeTree.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultAttributeTree.h"
+#include "database/ResultCaseList.h"
 
 #include <vector>
 

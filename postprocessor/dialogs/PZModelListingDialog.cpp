@@ -1,6 +1,6 @@
 #include "dialogs/PZModelListingDialog.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"

@@ -3,7 +3,7 @@
 #include "access/YarroEvaluationSettings.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/DecimalText.h"
 #include "dialogs/PZDataExchange.h"
 

@@ -1,9 +1,9 @@
 #include "dialogs/PZResultCaseSources.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "dialogs/PZDialog.h"
 #include "dialogs/PZSlider.h"
 #include "dialogs/PZSpinButton.h"

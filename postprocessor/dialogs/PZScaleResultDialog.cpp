@@ -2,7 +2,7 @@
 
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "dialogs/DecimalText.h"
 #include "dialogs/PZResultCaseSources.h"
 #include "dialogs/PZSpinButton.h"

@@ -2,7 +2,7 @@
 
 #include "access/ResultKeys.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOAppAccess.h"

@@ -1,11 +1,11 @@
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/PZDataExchange.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"

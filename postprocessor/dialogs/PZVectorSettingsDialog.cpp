@@ -2,7 +2,7 @@
 
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZDataExchange.h"
 

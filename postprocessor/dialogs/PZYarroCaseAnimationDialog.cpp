@@ -3,8 +3,8 @@
 #include "commands/PZOAnimationCommands.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/PZDataExchange.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "dialogs/PlotFileData.h"
 
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 
 #include "drawing/PZOPlot.h"
 #include "pzf/PZOPZF2DPlotBlocks.h"

@@ -2,10 +2,10 @@
 
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "files/PZOSafeWrite.h"
 
 #include <cstdio>

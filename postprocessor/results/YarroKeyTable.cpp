@@ -1,7 +1,6 @@
 #include "results/YarroKeyTable.h"
 
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
 
 #include <new>
 
@@ -64,33 +63,4 @@ void PZYarroKeyTable::RemoveAll()
     m_first.Free();
     m_second.Free();
     m_index.clear();
-}
-
-// --- the manager's finders ---
-
-int PZYarroDatabaseManager::FindResultId(int resultKey, int viewportId) const
-{
-    return GetKeyTable(kScalarResults).Find(resultKey, viewportId);
-}
-
-int PZYarroDatabaseManager::FindVectorResultId(int resultKey, int viewportId) const
-{
-    int caseNumber = 0, position = 0, attribute = 0, component = 0;
-    UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
-    return GetKeyTable(kVectorResults).Find(PackResultKey(caseNumber, position, attribute, 93), viewportId);
-}
-
-int PZYarroDatabaseManager::FindDisplacementResultId(int caseId, int viewportId) const
-{
-    return GetKeyTable(kDisplacements).Find(caseId, viewportId);
-}
-
-int PZYarroDatabaseManager::FindTransformationResultId(int caseId, int viewportId) const
-{
-    return GetKeyTable(kCaseTransformations).Find(caseId, viewportId);
-}
-
-int PZYarroDatabaseManager::GetViewCaseModelId(int viewCaseKey) const
-{
-    return GetKeyTable(kViewCases).GetFirst(viewCaseKey);
 }

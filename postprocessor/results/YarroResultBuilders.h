@@ -4,15 +4,11 @@
 // array the loader fills. One key names one result: a scalar result whose part lacks the array
 // of the builder's mapping is replaced, not doubled.
 //
-// The listing buffer of the postprocessor's FEM model is set by the buffer setters, defined
-// with that model class in the shell layer.
-//
 // Cost: one array of the item count per result; the metadata lookups are linear in the records.
 #pragma once
 
 #include "core/PZOString.h"
 
-class HYDataFEMModel;
 class PZDataFEMModel;
 class PZDataPartElementResult;
 class PZFloatArray;
@@ -45,19 +41,3 @@ PZDataPartElementResult* CreateElementVectorResult(PZDataFEMModel* model, int re
 // no values): for a model known to have none, whose million null entries would only cost memory.
 PZDataPartElementResult* CreateEmptyElementResult(PZDataFEMModel* model, int resultId, bool vectors,
                                                   const PZString& title);
-
-// The listing buffer of the postprocessor's FEM model: mapping, buffer sized to the count
-// (emptied when that fails), key and title.
-void SetNodalResultBuffer(HYDataFEMModel* model, int key, const PZString* name = nullptr,
-                          const PZString* attributeText = nullptr, const PZString* componentText = nullptr);
-void SetElementNodeResultBuffer(HYDataFEMModel* model, int key, const PZString* name = nullptr,
-                                const PZString* attributeText = nullptr, const PZString* componentText = nullptr);
-void SetElementResultBuffer(HYDataFEMModel* model, int key, const PZString* name = nullptr,
-                            const PZString* attributeText = nullptr, const PZString* componentText = nullptr);
-
-// The postprocessor's FEM model behind a library FEM model (null for any other), and the text
-// list of its result buffer that the SCANINDEX readers fill.
-HYDataFEMModel* GetPostprocessorFEMModel(PZDataFEMModel* model);
-PZStringArray* GetResultBufferTexts(HYDataFEMModel* model);
-// The result-point buffer: mapping 99, no texts yet (the reader sizes them), key and title.
-void SetResultPointBuffer(HYDataFEMModel* model, int key, const PZString& title);

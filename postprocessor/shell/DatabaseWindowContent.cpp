@@ -2,10 +2,10 @@
 
 #include "access/YarroResultNames.h"
 #include "core/PZOArray.h"
-#include "shell/ElementSetList.h"
-#include "shell/ModelList.h"
-#include "shell/ResultAttributeTree.h"
-#include "shell/ResultCaseList.h"
+#include "model/ElementSetList.h"
+#include "model/ModelList.h"
+#include "database/ResultAttributeTree.h"
+#include "database/ResultCaseList.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "render/PZOInfoBox.h"
 #include "render/PZOPixelOverlay.h"
 #include "render/PZORenderContextWin.h"
-#include "shell/HYViewCase.h"
+#include "model/HYViewCase.h"
 #include "shell/PZOPolygonTriangulator.h"
 
 #include <GL/gl.h>

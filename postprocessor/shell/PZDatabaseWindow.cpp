@@ -6,8 +6,8 @@
 #include "shell/DatabasePopupMenus.h"
 #include "shell/DatabaseWindowContent.h"
 #include "shell/DatabaseWindowSource.h"
-#include "shell/ElementSetList.h"
-#include "shell/ModelList.h"
+#include "model/ElementSetList.h"
+#include "model/ModelList.h"
 #include "shell/PZResultCaseView.h"
 #include "shell/PZResultTreeView.h"
 

@@ -1,7 +1,7 @@
 #include "shell/PZResultCaseView.h"
 
 #include "shell/DatabaseWindowSource.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultCaseList.h"
 
 #include <QComboBox>
 #include <QLabel>

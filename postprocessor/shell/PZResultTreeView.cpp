@@ -7,8 +7,8 @@
 #include "shell/DatabaseWindowContent.h"
 #include "shell/DatabaseWindowSource.h"
 #include "shell/PZResultCaseView.h"
-#include "shell/ResultAttributeTree.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultAttributeTree.h"
+#include "database/ResultCaseList.h"
 
 #include <QApplication>
 #include <QHeaderView>

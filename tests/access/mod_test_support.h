@@ -10,7 +10,7 @@
 #include "access/YarroCombinationValues.h"
 #include "access/YarroComponentRanges.h"
 #include "access/YarroElementValues.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "support/QuietErrorsTest.h"

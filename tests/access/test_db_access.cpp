@@ -35,7 +35,7 @@ public:
 class NodalAccess : public MinimalAccess
 {
 public:
-    bool ReadNodalResults(int attribute, PZYarroDatabaseManager*, PZYarroResultCase*, float scale,
+    bool ReadNodalResults(int attribute, PZYarroModelList*, PZYarroResultCase*, float scale,
                           PZFloatArray& values, const PZMatrix4* transformation, const PZIntArray* filter) override
     {
         lastAttribute = attribute;

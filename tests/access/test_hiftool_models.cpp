@@ -1,9 +1,9 @@
 #include "access/HiftoolFixture.h"
 #include "access/YarroHiftoolModels.h"
 
-#include "access/YarroDatabaseManager.h"
 #include "access/YarroLoadCombination.h"
 #include "access/YarroModel.h"
+#include "access/YarroModelList.h"
 #include "access/YarroResultCase.h"
 
 using hesko::hif::HifContent;
@@ -11,6 +11,22 @@ using hesko::hif::HifFormat;
 using hesko::hif::HifWriter;
 
 namespace {
+
+// The model list the reader hands to its access; only its count matters to the access here.
+class ModelCount : public PZYarroModelList
+{
+public:
+    int count = 0;
+    int GetModelCount() const override { return count; }
+    PZYarroModel* GetModelAt(int) const override { return nullptr; }
+    PZYarroModel* GetModel(int) const override { return nullptr; }
+    bool AddModel(PZYarroModel*) override { return false; }
+    PZYarroResultCase* GetResultCase(int, int) const override { return nullptr; }
+    const PZString& GetDatabaseName() const override { return m_name; }
+
+private:
+    PZString m_name;
+};
 
 class HiftoolModels : public HiftoolFixture
 {
@@ -211,23 +227,19 @@ TEST_F(HiftoolModels, ResultCasesWithReferencesAndCombinations)
 TEST_F(HiftoolModels, LoadNamesOnlyWhenTheManagerHoldsOneModel)
 {
     ASSERT_NE(Open(CaseFile()), nullptr);
-    EXPECT_STREQ(~Case(2, 1)->GetLabel(), "") << "without a database manager";
+    EXPECT_STREQ(~Case(2, 1)->GetLabel(), "") << "without a model list";
 
-    PZYarroDatabaseManager manager;
-    m_services.manager = &manager;
-    auto* model = new PZYarroModel();
-    model->SetID(2);
-    ASSERT_TRUE(manager.AddModel(model));
+    ModelCount models;
+    m_access->SetModelList(&models);
+    models.count = 1;
     EXPECT_STREQ(~Case(2, 1)->GetLabel(), "STILL WATER");
     EXPECT_STREQ(~Case(2, 1)->GetName(), "STILL WATER");
     EXPECT_STREQ(~Case(2, 2)->GetLabel(), "LC_102");
     EXPECT_STREQ(~Case(2, 3)->GetLabel(), "") << "no load name record";
 
-    auto* second = new PZYarroModel();
-    second->SetID(3);
-    ASSERT_TRUE(manager.AddModel(second));
+    models.count = 2;
     EXPECT_STREQ(~Case(2, 1)->GetLabel(), "");
-    m_services.manager = nullptr;
+    m_access->SetModelList(nullptr);
 }
 
 TEST_F(HiftoolModels, LoadCombinationsAlone)

@@ -2,7 +2,7 @@
 #include "access/YarroHiftoolResults.h"
 
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 

@@ -5,11 +5,11 @@
 // reference value 2 pi k, so a frame of an occurrence animation names its result case. Saved
 // films and animated GIFs are read back by other programs.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "commands/PZOAnimationSaving.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"

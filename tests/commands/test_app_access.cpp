@@ -63,6 +63,22 @@ TEST(AppAccess, BuiltInAnswersBeforeALinkIsRegistered)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unrecognized command: a%sb\n");
 }
 
+// The link answers the program's switches from its command line: to the commands, and as the
+// application services to the layers below that show them.
+TEST(AppAccess, SwitchesComeFromTheCommandLine)
+{
+    YarroHeadlessLink link;
+    for (bool on : {false, true})
+    {
+        link.commandLine.debugOutput = on;
+        link.commandLine.softwareRendering = on;
+        EXPECT_EQ(IsDebugMode(), on);
+        EXPECT_EQ(IsSoftwareRendering(), on);
+        EXPECT_EQ(GetApplicationServices().IsDebugMode(), on);
+        EXPECT_EQ(GetApplicationServices().IsSoftwareRendering(), on);
+    }
+}
+
 // The message rules: information lines by force, "debug" and the output switch; errors never
 // silenced; texts as typed; standard output and error without a message window.
 TEST(AppAccess, MessageRules)

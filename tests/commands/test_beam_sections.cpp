@@ -1,9 +1,9 @@
 // Beam cross-sections over several superelements: every model's beams are numbered into one list
 // of section names, so a section chosen by its position selects its beams in every model.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"

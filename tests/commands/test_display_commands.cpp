@@ -1,9 +1,9 @@
 // The display commands run line by line on the headless link with two viewports, each showing a
 // frame set of three parts: the record fields each line leaves, its journal line and its
 // message.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"

@@ -2,11 +2,11 @@
 // viewport's window: the operation each line calls, its journal line and its message; then the
 // library cameras themselves for "eye setview", the journalled current view and synchronous
 // navigation.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"

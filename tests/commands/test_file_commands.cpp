@@ -3,7 +3,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
 #include "commands/PZOFileCommands.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 

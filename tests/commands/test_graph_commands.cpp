@@ -1,8 +1,8 @@
 // The graph commands run line by line on the headless link: the settings they store, their
 // journal lines and messages, the refresh of the graph, and clearing the graph selection.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOGraphCommands.h"
 #include "commands/PZOResultNames.h"
 #include "access/ResultKeys.h"
@@ -22,7 +22,7 @@
 #include "access/YarroResultCase.h"
 #include "commands/PZOGraphCurves.h"
 #include "core/PZOStringArray.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultCaseList.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"

@@ -2,9 +2,9 @@
 // (shell nodes 100 to 107, beam element 2 on nodes 108 and 109, displacement X of node n equal to
 // n - 100 in case 1) opened and its first-level model selected in off-screen viewports.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOGraphCommands.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"

@@ -2,9 +2,9 @@
 // pixels (panes: view 1 top left, 3 top right, 2 bottom left, 4 bottom right): the files written
 // and their sizes, the journal lines and messages, and the display settings that the drawing
 // modes change and give back. Also the image-type table.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"

@@ -3,10 +3,10 @@
 // thickness gives a two-level legend named by the distinct values; materials name the item
 // legend's levels from the model's material table.
 #include "access/YarroDBAccess.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"
 #include "core/PZODisplayManager.h"

@@ -1,6 +1,6 @@
 #include "commands/PZOProgramTexts.h"
 #include "access/FamilyElementTypes.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "core/PZOAPIInstance.h"
 #include "data/PZODataFEMGeometry.h"

@@ -1,9 +1,9 @@
 // The section commands run line by line on the headless link: the cut planes of the active
 // view's current frame set, each line's journal text and message.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "algorithms/PZOCutPlane.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"

@@ -3,12 +3,12 @@
 // make. The link stands in for the viewport view (the set selection) and the database window
 // (the set list, refilled from the library's sets).
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroSet.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZODisplayState.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"

@@ -3,14 +3,14 @@
 // once and refreshes the lists; its journal, replayed in a fresh session on a copy of the same
 // database, makes the same case; "result deletecase" deletes and replays likewise.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroSet.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "commands/PZOResultNames.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"

@@ -3,11 +3,11 @@
 // shows nothing until the copy selects the model into it. The link stands in for the database
 // window: it shows a model in the active viewport and sets in its window.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOStringArray.h"

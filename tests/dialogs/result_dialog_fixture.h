@@ -8,7 +8,7 @@
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "results/YarroKeyTable.h"
 
 #include "dialogs/dialog_fixture.h"

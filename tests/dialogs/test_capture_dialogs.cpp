@@ -6,7 +6,7 @@
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOReporterMessages.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/CaptureSituationDialog.h"
 #include "dialogs/HYCaptureTableDialog.h"
 #include "dialogs/PZColourSwatch.h"

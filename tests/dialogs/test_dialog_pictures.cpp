@@ -2,7 +2,7 @@
 // pictures depend on the style, the font and the screen resolution, so they are only taken on the
 // virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
 #include "access/UnitConversion.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/HYPartAttributesDlg.h"
 #include "dialogs/HYUnitsDialog.h"
 #include "display/PZOFrame.h"

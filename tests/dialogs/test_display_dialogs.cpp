@@ -1,7 +1,7 @@
 // The display tool windows driven as a user drives them: what each button, box, spin and slider
 // sends to the journal, what the windows show, and the messages of refused input.
 #include "algorithms/PZOCutPlane.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/HYPartAttributesDlg.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZCuttingPlanesDialog.h"

@@ -8,7 +8,7 @@
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "core/PZODisplayManager.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"

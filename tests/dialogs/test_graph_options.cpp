@@ -3,7 +3,7 @@
 // curve names that reach the graph only on the legend editor's "Apply".
 #include "dialog_fixture.h"
 
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "commands/PZOAppAccess.h"
 #include "dialogs/PZEditCurveName.h"
 #include "dialogs/PZEditLegendDialog.h"

@@ -1,7 +1,7 @@
 // The result case properties window on hand-made cases of one first-level model: what each kind
 // of case shows, nested sources with their factors and evaluations, and source lists that name
 // missing cases, form cycles or chain deeper than any real case would.
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "core/PZOAPIInstance.h"

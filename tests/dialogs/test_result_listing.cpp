@@ -4,7 +4,7 @@
 // uses it.
 #include "access/ResultKeys.h"
 #include "commands/PZOAppAccess.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
@@ -21,7 +21,8 @@
 #include "display/PZOPart.h"
 #include "display/PZOSelection.h"
 #include "files/PZOPropertyIDs.h"
-#include "shell/HYDataFEMModel.h"
+#include "model/HYDataFEMModel.h"
+#include "model/HYStaticStateObjects.h"
 #include "support/CommaLocale.h"
 #include "support/display_nodes.h"
 

@@ -3,7 +3,7 @@
 // Apply, and Browse through the file chooser.
 #include "commands/PZOAppAccess.h"
 #include "core/PZOError.h"
-#include "commands/PZOViewAttributes.h"
+#include "database/PZOViewAttributes.h"
 #include "dialogs/HYExportViewModeDlg.h"
 #include "render/PZOImage.h"
 #include "shell/ImageTypeTable.h"

@@ -4,9 +4,9 @@
 // is checked by the journal line it writes, each refusal by its message box and the absence of
 // a line.
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"

@@ -15,7 +15,7 @@
 #include "data/PZODatabase.h"
 #include "access/YarroCombinationValues.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroElementValues.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"

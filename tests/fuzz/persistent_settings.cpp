@@ -2,7 +2,7 @@
 // one or keeps the display state's default; nothing is huge, nothing crashes.
 #include "fuzz_input.h"
 
-#include "commands/PZODisplayState.h"
+#include "database/PZODisplayState.h"
 #include "shell/PersistentSettings.h"
 
 #include <cmath>

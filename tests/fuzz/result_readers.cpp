@@ -11,7 +11,7 @@
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
 #include "access/YarroComponentRanges.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"

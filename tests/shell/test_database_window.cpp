@@ -2,7 +2,7 @@
 // the sets list, the result case view and the result tree view show, and which command lines
 // clicks, double-clicks, arrows and keys issue (the source records them as the journal would).
 #include "access/ResultKeys.h"
-#include "access/YarroDatabaseManager.h"
+#include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "core/PZOArray.h"
@@ -10,13 +10,13 @@
 #include "shell/DatabasePopupMenus.h"
 #include "shell/DatabaseWindowContent.h"
 #include "shell/DatabaseWindowSource.h"
-#include "shell/ElementSetList.h"
-#include "shell/ModelList.h"
+#include "model/ElementSetList.h"
+#include "model/ModelList.h"
 #include "shell/PZDatabaseWindow.h"
 #include "shell/PZResultCaseView.h"
 #include "shell/PZResultTreeView.h"
-#include "shell/ResultAttributeTree.h"
-#include "shell/ResultCaseList.h"
+#include "database/ResultAttributeTree.h"
+#include "database/ResultCaseList.h"
 #include "support/QtTestApplication.h"
 
 #include <QAction>

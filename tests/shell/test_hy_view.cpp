@@ -3,7 +3,7 @@
 // within the elements shown, the information box as one text, and XOR lines over a kept picture
 // on an off-screen context.
 #include "shell/HYView.h"
-#include "shell/HYViewCase.h"
+#include "model/HYViewCase.h"
 
 #include "core/PZOPartitioner.h"
 #include "data/PZODataFEMPart.h"

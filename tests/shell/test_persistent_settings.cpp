@@ -3,8 +3,8 @@
 #include "shell/PersistentSettings.h"
 #include "shell/WindowPlacement.h"
 
-#include "access/YarroDatabaseManager.h"
-#include "commands/PZODisplayState.h"
+#include "database/YarroDatabaseManager.h"
+#include "database/PZODisplayState.h"
 #include "files/PZORegistry.h"
 #include "results/TempStore.h"
 #include "support/QtTestApplication.h"

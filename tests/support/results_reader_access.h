@@ -159,7 +159,7 @@ public:
                     results.Values().AddGrow(Raw(e, p, v));
         return true;
     }
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray& familyTypes, float,
+    bool ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase*, const PZIntArray& familyTypes, float,
                             PZYarroElementValues& results, bool, const PZIntArray* filter) override
     {
         ++batchReads;
@@ -170,18 +170,18 @@ public:
                 Fill(e, results);
         return true;
     }
-    bool ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, int e, int, float,
+    bool ReadElementResult(int, int, PZYarroModelList*, PZYarroResultCase*, int e, int, float,
                            PZYarroElementValues& results, bool) override
     {
         ++singleReads;
         return !failElements && e < results.GetElementCount() && Fill(e, results);
     }
-    bool ReadDisplacements(PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
+    bool ReadDisplacements(PZYarroModelList*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                            const PZMatrix4* transformation, const PZIntArray*) override
     {
         return ReadNodalResults(7, nullptr, rc, scale, values, transformation, nullptr);
     }
-    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
+    bool ReadNodalResults(int, PZYarroModelList*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                           const PZMatrix4* transformation, const PZIntArray* filter) override
     {
         values.SetCount(0);
@@ -205,7 +205,7 @@ public:
         }
         return true;
     }
-    bool ReadGeneralResults(int position, int, int, PZYarroDatabaseManager*, PZYarroResultCase*, float scale,
+    bool ReadGeneralResults(int position, int, int, PZYarroModelList*, PZYarroResultCase*, float scale,
                             PZFloatArray& values) override
     {
         values.SetCount(0);

@@ -77,7 +77,7 @@ public:
                         results.Values().AddGrow(Value(c + 10, e, p, v));
                 }
     }
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, const PZIntArray& familyTypes,
+    bool ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& familyTypes,
                             float, PZYarroElementValues& results, bool, const PZIntArray* filter) override
     {
         if (!results.Allocate(familyTypes.GetCount(), false))
@@ -87,7 +87,7 @@ public:
                 FillCase(rc->GetID(), e, results);
         return true;
     }
-    bool ReadElementResult(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, int e, int, float,
+    bool ReadElementResult(int, int, PZYarroModelList*, PZYarroResultCase* rc, int e, int, float,
                            PZYarroElementValues& results, bool) override
     {
         if (e >= results.GetElementCount())
@@ -95,7 +95,7 @@ public:
         FillCase(rc->GetID(), e, results);
         return results.ValueOffsets()[e] >= 0;
     }
-    bool ReadNodalResults(int, PZYarroDatabaseManager*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
+    bool ReadNodalResults(int, PZYarroModelList*, PZYarroResultCase* rc, float scale, PZFloatArray& values,
                           const PZMatrix4*, const PZIntArray*) override
     {
         values.SetCount(0);

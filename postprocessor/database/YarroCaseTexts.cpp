@@ -1,0 +1,57 @@
+// The run, case and occurrence texts of a result case of the model that the active view shows:
+// the information box and the titles use them. They need the active view and the display
+// state's result-case list, so they are defined here rather than with the manager's queries.
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroResultCase.h"
+#include "database/PZODisplayState.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOViewManager.h"
+#include "display/PZOFrameSet.h"
+#include "view/PZOView.h"
+
+namespace
+{
+
+// The case of the active view's model with the ID; null without view, view case or case.
+const PZYarroResultCase* ActiveViewCase(const PZYarroDatabaseManager& manager, int caseId)
+{
+    const PZViewManager* views = PZAPIGetViewManager();
+    const PZView* view = views ? views->GetActiveView() : nullptr;
+    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!frameSet)
+        return nullptr;
+    return manager.GetResultCase(manager.GetViewCaseModelId(frameSet->GetID()), caseId);
+}
+
+}  // namespace
+
+PZString PZYarroDatabaseManager::GetRunText(int caseId) const
+{
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    ResultCaseList& list = m_displayState->GetResultCaseList();
+    if (!resultCase || !list.FindOccurrenceIndexes(caseId) || list.GetNumRuns() <= 1)
+        return PZString();
+    return PZString::FromFormat("Run %s", ~resultCase->GetRunName());
+}
+
+PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
+{
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    if (!resultCase)
+        return PZString();
+    if (resultCase->IsNamedByText())
+        return resultCase->GetUserText();
+    return PZString::FromFormat("Result case %s", ~resultCase->GetName());
+}
+
+PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
+{
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    ResultCaseList& list = m_displayState->GetResultCaseList();
+    int caseIndex = -1, runIndex = -1, occurrence = -1;
+    if (!resultCase || resultCase->GetDerivationKind() != 0 ||
+        !list.FindOccurrenceIndexes(caseId, &caseIndex, &runIndex, &occurrence) ||
+        list.GetNumOccurrences(runIndex, caseIndex) <= 1)
+        return PZString();
+    return resultCase->GetOccurrenceName();
+}

@@ -1,0 +1,499 @@
+// The manager of the one results database a document has open: the reader and the superelement
+// tree as model records (the top model first, as the reader delivers them), an index from model
+// id to position, the MOD store of user cases and sets, the display state of the four viewports,
+// the key tables that name what is loaded into the visualisation library, the next user case
+// and set numbers, and the queries over the tree by model id.
+//
+// The readers fill and read its model list through the list interface of their own layer
+// (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
+// defined beside it, in this layer.
+//
+// Memory: the models it owns plus one int per model id up to a few times the model count (ids
+// from a file far above that are found by a sorted lookup instead); key tables two ints and a
+// hash entry per pair. Finding a model by id is O(1) (O(log n) for sparse ids); queries over the
+// models below a model are O(models x depth), every parent walk bounded by the model count.
+#pragma once
+
+#include "access/PZYarroReader.h"
+#include "access/YarroModelList.h"
+#include "core/PZOArray.h"
+#include "core/PZOMatrix.h"
+#include "core/PZOString.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOTemplateArray.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class PZDataFEMElements;
+class PZDataPartElementResult;
+class PZDataFEMModel;
+class PZDataState;
+class PZDatabaseMetaData;
+class PZFloatArray;
+class PZFrameSet;
+class PZIDNameArray;
+class PZNodes;
+class PZVectorArray;
+struct PZYarroEvaluationSettings;
+class PZYarroViewAttributes;
+class PZProgress;
+class PZStringArray;
+class PZYarroCombinationValues;
+class PZYarroDatabaseManager;
+class PZYarroDisplayState;
+class PZYarroKeyTable;
+class PZYarroModFile;
+class PZYarroModel;
+class PZYarroResultCase;
+class PlotFileData;
+
+// Defined with the display state and the plot-file data, in the layers that hold them.
+struct PZYarroDisplayStateDeleter
+{
+    void operator()(PZYarroDisplayState* state) const;
+};
+struct PlotFileDataDeleter
+{
+    void operator()(PlotFileData* data) const;
+};
+PZYarroDisplayState* CreateYarroDisplayState();
+PlotFileData* CreatePlotFileData();
+// The plot file's operations the graph commands use: open a PZF file by name (the file open
+// before is dropped; false when it cannot be read), whether one is open, and a new curve (the
+// caller owns it) of a series of a plot block, 0-based, with the file's points, colour and name;
+// null when either does not exist.
+class PZPlotCurve;
+bool OpenPlotFile(PlotFileData& data, const PZString& fileName);
+bool IsPlotFileOpen(const PlotFileData& data);
+// Why the last open failed (file, position and what was wrong, as far as known).
+PZString GetPlotFileError(const PlotFileData& data);
+PZPlotCurve* CreatePlotFileCurve(PlotFileData& data, int block, int series);
+// Tells the display state which files were opened: its single-file flag follows the kind.
+void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
+// The record of a viewport 1..4 in the display state; null outside.
+PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
+bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
+// What the animation setups change in a viewport's record and view (defined with the display
+// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
+// of a case animation has a frequency, the record's current case and key, and the view settings.
+class PZView;
+void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
+void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
+int GetViewportResultKey(const PZYarroViewAttributes* record);
+// The evaluation settings of the active viewport's record; null when there is none.
+const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
+// The result-case ID the active viewport's record shows; -1 when none.
+int GetActiveViewportCaseId(PZYarroDisplayState& state);
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
+
+// Fixed library identifiers of the postprocessor.
+constexpr int kYarroDatabaseId = 1;
+constexpr int kYarroStaticStateId = 2000006;
+constexpr int kYarroShellThicknessResultId = 2000001;
+constexpr int kYarroAxisResultIds[3] = {2000003, 2000004, 2000005};
+constexpr int kYarroUnrotatedAxisResultIds[3] = {2000007, 2000008, 2000009};
+constexpr int kYarroRotationAngleResultId = 2000010;
+
+class PZYarroDatabaseManager : public PZYarroModelList
+{
+public:
+    // The six key tables, in field order.
+    enum KeyTable : int
+    {
+        kScalarResults = 0,
+        kVectorResults,
+        kDisplacements,
+        kViewCases,
+        kFrameStates,
+        kCaseTransformations,
+        kKeyTableCount
+    };
+
+    PZYarroDatabaseManager();
+    PZYarroDatabaseManager(const PZYarroDatabaseManager&) = delete;
+    PZYarroDatabaseManager& operator=(const PZYarroDatabaseManager&) = delete;
+    // Writes the set definitions to the MOD store, frees models, reader and records, and
+    // removes the library's frame sets and databases.
+    ~PZYarroDatabaseManager() override;
+
+    // --- opening ---
+    // Opens the database files of the kind through a new reader (the factory, when set, makes
+    // the reader: tests give doubles). False at the first failing step; partial data stays
+    // until the next Open or the destructor.
+    bool Open(const PZStringArray& files, int kind);
+    // The access factory the next readers get (null: the reader's own table).
+    void SetAccessFactory(PZYarroAccessFactory factory) { m_accessFactory = std::move(factory); }
+    // Attaches a new MOD store and loads the user cases stored for this database.
+    bool ScanModFile();
+    // Next user case number: the largest case ID + 100; next set number: the largest model or
+    // library set number + 100.
+    void ComputeNextUserNumbers();
+    PZYarroReader* GetReader() const { return m_reader.get(); }
+    PZYarroModFile* GetModFile() const { return m_modFile.get(); }
+
+    // The path of the open results database (Open sets it); "" when none is open.
+    const PZString& GetDatabaseName() const override { return m_databaseName; }
+    // Why the last Open failed, for the user: what was wrong and where; "" when not known.
+    const PZString& GetOpenFailure() const { return m_openFailure; }
+    // The name used without a reader (tests and the MOD store's own tests).
+    void SetDatabaseName(const PZString& name) { m_databaseName = name; }
+
+    PZYarroDisplayState& GetDisplayState() const { return *m_displayState; }
+    PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
+
+    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
+    void SetNextUserCaseNumber(int n) { m_nextUserCaseNumber = n; }
+    int GetNextUserSetNumber() const { return m_nextUserSetNumber; }
+    void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
+
+    const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
+    // Copies the matrix and applies it to the extra models at once.
+    void SetExtraModelTransformation(const PZMatrix4& matrix);
+    float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords()
+    {
+        return m_combinationRecords;
+    }
+
+    // --- key tables ---
+    PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
+    int FindResultId(int resultKey, int viewportId) const;
+    int FindVectorResultId(int resultKey, int viewportId) const;   // component replaced by 93
+    int FindDisplacementResultId(int caseId, int viewportId) const;
+    int FindTransformationResultId(int caseId, int viewportId) const;
+    int GetViewCaseModelId(int viewCaseKey) const;
+
+    // --- viewports and names ---
+    // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement.
+    void SetViewportSetScope(int viewport, int code);
+    int GetViewportSetScope(int viewport) const;
+    PZString GetViewportSetScopeText(int viewport) const;
+    // The reader's name for the generic attribute 15 when not blank, else the result-name table.
+    PZString GetAttributeName(int attribute) const;
+    PZString GetComponentName(int attribute, int component) const;
+    // The library FEM model of the model in the static result state; null if none.
+    PZDataFEMModel* GetResultFEMModel(int modelId) const;
+    // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
+    static const float* GetShellThicknessValues(PZDataFEMModel* femModel);
+    const float* GetModelShellThicknessValues(int modelId) const;
+    // In the current view case of the viewport, the result-point list of the first part
+    // attribute that has one; null when the view, its case or every list is missing.
+    const PZIntArray* GetResultPointFilter(int viewportId) const;
+    // Case texts of the model shown in the active view (defined with the display state).
+    PZString GetRunText(int caseId) const;
+    PZString GetCaseText(int caseId) const;
+    PZString GetOccurrenceText(int caseId) const;
+
+    // --- the model list ---
+    // Takes the model (false when the list cannot grow: the model stays the caller's). The id
+    // index is not updated until RebuildModelIndex.
+    bool AddModel(PZYarroModel* model) override;
+    // Frees every model and empties the index.
+    void RemoveAllModels();
+    int GetModelCount() const override { return m_models.GetCount(); }
+    // Rebuilds the id index (the last model of an id wins). False only when memory runs out.
+    bool RebuildModelIndex();
+    // Adds the node and element counts of every first-level model to each of its ancestors
+    // (64-bit sums clamped to the int range; walks bounded by the model count).
+    void RollUpCounts();
+
+    // Position of the model with the id, -1 when none.
+    int GetModelIndex(int id) const;
+    PZYarroModel* GetModel(int id) const override;
+    PZYarroModel* GetModelAt(int position) const override;
+
+    // --- queries over the tree ---
+    // Whether b is an ancestor of a: false when a equals b or a is unknown; the walk up the
+    // parent chain stops at an unknown id.
+    bool IsAncestor(int a, int b) const;
+    // Appends m when it is a first-level model, else every first-level model below m in model
+    // order. False when m is unknown or out is missing.
+    bool GetFirstLevelModels(int m, PZIntArray* out) const;
+    // Appends every model below m (nothing for a first-level m). False when m is unknown.
+    bool GetDescendantModels(int m, PZIntArray* out) const;
+    bool GetElementTypes(int m, PZIntArray* out) const;
+    bool GetMaterials(int m, PZIDNameArray* out) const;
+    // The beam cross-section names of every model read so far, each once, in the order they
+    // were first met; an element's third property is its section's position in this list.
+    int GetNumBeamSections() const { return m_beamSectionNames.GetCount(); }
+    const PZStringArray& GetBeamSectionNames() const { return m_beamSectionNames; }
+    int GetMaxLayerCount(int m) const;
+    bool HasBeamElements(int m) const;
+    bool HasTrussElements(int m) const;
+    bool HasShellElements(int m) const;
+    bool HasMembraneElements(int m) const;
+    bool HasSecondOrderMembranes(int m) const;
+    bool HasSecondOrderShells(int m) const;
+    bool HasShellsOutsideCurvedSet(int m) const;
+    bool HasCurvedSetShells(int m) const;
+    bool HasLayeredShellElements(int m) const;
+    bool HasSolidElements(int m) const;
+    // Exact comparison of trimmed, upper-cased names; -1 when none.
+    int FindModelIdByName(const PZString& name, bool firstLevelOnly) const;
+    bool GetModelNames(PZStringArray* out, int level) const;
+    // The case with the ID from the first first-level model below m that has it; null if none.
+    PZYarroResultCase* GetResultCase(int m, int caseId) const override;
+    // The ID of the first case below m whose user text equals the name; -1 none, 0 unknown m.
+    int FindCaseNumberByName(int m, const PZString& name) const;
+    bool HasCombinationWithComplexSource(int m, int caseId) const;
+    bool HasCaseTransformation(int m, int caseId) const;
+    // Deletes every derived case with that user text from its model and the MOD store: the
+    // number deleted; -3 when the store ran out of memory, -2 for a store error (the case
+    // stays), -1 without a MOD store.
+    int DeleteUserCase(const PZString& name);
+
+    // Members of a set as 0-based indices of the model, sorted: the model's own set, else the
+    // library set of (model, set), else the first ancestor's library set (its items of this
+    // model). The count; 0 when no set is found.
+    int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
+    int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
+    // Whether node averaging is allowed at the node: the elements meeting there for the case
+    // (read from the MOD store or the database) all have values, equal layer counts and
+    // materials, compatible thicknesses and axes. False when the case, the model, its FEM model
+    // in the state or the read is missing, and for R-STRESS without shell thicknesses.
+    bool CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase, int attribute,
+                          int component, const PZYarroEvaluationSettings& settings) const;
+
+    // --- user-derived cases (one case per first-level model under the model, values in the MOD
+    // store); phases in radians. Combination type 1 sums, 2 is SRSS. ---
+    bool CreateUserCombination(int modelId, const PZString& name, int position, int attribute, int component,
+                               int evaluationKind, float phase, const PZIntArray& caseIds, const PZFloatArray& factors,
+                               bool extendExisting, int combinationType);
+    bool CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase, const PZIntArray& caseIds,
+                                            const PZFloatArray& factors, int combinationType);
+    bool CreateUserScan(int modelId, const PZString& name, int position, int attribute, int component,
+                        int evaluationKind, const PZIntArray& caseIds, const PZFloatArray& factors,
+                        const PZFloatArray& phases, const PZIntArray& criteria, bool extendExisting);
+    // why (may be null) receives the reason of a refusal the user can act on.
+    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor, PZString* why = nullptr);
+    // One (x, y, z) vector per set; a node in several sets takes the later set's vector.
+    bool CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
+    // casesPerBand[i] consecutive case IDs form band i, each with its factor.
+    bool CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId, const PZIntArray& caseIds,
+                               const PZIntArray& casesPerBand, const PZFloatArray& bandFactors);
+    // The computations behind them, for one first-level model and its case.
+    bool ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                                int combinationType, PZProgress* progress);
+    bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                         PZProgress* progress);
+    bool CreateNormedCase(int modelId, const PZString& name, int attribute, const PZIntArray& xCaseIds,
+                          const PZIntArray& yCaseIds, const PZIntArray& zCaseIds);
+    bool CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId, int tipVortexCaseId);
+
+    // --- the static result state (its geometry) ---
+    // Builds the FEM models of the first-level models the state does not hold yet (nodes,
+    // elements, part, geometry, transformations, thickness, axes, records), then merges the
+    // materials. A model whose reader lists fail the checks is cleaned up; those built stay.
+    bool BuildStaticStateModels(int viewModelId, const PZIntArray& firstLevelIds, const PZYarroViewAttributes* record,
+                                PZProgress* progress);
+    PZNodes* BuildNodes(PZYarroModel* model);
+    // thicknesses receives one value per connectivity entry (or none).
+    PZDataFEMElements* BuildElements(PZYarroModel* model, PZFloatArray* thicknesses, bool readExpansions);
+    bool BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel, PZDatabaseMetaData* metaData);
+    bool BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values);
+    bool BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel);
+    bool ComputeElementAxes(int firstLevelId, PZDataFEMModel* femModel);
+    bool MergeMaterials(int viewModelId, const PZIntArray& firstLevelIds);
+    bool ApplyElementAxisRotation(int viewport, int viewModelId, const PZYarroEvaluationSettings& settings);
+    // From model f to its ancestor t: f's transformation times those of the ancestors below t
+    // (row vectors, translation in row 4); the identity when t is not a proper ancestor; the
+    // rigid inverse when asked.
+    PZMatrix4 GetModelToModelMatrix(int from, int to, bool invert) const;
+
+    // --- model selection ---
+    // Shows the model in the active view: builds the static state and a view case.
+    bool SelectModel(int modelId);
+    // The library state with the ID (0..2000006), made with its record when missing.
+    PZDataState* GetResultState(int stateId);
+    void ApplyExtraModelTransformation();
+
+    // --- the result of the active viewport ---
+    // Loads the case's result with the key (case -1: the key's case) for the active viewport.
+    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings);
+    // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
+    // selects no result, force regenerates even when nothing changed.
+    bool SelectResult(int caseId, int resultKey, bool force);
+    // Runs "result select" again with the names of the active viewport's shown result, through
+    // the application services (the command session); nothing without one.
+    void ReselectCurrentResult();
+    // The elements (nodes) of the model a viewport's sets leave: 0 no restriction, 1 the list
+    // holds what the current sets show, 2 their complement.
+    int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
+    int GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const;
+    // The scope a reader is given for a model in the viewport: null when its sets leave every
+    // element (node), else the list, filled here, of those inside; the first non-zero code is
+    // kept as the viewport's set scope.
+    const PZIntArray* GetViewportSetScopeList(int viewport, int modelId, bool nodes, PZIntArray& list);
+
+    // --- result value readers (one case, one attribute and component, one first-level model) ---
+    // What every element and nodal reader is told: the state whose FEM model holds the elements,
+    // thicknesses and axes (element readers), the model the viewport shows and the first-level
+    // model read, the case, the result and the evaluation settings, the scale factor and the
+    // scope (null: every item; a list, even an empty one: only the items it names, ascending
+    // indices of part 0).
+    struct ResultRead
+    {
+        int stateId = kYarroStaticStateId;
+        int viewModelId = -1;
+        int modelId = -1;
+        PZYarroResultCase* resultCase = nullptr;
+        int position = 2;
+        int attribute = 1;
+        int component = 0;
+        const PZYarroEvaluationSettings* settings = nullptr;
+        float factor = 1.0f;
+        const PZIntArray* scope = nullptr;
+    };
+    // Output arrays of a reader: values (one per element node, element, node or result point by
+    // the reader; result points go into points), up to three principal-vector results (P1-P3 or
+    // PM1, PM2; each optional), a nodal vector array, and the text list (of the FEM model's
+    // result buffer) that takes SCANINDEX texts.
+    struct ResultOutput
+    {
+        PZFloatArray* values = nullptr;
+        PZDataPartElementResult* points = nullptr;
+        PZDataPartElementResult* principal[3] = {nullptr, nullptr, nullptr};
+        PZVectorArray* vectors = nullptr;
+        PZStringArray* texts = nullptr;
+    };
+    // The element loop: per element node (ReadElementValues, ReadNodalAveragedValues), per
+    // element (ReadElementAverageValues) or per result point (ReadResultPointValues). Elements
+    // out of scope, of a type without the result or whose read fails are undefined (3.4028235e38)
+    // with empty vectors. False when the case, model, FEM model, elements or output is missing,
+    // the MOD store refuses the read, or R-STRESS has no thicknesses.
+    bool ReadElementValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadResultPointValues(const ResultRead& read, const ResultOutput& out);
+    // MISC SCANINDEX at a result-point position: one text per source of each element's scan into
+    // out.texts (100 per element); false without a stored scan of the case at the position.
+    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    // Surface loads per element node (database cases only).
+    bool ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out);
+    // MISC values of a stored scan per element node (position 2 or 3) or per element (4), with
+    // the SCANINDEX texts; stored-value cases only.
+    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
+    // Per node: DISPLACEMENT, VELOCITY, ACCELERATION, REACTION-FORCE (value and vector).
+    bool ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out);
+    // USER-VECTOR from the MOD store.
+    bool ReadUserVectorValues(const ResultRead& read, const ResultOutput& out);
+    // Per node, by the nodal attribute of the read: DISPLACEMENT, VELOCITY, ACCELERATION,
+    // REACTION-FORCE, USER-VECTOR or GENERIC; false for any other attribute.
+    bool ReadNodalValues(const ResultRead& read, const ResultOutput& out);
+    // One SCANINDEX text per node (stored-value cases only) into out.texts.
+    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    // The reader's general values (database cases only), undefined where it gives none.
+    bool ReadGenericValues(const ResultRead& read, const ResultOutput& out);
+    // One displacement vector per node into out.vectors; zero vectors for a case without them.
+    bool ReadDisplacementValues(const ResultRead& read, const ResultOutput& out);
+    // Single values (static result state, factor 1): a node's value (strains and stresses from
+    // the mean raw tensor of its elements, or of its first element only), an element's average;
+    // 3.4028235e38 when there is none.
+    float GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
+                       const PZYarroEvaluationSettings& settings, bool averageOverAll);
+    float GetElementValue(int element, int viewModelId, int modelId, int resultKey,
+                          const PZYarroEvaluationSettings& settings);
+    // A beam's G-FORCE component at its nodes (out sized to the node count).
+    bool ReadBeamForceValues(int element, int modelId, int resultKey, const PZYarroEvaluationSettings& settings,
+                             PZFloatArray& out);
+    // Whether the element loop reads all elements in one pass (else element by element); on by
+    // default, tests compare the two.
+    void SetBatchElementReads(bool on) { m_batchElementReads = on; }
+
+    // --- result loaders: one key of one case into the FEM model of a first-level model ---
+    // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
+    // SCANINDEX loader ignore the factor.
+    struct ResultLoad
+    {
+        int stateId = kYarroStaticStateId;
+        int viewModelId = -1;
+        int modelId = -1;
+        int resultKey = -1;
+        int viewport = 1;
+        const PZYarroEvaluationSettings* settings = nullptr;
+        int referenceKey = -1;
+        float factor = 1.0f;
+    };
+    // By attribute and position, as LoadResult picks them. True when the case lacks the result
+    // (nothing is made); false when a model, case, identifier, FEM model or result is missing or
+    // the reader fails (the result's values are then undefined and its vectors empty).
+    bool LoadResultPointResult(const ResultLoad& load);
+    bool LoadElementResult(const ResultLoad& load);
+    bool LoadNodalAveragedResult(const ResultLoad& load);
+    bool LoadElementAverageResult(const ResultLoad& load);
+    bool LoadNodalVectorResult(const ResultLoad& load);
+    bool LoadElementMiscResult(const ResultLoad& load);
+    bool LoadNodalScanIndexResult(const ResultLoad& load);
+    bool LoadElementAverageMiscResult(const ResultLoad& load);
+    bool LoadSurfaceLoadResult(const ResultLoad& load);
+    bool LoadGenericResult(const ResultLoad& load);
+    // The loader of (attribute, position), null when none.
+    using ResultLoader = bool (PZYarroDatabaseManager::*)(const ResultLoad&);
+    ResultLoader GetResultLoader(int attribute, int position, int caseId, int modelId) const;
+    // The case's displacement vectors (key table 3) and transformation (key table 6); the key of
+    // the load is ignored, its case given apart.
+    bool LoadDisplacementVectors(const ResultLoad& load, int caseId);
+    bool LoadCaseTransformation(const ResultLoad& load, int caseId);
+
+    // The dispatcher: the key's loader for every first-level model in F (case filter c >= 0 also
+    // loads that case's displacements and transformation). False when the key's case differs
+    // from c, or when a loader failed: each failure shows one error line naming the model and
+    // the result, and the other models are still loaded. A case lacking the result is no failure.
+    bool LoadResult(int stateId, int viewModelId, const PZIntArray& firstLevelIds, int caseFilter, int resultKey,
+                    int viewport, const PZYarroEvaluationSettings& settings, int referenceKey, float factor);
+    // Returns the viewport's frame set to the static result state (stops its animation).
+    bool EndAnimation(int viewport);
+
+    // --- animation frame states (one library state per frame, key table 5) ---
+    // Frame states 0..n-1 of the viewport, emptied of results, each FEM model sharing the static
+    // state's geometry, view-model transformation, thickness and axes. n below 2 is refused.
+    bool CreateAnimationStates(int viewport, int count, PZIntArray* stateIds);
+    // A phase sweep of the shown complex result over the angles (radians).
+    bool SetupFrequencyAnimation(int viewport, const PZFloatArray& angles, const PZYarroEvaluationSettings& settings);
+    // One frame per result case, in the given order, under the shown result's identifiers.
+    bool SetupCaseAnimation(int viewport, const PZIntArray& caseIds, const PZYarroEvaluationSettings& settings);
+    // The shown result scaled by the sine of wt over the steps of a cycle.
+    bool SetupModeShapeAnimation(int viewport, int steps, const PZYarroEvaluationSettings& settings);
+    // The scale factors of a mode-shape animation of n steps (the angle accumulates in float).
+    static std::vector<float> GetModeShapeFactors(int steps);
+
+private:
+    // The frame-set path of an animation setup: view, its view case, shown model, its
+    // first-level models and the viewport record; false when any is missing.
+    struct AnimationTarget;
+    bool GetAnimationTarget(int viewport, AnimationTarget& target);
+    // Frame list to the frame generator, animation frames, description, result re-applied.
+    bool FinishAnimationSetup(AnimationTarget& target, const PZIntArray& stateIds, int kind, float firstAngle,
+                              float lastAngle);
+    // Calls the test on every first-level model below m; true when any answers true.
+    template <class Test>
+    bool AnyFirstLevel(int m, Test test) const;
+    // Writes the library's set definitions to the MOD store (-10, index full, is reported).
+    void SaveSetDefinitions();
+
+    PZYarroAccessFactory m_accessFactory;
+    std::unique_ptr<PZYarroReader> m_reader;
+    PZStringArray m_beamSectionNames;
+    PZString m_databaseName;
+    PZString m_openFailure;
+    PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
+    // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
+    PZIntArray m_modelIndex;
+    std::vector<std::pair<int, int>> m_sparseIndex;
+    std::unique_ptr<PZYarroDisplayState, PZYarroDisplayStateDeleter> m_displayState;
+    std::unique_ptr<PZYarroModFile> m_modFile;
+    std::unique_ptr<PZYarroKeyTable> m_keyTables[kKeyTableCount];
+    int m_nextUserCaseNumber = 0;
+    int m_nextUserSetNumber = 0;
+    int m_setScope[4] = {0, 0, 0, 0};
+    std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
+    PZMatrix4 m_extraModelTransformation;
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>> m_combinationRecords;
+    float m_principalVectorLengthFactor = 0.02f;
+    // Set by Open: from then on the library's databases and frame sets are this manager's.
+    bool m_ownsLibraryData = false;
+    bool m_batchElementReads = true;
+};

@@ -1,0 +1,309 @@
+// The database manager's life: construction, opening a results database through the reader,
+// the MOD scan of stored user cases, the next user numbers, and the end that writes the user
+// sets to the MOD store. Also the per-viewport set scope and the names the reader may give.
+#include "access/ApplicationServices.h"
+#include "access/PZYarroReader.h"
+#include "access/YarroDBAccess.h"
+#include "access/ResultKeys.h"
+#include "access/YarroCombinationValues.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroModFile.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "access/YarroSet.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZODisplayManager.h"
+#include "core/PZOProgress.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataManager.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
+#include "data/PZODatabase.h"
+#include "results/YarroKeyTable.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+
+// The largest case ID a result key holds (17 bits).
+constexpr int kLargestCaseId = 131071;
+
+// The library's frame sets and databases go before a database is opened and when the manager
+// ends: they show and hold the old database's models.
+void RemoveLibraryData()
+{
+    if (PZDisplayManager* display = PZAPIGetDisplayManager())
+        display->RemoveAll();
+    if (PZDataManager* data = PZAPIGetDataManager())
+        data->RemoveAllDatabases();
+}
+
+void Step(PZProgress& progress, const char* message, int percent)
+{
+    progress.ReportMessage(PZString(message));
+    progress.ReportProgress(percent);
+}
+
+}  // namespace
+
+PZYarroDatabaseManager::PZYarroDatabaseManager()
+    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData())
+{
+    for (int t = 0; t < kKeyTableCount; ++t)
+        m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
+    m_extraModelTransformation.SetIdentity();
+}
+
+PZYarroDatabaseManager::~PZYarroDatabaseManager()
+{
+    if (m_modFile)
+    {
+        SaveSetDefinitions();
+        m_modFile.reset();
+    }
+    RemoveAllModels();
+    m_reader.reset();
+    m_combinationRecords.SetSize(0);
+    // Only a manager that opened a database owns the library's data.
+    if (m_ownsLibraryData)
+        RemoveLibraryData();
+}
+
+void PZYarroDatabaseManager::SaveSetDefinitions()
+{
+    if (m_modFile && m_modFile->SaveSetDefinitions() == -10)
+        ShowErrorMessage("MOD file index is full; set definitions could not be written");
+}
+
+bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
+{
+    HYProgress progress;
+    // A second database in one document: the user sets of the first reach its MOD store now,
+    // before the library database that holds them is deleted.
+    if (m_modFile)
+    {
+        SaveSetDefinitions();
+        m_modFile.reset();
+    }
+    RemoveLibraryData();
+    m_ownsLibraryData = true;
+    m_reader.reset(new (std::nothrow) PZYarroReader(m_accessFactory));
+    if (!m_reader)
+        return false;
+    Step(progress, "Open file - Initializing HIFTOOL...", 0);
+    m_openFailure = "";
+    if (!m_reader->Open(files, kind))
+    {
+        if (const PZYarroDBAccess* access = m_reader->GetFirstAccess())
+            m_openFailure = access->GetOpenFailure();
+        m_reader.reset();
+        return false;
+    }
+    m_databaseName = files.GetCount() > 0 ? files[0] : PZString();
+
+    PZDataManager* dataManager = PZAPIGetDataManager();
+    PZDatabase* database = dataManager ? new (std::nothrow) PZDatabase : nullptr;
+    if (!database)
+        return false;
+    database->SetID(kYarroDatabaseId);
+    database->SetDataManager(dataManager);
+    if (dataManager->AddDatabase(database) < 0)
+    {
+        delete database;
+        return false;
+    }
+    NoteOpenedFiles(*m_displayState, kind, files.GetCount());
+
+    Step(progress, "Open file - Getting model hierarchy...", 15);
+    RemoveAllModels();
+    for (int t = 0; t < kKeyTableCount; ++t)
+        m_keyTables[t]->RemoveAll();
+    if (!m_reader->ReadHierarchy(*this) || GetModelCount() == 0 || !RebuildModelIndex())
+    {
+        m_openFailure = "the file holds no model that can be read";
+        return false;
+    }
+    RollUpCounts();
+    ApplyExtraModelTransformation();
+
+    Step(progress, "Open file - Getting result cases from HIFTOOL...", 75);
+    if (!m_reader->ReadResultCases(*this))
+        return false;
+    Step(progress, "Open file - Getting sets from HIFTOOL...", 90);
+    if (!m_reader->ReadSets(*this))
+        return false;
+    Step(progress, "Open file - Getting materials from HIFTOOL...", 95);
+    return m_reader->ReadMaterials(*this);
+}
+
+bool PZYarroDatabaseManager::ScanModFile()
+{
+    m_modFile.reset();
+    HYProgress progress;
+    progress.ReportMessage(PZString("Open file - Scanning .mod file"));
+    m_modFile.reset(new (std::nothrow) PZYarroModFile);
+    if (!m_modFile)
+        return false;
+    const int opened = m_modFile->Open(this);
+    if (opened != 1 && opened != -2)
+        return false;
+
+    PZIntArray modelIds, caseIds;
+    PZTypedArray<int64_t> offsets;
+    PZYarroModIndexEntries entries;
+    PZIntPair range = progress.BeginSubRange(0, 25);
+    m_modFile->ListUserCases(modelIds, caseIds, offsets, entries, &progress);
+    progress.EndSubRange(range);
+
+    range = progress.BeginSubRange(25, 100);
+    int leaves = 0;
+    for (int i = 0; i < GetModelCount(); ++i)
+        if (m_models[i] && !m_models[i]->HasChildren())
+            ++leaves;
+    const int64_t steps = int64_t(modelIds.GetCount()) * leaves;
+    int64_t done = 0;
+    for (int i = 0; i < GetModelCount(); ++i)
+    {
+        PZYarroModel* model = m_models[i];
+        if (!model)
+        {
+            progress.EndSubRange(range);
+            return false;
+        }
+        if (model->HasChildren())
+            continue;
+        for (int e = 0; e < modelIds.GetCount(); ++e, ++done)
+        {
+            if (steps > 0 && done % 64 == 0)
+                progress.ReportProgress(int(100 * done / steps));
+            if (modelIds[e] != model->GetID())
+                continue;
+            PZYarroResultCase* resultCase = m_modFile->ReadUserCase(offsets[e], entries);
+            if (!resultCase)
+            {
+                progress.EndSubRange(range);
+                return false;
+            }
+            // A result key holds case IDs 0..131071, and one ID names one case of a model.
+            const int id = resultCase->GetID();
+            if (id < 0 || id > kLargestCaseId || model->FindResultCase(id))
+            {
+                ShowErrorMessage(PZString::FromFormat("%s: stored case %d of model %d skipped: its ID is "
+                                                      "outside 0..131071 or already used",
+                                                      ~m_modFile->GetModPath(), id, model->GetID()));
+                delete resultCase;
+                continue;
+            }
+            if (resultCase->GetDerivationKind() == 5)
+                resultCase->SetAvailable(2, 1, 12, false);
+            if (!model->AddResultCase(resultCase))
+            {
+                delete resultCase;
+                progress.EndSubRange(range);
+                return false;
+            }
+        }
+    }
+    progress.EndSubRange(range);
+    return true;
+}
+
+void PZYarroDatabaseManager::ComputeNextUserNumbers()
+{
+    int largestCase = 0, largestSet = 0;
+    for (int i = 0; i < GetModelCount(); ++i)
+    {
+        const PZYarroModel* model = m_models[i];
+        if (!model)
+            continue;
+        for (int c = 0; c < model->GetResultCaseCount(); ++c)
+            if (const PZYarroResultCase* resultCase = model->GetResultCase(c))
+                largestCase = std::max(largestCase, resultCase->GetID());
+        for (int s = 0; s < model->GetElementSetCount(); ++s)
+            largestSet = std::max(largestSet, model->GetElementSetAt(s)->GetID());
+    }
+    if (const PZDataSetManager* sets = GetDatabaseSets())
+        for (int s = 0; s < sets->GetNumSets(); ++s)
+            if (const PZDataSet* set = sets->GetSet(s))
+            {
+                int number = 0;
+                UnpackSetID(set->GetID(), nullptr, &number);
+                largestSet = std::max(largestSet, number);
+            }
+    m_nextUserCaseNumber = largestCase + 100;
+    m_nextUserSetNumber = largestSet + 100;
+}
+
+// --- viewports and names ---
+
+void PZYarroDatabaseManager::SetViewportSetScope(int viewport, int code)
+{
+    if (viewport >= 1 && viewport <= 4)
+        m_setScope[viewport - 1] = code;
+}
+
+int PZYarroDatabaseManager::GetViewportSetScope(int viewport) const
+{
+    return viewport >= 1 && viewport <= 4 ? m_setScope[viewport - 1] : 0;
+}
+
+PZString PZYarroDatabaseManager::GetViewportSetScopeText(int viewport) const
+{
+    switch (GetViewportSetScope(viewport))
+    {
+    case 1:
+        return PZString("Limited to current set");
+    case 2:
+        return PZString("Limited to complement of current set");
+    default:
+        return PZString();
+    }
+}
+
+PZString PZYarroDatabaseManager::GetAttributeName(int attribute) const
+{
+    if (attribute == 15 && m_reader)
+        if (PZString name = m_reader->GetAttributeName(attribute); !name.IsBlank())
+            return name;
+    return PZString(::GetAttributeName(attribute));
+}
+
+PZString PZYarroDatabaseManager::GetComponentName(int attribute, int component) const
+{
+    if (attribute == 15 && m_reader)
+        if (PZString name = m_reader->GetComponentName(attribute, component); !name.IsBlank())
+            return name;
+    return PZString(::GetComponentName(component));
+}
+
+PZDataFEMModel* PZYarroDatabaseManager::GetResultFEMModel(int modelId) const
+{
+    return GetDatabaseStateObject(kYarroStaticStateId, modelId);
+}
+
+const float* PZYarroDatabaseManager::GetShellThicknessValues(PZDataFEMModel* femModel)
+{
+    if (!femModel)
+        return nullptr;
+    for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
+    {
+        const PZDataScalarResult* result = femModel->GetScalarResult(i);
+        if (!result || result->GetKey().first != kYarroShellThicknessResultId || result->GetNumParts() < 1)
+            continue;
+        const PZDataPartScalarResult* part = result->GetPartResult(0);
+        const PZFloatArray* values = part ? part->GetValues() : nullptr;
+        return values && values->GetCount() > 0 ? values->GetData() : nullptr;
+    }
+    return nullptr;
+}
+
+const float* PZYarroDatabaseManager::GetModelShellThicknessValues(int modelId) const
+{
+    return GetShellThicknessValues(GetResultFEMModel(modelId));
+}

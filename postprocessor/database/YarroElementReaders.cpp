@@ -1,0 +1,512 @@
+// The element loop of the value readers: element-node, element-average, averaged nodal,
+// result-point and surface-load values of one case, evaluated element by element into the
+// loader's arrays, with principal vectors where asked.
+#include "database/YarroElementReaders.h"
+
+#include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroModFile.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "core/PZOBoundingBox.h"
+#include "core/PZOTypes.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOElementTypes.h"
+#include "data/PZOGeometryRecords.h"
+#include "data/PZODataResults.h"
+#include "results/YarroDerivedResults.h"
+#include "database/YarroNodeAveraging.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+
+const PZDataElementResult1D* RotationAngles(PZDataFEMModel* femModel, int element)
+{
+    PZDataElementResult* result = femModel->GetElementResultByID(PZIntPair(kYarroRotationAngleResultId, -1));
+    PZDataPartElementResult* part = result && result->GetNumParts() > 0 ? result->GetPart(0) : nullptr;
+    return part ? part->Get1DResult(element) : nullptr;
+}
+
+// The largest number of nodes a family element has; bounds the per-element scratch.
+constexpr int kMaxElementNodes = 64;
+
+bool IsLayeredShellType(int type)
+{
+    return type == 27 || type == 29 || type == 34 || type == 35;
+}
+
+}  // namespace
+
+int YarroElementContext::TypeOf(int element) const
+{
+    const int t = familyTypes[element];
+    return t >= 1 && t <= 183 ? t : 0;
+}
+
+bool YarroElementContext::SlotsOf(int element, int outputCount, int* first, int* count) const
+{
+    const PZIntArray& starts = elements->GetElementStarts();
+    const int start = starts[element];
+    const int end = element + 1 < elementCount ? starts[element + 1] : connectCount;
+    if (start < 0 || end < start || end > connectCount || end > outputCount)
+        return false;
+    *first = start;
+    *count = end - start;
+    return true;
+}
+
+int YarroElementContext::RotationAnglesOf(int element, const PZYarroEvaluationSettings& settings,
+                                          std::vector<float>& angles) const
+{
+    angles.clear();
+    if (!settings.rotationActive)
+        return 0;
+    const PZDataElementResult1D* result = RotationAngles(femModel, element);
+    for (int i = 0; result && i < result->GetNumValues(); ++i)
+        angles.push_back(result->GetValue(i));
+    return int(angles.size());
+}
+
+bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                           YarroElementContext& context)
+{
+    context.model = manager.GetModel(read.modelId);
+    if (!read.resultCase || !read.settings || !context.model)
+        return false;
+    context.femModel = GetDatabaseStateObject(read.stateId, read.modelId);
+    PZDataFEMGeometry* geometry = context.femModel ? context.femModel->GetGeometry() : nullptr;
+    PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+    context.elements = part ? part->GetElements() : nullptr;
+    if (!context.elements || context.elements->GetNumUserProperties() < 1)
+        return false;
+    context.elementCount = context.elements->GetNumElements();
+    context.connectCount = context.elements->GetConnects().GetCount();
+    context.familyTypes = context.elements->GetUserPropertyData(0);
+    if (!context.familyTypes || context.elements->GetElementStarts().GetCount() < context.elementCount)
+        return false;
+    context.hasTransform = read.viewModelId >= 0 && read.viewModelId != read.modelId;
+    if (context.hasTransform)
+        context.transform = manager.GetModelToModelMatrix(read.modelId, read.viewModelId, false);
+    context.parts = read.resultCase->IsComplex() ? 2 : 1;
+    PZBoundingBox box;
+    context.vectorLength = manager.GetPrincipalVectorLengthFactor();
+    if (context.femModel->GetBoundingBox(box, -1, -1) && box.IsValid())
+        context.vectorLength *= box.GetMaxExtent();
+    // Thicknesses are used only when they cover every connectivity entry.
+    const PZDataScalarResult* thickness =
+        context.femModel->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1));
+    const PZFloatArray* thicknessValues =
+        thickness && thickness->GetNumParts() > 0 ? thickness->GetPartResult(0)->GetValues() : nullptr;
+    context.thickness = thicknessValues && thicknessValues->GetCount() >= context.connectCount
+                            ? PZYarroDatabaseManager::GetShellThicknessValues(context.femModel)
+                            : nullptr;
+    context.beams = context.model->GetBeamProperties();
+    return true;
+}
+
+int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, int attribute)
+{
+    const int source = GetSourceAttribute(attribute);
+    if (attribute != source &&
+        (resultCase.GetDefaultComponent(position, attribute) >= 0 || resultCase.GetDefaultComponent(position, source) < 0))
+        return attribute;
+    return source;
+}
+
+bool IsInScope(const PZIntArray* scope, int element, int* cursor)
+{
+    if (!scope)
+        return true;
+    while (*cursor < scope->GetCount() && (*scope)[*cursor] < element)
+        ++*cursor;
+    return *cursor < scope->GetCount() && (*scope)[*cursor] == element;
+}
+
+YarroRawElementReader::YarroRawElementReader(PZYarroDatabaseManager& manager,
+                                             const PZYarroDatabaseManager::ResultRead& read,
+                                             const YarroElementContext& context, int position, bool batch)
+    : m_manager(manager), m_read(read), m_context(context), m_position(position), m_batch(batch),
+      m_stored(read.resultCase->HasStoredValues())
+{
+}
+
+bool YarroRawElementReader::Open()
+{
+    if (m_stored)
+    {
+        // The store reads what the case keeps, for the whole model in one pass.
+        PZYarroModFile* mod = m_manager.GetModFile();
+        m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
+        return mod && mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1,
+                                            m_read.factor, m_block, m_read.scope) == 1;
+    }
+    m_attribute = GetSourceAttribute(m_read.attribute);
+    if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
+        return false;
+    PZYarroReader* reader = m_manager.GetReader();
+    if (!reader)
+        return false;
+    if (!m_batch || !reader->ReadElementResults(m_position, m_attribute, &m_manager, m_read.resultCase,
+                                                m_familyTypes, m_read.factor, m_block,
+                                                IsTransverseShearComponent(m_read.attribute, m_read.component),
+                                                m_read.scope))
+    {
+        // Element by element: a block of the model's element count that keeps one element's values.
+        m_batch = false;
+        if (!m_block.Allocate(m_context.elementCount, m_position != 2 && m_position != 3))
+            return false;
+    }
+    return true;
+}
+
+// A block read element by element keeps only the last element: the one before is emptied and
+// marked without values, so the block's layout stays that of one element.
+void YarroRawElementReader::Forget(PZYarroElementValues& block, int element)
+{
+    block.Reset();
+    if (element >= 0 && element < block.GetElementCount())
+    {
+        block.ValueOffsets()[element] = -1;
+        block.InPlanePoints()[element] = 0;
+        block.ThroughThicknessPoints()[element] = 0;
+        block.Plies()[element] = 0;
+        block.CoordinateSystemKeys()[element] = -1;
+    }
+}
+
+const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyType)
+{
+    PZYarroReader* reader = m_manager.GetReader();
+    const bool layeredResultants = m_read.attribute == kYarroRStress && IsLayeredShellType(familyType);
+    if (!m_stored && layeredResultants && reader)
+    {
+        // Layered shells deliver their resultants themselves.
+        if (m_single.GetElementCount() != m_context.elementCount &&
+            !m_single.Allocate(m_context.elementCount, m_position != 2 && m_position != 3))
+            return nullptr;
+        Forget(m_single, m_lastSingle);
+        m_lastSingle = element;
+        return reader->ReadElementResult(m_position, kYarroRStress, &m_manager, m_read.resultCase, element,
+                                         familyType, m_read.factor, m_single, true)
+                   ? &m_single
+                   : nullptr;
+    }
+    if (m_stored || m_batch)
+        return element < m_block.GetElementCount() && m_block.ValueOffsets()[element] >= 0 ? &m_block : nullptr;
+    if (!reader)
+        return nullptr;
+    Forget(m_block, m_lastElement);
+    m_lastElement = element;
+    return reader->ReadElementResult(m_position, m_attribute, &m_manager, m_read.resultCase, element, familyType,
+                                     m_read.factor, m_block,
+                                     IsTransverseShearComponent(m_read.attribute, m_read.component))
+               ? &m_block
+               : nullptr;
+}
+
+void SetElementUndefined(float* values, int count, PZDataPartElementResult* const principal[3], int element)
+{
+    std::fill(values, values + count, PZ_UNDEFINED_FLOAT);
+    for (int k = 0; k < 3; ++k)
+    {
+        PZDataElementResult3D* result = principal[k] ? principal[k]->Get3DResult(element) : nullptr;
+        if (result)
+            result->SetNumValues(0);
+    }
+}
+
+namespace
+{
+
+// The element's three-dimensional result in the vector result, made when missing.
+PZDataElementResult3D* VectorResultOf(PZDataPartElementResult* vectors, int element)
+{
+    if (!vectors || element >= vectors->GetNum3DResults())
+        return nullptr;
+    PZDataElementResult3D* result = vectors->Get3DResult(element);
+    if (result)
+        return result;
+    result = new (std::nothrow) PZDataElementResult3D;
+    if (result && !vectors->Set3DResult(element, result))
+    {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}
+
+}  // namespace
+
+namespace
+{
+
+enum class LoopKind
+{
+    kElementNodes,
+    kElementAverage,
+    kAveragedNodes,
+    kResultPoints,
+};
+
+// Raises the model's largest layer count to the element's plies (layered shells).
+void NoteLayers(PZYarroModel& model, const PZYarroElementValues& block, int element, int familyType)
+{
+    if (IsLayeredShellType(familyType) && element < block.GetElementCount() &&
+        block.Plies()[element] > model.GetLayerCount())
+        model.SetLayerCount(block.Plies()[element]);
+}
+
+}  // namespace
+
+// One loop for the four element layouts: which elements are read and how each is evaluated
+// differ, the scope, undefined fill and vectors are the same.
+static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                           const PZYarroDatabaseManager::ResultOutput& out, LoopKind kind, bool batch)
+{
+    YarroElementContext context;
+    if (!PrepareElementContext(manager, read, context))
+        return false;
+    if (kind == LoopKind::kResultPoints ? !out.points : !out.values)
+        return false;
+    if (read.attribute == kYarroRStress && !context.thickness)
+        return false;
+    const PZYarroEvaluationSettings& settings = *read.settings;
+    const int position = kind == LoopKind::kAveragedNodes ? (read.resultCase->HasStoredValues() ? 3 : 2)
+                                                          : read.position;
+    const int typePosition = kind == LoopKind::kAveragedNodes ? 2 : read.position;
+    PZFloatArray* values = out.values;
+    const int outputCount = values ? values->GetCount() : 0;
+    if (kind == LoopKind::kElementAverage && outputCount < context.elementCount)
+        return false;
+    if (kind == LoopKind::kResultPoints && out.points->GetNum1DResults() < context.elementCount &&
+        !out.points->SetNum1DResults(context.elementCount))
+        return false;
+    PZDataPartElementResult* const* principal = out.principal;
+
+    YarroRawElementReader raw(manager, read, context, position, batch || kind == LoopKind::kAveragedNodes);
+    if (!raw.Open())
+        return false;
+    std::vector<float> averagedThickness;
+    const float* thicknessBase = context.thickness;
+    if (kind == LoopKind::kAveragedNodes)
+    {
+        // All elements at once, averaged at the nodes: each element is then evaluated from its
+        // averaged raw values (the mean tensor, not the mean of evaluations).
+        PZYarroElementValues* all = raw.WholeBlock();
+        if (!all)
+            return false;
+        float* thicknessToAverage = nullptr;
+        if (read.attribute == kYarroRStress && context.thickness)
+        {
+            averagedThickness.assign(context.thickness, context.thickness + context.connectCount);
+            thicknessToAverage = averagedThickness.data();
+            thicknessBase = thicknessToAverage;
+        }
+        if (!AverageElementNodeValues(*context.model, *context.elements, *all, context.parts, thicknessToAverage,
+                                      context.thickness, settings))
+            return false;
+    }
+
+    float scratch[kMaxElementNodes];
+    std::vector<float> angles;
+    int cursor = 0;
+    for (int e = 0; e < context.elementCount; ++e)
+    {
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        const int t = context.TypeOf(e);
+        int first = 0, slots = 1;
+        if (kind == LoopKind::kElementAverage)
+            first = e;
+        else if (kind != LoopKind::kResultPoints && !context.SlotsOf(e, outputCount, &first, &slots))
+            continue;   // connectivity outside the output: nothing of this element is written
+        float* target = kind == LoopKind::kResultPoints ? nullptr : values->GetPtr(first);
+        bool done = false;
+        if (inScope && t > 0 && IsResultOfElementType(t, typePosition, read.attribute, read.component))
+        {
+            const PZYarroElementValues* block = raw.Read(e, t);
+            if (kind == LoopKind::kAveragedNodes && read.attribute == kYarroRStress && IsLayeredShellType(t))
+                block = nullptr;
+            const int angleCount = block ? context.RotationAnglesOf(e, settings, angles) : 0;
+            const float* angleData = angleCount > 0 ? angles.data() : nullptr;
+            const float* thickness = thicknessBase ? thicknessBase + context.elements->GetElementStarts()[e] : nullptr;
+            const int nodeCount = GetElementTypeNodeCount(t);
+            // The evaluators write the element's principal directions themselves.
+            PZYarroEvaluatorOutputs outputs;
+            for (int k = 0; k < 3; ++k)
+                outputs.vectors[k] = block ? VectorResultOf(principal[k], e) : nullptr;
+            if (block && kind == LoopKind::kElementAverage)
+            {
+                target[0] = EvaluateElementAverage(*block, e, t, context.parts, read.attribute, read.component,
+                                                   settings, context.Transform(), angleData, angleCount, thickness,
+                                                   context.beams, &outputs);
+                done = true;
+            }
+            else if (block && kind == LoopKind::kResultPoints)
+            {
+                auto* result = new (std::nothrow) PZDataElementResult1D;
+                if (result && EvaluateResultPoints(*block, e, t, context.parts, read.attribute, read.component,
+                                                   settings, context.Transform(), angleData, angleCount, thickness,
+                                                   context.beams, *result, &outputs) > 0 &&
+                    out.points->Set1DResult(e, result))
+                    done = true;
+                else
+                    delete result;
+            }
+            else if (block && nodeCount == slots && nodeCount <= kMaxElementNodes &&
+                     EvaluateElementNodes(*block, e, t, context.parts, read.attribute, read.component, settings,
+                                          context.Transform(), angleData, angleCount, thickness, context.beams,
+                                          scratch, &outputs))
+            {
+                std::copy(scratch, scratch + slots, target);
+                done = true;
+            }
+            if (done)
+            {
+                // Principal vectors are a few percent of the model's size.
+                for (PZDataElementResult3D* vectors : outputs.vectors)
+                    if (vectors)
+                        vectors->ScaleValues(context.vectorLength);
+                NoteLayers(*context.model, *block, e, t);
+            }
+        }
+        if (!done)
+        {
+            if (kind == LoopKind::kResultPoints)
+                out.points->Set1DResult(e, nullptr);
+            else
+                SetElementUndefined(target, slots, principal, e);
+            if (kind == LoopKind::kResultPoints)
+                SetElementUndefined(nullptr, 0, principal, e);
+        }
+    }
+    return true;
+}
+
+// An SRSS of shell stress parts keeps one sum per (ply, component) over the model's element-node
+// entries instead of element records: the ply's sums are the values, element by element; an
+// element's average is the mean of its defined node sums. Elements out of scope or without sums
+// are undefined, and none gets principal vectors.
+static bool IsShellStressPartSums(const PZYarroDatabaseManager::ResultRead& read)
+{
+    return read.attribute == kYarroDStress && read.resultCase &&
+           read.resultCase->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination;
+}
+
+static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                                    const PZYarroDatabaseManager::ResultOutput& out, bool averages)
+{
+    YarroElementContext context;
+    PZYarroModFile* mod = manager.GetModFile();
+    if (!mod || !out.values || !PrepareElementContext(manager, read, context))
+        return false;
+    const int outputCount = out.values->GetCount();
+    if (averages && outputCount < context.elementCount)
+        return false;
+    PZFloatArray sums;
+    if (mod->ReadRecordValues(2, kYarroDStress, read.component, read.settings->shellLayer, read.modelId,
+                              read.resultCase, read.factor, sums) != 1 ||
+        sums.GetCount() != context.connectCount)
+        return false;
+    int cursor = 0;
+    for (int e = 0; e < context.elementCount; ++e)
+    {
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        int first = 0, slots = 0;
+        const bool hasSlots = context.SlotsOf(e, context.connectCount, &first, &slots);
+        if (!averages)
+        {
+            if (hasSlots && first + slots <= outputCount)
+            {
+                float* target = out.values->GetPtr(first);
+                if (inScope)
+                    std::copy(sums.GetData() + first, sums.GetData() + first + slots, target);
+                else
+                    std::fill(target, target + slots, PZ_UNDEFINED_FLOAT);
+            }
+            continue;
+        }
+        double total = 0.0;
+        int defined = 0;
+        for (int k = 0; inScope && hasSlots && k < slots; ++k)
+            if (!PZIsUndefined(sums[first + k]))
+            {
+                total += sums[first + k];
+                ++defined;
+            }
+        (*out.values)[e] = defined > 0 ? float(total / defined) : PZ_UNDEFINED_FLOAT;
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::ReadElementValues(const ResultRead& read, const ResultOutput& out)
+{
+    if (IsShellStressPartSums(read))
+        return ReadShellStressPartSums(*this, read, out, false);
+    return RunElementLoop(*this, read, out, LoopKind::kElementNodes, m_batchElementReads);
+}
+
+bool PZYarroDatabaseManager::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
+{
+    if (IsShellStressPartSums(read))
+        return ReadShellStressPartSums(*this, read, out, true);
+    return RunElementLoop(*this, read, out, LoopKind::kElementAverage, m_batchElementReads);
+}
+
+bool PZYarroDatabaseManager::ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out)
+{
+    return RunElementLoop(*this, read, out, LoopKind::kAveragedNodes, true);
+}
+
+bool PZYarroDatabaseManager::ReadResultPointValues(const ResultRead& read, const ResultOutput& out)
+{
+    if (read.attribute == kYarroMisc)
+        return ReadResultPointScanIndexTexts(read, out);
+    return RunElementLoop(*this, read, out, LoopKind::kResultPoints, m_batchElementReads);
+}
+
+bool PZYarroDatabaseManager::ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out)
+{
+    YarroElementContext context;
+    if (!PrepareElementContext(*this, read, context) || !out.values || read.resultCase->HasStoredValues() || !m_reader)
+        return false;
+    const int outputCount = out.values->GetCount();
+    float raw[2 * kMaxElementNodes];
+    int cursor = 0;
+    for (int e = 0; e < context.elementCount; ++e)
+    {
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        int first = 0, slots = 0;
+        if (!context.SlotsOf(e, outputCount, &first, &slots))
+            continue;
+        float* target = out.values->GetPtr(first);
+        const int t = context.TypeOf(e);
+        const int libraryType = t > 0 ? GetElementTypeLibraryType(t) : -1;
+        const bool oneFace = PZIsValidElementType(libraryType) &&
+                             PZGetElementTypeInfo(PZElementType(libraryType)).numSurfaces == 1 &&
+                             PZGetElementSurfaceNumNodes(PZElementType(libraryType), 0) == slots;
+        std::fill(target, target + slots, PZ_UNDEFINED_FLOAT);
+        if (!inScope || !oneFace || slots > kMaxElementNodes ||
+            !IsResultOfElementType(t, 2, read.attribute, read.component) ||
+            !m_reader->ReadSurfaceLoads(read.attribute, read.component, this, read.resultCase, e, t, read.factor, raw,
+                                        slots))
+            continue;
+        for (int k = 0; k < slots; ++k)
+        {
+            if (context.parts == 2)
+                target[k] = PZIsUndefined(raw[2 * k]) || PZIsUndefined(raw[2 * k + 1])
+                                ? PZ_UNDEFINED_FLOAT
+                                : EvaluateComplex(raw[2 * k], raw[2 * k + 1], *read.settings);
+            else
+                target[k] = PZIsUndefined(raw[k]) ? PZ_UNDEFINED_FLOAT : raw[k];
+        }
+    }
+    return true;
+}

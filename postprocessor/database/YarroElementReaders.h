@@ -1,0 +1,94 @@
+// What the element-based readers share: the first-level model's elements in a state with their
+// family types, the model transformation, the complex stride, the principal-vector length and
+// the shell thicknesses; the raw element reads (whole model in one pass, or element by element)
+// from the reader or the MOD store; and the undefined fill of an element's output.
+//
+// The readers themselves are members of the database manager (YarroElementReaders.cpp, the
+// MISC and single-value files use these helpers too).
+// Memory: one raw block of the elements read (the whole model in one pass, one element at a
+// time otherwise) beside the output; nine ints per element of block bookkeeping.
+#pragma once
+
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "core/PZOMatrix.h"
+
+#include <vector>
+
+class PZDataElementResult3D;
+class PZDataFEMElements;
+class PZDataFEMModel;
+class PZYarroBeamSectionTable;
+
+// The elements a read works on and the values derived from the model and case.
+struct YarroElementContext
+{
+    PZYarroModel* model = nullptr;
+    PZDataFEMModel* femModel = nullptr;
+    const PZDataFEMElements* elements = nullptr;
+    const int* familyTypes = nullptr;   // one per element (user property 0)
+    int elementCount = 0;
+    int connectCount = 0;
+    PZMatrix4 transform;
+    bool hasTransform = false;
+    int parts = 1;                 // 2 for a complex case
+    float vectorLength = 1.0f;     // principal vectors are multiplied by it
+    const float* thickness = nullptr;   // one per connectivity entry, or null
+    const PZYarroBeamSectionTable* beams = nullptr;
+
+    const PZMatrix4* Transform() const { return hasTransform ? &transform : nullptr; }
+    // The family type of the element, 0 outside 1..183.
+    int TypeOf(int element) const;
+    // First connectivity entry and entry count of the element; false when outside the output.
+    bool SlotsOf(int element, int outputCount, int* first, int* count) const;
+    // The element's rotation angles (result 2000010) when the settings rotate element axes.
+    int RotationAnglesOf(int element, const PZYarroEvaluationSettings& settings, std::vector<float>& angles) const;
+};
+
+// Fills the context for the read; false when the case, model, FEM model in the state, its part
+// 0 elements or their family types are missing.
+bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                           YarroElementContext& context);
+
+// The attribute the MOD store is asked for: the source attribute, unless the loaded attribute
+// differs and the case stores that one itself.
+int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, int attribute);
+
+// Whether item i (an element or a node) is in the scope; the cursor walks the ascending list in
+// step with i.
+bool IsInScope(const PZIntArray* scope, int element, int* cursor);
+
+// Raw element values of one position: either the whole model in one pass (the scope's elements
+// only) or one element at a time into a block that keeps only that element.
+class YarroRawElementReader
+{
+public:
+    YarroRawElementReader(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                          const YarroElementContext& context, int position, bool batch);
+    // Opens the read (the whole-model pass when batched or when the MOD store is read); false when
+    // the MOD store refuses it.
+    bool Open();
+    // The block holding element e's values after the read, null when the element has none.
+    const PZYarroElementValues* Read(int element, int familyType);
+    // The whole-model block after a one-pass read (null when the read went element by element).
+    PZYarroElementValues* WholeBlock() { return m_stored || m_batch ? &m_block : nullptr; }
+
+private:
+    static void Forget(PZYarroElementValues& block, int element);
+
+    PZYarroDatabaseManager& m_manager;
+    const PZYarroDatabaseManager::ResultRead& m_read;
+    const YarroElementContext& m_context;
+    int m_position;
+    bool m_batch;
+    bool m_stored;
+    int m_attribute = 0;
+    PZIntArray m_familyTypes;
+    PZYarroElementValues m_block;
+    PZYarroElementValues m_single;   // per-element reads and layered R-STRESS
+    int m_lastElement = -1;
+    int m_lastSingle = -1;
+};
+
+// Undefined values for the element's slots and empty principal vectors.
+void SetElementUndefined(float* values, int count, PZDataPartElementResult* const principal[3], int element);

@@ -1,0 +1,316 @@
+// The database manager's queries over the superelement tree: each answers for a model id over
+// the first-level models below it (or the model itself when it is first-level). Every walk up
+// a parent chain is bounded by the model count, so a parent loop from a file ends.
+#include "access/ApplicationServices.h"
+#include "access/ResultKeys.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroModFile.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroSet.h"
+#include "core/PZOCompositeArrays.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataSets.h"
+
+#include <algorithm>
+
+bool PZYarroDatabaseManager::IsAncestor(int a, int b) const
+{
+    const PZYarroModel* model = GetModel(a);
+    if (a == b || !model)
+        return false;
+    for (int steps = 0; steps < m_models.GetCount(); ++steps)
+    {
+        const int parent = model->GetParentId();
+        if (parent == b)
+            return true;
+        model = GetModel(parent);
+        if (!model)
+            return false;
+    }
+    return false;
+}
+
+bool PZYarroDatabaseManager::GetFirstLevelModels(int m, PZIntArray* out) const
+{
+    const PZYarroModel* model = GetModel(m);
+    if (!model || !out)
+        return false;
+    if (model->IsFirstLevel())
+        return out->AddGrow(m);
+    for (int i = 0; i < m_models.GetCount(); ++i)
+    {
+        const PZYarroModel* candidate = m_models[i];
+        if (candidate && candidate->IsFirstLevel() && IsAncestor(candidate->GetID(), m) &&
+            !out->AddGrow(candidate->GetID()))
+            return false;
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::GetDescendantModels(int m, PZIntArray* out) const
+{
+    const PZYarroModel* model = GetModel(m);
+    if (!model || !out)
+        return false;
+    if (model->IsFirstLevel())
+        return true;
+    for (int i = 0; i < m_models.GetCount(); ++i)
+    {
+        const PZYarroModel* candidate = m_models[i];
+        if (candidate && IsAncestor(candidate->GetID(), m) && !out->AddGrow(candidate->GetID()))
+            return false;
+    }
+    return true;
+}
+
+template <class Test>
+bool PZYarroDatabaseManager::AnyFirstLevel(int m, Test test) const
+{
+    PZIntArray ids;
+    if (!GetFirstLevelModels(m, &ids))
+        return false;
+    for (int i = 0; i < ids.GetCount(); ++i)
+        if (const PZYarroModel* model = GetModel(ids[i]); model && test(*model))
+            return true;
+    return false;
+}
+
+bool PZYarroDatabaseManager::GetElementTypes(int m, PZIntArray* out) const
+{
+    PZIntArray ids;
+    if (!out || !GetFirstLevelModels(m, &ids))
+        return false;
+    for (int i = 0; i < ids.GetCount(); ++i)
+    {
+        const PZYarroModel* model = GetModel(ids[i]);
+        if (!model || !out->InsertSortedUnique(model->GetElementTypes()))
+            return false;
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::GetMaterials(int m, PZIDNameArray* out) const
+{
+    const PZYarroModel* model = GetModel(m);
+    if (!model || !out)
+        return false;
+    *out = model->GetMaterials();
+    return true;
+}
+
+int PZYarroDatabaseManager::GetMaxLayerCount(int m) const
+{
+    int largest = 0;
+    AnyFirstLevel(m, [&](const PZYarroModel& model) {
+        largest = std::max({largest, model.GetLayerCount(), 1});
+        return false;
+    });
+    return largest;
+}
+
+#define YARRO_ELEMENT_KIND_QUERY(Name, flag)                                                                      \
+    bool PZYarroDatabaseManager::Name(int m) const                                                                \
+    {                                                                                                             \
+        return AnyFirstLevel(m, [](const PZYarroModel& model) { return model.GetElementContent().flag; });        \
+    }
+YARRO_ELEMENT_KIND_QUERY(HasBeamElements, beams)
+YARRO_ELEMENT_KIND_QUERY(HasTrussElements, truss)
+YARRO_ELEMENT_KIND_QUERY(HasShellElements, shells)
+YARRO_ELEMENT_KIND_QUERY(HasMembraneElements, membranes)
+YARRO_ELEMENT_KIND_QUERY(HasSecondOrderMembranes, secondOrderMembranes)
+YARRO_ELEMENT_KIND_QUERY(HasSecondOrderShells, secondOrderShells)
+YARRO_ELEMENT_KIND_QUERY(HasShellsOutsideCurvedSet, shellsOutsideCurvedSet)
+YARRO_ELEMENT_KIND_QUERY(HasCurvedSetShells, curvedSetShells)
+YARRO_ELEMENT_KIND_QUERY(HasLayeredShellElements, layeredShells)
+YARRO_ELEMENT_KIND_QUERY(HasSolidElements, solids)
+#undef YARRO_ELEMENT_KIND_QUERY
+
+int PZYarroDatabaseManager::FindModelIdByName(const PZString& name, bool firstLevelOnly) const
+{
+    const PZString wanted = name.ToTrimmed().ToUpper();
+    for (int i = 0; i < m_models.GetCount(); ++i)
+    {
+        const PZYarroModel* model = m_models[i];
+        if (!model || (firstLevelOnly && !model->IsFirstLevel()))
+            continue;
+        if (model->GetName().ToTrimmed().ToUpper() == ~wanted)
+            return model->GetID();
+    }
+    return -1;
+}
+
+bool PZYarroDatabaseManager::GetModelNames(PZStringArray* out, int level) const
+{
+    if (!out)
+        return false;
+    out->Free();
+    for (int i = 0; i < m_models.GetCount(); ++i)
+    {
+        const PZYarroModel* model = m_models[i];
+        if (model && (level < 0 || model->GetLevel() == level))
+            out->AddGrow(model->GetName());
+    }
+    return true;
+}
+
+PZYarroResultCase* PZYarroDatabaseManager::GetResultCase(int m, int caseId) const
+{
+    PZYarroResultCase* found = nullptr;
+    AnyFirstLevel(m, [&](const PZYarroModel& model) { return (found = model.FindResultCase(caseId)) != nullptr; });
+    return found;
+}
+
+int PZYarroDatabaseManager::FindCaseNumberByName(int m, const PZString& name) const
+{
+    if (!GetModel(m))
+        return 0;
+    int found = -1;
+    AnyFirstLevel(m, [&](const PZYarroModel& model) {
+        for (int i = 0; i < model.GetResultCaseCount(); ++i)
+            if (const PZYarroResultCase* resultCase = model.GetResultCase(i);
+                resultCase && resultCase->GetUserText() == ~name)
+            {
+                found = resultCase->GetID();
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+bool PZYarroDatabaseManager::HasCombinationWithComplexSource(int m, int caseId) const
+{
+    return AnyFirstLevel(m, [caseId](const PZYarroModel& model) {
+        const PZYarroResultCase* resultCase = model.FindResultCase(caseId);
+        if (!resultCase || resultCase->GetSourceCount() <= 0)
+            return false;
+        for (int i = 0; i < resultCase->GetSourceCount(); ++i)
+            if (const PZYarroResultCase* source = model.FindResultCase(resultCase->GetSourceCase(i));
+                source && source->IsComplex())
+                return true;
+        return false;
+    });
+}
+
+bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
+{
+    return AnyFirstLevel(m, [caseId](const PZYarroModel& model) {
+        const PZYarroResultCase* resultCase = model.FindResultCase(caseId);
+        return resultCase && resultCase->GetTransformation();
+    });
+}
+
+int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
+{
+    if (!m_modFile)
+        return -1;
+    int deleted = 0;
+    for (int i = 0; i < m_models.GetCount(); ++i)
+    {
+        PZYarroModel* model = m_models[i];
+        for (int c = 0; model && c < model->GetResultCaseCount(); ++c)
+        {
+            PZYarroResultCase* resultCase = model->GetResultCase(c);
+            if (!resultCase || resultCase->GetDerivationKind() == 0 || resultCase->GetUserText() != ~name)
+                continue;
+            const int result = m_modFile->DeleteUserCase(model->GetID(), resultCase->GetID());
+            // A store error keeps the case: it is still in the store and would come back at the
+            // next open.
+            if (result == -7)
+                return -3;
+            if (result == -4 || result == -2 || result == -1)
+                return -2;
+            resultCase->SetDeleted(true);
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+namespace
+{
+
+bool InsertMembers(const PZYarroSet& set, PZIntArray* out)
+{
+    const PZIntArray& members = set.GetMembers();
+    for (int i = 0; i < members.GetCount(); ++i)
+        if (!out->InsertSortedUnique(members[i] - 1))
+            return false;
+    return true;
+}
+
+// The element indices of the library set's items that belong to the model.
+void InsertSetItems(const PZDataSet& set, int modelId, bool anyModel, PZIntArray* out)
+{
+    for (int i = 0; i < set.GetNumItems(); ++i)
+        if (const PZPartItemKey* item = set.GetItem(i); item && (anyModel || item->partIndex == modelId))
+            out->InsertSortedUnique(item->itemIndex);
+}
+
+}  // namespace
+
+int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArray* out) const
+{
+    if (!out)
+        return 0;
+    out->SetCount(0);
+    const PZYarroModel* record = GetModel(model);
+    if (const PZYarroSet* own = record ? record->FindElementSet(setId) : nullptr)
+    {
+        InsertMembers(*own, out);
+        return out->GetCount();
+    }
+    PZDataSetManager* sets = GetDatabaseSets();
+    if (!sets)
+        return 0;
+    if (const PZDataSet* set = sets->GetSetByID(PackSetID(model, setId)))
+    {
+        InsertSetItems(*set, model, true, out);
+        return out->GetCount();
+    }
+    const PZYarroModel* ancestor = record ? GetModel(record->GetParentId()) : nullptr;
+    for (int steps = 0; ancestor && steps < m_models.GetCount(); ++steps)
+    {
+        if (const PZDataSet* set = sets->GetSetByID(PackSetID(ancestor->GetID(), setId)))
+        {
+            InsertSetItems(*set, model, false, out);
+            return out->GetCount();
+        }
+        ancestor = GetModel(ancestor->GetParentId());
+    }
+    return 0;
+}
+
+int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
+{
+    if (!out)
+        return 0;
+    out->SetCount(0);
+    const PZYarroModel* record = GetModel(model);
+    if (const PZYarroSet* own = record ? record->FindNodeSet(setId) : nullptr)
+    {
+        InsertMembers(*own, out);
+        return out->GetCount();
+    }
+    PZIntArray elements;
+    const PZDataFEMModel* femModel = GetResultFEMModel(model);
+    PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
+    PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+    const PZDataFEMElements* block = part ? part->GetElements() : nullptr;
+    if (!block || GetSetElementIndices(model, setId, &elements) == 0)
+        return 0;
+    for (int i = 0; i < elements.GetCount(); ++i)
+    {
+        const int e = elements[i];
+        if (e < 0 || e >= block->GetNumElements())
+            continue;
+        const int* nodes = block->GetElementNodes(e);
+        for (int j = 0; j < block->GetNumElementNodes(e); ++j)
+            out->InsertSortedUnique(nodes[j]);
+    }
+    return out->GetCount();
+}

@@ -1,0 +1,277 @@
+// Model selection: the static result state of the library database, the view case that shows a
+// model in a viewport (one per model and view, named by key table 4), the extra-model
+// transformation, and the element and node scope of a viewport's sets.
+#include "access/ApplicationServices.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroModel.h"
+#include "core/PZOAPIInstance.h"
+#include "core/PZOProgress.h"
+#include "core/PZOViewManager.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZOFrameSetPartAttributes.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataSets.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "display/PZOFrameGenerator.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOFrameSetManager.h"
+#include "display/PZOSelection.h"
+#include "results/YarroKeyTable.h"
+#include "view/PZOView.h"
+#include "model/HYStaticStateObjects.h"
+
+#include <new>
+
+namespace
+{
+
+constexpr float kUndefinedReference = 3.4028235e38f;
+
+PZDataFEMPart* PartZero(const PZDataFEMModel* model)
+{
+    PZDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+    return geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+}
+
+// The position of the first frame set of the manager's list with the ID; -1 if none.
+int FindFrameSet(const PZFrameSetManager& frameSets, int id)
+{
+    for (int i = 0; i < frameSets.GetNumFrameSets(); ++i)
+        if (frameSets.GetFrameSet(i) && frameSets.GetFrameSet(i)->GetID() == id)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
+{
+    PZDatabase* database = GetApplicationServices().GetFirstDatabase();
+    if (stateId < 0 || stateId > kYarroStaticStateId || !database)
+        return nullptr;
+    PZDataState* state = nullptr;
+    const int index = database->FindStateIndex(stateId);
+    if (index >= 0)
+        state = database->GetState(index);
+    else
+    {
+        state = new (std::nothrow) PZDataState;
+        if (!state)
+            return nullptr;
+        state->SetID(stateId);
+        state->SetDatabase(database);
+        if (database->AddStateObject(state) < 0)
+        {
+            delete state;
+            return nullptr;
+        }
+    }
+    PZDatabaseMetaData* metaData = database->GetMetaData();
+    if (metaData && !metaData->m_apStateInfo.GetByID(stateId))
+        if (auto* info = new (std::nothrow) PZDataStateInfo)
+        {
+            info->m_iID = stateId;
+            info->m_fRefValue = kUndefinedReference;
+            if (metaData->m_apStateInfo.Add(info) < 0)
+                delete info;
+        }
+    return state;
+}
+
+bool PZYarroDatabaseManager::SelectModel(int modelId)
+{
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetActiveView() : nullptr;
+    PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
+    if (!view || !frameSets)
+        return false;
+    HYProgress progress;
+    progress.ReportMessage(PZString("Selecting model..."));
+    const int key = GetKeyTable(kViewCases).FindOrAdd(modelId, view->GetViewID());
+    if (key < 0)
+        return false;
+    PZFrameSet* current = view->GetNumFrameSets() > 0 ? view->GetFrameSet(0) : nullptr;
+    if (current && current->GetID() == key)
+        return true;
+    int replacedId = -1;
+    if (current)
+        replacedId = current->GetID();
+    else if (const int found = FindFrameSet(*frameSets, key); found >= 0)
+        replacedId = key;
+    PZIntArray firstLevel;
+    if (!GetFirstLevelModels(modelId, &firstLevel))
+        return false;
+    const PZIntPair range = progress.BeginSubRange(0, 90);
+    const bool built = BuildStaticStateModels(modelId, firstLevel,
+                                              GetViewportRecord(*m_displayState, view->GetViewID()), &progress);
+    progress.EndSubRange(range);
+    if (!built)
+        return false;
+    progress.ReportMessage(PZString("Selecting model - Generating display model..."));
+    progress.ReportProgress(90);
+    if (replacedId >= 0)
+    {
+        // A case showing several frames is an animation: it ends first, so the viewport's
+        // animation record and control do not outlive the case they animated.
+        const int replacedAt = current ? -1 : FindFrameSet(*frameSets, replacedId);
+        const PZFrameSet* replaced = current ? current : replacedAt >= 0 ? frameSets->GetFrameSet(replacedAt) : nullptr;
+        if (replaced && replaced->GetNumFrames() > 1)
+            EndAnimation(view->GetViewID());
+        view->SetNumFrameSets(0);
+        if (const int at = FindFrameSet(*frameSets, replacedId); at >= 0)
+            frameSets->GetFrameSets().RemoveAt(at, 1, true);
+    }
+    PZFrameSet* viewCase = CreateViewCase();
+    if (!viewCase)
+        return false;
+    viewCase->SetID(key);
+    if (frameSets->AddFrameSet(viewCase) < 0)
+    {
+        delete viewCase;
+        return false;
+    }
+    if (PZFrameGenerator* generator = viewCase->GetFrameGenerator())
+    {
+        PZIntArray states, transformations;
+        states.AddGrow(kYarroStaticStateId);
+        transformations.AddGrow(modelId);
+        generator->SetDatabaseID(kYarroDatabaseId);
+        generator->SetStateIDs(states);
+        generator->SetFEMModelIDs(firstLevel);
+        generator->SetTransformationResultIDs(transformations);
+        generator->SetSameNormalPerFace(true);
+        generator->GenerateDisplayModel(nullptr);
+    }
+    if (PZSelectionManager* selection = viewCase->GetSelectionManager())
+    {
+        selection->SetMultipleSelection(true);
+        selection->SetToggle(true);
+        selection->SetMode(0);
+        selection->SetItemType(0);
+    }
+    return view->AddFrameSet(viewCase) >= 0;
+}
+
+void PZYarroDatabaseManager::ApplyExtraModelTransformation()
+{
+    bool any = false;
+    PZDatabase* database = m_ownsLibraryData ? GetApplicationServices().GetFirstDatabase() : nullptr;
+    for (int i = 0; i < GetModelCount(); ++i)
+    {
+        PZYarroModel* model = m_models[i];
+        if (!model || model->GetID() < PZYarroReader::kSecondModelOffset || model->GetParentId() != 1)
+            continue;
+        any = true;
+        model->SetTransformation(m_extraModelTransformation);
+        for (int s = 0; database && s < database->GetNumStates(); ++s)
+        {
+            PZDataState* state = database->GetState(s);
+            for (int f = 0; state && f < state->GetNumFEMModels(); ++f)
+                if (PZDataFEMModel* femModel = state->GetFEMModel(f))
+                {
+                    femModel->RemoveTransformationsList(nullptr);
+                    BuildModelTransformations(femModel->GetID(), femModel, database->GetMetaData());
+                }
+        }
+    }
+    if (!any)
+        return;
+    if (PZViewManager* views = PZAPIGetViewManager())
+        for (int v = 0; v < views->GetNumViews(); ++v)
+        {
+            PZView* view = views->GetView(v);
+            PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+            if (frameSet && frameSet->GetFrameGenerator())
+            {
+                frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
+                view->Redraw(false);
+            }
+        }
+}
+
+const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
+{
+    const PZViewManager* views = PZAPIGetViewManager();
+    const PZView* view = views ? views->GetViewByID(viewportId) : nullptr;
+    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    for (int i = 0; frameSet && i < frameSet->GetNumPartAttributes(); ++i)
+        if (const PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i);
+            attributes && attributes->m_resultPoints.resultPoints)
+            return attributes->m_resultPoints.resultPoints;
+    return nullptr;
+}
+
+int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
+{
+    if (!out)
+        return 0;
+    out->SetCount(0);
+    const PZViewManager* views = PZAPIGetViewManager();
+    const PZView* view = views ? views->GetViewByID(viewId) : nullptr;
+    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    if (!generator || generator->GetVisibleSetIDs().GetCount() == 0 || generator->GetSetMode() == 0)
+        return 0;
+    const int mode = generator->GetSetMode();
+    const PZDataSetManager* sets = GetDatabaseSets();
+    if (!sets || !sets->GetPartItemIndices(modelId, modelId, generator->GetVisibleSetIDs(), *out))
+        return 0;
+    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    if (!elements)
+        return 0;
+    const int count = elements->GetNumElements();
+    PZIntArray sorted;
+    for (int i = 0; i < out->GetCount(); ++i)
+        if ((*out)[i] >= 0 && (*out)[i] < count)
+            sorted.InsertSortedUnique((*out)[i]);
+    if (sorted.GetCount() == count)
+    {
+        out->SetCount(0);
+        return mode == 1 ? 0 : 2;
+    }
+    if (sorted.GetCount() == 0)
+    {
+        out->SetCount(0);
+        return mode == 1 ? 1 : 0;
+    }
+    if (mode == 1)
+    {
+        *out = sorted;
+        return 1;
+    }
+    out->SetCount(0);
+    for (int e = 0, s = 0; e < count; ++e)
+    {
+        if (s < sorted.GetCount() && sorted[s] == e)
+            ++s;
+        else
+            out->AddGrow(e);
+    }
+    return 2;
+}
+
+int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
+{
+    if (!out)
+        return 0;
+    PZIntArray elementList;
+    const int code = GetViewportSetElements(viewId, modelId, &elementList);
+    out->SetCount(0);
+    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    if (code == 0 || !elements)
+        return 0;
+    for (int i = 0; i < elementList.GetCount(); ++i)
+    {
+        const int e = elementList[i];
+        const int* nodes = elements->GetElementNodes(e);
+        for (int k = 0; k < elements->GetNumElementNodes(e); ++k)
+            out->InsertSortedUnique(nodes[k]);
+    }
+    return code;
+}

@@ -1,0 +1,269 @@
+// SCANINDEX texts of user scans and the MISC readers: which source case of a scan gave the value
+// at each result point, element node, element or node, read from the scan's index block in the
+// MOD store.
+#include "database/YarroScanIndexTexts.h"
+#include "database/YarroElementReaders.h"
+
+#include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroModFile.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "access/YarroResultNames.h"
+#include "core/PZOStringArray.h"
+#include "core/PZOTypes.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+
+#include <vector>
+
+PZString MakeScanSourceText(const PZYarroModel& model, const PZYarroResultCase& scan, int source, float phase)
+{
+    const PZYarroResultCase* rc = source >= 0 && source < scan.GetSourceCount()
+                                      ? model.FindResultCase(scan.GetSourceCase(source))
+                                      : nullptr;
+    if (!rc)
+        return PZString::FromFormat("ERROR: Can't find source case %d", source + 1);
+    if (PZIsUndefined(phase))
+        return PZString::FromFormat("Run %s, Result case %s, %s", ~rc->GetRunName(), ~rc->GetName(),
+                                    ~rc->GetOccurrenceName());
+    return PZString::FromFormat("Run %s, Result case %s, %s, phase %g", ~rc->GetRunName(), ~rc->GetName(),
+                                ~rc->GetOccurrenceName(), double(phase * 180.0f / kYarroPi));
+}
+
+namespace
+{
+
+// The scan's index block of one position, with its texts built once per source.
+struct ScanIndex
+{
+    PZIntArray integers;
+    PZFloatArray phases;
+
+    // Reads the block; false when the store has none or refuses it.
+    bool Read(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read, int position)
+    {
+        PZYarroModFile* mod = manager.GetModFile();
+        int attribute = -1;
+        return read.resultCase && read.resultCase->HasStoredValues() && mod &&
+               mod->ReadScanIndex(position, &attribute, read.modelId, read.resultCase, integers, phases) == 1;
+    }
+    // Phase of entry i: undefined without a phase list.
+    float PhaseAt(int i) const { return phases.GetCount() == 0 ? PZ_UNDEFINED_FLOAT : phases[i]; }
+    // Phases are optional, but a list that is there covers every entry.
+    bool PhasesCover(int entries) const { return phases.GetCount() == 0 || phases.GetCount() >= entries; }
+};
+
+// The text of a source with the entry's phase; texts without phase are built once per source.
+class SourceTexts
+{
+public:
+    SourceTexts(const PZYarroModel& model, const PZYarroResultCase& scan)
+        : m_model(model), m_scan(scan), m_plain(size_t(scan.GetSourceCount() > 0 ? scan.GetSourceCount() : 0)),
+          m_built(m_plain.size(), false)
+    {
+    }
+    PZString Text(int source, float phase)
+    {
+        if (!PZIsUndefined(phase) || source < 0 || size_t(source) >= m_plain.size())
+            return MakeScanSourceText(m_model, m_scan, source, phase);
+        if (!m_built[size_t(source)])
+        {
+            m_plain[size_t(source)] = MakeScanSourceText(m_model, m_scan, source, PZ_UNDEFINED_FLOAT);
+            m_built[size_t(source)] = true;
+        }
+        return m_plain[size_t(source)];
+    }
+
+private:
+    const PZYarroModel& m_model;
+    const PZYarroResultCase& m_scan;
+    std::vector<PZString> m_plain;
+    std::vector<bool> m_built;
+};
+
+const PZDataFEMPart* StatePart(const PZYarroDatabaseManager::ResultRead& read)
+{
+    PZDataFEMModel* femModel = GetDatabaseStateObject(read.stateId, read.modelId);
+    PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
+    return geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+}
+
+bool SizeTexts(PZStringArray& texts, int count)
+{
+    if (!texts.Resize(count, -1, true))
+        return false;
+    texts.Fill(PZString());
+    return true;
+}
+
+}  // namespace
+
+bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+{
+    PZYarroModel* model = GetModel(read.modelId);
+    const PZDataFEMPart* part = StatePart(read);
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    ScanIndex scan;
+    bool holdsMisc = false;
+    for (int c = 60; read.resultCase && c <= 66; ++c)
+        holdsMisc = holdsMisc || read.resultCase->HasComponent(read.position, kYarroMisc, c);
+    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(*this, read, read.position))
+        return false;
+    const int elementCount = elements->GetNumElements();
+    // Per element: a count n (at most 100), then n source indices; a phase per index.
+    const int available = scan.integers.GetCount();
+    int entries = 0;
+    for (int e = 0, at = 0; e < elementCount; ++e)
+    {
+        if (at >= available)
+            return false;
+        const int n = scan.integers[at];
+        if (n < 0 || n > kYarroMaxScanSources || n > available - at - 1)
+            return false;
+        at += 1 + n;
+        entries += n;
+    }
+    if (!scan.PhasesCover(entries) || int64_t(elementCount) * kYarroMaxScanSources > INT32_MAX ||
+        !SizeTexts(*out.texts, elementCount * kYarroMaxScanSources))
+        return false;
+    SourceTexts texts(*model, *read.resultCase);
+    // The scans write their phases beside the indices (a count's place holds the count); a
+    // shorter list holds one phase per entry.
+    const bool parallel = scan.phases.GetCount() == scan.integers.GetCount();
+    int cursor = 0;
+    for (int e = 0, at = 0, entry = 0; e < elementCount; ++e)
+    {
+        const int n = scan.integers[at++];
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        for (int j = 0; j < n; ++j, ++at, ++entry)
+            if (inScope)
+                (*out.texts)[e * kYarroMaxScanSources + j] =
+                    texts.Text(scan.integers[at], scan.PhaseAt(parallel ? at : entry));
+    }
+    return true;
+}
+
+// The same from the layout the scans write: per element a location count n, then n source
+// indices (phases beside them). An element node takes its block point's location, an element
+// average the first location; items without a location are undefined.
+static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
+                                 const PZDataFEMElements& elements, const ScanIndex& scan,
+                                 const PZYarroDatabaseManager::ResultRead& read,
+                                 const PZYarroDatabaseManager::ResultOutput& out, bool perElement)
+{
+    const int elementCount = elements.GetNumElements();
+    const int items = perElement ? elementCount : elements.GetConnects().GetCount();
+    const int available = scan.integers.GetCount();
+    const bool parallel = scan.phases.GetCount() == available;
+    if (scan.phases.GetCount() != 0 && !parallel)
+        return false;
+    // The counts must walk the list exactly, element by element, before anything is written.
+    int end = 0;
+    for (int e = 0; e < elementCount; ++e)
+    {
+        const int n = end < available ? scan.integers[end] : -1;
+        if (n < 0 || n > kYarroMaxScanSources || n > available - end - 1)
+            return false;
+        end += 1 + n;
+    }
+    if (end != available)
+        return false;
+    const PZIntArray& starts = elements.GetElementStarts();
+    const int* types = elements.GetNumUserProperties() > 0 ? elements.GetUserPropertyData(0) : nullptr;
+    SourceTexts texts(model, resultCase);
+    const bool scanIndex = read.component == 60;
+    int cursor = 0;
+    for (int e = 0, at = 0; e < elementCount; ++e)
+    {
+        const int n = scan.integers[at];
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        const int first = perElement ? e : starts[e];
+        const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
+        const int* order = types && types[e] > 0 && types[e] <= 183 ? GetElementTypeNodeOrder(types[e]) : nullptr;
+        for (int i = first; i >= 0 && i < last && i < items; ++i)
+        {
+            const int k = i - first;
+            const int location = perElement ? 0 : (order ? order[k] : k);
+            const bool has = inScope && location >= 0 && location < n;
+            const int source = has ? scan.integers[at + 1 + location] : -1;
+            const float phase = has && parallel ? scan.phases[at + 1 + location] : PZ_UNDEFINED_FLOAT;
+            (*out.values)[i] = scanIndex && source >= 0 ? float(source + 1) : PZ_UNDEFINED_FLOAT;
+            if (has && out.texts)
+                (*out.texts)[i] = texts.Text(source, phase);
+        }
+        at += 1 + n;
+    }
+    return true;
+}
+
+// Element-node (position 2, 3) or element (4) MISC values of a stored scan: the value is the
+// source's number in the scan (1 based) for SCANINDEX, undefined for the other MISC components;
+// each in-scope item gets its source text.
+static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+                          const PZYarroDatabaseManager::ResultOutput& out, bool perElement)
+{
+    PZYarroModel* model = manager.GetModel(read.modelId);
+    const PZDataFEMPart* part = StatePart(read);
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    ScanIndex scan;
+    if (!model || !elements || !out.values || !read.resultCase || !scan.Read(manager, read, read.position))
+        return false;
+    const int elementCount = elements->GetNumElements();
+    const int items = perElement ? elementCount : elements->GetConnects().GetCount();
+    if (out.values->GetCount() < items || (out.texts && !SizeTexts(*out.texts, items)))
+        return false;
+    if (scan.integers.GetCount() != items)
+        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, read, out, perElement);
+    if (!scan.PhasesCover(items))
+        return false;
+    SourceTexts texts(*model, *read.resultCase);
+    const bool scanIndex = read.component == 60;
+    const PZIntArray& starts = elements->GetElementStarts();
+    int cursor = 0;
+    for (int e = 0; e < elementCount; ++e)
+    {
+        const bool inScope = IsInScope(read.scope, e, &cursor);
+        const int first = perElement ? e : starts[e];
+        const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
+        for (int i = first; i >= 0 && i < last && i < items; ++i)
+        {
+            const int source = scan.integers[i];
+            (*out.values)[i] = inScope && scanIndex && source >= 0 ? float(source + 1) : PZ_UNDEFINED_FLOAT;
+            if (inScope && out.texts)
+                (*out.texts)[i] = texts.Text(source, scan.PhaseAt(i));
+        }
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
+{
+    return ReadMiscItems(*this, read, out, false);
+}
+
+bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
+{
+    return ReadMiscItems(*this, read, out, true);
+}
+
+bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+{
+    PZYarroModel* model = GetModel(read.modelId);
+    const PZDataFEMPart* part = StatePart(read);
+    ScanIndex scan;
+    if (!model || !part || !out.texts || !read.resultCase || !scan.Read(*this, read, 3))
+        return false;
+    const int nodeCount = part->GetNumNodes();
+    if (scan.integers.GetCount() != nodeCount || !scan.PhasesCover(nodeCount) || !SizeTexts(*out.texts, nodeCount))
+        return false;
+    SourceTexts texts(*model, *read.resultCase);
+    int cursor = 0;
+    for (int n = 0; n < nodeCount; ++n)
+        if (IsInScope(read.scope, n, &cursor))
+            (*out.texts)[n] = texts.Text(scan.integers[n], scan.PhaseAt(n));
+    return true;
+}

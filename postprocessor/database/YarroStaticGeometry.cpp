@@ -1,0 +1,617 @@
+// The geometry of the static result state: per first-level model the nodes, elements, part,
+// geometry and FEM model with their metadata records, the transformations to every model of the
+// tree, the shell thicknesses, the element axes with their unrotated copies, and the merged
+// material numbering. Lists from the reader are untrusted: they are checked (lengths, the
+// element-array check) before a part is made, and a model that fails is cleaned up.
+#include "access/ApplicationServices.h"
+#include "access/FamilyElementTypes.h"
+#include "access/PZYarroReader.h"
+#include "access/YarroBeamSectionTable.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroElementValues.h"
+#include "access/YarroEvaluationSettings.h"
+#include "access/YarroModel.h"
+#include "access/YarroResultCase.h"
+#include "core/PZOBoundingBox.h"
+#include "core/PZOCompositeArrays.h"
+#include "core/PZOGeometricArrays.h"
+#include "core/PZOProgress.h"
+#include "core/PZOStringArray.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZODataFEMGeometry.h"
+#include "data/PZODataFEMModel.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataMetaData.h"
+#include "data/PZODataResults.h"
+#include "data/PZODataState.h"
+#include "data/PZODatabase.h"
+#include "data/PZOElementExpansion.h"
+#include "data/PZOGeometryRecords.h"
+#include "database/YarroModelRecords.h"
+#include "results/YarroResultBuilders.h"
+#include "model/HYStaticStateObjects.h"
+
+#include <new>
+#include <vector>
+
+namespace
+{
+
+// Holds one reference to a library object made here; the object goes with the holder unless
+// another owner took a reference meanwhile.
+template <class T>
+class Held
+{
+public:
+    explicit Held(T* object = nullptr) : m_object(object) { PZRefCountClass::AddRef(m_object); }
+    ~Held() { PZRefCountClass::Release(m_object); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    T* m_object;
+};
+
+PZDataFEMPart* PartZero(const PZDataFEMModel* model)
+{
+    PZDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+    return geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+}
+
+template <class Info, class List>
+bool AppendInfo(List& list, Info* info)
+{
+    if (!info)
+        return false;
+    if (list.Add(info) < 0)
+    {
+        delete info;
+        return false;
+    }
+    return true;
+}
+
+// Moves the array's buffer into the target unless the array only borrows it; then copies.
+bool Adopt(PZIntArray& source, PZIntArray& target)
+{
+    const int n = source.GetCount();
+    if (!source.IsShared())
+    {
+        target.SetDataPtr(source.DetachDataPtr(), n);
+        return true;
+    }
+    return target.SetValues(source);
+}
+
+const char* const kAxisNames[3] = {"Element x-axes", "Element y-axes", "Element z-axes"};
+const char* const kUnrotatedAxisNames[3] = {"Orig Element x-axes", "Orig Element y-axes", "Orig Element z-axes"};
+const PZubyte kAxisColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+PZDataPartElementResult* ElementResultPart(PZDataFEMModel* model, int id)
+{
+    PZDataElementResult* result = model->GetElementResultByID(PZIntPair(id, -1));
+    return result && result->GetNumParts() > 0 ? result->GetPart(0) : nullptr;
+}
+
+}  // namespace
+
+PZMatrix4 PZYarroDatabaseManager::GetModelToModelMatrix(int from, int to, bool invert) const
+{
+    PZMatrix4 matrix;
+    matrix.SetIdentity();
+    if (!IsAncestor(from, to))
+        return matrix;
+    const PZYarroModel* model = GetModel(from);
+    matrix = model->GetTransformation();
+    for (int steps = 0; steps < GetModelCount(); ++steps)
+    {
+        model = GetModel(model->GetParentId());
+        if (!model || model->GetID() == to)
+            break;
+        // Row vectors: a point goes through this model's transformation after those below.
+        PZMatrix4 next = model->GetTransformation();
+        next.Multiply(matrix);
+        matrix = next;
+    }
+    if (invert)
+        matrix.InvertRigid();
+    return matrix;
+}
+
+PZNodes* PZYarroDatabaseManager::BuildNodes(PZYarroModel* model)
+{
+    if (!model || !model->IsFirstLevel() || !m_reader)
+        return nullptr;
+    auto* coordinates = new (std::nothrow) PZVectorArray;
+    auto* numbers = new (std::nothrow) PZIntArray;
+    auto* indices = new (std::nothrow) PZIntArray;
+    if (!coordinates || !numbers || !indices ||
+        !m_reader->ReadNodesAndCoordinates(model, coordinates, numbers, indices) ||
+        coordinates->GetCount() != numbers->GetCount() || coordinates->GetCount() != indices->GetCount())
+    {
+        delete coordinates;
+        delete numbers;
+        delete indices;
+        return nullptr;
+    }
+    auto* nodes = new (std::nothrow) PZNodes(coordinates, numbers, indices);
+    if (!nodes)
+    {
+        delete coordinates;
+        delete numbers;
+        delete indices;
+    }
+    return nodes;
+}
+
+PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZFloatArray* thicknesses,
+                                                         bool readExpansions)
+{
+    if (!model || !model->IsFirstLevel() || !m_reader)
+        return nullptr;
+    PZIntArray connects, starts, numbers, types, materials, sectionIndices;
+    PZFloatArray readThicknesses;
+    PZYarroBeamSectionTable* sections = nullptr;
+    PZElementExpansionManager* expansions = nullptr;
+    // One list for all models, so that a section met in several models has one position.
+    if (!m_reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses,
+                                &sections, readExpansions ? &expansions : nullptr, &m_beamSectionNames,
+                                &sectionIndices))
+    {
+        delete sections;
+        delete expansions;
+        return nullptr;
+    }
+    std::unique_ptr<PZYarroBeamSectionTable> sectionTable(sections);
+    std::unique_ptr<PZElementExpansionManager> expansionManager(expansions);
+    const int count = starts.GetCount();
+    // Every per-element list has one entry per element; the thickness one per connectivity
+    // entry or none; the third number one per element or none.
+    if (numbers.GetCount() != count || types.GetCount() != count || materials.GetCount() != count ||
+        (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
+        return nullptr;
+    const bool third = sectionIndices.GetCount() == count;
+    PZDataFEMElements* elements = CreateStaticStateElements(count, 0);
+    if (!elements)
+        return nullptr;
+    Held<PZDataFEMElements> held(elements);
+    // The reader's arrays become the element block's (connectivity, starts, numbers, family
+    // types and materials): the largest of them is never copied.
+    if (!Adopt(connects, elements->GetConnects()) || !Adopt(starts, elements->GetElementStarts()) ||
+        !Adopt(numbers, *elements->GetUserIDs()) || !Adopt(types, *elements->GetUserPropertyArray(0)) ||
+        !Adopt(materials, *elements->GetUserPropertyArray(1)))
+        return nullptr;
+    const int* family = elements->GetUserPropertyData(0);
+    int* property2 = elements->GetUserPropertyArray(2)->GetData();
+    for (int e = 0; e < count; ++e)
+    {
+        elements->SetElementTypeRaw(e, GetElementTypeLibraryType(family[e]));
+        property2[e] = third ? sectionIndices[e] : 0;
+    }
+    if (expansionManager)
+        elements->SetElementExpansionManager(expansionManager.release());
+    model->SetBeamProperties(sectionTable.release());
+    if (thicknesses)
+        *thicknesses = readThicknesses;
+    elements->AddRef();   // handed to the caller with one reference
+    return elements;
+}
+
+bool PZYarroDatabaseManager::BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel,
+                                                       PZDatabaseMetaData* metaData)
+{
+    if (!femModel)
+        return false;
+    for (int i = 0; i < GetModelCount(); ++i)
+    {
+        const PZYarroModel* model = m_models[i];
+        if (!model)
+            continue;
+        auto* transformation = new (std::nothrow) PZDataTransformations;
+        if (!transformation || !transformation->SetNumMatrices(1))
+        {
+            delete transformation;
+            return false;
+        }
+        transformation->SetID(model->GetID());
+        const PZMatrix4 matrix = GetModelToModelMatrix(firstLevelId, model->GetID(), true);
+        transformation->SetMatrix(0, matrix.m);
+        if (femModel->AddTransformations(transformation) < 0)
+        {
+            delete transformation;
+            return false;
+        }
+        // One record per ID: the same ID always has the same name, and a record per build
+        // would add one per model of the database for every first-level model.
+        if (metaData && !metaData->m_apTransformationInfo.GetByID(model->GetID()))
+        {
+            auto* info = new (std::nothrow) PZDataTransformationInfo;
+            if (!info)
+                return false;
+            info->m_iID = model->GetID();
+            info->m_sName = PZString::FromFormat("Transformation %d", i);
+            if (!AppendInfo(metaData->m_apTransformationInfo, info))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values)
+{
+    if (values.GetCount() == 0)
+        return true;
+    const PZDataFEMPart* part = PartZero(femModel);
+    if (!part || !part->GetElements() || values.GetCount() != part->GetElements()->GetConnects().GetCount())
+        return false;
+    const PZString name("Shell thickness");
+    PZFloatArray* thickness = CreateElementNodeScalarResult(femModel, kYarroShellThicknessResultId, &name);
+    if (!thickness || thickness->GetCount() != values.GetCount())
+        return false;
+    std::copy(values.GetData(), values.GetData() + values.GetCount(), thickness->GetData());
+    if (PZDataScalarResult* result = femModel->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1)))
+        result->ComputeRanges();
+    return true;
+}
+
+bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel* femModel)
+{
+    PZYarroModel* model = GetModel(firstLevelId);
+    PZDataFEMPart* part = PartZero(femModel);
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    PZDataPartElementResult* axes[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        axes[a] = ElementResultPart(femModel, kYarroAxisResultIds[a]);
+        if (!axes[a])
+            return false;
+        axes[a]->SetColor(kAxisColours[a]);
+    }
+    if (!model || !elements || !m_reader || elements->GetNumUserProperties() < 1)
+        return true;
+    // The systems come with element forces or stresses; without either case there is nothing
+    // to read, and the element scan and the model's box below are spared.
+    PZYarroResultCase* forces = model->FindCaseWithElementForces();
+    PZYarroResultCase* stresses = model->FindCaseWithElementStresses();
+    if (!forces && !stresses)
+        return true;
+    float scale = 1.0f;
+    PZBoundingBox box;
+    if (femModel->GetBoundingBox(box, -1, -1) && box.IsValid())
+        scale = 0.02f * box.GetMaxExtent();
+    const int count = elements->GetNumElements();
+    const int* types = elements->GetUserPropertyData(0);
+    // Beams read their systems with the element forces, the truss and every surface or solid
+    // type with the stresses; points and the library's own line types have none.
+    PZIntArray beams, others;
+    for (int e = 0; e < count; ++e)
+    {
+        const int t = types[e];
+        const int dimension = GetElementTypeDimension(t);
+        if (t >= 1 && t <= kFamilyElementTypeLastOwn && dimension == 1 && t != 10)
+            beams.AddGrow(e);
+        else if (t == 10 || dimension >= 2)
+            others.AddGrow(e);
+    }
+    const PZNodes* nodes = part->GetNodes();
+    auto place = [&](PZYarroResultCase* source, int attribute, const PZIntArray& filter) {
+        if (!source || filter.GetCount() == 0)
+            return;
+        PZYarroElementValues values;
+        PZIntArray familyTypes;
+        familyTypes.SetValues(types, count);
+        if (!m_reader->ReadElementResults(2, attribute, this, source, familyTypes, 1.0f, values, false, &filter))
+            return;
+        for (int i = 0; i < filter.GetCount(); ++i)
+        {
+            const int e = filter[i];
+            const int systems = values.GetCoordinateSystemCount(e);
+            if (systems <= 0)
+                continue;
+            const int t = types[e];
+            const int elementNodes = systems == 1 ? 1 : elements->GetNumElementNodes(e);
+            const int* order = GetElementTypeNodeOrder(t);
+            const int* connects = elements->GetElementNodes(e);
+            PZDataElementResult3D* result[3];
+            for (int a = 0; a < 3; ++a)
+            {
+                result[a] = new (std::nothrow) PZDataElementResult3D;
+                if (!result[a] || !axes[a]->Set3DResult(e, result[a]))
+                {
+                    delete result[a];
+                    return;
+                }
+            }
+            for (int k = 0; k < elementNodes; ++k)
+            {
+                const int system = systems == 1 ? 0 : order[k];
+                const bool has = systems == 1 || system < systems;
+                PZVector at(0.0f, 0.0f, 0.0f);
+                if (systems > 1 && has && nodes)
+                    at = nodes->GetCoordinates()[connects[k]];
+                for (int a = 0; a < 3; ++a)
+                {
+                    float v[3] = {a == 0 ? 1.0f : 0.0f, a == 1 ? 1.0f : 0.0f, a == 2 ? 1.0f : 0.0f};
+                    PZVector axis(0.0f, 0.0f, 0.0f);
+                    if (has)
+                    {
+                        values.RotateByCoordinateSystem(e, system, v);
+                        axis = PZVector(v[0] * scale, v[1] * scale, v[2] * scale);
+                    }
+                    result[a]->AddValue(has ? at : PZVector(0.0f, 0.0f, 0.0f), axis);
+                }
+            }
+        }
+    };
+    place(forces, 4, beams);
+    place(stresses, 1, others);
+    return true;
+}
+
+bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel)
+{
+    // The systems come with element forces or stresses of elements with family types (as
+    // ComputeElementAxes reads them): without those the lists are made empty from the start,
+    // never a million null entries first.
+    PZYarroModel* model = GetModel(firstLevelId);
+    const PZDataFEMPart* part = PartZero(femModel);
+    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
+    const bool possible = model && elements && m_reader && elements->GetNumUserProperties() >= 1 &&
+                          (model->FindCaseWithElementForces() || model->FindCaseWithElementStresses());
+    for (int a = 0; a < 3; ++a)
+    {
+        const PZString name(kAxisNames[a]);
+        if (!(possible ? CreateElementVectorResult(femModel, kYarroAxisResultIds[a], &name)
+                       : CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, name)))
+            return false;
+    }
+    if (!ComputeElementAxes(firstLevelId, femModel))
+        return false;
+    // A model whose elements carry no coordinate systems (the usual solid model) keeps empty
+    // lists: a null entry per element in each of the seven lists is 56 MB for a million
+    // elements. Readers take an index outside a list as no axes.
+    bool anyAxes = false;
+    for (int a = 0; a < 3 && !anyAxes; ++a)
+    {
+        const PZDataPartElementResult* axes = ElementResultPart(femModel, kYarroAxisResultIds[a]);
+        for (int e = 0; axes && e < axes->GetNum3DResults() && !anyAxes; ++e)
+            anyAxes = axes->Get3DResult(e) != nullptr;
+    }
+    if (!anyAxes)
+        for (int a = 0; a < 3; ++a)
+            ElementResultPart(femModel, kYarroAxisResultIds[a])->SetNum3DResults(0);
+    for (int a = 0; a < 3; ++a)
+    {
+        const PZString name(kUnrotatedAxisNames[a]);
+        PZDataPartElementResult* copy = CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name);
+        if (!copy || !copy->Copy(*ElementResultPart(femModel, kYarroAxisResultIds[a])))
+            return false;
+    }
+    const PZString name("Current rotation angle");
+    PZDataPartElementResult* angles = anyAxes ? CreateResultPointResult(femModel, kYarroRotationAngleResultId, &name)
+                                              : CreateEmptyElementResult(femModel, kYarroRotationAngleResultId, false, name);
+    const PZDataPartElementResult* x = ElementResultPart(femModel, kYarroAxisResultIds[0]);
+    if (!angles || !x)
+        return false;
+    if (!anyAxes)
+        return angles->SetNum1DResults(0);
+    for (int e = 0; e < x->GetNum3DResults(); ++e)
+    {
+        const PZDataElementResult3D* axis = x->Get3DResult(e);
+        if (!axis)
+            continue;
+        auto* angle = new (std::nothrow) PZDataElementResult1D;
+        if (!angle || !angles->Set1DResult(e, angle))
+        {
+            delete angle;
+            return false;
+        }
+        for (int k = 0; k < axis->GetNumValues(); ++k)
+            angle->AddValue(axis->GetPosition(k), 0.0f);
+    }
+    return true;
+}
+
+bool PZYarroDatabaseManager::MergeMaterials(int viewModelId, const PZIntArray& firstLevelIds)
+{
+    PZYarroModel* viewModel = GetModel(viewModelId);
+    if (!viewModel || firstLevelIds.GetCount() == 0 || !GetApplicationServices().GetFirstDatabase() ||
+        !GetResultState(kYarroStaticStateId))
+        return false;
+    PZIDNameArray merged;
+    for (int m = 0; m < firstLevelIds.GetCount(); ++m)
+    {
+        PZYarroModel* model = GetModel(firstLevelIds[m]);
+        if (!model)
+            continue;
+        PZIntArray from, to;
+        const PZIDNameArray& materials = model->GetMaterials();
+        for (int i = 0; i < materials.GetCount(); ++i)
+        {
+            const int number = materials.GetID(i);
+            const PZString& name = materials.GetName(i);
+            const int named = merged.GetNames().Find(name);
+            if (named >= 0)
+            {
+                if (merged.GetID(named) != number)
+                {
+                    from.AddGrow(number);
+                    to.AddGrow(merged.GetID(named));
+                }
+                continue;
+            }
+            int newNumber = number;
+            if (merged.GetIDs().Find(number) >= 0)
+            {
+                newNumber = merged.GetIDs().GetNextFreeValue(1, true);
+                from.AddGrow(number);
+                to.AddGrow(newNumber);
+            }
+            merged.AddSorted(newNumber, name);
+        }
+        PZYarroRemapElementProperty(GetResultFEMModel(model->GetID()), from, to);
+        model->GetMaterials() = merged;
+    }
+    if (firstLevelIds.GetCount() > 1)
+        viewModel->GetMaterials() = merged;
+    return true;
+}
+
+bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZIntArray& firstLevelIds,
+                                                    const PZYarroViewAttributes* record, PZProgress* progress)
+{
+    PZDataState* state = GetResultState(kYarroStaticStateId);
+    PZDatabase* database = GetApplicationServices().GetFirstDatabase();
+    PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+    if (!state || !metaData)
+        return false;
+    const int steps = 5 * firstLevelIds.GetCount();
+    int done = 0;
+    for (int m = 0; m < firstLevelIds.GetCount(); ++m)
+    {
+        const int id = firstLevelIds[m];
+        PZYarroModel* model = GetModel(id);
+        if (!model)
+            return false;
+        if (state->GetFEMModelByID(id))
+        {
+            done += 5;
+            continue;
+        }
+        PZProgress::ReportProgressCount(progress, done++, steps);
+        PZNodes* nodes = BuildNodes(model);
+        if (!nodes)
+            return false;
+        Held<PZNodes> heldNodes(nodes);
+        PZProgress::ReportProgressCount(progress, done++, steps);
+        PZFloatArray thicknesses;
+        PZDataFEMElements* elements = BuildElements(model, &thicknesses, ReadsBeamExpansions(record));
+        if (!elements)
+            return false;
+        Held<PZDataFEMElements> heldElements(elements);
+        elements->Release();   // the holder keeps the one reference BuildElements handed out
+        int bad = -1;
+        PZString reason;
+        if (!elements->CheckElements(nodes->GetNumNodes(), &bad, &reason))
+        {
+            ShowErrorMessage(PZString::FromFormat("Model %s: element %d: %s", ~model->GetName(), bad, ~reason));
+            return false;
+        }
+        PZProgress::ReportProgressCount(progress, done++, steps);
+        Held<PZDataFEMPart> part(new (std::nothrow) PZDataFEMPart);
+        Held<PZDataFEMGeometry> geometry(new (std::nothrow) PZDataFEMGeometry);
+        Held<PZDataFEMModel> femModel(CreateStaticStateFEMModel());
+        if (!part || !geometry || !femModel)
+            return false;
+        part->SetID(id);
+        part->SetNodes(nodes);
+        part->SetElements(elements);
+        geometry->SetID(id);
+        if (geometry->AddPart(part.get()) < 0)
+            return false;
+        femModel->SetID(id);
+        femModel->SetGeometry(geometry.get());
+        if (!BuildModelTransformations(id, femModel.get(), metaData))
+            return false;
+        PZProgress::ReportProgressCount(progress, done++, steps);
+        model->AttachFEMModel(femModel.get(), m_reader.get());
+        if (!BuildShellThickness(femModel.get(), thicknesses))
+            return false;
+        if (state->AddFEMModel(femModel.get()) < 0)
+            return false;
+        auto* partInfo = new (std::nothrow) PZDataFEMPartInfo;
+        auto* geometryInfo = new (std::nothrow) PZDataFEMGeometryInfo;
+        auto* modelInfo = new (std::nothrow) PZDataFEMModelInfo;
+        if (partInfo && geometryInfo && modelInfo)
+        {
+            partInfo->m_iID = id;
+            partInfo->m_sName = model->GetName();
+            geometryInfo->m_iID.AddGrow(id);
+            geometryInfo->m_sName = model->GetName();
+            if (geometryInfo->m_apPartInfo.Add(partInfo) < 0)
+                delete partInfo;
+            partInfo = nullptr;
+            modelInfo->m_iID = id;
+            modelInfo->m_sName = model->GetName();
+            AppendInfo(metaData->m_apFEMModelInfo, modelInfo);
+            AppendInfo(metaData->m_apFEMGeometryInfo, geometryInfo);
+        }
+        else
+        {
+            delete partInfo;
+            delete geometryInfo;
+            delete modelInfo;
+        }
+        PZProgress::ReportProgressCount(progress, done++, steps);
+        BuildElementAxes(id, femModel.get());
+    }
+    return MergeMaterials(viewModelId, firstLevelIds);
+}
+
+bool PZYarroDatabaseManager::ApplyElementAxisRotation(int viewport, int viewModelId,
+                                                      const PZYarroEvaluationSettings& settings)
+{
+    PZIntArray firstLevel;
+    if (!GetResultState(kYarroStaticStateId) || !GetFirstLevelModels(viewModelId, &firstLevel))
+        return false;
+    for (int m = 0; m < firstLevel.GetCount(); ++m)
+    {
+        PZDataFEMModel* femModel = GetResultFEMModel(firstLevel[m]);
+        if (!femModel)
+            continue;
+        PZDataPartElementResult* axes[3];
+        const PZDataPartElementResult* copies[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            axes[a] = ElementResultPart(femModel, kYarroAxisResultIds[a]);
+            copies[a] = ElementResultPart(femModel, kYarroUnrotatedAxisResultIds[a]);
+            if (!axes[a] || !copies[a])
+                return false;
+        }
+        PZDataPartElementResult* angles = ElementResultPart(femModel, kYarroRotationAngleResultId);
+        if (!angles)
+            return false;
+        if (!settings.rotationActive)
+        {
+            for (int a = 0; a < 3; ++a)
+                axes[a]->Copy(*copies[a]);
+            for (int e = 0; e < angles->GetNum1DResults(); ++e)
+                if (PZDataElementResult1D* angle = angles->Get1DResult(e))
+                    for (int k = 0; k < angle->GetNumValues(); ++k)
+                        angle->SetValue(k, 0.0f);
+            continue;
+        }
+        const PZMatrix4 matrix = GetModelToModelMatrix(firstLevel[m], viewModelId, true);
+        PZIntArray scope;
+        const int code = GetViewportSetElements(viewport, firstLevel[m], &scope);
+        const int count = copies[0]->GetNum3DResults();
+        for (int i = 0; i < (code == 0 ? count : scope.GetCount()); ++i)
+        {
+            const int e = code == 0 ? i : scope[i];
+            const PZDataElementResult3D* ux = copies[0]->Get3DResult(e);
+            const PZDataElementResult3D* uy = copies[1]->Get3DResult(e);
+            const PZDataElementResult3D* uz = copies[2]->Get3DResult(e);
+            PZDataElementResult3D* rx = axes[0]->Get3DResult(e);
+            PZDataElementResult3D* ry = axes[1]->Get3DResult(e);
+            PZDataElementResult3D* rz = axes[2]->Get3DResult(e);
+            PZDataElementResult1D* angle = angles->Get1DResult(e);
+            if (!ux || !uy || !uz || !rx || !ry || !rz)
+                continue;
+            for (int k = 0; k < ux->GetNumValues() && k < rx->GetNumValues(); ++k)
+            {
+                PZVector x, y, z;
+                const float radians =
+                    settings.RotateElementAxes(ux->GetValue(k), uy->GetValue(k), uz->GetValue(k), matrix, &x, &y, &z);
+                rx->SetValue(k, x);
+                ry->SetValue(k, y);
+                rz->SetValue(k, z);
+                if (angle && k < angle->GetNumValues())
+                    angle->SetValue(k, radians);
+            }
+        }
+    }
+    return true;
+}

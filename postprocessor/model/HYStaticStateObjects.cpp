@@ -1,0 +1,26 @@
+#include "model/HYStaticStateObjects.h"
+#include "model/HYDataFEMModel.h"
+#include "model/HYViewCase.h"
+
+#include <new>
+
+PZDataFEMModel* CreateStaticStateFEMModel()
+{
+    return new (std::nothrow) HYDataFEMModel;
+}
+
+PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount)
+{
+    auto* elements = new (std::nothrow) HYDataFEMElements;
+    if (elements && !elements->Allocate(elementCount, connectCount, true, true, false, 0, 3, true))
+    {
+        delete elements;
+        return nullptr;
+    }
+    return elements;
+}
+
+PZFrameSet* CreateViewCase()
+{
+    return new (std::nothrow) HYViewCase;
+}

@@ -1,7 +1,0 @@
-#include "access/YarroDatabaseManager.h"
-
-void PZYarroDatabaseManager::SetExtraModelTransformation(const PZMatrix4& matrix)
-{
-    m_extraModelTransformation = matrix;
-    ApplyExtraModelTransformation();
-}
