@@ -18,7 +18,7 @@
 #include "data/PZODataSets.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "display/PZOViewPosition.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "data/PZOIFSGeometry.h"

@@ -9,7 +9,7 @@
 
 #include "data/PZODataInterface.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOLightConfig.h"
 #include "drawing/PZOPlot.h"

@@ -13,7 +13,7 @@
 #include "core/PZOStringArray.h"
 #include "core/PZODateTime.h"
 #include "core/PZOViewManager.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "files/PZOPath.h"
 #include "shell/PZYarroCmdLine.h"
 #include "view/PZOView.h"

@@ -19,7 +19,7 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "render/PZOImageDIB.h"

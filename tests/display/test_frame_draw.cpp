@@ -19,7 +19,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"

@@ -1,6 +1,6 @@
 // The view manager: the view list and its active view, borders and recent-use order, the
 // animation master, and the animation tick that steps, draws and then swaps its views together.
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOTimerControl.h"

@@ -18,7 +18,7 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"

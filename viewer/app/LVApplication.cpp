@@ -14,7 +14,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"

@@ -24,7 +24,7 @@
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"

@@ -12,7 +12,7 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"

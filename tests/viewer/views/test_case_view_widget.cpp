@@ -14,7 +14,7 @@
 
 #include "core/PZOAPIInstance.h"
 #include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSetManager.h"
