@@ -32,6 +32,14 @@ public:
     static void Send(PZInfoHandler* handler, int kind, const PZString& text);
     static bool IsDebugEnabled(const PZInfoHandler* handler) { return handler && handler->IsDebugEnabled(); }
 
+    // The library instance's handler, for reporters that belong to no instance (settings records
+    // such as the mirror settings of a frame set). The library's entry layer, above this one,
+    // installs where it comes from when it makes an instance; null before that and while no
+    // instance exists.
+    using LibraryHandlerSource = PZInfoHandler* (*)();
+    static PZInfoHandler* GetLibraryHandler();
+    static void SetLibraryHandlerSource(LibraryHandlerSource source);
+
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     bool IsEnabled() const { return m_bEnabled; }
     void SetDebugEnabled(bool enabled) { m_bDebugEnabled = enabled; }

@@ -30,6 +30,8 @@ PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
     : m_instanceID(instanceID), m_applicationName("TrovikAPI")
 {
     SetClassName("PZTrovikAPIInstance");
+    // Reporters that belong to no instance reach the singleton's handler.
+    PZInfoHandler::SetLibraryHandlerSource(&PZAPIGetInfoHandler);
     if (PZAPIGetRegisterInstance())
         g_instance = this;
 }
