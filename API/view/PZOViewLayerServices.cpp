@@ -1,15 +1,26 @@
 #include "view/PZOViewLayerServices.h"
 
+#include "display/PZOFrame.h"
+#include "display/PZOFrameSet.h"
+#include "display/PZOMirrorHandler.h"
+#include "display/PZOPart.h"
 #include "display/PZOViewServices.h"
+#include "drawing/PZOAxes.h"
+#include "drawing/PZOLightConfig.h"
+#include "drawing/PZOOpenGLLighting.h"
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOInfoBox.h"
 #include "render/PZOViewSettings.h"
+#include "render/PZOViewSettingsServices.h"
 #include "view/PZOAnimation.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
+#include "core/PZOMatrix.h"
 #include "core/PZOViewManager.h"
+
+#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -98,11 +109,94 @@ void PZViewLayerServices::AdjustLegendMargins(const PZView* view, PZDrawContext*
         infoBox.ComputeLayout(width, height, infoFont->GetTextHeight(PZString("A")) + 1, box, textArea, *context))
         bottom = std::max(bottom, box.top + 10);
 }
+// One frame's parts as plain polygons into the shadow texture, with every mirror copy.
+void DrawFrameForShadow(PZDrawContext& drawContext, const PZFrame& frame)
+{
+    auto drawParts = [&]() {
+        for (int i = 0; i < frame.GetNumParts(); ++i)
+            if (PZPart* part = frame.GetPart(i))
+                part->DrawPlainPolygons(&drawContext);
+    };
+    // One copy under a matrix; reflections turn the winding, so the front face turns too.
+    // clockwise is the winding in force around the copy.
+    auto drawUnder = [&](const PZMatrix4& matrix, bool flip, bool clockwise, auto&& draw) {
+        glPushMatrix();
+        glMultMatrixf(matrix.m);
+        drawContext.UpdateModelViewMatrix();
+        drawContext.SetFrontFaceClockwise(clockwise != flip);
+        draw(clockwise != flip);
+        drawContext.SetFrontFaceClockwise(clockwise);
+        glPopMatrix();
+        drawContext.UpdateModelViewMatrix();
+    };
+    const PZFrameSet* frameSet = frame.GetFrameSet();
+    const PZMirrorHandler* mirror = frameSet ? frameSet->GetMirrorHandler() : nullptr;
+    const bool mirrored = mirror && mirror->IsEnabled();
+    auto drawCopies = [&](bool clockwise) {
+        drawParts();
+        for (int pass = 0; mirrored && pass < mirror->GetNumPasses(); ++pass)
+        {
+            PZMatrix4 matrix;
+            mirror->GetPassMatrix(pass, &matrix);
+            drawUnder(matrix, mirror->IsPassMirrored(pass), clockwise, [&](bool) { drawParts(); });
+        }
+    };
+    drawCopies(false);
+    PZMatrix4 master;
+    if (mirrored && mirror->GetMasterMirrorMatrix(&master))
+        drawUnder(master, true, false, drawCopies);
+}
+
+class PZViewSettingsLayerServices final : public PZViewSettingsServices
+{
+public:
+    void TouchView(PZView* view) const override
+    {
+        if (view)
+            view->Touch();
+    }
+    PZDrawContext* GetDrawContext(const PZView* view) const override { return view ? view->GetDrawContext() : nullptr; }
+    void ReadInfoBoxSource(const PZInfoBox& box, const PZView* view, PZFrameSet* frameSet, int frameIndex,
+                           PZInfoBoxSource& source) const override
+    {
+        PZReadInfoBoxSource(box, view, frameSet, frameIndex, source);
+    }
+    void DrawLineAxis(PZDrawContext& context, const PZVector& origin, const PZVector& direction, float length,
+                      float arrowSize, const PZColorByte& color, const PZColorByte& textColor, const PZString& label,
+                      int ticks) const override
+    {
+        PZDrawLineAxis(&context, origin, direction, length, arrowSize, color, textColor, ~label, false, ticks);
+    }
+    void DrawSolidAxis(PZDrawContext& context, const PZVector& origin, const PZVector& direction, float length,
+                       const PZColorByte& color, const PZColorByte& textColor, const PZString& label,
+                       const PZAxisArrowShape& arrow) const override
+    {
+        PZSolidAxisShape shape;
+        shape.shaftRadiusFactor = arrow.shaftRadius;
+        shape.headRadiusFactor = arrow.headRadius;
+        shape.headLengthFraction = arrow.headLength;
+        PZDrawSolidAxis(&context, origin, direction, length, color, textColor, ~label, false, 0, shape);
+    }
+    void ApplyHeadlight(PZDrawContext& context) const override
+    {
+        PZOpenGLLighting lighting;
+        PZLightConfigBasicHeadlight headlight;
+        headlight.SetLighting(&lighting);
+        lighting.ApplyModel(&context);
+        lighting.ApplyLights(&context, false);
+    }
+    void DrawFrameForShadow(PZDrawContext& context, const PZFrame& frame) const override
+    {
+        ::DrawFrameForShadow(context, frame);
+    }
+};
 } // namespace
 
 void PZInstallViewLayerServices()
 {
     static const PZViewLayerServices services;
-    static const bool installed = (PZInstallViewServices(&services), true);
+    static const PZViewSettingsLayerServices settingsServices;
+    static const bool installed =
+        (PZInstallViewServices(&services), PZInstallViewSettingsServices(&settingsServices), true);
     (void)installed;
 }
