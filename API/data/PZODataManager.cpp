@@ -4,8 +4,8 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODatabase.h"
 #include "files/PZOPath.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 
 #include <new>
 

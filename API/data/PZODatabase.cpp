@@ -15,7 +15,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "data/PZODataState.h"
 #include "files/PZOInfoHandler.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include <cfloat>
 #include <cstdarg>

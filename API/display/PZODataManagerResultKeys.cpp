@@ -2,8 +2,8 @@
 // results. Defined with the display model because it walks the frame sets.
 #include "data/PZODataManager.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 

@@ -17,7 +17,7 @@
 #include "core/PZOPartitioner.h"
 #include "display/PZOSelection.h"
 #include "display/PZOViewServices.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

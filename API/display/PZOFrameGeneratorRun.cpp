@@ -28,7 +28,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "files/PZOInfoHandler.h"
 #include "display/PZOSelection.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <array>
 #include <climits>

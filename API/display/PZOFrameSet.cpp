@@ -27,9 +27,9 @@
 #include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "render/PZOClipPlanes.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "display/PZOMirrorHandler.h"
 #include "display/PZOSelection.h"
 

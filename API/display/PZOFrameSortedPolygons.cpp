@@ -10,7 +10,7 @@
 #include "core/PZOTrace.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "display/PZOViewServices.h"
 #include "render/PZOViewSettings.h"
 

@@ -27,7 +27,7 @@
 #include "pzf/PZOPZFText.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFViewpointCommandBlocks.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include <cmath>
 #include <cstring>

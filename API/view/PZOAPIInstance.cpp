@@ -1,11 +1,11 @@
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include "data/PZODataManager.h"
 #include "display/PZOTimerControl.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "core/PZOError.h"
 #include "core/PZOOwnedPointer.h"

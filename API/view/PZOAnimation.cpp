@@ -12,7 +12,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 
 #include "core/PZOOwnedPointer.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <new>
 

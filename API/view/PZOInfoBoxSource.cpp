@@ -3,9 +3,9 @@
 // ranges in the current frame's state.
 #include "view/PZOViewLayerServices.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataState.h"

@@ -18,7 +18,7 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 #include "core/PZOMatrix.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <GL/gl.h>
 

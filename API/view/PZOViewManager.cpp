@@ -1,4 +1,4 @@
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "core/PZOOwnedPointer.h"
 #include "view/PZOAnimation.h"

@@ -16,13 +16,13 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZODropShadow.h"
 #include "render/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "view/PZOViewTextManager.h"
 
 #include <cfloat>

@@ -5,7 +5,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODisplayState.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "drawing/PZOPlot.h"
 #include "files/PZOPath.h"
 #include "shell/PZResultCaseView.h"

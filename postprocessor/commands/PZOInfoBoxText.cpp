@@ -10,7 +10,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZODisplayState.h"
 #include "commands/PZOViewAttributes.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"

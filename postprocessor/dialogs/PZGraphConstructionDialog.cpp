@@ -8,7 +8,7 @@
 #include "commands/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
 #include "commands/PZOViewAttributes.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"

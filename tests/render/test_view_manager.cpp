@@ -7,7 +7,7 @@
 #include "drawing/PZOPlot.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "support/ScopedRecorder.h"
 #include "support/always_current_context.h"

@@ -7,9 +7,9 @@
 #include "platform/PZQ3DMouseHandler.h"
 #include "platform/PZQStringConvert.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"

@@ -6,8 +6,8 @@
 #include "views/LVView.h"
 #include "views/LVViewCase.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"

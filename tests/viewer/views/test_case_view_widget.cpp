@@ -12,7 +12,7 @@
 #include "views/LVView.h"
 #include "views/LVViewManager.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "view/PZOAnimation.h"
 #include "display/PZOAnnotation.h"

@@ -9,8 +9,8 @@
 #include "views/LVViewManager.h"
 #include "app/LVMainWindowServices.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "core/PZOProgress.h"
 #include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
