@@ -4,8 +4,6 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODatabase.h"
 #include "files/PZOPath.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
 
 #include <new>
 

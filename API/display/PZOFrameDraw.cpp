@@ -17,7 +17,6 @@
 #include "core/PZOPartitioner.h"
 #include "display/PZOSelection.h"
 #include "display/PZOViewServices.h"
-#include "view/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

@@ -28,7 +28,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "files/PZOInfoHandler.h"
 #include "display/PZOSelection.h"
-#include "view/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 
 #include <array>
 #include <climits>
@@ -432,7 +432,7 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     m_frameSet->OnDisplayModelGenerated();
     if (!m_quiet)
         if (PZViewManager* views = m_frameSet->GetViewManager())
-            views->UpdateAllViews();
+            PZGetViewServices().UpdateAllViews(views);
     if (selectionInvalid)
         if (PZSelectionManager* selection = m_frameSet->GetSelectionManager())
         {

@@ -10,7 +10,6 @@
 #include "core/PZOTrace.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
-#include "view/PZOViewManager.h"
 #include "display/PZOViewServices.h"
 #include "render/PZOViewSettings.h"
 

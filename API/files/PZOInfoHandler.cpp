@@ -35,10 +35,10 @@ namespace
 std::atomic<PZInfoHandler::LibraryHandlerSource> g_librarySource{nullptr};
 }
 
-PZInfoHandler* PZInfoHandler::GetLibraryHandler()
+PZInfoHandler* PZInfoHandler::GetLibraryHandler(const PZTrovikAPIInstance* instance)
 {
     const LibraryHandlerSource source = g_librarySource.load();
-    return source ? source() : nullptr;
+    return source ? source(instance) : nullptr;
 }
 
 void PZInfoHandler::SetLibraryHandlerSource(LibraryHandlerSource source) { g_librarySource.store(source); }

@@ -5,6 +5,7 @@
 #include "view/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
+#include "view/PZOViewLayerServices.h"
 #include "view/PZOViewManager.h"
 
 #include "core/PZOError.h"
@@ -18,6 +19,13 @@ namespace {
 
 PZTrovikAPIInstance* g_instance = nullptr;
 
+PZInfoHandler* InstanceHandler(const PZTrovikAPIInstance* instance)
+{
+    if (!instance)
+        instance = g_instance;
+    return instance ? instance->GetInfoHandler() : nullptr;
+}
+
 // The library version as texts: major, minor, build and suffix.
 constexpr const char* kVersionMajor = "2";
 constexpr const char* kVersionMinor = "4";
@@ -30,8 +38,10 @@ PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
     : m_instanceID(instanceID), m_applicationName("TrovikAPI")
 {
     SetClassName("PZTrovikAPIInstance");
-    // Reporters that belong to no instance reach the singleton's handler.
-    PZInfoHandler::SetLibraryHandlerSource(&PZAPIGetInfoHandler);
+    // Reporters below the library's entry layer reach an instance's handler, or for none the
+    // singleton's; the frame sets reach this instance through the view layer's services.
+    PZInfoHandler::SetLibraryHandlerSource(&InstanceHandler);
+    PZInstallViewLayerServices();
     if (PZAPIGetRegisterInstance())
         g_instance = this;
 }

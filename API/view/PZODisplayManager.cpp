@@ -4,6 +4,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
+#include "view/PZOViewLayerServices.h"
 #include "view/PZOViewManager.h"
 
 #include <new>
@@ -11,6 +12,7 @@
 PZDisplayManager::PZDisplayManager(PZTrovikAPIInstance* instance) : m_instance(instance)
 {
     SetClassName("PZDisplayManager");
+    PZInstallViewLayerServices();
 }
 
 // The views go first and let go of their frame sets and plots; each pointer is cleared at once,

@@ -18,6 +18,8 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 #include "core/PZOMatrix.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "view/PZOViewManager.h"
 
 #include <GL/gl.h>
@@ -75,6 +77,34 @@ public:
     PZString GetNumberFormat(const PZViewManager* manager) const override
     {
         return manager ? manager->GetNumberFormat() : PZString("%g");
+    }
+    void UpdateAllViews(PZViewManager* manager) const override
+    {
+        if (manager)
+            manager->UpdateAllViews();
+    }
+
+    PZDisplayManager* GetDisplayManager(const PZTrovikAPIInstance* instance) const override
+    {
+        return instance ? instance->GetDisplayManager() : nullptr;
+    }
+    PZViewManager* GetViewManager(const PZDisplayManager* display) const override
+    {
+        return display ? display->GetViewManager() : nullptr;
+    }
+    PZFrameSetManager* GetFrameSetManager(const PZDisplayManager* display) const override
+    {
+        return display ? display->GetFrameSetManager() : nullptr;
+    }
+    PZDataManager* GetDataManager(const PZDisplayManager* display) const override
+    {
+        const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
+        return instance ? instance->GetDataManager() : nullptr;
+    }
+    PZInfoHandler* GetInfoHandler(const PZDisplayManager* display) const override
+    {
+        const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
+        return instance ? instance->GetInfoHandler() : nullptr;
     }
 };
 

@@ -1,7 +1,9 @@
 // The view layer's answers to what frame sets, frames and annotations ask of views and view
-// managers (display/PZOViewServices.h), and to what the view settings and their overlays ask
-// of the layers above render (render/PZOViewSettingsServices.h). Every view and view manager
-// installs them when it is made, so nothing drawn with a view ever meets the built-in answers.
+// managers, display managers and library instances (display/PZOViewServices.h), and to what
+// the view settings and their overlays ask of the layers above render
+// (render/PZOViewSettingsServices.h). Every library instance, display manager, view manager and
+// view installs them when it is made, so nothing below ever meets the built-in answers once
+// one of them exists.
 #pragma once
 
 class PZDrawContext;
