@@ -14,7 +14,7 @@
 #include "model/HYViewCase.h"
 
 #include "data/PZODataState.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"

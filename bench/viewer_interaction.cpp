@@ -30,7 +30,7 @@
 #include "views/LVViewManager.h"
 #include "views/LVViewports.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOError.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"

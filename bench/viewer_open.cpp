@@ -11,8 +11,8 @@
 #include "app/LVApplication.h"
 #include "platform/PZAUInterfacePZFTrovik6.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "core/PZOError.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"

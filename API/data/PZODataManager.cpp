@@ -4,8 +4,6 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODatabase.h"
 #include "files/PZOPath.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
 
 #include <new>
 

@@ -15,7 +15,6 @@
 #include "data/PZOGeometryRecords.h"
 #include "data/PZODataState.h"
 #include "files/PZOInfoHandler.h"
-#include "core/PZOAPIInstance.h"
 
 #include <cfloat>
 #include <cstdarg>
@@ -69,7 +68,7 @@ void PZDatabase::LetGoOfState(PZDataState* state)
 void PZDatabase::DebugInfo(const char* format, ...) const
 {
     PZTrovikAPIInstance* owner = m_manager ? m_manager->GetOwner() : nullptr;
-    PZInfoHandler* handler = owner ? owner->GetInfoHandler() : nullptr;
+    PZInfoHandler* handler = owner ? PZInfoHandler::GetLibraryHandler(owner) : nullptr;
     if (!PZInfoHandler::IsDebugEnabled(handler))
         return;
     va_list args;

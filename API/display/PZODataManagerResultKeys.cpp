@@ -2,16 +2,15 @@
 // results. Defined with the display model because it walks the frame sets.
 #include "data/PZODataManager.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "display/PZOViewServices.h"
 
 void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
                                        PZIntPairArray& vectorKeys) const
 {
-    const PZDisplayManager* display = m_owner ? m_owner->GetDisplayManager() : nullptr;
-    const PZFrameSetManager* frameSets = display ? display->GetFrameSetManager() : nullptr;
+    const PZViewServices& services = PZGetViewServices();
+    const PZFrameSetManager* frameSets = services.GetFrameSetManager(services.GetDisplayManager(m_owner));
     for (int i = 0; frameSets && i < frameSets->GetNumFrameSets(); ++i)
     {
         const PZFrameSet* frameSet = frameSets->GetFrameSet(i);

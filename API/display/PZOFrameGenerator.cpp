@@ -4,7 +4,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "display/PZOViewPosition.h"
 #include "display/PZOFrameSet.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"

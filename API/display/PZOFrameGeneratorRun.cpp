@@ -18,7 +18,7 @@
 #include "data/PZODataSets.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "display/PZOViewPosition.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "data/PZOIFSGeometry.h"
@@ -28,7 +28,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "files/PZOInfoHandler.h"
 #include "display/PZOSelection.h"
-#include "core/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 
 #include <array>
 #include <climits>
@@ -457,7 +457,7 @@ void PZFrameGenerator::AnnounceDisplayModel(bool selectionInvalid)
     m_frameSet->OnDisplayModelGenerated();
     if (!m_quiet)
         if (PZViewManager* views = m_frameSet->GetViewManager())
-            views->UpdateAllViews();
+            PZGetViewServices().UpdateAllViews(views);
     if (selectionInvalid)
         if (PZSelectionManager* selection = m_frameSet->GetSelectionManager())
         {

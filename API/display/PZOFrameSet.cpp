@@ -27,9 +27,8 @@
 #include "files/PZOInfoHandler.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
 #include "render/PZOClipPlanes.h"
-#include "core/PZODisplayManager.h"
+#include "display/PZOViewServices.h"
 #include "display/PZOMirrorHandler.h"
 #include "display/PZOSelection.h"
 
@@ -176,25 +175,11 @@ PZDatabase* PZFrameSet::GetDatabase() const { return m_generator ? m_generator->
 
 PZDisplayManager* PZFrameSet::GetDisplayManager() const { return m_owner ? m_owner->GetDisplayManager() : nullptr; }
 
-PZViewManager* PZFrameSet::GetViewManager() const
-{
-    const PZDisplayManager* display = GetDisplayManager();
-    return display ? display->GetViewManager() : nullptr;
-}
+PZViewManager* PZFrameSet::GetViewManager() const { return PZGetViewServices().GetViewManager(GetDisplayManager()); }
 
-PZDataManager* PZFrameSet::GetDataManager() const
-{
-    const PZDisplayManager* display = GetDisplayManager();
-    const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
-    return instance ? instance->GetDataManager() : nullptr;
-}
+PZDataManager* PZFrameSet::GetDataManager() const { return PZGetViewServices().GetDataManager(GetDisplayManager()); }
 
-PZInfoHandler* PZFrameSet::GetInfoHandler() const
-{
-    const PZDisplayManager* display = GetDisplayManager();
-    const PZTrovikAPIInstance* instance = display ? display->GetAPIInstance() : nullptr;
-    return instance ? instance->GetInfoHandler() : nullptr;
-}
+PZInfoHandler* PZFrameSet::GetInfoHandler() const { return PZGetViewServices().GetInfoHandler(GetDisplayManager()); }
 
 void PZFrameSet::PrintV(bool detail, const char* format, va_list args) const
 {

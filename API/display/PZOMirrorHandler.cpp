@@ -7,7 +7,6 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
 
 #include <cmath>
 
@@ -89,7 +88,10 @@ PZMatrix4 Then(const PZMatrix4& first, const PZMatrix4& second)
     return m;
 }
 
-void Warn(const PZString& text) { PZInfoHandler::Send(PZAPIGetInfoHandler(), PZInfoHandler::kWarning, text); }
+void Warn(const PZString& text)
+{
+    PZInfoHandler::Send(PZInfoHandler::GetLibraryHandler(), PZInfoHandler::kWarning, text);
+}
 
 const char* OnOff(bool on) { return on ? "ON\n" : "OFF\n"; }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/PZOTrace.h"
 
+#include <atomic>
 #include <cstdarg>
 
 PZInfoHandler::PZInfoHandler()
@@ -28,6 +29,19 @@ void PZInfoHandler::Send(int kind, const PZString& text)
         return;
     Output(kind, text);
 }
+
+namespace
+{
+std::atomic<PZInfoHandler::LibraryHandlerSource> g_librarySource{nullptr};
+}
+
+PZInfoHandler* PZInfoHandler::GetLibraryHandler(const PZTrovikAPIInstance* instance)
+{
+    const LibraryHandlerSource source = g_librarySource.load();
+    return source ? source(instance) : nullptr;
+}
+
+void PZInfoHandler::SetLibraryHandlerSource(LibraryHandlerSource source) { g_librarySource.store(source); }
 
 void PZInfoHandler::Send(PZInfoHandler* handler, int kind, const PZString& text)
 {

@@ -7,6 +7,8 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 
+class PZTrovikAPIInstance;
+
 class PZInfoHandler : public PZObject
 {
 public:
@@ -31,6 +33,14 @@ public:
     // Null-safe forms for reporters whose handler may be missing: they do nothing for null.
     static void Send(PZInfoHandler* handler, int kind, const PZString& text);
     static bool IsDebugEnabled(const PZInfoHandler* handler) { return handler && handler->IsDebugEnabled(); }
+
+    // The handler of a library instance known only by pointer, or for null the registered
+    // singleton's, for reporters that belong to no instance (settings records such as the mirror
+    // settings of a frame set). The library's entry layer, above this one, installs where it
+    // comes from when it makes an instance; null before that and while no instance exists.
+    using LibraryHandlerSource = PZInfoHandler* (*)(const PZTrovikAPIInstance* instance);
+    static PZInfoHandler* GetLibraryHandler(const PZTrovikAPIInstance* instance = nullptr);
+    static void SetLibraryHandlerSource(LibraryHandlerSource source);
 
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     bool IsEnabled() const { return m_bEnabled; }

@@ -14,7 +14,7 @@
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "render/PZOImage.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 // by the archive's image reader. The model the groups refer to is always this file's only one (1).
 #include "interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZOGeometryRecords.h"

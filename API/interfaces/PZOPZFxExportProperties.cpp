@@ -5,7 +5,7 @@
 // dropped.
 #include "interfaces/PZOPZFxExport.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZOFrameSetPartAttributes.h"

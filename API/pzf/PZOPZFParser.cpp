@@ -27,7 +27,6 @@
 #include "pzf/PZOPZFText.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFViewpointCommandBlocks.h"
-#include "core/PZOAPIInstance.h"
 
 #include <cmath>
 #include <cstring>
@@ -720,7 +719,7 @@ void PZFParser::SendMessage(int kind, const PZString& message, const PZString& c
     if (!m_instance)
         return;
     const PZString shown = caption.IsEmpty() ? PZString(defaultCaption) : caption;
-    PZInfoHandler::Send(m_instance->GetInfoHandler(), kind, PZString::FromFormat("%s : %s", ~shown, ~message));
+    PZInfoHandler::Send(PZInfoHandler::GetLibraryHandler(m_instance), kind, PZString::FromFormat("%s : %s", ~shown, ~message));
 }
 
 void PZFParser::Warning(const PZString& message, const PZString& caption)

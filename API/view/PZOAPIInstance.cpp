@@ -1,11 +1,12 @@
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include "data/PZODataManager.h"
 #include "display/PZOTimerControl.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewLayerServices.h"
+#include "view/PZOViewManager.h"
 
 #include "core/PZOError.h"
 #include "core/PZOOwnedPointer.h"
@@ -17,6 +18,13 @@
 namespace {
 
 PZTrovikAPIInstance* g_instance = nullptr;
+
+PZInfoHandler* InstanceHandler(const PZTrovikAPIInstance* instance)
+{
+    if (!instance)
+        instance = g_instance;
+    return instance ? instance->GetInfoHandler() : nullptr;
+}
 
 // The library version as texts: major, minor, build and suffix.
 constexpr const char* kVersionMajor = "2";
@@ -30,6 +38,10 @@ PZTrovikAPIInstance::PZTrovikAPIInstance(int instanceID)
     : m_instanceID(instanceID), m_applicationName("TrovikAPI")
 {
     SetClassName("PZTrovikAPIInstance");
+    // Reporters below the library's entry layer reach an instance's handler, or for none the
+    // singleton's; the frame sets reach this instance through the view layer's services.
+    PZInfoHandler::SetLibraryHandlerSource(&InstanceHandler);
+    PZInstallViewLayerServices();
     if (PZAPIGetRegisterInstance())
         g_instance = this;
 }

@@ -1,4 +1,4 @@
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 
 #include "core/PZONumeric.h"
 #include "data/PZODataFEMModel.h"
@@ -12,7 +12,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +31,6 @@ uint32_t SystemMilliseconds()
 }
 
 std::atomic<PZMillisecondClock> g_clock{&SystemMilliseconds};
-std::atomic<int> g_maxAnimationFrames{1000000};
 
 // Milliseconds as an unsigned delay: rounded, negative and non-finite values become 0.
 uint32_t ToDelay(double milliseconds)
@@ -50,10 +49,6 @@ float ParticleStepLength(int steps, float length) { return steps != 1 ? length /
 uint32_t PZGetMilliseconds() { return g_clock.load()(); }
 
 void PZSetMillisecondClock(PZMillisecondClock clock) { g_clock.store(clock ? clock : &SystemMilliseconds); }
-
-int PZGetMaxAnimationFrames() { return g_maxAnimationFrames.load(); }
-
-void PZSetMaxAnimationFrames(int count) { g_maxAnimationFrames.store(std::max(count, 0)); }
 
 // ---------------------------------------------------------------------------------------------
 // PZAnimationFrame

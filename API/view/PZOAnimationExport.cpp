@@ -1,7 +1,7 @@
 #include "view/PZOAnimationExport.h"
 
 #include "core/PZOProgress.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "files/PZOPath.h"
 #include "render/PZOAnimatedGif.h"
 #include "render/PZOImage.h"

@@ -1,16 +1,18 @@
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 
 #include "core/PZOOwnedPointer.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewLayerServices.h"
+#include "view/PZOViewManager.h"
 
 #include <new>
 
 PZDisplayManager::PZDisplayManager(PZTrovikAPIInstance* instance) : m_instance(instance)
 {
     SetClassName("PZDisplayManager");
+    PZInstallViewLayerServices();
 }
 
 // The views go first and let go of their frame sets and plots; each pointer is cleared at once,

@@ -5,7 +5,7 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "view/PZONavigationCube.h"

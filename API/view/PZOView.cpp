@@ -10,6 +10,7 @@
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
+#include "view/PZOViewLayerServices.h"
 #include "view/PZOViewTextManager.h"
 
 #include <climits>
@@ -19,6 +20,7 @@ PZView::PZView(int viewID)
     : m_viewID(viewID), m_changeStamp(PZNextChangeStamp())
 {
     SetClassName("PZView");
+    PZInstallViewLayerServices();
     m_settings.SetView(this);
     m_animation.SetView(this);
     m_drawContext = new PZDrawContext();

@@ -11,7 +11,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 #include "core/PZOVector.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameSetManager.h"
 #include "drawing/PZOPlot.h"
 #include "render/PZOViewSettings.h"

@@ -18,9 +18,9 @@
 #include "drawing/PZOLightConfig.h"
 #include "drawing/PZOOpenGLLighting.h"
 #include "files/PZOInfoHandler.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "render/PZOContextObjects.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZODropShadow.h"
@@ -29,7 +29,7 @@
 #include "view/PZONavigationHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOStereo.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "view/PZOViewTextManager.h"
 
 #include <GL/gl.h>

@@ -1,13 +1,14 @@
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "core/PZOOwnedPointer.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOTimerControl.h"
 #include "drawing/PZOPlot.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
+#include "view/PZOViewLayerServices.h"
 
 void PZAPViewManager::Insert(PZView* view, PZViewManager* manager)
 {
@@ -24,6 +25,7 @@ void PZAPViewManager::Remove(PZView* view, PZViewManager* manager)
 PZViewManager::PZViewManager(PZDisplayManager* owner) : m_owner(owner)
 {
     SetClassName("PZViewManager");
+    PZInstallViewLayerServices();
     m_views.SetParent(this);
 }
 

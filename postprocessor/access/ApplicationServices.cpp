@@ -5,7 +5,7 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include <cstdio>
 

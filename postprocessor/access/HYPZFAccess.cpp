@@ -13,7 +13,7 @@
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFTransformationBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 

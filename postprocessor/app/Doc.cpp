@@ -5,7 +5,7 @@
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZOCommandSession.h"
 #include "database/PZODisplayState.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "drawing/PZOPlot.h"
 #include "files/PZOPath.h"
 #include "shell/PZResultCaseView.h"

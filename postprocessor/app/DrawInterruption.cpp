@@ -1,6 +1,6 @@
 #include "app/DrawInterruption.h"
 
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

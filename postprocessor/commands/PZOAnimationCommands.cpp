@@ -8,7 +8,7 @@
 #include "commands/PZODispatcher.h"
 #include "database/PZODisplayState.h"
 #include "core/PZOArray.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 

@@ -7,7 +7,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZODispatcher.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "files/PZOPath.h"
 #include "render/PZOAnimatedGif.h"
 #include "render/PZOImage.h"

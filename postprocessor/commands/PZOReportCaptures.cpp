@@ -1,6 +1,6 @@
 #include "commands/PZOReportCaptures.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
 #include "render/PZOImage.h"

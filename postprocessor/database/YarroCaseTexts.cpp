@@ -4,8 +4,8 @@
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
 #include "database/PZODisplayState.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 

@@ -4,7 +4,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "dialogs/PZDataExchange.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "view/PZOView.h"
 
 #include <QGridLayout>

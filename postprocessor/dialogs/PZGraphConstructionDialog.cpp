@@ -8,7 +8,7 @@
 #include "database/PZODisplayState.h"
 #include "commands/PZOShellLink.h"
 #include "database/PZOViewAttributes.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"

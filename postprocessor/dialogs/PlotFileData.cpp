@@ -6,7 +6,7 @@
 #include "pzf/PZOPZF2DPlotBlocks.h"
 #include "pzf/PZOPZFBlockTypes.h"
 #include "pzf/PZOPZFParser.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include <cstring>
 #include <new>

@@ -16,7 +16,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <algorithm>
 #include <cmath>

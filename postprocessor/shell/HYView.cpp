@@ -1,11 +1,11 @@
 #include "shell/HYView.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOArray.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOPartitioner.h"
 #include "core/PZOStringArray.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataSets.h"
 #include "display/PZOFrame.h"

@@ -6,7 +6,7 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZODataManager.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 #include <gtest/gtest.h>
 

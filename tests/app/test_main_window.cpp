@@ -16,7 +16,7 @@
 #include "dialogs/PZListingTextView.h"
 #include "dialogs/PZModelListingDialog.h"
 #include "dialogs/PZModelListingTable.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "view/PZOView.h"
 #include "commands/PZOResultNames.h"
 #include "display/PZOAnnotation.h"

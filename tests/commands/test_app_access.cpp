@@ -7,7 +7,7 @@
 #include "access/UnitConversion.h"
 #include "core/PZOArray.h"
 #include "files/PZOPath.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "view/PZOView.h"
 
 #include <gtest/gtest.h>

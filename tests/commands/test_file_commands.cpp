@@ -8,8 +8,8 @@
 #include "support/YarroHeadlessLink.h"
 
 #include "access/UnitConversion.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZOViewManager.h"
 #include "view/PZOView.h"
 
 #include "commands/file_bytes.h"

@@ -2,7 +2,7 @@
 #include "access/FamilyElementTypes.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"

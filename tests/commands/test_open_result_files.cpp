@@ -3,7 +3,7 @@
 #include "database/PZODisplayState.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/pzf_access_support.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "support/YarroHeadlessLink.h"
 
 #include <gtest/gtest.h>

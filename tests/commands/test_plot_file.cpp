@@ -3,7 +3,7 @@
 // files refused with their reason.
 #include "dialogs/PlotFileData.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOError.h"
 #include "drawing/PZOPlot.h"
 #include "support/TempEnvironment.h"

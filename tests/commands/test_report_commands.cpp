@@ -10,7 +10,7 @@
 #include "access/YarroComponentRanges.h"
 #include "access/YarroResultNames.h"
 #include "commands/PZOResultNames.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "data/PZODataSets.h"
 #include "display/PZOPartResults.h"
 #include "data/PZODataResults.h"

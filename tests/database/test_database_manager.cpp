@@ -7,7 +7,7 @@
 #include "access/YarroDBAccess.h"
 #include "access/mod_test_support.h"
 #include "database/PZODisplayState.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"
 #include "core/PZOProgress.h"
 #include "core/PZOStringArray.h"

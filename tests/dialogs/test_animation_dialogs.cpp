@@ -9,7 +9,7 @@
 #include "dialogs/PZModeShapeAnimationDialog.h"
 #include "dialogs/PZYarroCaseAnimationDialog.h"
 #include "dialogs/PZYarroFrequencyAnimationDialog.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 
 #include "dialogs/dialog_fixture.h"
 

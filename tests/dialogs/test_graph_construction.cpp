@@ -9,7 +9,7 @@
 #include "access/YarroResultCase.h"
 #include "commands/PZOAppAccess.h"
 #include "database/PZOViewAttributes.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"

@@ -4,7 +4,7 @@
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
 #include "support/QtTestApplication.h"
 #include "support/YarroHeadlessLink.h"

@@ -3,7 +3,7 @@
 #include "data/PZODataMetaData.h"
 #include "data/PZODataState.h"
 #include "data/PZODatabaseAccess.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "files/PZOAPIProperties.h"

@@ -8,7 +8,7 @@
 #include "algorithms/PZOParticleMethods.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "data/PZODataMetaData.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "scripted_particle_method.h"
 #include "support/stub_reader.h"

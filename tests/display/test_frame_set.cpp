@@ -19,8 +19,8 @@
 #include "display/PZOPart.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "support/alloc_failure.h"
 #include "support/own_instance.h"
 

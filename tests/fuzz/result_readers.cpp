@@ -13,11 +13,11 @@
 #include "access/YarroComponentRanges.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroEvaluationSettings.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "core/PZOError.h"
 #include "core/PZOStringArray.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "view/PZOView.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataState.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataMetaData.h"
 #include "display/PZOPart.h"
 #include "interfaces/PZODataInterfacePZFx.h"

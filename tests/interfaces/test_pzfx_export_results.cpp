@@ -20,7 +20,7 @@
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
 #include "drawing/PZOScalarSettings.h"

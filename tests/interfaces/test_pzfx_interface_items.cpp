@@ -9,7 +9,7 @@
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZOIFSGeometry.h"

@@ -4,11 +4,11 @@
 
 #include "display/PZOFrameSetManager.h"
 #include "render/PZOBitmapFont.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "support/ScopedRecorder.h"
 #include "support/own_instance.h"

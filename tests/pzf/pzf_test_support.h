@@ -7,7 +7,7 @@
 #include "pzf/PZOPZFBlock.h"
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFParser.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "support/QuietErrorsTest.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The animation exporter: image counts and numbering, refused settings, and animated GIFs as
 // another reader sees them (delays, transparency, temporary files).
 #include "core/PZOProgress.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "view/PZOAnimationExport.h"
 
 #include "export_support.h"

@@ -4,11 +4,11 @@
 #include "display/PZOTimerControl.h"
 #include "drawing/PZOPlot.h"
 #include "files/PZOInfoHandler.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros would break the test framework's headers: after it.

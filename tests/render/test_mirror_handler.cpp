@@ -3,7 +3,7 @@
 #include "files/PZOAPIProperties.h"
 #include "files/PZOInfoHandler.h"
 #include "files/PZOPropertyIDs.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "display/PZOMirrorHandler.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The view manager: the view list and its active view, borders and recent-use order, the
 // animation master, and the animation tick that steps, draws and then swaps its views together.
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOTimerControl.h"
 #include "drawing/PZOPlot.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include "support/ScopedRecorder.h"
 #include "support/always_current_context.h"

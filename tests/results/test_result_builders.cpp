@@ -1,7 +1,7 @@
 // The library result builders: one result and one record per ID, titles, counts per mapping,
 // and the replacement of a scalar result that lacks the array of the builder's mapping.
 #include "access/ApplicationServices.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"

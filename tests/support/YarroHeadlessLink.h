@@ -7,10 +7,10 @@
 #pragma once
 
 #include "commands/PZOShellLink.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOArray.h"
 #include "core/PZOStringArray.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 #include "shell/PZYarroCmdLine.h"

@@ -3,7 +3,7 @@
 
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 
 // Made while registration is off, so it does not replace the instance the rest of the test program
 // finds; null when it fails to start. The caller deletes it.

@@ -10,7 +10,7 @@
 #include "views/LVViewCase.h"
 #include "views/LVViewManager.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataManager.h"

@@ -7,9 +7,9 @@
 #include "support/alloc_failure.h"
 
 #include "display/PZOTimerControl.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -8,7 +8,7 @@
 #include "lumen_bytes.h"
 #include "support/TempEnvironment.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOError.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataManager.h"

@@ -8,7 +8,7 @@
 #include "viewer_support.h"
 
 #include "data/PZODataImageManager.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "render/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZOView.h"

@@ -8,9 +8,9 @@
 
 #include "interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
@@ -18,7 +18,7 @@
 #include "data/PZODataState.h"
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"

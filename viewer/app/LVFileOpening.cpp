@@ -10,7 +10,7 @@
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOError.h"
 #include "core/PZOProgress.h"
 #include "core/PZOValueTypes.h"

@@ -3,7 +3,7 @@
 #include "platform/PZQRGBImage.h"
 
 #include "data/PZODataImageManager.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "view/PZONavigationCube.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "views/LVAPIViewWidget.h"
 #include "views/LVView.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"

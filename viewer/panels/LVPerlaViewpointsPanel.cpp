@@ -6,7 +6,7 @@
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZONavigationHandler.h"

@@ -10,7 +10,7 @@
 #include "views/LVViewports.h"
 
 #include "core/PZOTrace.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "files/PZOSystemUtils.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"

@@ -7,7 +7,7 @@
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"

@@ -5,7 +5,7 @@
 #include "views/LVMainWindow.h"
 #include "views/LVViewCase.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOSelectItemTypes.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrame.h"

@@ -5,8 +5,8 @@
 #include "app/LVPreferences.h"
 #include "views/LVView.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"

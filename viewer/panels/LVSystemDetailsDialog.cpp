@@ -3,7 +3,7 @@
 #include "panels/LVErrorMessageBox.h"
 #include "platform/PZQStringConvert.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOStringArray.h"
 #include "files/PZOASCIIFile.h"
 #include "files/PZOPath.h"

@@ -3,12 +3,12 @@
 #include "platform/PZQApplication.h"
 #include "platform/PZQStringConvert.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

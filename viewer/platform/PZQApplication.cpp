@@ -3,9 +3,9 @@
 #include "platform/PZQStringConvert.h"
 
 #include "display/PZOTimerControl.h"
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "platform/PZQVPWidgetContainer.h"
 
 #include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

@@ -15,9 +15,9 @@
 #include "views/LVViewports.h"
 
 #include "app/LVImageExporter.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOTrace.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "files/PZOPath.h"
 #include "pzfx/PZOPZFxAccess.h"
 

@@ -17,9 +17,9 @@
 #include "views/LVView.h"
 #include "views/LVViewports.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOTrace.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
 #include "interfaces/PZODataInterfacePZFx.h"

@@ -7,7 +7,7 @@
 #include "app/LVApplication.h"
 #include "app/LVUIHintRegistry.h"
 #include "core/PZOColor.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSet.h"

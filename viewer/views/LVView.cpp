@@ -4,9 +4,9 @@
 #include "app/LVUIHintRegistry.h"
 #include "platform/PZQStringConvert.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOBoundingBox.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
 #include "render/PZOGLExtensions.h"

@@ -1,6 +1,6 @@
 #include "views/LVViewCase.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOGeometryMath.h"
 #include "core/PZOUtils.h"
 #include "data/PZODataImageManager.h"

@@ -2,10 +2,10 @@
 
 #include "views/LVViewCase.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOCNumberScope.h"
 #include "core/PZOUtils.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"

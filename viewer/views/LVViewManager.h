@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/PZOArray.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOViewManager.h"
 
 #include <QString>
 

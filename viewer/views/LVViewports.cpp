@@ -6,9 +6,9 @@
 #include "views/LVAPIViewWidget.h"
 #include "views/LVView.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
-#include "core/PZOViewManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
+#include "view/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "view/PZONavigationHandler.h"

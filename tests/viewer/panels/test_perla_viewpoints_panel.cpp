@@ -11,7 +11,7 @@
 #include "views/LVView.h"
 #include "views/LVViewManager.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOFrameSet.h"
 
 #include "view/PZONavigationHandler.h"

@@ -284,7 +284,7 @@ TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)
 #include "views/LVViewManager.h"
 #include "views/LVViewports.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 
 #include <QPointer>
 #include <QSettings>

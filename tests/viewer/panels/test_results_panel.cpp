@@ -13,7 +13,7 @@
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "core/PZOProgress.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"

@@ -7,8 +7,8 @@
 #include "app/LVPreferences.h"
 #include "views/LVViewManager.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataSets.h"

@@ -12,9 +12,9 @@
 #include "views/LVView.h"
 #include "views/LVViewManager.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSetManager.h"

@@ -10,7 +10,7 @@
 #include "views/LVViewManager.h"
 #include "views/LVViewports.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSet.h"

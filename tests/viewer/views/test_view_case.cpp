@@ -8,8 +8,8 @@
 #include "views/LVViewCase.h"
 #include "views/LVViewManager.h"
 
-#include "core/PZOAPIInstance.h"
-#include "core/PZODisplayManager.h"
+#include "view/PZOAPIInstance.h"
+#include "view/PZODisplayManager.h"
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
 #include "data/PZODataImageManager.h"

@@ -5,7 +5,7 @@
 
 #include "views/LVViewCaseInfo.h"
 
-#include "core/PZOAPIInstance.h"
+#include "view/PZOAPIInstance.h"
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"

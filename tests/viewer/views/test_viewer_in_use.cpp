@@ -19,7 +19,7 @@
 #include "views/LVView.h"
 #include "views/LVViewports.h"
 
-#include "display/PZOAnimation.h"
+#include "view/PZOAnimation.h"
 #include "display/PZOAnnotationManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrame.h"

@@ -14,11 +14,9 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "display/PZOMirrorHandler.h"
-#include "view/PZONavigationHandler.h"
 #include "core/PZOPartitioner.h"
 #include "display/PZOSelection.h"
-#include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>
@@ -81,7 +79,7 @@ int ViewStyleOverride(const PZViewSettings* settings)
 
 bool PZFrameDrawInfo::ShouldAbort() const
 {
-    return abortAllowed && viewManager && viewManager->CheckAbort(abortCheck);
+    return abortAllowed && viewManager && PZGetViewServices().CheckAbort(viewManager, abortCheck);
 }
 
 namespace
@@ -455,9 +453,10 @@ bool PZFrame::Draw(PZDrawContext* context, PZView* view, const PZViewPosition* p
     PZFrameDrawInfo info;
     info.position = position;
     info.view = view;
-    info.settings = view ? &view->GetViewSettings() : nullptr;
+    const PZViewServices& views = PZGetViewServices();
+    info.settings = views.GetViewSettings(view);
     info.viewManager = m_frameSet ? m_frameSet->GetViewManager() : nullptr;
-    info.navigating = view && view->GetNavigationHandler() && view->GetNavigationHandler()->IsNavigating();
+    info.navigating = views.IsNavigating(view);
     info.abortAllowed = abortArgument != 0;
     info.abortCheck = &abortCheck;
 

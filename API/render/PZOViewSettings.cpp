@@ -5,7 +5,7 @@
 #include "render/PZORenderContextWin.h"
 #include "render/PZODropShadow.h"
 #include "render/PZOStereo.h"
-#include "view/PZOView.h"
+#include "render/PZOViewSettingsServices.h"
 
 #include <cctype>
 #include <string>
@@ -128,7 +128,7 @@ void PZViewSettings::MarkModified(bool touch)
         return;
     ++m_modifiedCount;
     if (m_view)
-        m_view->Touch();
+        PZGetViewSettingsServices().TouchView(m_view);
 }
 
 void PZViewSettings::SetFlag(bool& field, bool on)

@@ -1,16 +1,12 @@
 #include "render/PZODropShadow.h"
 
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
 #include "render/PZOClipPlanes.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
-#include "display/PZOMirrorHandler.h"
 #include "render/PZORenderContextWin.h"
 #include "render/PZOShader.h"
-#include "view/PZOView.h"
 #include "render/PZOViewSettings.h"
+#include "render/PZOViewSettingsServices.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -19,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -222,7 +219,7 @@ void PZDropShadow::SetTextureOverlayRect(const float rect[4])
 PZRenderContext* PZDropShadow::OwnerRenderContext() const
 {
     const PZView* view = m_owner ? m_owner->GetOwnerView() : nullptr;
-    const PZDrawContext* drawContext = view ? view->GetDrawContext() : nullptr;
+    const PZDrawContext* drawContext = view ? PZGetViewSettingsServices().GetDrawContext(view) : nullptr;
     return drawContext ? drawContext->GetRenderContext() : nullptr;
 }
 
@@ -564,39 +561,7 @@ void PZDropShadow::DrawModelForShadow(PZDrawContext& drawContext, const PZDropSh
 
 void PZDropShadow::DrawFrameForShadow(PZDrawContext& drawContext, const PZFrame& frame) const
 {
-    auto drawParts = [&]() {
-        for (int i = 0; i < frame.GetNumParts(); ++i)
-            if (PZPart* part = frame.GetPart(i))
-                part->DrawPlainPolygons(&drawContext);
-    };
-    // One copy under a matrix; reflections turn the winding, so the front face turns too.
-    // clockwise is the winding in force around the copy.
-    auto drawUnder = [&](const PZMatrix4& matrix, bool flip, bool clockwise, auto&& draw) {
-        glPushMatrix();
-        glMultMatrixf(matrix.m);
-        drawContext.UpdateModelViewMatrix();
-        drawContext.SetFrontFaceClockwise(clockwise != flip);
-        draw(clockwise != flip);
-        drawContext.SetFrontFaceClockwise(clockwise);
-        glPopMatrix();
-        drawContext.UpdateModelViewMatrix();
-    };
-    const PZFrameSet* frameSet = frame.GetFrameSet();
-    const PZMirrorHandler* mirror = frameSet ? frameSet->GetMirrorHandler() : nullptr;
-    const bool mirrored = mirror && mirror->IsEnabled();
-    auto drawCopies = [&](bool clockwise) {
-        drawParts();
-        for (int pass = 0; mirrored && pass < mirror->GetNumPasses(); ++pass)
-        {
-            PZMatrix4 matrix;
-            mirror->GetPassMatrix(pass, &matrix);
-            drawUnder(matrix, mirror->IsPassMirrored(pass), clockwise, [&](bool) { drawParts(); });
-        }
-    };
-    drawCopies(false);
-    PZMatrix4 master;
-    if (mirrored && mirror->GetMasterMirrorMatrix(&master))
-        drawUnder(master, true, false, drawCopies);
+    PZGetViewSettingsServices().DrawFrameForShadow(drawContext, frame);
 }
 
 // ---- drawing the shadow

@@ -10,7 +10,7 @@
 #include "core/PZOTrace.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
-#include "core/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 #include "render/PZOViewSettings.h"
 
 #include <algorithm>
@@ -122,7 +122,8 @@ bool PZFrame::DrawSortedPolygons(PZDrawContext* context, const PZViewSettings* s
             current = entry.part;
         }
         run.AddGrow(entry.polygon);
-        if (info && ++appended % 5000 == 0 && info->viewManager && info->viewManager->CheckAbort(info->abortCheck))
+        if (info && ++appended % 5000 == 0 && info->viewManager &&
+            PZGetViewServices().CheckAbort(info->viewManager, info->abortCheck))
         {
             aborted = true;
             return true;

@@ -9,6 +9,7 @@
 #include "core/PZOError.h"
 #include "core/PZOObject.h"
 #include "core/PZOTypes.h"
+#include "display/PZOViewPosition.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -23,25 +24,6 @@ uint32_t PZGetMilliseconds();
 // Replaces the clock (null restores the system clock); for tests.
 using PZMillisecondClock = uint32_t (*)();
 void PZSetMillisecondClock(PZMillisecondClock clock);
-
-// The largest animation frame count, particle step count of a frame and flipbook picture count
-// that settings files may lead to (1,000,000 at start).
-int PZGetMaxAnimationFrames();
-void PZSetMaxAnimationFrames(int count);
-
-struct PZViewPosition
-{
-    PZViewPosition() = default;
-    PZViewPosition(int frameSetIndex, int frameIndex) : frameSetIndex(frameSetIndex), frameIndex(frameIndex) {}
-
-    int frameSetIndex = -1;            // -1: undefined
-    int frameIndex = -1;               // -1: undefined
-    float particleTime = FLT_MAX;      // FLT_MAX: undefined
-
-    bool IsFrameDefined() const { return frameSetIndex >= 0 && frameIndex >= 0; }
-    bool IsParticleTimeDefined() const { return particleTime < 2.99e38f; }
-    bool operator==(const PZViewPosition&) const = default;
-};
 
 class PZAnimationFrame : public PZObject, public PZErrorBase
 {

@@ -14,6 +14,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 #include "core/PZOTemplateArray.h"
+#include "display/PZOViewServices.h"
 
 #include <vector>
 
@@ -22,16 +23,6 @@ class PZFrameSet;
 class PZTimerControl;
 class PZView;
 class PZViewManager;
-
-// Handed to the abort check by an interruptible draw pass: the caller's argument and what is
-// being drawn.
-struct PZAbortCheckRecord
-{
-    explicit PZAbortCheckRecord(int argument) : argument(argument) {}
-    int argument;
-    PZView* view = nullptr;
-    PZFrameSet* frameSet = nullptr;
-};
 
 using PZUserInputCheck = bool (*)(const PZAbortCheckRecord* record);
 

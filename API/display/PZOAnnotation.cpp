@@ -12,8 +12,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "display/PZOSelection.h"
-#include "view/PZOView.h"
-#include "core/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 
 #include <cmath>
 
@@ -153,7 +152,7 @@ PZString PZAnnotation::GetNumberFormat(const PZFrame* frame)
     const PZFrameSet* frameSet = frame ? frame->GetFrameSet() : nullptr;
     const PZViewManager* views = frameSet ? frameSet->GetViewManager() : nullptr;
     // The format is the user's: it reaches printf only when it prints exactly one number.
-    return views ? PZCheckedValueFormat(views->GetNumberFormat()) : PZString("%g");
+    return views ? PZCheckedValueFormat(PZGetViewServices().GetNumberFormat(views)) : PZString("%g");
 }
 
 PZString PZAnnotation::FormatNumber(const PZFrame* frame, double value)
@@ -244,7 +243,7 @@ bool PZAnnotation::PickSegment(const PZVector& start, const PZVector& end, const
 {
     if (!PZIsDefinedPoint(start) || !PZIsDefinedPoint(end))
         return false;
-    const float radius = PZSizeAtDepth(ray.view->GetDrawContext(), Middle(start, end), 0.01f);
+    const float radius = PZSizeAtDepth(PZGetViewServices().GetDrawContext(ray.view), Middle(start, end), 0.01f);
     return PZIntersectRaySegment(start, end, radius, ray.rayPoint, ray.rayVect, 0.0f, &point, distance);
 }
 
@@ -264,7 +263,7 @@ bool StartPick(const PZRaySpecification& ray, int& item, PZVector& point, float&
     item = -1;
     point = kUndefined;
     distance = 1e30f;
-    return ray.view && ray.view->GetDrawContext();
+    return PZGetViewServices().GetDrawContext(ray.view) != nullptr;
 }
 } // namespace
 
@@ -316,7 +315,7 @@ bool PZAnnotationNote::Pick(const PZVector& eye, const PZFrame* frame, const PZR
     const PZVector at = m_anchor.ComputePosition(frame, eye);
     if (!PZIsDefinedPoint(at))
         return false;
-    const float radius = PZSizeAtDepth(ray.view->GetDrawContext(), at, 0.009f);
+    const float radius = PZSizeAtDepth(PZGetViewServices().GetDrawContext(ray.view), at, 0.009f);
     return PZIntersectRaySphere(at, radius, ray.rayPoint, ray.rayVect, 0.0f, &point, &distance);
 }
 

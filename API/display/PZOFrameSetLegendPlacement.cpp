@@ -1,13 +1,11 @@
 // Where the legends of a frame set go in a view: rows in one or two columns beside the view's
-// title, state information and navigation cube. Defined with the views because it reads them.
+// title, state information and what the view draws itself (navigation cube, information box).
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZOBitmapFont.h"
-#include "render/PZOInfoBox.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewSettings.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZOView.h"
+#include "display/PZOViewServices.h"
 
 #include <algorithm>
 
@@ -29,40 +27,20 @@ bool PZFrameSet::GetLegendPlacement(PZDrawContext* context, int index, int count
     else
         left = index % 2 == 0, row = index / 2;
 
-    const PZViewSettings& settings = view->GetViewSettings();
+    const PZViewServices& views = PZGetViewServices();
+    const PZViewSettings* settings = views.GetViewSettings(view);
+    if (!settings)
+        return false;
     int width = 0, height = 0;
-    view->GetViewportSize(&width, &height);
+    views.GetViewportSize(view, &width, &height);
     int top = 35, bottom = 80;
-    if (settings.GetShowStateInfo())
-        bottom = settings.GetStateInfoBoxHeight() + 20;
-    if (const PZNavigationCube* cube = view->GetNavigationCube(); cube && cube->IsEnabled())
-    {
-        const int anchor = cube->GetAnchor();
-        const bool cubeLeft = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::BOTTOM_LEFT;
-        const bool cubeRight = anchor == PZNavigationCube::TOP_RIGHT || anchor == PZNavigationCube::BOTTOM_RIGHT;
-        // The cube as drawn: in a small view it is smaller than its set size.
-        int position[2], size[2];
-        if (((left && cubeLeft) || (!left && cubeRight)) && cube->GetViewportRect(width, height, position, size))
-        {
-            const bool atTop = anchor == PZNavigationCube::TOP_LEFT || anchor == PZNavigationCube::TOP_RIGHT;
-            if (atTop)
-                top = height - position[1] + 10;
-            else
-                bottom = position[1] + size[1] + 10;
-        }
-    }
-    // The information box takes the bottom right corner: a legend on the right stays above it.
-    const PZInfoBox& infoBox = settings.GetInfoBox();
-    PZBitmapFont* infoFont = context ? context->GetFont(0) : nullptr;
-    PZInfoBoxRect box, textArea;
-    if (!left && infoBox.GetShow() && infoFont &&
-        infoBox.ComputeLayout(width, height, infoFont->GetTextHeight(PZString("A")) + 1, box, textArea, *context))
-        bottom = std::max(bottom, box.top + 10);
+    if (settings->GetShowStateInfo())
+        bottom = settings->GetStateInfoBoxHeight() + 20;
+    views.AdjustLegendMargins(view, context, left, top, bottom);
 
     float available = float(height - top - bottom);
-    PZString title;
-    view->GetTitle(title);
-    if (settings.GetShowTitle() && !title.IsEmpty() && context)
+    const PZString title = views.GetTitle(view);
+    if (settings->GetShowTitle() && !title.IsEmpty() && context)
         if (PZBitmapFont* font = context->GetFont(5))
             available -= float(font->GetTextHeight(PZString("ViewTitle")));
 

@@ -1,14 +1,12 @@
 #include "render/PZOViewBackground.h"
 
-#include "drawing/PZOAxes.h"
-#include "drawing/PZOLightConfig.h"
-#include "drawing/PZOOpenGLLighting.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOImage.h"
 #include "render/PZOViewSettings.h"
+#include "render/PZOViewSettingsServices.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -461,7 +459,7 @@ namespace
 void LineArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float length, float arrowSize,
                const PZColorByte& color, const PZString& label, const PZColorByte& textColor, int ticks = 0)
 {
-    PZDrawLineAxis(&dc, p, d, length, arrowSize, color, textColor, ~label, false, ticks);
+    PZGetViewSettingsServices().DrawLineAxis(dc, p, d, length, arrowSize, color, textColor, label, ticks);
 }
 
 // Cylinder and cone; the x arrow closes its base with the origin sphere's place left empty.
@@ -469,11 +467,11 @@ void SolidArrow(PZDrawContext& dc, const PZVector& p, const PZVector& d, float l
                 float headRadius, float headLength, const PZColorByte& color, const PZString& label,
                 const PZColorByte& textColor)
 {
-    PZSolidAxisShape shape;
-    shape.shaftRadiusFactor = shaft;
-    shape.headRadiusFactor = headRadius;
-    shape.headLengthFraction = headLength;
-    PZDrawSolidAxis(&dc, p, d, length, color, textColor, ~label, false, 0, shape);
+    PZAxisArrowShape shape;
+    shape.shaftRadius = shaft;
+    shape.headRadius = headRadius;
+    shape.headLength = headLength;
+    PZGetViewSettingsServices().DrawSolidAxis(dc, p, d, length, color, textColor, label, shape);
 }
 }  // namespace
 
@@ -533,11 +531,7 @@ void PZAxisCross::DrawFixed(PZDrawContext& dc, const PZColorByte& textColor) con
     gl->MatrixMode(GL_MODELVIEW);
     gl->LoadIdentity();
 
-    PZOpenGLLighting lighting;
-    PZLightConfigBasicHeadlight headlight;
-    headlight.SetLighting(&lighting);
-    lighting.ApplyModel(&dc);
-    lighting.ApplyLights(&dc, false);
+    PZGetViewSettingsServices().ApplyHeadlight(dc);
 
     gl->Translatef(0, 0, -2);
     gl->MultMatrixf(turn);

@@ -11,7 +11,8 @@
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
-#include "display/PZOAnimation.h"
+#include "display/PZOViewPosition.h"
+#include "display/PZOViewServices.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "data/PZOFrameSetPartAttributes.h"
@@ -28,8 +29,6 @@
 #include "render/PZOFlipbook.h"
 #include "render/PZOImage.h"
 #include "display/PZOSelection.h"
-#include "view/PZOView.h"
-#include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>
@@ -391,7 +390,7 @@ bool PZFrameSet::DrawFrameHooks(bool before, PZDrawContext* context, PZView* vie
         ok = callback(&info, values[0], values[1]);
     seam->PopMatrix();
     context->UpdateModelViewMatrix();
-    context->EnableTwoSidedLighting(view && view->NeedsTwoSidedLighting());
+    context->EnableTwoSidedLighting(PZGetViewServices().NeedsTwoSidedLighting(view));
     return ok;
 }
 
@@ -428,7 +427,11 @@ bool AnyPartHighlighted(const PZFrameSet& frameSet, const PZFrame* frame)
 
 // --- draw: the view's lighting and animation ---
 // A running animation keeps the frame cache empty.
-bool IsViewAnimating(const PZView* view) { return view && view->GetAnimationControl()->IsAnimationRunning(); }
+bool IsViewAnimating(const PZView* view)
+{
+    PZViewAnimationState animation;
+    return PZGetViewServices().GetAnimationState(view, animation) && animation.running;
+}
 
 const PZScalarSettings* LegendSettings(const PZFrameSet& frameSet, const PZColorLegend* legend)
 {
@@ -453,14 +456,16 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
     if (!DrawFrameHooks(true, context, view, frameIndex, abortAllowed) && abortAllowed)
         return false;
     // --- draw: the hooks reset the draw context's cache; the view's light model goes back in ---
-    if (view && view->GetLighting())
-        view->GetLighting()->ApplyModel(context);
+    const PZViewServices& views = PZGetViewServices();
+    if (PZOpenGLLighting* lighting = views.GetLighting(view))
+        lighting->ApplyModel(context);
     if (m_primitives)
         m_primitives->Draw(context, view, this);
 
     // The frame cache holds while neither the change counter nor the frame moves.
     PZFrameSetDisplayLists* lists = context->FindFrameSetDisplayLists(m_id);
-    const bool useCache = lists && frame && view && view->GetViewSettings().GetUseFrameCache() &&
+    const PZViewSettings* settings = views.GetViewSettings(view);
+    const bool useCache = lists && frame && settings && settings->GetUseFrameCache() &&
                           (GetNumFrames() == 1 || !IsViewAnimating(view));
     if (lists && useCache &&
         (lists->m_cachedChangeCount != m_changeCount || lists->m_cachedFrameIndex != frameIndex))
@@ -482,9 +487,9 @@ bool PZFrameSet::Draw(PZDrawContext* context, PZView* view, const PZViewPosition
     context->DrawLabels();
     context->RemoveAllLabels();
 
-    if (noLegends || !view || !view->GetViewSettings().GetShowLegend())
+    if (noLegends || !settings || !settings->GetShowLegend())
         return true;
-    const PZRGBBytes& text = view->GetViewSettings().GetDrawSettings().GetTextColor();
+    const PZRGBBytes& text = settings->GetDrawSettings().GetTextColor();
     const PZColorByte textColor(text.r, text.g, text.b);
     context->Begin2DDrawing();
     PZOArray<PZColorLegend*> legends;
@@ -517,12 +522,12 @@ bool PZFrameSet::DrawParticleTraces(PZDrawContext* context, const PZFrameDrawInf
     const PZFloatRange range = currentFrame ? currentFrame->GetParticleTraceTimeRange() : PZFloatRange();
     if (range.IsValid())
         traceInfo.timeRangeMin = range.min, traceInfo.timeRangeMax = range.max;
-    if (const PZAnimationControl* animation = info.view ? info.view->GetAnimationControl() : nullptr)
+    if (PZViewAnimationState animation; PZGetViewServices().GetAnimationState(info.view, animation))
     {
-        traceInfo.numAnimationSteps = animation->GetNumAnimationSteps();
-        traceInfo.currentAnimationStep = animation->GetCurrentAnimationStep();
-        traceInfo.particleAnimation = animation->GetParticleAnimation();
-        traceInfo.completedCycles = animation->GetCompletedCycles();
+        traceInfo.numAnimationSteps = animation.numSteps;
+        traceInfo.currentAnimationStep = animation.currentStep;
+        traceInfo.particleAnimation = animation.particleAnimation;
+        traceInfo.completedCycles = animation.completedCycles;
     }
     const bool moving = info.navigating && info.settings && info.settings->GetMoveAsMode() != 0;
     for (int i = 0; i < m_particleTraces->GetNumTraces(); ++i)

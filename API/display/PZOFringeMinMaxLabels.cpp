@@ -21,7 +21,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "core/PZOViewManager.h"
+#include "display/PZOViewServices.h"
 
 #include <cfloat>
 #include <new>
@@ -266,7 +266,7 @@ void PZFrame::DrawMinMaxLabels(PZDrawContext* context)
     if (mapping < 0)
         return;
     const PZViewManager* viewManager = m_frameSet->GetViewManager();
-    const PZString format = viewManager ? viewManager->GetNumberFormat() : PZString("%g");
+    const PZString format = PZGetViewServices().GetNumberFormat(viewManager);
     const bool onPolygons = settings->GetMinMaxLabelsOnPolygons();
 
     PZMinMax range;
