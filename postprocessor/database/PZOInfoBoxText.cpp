@@ -11,7 +11,6 @@
 #include "database/PZOViewAttributes.h"
 #include "view/PZOAPIInstance.h"
 #include "view/PZOViewManager.h"
-#include "commands/PZOAppAccess.h"
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "display/PZOFrameGenerator.h"
