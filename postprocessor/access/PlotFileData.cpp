@@ -1,6 +1,4 @@
-#include "dialogs/PlotFileData.h"
-
-#include "access/YarroDatabaseManager.h"
+#include "access/PlotFileData.h"
 
 #include "drawing/PZOPlot.h"
 #include "pzf/PZOPZF2DPlotBlocks.h"
@@ -158,24 +156,4 @@ PlotFileData* CreatePlotFileData()
 void PlotFileDataDeleter::operator()(PlotFileData* data) const
 {
     delete data;
-}
-
-bool OpenPlotFile(PlotFileData& data, const PZString& fileName)
-{
-    return data.Open(fileName);
-}
-
-bool IsPlotFileOpen(const PlotFileData& data)
-{
-    return data.IsOpen();
-}
-
-PZString GetPlotFileError(const PlotFileData& data)
-{
-    return data.GetErrorText();
-}
-
-PZPlotCurve* CreatePlotFileCurve(PlotFileData& data, int block, int series)
-{
-    return data.CreateCurve(block, series);
 }

@@ -53,3 +53,10 @@ private:
     PZString m_fileName;
     PZString m_errorText;
 };
+
+// The database manager's owner of its plot file: made without throwing (null when memory is out).
+struct PlotFileDataDeleter
+{
+    void operator()(PlotFileData* data) const;
+};
+PlotFileData* CreatePlotFileData();

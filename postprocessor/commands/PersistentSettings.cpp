@@ -1,4 +1,4 @@
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include "files/PZOPath.h"
 #include "results/TempStore.h"

@@ -1,4 +1,4 @@
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 
 #include <charconv>
 #include <cmath>

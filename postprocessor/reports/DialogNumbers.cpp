@@ -1,6 +1,6 @@
-#include "dialogs/DialogNumbers.h"
+#include "reports/DialogNumbers.h"
 
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 
 #include <cctype>
 #include <climits>

@@ -1,6 +1,6 @@
 // Numbers typed into edits that the dialogs read without a range check: the text is taken as it
 // stands and a malformed one gives the dialog's stated default, as the user left the edit, with
-// no message. Numbers use the "C" notation (dialogs/DecimalText.h), never the user's locale.
+// no message. Numbers use the "C" notation (reports/DecimalText.h), never the user's locale.
 #pragma once
 
 #include "core/PZOString.h"

@@ -1,4 +1,4 @@
-#include "dialogs/HYDataFormatter.h"
+#include "reports/HYDataFormatter.h"
 
 #include "access/ResultKeys.h"
 #include "access/YarroDatabaseManager.h"
@@ -15,7 +15,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
 #include "shell/HYDataFEMModel.h"

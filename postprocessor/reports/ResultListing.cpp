@@ -1,4 +1,4 @@
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"

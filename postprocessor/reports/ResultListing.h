@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/PZOString.h"
-#include "dialogs/HYDataFormatter.h"
+#include "reports/HYDataFormatter.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "access/YarroSet.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"

@@ -5,7 +5,7 @@
 #include "access/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
 #include "core/PZOAPIInstance.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOViewManager.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"

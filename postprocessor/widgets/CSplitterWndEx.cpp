@@ -1,4 +1,4 @@
-#include "shell/CSplitterWndEx.h"
+#include "widgets/CSplitterWndEx.h"
 
 #include <QEvent>
 #include <QMouseEvent>

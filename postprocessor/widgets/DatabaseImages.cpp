@@ -1,4 +1,4 @@
-#include "shell/DatabaseImages.h"
+#include "widgets/DatabaseImages.h"
 
 #include "shell/DatabaseWindowContent.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DatabasePopupMenus.h"
+#include "widgets/DatabasePopupMenus.h"
 
 #include "shell/DatabaseWindowSource.h"
 

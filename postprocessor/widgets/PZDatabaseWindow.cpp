@@ -1,15 +1,15 @@
-#include "shell/PZDatabaseWindow.h"
+#include "widgets/PZDatabaseWindow.h"
 
 #include "core/PZOArray.h"
 #include "core/PZOStringArray.h"
-#include "shell/DatabaseImages.h"
-#include "shell/DatabasePopupMenus.h"
+#include "widgets/DatabaseImages.h"
+#include "widgets/DatabasePopupMenus.h"
 #include "shell/DatabaseWindowContent.h"
 #include "shell/DatabaseWindowSource.h"
 #include "shell/ElementSetList.h"
 #include "shell/ModelList.h"
-#include "shell/PZResultCaseView.h"
-#include "shell/PZResultTreeView.h"
+#include "widgets/PZResultCaseView.h"
+#include "widgets/PZResultTreeView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "shell/PZResultCaseView.h"
+#include "widgets/PZResultCaseView.h"
 
 #include "shell/DatabaseWindowSource.h"
 #include "shell/ResultCaseList.h"

@@ -1,12 +1,12 @@
-#include "shell/PZResultTreeView.h"
+#include "widgets/PZResultTreeView.h"
 
 #include "access/ResultKeys.h"
 #include "access/YarroResultNames.h"
-#include "shell/DatabaseImages.h"
-#include "shell/DatabasePopupMenus.h"
+#include "widgets/DatabaseImages.h"
+#include "widgets/DatabasePopupMenus.h"
 #include "shell/DatabaseWindowContent.h"
 #include "shell/DatabaseWindowSource.h"
-#include "shell/PZResultCaseView.h"
+#include "widgets/PZResultCaseView.h"
 #include "shell/ResultAttributeTree.h"
 #include "shell/ResultCaseList.h"
 

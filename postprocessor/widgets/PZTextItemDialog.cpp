@@ -1,4 +1,4 @@
-#include "shell/PZTextItemDialog.h"
+#include "widgets/PZTextItemDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

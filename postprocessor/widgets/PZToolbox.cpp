@@ -1,4 +1,4 @@
-#include "shell/PZToolbox.h"
+#include "widgets/PZToolbox.h"
 
 #include "shell/PZOAnnotationItems.h"
 

@@ -1,6 +1,8 @@
-#include "shell/PZYarroCommandAndMessageWindow.h"
+#include "widgets/PZYarroCommandAndMessageWindow.h"
 
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZYarroStatusBar.h"
+
+#include "commands/PZOActiveSessionTarget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZYarroStatusBar.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // The main window's status bar: the message pane (pane 0) and pane 59142, 200 pixels wide,
 // holding the progress bar (0 to 100, hidden until a long operation shows it). It is the display
-// of every HYProgress (API/core/PZOProgress.h) once installed, and the target of the status
+// of every HYProgress (access/HYProgress.h) once installed, and the target of the status
 // text and wait cursor helpers below, which commands wrap around long work.
 //
 // The status text has one saved text for the whole program, not a stack: a nested push
 // overwrites what the outer one saved, so after both pops the outer scope's own text shows.
 #pragma once
 
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOString.h"
 
 #include <QStatusBar>

@@ -1,6 +1,6 @@
-#include "shell/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include <QGuiApplication>
 #include <QRect>

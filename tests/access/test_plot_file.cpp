@@ -1,7 +1,7 @@
 // The session's plot file: blocks and series of a file written by our writer in both forms,
 // curves with their points, clamped colours and names, look-up by name, and damaged or missing
 // files refused with their reason.
-#include "dialogs/PlotFileData.h"
+#include "access/PlotFileData.h"
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZOError.h"

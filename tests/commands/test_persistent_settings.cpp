@@ -1,19 +1,13 @@
 // The persistent settings in a settings file under a temporary XDG folder: the format, damaged
-// and unusable values, reset and the window placement.
-#include "shell/PersistentSettings.h"
-#include "shell/WindowPlacement.h"
+// and unusable values and reset (the window placement: tests/widgets/test_window_placement.cpp).
+#include "commands/PersistentSettings.h"
 
 #include "access/YarroDatabaseManager.h"
 #include "commands/PZODisplayState.h"
 #include "files/PZORegistry.h"
 #include "results/TempStore.h"
-#include "support/QtTestApplication.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -222,61 +216,6 @@ TEST_F(PersistentSettingsTest, FailedSaveIsReported)
     EXPECT_FALSE(settings.ResetToDefaults());   // no display state yet
     link.manager = &manager;
     EXPECT_FALSE(settings.ResetToDefaults());   // the save failed
-}
-
-TEST_F(PersistentSettingsTest, PlacementRoundTripMinimised)
-{
-    TestApplication();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QWidget window;
-    window.setGeometry(area.x() + 100, area.y() + 120, 500, 400);
-    window.setWindowState(Qt::WindowMinimized);
-    PersistentSettings settings;
-    StoreWindowPlacement(settings, window);
-    EXPECT_EQ(settings.Placement().showState, 2);
-    ASSERT_TRUE(settings.Write());
-    EXPECT_EQ(Stored("Layout", "WindowStatus"), "2");
-    EXPECT_EQ(Stored("Layout", "WindowLeft"), "100");
-    EXPECT_EQ(Stored("Layout", "WindowBottom"), "520");
-
-    PersistentSettings next;
-    QWidget restored;
-    ASSERT_TRUE(RestoreWindowPlacement(next, restored));
-    EXPECT_EQ(restored.geometry(), QRect(area.x() + 100, area.y() + 120, 500, 400));
-    EXPECT_TRUE(restored.windowState() & Qt::WindowMinimized);
-
-    for (const auto& [state, code] : {std::pair{Qt::WindowNoState, 1}, {Qt::WindowMaximized, 3}, {Qt::WindowFullScreen, 3}})
-    {
-        EXPECT_EQ(ShowCodeOfWindowState(state), code);
-    }
-    EXPECT_EQ(WindowStateOfShowCode(0), Qt::WindowNoState);
-}
-
-TEST_F(PersistentSettingsTest, UnusablePlacementLeavesTheDefault)
-{
-    TestApplication();
-    struct Case
-    {
-        int show, top, left, bottom, right;
-    };
-    const Case cases[] = {
-        {1, 10, -1, 300, 400},             // partly off the work area to the left
-        {1, -5, 10, 300, 400},             // or the top
-        {1, 10, 400, 300, 400},            // empty
-        {1, 10, 10, 2000000000, 2000000000},   // larger than every screen
-    };
-    for (const Case& c : cases)
-    {
-        TempEnvironment fresh;
-        PersistentSettings settings;
-        settings.SetWindowPlacement(c.show, c.top, c.left, c.bottom, c.right);
-        ASSERT_TRUE(settings.Write());
-        PersistentSettings next;
-        QWidget window;
-        window.setGeometry(1, 2, 30, 40);
-        EXPECT_FALSE(RestoreWindowPlacement(next, window)) << c.left << " " << c.top;
-        EXPECT_EQ(window.geometry(), QRect(1, 2, 30, 40));
-    }
 }
 
 // The temporary stores' memory limit comes from "Settings" "TempStoreMemoryLimit" (MiB), which

@@ -1,7 +1,7 @@
 // The result listing's file: written whole with its bytes as they are, replacing an older file
 // only when the new one is complete; a missing folder or a file size limit give the error line
 // and leave the older file as it was.
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"

@@ -9,7 +9,7 @@
 #include "commands/PZODisplayState.h"
 #include "core/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"

@@ -12,7 +12,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOGeometricArrays.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "core/PZOViewManager.h"
 #include "data/PZODataFEMGeometry.h"

@@ -1,7 +1,7 @@
 // The command and message window on Qt's off-screen platform, driven by keys, with a stand-in
 // command session that records the lines it runs.
-#include "shell/PZYarroCommandAndMessageWindow.h"
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZYarroCommandAndMessageWindow.h"
+#include "widgets/PZYarroStatusBar.h"
 
 #include "support/QtTestApplication.h"
 

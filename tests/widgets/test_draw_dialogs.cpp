@@ -1,5 +1,5 @@
 // The Draw palette and the label text dialog on Qt's off-screen platform.
-#include "shell/PZTextItemDialog.h"
+#include "widgets/PZTextItemDialog.h"
 
 #include "support/QtTestApplication.h"
 
@@ -35,7 +35,7 @@ TEST(TextItemDialog, EnterAcceptsTheTextEscapeCancels)
 }
 
 #include "annotation_host.h"
-#include "shell/PZToolbox.h"
+#include "widgets/PZToolbox.h"
 
 #include <QPointer>
 #include <QToolButton>

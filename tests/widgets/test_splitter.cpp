@@ -1,6 +1,6 @@
 // The viewport splitter: the pane-ID table through hiding and showing, activation, split sizes
 // and the frame around the active pane (also as a picture, once more on a virtual X server).
-#include "shell/CSplitterWndEx.h"
+#include "widgets/CSplitterWndEx.h"
 
 #include "support/QtTestApplication.h"
 #include "support/ReferenceImage.h"

@@ -1,5 +1,5 @@
 // The status bar's message pane and progress bar, the status-text scopes and the wait cursor.
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZYarroStatusBar.h"
 
 #include "support/QtTestApplication.h"
 
