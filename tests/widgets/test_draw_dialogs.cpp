@@ -34,7 +34,7 @@ TEST(TextItemDialog, EnterAcceptsTheTextEscapeCancels)
     }
 }
 
-#include "annotation_host.h"
+#include "shell/annotation_host.h"
 #include "widgets/PZToolbox.h"
 
 #include <QPointer>
