@@ -33,7 +33,7 @@
 #include "data/PZODatabase.h"
 #include "dialogs/PZListingTextView.h"
 #include "dialogs/PZModelListingTable.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 #include "view/PZOView.h"
 
 #include "hex_grid.h"

@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-SOURCE_TREES = ("API", "platform", "postprocessor", "viewer")
+SOURCE_TREES = ("API", "platform", "qtglue", "postprocessor", "viewer")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -70,6 +70,8 @@ def resolve(including, target, files):
     tree = including.split("/", 1)[0]
     candidates = [os.path.dirname(including) + "/" + target, tree + "/" + target]
     candidates += [t + "/" + target for t in SOURCE_TREES if t != tree]
+    # qtglue is included from the top of the tree ("qtglue/...").
+    candidates.append(target)
     for candidate in candidates:
         candidate = os.path.normpath(candidate).replace(os.sep, "/")
         if candidate in files:

@@ -8,10 +8,10 @@
 #include "view/PZOAPIInstance.h"
 #include "drawing/PZOPlot.h"
 #include "files/PZOPath.h"
-#include "shell/PZResultCaseView.h"
-#include "shell/PZResultTreeView.h"
-#include "shell/PZYarroStatusBar.h"
-#include "shell/PersistentSettings.h"
+#include "widgets/PZResultCaseView.h"
+#include "widgets/PZResultTreeView.h"
+#include "widgets/PZYarroStatusBar.h"
+#include "commands/PersistentSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

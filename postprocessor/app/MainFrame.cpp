@@ -18,13 +18,13 @@
 #include "core/PZOStringArray.h"
 #include "view/PZOViewManager.h"
 #include "dialogs/PZEvaluationDialog.h"
-#include "dialogs/ResultListing.h"
-#include "shell/CSplitterWndEx.h"
+#include "reports/ResultListing.h"
+#include "widgets/CSplitterWndEx.h"
 #include "shell/HYView.h"
-#include "shell/PZDatabaseWindow.h"
-#include "shell/PZYarroCommandAndMessageWindow.h"
-#include "shell/PZYarroStatusBar.h"
-#include "shell/PersistentSettings.h"
+#include "widgets/PZDatabaseWindow.h"
+#include "widgets/PZYarroCommandAndMessageWindow.h"
+#include "widgets/PZYarroStatusBar.h"
+#include "commands/PersistentSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>

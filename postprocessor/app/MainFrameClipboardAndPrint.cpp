@@ -14,7 +14,7 @@
 #include "render/PZOImage.h"
 #include "shell/HYView.h"
 #include "shell/PZYarroCmdLine.h"
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZYarroStatusBar.h"
 #include "view/PZOImageExport.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "dialogs/PZModeShapeAnimationDialog.h"
 #include "dialogs/PZYarroCaseAnimationDialog.h"
 #include "dialogs/PZYarroFrequencyAnimationDialog.h"
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include <QWidget>
 

@@ -23,7 +23,7 @@
 #include "dialogs/PZScanDialog.h"
 #include "dialogs/PZSurfaceAndLayerDialog.h"
 #include "dialogs/PZViewbox.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 
 #include <QWidget>
 

@@ -26,6 +26,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "shell/HYView.h"
+#include "qtglue/PZQWindowHandle.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,25 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-
-void* GetQtX11Display()
-{
-    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!application)
-        return nullptr;
-    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
-bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle)
-{
-    void* display = GetQtX11Display();
-    if (!display || !widget)
-        return false;
-    handle.display = display;
-    handle.window = static_cast<unsigned long>(widget->winId());
-    return true;
-}
 
 QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY)
 {

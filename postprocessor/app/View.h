@@ -23,12 +23,6 @@ class PZRenderContextWin;
 class PZYarroDatabaseManager;
 class PZYarroDisplayState;
 class PZYarroViewAttributes;
-struct PZWindowHandle;
-
-// Qt's X11 display while the application runs on the xcb platform; null elsewhere.
-void* GetQtX11Display();
-// The widget's native window as the library's window handle; false without an X11 display.
-bool MakeWindowHandle(QWidget* widget, PZWindowHandle& handle);
 
 // Where a printed view goes on the page (device pixels): the whole page width, centred
 // vertically, when the view is relatively wider than the page, else the whole page height,

@@ -22,9 +22,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
 #include "shell/HYView.h"
-#include "shell/PZTextItemDialog.h"
-#include "shell/PZToolbox.h"
-#include "shell/PZYarroStatusBar.h"
+#include "widgets/PZTextItemDialog.h"
+#include "widgets/PZToolbox.h"
+#include "widgets/PZYarroStatusBar.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 

@@ -1,5 +1,4 @@
-// The command and message window's road to the active document's command session.
-#include "shell/PZYarroCommandTarget.h"
+#include "commands/PZOActiveSessionTarget.h"
 
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"

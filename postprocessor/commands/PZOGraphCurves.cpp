@@ -11,6 +11,7 @@
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOResultNames.h"
 #include "database/PZOViewAttributes.h"
+#include "access/PlotFileData.h"
 #include "access/ResultKeys.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
@@ -553,11 +554,11 @@ int GraphCommands::GraphOpenFile(const PZString& fileName)
     PlotFileData* plotFile = manager->GetPlotFileData();
     if (!plotFile)
         return ReportCommandFailure(PZString("Internal error: Plot file object does not exist"));
-    if (!OpenPlotFile(*plotFile, fileName))
+    if (!plotFile->Open(fileName))
     {
         // The reader's reason goes on the next line, so a damaged file says where it is damaged.
         PZString text = PZString("Unable to open \"") + fileName + "\" for graphing";
-        const PZString reason = GetPlotFileError(*plotFile);
+        const PZString reason = plotFile->GetErrorText();
         if (!reason.IsEmpty())
             text += PZString("\n") + reason;
         return ReportCommandFailure(text);
@@ -584,9 +585,9 @@ int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
     PlotFileData* plotFile = manager->GetPlotFileData();
     if (!plotFile)
         return ReportCommandFailure(PZString("Internal error: Plot file object does not exist"));
-    if (!IsPlotFileOpen(*plotFile))
+    if (!plotFile->IsOpen())
         return ReportCommandFailure(PZString("No plot file open"));
-    std::unique_ptr<PZPlotCurve> curve(CreatePlotFileCurve(*plotFile, series - 1, curveNumber - 1));
+    std::unique_ptr<PZPlotCurve> curve(plotFile->CreateCurve(series - 1, curveNumber - 1));
     if (!curve)
         return ReportCommandFailure("Unable to read series %d, curve %d from file", series, curveNumber);
     PZYarroGraphSettings& graph = record->graph;

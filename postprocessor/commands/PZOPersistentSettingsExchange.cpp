@@ -1,6 +1,6 @@
 // The persistent settings' exchange with the display state: significant digits and the label
 // and text settings of the viewport records, and the reset to a new display state's values.
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include "commands/PZOAppAccess.h"
 #include "database/PZODisplayState.h"

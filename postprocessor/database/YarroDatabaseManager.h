@@ -16,6 +16,7 @@
 
 #include "access/PZYarroReader.h"
 #include "access/YarroModelList.h"
+#include "access/PlotFileData.h"
 #include "core/PZOArray.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOString.h"
@@ -47,29 +48,13 @@ class PZYarroKeyTable;
 class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
-class PlotFileData;
 
-// Defined with the display state and the plot-file data, in the layers that hold them.
+// Defined with the display state, in the layer that holds it.
 struct PZYarroDisplayStateDeleter
 {
     void operator()(PZYarroDisplayState* state) const;
 };
-struct PlotFileDataDeleter
-{
-    void operator()(PlotFileData* data) const;
-};
 PZYarroDisplayState* CreateYarroDisplayState();
-PlotFileData* CreatePlotFileData();
-// The plot file's operations the graph commands use: open a PZF file by name (the file open
-// before is dropped; false when it cannot be read), whether one is open, and a new curve (the
-// caller owns it) of a series of a plot block, 0-based, with the file's points, colour and name;
-// null when either does not exist.
-class PZPlotCurve;
-bool OpenPlotFile(PlotFileData& data, const PZString& fileName);
-bool IsPlotFileOpen(const PlotFileData& data);
-// Why the last open failed (file, position and what was wrong, as far as known).
-PZString GetPlotFileError(const PlotFileData& data);
-PZPlotCurve* CreatePlotFileCurve(PlotFileData& data, int block, int series);
 // Tells the display state which files were opened: its single-file flag follows the kind.
 void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
 // The record of a viewport 1..4 in the display state; null outside.

@@ -15,6 +15,7 @@
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"

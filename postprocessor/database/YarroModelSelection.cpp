@@ -7,6 +7,7 @@
 #include "view/PZOAPIInstance.h"
 #include "core/PZOProgress.h"
 #include "view/PZOViewManager.h"
+#include "access/HYProgress.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"

@@ -14,7 +14,7 @@
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "core/PZOGeometricArrays.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOTypes.h"
 #include "database/YarroUserCombinations.h"
 

@@ -7,13 +7,13 @@
 #include "commands/PZOReportCommands.h"
 #include "commands/PZOShellLink.h"
 #include "database/PZOViewAttributes.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZDataExchange.h"
 #include "dialogs/PZMultiLineText.h"
 #include "render/PZOInfoBox.h"
 #include "render/PZOViewSettings.h"
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 #include "view/PZOView.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "database/PZOViewAttributes.h"
 #include "dialogs/HYCaptureTableDialog.h"
 #include "dialogs/PZListingTextView.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 #include "files/PZOPath.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOShellLink.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZDataExchange.h"
 #include "files/PZOPath.h"
 #include "view/PZOView.h"

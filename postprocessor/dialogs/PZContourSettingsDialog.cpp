@@ -5,7 +5,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "core/PZOArray.h"
-#include "dialogs/DialogNumbers.h"
+#include "reports/DialogNumbers.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 

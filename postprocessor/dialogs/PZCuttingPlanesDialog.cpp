@@ -3,7 +3,7 @@
 #include "algorithms/PZOCutPlane.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZSlider.h"
 #include "dialogs/PZSpinButton.h"
 #include "display/PZOFrameSet.h"

@@ -2,7 +2,7 @@
 
 #include "access/ApplicationServices.h"
 #include "commands/PZOShellLink.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZDialog.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // false) it writes each field into its control; from the controls (save true) it reads and checks
 // each field in call order, stops at the first that fails (the message box, and that control gets
 // the keyboard), so the fields before it keep what they read and the rest keep their old values.
-// Numbers use the "C" notation (dialogs/DecimalText.h), never the user's locale.
+// Numbers use the "C" notation (reports/DecimalText.h), never the user's locale.
 #pragma once
 
 #include "core/PZOString.h"

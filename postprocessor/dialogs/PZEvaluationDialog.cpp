@@ -7,7 +7,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "database/PZOViewAttributes.h"
-#include "dialogs/DialogNumbers.h"
+#include "reports/DialogNumbers.h"
 #include "dialogs/PZSlider.h"
 #include "dialogs/PZSpinButton.h"
 #include "display/PZOFrameSet.h"

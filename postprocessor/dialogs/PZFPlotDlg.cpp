@@ -4,7 +4,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOShellLink.h"
-#include "dialogs/PlotFileData.h"
+#include "access/PlotFileData.h"
 #include "files/PZOPath.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "commands/PZOCommandSession.h"
 #include "commands/PZOShellLink.h"
 #include "database/PZOViewAttributes.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZEditLegendDialog.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "database/PZOViewAttributes.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZDataExchange.h"
 
 #include <QCheckBox>

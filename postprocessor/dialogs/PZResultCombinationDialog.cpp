@@ -10,7 +10,7 @@
 #include "commands/PZOCommandSession.h"
 #include "database/PZODisplayState.h"
 #include "core/PZOArray.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZResultCaseSources.h"
 #include "dialogs/PZSlider.h"
 #include "dialogs/PZSpinButton.h"

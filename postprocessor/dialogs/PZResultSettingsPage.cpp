@@ -1,6 +1,6 @@
 #include "dialogs/PZResultSettingsPage.h"
 
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "database/PZODisplayState.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZResultCaseSources.h"
 #include "dialogs/PZSpinButton.h"
 

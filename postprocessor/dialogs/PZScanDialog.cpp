@@ -8,7 +8,7 @@
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
 #include "core/PZOArray.h"
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZResultCaseSources.h"
 #include "dialogs/PZSlider.h"
 #include "dialogs/PZSpinButton.h"

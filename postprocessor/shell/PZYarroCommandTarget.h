@@ -16,8 +16,3 @@ public:
     // Parameter syntax and description of the entry the last completion matched; false when none.
     virtual bool GetLastMatchHelp(PZString& syntax, PZString& description) = 0;
 };
-
-// The active document's command session, reached through the application accessors; without
-// one a line runs nowhere and nothing completes. Defined with the command language
-// (commands/PZOActiveSessionTarget.cpp).
-PZYarroCommandTarget& GetActiveSessionCommandTarget();

@@ -2,7 +2,7 @@
 // its exit status, its standard output and error, the journal and pictures it leaves, the
 // settings a batch run does not write and the recent files an ordinary run keeps.
 #include "commands/PZOProgramTexts.h"
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 #include "support/ProgramRun.h"
 #include "support/QtPicture.h"
 #include "support/TempEnvironment.h"

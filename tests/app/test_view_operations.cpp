@@ -21,7 +21,7 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "shell/HYView.h"
-#include "shell/PZToolbox.h"
+#include "widgets/PZToolbox.h"
 #include "support/QtTestApplication.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"

@@ -9,7 +9,7 @@
 #include "database/PZODisplayState.h"
 #include "view/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"

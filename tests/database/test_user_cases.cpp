@@ -12,7 +12,7 @@
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "core/PZOGeometricArrays.h"
-#include "core/PZOProgress.h"
+#include "access/HYProgress.h"
 #include "core/PZOStringArray.h"
 #include "view/PZOViewManager.h"
 #include "data/PZODataFEMGeometry.h"

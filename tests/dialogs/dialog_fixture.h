@@ -17,7 +17,7 @@
 #include "data/PZODatabase.h"
 #include "dialogs/HYSaveImageDlg.h"
 #include "dialogs/PZGraphConstructionDialog.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 #include "dialogs/PZDialog.h"
 #include "display/PZOFrameSet.h"
 #include "support/QtTestApplication.h"

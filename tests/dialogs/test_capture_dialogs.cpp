@@ -12,7 +12,7 @@
 #include "dialogs/PZColourSwatch.h"
 #include "render/PZOInfoBox.h"
 #include "render/PZOViewSettings.h"
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include "dialogs/dialog_fixture.h"
 

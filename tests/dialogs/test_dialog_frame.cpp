@@ -1,7 +1,7 @@
 // The dialog frame: a modeless dialog's life from the owner's menu to its close, Enter and
 // Escape, the data exchange's checks and messages, the decimal notation under any locale, the
 // standard dialogs' filters and the small controls.
-#include "dialogs/DecimalText.h"
+#include "reports/DecimalText.h"
 #include "dialogs/PZColourSwatch.h"
 #include "dialogs/PZDataExchange.h"
 #include "dialogs/PZModelessDialog.h"

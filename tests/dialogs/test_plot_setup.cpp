@@ -4,7 +4,7 @@
 #include "dialog_fixture.h"
 
 #include "dialogs/PZFPlotDlg.h"
-#include "dialogs/PlotFileData.h"
+#include "access/PlotFileData.h"
 #include "drawing/PZOPlot.h"
 
 #include "commands/plot_file_fixture.h"

@@ -15,7 +15,7 @@
 #include "dialogs/HYCaptureTableDialog.h"
 #include "dialogs/HYListResultsDlg.h"
 #include "dialogs/PZListingTextView.h"
-#include "dialogs/ResultListing.h"
+#include "reports/ResultListing.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOPart.h"

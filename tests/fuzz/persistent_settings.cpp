@@ -3,7 +3,7 @@
 #include "fuzz_input.h"
 
 #include "database/PZODisplayState.h"
-#include "shell/PersistentSettings.h"
+#include "commands/PersistentSettings.h"
 
 #include <cmath>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "fuzz_input.h"
 
 #include "core/PZOError.h"
-#include "dialogs/PlotFileData.h"
+#include "access/PlotFileData.h"
 #include "drawing/PZOPlot.h"
 
 #include <memory>

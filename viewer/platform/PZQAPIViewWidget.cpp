@@ -9,6 +9,7 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 #include "view/PZOViewManager.h"
+#include "qtglue/PZQWindowHandle.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -28,16 +29,6 @@ enum NavigationMode
     NAV_WALK = 3,
     NAV_NONE = 4,
 };
-
-// Qt's X11 display when the application runs on the xcb platform; null elsewhere.
-void* X11Display()
-{
-    auto* guiApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!guiApp)
-        return nullptr;
-    auto* x11 = guiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
 
 } // namespace
 
@@ -63,12 +54,9 @@ bool PZQAPIViewWidget::CreateRenderContext(bool software)
     if (m_renderContext && m_renderContext->IsValid())
         return true;
     DestroyRenderContext();
-    void* display = X11Display();
-    if (!display)
-        return CreatePBufferContext();
     PZWindowHandle window;
-    window.display = display;
-    window.window = static_cast<unsigned long>(winId());
+    if (!MakeWindowHandle(this, window))
+        return CreatePBufferContext();
     window.invalidate = &PZQAPIViewWidget::Invalidate;
     window.paintNow = &PZQAPIViewWidget::PaintNow;
     window.user = this;

@@ -1,0 +1,71 @@
+#include "reports/ResultListing.h"
+
+#include "access/ApplicationServices.h"
+#include "access/ResultKeys.h"
+#include "database/YarroDatabaseManager.h"
+#include "access/YarroResultNames.h"
+#include "commands/PZOAppAccess.h"
+#include "database/PZOViewAttributes.h"
+#include "files/PZOSafeWrite.h"
+
+#include <cstdio>
+#include <cstring>
+
+bool WriteListingFile(const PZString& path, const PZString& text)
+{
+    PZReplaceFile replacement(path);
+    FILE* file = path.IsBlank() ? nullptr : replacement.Open();
+    const size_t size = text.IsEmpty() ? 0 : std::strlen(~text);
+    // A short write or a failed close counts: the old file then stays as it was.
+    const bool written = file && (size == 0 || std::fwrite(~text, 1, size, file) == size) && replacement.Commit();
+    if (!written)
+        ShowErrorMessage(PZString("Error creating file ") + path);
+    return written;
+}
+
+int GetListingFormatterKind(int position, int attribute, const char** keyword)
+{
+    struct Choice
+    {
+        int kind;
+        const char* keyword;
+    };
+    Choice choice{-1, ""};
+    if (position == 3)
+        choice = IsNodalAttribute(position, attribute) ? Choice{0, "NODES"} : Choice{1, "NODES_AVERAGE"};
+    else if (position == 0 || position == 1)
+        choice = {4, "RESULTPOINTS"};
+    else if (position == 2)
+        choice = {2, "ELEMENTNODES"};
+    else if (position == 4)
+        choice = {3, "ELEMENT_AVERAGE"};
+    if (keyword)
+        *keyword = choice.keyword;
+    return choice.kind;
+}
+
+bool ListResults(PZString* text, PZString* keyword, bool coordinates, bool allComponents, bool allResultCases)
+{
+    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (!text || !manager || !GetActiveView() || !record || record->modelId < 0)
+        return false;
+    int caseNumber = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
+    if (record->resultKey == -1 || caseNumber <= 0 || !IsValidResultTriple(position, attribute, component) ||
+        component == 60 || !manager->GetResultCase(record->modelId, caseNumber))
+        return false;
+    const char* word = "";
+    const int kind = GetListingFormatterKind(position, attribute, &word);
+    ResultListingRequest request;
+    CreateFormatter(request, kind);
+    if (!request.formatter)
+        return false;
+    request.keyword = keyword;
+    request.coordinates = coordinates;
+    request.allComponents = allComponents;
+    request.allResultCases = allResultCases;
+    if (keyword)
+        *keyword = word;
+    return ListResultBlocks(request, coordinates, text, allResultCases ? -1 : caseNumber, allComponents ? -1 : component);
+}
