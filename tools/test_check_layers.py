@@ -87,5 +87,48 @@ class LayerRule(unittest.TestCase):
         self.assertNotIn("postprocessor/results", allowed["postprocessor/access"])
 
 
+# A graph: two layers side by side on one base, one above both, and a sub-folder that is a layer
+# of its own beneath its parent folder.
+GRAPH = """
+API/core              -
+API/data              API/core
+API/render            API/core
+API/pzf               API/data
+API/algorithms/trees  API/core
+API/algorithms        API/render API/pzf API/algorithms/trees
+""".splitlines()
+GRAPH_HEADERS = ["API/core/PZOString.h", "API/data/PZODatabase.h", "API/render/PZODrawContext.h",
+                 "API/pzf/PZOPZFParser.h", "API/algorithms/PZOCutPlane.h", "API/algorithms/trees/PZOTree.h"]
+GRAPH_CASES = [
+    ("API/algorithms/PZOCut.cpp", '#include "render/PZODrawContext.h"', None),      # first base
+    ("API/algorithms/PZOCut.cpp", '#include "pzf/PZOPZFParser.h"', None),           # second base
+    ("API/algorithms/PZOCut.cpp", '#include "data/PZODatabase.h"', None),           # beneath a base
+    ("API/algorithms/PZOCut.cpp", '#include "algorithms/trees/PZOTree.h"', None),   # its sub-folder
+    ("API/render/PZOSeam.cpp", '#include "data/PZODatabase.h"', ("API/render", "API/data")),   # beside
+    ("API/data/PZOState.cpp", '#include "render/PZODrawContext.h"', ("API/data", "API/render")),
+    ("API/algorithms/trees/PZOTree.cpp", '#include "algorithms/PZOCutPlane.h"',
+     ("API/algorithms/trees", "API/algorithms")),
+    ("API/algorithms/trees/PZOTree.cpp", '#include "data/PZODatabase.h"', ("API/algorithms/trees", "API/data")),
+]
+
+
+class LayerGraph(unittest.TestCase):
+    def test_several_bases_and_sub_folder_layers(self):
+        for including, line, expected in GRAPH_CASES:
+            with self.subTest(including=including, line=line):
+                with tempfile.TemporaryDirectory() as root:
+                    for path, text in [(h, "#pragma once\n") for h in GRAPH_HEADERS] + [(including, line + "\n")]:
+                        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                        with open(os.path.join(root, path), "w", encoding="utf-8") as out:
+                            out.write(text)
+                    problems = check_layers.check(root, GRAPH)
+                if expected is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn("layer " + expected[0] + " includes", problems[0])
+                    self.assertIn("of layer " + expected[1] + ",", problems[0])
+
+
 if __name__ == "__main__":
     unittest.main()

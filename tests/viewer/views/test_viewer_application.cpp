@@ -1,6 +1,6 @@
 // The viewer's application object: start-up of the library side, the clean-up of data no view
 // shows, the case records in ID order and the part and set lists per case.
-#include "application_support.h"
+#include "viewer/application_support.h"
 
 #include "app/LVMainWindowServices.h"
 #include "views/LVViewManager.h"

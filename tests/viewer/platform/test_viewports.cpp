@@ -1,6 +1,6 @@
 // Viewport layouts: the widgets, names and arrangement of the nine codes, views assigned in the
 // preferred and filtered orders, kept across layout changes, and the active-view frames.
-#include "view_widget_support.h"
+#include "viewer/view_widget_support.h"
 
 #include "platform/PZQVPWidgetContainer.h"
 #include "platform/PZQViewports.h"

@@ -4,7 +4,7 @@
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "files/temp_folder.h"
 #include "render/export_support.h"

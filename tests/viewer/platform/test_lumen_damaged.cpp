@@ -6,7 +6,7 @@
 #include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
-#include "lumen_bytes.h"
+#include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"
 #include "support/alloc_failure.h"
 #include "support/damaged_file_loop.h"

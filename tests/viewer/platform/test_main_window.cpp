@@ -3,7 +3,7 @@
 #include "platform/PZQApplication.h"
 #include "platform/PZQMainWindow.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "support/TempEnvironment.h"
 

@@ -4,7 +4,7 @@
 #include "app/LVUIHintRegistry.h"
 #include "platform/PZQApplication.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "support/TempEnvironment.h"
 

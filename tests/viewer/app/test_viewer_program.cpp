@@ -2,9 +2,9 @@
 // sub-options checked by the picture written, the help, the failures with their reasons, and
 // damaged or unreadable files, none of which may wait for an answer or write an image.
 #include "support/Fixtures.h"
-#include "application_support.h"
-#include "case_fixtures.h"
-#include "lumen_bytes.h"
+#include "viewer/application_support.h"
+#include "viewer/case_fixtures.h"
+#include "viewer/lumen_bytes.h"
 
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"

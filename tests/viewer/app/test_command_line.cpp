@@ -1,6 +1,6 @@
 // The viewer's command line as one table of command lines and what they select, the same under
 // a locale with a decimal comma; and the choice of the interface translation.
-#include "application_support.h"
+#include "viewer/application_support.h"
 
 #include "app/LVCommandLine.h"
 #include "app/LVSnaphotInfo.h"

@@ -3,7 +3,7 @@
 #include "platform/PZQApplication.h"
 #include "platform/PZQTextBrowser.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "files/temp_folder.h"
 

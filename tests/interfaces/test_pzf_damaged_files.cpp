@@ -5,7 +5,7 @@
 // crash, no hang and no allocation beyond a small multiple of the valid file's uncompressed size.
 #include "support/Fixtures.h"
 #include "support/alloc_recorder.h"
-#include "pzf_test_support.h"
+#include "pzf/pzf_test_support.h"
 #include "support/pzf_interface_pass.h"
 
 #include "support/damaged_file_loop.h"

@@ -1,11 +1,11 @@
 // Opening PZF and PZFx files into the viewer and setting up their cases: the boxes each failure
 // ends in, the password loop, the signature question, the file's configuration items, progress
 // shares, and the case and database records made from the file.
-#include "application_support.h"
+#include "viewer/application_support.h"
 
 #include "app/LVFileOpening.h"
 #include "app/LVMainWindowServices.h"
-#include "lumen_bytes.h"
+#include "viewer/lumen_bytes.h"
 #include "support/TempEnvironment.h"
 
 #include "view/PZOAPIInstance.h"

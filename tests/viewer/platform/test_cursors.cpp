@@ -3,7 +3,7 @@
 #include "platform/PZQCursor.h"
 #include "platform/PZQApplication.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include <QBitmap>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZODataManager.h"
-#include "fake_reader.h"
+#include "data/fake_reader.h"
 
 #include <gtest/gtest.h>
 

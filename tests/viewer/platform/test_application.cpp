@@ -2,7 +2,7 @@
 // the timer thread to the GUI thread, and the dormant idle and modifier services switched on.
 #include "platform/PZQApplication.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "support/alloc_failure.h"
 

@@ -5,7 +5,7 @@
 #include "app/LVUIHintsHesk.h"
 #include "platform/PZQApplication.h"
 
-#include "viewer_support.h"
+#include "viewer/viewer_support.h"
 
 #include "data/PZODataImageManager.h"
 #include "view/PZOAPIInstance.h"

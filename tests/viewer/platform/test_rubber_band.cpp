@@ -1,6 +1,6 @@
 // The rubber band over a view widget: clamping to the border, finishing and cancelling, and the
 // picture under the band, which comes back whole once the drag is over.
-#include "view_widget_support.h"
+#include "viewer/view_widget_support.h"
 
 #include "platform/PZQRubberBand.h"
 

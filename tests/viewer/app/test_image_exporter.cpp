@@ -1,7 +1,7 @@
 // The picture of a viewport layout: tile sizes, the joins of the layouts with their gap, the
 // error texts, grey tiles for views without a render context and the untouched output when
 // nothing renders.
-#include "view_widget_support.h"
+#include "viewer/view_widget_support.h"
 
 #include "app/LVImageExporter.h"
 #include "platform/PZQRGBImage.h"

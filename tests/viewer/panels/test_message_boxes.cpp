@@ -1,7 +1,7 @@
 // The application's boxes and progress scope: what each box shows of an error holder, one
 // progress display for nested scopes, and the dialogs the windowed program shows.
-#include "application_support.h"
-#include "panels/dialog_support.h"
+#include "viewer/application_support.h"
+#include "viewer/panels/dialog_support.h"
 
 #include "app/LVMainWindowServices.h"
 #include "panels/LVDialogInteraction.h"

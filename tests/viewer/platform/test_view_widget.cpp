@@ -1,6 +1,6 @@
 // The view widget: its picture without a view, views created and attached, the navigation modes
 // of mouse presses, wheel steps and navigation-cube clicks, all on p-buffer contexts.
-#include "view_widget_support.h"
+#include "viewer/view_widget_support.h"
 
 #include "platform/PZQStringConvert.h"
 

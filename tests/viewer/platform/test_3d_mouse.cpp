@@ -1,7 +1,7 @@
 // The 3D mouse with a device of the test's own: readings become length and direction, angle and
 // axis; events reach the application only while one of its windows is active; motions turn,
 // move and zoom the view, and the reset key resets it. Zero and undefined readings stay finite.
-#include "view_widget_support.h"
+#include "viewer/view_widget_support.h"
 
 #include "platform/PZQ3DMouseHandler.h"
 #include "spacemouse/SpaceMouse.h"

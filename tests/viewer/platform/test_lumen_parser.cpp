@@ -3,7 +3,7 @@
 #include "platform/PZFLuBlocks.h"
 #include "platform/PZFLuParser.h"
 
-#include "lumen_bytes.h"
+#include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"
 
 #include "pzf/PZOPZFSimpleBlocks.h"
