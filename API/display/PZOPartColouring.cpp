@@ -20,6 +20,7 @@
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
+#include "drawing/PZODrawContextPartTexture.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
@@ -906,7 +907,7 @@ PZVector TextureModelScale(const PZPartTextureAttributes& texture, const PZBound
 bool PZPart::SetupTexture(PZDrawContext* context) const
 {
     const PZFrameSetPartAttributes* record = GetPartAttributes();
-    if (!context || !record || !context->ApplyPartTexture(record->m_texture, m_attributeIndex))
+    if (!context || !record || !PZApplyPartTexture(*context, record->m_texture, m_attributeIndex))
         return false;
     const PZPartTextureAttributes& texture = record->m_texture;
     PZBoundingBox box;
