@@ -63,7 +63,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOImageExport.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"

@@ -7,7 +7,7 @@
 #include "render/PZOMaterial.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <GL/gl.h>
 

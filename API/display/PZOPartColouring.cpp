@@ -24,7 +24,7 @@
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "core/PZOPartitioner.h"
 #include "render/PZOViewSettings.h"
 

@@ -26,7 +26,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOFlipbook.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
 #include "core/PZOViewManager.h"

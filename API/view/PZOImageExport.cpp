@@ -5,7 +5,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOGLExtensions.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 

@@ -7,7 +7,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewSettings.h"
 
 #include <GL/gl.h>

@@ -19,7 +19,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "render/PZODropShadow.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "core/PZOViewManager.h"

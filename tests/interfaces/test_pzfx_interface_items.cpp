@@ -21,7 +21,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cfloat>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 
 #include "image_support.h"
 #include "render/PZORenderContextWin.h"

@@ -23,7 +23,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZOView.h"
 

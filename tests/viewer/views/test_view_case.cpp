@@ -32,7 +32,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOView.h"
 
 #include <GL/gl.h>

@@ -1,9 +1,9 @@
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "files/PZOPath.h"
-#include "render/PZOGifWriter.h"
-#include "render/PZOImageDIB.h"
-#include "render/PZOImageImpExp.h"
+#include "image/PZOGifWriter.h"
+#include "image/PZOImageDIB.h"
+#include "image/PZOImageImpExp.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
