@@ -21,6 +21,7 @@
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZODrawContextPartTexture.h"
+#include "drawing/PZOElementExpansionDraw.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
@@ -868,8 +869,8 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
         const PZVector* e1 = manager->GetEccentricity(element, k);
         const PZVector* e2 = manager->GetEccentricity(element, k + 1);
         const PZVector none(0, 0, 0);
-        section->Draw(*manager->GetDirection(element), p0, p1, e1 ? *e1 : none, e2 ? *e2 : none, eccentricityScale,
-                      false, perEnd ? legend : nullptr, c0, c1);
+        PZDrawBeamSection(*section, *manager->GetDirection(element), p0, p1, e1 ? *e1 : none, e2 ? *e2 : none,
+                          eccentricityScale, false, perEnd ? legend : nullptr, c0, c1);
     }
     pass.Close();
 }
