@@ -336,3 +336,7 @@ private:
     bool m_viewportInvalid = true;
     bool m_projectionInvalid = true;
 };
+
+// World length of the fraction of the view at the point's depth: ((P - eye) . direction) x
+// fraction / zoom; negative behind the eye.
+float PZSizeAtDepth(const PZDrawContext* context, const PZVector& point, float fraction);
