@@ -7,6 +7,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 
+#include <atomic>
 #include <new>
 
 // Every failure replaces the one before, so the error always tells the latest cause.
@@ -189,3 +190,17 @@ void PZDataManager::RemoveAllDatabases()
         m_images->RemoveAllImages();
 }
 
+
+namespace
+{
+std::atomic<PZDataManager::ResultKeysInUseWalk> g_resultKeysInUseWalk{nullptr};
+}
+
+void PZDataManager::SetResultKeysInUseWalk(ResultKeysInUseWalk walk) { g_resultKeysInUseWalk = walk; }
+
+void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
+                                       PZIntPairArray& vectorKeys) const
+{
+    if (const ResultKeysInUseWalk walk = g_resultKeysInUseWalk)
+        walk(*this, database, scalarKeys, vectorKeys);
+}

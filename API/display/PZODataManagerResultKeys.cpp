@@ -1,16 +1,19 @@
 // The result keys the frame sets of a database show, asked by the data manager before it drops
-// results. Defined with the display model because it walks the frame sets.
-#include "data/PZODataManager.h"
+// results. The data model sits beneath the frame sets, so the frame set manager registers this
+// walk with it.
+#include "display/PZODataManagerResultKeys.h"
 
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
+#include "data/PZODataManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 
-void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
-                                       PZIntPairArray& vectorKeys) const
+void PZCollectResultKeysInUse(const PZDataManager& manager, const PZDatabase* database, PZIntPairArray& scalarKeys,
+                              PZIntPairArray& vectorKeys)
 {
-    const PZDisplayManager* display = m_owner ? m_owner->GetDisplayManager() : nullptr;
+    const PZTrovikAPIInstance* owner = manager.GetOwner();
+    const PZDisplayManager* display = owner ? owner->GetDisplayManager() : nullptr;
     const PZFrameSetManager* frameSets = display ? display->GetFrameSetManager() : nullptr;
     for (int i = 0; frameSets && i < frameSets->GetNumFrameSets(); ++i)
     {
