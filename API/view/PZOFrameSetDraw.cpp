@@ -15,6 +15,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOPartMaterial.h"
 #include "display/PZOPart.h"
 #include "display/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
@@ -580,7 +581,7 @@ bool PZFrameSet::UpdateDisplayLists(PZDrawContext* context, bool force)
         return false;
     PZFrameSetDisplayLists& record = *context->FindFrameSetDisplayLists(m_id);
     auto materialStamp = [&](int i) { return m_partAttributes[i] ? m_partAttributes[i]->m_material.changeCount : kNoSource; };
-    auto material = [&](int i) { m_partAttributes[i]->m_material.Apply(context); };
+    auto material = [&](int i) { PZApplyPartMaterial(m_partAttributes[i]->m_material, context); };
     if (!RebuildDisplayListEntries(record.m_materialLists, GetNumPartAttributes(), force, materialStamp, material))
         return false;
     return UpdateLegendAndImageLists(*this, context, record, force);
