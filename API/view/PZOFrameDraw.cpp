@@ -20,6 +20,9 @@
 #include "view/PZOView.h"
 #include "core/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
+#include "display/PZODisplayCutPlane.h"
+#include "display/PZODisplayCutSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,7 @@
 // Cut surfaces: the counted references their settings hold, the manager's template and names,
 // and the property group that carries them.
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
 #include "files/PZOAPIProperties.h"

@@ -1,5 +1,7 @@
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "core/PZOError.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"

@@ -26,6 +26,7 @@
 #include "image/PZOImage.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZOView.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <QCoreApplication>
 
