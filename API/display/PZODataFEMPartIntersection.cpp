@@ -1,4 +1,4 @@
-#include "data/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartIntersection.h"
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIntersectionCaseTable.h"

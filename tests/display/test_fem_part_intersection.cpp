@@ -5,7 +5,7 @@
 #include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
-#include "data/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartIntersection.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
