@@ -377,7 +377,7 @@ TEST_F(FEMPartIntersection, AnObliqueGridCutHasOnePointPerCutEdge)
     for (PZNodes* nodes : {part->GetNodes(), displaced})
     {
         std::unique_ptr<PZPart> surface(PZComputeCutPlaneSurface(
-            Plane(point, normal), MAP_NODE, nodes, nullptr, nullptr, nullptr, MAP_NODE, nullptr));
+            *part, Plane(point, normal), MAP_NODE, nodes, nullptr, nullptr, nullptr, MAP_NODE, nullptr));
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->GetNumNodes(), cutEdges);
         const PZVectorArray& points = Points(*surface);
