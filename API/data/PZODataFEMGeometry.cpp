@@ -976,6 +976,207 @@ const PZIntArray* PZDataFEMElements::GetNeighbours() const
     return RestoreNeighbourTable() ? m_neighbours : nullptr;
 }
 
+namespace
+{
+// Surfaces and hashed (volume) surfaces per chunk of elements, summed in chunk order.
+bool CountSurfaces(const PZDataFEMElements& elements, int count, ChunkSums& surfaceSums, ChunkSums& hashedSums)
+{
+    return PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        long long surfaces = 0, hashed = 0;
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementTypeInfo& info = Info(elements.GetElementType(i));
+            surfaces += info.numSurfaces;
+            if (info.isVolume)
+                hashed += info.numSurfaces;
+        }
+        surfaceSums.Set(c, surfaces);
+        hashedSums.Set(c, hashed);
+        return true;
+    });
+}
+
+// Every element's first surface (-1 for an element without surfaces), from the chunks' sums.
+bool FillSurfaceStarts(const PZDataFEMElements& elements, int count, const ChunkSums& surfaceSums, int* starts)
+{
+    return PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        int next = int(surfaceSums.Before(c));
+        for (int i = begin; i < end; ++i)
+        {
+            const int n = Info(elements.GetElementType(i)).numSurfaces;
+            starts[i] = n > 0 ? next : -1;
+            next += n;
+        }
+        return true;
+    });
+}
+
+// Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
+// consecutive buckets small enough to sort and match in the cache, and where each chunk of
+// elements sends its surfaces in each partition.
+struct SurfacePartitions
+{
+    int buckets = 1;
+    int shift = 14;   // at most 4096 partitions of at least 16384 buckets
+    int partitions = 1;
+    int hashGrain = kElementGrain;
+    int hashChunks = 0;
+    std::unique_ptr<int[]> cursors;          // chunk by partition: sent, then where it goes
+    std::unique_ptr<int[]> partitionStart;   // partitions + 1
+    int total = 0;                           // surfaces hashed
+    int longest = 1;                         // surfaces of the largest partition
+
+    bool Allocate(int surfaces, int count)
+    {
+        buckets = std::max(surfaces / 2, 1);
+        while ((buckets >> shift) >= 4096)
+            ++shift;
+        partitions = ((buckets - 1) >> shift) + 1;
+        // At most 1024 element chunks, so that the chunk-by-partition table stays small.
+        hashGrain = std::max(kElementGrain, count / 1024 + 1);
+        hashChunks = PZChunkCount(count, hashGrain);
+        cursors.reset(new (std::nothrow) int[size_t(hashChunks) * size_t(partitions)]());
+        partitionStart.reset(new (std::nothrow) int[size_t(partitions) + 1]);
+        return cursors && partitionStart;
+    }
+
+    // Turns the counts sent into each chunk's place in each partition.
+    void Place()
+    {
+        int running = 0;
+        for (int p = 0; p < partitions; ++p)
+        {
+            if (p > 0)
+                longest = std::max(longest, running - partitionStart[size_t(p) - 1]);
+            partitionStart[size_t(p)] = running;
+            for (int c = 0; c < hashChunks; ++c)
+            {
+                int& slot = cursors[size_t(c) * size_t(partitions) + size_t(p)];
+                const int sent = slot;
+                slot = running;
+                running += sent;
+            }
+        }
+        partitionStart[size_t(partitions)] = running;
+        longest = std::max(longest, running - partitionStart[size_t(partitions) - 1]);
+        total = running;
+    }
+};
+
+// First pass, per chunk of elements: every hashed surface's bucket (parked in its own neighbour
+// entry; -1 for the others) and the surfaces each chunk sends to each partition.
+bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
+                    const int* starts, int* neighbours)
+{
+    const PZBucketDivisor bucketOf(layout.buckets);
+    const int shift = layout.shift, partitions = layout.partitions;
+    int* cursors = layout.cursors.get();
+    return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
+        int* sent = cursors + size_t(c) * size_t(partitions);
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementTypeInfo& info = Info(elements.GetElementType(i));
+            const int* nodes = elements.GetElementNodes(i);
+            int next = starts[i];
+            for (int s = 0; s < info.numSurfaces; ++s, ++next)
+            {
+                if (!info.isVolume)
+                {
+                    neighbours[next] = -1;
+                    continue;
+                }
+                const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
+                neighbours[next] = b;
+                ++sent[b >> shift];
+            }
+        }
+        return true;
+    });
+}
+
+// Second pass: the hashed surfaces gathered by partition, chunk after chunk, so in element order.
+bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
+                       const int* starts, const int* neighbours, uint32_t* chains)
+{
+    const int shift = layout.shift, partitions = layout.partitions;
+    int* cursors = layout.cursors.get();
+    return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
+        int* cursor = cursors + size_t(c) * size_t(partitions);
+        for (int i = begin; i < end; ++i)
+        {
+            const PZElementTypeInfo& info = Info(elements.GetElementType(i));
+            if (!info.isVolume || info.numSurfaces == 0)
+                continue;
+            const int first = starts[i];
+            for (int s = 0; s < info.numSurfaces; ++s)
+                chains[cursor[neighbours[first + s] >> shift]++] = MakeChainEntry(i, s);
+        }
+        return true;
+    });
+}
+
+// Third pass, per partition: its surfaces sorted into bucket chains, each placed from its
+// bucket's end downwards (latest addition first, as a chained hash lists them), the parked
+// entries reset to -1 (the answer of every surface that finds no partner) and every chain
+// matched. A partition writes the entries of its own surfaces only, so partitions run side by
+// side without locks, and the result does not depend on how many threads there are.
+bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const int* starts,
+                     int* neighbours, const uint32_t* chains)
+{
+    // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
+    // block, allocated once (allocations per task would map and unmap memory in every thread).
+    // How partitions are grouped into tasks does not change the result.
+    const int partitions = layout.partitions, shift = layout.shift, buckets = layout.buckets;
+    const int* partitionStart = layout.partitionStart.get();
+    const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
+    const int partitionGrain = (partitions + tasks - 1) / tasks;
+    const size_t bucketsPerPartition = size_t(1) << shift;
+    const size_t workPerTask = bucketsPerPartition + 1 + size_t(layout.longest);
+    int* work = static_cast<int*>(
+        AllocateTable(sizeof(int) * workPerTask * size_t(PZChunkCount(partitions, partitionGrain))));
+    const auto matchTask = [&](int task, int firstPartition, int endPartition) {
+        int* bucketEnd = work + size_t(task) * workPerTask;
+        uint32_t* sorted = reinterpret_cast<uint32_t*>(bucketEnd + bucketsPerPartition + 1);
+        PZOArray<ChainMember> scratch;
+        const auto entryOf = [&](uint32_t entry) -> int& {
+            return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
+        };
+        for (int p = firstPartition; p < endPartition; ++p)
+        {
+            const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
+            const int firstBucket = p << shift;
+            const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
+            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
+            const uint32_t* gathered = chains + lo;
+            for (int k = 0; k < length; ++k)
+                ++bucketEnd[size_t(entryOf(gathered[k]) - firstBucket)];
+            for (int b = 1; b < localBuckets; ++b)
+                bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
+            for (int k = 0; k < length; ++k)
+            {
+                int& entry = entryOf(gathered[k]);
+                sorted[size_t(--bucketEnd[size_t(entry - firstBucket)])] = gathered[k];
+                entry = -1;
+            }
+            // bucketEnd[b] is now bucket b's start.
+            bucketEnd[size_t(localBuckets)] = length;
+            for (int b = 0; b < localBuckets; ++b)
+            {
+                const int chainLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
+                if (chainLength > 1 &&
+                    !MatchChain(elements, sorted + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
+                    return false;
+            }
+        }
+        return true;
+    };
+    // A few hundred partitions, but the work of every surface: parallel by that.
+    const bool ok = work && PZParallelChunks(partitions, partitionGrain, matchTask, layout.total);
+    PZFree(work);
+    return ok;
+}
+} // namespace
+
 // With keepStarts, startsOut holds the element starts of an earlier search (the elements have
 // not changed since, or they would have been dropped) and only the table is searched anew.
 // On failure nothing is installed and keepStarts' starts stay as they were. An array of one
@@ -996,20 +1197,7 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     ChunkSums surfaceSums, hashedSums;
     if (!surfaceSums.Allocate(chunks) || !hashedSums.Allocate(chunks))
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
-        long long surfaces = 0, hashed = 0;
-        for (int i = begin; i < end; ++i)
-        {
-            const PZElementTypeInfo& info = Info(GetElementType(i));
-            surfaces += info.numSurfaces;
-            if (info.isVolume)
-                hashed += info.numSurfaces;
-        }
-        surfaceSums.Set(c, surfaces);
-        hashedSums.Set(c, hashed);
-        return true;
-    });
-    if (!counted)
+    if (!CountSurfaces(*this, count, surfaceSums, hashedSums))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     const long long total = surfaceSums.Accumulate();
     const long long hashed = hashedSums.Accumulate();
@@ -1052,152 +1240,26 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
         if (!starts)
             return PZ_FEM_ALLOC_ERROR(kFunction);
         ownStarts->SetDataPtr(starts, count);
-        const bool started = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
-            int next = int(surfaceSums.Before(c));
-            for (int i = begin; i < end; ++i)
-            {
-                const int n = Info(GetElementType(i)).numSurfaces;
-                starts[i] = n > 0 ? next : -1;
-                next += n;
-            }
-            return true;
-        });
-        if (!started)
+        if (!FillSurfaceStarts(*this, count, surfaceSums, starts))
             return PZ_FEM_ALLOC_ERROR(kFunction);
     }
 
-    // Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
-    // consecutive buckets small enough to sort and match in the cache. First pass, per chunk of
-    // elements: every hashed surface's bucket (parked in its own neighbour entry) and the surfaces
-    // each chunk sends to each partition. Second pass: the
-    // surfaces gathered by partition, chunk after chunk, so in element order. Third pass, per
-    // partition: its surfaces sorted into bucket chains, each placed from its bucket's end
-    // downwards (latest addition first, as a chained hash lists them), the parked entries reset to
-    // -1 (the answer of every surface that finds no partner) and every chain matched. A partition
-    // writes the entries of its own surfaces only, so partitions run side by side without locks,
-    // and the result does not depend on how many threads there are.
-    const int buckets = std::max(surfaces / 2, 1);
-    int shift = 14;   // at most 4096 partitions of at least 16384 buckets
-    while ((buckets >> shift) >= 4096)
-        ++shift;
-    const int partitions = ((buckets - 1) >> shift) + 1;
-    // At most 1024 element chunks, so that the chunk-by-partition table stays small.
-    const int hashGrain = std::max(kElementGrain, count / 1024 + 1);
-    const int hashChunks = PZChunkCount(count, hashGrain);
-    std::unique_ptr<int[]> cursors(new (std::nothrow) int[size_t(hashChunks) * size_t(partitions)]());
-    std::unique_ptr<int[]> partitionStart(new (std::nothrow) int[size_t(partitions) + 1]);
+    SurfacePartitions layout;
+    const bool allocated = layout.Allocate(surfaces, count);
     uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1LL))));
     const auto fail = [&] {
         PZFree(chains);
         return PZ_FEM_ALLOC_ERROR(kFunction);
     };
-    if (!cursors || !partitionStart || !chains)
+    if (!allocated || !chains)
         return fail();
     timer.PrintLap("Done creating array", true);
-
-    const PZBucketDivisor bucketOf(buckets);
-    bool ok = PZParallelChunks(count, hashGrain, [&](int c, int begin, int end) {
-        int* sent = cursors.get() + size_t(c) * size_t(partitions);
-        for (int i = begin; i < end; ++i)
-        {
-            const PZElementTypeInfo& info = Info(GetElementType(i));
-            const int* nodes = GetElementNodes(i);
-            int next = starts[i];
-            for (int s = 0; s < info.numSurfaces; ++s, ++next)
-            {
-                if (!info.isVolume)
-                {
-                    neighbours[next] = -1;
-                    continue;
-                }
-                const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
-                neighbours[next] = b;
-                ++sent[b >> shift];
-            }
-        }
-        return true;
-    });
-    if (!ok)
+    if (!BucketSurfaces(*this, count, layout, starts, neighbours))
         return fail();
-    // Each chunk's place in each partition.
-    int running = 0, longest = 1;
-    for (int p = 0; p < partitions; ++p)
-    {
-        if (p > 0)
-            longest = std::max(longest, running - partitionStart[size_t(p) - 1]);
-        partitionStart[size_t(p)] = running;
-        for (int c = 0; c < hashChunks; ++c)
-        {
-            int& slot = cursors[size_t(c) * size_t(partitions) + size_t(p)];
-            const int sent = slot;
-            slot = running;
-            running += sent;
-        }
-    }
-    partitionStart[size_t(partitions)] = running;
-    longest = std::max(longest, running - partitionStart[size_t(partitions) - 1]);
-    ok = PZParallelChunks(count, hashGrain, [&](int c, int begin, int end) {
-        int* cursor = cursors.get() + size_t(c) * size_t(partitions);
-        for (int i = begin; i < end; ++i)
-        {
-            const PZElementTypeInfo& info = Info(GetElementType(i));
-            if (!info.isVolume || info.numSurfaces == 0)
-                continue;
-            const int first = starts[i];
-            for (int s = 0; s < info.numSurfaces; ++s)
-                chains[cursor[neighbours[first + s] >> shift]++] = MakeChainEntry(i, s);
-        }
-        return true;
-    });
+    layout.Place();
+    bool ok = GatherByPartition(*this, count, layout, starts, neighbours, chains);
     timer.PrintLap("Hashing", true);
-
-    // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
-    // block, allocated once (allocations per task would map and unmap memory in every thread).
-    // How partitions are grouped into tasks does not change the result.
-    const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
-    const int partitionGrain = (partitions + tasks - 1) / tasks;
-    const size_t bucketsPerPartition = size_t(1) << shift;
-    const size_t workPerTask = bucketsPerPartition + 1 + size_t(longest);
-    int* work = ok ? static_cast<int*>(AllocateTable(sizeof(int) * workPerTask *
-                                                     size_t(PZChunkCount(partitions, partitionGrain))))
-                   : nullptr;
-    ok = ok && work && PZParallelChunks(partitions, partitionGrain, [&](int task, int firstPartition, int endPartition) {
-        int* bucketEnd = work + size_t(task) * workPerTask;
-        uint32_t* sorted = reinterpret_cast<uint32_t*>(bucketEnd + bucketsPerPartition + 1);
-        PZOArray<ChainMember> scratch;
-        const auto entryOf = [&](uint32_t entry) -> int& {
-            return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
-        };
-        for (int p = firstPartition; p < endPartition; ++p)
-        {
-            const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
-            const int firstBucket = p << shift;
-            const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
-            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
-            const uint32_t* gathered = chains + lo;
-            for (int k = 0; k < length; ++k)
-                ++bucketEnd[size_t(entryOf(gathered[k]) - firstBucket)];
-            for (int b = 1; b < localBuckets; ++b)
-                bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
-            for (int k = 0; k < length; ++k)
-            {
-                int& entry = entryOf(gathered[k]);
-                sorted[size_t(--bucketEnd[size_t(entry - firstBucket)])] = gathered[k];
-                entry = -1;
-            }
-            // bucketEnd[b] is now bucket b's start.
-            bucketEnd[size_t(localBuckets)] = length;
-            for (int b = 0; b < localBuckets; ++b)
-            {
-                const int chainLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
-                if (chainLength > 1 &&
-                    !MatchChain(*this, sorted + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
-                    return false;
-            }
-        }
-        return true;
-    }, running);   // a few hundred partitions, but the work of every surface: parallel by that
-    PZFree(work);
+    ok = ok && MatchPartitions(*this, layout, starts, neighbours, chains);
     PZFree(chains);
     if (!ok)
         return PZ_FEM_ALLOC_ERROR(kFunction);

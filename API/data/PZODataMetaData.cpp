@@ -84,18 +84,42 @@ void PZGetAnalysisTypeText(PZString& text, int analysisType)
     text = PZString(analysisType >= 0 && analysisType < 5 ? kAnalysisTypeTexts[analysisType] : "Unknown");
 }
 
+bool PZAddResultSectionInfos(PZDataResultSectionInfoINPArray& sections, const PZDataResultInfoINPArray& scalars,
+                             const PZDataResultInfoINPArray& vectors)
+{
+    for (const PZDataResultInfoINPArray* list : {&scalars, &vectors})
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            const PZIntArray& ids = (*list)[i]->m_aiSectionIDs;
+            for (int k = 0; k < ids.GetCount(); ++k)
+            {
+                if (ids[k] < 0 || sections.GetByID(ids[k]))
+                    continue;
+                auto* section = new (std::nothrow) PZDataResultSectionInfo;
+                if (!section || sections.Add(section) < 0)
+                {
+                    delete section;
+                    return false;
+                }
+                section->m_iID = ids[k];
+                section->m_sName = PZString::FromFormat("Section %d", ids[k]);
+            }
+        }
+    return true;
+}
+
+// ---- records known by ID and name ----
+
+void PZDataRecord::DumpIDAndName(const char* heading, const char* indent) const
+{
+    PZTraceFormatted("%s>>%s", indent, heading);
+    PZTraceFormatted("%s  m_iID:          %d", indent, m_iID);
+    PZTraceFormatted("%s  m_sName:        %s", indent, ~m_sName);
+}
+
 // ---- model info ----
 
 PZDataFEMModelInfo::PZDataFEMModelInfo() { SetClassName("PZDataFEMModelInfo"); }
-PZDataFEMModelInfo::PZDataFEMModelInfo(const PZDataFEMModelInfo& other) : PZDataFEMModelInfo() { *this = other; }
-
-PZDataFEMModelInfo& PZDataFEMModelInfo::operator=(const PZDataFEMModelInfo& other)
-{
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
-    m_bReadFromInterface = other.m_bReadFromInterface;
-    return *this;
-}
 
 void PZDataFEMModelInfo::Dump()
 {
@@ -123,10 +147,9 @@ PZDataStateInfo& PZDataStateInfo::operator=(const PZDataStateInfo& other)
 {
     if (this == &other)
         return *this;
-    m_iID = other.m_iID;
+    PZDataRecord::operator=(other);
     m_iParentID = other.m_iParentID;
     m_bGroup = other.m_bGroup;
-    m_sName = other.m_sName;
     m_fRefValue = other.m_fRefValue;
     m_refType = other.m_refType;
     SetScalarResultIDs(other.m_paiScalarResultIDs);
@@ -253,8 +276,7 @@ PZDataFEMPartInfo& PZDataFEMPartInfo::operator=(const PZDataFEMPartInfo& other)
 {
     if (this == &other)
         return *this;
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
+    PZDataRecord::operator=(other);
     m_sDescription = other.m_sDescription;
     if (!other.m_pPartAttributes)
         return *this;
@@ -279,9 +301,7 @@ void PZDataFEMPartInfo::SetPartAttributes(PZFrameSetPartAttributes* attributes)
 
 void PZDataFEMPartInfo::Dump()
 {
-    PZTraceFormatted("   >>PZDataFEMPartInfo");
-    PZTraceFormatted("     m_iID:          %d", m_iID);
-    PZTraceFormatted("     m_sName:        %s", ~m_sName);
+    DumpIDAndName("PZDataFEMPartInfo", "   ");
     PZTraceFormatted("     m_sDescription: %s", ~m_sDescription);
 }
 
@@ -330,26 +350,6 @@ void PZDataFEMGeometryInfo::Dump()
 // ---- result, set, transformation, section and property infos ----
 
 PZDataResultInfo::PZDataResultInfo() { SetClassName("PZDataResultInfo"); }
-PZDataResultInfo::PZDataResultInfo(const PZDataResultInfo& other) : PZDataResultInfo() { *this = other; }
-
-PZDataResultInfo& PZDataResultInfo::operator=(const PZDataResultInfo& other)
-{
-    if (this == &other)
-        return *this;
-    m_iID = other.m_iID;
-    m_iParentID = other.m_iParentID;
-    m_bGroup = other.m_bGroup;
-    m_sName = other.m_sName;
-    m_sOrigName = other.m_sOrigName;
-    m_resultType = other.m_resultType;
-    m_resultMapping = other.m_resultMapping;
-    m_aiSectionIDs = other.m_aiSectionIDs;
-    m_aiFEMModelIDs = other.m_aiFEMModelIDs;
-    m_fDefaultScaleFactor = other.m_fDefaultScaleFactor;
-    m_sExtraText = other.m_sExtraText;
-    m_bHasDefaultScaleFactor = other.m_bHasDefaultScaleFactor;
-    return *this;
-}
 
 int PZDataResultInfo::GetNumComponents() const
 {
@@ -370,88 +370,33 @@ void PZDataResultInfo::Dump()
 }
 
 PZDataSetInfo::PZDataSetInfo() { SetClassName("PZDataSetInfo"); }
-PZDataSetInfo::PZDataSetInfo(const PZDataSetInfo& other) : PZDataSetInfo() { *this = other; }
-
-PZDataSetInfo& PZDataSetInfo::operator=(const PZDataSetInfo& other)
-{
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
-    m_sDescription = other.m_sDescription;
-    m_type = other.m_type;
-    m_iNumItems = other.m_iNumItems;
-    return *this;
-}
 
 void PZDataSetInfo::Dump()
 {
-    PZTraceFormatted(">>PZDataSetInfo");
-    PZTraceFormatted("  m_iID:          %d", m_iID);
-    PZTraceFormatted("  m_sName:        %s", ~m_sName);
+    DumpIDAndName("PZDataSetInfo");
     PZTraceFormatted("  m_sDescription: %s", ~m_sDescription);
     PZTraceFormatted("  m_type:\t\t %d", m_type);
     PZTraceFormatted("  m_iNumItems:    %d", m_iNumItems);
 }
 
 PZDataTransformationInfo::PZDataTransformationInfo() { SetClassName("PZDataTransformationInfo"); }
-PZDataTransformationInfo::PZDataTransformationInfo(const PZDataTransformationInfo& other) : PZDataTransformationInfo()
-{
-    *this = other;
-}
+PZDataTransformationInfo::PZDataTransformationInfo(const PZDataTransformationInfo& other) : PZDataRecord(other) {}
 
 PZDataTransformationInfo& PZDataTransformationInfo::operator=(const PZDataTransformationInfo& other)
 {
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
+    PZDataRecord::operator=(other);
     return *this;
 }
 
-void PZDataTransformationInfo::Dump()
-{
-    PZTraceFormatted(">>PZDataTransformationInfo");
-    PZTraceFormatted("  m_iID:          %d", m_iID);
-    PZTraceFormatted("  m_sName:        %s", ~m_sName);
-}
+void PZDataTransformationInfo::Dump() { DumpIDAndName("PZDataTransformationInfo"); }
 
 PZDataResultSectionInfo::PZDataResultSectionInfo() { SetClassName("PZDataResultSectionInfo"); }
-PZDataResultSectionInfo::PZDataResultSectionInfo(const PZDataResultSectionInfo& other) : PZDataResultSectionInfo()
-{
-    *this = other;
-}
 
-PZDataResultSectionInfo& PZDataResultSectionInfo::operator=(const PZDataResultSectionInfo& other)
-{
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
-    return *this;
-}
-
-void PZDataResultSectionInfo::Dump()
-{
-    PZTraceFormatted(">>PZDataResultSectionInfo");
-    PZTraceFormatted("  m_iID:          %d", m_iID);
-    PZTraceFormatted("  m_sName:        %s", ~m_sName);
-}
+void PZDataResultSectionInfo::Dump() { DumpIDAndName("PZDataResultSectionInfo"); }
 
 PZDataElementPropertyName::PZDataElementPropertyName() { SetClassName("PZDataElementPropertyName"); }
-PZDataElementPropertyName::PZDataElementPropertyName(const PZDataElementPropertyName& other)
-    : PZDataElementPropertyName()
-{
-    *this = other;
-}
 
-PZDataElementPropertyName& PZDataElementPropertyName::operator=(const PZDataElementPropertyName& other)
-{
-    m_iID = other.m_iID;
-    m_sName = other.m_sName;
-    return *this;
-}
-
-void PZDataElementPropertyName::Dump()
-{
-    PZTraceFormatted("   >>PZDataElementPropertyName");
-    PZTraceFormatted("     m_iID:          %d", m_iID);
-    PZTraceFormatted("     m_sName:        %s", ~m_sName);
-}
+void PZDataElementPropertyName::Dump() { DumpIDAndName("PZDataElementPropertyName", "   "); }
 
 PZDataElementPropertyInfo::PZDataElementPropertyInfo() { SetClassName("PZDataElementPropertyInfo"); }
 PZDataElementPropertyInfo::PZDataElementPropertyInfo(const PZDataElementPropertyInfo& other)

@@ -40,21 +40,33 @@ enum PZStateRefType : int
 // The text of an analysis type code ("Unknown" for codes outside the table).
 void PZGetAnalysisTypeText(PZString& text, int analysisType);
 
-class PZDataFEMModelInfo : public PZObject
+// What every record but the geometry and property infos is known by: an ID and a name.
+class PZDataRecord : public PZObject
 {
 public:
-    PZDataFEMModelInfo();
-    PZDataFEMModelInfo(const PZDataFEMModelInfo& other);
-    PZDataFEMModelInfo& operator=(const PZDataFEMModelInfo& other);
-    void Dump() override;
     int GetID() const { return m_iID; }
+    PZString GetName() const { return m_sName; }
 
     int m_iID = -1;
     PZString m_sName;
+
+protected:
+    // The dump's heading and its ID and name lines, all indented by `indent`.
+    void DumpIDAndName(const char* heading, const char* indent = "") const;
+};
+
+class PZDataFEMModelInfo : public PZDataRecord
+{
+public:
+    PZDataFEMModelInfo();
+    PZDataFEMModelInfo(const PZDataFEMModelInfo& other) = default;
+    PZDataFEMModelInfo& operator=(const PZDataFEMModelInfo& other) = default;
+    void Dump() override;
+
     bool m_bReadFromInterface = false;
 };
 
-class PZDataStateInfo : public PZObject
+class PZDataStateInfo : public PZDataRecord
 {
 public:
     PZDataStateInfo();
@@ -62,7 +74,6 @@ public:
     PZDataStateInfo& operator=(const PZDataStateInfo& other);
     ~PZDataStateInfo() override;
     void Dump() override;
-    int GetID() const { return m_iID; }
 
     PZIntArray* GetScalarResultIDs() const { return m_paiScalarResultIDs; }
     PZIntArray* GetVectorResultIDs() const { return m_paiVectorResultIDs; }
@@ -81,10 +92,8 @@ public:
     bool SetResultIDs(const PZDatabaseMetaData& metaData, const PZIntArray* ids);
     PZString GetRefTypeText() const;
 
-    int m_iID = -1;
     int m_iParentID = -1;
     bool m_bGroup = false;
-    PZString m_sName;
     float m_fRefValue = 0.0f;
     int m_refType = REF_TIME;
     PZIntArray* m_paiScalarResultIDs = nullptr;
@@ -99,7 +108,7 @@ private:
     bool SetList(PZIntArray*& list, const PZIntArray* ids, const char* location);
 };
 
-class PZDataFEMPartInfo : public PZObject
+class PZDataFEMPartInfo : public PZDataRecord
 {
 public:
     PZDataFEMPartInfo();
@@ -107,13 +116,10 @@ public:
     PZDataFEMPartInfo& operator=(const PZDataFEMPartInfo& other);
     ~PZDataFEMPartInfo() override;
     void Dump() override;
-    int GetID() const { return m_iID; }
     PZFrameSetPartAttributes* GetPartAttributes() const { return m_pPartAttributes; }
     // Adopts the attributes (or none), deleting the previous ones.
     void SetPartAttributes(PZFrameSetPartAttributes* attributes);
 
-    int m_iID = -1;
-    PZString m_sName;
     PZString m_sDescription;
     PZFrameSetPartAttributes* m_pPartAttributes = nullptr;
 };
@@ -139,21 +145,17 @@ public:
     PZDataFEMPartInfoINPArray m_apPartInfo;
 };
 
-class PZDataResultInfo : public PZObject
+class PZDataResultInfo : public PZDataRecord
 {
 public:
     PZDataResultInfo();
-    PZDataResultInfo(const PZDataResultInfo& other);
-    PZDataResultInfo& operator=(const PZDataResultInfo& other);
+    PZDataResultInfo(const PZDataResultInfo& other) = default;
+    PZDataResultInfo& operator=(const PZDataResultInfo& other) = default;
     void Dump() override;
-    int GetID() const { return m_iID; }
-    PZString GetName() const { return m_sName; }
     int GetNumComponents() const;
 
-    int m_iID = -1;
     int m_iParentID = -1;
     bool m_bGroup = false;
-    PZString m_sName;
     PZString m_sOrigName;
     int m_resultType = RESULT_SCALAR;
     int m_resultMapping = 99;
@@ -164,66 +166,51 @@ public:
     int m_bHasDefaultScaleFactor = 0;
 };
 
-class PZDataSetInfo : public PZObject
+class PZDataSetInfo : public PZDataRecord
 {
 public:
     PZDataSetInfo();
-    PZDataSetInfo(const PZDataSetInfo& other);
-    PZDataSetInfo& operator=(const PZDataSetInfo& other);
+    PZDataSetInfo(const PZDataSetInfo& other) = default;
+    PZDataSetInfo& operator=(const PZDataSetInfo& other) = default;
     void Dump() override;
-    int GetID() const { return m_iID; }
-    PZString GetName() const { return m_sName; }
     void SetName(const PZString& name) { m_sName = name; }
     void SetDescription(const PZString& description) { m_sDescription = description; }
 
-    int m_iID = -1;
-    PZString m_sName;
     PZString m_sDescription;
     int m_type = 0;
     int m_iNumItems = 2147483647;
 };
 
 // Transformations, result sections and element property names: an ID and a name.
-class PZDataTransformationInfo : public PZObject
+class PZDataTransformationInfo : public PZDataRecord
 {
 public:
     PZDataTransformationInfo();
+    // Copies take the ID and name only: the model list and flag belong to the loaded source.
     PZDataTransformationInfo(const PZDataTransformationInfo& other);
     PZDataTransformationInfo& operator=(const PZDataTransformationInfo& other);
     void Dump() override;
-    int GetID() const { return m_iID; }
 
-    int m_iID = -1;
-    PZString m_sName;
     PZIntArray m_aiList;
     bool m_bFlag = false;
 };
 
-class PZDataResultSectionInfo : public PZObject
+class PZDataResultSectionInfo : public PZDataRecord
 {
 public:
     PZDataResultSectionInfo();
-    PZDataResultSectionInfo(const PZDataResultSectionInfo& other);
-    PZDataResultSectionInfo& operator=(const PZDataResultSectionInfo& other);
+    PZDataResultSectionInfo(const PZDataResultSectionInfo& other) = default;
+    PZDataResultSectionInfo& operator=(const PZDataResultSectionInfo& other) = default;
     void Dump() override;
-    int GetID() const { return m_iID; }
-    PZString GetName() const { return m_sName; }
-
-    int m_iID = -1;
-    PZString m_sName;
 };
 
-class PZDataElementPropertyName : public PZObject
+class PZDataElementPropertyName : public PZDataRecord
 {
 public:
     PZDataElementPropertyName();
-    PZDataElementPropertyName(const PZDataElementPropertyName& other);
-    PZDataElementPropertyName& operator=(const PZDataElementPropertyName& other);
+    PZDataElementPropertyName(const PZDataElementPropertyName& other) = default;
+    PZDataElementPropertyName& operator=(const PZDataElementPropertyName& other) = default;
     void Dump() override;
-    int GetID() const { return m_iID; }
-
-    int m_iID = -1;
-    PZString m_sName;
 };
 
 using PZDataElementPropertyNameIPArray = PZTemplateIPArray_NRP<PZDataElementPropertyName*>;
@@ -251,6 +238,11 @@ using PZDataTransformationInfoINPArray = PZTemplateIPArray_NRP<PZDataTransformat
 using PZDataSetInfoINPArray = PZTemplateINPArray_NRP<PZDataSetInfo*>;
 using PZDataResultSectionInfoINPArray = PZTemplateINPArray_NRP<PZDataResultSectionInfo*>;
 using PZDataElementPropertiesINPArray = PZTemplateINPArray_NRP<PZDataElementPropertyInfo*>;
+
+// Adds a record named "Section <ID>" for every section ID the scalar and vector results name that
+// the list does not hold yet (for sources that store no section names). False without memory.
+bool PZAddResultSectionInfos(PZDataResultSectionInfoINPArray& sections, const PZDataResultInfoINPArray& scalars,
+                             const PZDataResultInfoINPArray& vectors);
 
 class PZDatabaseMetaData : public PZObject
 {

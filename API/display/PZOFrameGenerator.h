@@ -173,6 +173,13 @@ public:
 
     // ---- part results, legends and item colours ----
     bool UpdatePartResults(PZPart& part, PZDataState& state, bool needUpdate, bool& displacementsChanged);
+    bool UpdatePartFringes(PZPart& part, PZDataState& state, const PZPartKey& key, bool needUpdate);
+    bool UpdatePartVectorResults(PZPart& part, PZDataState& state, const PZPartKey& key, bool needUpdate);
+    bool UpdatePartDisplacements(PZPart& part, PZDataState& state, const PZPartKey& key, bool needUpdate,
+                                 bool& displacementsChanged);
+    bool UpdatePartElementResults(PZPart& part, PZDataState& state, const PZPartKey& key);
+    void UpdatePartTransformation(PZPart& part, PZDataState& state, const PZPartKey& key);
+    void UpdatePartVisibility(PZPart& part, PZDataState& state, const PZPartKey& key);
     bool UpdateResultSettings();
     bool UpdateScalarAndItemColorLegends();
     bool SetupSetColorLegend(PZColorLegend& legend, bool isNew);
@@ -205,6 +212,9 @@ private:
     int NumDatabaseSets(PZDatabase& database) const;
     // The failure path of a run: the frames kept, the error pushed; always false.
     bool FailRun(bool readError, PZProgress* progress);
+    bool CreateFramesBetweenStates(PZProgress* progress, int statesShare);
+    void RememberRunSettings(PZDatabase& database, bool removeInner);
+    void AnnounceDisplayModel(bool selectionInvalid);
     // One state of a run: load it, then bring its frame up to date.
     struct RunContext;
     enum class StateOutcome

@@ -36,6 +36,9 @@ namespace
 {
 constexpr PZubyte kHiddenByVisibility = PZ_POLYGON_INVISIBLE;
 
+// Where the part-result steps report an allocation failure.
+const char* const kPartResultsLocation = "PZFrameGenerator::UpdatePartResults()";
+
 PZPartKey DataKey(const PZDisplayPartKey& key) { return PZPartKey(key.stateID, key.femModelID, key.geometryID, key.partID); }
 
 template <class T>
@@ -53,15 +56,23 @@ T* Make(PZFrameGenerator& generator, const char* location, bool& failed)
 
 bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool needUpdate, bool& displacementsChanged)
 {
-    PZDatabase* database = GetDatabase();
-    if (!database)
+    if (!GetDatabase())
         return false;
-    const char* location = "PZFrameGenerator::UpdatePartResults()";
     const PZPartKey key = DataKey(part.GetPartKey());
+    if (!UpdatePartFringes(part, state, key, needUpdate) || !UpdatePartVectorResults(part, state, key, needUpdate) ||
+        !UpdatePartDisplacements(part, state, key, needUpdate, displacementsChanged) ||
+        !UpdatePartElementResults(part, state, key))
+        return false;
+    UpdatePartTransformation(part, state, key);
+    UpdatePartVisibility(part, state, key);
+    return true;
+}
+
+// The fringe and contour-line results of the part.
+bool PZFrameGenerator::UpdatePartFringes(PZPart& part, PZDataState& state, const PZPartKey& key, bool needUpdate)
+{
     const int partID = part.GetPartKey().partID;
     bool failed = false;
-
-    // Fringes.
     PZDataPartScalarResult* fringe =
         m_fringeResultID.first >= 0 ? state.GetPartScalarResult(key, m_fringeResultID) : nullptr;
     if (!fringe)
@@ -69,7 +80,7 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
     else if (!part.GetScalarResult() || part.GetScalarResult()->GetResultID() != m_fringeResultID || needUpdate)
     {
         part.SetScalarResult(nullptr);
-        auto* result = Make<PZPartScalarResult>(*this, location, failed);
+        auto* result = Make<PZPartScalarResult>(*this, kPartResultsLocation, failed);
         if (failed)
             return false;
         result->SetResultID(m_fringeResultID.first, m_fringeResultID.second);
@@ -86,7 +97,7 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
     else if (!part.GetContourLines() || part.GetContourLines()->GetResultID() != m_contourResultID || needUpdate)
     {
         part.SetContourLines(nullptr);
-        auto* lines = Make<PZPartContourLines>(*this, location, failed);
+        auto* lines = Make<PZPartContourLines>(*this, kPartResultsLocation, failed);
         if (failed)
             return false;
         lines->SetResultID(m_contourResultID.first, m_contourResultID.second);
@@ -94,8 +105,14 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         part.SetContourLines(lines);
         Debug("Part %4d: PZPartContourLines created.", partID);
     }
+    return true;
+}
 
-    // Vector results.
+bool PZFrameGenerator::UpdatePartVectorResults(PZPart& part, PZDataState& state, const PZPartKey& key,
+                                               bool needUpdate)
+{
+    const int partID = part.GetPartKey().partID;
+    bool failed = false;
     for (int v = 0; v < m_vectorResultIDs.GetCount(); ++v)
     {
         const PZIntPair id = m_vectorResultIDs.Get(v);
@@ -107,7 +124,7 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
             continue;
         if (existing >= 0)
             part.RemoveVectorResult(existing);
-        auto* result = Make<PZPartVectorResult>(*this, location, failed);
+        auto* result = Make<PZPartVectorResult>(*this, kPartResultsLocation, failed);
         if (failed)
             return false;
         result->SetResultID(id.first, id.second);
@@ -124,8 +141,15 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         part.RemoveVectorResult(v);
         Debug("Part %4d: PZPartVectorResult deleted. ID: %d", partID, id.first);
     }
+    return true;
+}
 
-    // Displacements: the output is only ever set here.
+// The displaced nodes of the part: displacementsChanged is only ever set here.
+bool PZFrameGenerator::UpdatePartDisplacements(PZPart& part, PZDataState& state, const PZPartKey& key,
+                                               bool needUpdate, bool& displacementsChanged)
+{
+    const int partID = part.GetPartKey().partID;
+    bool failed = false;
     PZDataPartDisplacements* displaced =
         m_displacementResultID >= 0 ? state.GetPartDisplacements(key, m_displacementResultID) : nullptr;
     if (displaced && displaced->GetDisplacedNodes())
@@ -133,7 +157,7 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         PZPartDisplacements* record = part.GetDisplacements();
         if (!record)
         {
-            record = Make<PZPartDisplacements>(*this, location, failed);
+            record = Make<PZPartDisplacements>(*this, kPartResultsLocation, failed);
             if (failed)
                 return false;
             part.SetDisplacements(record);
@@ -142,7 +166,7 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         record->SetResultID(m_displacementResultID);
         if (!record->GetDisplacedNodes())
         {
-            auto* nodes = Make<PZDisplayNodes>(*this, location, failed);
+            auto* nodes = Make<PZDisplayNodes>(*this, kPartResultsLocation, failed);
             if (failed)
                 return false;
             record->SetDisplacedNodes(nodes);
@@ -166,15 +190,21 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
             displacementsChanged = true;
         part.SetDisplacements(nullptr);
     }
+    return true;
+}
 
-    // Element results: an existing one stays whatever the update flag.
+// Element results: an existing one stays whatever the update flag.
+bool PZFrameGenerator::UpdatePartElementResults(PZPart& part, PZDataState& state, const PZPartKey& key)
+{
+    const int partID = part.GetPartKey().partID;
+    bool failed = false;
     for (int e = 0; e < m_elementResultIDs.GetCount(); ++e)
     {
         const PZIntPair id = m_elementResultIDs.Get(e);
         PZDataPartElementResult* data = state.GetPartElementResult(key, id);
         if (!data || part.FindElementResultIndex(id) >= 0)
             continue;
-        auto* result = Make<PZPartElementResult>(*this, location, failed);
+        auto* result = Make<PZPartElementResult>(*this, kPartResultsLocation, failed);
         if (failed)
             return false;
         result->SetResultID(id.first, id.second);
@@ -191,8 +221,12 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         part.RemoveElementResult(e);
         Debug("Part %4d: PZPartElementResult deleted. ID: %d", partID, id.first);
     }
+    return true;
+}
 
-    // Transformation.
+// The part's own transformation followed by the chosen transformation results.
+void PZFrameGenerator::UpdatePartTransformation(PZPart& part, PZDataState& state, const PZPartKey& key)
+{
     const PZDataFEMPart* dataPart = part.GetDataPart();
     if (m_transformationResultIDs.GetCount() == 0)
         part.SetTransformationMatrix(dataPart ? dataPart->GetTransformation() : nullptr);
@@ -207,8 +241,13 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
                 matrix.Multiply(*step);
         part.SetTransformationMatrix(matrix.m);
     }
+}
 
-    // Visibility.
+// The visibility result's hidden bit in the part's polygon flags.
+void PZFrameGenerator::UpdatePartVisibility(PZPart& part, PZDataState& state, const PZPartKey& key)
+{
+    const int partID = part.GetPartKey().partID;
+    const PZDataFEMPart* dataPart = part.GetDataPart();
     PZDataPartVisibilityResult* visibility =
         m_visibilityResultID >= 0 ? state.GetPartVisibility(key, m_visibilityResultID) : nullptr;
     const PZPartIFS* ifs = part.GetPartIFS();
@@ -241,7 +280,6 @@ bool PZFrameGenerator::UpdatePartResults(PZPart& part, PZDataState& state, bool 
         part.SetFlagSummaryBits(kHiddenByVisibility, anyHidden);
         Debug("Part %4d: Visibility result updated.", partID);
     }
-    return true;
 }
 
 // ---- result settings and legends ----

@@ -394,18 +394,7 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     ok = ok && UpdateItemColors(*database, progress);
     if (ok)
         PZProgress::ReportMessage(progress, "Updating Frame Set settings...");
-    if (ok && m_numInterstateFrames > 0)
-    {
-        const PZIntPair range = PZProgress::BeginSubRange(progress, total, 100);
-        ok = CreateInterpolatedFrames(progress);
-        PZProgress::EndSubRange(progress, range);
-    }
-    if (ok && m_numModeShapeFrames > 0)
-    {
-        const PZIntPair range = PZProgress::BeginSubRange(progress, total, 100);
-        ok = CreateModeShapeFrames(progress);
-        PZProgress::EndSubRange(progress, range);
-    }
+    ok = ok && CreateFramesBetweenStates(progress, total);
     ok = ok && m_frameSet->UpdatePartAttributes() && UpdateResultSettings();
     if (!ok)
     {
@@ -419,16 +408,52 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
     if ((displacementsChanged && m_contourResultID.first >= 0) || IsFringeFilterOn())
         m_frameSet->UpdateAllContourLines();
     m_frameSet->UpdatePartLegend();
+    RememberRunSettings(*database, removeInner);
+    AnnounceDisplayModel(selectionInvalid);
+    database->RemoveUnusedData();
+    PZProgress::ReportProgress(progress, 100);
+    PZProgress::ReportMessage(progress, "Done.");
+    Info("Display model generated. Time used: %s", ~watch.GetSecondsText());
+    m_frameSet->SetGeneratingDisplayModel(false);
+    return true;
+}
 
+// The interstate or mode-shape frames of the run, in the progress range after the states.
+bool PZFrameGenerator::CreateFramesBetweenStates(PZProgress* progress, int statesShare)
+{
+    bool ok = true;
+    if (m_numInterstateFrames > 0)
+    {
+        const PZIntPair range = PZProgress::BeginSubRange(progress, statesShare, 100);
+        ok = CreateInterpolatedFrames(progress);
+        PZProgress::EndSubRange(progress, range);
+    }
+    if (ok && m_numModeShapeFrames > 0)
+    {
+        const PZIntPair range = PZProgress::BeginSubRange(progress, statesShare, 100);
+        ok = CreateModeShapeFrames(progress);
+        PZProgress::EndSubRange(progress, range);
+    }
+    return ok;
+}
+
+// What the next run compares its settings with, to know what it must build again.
+void PZFrameGenerator::RememberRunSettings(PZDatabase& database, bool removeInner)
+{
     m_last.mask = m_setFilterMask;
     m_last.value = m_setFilterValue;
     m_last.visibilityResultID = m_visibilityResultID;
     CopyList(m_last.stateIDs, m_stateIDs);
     CopyList(m_last.visibleSetIDs, m_visibleSetIDs);
-    m_last.numSets = NumDatabaseSets(*database);
+    m_last.numSets = NumDatabaseSets(database);
     m_last.removeInnerSurfaces = removeInner;
     m_last.complementMesh = m_frameSet->GetAttributes().m_showComplementMesh;
+}
 
+// The new display model told to the frame set and the views; a selection the run made invalid
+// is cleared.
+void PZFrameGenerator::AnnounceDisplayModel(bool selectionInvalid)
+{
     m_frameSet->OnDisplayModelGenerated();
     if (!m_quiet)
         if (PZViewManager* views = m_frameSet->GetViewManager())
@@ -440,12 +465,6 @@ bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, b
             if (selection->m_drawHighlight)
                 selection->HighlightAll();
         }
-    database->RemoveUnusedData();
-    PZProgress::ReportProgress(progress, 100);
-    PZProgress::ReportMessage(progress, "Done.");
-    Info("Display model generated. Time used: %s", ~watch.GetSecondsText());
-    m_frameSet->SetGeneratingDisplayModel(false);
-    return true;
 }
 
 // ---- one state of the run ----

@@ -105,6 +105,32 @@ bool HoldInterpolation(Data*& held, Data* a, Data* b, float t, const char* funct
 }
 }  // namespace
 
+// ================================================================ what every result holds
+
+template <class Data>
+PZPartResultOf<Data>::~PZPartResultOf()
+{
+    PZRefCountClass::Release(m_dataResult);
+}
+
+template <class Data>
+void PZPartResultOf<Data>::SetDataResult(Data* result)
+{
+    Hold(m_dataResult, result);
+}
+
+template <class Data>
+int PZPartResultOf<Data>::GetMapping() const
+{
+    return m_dataResult ? m_dataResult->GetMapping() : MAP_UNDEFINED;
+}
+
+template class PZPartResultOf<PZDataPartScalarResult>;
+template class PZPartResultOf<PZDataPartVectorResult>;
+// Element results have no mapping.
+template PZPartResultOf<PZDataPartElementResult>::~PZPartResultOf();
+template void PZPartResultOf<PZDataPartElementResult>::SetDataResult(PZDataPartElementResult*);
+
 // ================================================================ scalar results
 
 PZPartScalarResult::PZPartScalarResult()
@@ -117,17 +143,6 @@ PZPartScalarResult::~PZPartScalarResult()
     FreeElementNodePositions();
     FreeColorIndices();
     FreeNodeAverageColorIndices();
-    PZRefCountClass::Release(m_dataResult);
-}
-
-void PZPartScalarResult::SetDataResult(PZDataPartScalarResult* result)
-{
-    Hold(m_dataResult, result);
-}
-
-int PZPartScalarResult::GetMapping() const
-{
-    return m_dataResult ? m_dataResult->GetMapping() : MAP_UNDEFINED;
 }
 
 const PZushort* PZPartScalarResult::GetNodeColorIndices() const
@@ -577,21 +592,6 @@ PZPartVectorResult::PZPartVectorResult()
     SetClassName("PZPartVectorResult");
 }
 
-PZPartVectorResult::~PZPartVectorResult()
-{
-    PZRefCountClass::Release(m_dataResult);
-}
-
-void PZPartVectorResult::SetDataResult(PZDataPartVectorResult* result)
-{
-    Hold(m_dataResult, result);
-}
-
-int PZPartVectorResult::GetMapping() const
-{
-    return m_dataResult ? m_dataResult->GetMapping() : MAP_UNDEFINED;
-}
-
 PZVectorArray* PZPartVectorResult::GetVectorsForMapping(int mapping) const
 {
     return m_dataResult ? m_dataResult->GetValueArray(mapping) : nullptr;
@@ -620,16 +620,6 @@ bool PZPartVectorResult::CreateInterpolatedResult(const PZPartVectorResult& a, c
 PZPartElementResult::PZPartElementResult()
 {
     SetClassName("PZPartElementResult");
-}
-
-PZPartElementResult::~PZPartElementResult()
-{
-    PZRefCountClass::Release(m_dataResult);
-}
-
-void PZPartElementResult::SetDataResult(PZDataPartElementResult* result)
-{
-    Hold(m_dataResult, result);
 }
 
 bool PZPartElementResult::Extend3DResultRange(PZFloatRange& range) const
@@ -745,11 +735,6 @@ PZPartContourLines::PZPartContourLines()
     SetClassName("PZPartContourLines");
 }
 
-PZPartContourLines::~PZPartContourLines()
-{
-    PZRefCountClass::Release(m_dataResult);
-}
-
 PZPartContourLines* PZPartContourLines::Clone() const
 {
     PZPartContourLines* copy = new (std::nothrow) PZPartContourLines();
@@ -771,16 +756,6 @@ PZPartContourLines* PZPartContourLines::Clone() const
     }
     copy->SetDataResult(m_dataResult);
     return copy;
-}
-
-int PZPartContourLines::GetMapping() const
-{
-    return m_dataResult ? m_dataResult->GetMapping() : MAP_UNDEFINED;
-}
-
-void PZPartContourLines::SetDataResult(PZDataPartScalarResult* result)
-{
-    Hold(m_dataResult, result);
 }
 
 namespace

@@ -34,21 +34,37 @@ class PZDisplayNodes;
 class PZPartIFS;
 class PZScalarSettings;
 
-class PZPartScalarResult : public PZRefCountClass
+// What every part result holds: the (result, section) ID it shows and the counted data result
+// it was made from (held with a reference, released on replacement and at the end).
+template <class Data>
+class PZPartResultOf : public PZRefCountClass
+{
+public:
+    PZPartResultOf(const PZPartResultOf&) = delete;
+    PZPartResultOf& operator=(const PZPartResultOf&) = delete;
+
+    PZIntPair GetResultID() const { return m_resultID; }
+    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
+    void SetDataResult(Data* result);
+    Data* GetDataResult() const { return m_dataResult; }
+    static Data* GetDataResult(const PZPartResultOf* r) { return r ? r->m_dataResult : nullptr; }
+    // The data result's mapping, 99 without one (results whose data has a mapping).
+    int GetMapping() const;
+
+protected:
+    PZPartResultOf() = default;
+    ~PZPartResultOf() override;
+
+    PZIntPair m_resultID = PZIntPair(-1, -1);
+    Data* m_dataResult = nullptr;
+};
+
+class PZPartScalarResult : public PZPartResultOf<PZDataPartScalarResult>
 {
 public:
     PZPartScalarResult();
     ~PZPartScalarResult() override;
-    PZPartScalarResult(const PZPartScalarResult&) = delete;
-    PZPartScalarResult& operator=(const PZPartScalarResult&) = delete;
 
-    PZIntPair GetResultID() const { return m_resultID; }
-    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
-    void SetDataResult(PZDataPartScalarResult* result);
-    PZDataPartScalarResult* GetDataResult() const { return m_dataResult; }
-    static PZDataPartScalarResult* GetDataResult(const PZPartScalarResult* r) { return r ? r->m_dataResult : nullptr; }
-    // The data result's mapping, 99 without one.
-    int GetMapping() const;
     int GetIFSSerialNumber() const { return m_ifsSerialNumber; }
     void SetIFSSerialNumber(int serial) { m_ifsSerialNumber = serial; }
 
@@ -131,12 +147,10 @@ private:
     bool MapGathered(const PZColorLegend& legend, int n, int numValues, int numPolygons, const char* function,
                      Fill fill);
 
-    PZIntPair m_resultID = PZIntPair(-1, -1);
     int m_numColorIndices = 0;
     PZushort* m_colorIndices = nullptr;
     int m_numNodeAverageIndices = 0;
     PZushort* m_nodeAverageIndices = nullptr;
-    PZDataPartScalarResult* m_dataResult = nullptr;
     int m_ifsSerialNumber = -1;
     // Element-node results: where each connectivity entry's value lies among the element-node
     // values (-1 for none), found by searching the element's nodes. Kept while the geometry is
@@ -148,56 +162,36 @@ private:
     ElementNodeSource m_elementNodeSource;
 };
 
-class PZPartVectorResult : public PZRefCountClass
+class PZPartVectorResult : public PZPartResultOf<PZDataPartVectorResult>
 {
 public:
     PZPartVectorResult();
-    ~PZPartVectorResult() override;
-    PZPartVectorResult(const PZPartVectorResult&) = delete;
-    PZPartVectorResult& operator=(const PZPartVectorResult&) = delete;
 
-    PZIntPair GetResultID() const { return m_resultID; }
-    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
     void SetScale(float scale) { m_scale = scale; }
     float GetScale() const { return m_scale; }
-    void SetDataResult(PZDataPartVectorResult* result);
-    PZDataPartVectorResult* GetDataResult() const { return m_dataResult; }
-    static PZDataPartVectorResult* GetDataResult(const PZPartVectorResult* r) { return r ? r->m_dataResult : nullptr; }
-    int GetMapping() const;
     PZVectorArray* GetVectorsForMapping(int mapping) const;
     PZVectorArray* GetVectors() const;
     PZVectorArray* GetNodeAverageVectors() const;
     bool CreateInterpolatedResult(const PZPartVectorResult& a, const PZPartVectorResult& b, float t);
 
 private:
-    PZIntPair m_resultID = PZIntPair(-1, -1);
     float m_scale = 1.0f;
-    PZDataPartVectorResult* m_dataResult = nullptr;
 };
 
-class PZPartElementResult : public PZRefCountClass
+class PZPartElementResult : public PZPartResultOf<PZDataPartElementResult>
 {
 public:
     PZPartElementResult();
-    ~PZPartElementResult() override;
-    PZPartElementResult(const PZPartElementResult&) = delete;
-    PZPartElementResult& operator=(const PZPartElementResult&) = delete;
 
-    PZIntPair GetResultID() const { return m_resultID; }
-    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
     void SetScale(float scale) { m_scale = scale; }
     float GetScale() const { return m_scale; }
-    void SetDataResult(PZDataPartElementResult* result);
-    PZDataPartElementResult* GetDataResult() const { return m_dataResult; }
     // Widen the range by every 3D vector's length / every scalar value (undefined ignored);
     // false without data, else whether the range is valid afterwards.
     bool Extend3DResultRange(PZFloatRange& range) const;
     bool ExtendScalarResultRange(PZFloatRange& range) const;
 
 private:
-    PZIntPair m_resultID = PZIntPair(-1, -1);
     float m_scale = 1.0f;
-    PZDataPartElementResult* m_dataResult = nullptr;
 };
 
 class PZPartDisplacements : public PZRefCountClass
@@ -266,25 +260,16 @@ private:
     PZUshortArray m_elementIndices;
 };
 
-class PZPartContourLines : public PZRefCountClass
+class PZPartContourLines : public PZPartResultOf<PZDataPartScalarResult>
 {
 public:
     PZPartContourLines();
-    ~PZPartContourLines() override;
-    PZPartContourLines(const PZPartContourLines&) = delete;
-    PZPartContourLines& operator=(const PZPartContourLines&) = delete;
 
     // Null when memory runs out.
     PZPartContourLines* Clone() const;
 
-    PZIntPair GetResultID() const { return m_resultID; }
-    void SetResultID(int resultID, int sectionID) { m_resultID = PZIntPair(resultID, sectionID); }
     int GetIFSSerialNumber() const { return m_ifsSerialNumber; }
     void SetIFSSerialNumber(int serial) { m_ifsSerialNumber = serial; }
-    int GetMapping() const;
-    void SetDataResult(PZDataPartScalarResult* result);
-    PZDataPartScalarResult* GetDataResult() const { return m_dataResult; }
-    static PZDataPartScalarResult* GetDataResult(const PZPartContourLines* c) { return c ? c->m_dataResult : nullptr; }
 
     PZVectorArray& GetNodeContourPoints() { return m_nodePoints; }
     const PZVectorArray& GetNodeContourPoints() const { return m_nodePoints; }
@@ -304,12 +289,10 @@ public:
                             PZubyte flagMask);
 
 private:
-    PZIntPair m_resultID = PZIntPair(-1, -1);
     PZVectorArray m_nodePoints;
     PZFloatArray m_nodeValues;
     PZVectorArray m_elementNodePoints;
     PZFloatArray m_elementNodeValues;
-    PZDataPartScalarResult* m_dataResult = nullptr;
     int m_ifsSerialNumber = -1;
 };
 

@@ -346,24 +346,8 @@ bool PZDataPZFInterface::GetResultSectionInfo(PZDataResultSectionInfoINPArray& s
                                               const PZDataResultInfoINPArray& scalars,
                                               const PZDataResultInfoINPArray& vectors)
 {
-    for (const PZDataResultInfoINPArray* list : {&scalars, &vectors})
-        for (int i = 0; i < list->GetCount(); ++i)
-        {
-            const PZIntArray& ids = (*list)[i]->m_aiSectionIDs;
-            for (int k = 0; k < ids.GetCount(); ++k)
-            {
-                if (ids[k] < 0 || sections.GetByID(ids[k]))
-                    continue;
-                auto* section = new (std::nothrow) PZDataResultSectionInfo;
-                if (!section || sections.Add(section) < 0)
-                {
-                    delete section;
-                    return SetError(PZ_LOCATION, 1002, PZString(""));
-                }
-                section->m_iID = ids[k];
-                section->m_sName = PZString::FromFormat("Section %d", ids[k]);
-            }
-        }
+    if (!PZAddResultSectionInfos(sections, scalars, vectors))
+        return SetError(PZ_LOCATION, 1002, PZString(""));
     return true;
 }
 

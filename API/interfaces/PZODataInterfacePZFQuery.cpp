@@ -71,10 +71,7 @@ bool PZDataPZFInterface::ComputeIndices(PZFEMQuerySpec& spec, std::vector<bool>&
 {
     const int count = spec.GetNumQueryItems();
     resolvedByID.assign(size_t(count), false);
-    bool indexed = true;
-    for (int i = 0; i < count && indexed; ++i)
-        indexed = spec.GetQueryItem(i).part.index >= 0 && spec.GetQueryItem(i).item.index >= 0;
-    if (indexed)
+    if (PZQueryItemsIndexed(spec))
         return true;
     const PZDataFEMGeometry* geometry = spec.GetGeometry();
     PZOArray<PZFEMQueryItem> items;
@@ -183,7 +180,6 @@ bool PZDataPZFInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vect
     const int target = block.GetMapToBlockID(ToPZFResultMapping(mapping));
     if (target < 0 || spec.m_dimension != block.GetDimension())
         return true;
-    const PZDataFEMGeometry* geometry = spec.GetGeometry();
     for (int i = 0; i < spec.GetNumQueryItems(); ++i)
     {
         const PZFEMQueryItem item = spec.GetQueryItem(i);
@@ -191,16 +187,8 @@ bool PZDataPZFInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vect
             continue;
         if (!block.IsRead() && !block.ReadBlock())
             return SetErrorFrom(PZ_LOCATION, &block, PZString(""));
-        PZDataValue value;
-        value.key[0] = spec.m_femModelID;
-        value.key[1] = resultID;
-        value.key[3] = stateID;
-        value.key[4] = item.part.id;
-        value.key[5] = item.item.id >= 0 ? item.item.id : item.item.index + 1;
-        value.flag = item.subItem;
-        const PZDataFEMPart* part = geometry && item.part.index >= 0 && item.part.index < geometry->GetNumParts()
-                                        ? geometry->GetPart(item.part.index)
-                                        : nullptr;
+        PZDataValue value = PZQueryValueRecord(spec, item, stateID, resultID);
+        const PZDataFEMPart* part = PZQueryItemPart(spec, item);
         int index = item.item.index;
         if (block.HasIDs())
             index = block.GetResultIndex(item.item.id);
@@ -209,12 +197,7 @@ bool PZDataPZFInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vect
         if (spec.m_dimension == 1)
             value.AddValue(PZQueryScalarValue(block.Get1DResults(), mapping, part, index, item.subItem));
         else
-        {
-            const PZVectorArray& vectors = block.Get3DResults();
-            value.SetVector(index >= 0 && index < vectors.GetCount()
-                                ? vectors[index]
-                                : PZVector(FLT_MAX, FLT_MAX, FLT_MAX));
-        }
+            value.SetVector(PZQueryVectorValue(block.Get3DResults(), index));
         if (values.AddValue(value) < 0)
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }

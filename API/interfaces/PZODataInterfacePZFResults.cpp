@@ -12,6 +12,7 @@
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
+#include "interfaces/PZOReaderParts.h"
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFPositionResultBlocks.h"
 #include "pzf/PZOPZFResultBlock.h"
@@ -337,32 +338,10 @@ bool PZDataPZFInterface::ApplyDisplacementResultBlock(const PZDataFEMGeometry& g
         const PZDataFEMPart& part = *geometry.GetPart(p);
         if (!part.GetNodes())
             continue;
-        PZDataPartDisplacements* target = result.GetPart(p);
-        if (!target)
-        {
-            target = new (std::nothrow) PZDataPartDisplacements;
-            if (!target || !result.SetPart(p, target))
-            {
-                PZRefCountClass::Release(target);
-                return SetError(PZ_LOCATION, 1002, PZString(""));
-            }
-        }
-        auto* moved = new (std::nothrow) PZNodes;
-        if (!moved || !moved->CopyCoordinates(part.GetNodes()->GetCoordinates()))
-        {
-            PZRefCountClass::Release(moved);
-            return SetError(PZ_LOCATION, 1002, PZString(""));
-        }
         // Every node with a value moves (nodes the block gives nothing for stay in place).
         const ValueSource source(part, block, PZF_PER_NODE);
-        PZVectorArray& positions = moved->GetCoordinates();
-        for (int k = 0; k < positions.GetCount(); ++k)
-        {
-            const int s = source(k);
-            if (s >= 0)
-                positions[k] = relative ? positions[k] + vectors[s] : vectors[s];
-        }
-        target->SetDisplacedNodes(moved);
+        if (!PZSetDisplacedPartNodes(result, p, part, vectors, source, relative))
+            return SetError(PZ_LOCATION, 1002, PZString(""));
     }
     return true;
 }
@@ -580,24 +559,16 @@ bool PZDataPZFInterface::ApplyElementResultBlock(const PZDataFEMGeometry& geomet
             bool added;
             if (scalar)
             {
-                PZDataElementResult1D* list = target->Get1DResult(e);
+                PZDataElementResult1D* list = PZElementResultList1D(*target, e);
                 if (!list)
-                {
-                    list = new (std::nothrow) PZDataElementResult1D;
-                    if (!list || !target->Set1DResult(e, list))
-                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
-                }
+                    return SetError(PZ_LOCATION, 1002, PZString(""));
                 added = list->AddValue(block.GetPositions()[j], block.GetValues1D()[j]);
             }
             else
             {
-                PZDataElementResult3D* list = target->Get3DResult(e);
+                PZDataElementResult3D* list = PZElementResultList3D(*target, e);
                 if (!list)
-                {
-                    list = new (std::nothrow) PZDataElementResult3D;
-                    if (!list || !target->Set3DResult(e, list))
-                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
-                }
+                    return SetError(PZ_LOCATION, 1002, PZString(""));
                 const int style = j < block.GetArrowTypes().GetCount() ? block.GetArrowTypes()[j] : 1;
                 added = list->AddValue(block.GetPositions()[j], block.GetValues3D()[j], style);
             }

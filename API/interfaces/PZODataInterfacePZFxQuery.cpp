@@ -78,10 +78,7 @@ bool PZDataPZFxInterface::ComputeIndices(PZFEMQuerySpec& spec, std::vector<bool>
 {
     const int count = spec.GetNumQueryItems();
     nodeByID.assign(size_t(count), false);
-    bool indexed = true;
-    for (int i = 0; i < count && indexed; ++i)
-        indexed = spec.GetQueryItem(i).part.index >= 0 && spec.GetQueryItem(i).item.index >= 0;
-    if (indexed)
+    if (PZQueryItemsIndexed(spec))
         return true;
     const int db = DatabaseID();
     PZOArray<PZFEMQueryItem> items;
@@ -227,22 +224,13 @@ bool PZDataPZFxInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vec
         return SetError(PZ_LOCATION, 1007, "Query dimension %d not equal to result block dimension %d (DB ID %d)",
                         spec.m_dimension, block.GetNumDimensions(), db);
     const int mapping = spec.m_mapping;
-    const PZDataFEMGeometry* geometry = spec.GetGeometry();
     for (int i = 0; i < spec.GetNumQueryItems(); ++i)
     {
         const PZFEMQueryItem item = spec.GetQueryItem(i);
         if (GetMapResultBlockID(item.part.index, mapping, stateID) != block.GetMapToBlockID())
             continue;
-        PZDataValue value;
-        value.key[0] = spec.m_femModelID;
-        value.key[1] = resultID;
-        value.key[3] = stateID;
-        value.key[4] = item.part.id;
-        value.key[5] = item.item.id >= 0 ? item.item.id : item.item.index + 1;
-        value.flag = item.subItem;
-        const PZDataFEMPart* part = geometry && item.part.index >= 0 && item.part.index < geometry->GetNumParts()
-                                        ? geometry->GetPart(item.part.index)
-                                        : nullptr;
+        PZDataValue value = PZQueryValueRecord(spec, item, stateID, resultID);
+        const PZDataFEMPart* part = PZQueryItemPart(spec, item);
         int index = item.item.index;
         if (block.GetIDs())
             index = block.GetValueIndex(item.item.id);
@@ -251,11 +239,7 @@ bool PZDataPZFxInterface::QueryValues(const PZFEMQuerySpec& spec, const std::vec
         if (spec.m_dimension == 1)
             value.AddValue(PZQueryScalarValue(*block.GetScalarValues(), mapping, part, index, item.subItem));
         else
-        {
-            const PZVectorArray& vectors = *block.GetVectorValues();
-            value.SetVector(index >= 0 && index < vectors.GetCount() ? vectors[index]
-                                                                     : PZVector(FLT_MAX, FLT_MAX, FLT_MAX));
-        }
+            value.SetVector(PZQueryVectorValue(*block.GetVectorValues(), index));
         if (values.AddValue(value) < 0)
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }

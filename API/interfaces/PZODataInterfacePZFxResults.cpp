@@ -12,6 +12,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
 #include "interfaces/PZODataInterfacePZF.h"
+#include "interfaces/PZOReaderParts.h"
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "pzfx/PZOPZFxResultBlock.h"
@@ -280,29 +281,10 @@ bool PZDataPZFxInterface::ApplyDisplacementValues(const PZDataFEMPart& part, int
     const PZVectorArray* vectors = block.GetVectorValues();
     if (mapping != MAP_NODE || !part.GetNodes() || !vectors)
         return true;
-    PZDataPartDisplacements* target = result.GetPart(p);
-    if (!target)
-    {
-        target = new (std::nothrow) PZDataPartDisplacements;
-        if (!target || !result.SetPart(p, target))
-        {
-            PZRefCountClass::Release(target);
-            return SetError(PZ_LOCATION, 1002, PZString(""));
-        }
-    }
     // The data model keeps displaced positions: each node with a value moves by it.
-    auto* moved = new (std::nothrow) PZNodes;
-    if (!moved || !moved->CopyCoordinates(part.GetNodes()->GetCoordinates()))
-    {
-        PZRefCountClass::Release(moved);
-        return SetError(PZ_LOCATION, 1002, PZString(""));
-    }
     const ValueSource from(part, block, MAP_NODE, vectors->GetCount());
-    PZVectorArray& positions = moved->GetCoordinates();
-    for (int j = 0; j < positions.GetCount(); ++j)
-        if (const int s = from(j); s >= 0)
-            positions[j] = positions[j] + (*vectors)[s];
-    target->SetDisplacedNodes(moved);
+    if (!PZSetDisplacedPartNodes(result, p, part, *vectors, from, true))
+        return SetError(PZ_LOCATION, 1002, PZString(""));
     return true;
 }
 
@@ -396,25 +378,17 @@ bool PZDataPZFxInterface::ApplyElementResultBlock(const PZDataFEMGeometry& geome
             bool added;
             if (scalar)
             {
-                PZDataElementResult1D* list = target->Get1DResult(e);
+                PZDataElementResult1D* list = PZElementResultList1D(*target, e);
                 if (!list)
-                {
-                    list = new (std::nothrow) PZDataElementResult1D;
-                    if (!list || !target->Set1DResult(e, list))
-                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
-                }
+                    return SetError(PZ_LOCATION, 1002, PZString(""));
                 added = n < block.GetScalarValues().GetCount() &&
                         list->AddValue(block.GetPositions()[n], block.GetScalarValues()[n]);
             }
             else
             {
-                PZDataElementResult3D* list = target->Get3DResult(e);
+                PZDataElementResult3D* list = PZElementResultList3D(*target, e);
                 if (!list)
-                {
-                    list = new (std::nothrow) PZDataElementResult3D;
-                    if (!list || !target->Set3DResult(e, list))
-                        return delete list, SetError(PZ_LOCATION, 1002, PZString(""));
-                }
+                    return SetError(PZ_LOCATION, 1002, PZString(""));
                 const int type = n < block.GetVectorTypes().GetCount() ? block.GetVectorTypes()[n] : 1;
                 added = n < block.GetVectorValues().GetCount() &&
                         list->AddValue(block.GetPositions()[n], block.GetVectorValues()[n], type);

@@ -149,6 +149,12 @@ public:
                                   PZXmlElement* caseRoot, const PZString& caseFolder, const PZIntArray& apiGeometryIDs,
                                   const PZIntArray& pzfxGeometryIDs, int firstPlotBlockID);
     bool ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName);
+    // Steps of ModifyProperiesForExport: a part's texture named by its archive entry (false
+    // without memory); the view logo written as the case's "Logo" element (false with the error
+    // set); groups a reader cannot use dropped.
+    bool NameTextureEntry(PZPropertyGroupAPI& group, const PZFrameSet* frameSet, const PZString& caseFolder);
+    bool ExportViewLogo(PZPropertyGroupAPI& group, PZXmlElement* caseRoot, const PZString& caseFolder);
+    void DropUnexportedGroups(PZPropertyGroupAPI& collection) const;
     // Every texture image the part attributes of the view's frame sets use, once, as the entry
     // GetTextureEntryName names; images the image manager does not hold are passed over.
     bool ExportPartTextures(PZView* view, const PZString& caseFolder);

@@ -45,6 +45,43 @@ float Normalised(float value, const PZFloatRange& range)
     const float length = range.max - range.min;
     return length < 1e-30f ? FLT_MAX : (value - range.min) / length;
 }
+
+// A result legend level's range as positions in the legend's range.
+bool NormaliseLegendLevel(PZPropertyGroupAPI& group, const PZFrameSet& frameSet, const PZIntPair& resultID)
+{
+    const PZColorLegend* legend = frameSet.GetColorLegend(0, resultID);
+    if (!legend)
+        return true;
+    const float low = Normalised(group.GetFloat(PZ_PF_LL_RANGE_MIN, 0.0f), legend->GetRange());
+    const float high = Normalised(group.GetFloat(PZ_PF_LL_RANGE_MAX, 0.0f), legend->GetRange());
+    return group.SetFloat(PZ_PF_LL_RANGE_MIN, low) && group.SetFloat(PZ_PF_LL_RANGE_MAX, high) &&
+           group.SetFloat(PZ_PF_LL_SIZE, high - low);
+}
+
+// Automatic scaling is frozen to the factor in use now; normalised vectors (unit largest length)
+// carry that length in their scale and ranges instead. False without memory.
+bool FreezeVectorScale(PZPropertyGroupAPI& group, const PZFrameSet* frameSet, const PZIntPair& resultID, bool normalise)
+{
+    const PZVectorSettings* drawing = frameSet ? frameSet->GetVectorSettings(resultID) : nullptr;
+    PZMinMax lengths;
+    const float largest = frameSet && frameSet->GetVectorResultRange(lengths, resultID) ? lengths.max : 0.0f;
+    bool ok = true;
+    if (group.GetBool(PZ_PB_VA_AUTO_SCALE, false))
+    {
+        ok = group.SetBool(PZ_PB_VA_AUTO_SCALE, false);
+        if (drawing)
+            ok = ok && group.SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
+                                      drawing->GetAutomaticScaleFactor() * (normalise ? largest : 1.0f));
+    }
+    else if (normalise && drawing)
+        ok = group.SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, group.GetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 1.0f) * largest);
+    if (normalise && !PZIsZero(largest))
+        for (int id : {PZ_PF_VA_CLAMP_RANGE_MIN, PZ_PF_VA_CLAMP_RANGE_MAX, PZ_PF_VA_VISIBLE_RANGE_MIN,
+                       PZ_PF_VA_VISIBLE_RANGE_MAX})
+            if (group.FindProperty(id))
+                ok = ok && group.SetFloat(id, group.GetFloat(id, 0.0f) / largest);
+    return ok;
+}
 }   // namespace
 
 bool PZFxExport::ExportRGBImageProperty(PZPropertyValue& property, const PZString& caseFolder, const char* fileName)
@@ -129,29 +166,11 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
             }
             break;
         case PZ_CT_PART_ATTRIBUTES:
-        {
             // The exported database holds one FEM model.
             if (contexts > 2)
                 group->SetContext(2, 1);
-            // A texture is named by the entry ExportPartTextures writes it to.
-            PZPropertyValue* texture = group->FindProperty(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
-            const PZDataImageManager* images = ImagesOf(frameSet);
-            const PZRGBImage* image = texture && images ? images->GetImageByName(texture->GetAsString()) : nullptr;
-            if (image)
-                ok = texture->SetString(GetTextureEntryName(*image, caseFolder));
-            else if (texture && !texture->GetAsString().IsEmpty())
-            {
-                // No entry is written for an image the manager does not hold; a name pointing
-                // nowhere would make the reader refuse the whole case, so the part goes untextured.
-                PZInfoHandler::Send(frameSet ? frameSet->GetInfoHandler() : PZAPIGetInfoHandler(),
-                                    PZInfoHandler::kWarning,
-                                    PZString::FromFormat("PZFx export: texture image \"%s\" is not in the image manager; "
-                                                         "the part is exported without texture.",
-                                                         ~texture->GetAsString()));
-                group->RemoveProperties(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
-            }
+            ok = NameTextureEntry(*group, frameSet, caseFolder);
             break;
-        }
         case PZ_CT_SCALAR_SETTINGS:
             if (m_options.PolygonModel)
                 ok = group->SetBool(PZ_PB_SA_AUTO_FULL_RANGE, false);
@@ -162,77 +181,19 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
             break;
         case PZ_CT_COLOR_LEGEND_LEVEL:
             if (m_options.NormalizeResultValues && context(1) == kLegendOfResults && frameSet)
-            {
-                const PZColorLegend* legend =
-                    frameSet->GetColorLegend(0, PZIntPair(context(2), context(3)));
-                if (legend)
-                {
-                    const float low = Normalised(group->GetFloat(PZ_PF_LL_RANGE_MIN, 0.0f), legend->GetRange());
-                    const float high = Normalised(group->GetFloat(PZ_PF_LL_RANGE_MAX, 0.0f), legend->GetRange());
-                    ok = group->SetFloat(PZ_PF_LL_RANGE_MIN, low) && group->SetFloat(PZ_PF_LL_RANGE_MAX, high) &&
-                         group->SetFloat(PZ_PF_LL_SIZE, high - low);
-                }
-            }
+                ok = NormaliseLegendLevel(*group, *frameSet, PZIntPair(context(2), context(3)));
             break;
         case PZ_CT_VECTOR_SETTINGS:
-        {
-            // Automatic scaling is frozen to the factor in use now; normalised vectors (unit
-            // largest length) carry that length in their scale and ranges instead.
-            const PZIntPair resultID(context(1), context(2));
-            const PZVectorSettings* drawing = frameSet ? frameSet->GetVectorSettings(resultID) : nullptr;
-            PZMinMax lengths;
-            const float largest =
-                frameSet && frameSet->GetVectorResultRange(lengths, resultID) ? lengths.max : 0.0f;
-            const bool normalise = m_options.NormalizeResultValues;
-            if (group->GetBool(PZ_PB_VA_AUTO_SCALE, false))
-            {
-                ok = group->SetBool(PZ_PB_VA_AUTO_SCALE, false);
-                if (drawing)
-                    ok = ok && group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
-                                               drawing->GetAutomaticScaleFactor() * (normalise ? largest : 1.0f));
-            }
-            else if (normalise && drawing)
-                ok = group->SetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR,
-                                     group->GetFloat(PZ_PF_VA_VECTOR_SCALE_FACTOR, 1.0f) * largest);
-            if (normalise && !PZIsZero(largest))
-                for (int id : {PZ_PF_VA_CLAMP_RANGE_MIN, PZ_PF_VA_CLAMP_RANGE_MAX, PZ_PF_VA_VISIBLE_RANGE_MIN,
-                               PZ_PF_VA_VISIBLE_RANGE_MAX})
-                    if (group->FindProperty(id))
-                        ok = ok && group->SetFloat(id, group->GetFloat(id, 0.0f) / largest);
+            ok = FreezeVectorScale(*group, frameSet, PZIntPair(context(1), context(2)), m_options.NormalizeResultValues);
             break;
-        }
         case PZ_CT_ANIMATION_CONTROL:
             if (view && view->GetAnimationControl()->GetNumAnimationSteps() > 1)
                 ok = group->SetBool(PZ_PB_AC_ANIMATION_RUNNING, m_options.StartAnimation);
             break;
         case PZ_CT_VIEW_SETTINGS:
-        {
-            PZPropertyValue* image = group->FindProperty(PZ_PG_VS_LO_LOGO_IMAGE);
-            auto* logo = image ? dynamic_cast<PZRGBImage*>(image->GetPointer()) : nullptr;
-            if (group->GetBool(PZ_PB_VS_LO_LOGO_SHOW, false) && logo)
-            {
-                const PZString entry = caseFolder + "\\Logo.jpeg";
-                if (!m_archive->WriteImage(entry, logo))
-                    return SetErrorFrom(PZ_LOCATION, m_archive, 1209, "Error writing the view logo to the PZFx file.");
-                PZXmlElement* element = caseRoot ? caseRoot->AddElement("Logo") : nullptr;
-                if (caseRoot && !element)
-                    return SetAllocationError(PZ_LOCATION);
-                if (element)
-                {
-                    element->SetText("");
-                    element->SetAttributeString("ImageFilename", entry);
-                    element->SetAttributeInt("Position", group->GetInt(PZ_PI_VS_LO_LOGO_POSITION, 0));
-                    element->SetAttributeString("ScaleX", PZFloatToText(group->GetFloat(PZ_PF_VS_LO_LOGO_XSCALE, 1.0f)));
-                    element->SetAttributeString("ScaleY", PZFloatToText(group->GetFloat(PZ_PF_VS_LO_LOGO_YSCALE, 1.0f)));
-                    element->SetAttributeInt("OffsetX", group->GetInt(PZ_PI_VS_LO_LOGO_XOFFSET, 0));
-                    element->SetAttributeInt("OffsetY", group->GetInt(PZ_PI_VS_LO_LOGO_YOFFSET, 0));
-                }
-            }
-            // The logo travels only as the "Logo" element.
-            for (int id = PZ_PB_VS_LO_LOGO_SHOW; id <= PZ_PI_VS_LO_LOGO_YOFFSET; ++id)
-                group->RemoveProperties(id);
+            if (!ExportViewLogo(*group, caseRoot, caseFolder))
+                return false;
             break;
-        }
         case PZ_CT_NAVIGATION_CUBE:
             for (int face = 0; face < 6; ++face)
             {
@@ -255,7 +216,62 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
         if (!ok)
             return SetAllocationError(PZ_LOCATION);
     }
+    DropUnexportedGroups(collection);
+    return true;
+}
 
+bool PZFxExport::NameTextureEntry(PZPropertyGroupAPI& group, const PZFrameSet* frameSet, const PZString& caseFolder)
+{
+    // A texture is named by the entry ExportPartTextures writes it to.
+    PZPropertyValue* texture = group.FindProperty(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+    const PZDataImageManager* images = ImagesOf(frameSet);
+    const PZRGBImage* image = texture && images ? images->GetImageByName(texture->GetAsString()) : nullptr;
+    if (image)
+        return texture->SetString(GetTextureEntryName(*image, caseFolder));
+    if (texture && !texture->GetAsString().IsEmpty())
+    {
+        // No entry is written for an image the manager does not hold; a name pointing
+        // nowhere would make the reader refuse the whole case, so the part goes untextured.
+        PZInfoHandler::Send(frameSet ? frameSet->GetInfoHandler() : PZAPIGetInfoHandler(), PZInfoHandler::kWarning,
+                            PZString::FromFormat("PZFx export: texture image \"%s\" is not in the image manager; "
+                                                 "the part is exported without texture.",
+                                                 ~texture->GetAsString()));
+        group.RemoveProperties(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
+    }
+    return true;
+}
+
+bool PZFxExport::ExportViewLogo(PZPropertyGroupAPI& group, PZXmlElement* caseRoot, const PZString& caseFolder)
+{
+    PZPropertyValue* image = group.FindProperty(PZ_PG_VS_LO_LOGO_IMAGE);
+    auto* logo = image ? dynamic_cast<PZRGBImage*>(image->GetPointer()) : nullptr;
+    if (group.GetBool(PZ_PB_VS_LO_LOGO_SHOW, false) && logo)
+    {
+        const PZString entry = caseFolder + "\\Logo.jpeg";
+        if (!m_archive->WriteImage(entry, logo))
+            return SetErrorFrom(PZ_LOCATION, m_archive, 1209, "Error writing the view logo to the PZFx file.");
+        PZXmlElement* element = caseRoot ? caseRoot->AddElement("Logo") : nullptr;
+        if (caseRoot && !element)
+            return SetAllocationError(PZ_LOCATION);
+        if (element)
+        {
+            element->SetText("");
+            element->SetAttributeString("ImageFilename", entry);
+            element->SetAttributeInt("Position", group.GetInt(PZ_PI_VS_LO_LOGO_POSITION, 0));
+            element->SetAttributeString("ScaleX", PZFloatToText(group.GetFloat(PZ_PF_VS_LO_LOGO_XSCALE, 1.0f)));
+            element->SetAttributeString("ScaleY", PZFloatToText(group.GetFloat(PZ_PF_VS_LO_LOGO_YSCALE, 1.0f)));
+            element->SetAttributeInt("OffsetX", group.GetInt(PZ_PI_VS_LO_LOGO_XOFFSET, 0));
+            element->SetAttributeInt("OffsetY", group.GetInt(PZ_PI_VS_LO_LOGO_YOFFSET, 0));
+        }
+    }
+    // The logo travels only as the "Logo" element.
+    for (int id = PZ_PB_VS_LO_LOGO_SHOW; id <= PZ_PI_VS_LO_LOGO_YOFFSET; ++id)
+        group.RemoveProperties(id);
+    return true;
+}
+
+void PZFxExport::DropUnexportedGroups(PZPropertyGroupAPI& collection) const
+{
     for (int g = collection.GetNumGroups() - 1; g >= 0; --g)
     {
         const PZPropertyGroupAPI* group = collection.GetGroup(g);
@@ -268,5 +284,4 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
         if ((plot && !m_options.Export2DPlots) || hiddenLevel)
             collection.RemoveGroup(g);
     }
-    return true;
 }

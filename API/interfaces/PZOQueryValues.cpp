@@ -2,9 +2,43 @@
 
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZODataInterface.h"
 #include "data/PZOGeometryRecords.h"
 
 #include <cfloat>
+
+bool PZQueryItemsIndexed(const PZFEMQuerySpec& spec)
+{
+    for (int i = 0; i < spec.GetNumQueryItems(); ++i)
+        if (spec.GetQueryItem(i).part.index < 0 || spec.GetQueryItem(i).item.index < 0)
+            return false;
+    return true;
+}
+
+PZDataValue PZQueryValueRecord(const PZFEMQuerySpec& spec, const PZFEMQueryItem& item, int stateID, int resultID)
+{
+    PZDataValue value;
+    value.key[0] = spec.m_femModelID;
+    value.key[1] = resultID;
+    value.key[3] = stateID;
+    value.key[4] = item.part.id;
+    value.key[5] = item.item.id >= 0 ? item.item.id : item.item.index + 1;
+    value.flag = item.subItem;
+    return value;
+}
+
+const PZDataFEMPart* PZQueryItemPart(const PZFEMQuerySpec& spec, const PZFEMQueryItem& item)
+{
+    const PZDataFEMGeometry* geometry = spec.GetGeometry();
+    return geometry && item.part.index >= 0 && item.part.index < geometry->GetNumParts()
+               ? geometry->GetPart(item.part.index)
+               : nullptr;
+}
+
+PZVector PZQueryVectorValue(const PZVectorArray& vectors, int index)
+{
+    return index >= 0 && index < vectors.GetCount() ? vectors[index] : PZVector(FLT_MAX, FLT_MAX, FLT_MAX);
+}
 
 int PZQueryPartNodePosition(const PZDataFEMPart* part, int nodeIndex)
 {

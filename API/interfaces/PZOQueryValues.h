@@ -3,9 +3,23 @@
 #pragma once
 
 #include "core/PZOArray.h"
+#include "core/PZODataValueCollection.h"
+#include "core/PZOGeometricArrays.h"
 #include "core/PZOValueTypes.h"
 
 class PZDataFEMPart;
+class PZFEMQuerySpec;
+struct PZFEMQueryItem;
+
+// Whether every item of the query names its part and its item by index already (nothing to resolve).
+bool PZQueryItemsIndexed(const PZFEMQuerySpec& spec);
+
+// The record of an item's value for a state and result before the value: keyed as the value
+// collection looks it up (the item by its ID, else by its position + 1), its sub-item the flag.
+PZDataValue PZQueryValueRecord(const PZFEMQuerySpec& spec, const PZFEMQueryItem& item, int stateID, int resultID);
+
+// The part of the query's geometry an item lies in; null without a geometry or such a part.
+const PZDataFEMPart* PZQueryItemPart(const PZFEMQuerySpec& spec, const PZFEMQueryItem& item);
 
 // The block position of a part's own node index through the part's source indices; -1 when the
 // part has none or the index is outside them.
@@ -17,3 +31,6 @@ int PZQueryPartNodePosition(const PZDataFEMPart* part, int nodeIndex);
 // FLT_MAX when out of range or for other mappings.
 float PZQueryScalarValue(const PZFloatArray& scalars, int mapping, const PZDataFEMPart* part, int index,
                          PZubyte subItem);
+
+// The vector at block position index; undefined (FLT_MAX components) outside the array.
+PZVector PZQueryVectorValue(const PZVectorArray& vectors, int index);

@@ -48,6 +48,54 @@ struct ElementOutput
     }
 };
 
+// Calls place(from, to) for each description code that names one of the nc components and each
+// of the b parts: from is the value's place among a point's k x b read values, to its place in
+// the point's nc x b block.
+template <class Place>
+void ForEachCodedSlot(const std::vector<int>& codes, int nc, int b, Place place)
+{
+    for (int j = 0; j < int(codes.size()); ++j)
+    {
+        const int u = codes[j] - 1;
+        if (u < 0 || u >= nc)
+            continue;
+        for (int part = 0; part < b; ++part)
+            place(j * b + part, u * b + part);
+    }
+}
+
+// One block per surface: the mean over the element's own nodes of each component (values in
+// surface, node, code, part order), scaled; components whose code is outside nc stay 0.
+void AverageOverNodes(const float* values, const std::vector<int>& codes, int nc, int b, int surfaces,
+                      int drawnNodes, int ownNodes, float scale, std::vector<float>& out)
+{
+    const size_t read = codes.size() * size_t(b);
+    const int block = nc * b;
+    out.assign(size_t(surfaces) * block, 0.0f);
+    for (int s = 0; s < surfaces; ++s)
+        ForEachCodedSlot(codes, nc, b, [&](int from, int to) {
+            double sum = 0;
+            for (int n = 0; n < ownNodes; ++n)
+                sum += scale * values[(size_t(s) * drawnNodes + n) * read + size_t(from)];
+            out[size_t(s) * block + size_t(to)] = float(sum / ownNodes);
+        });
+}
+
+// The values of each point (in point, code, part order) placed by component code, scaled with
+// undefined values kept; components whose code is outside nc stay 0.
+void SortByComponent(const float* values, const std::vector<int>& codes, int nc, int b, int valuePoints, float scale,
+                     std::vector<float>& out)
+{
+    const size_t read = codes.size() * size_t(b);
+    const int block = nc * b;
+    out.assign(size_t(valuePoints) * block, 0.0f);
+    for (int p = 0; p < valuePoints; ++p)
+        ForEachCodedSlot(codes, nc, b, [&](int from, int to) {
+            const float v = values[size_t(p) * read + size_t(from)];
+            out[size_t(p) * block + size_t(to)] = v >= kUndefined ? v : scale * v;
+        });
+}
+
 // The element pipeline with what it looks up once per call: description codes by reference
 // and extrapolation matrices by (coordinate reference, type, grid, points).
 class ElementPipeline
@@ -244,41 +292,13 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         for (int p = 0; p < valuePoints && 3 * p + 2 < int(m_coords.size()); ++p)
             out.points.emplace_back(m_coords[3 * p], m_coords[3 * p + 1], m_coords[3 * p + 2]);
 
-    const int block = nc * b;
     if (m_position == 4 && m_average)
     {
-        // One block per surface: the mean over the element's nodes.
-        out.values.assign(size_t(surfaces) * block, 0.0f);
-        for (int s = 0; s < surfaces; ++s)
-            for (int j = 0; j < k; ++j)
-            {
-                const int u = (*codes)[j] - 1;
-                if (u < 0 || u >= nc)
-                    continue;
-                for (int part = 0; part < b; ++part)
-                {
-                    double sum = 0;
-                    for (int n = 0; n < ownNodes; ++n)
-                        sum += m_scale * values[(size_t(s) * drawnNodes + n) * k * b + size_t(j) * b + part];
-                    out.values[size_t(s) * block + size_t(u) * b + part] = float(sum / ownNodes);
-                }
-            }
+        AverageOverNodes(values, *codes, nc, b, surfaces, drawnNodes, ownNodes, m_scale, out.values);
         out.pointsPerSurface = 1;
         return true;
     }
-    out.values.assign(size_t(valuePoints) * block, 0.0f);
-    for (int p = 0; p < valuePoints; ++p)
-        for (int j = 0; j < k; ++j)
-        {
-            const int u = (*codes)[j] - 1;
-            if (u < 0 || u >= nc)
-                continue;
-            for (int part = 0; part < b; ++part)
-            {
-                const float v = values[(size_t(p) * k + j) * b + part];
-                out.values[size_t(p) * block + size_t(u) * b + part] = v >= kUndefined ? v : m_scale * v;
-            }
-        }
+    SortByComponent(values, *codes, nc, b, valuePoints, m_scale, out.values);
     out.pointsPerSurface = perSurface;
     return true;
 }

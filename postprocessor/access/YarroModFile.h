@@ -217,6 +217,13 @@ private:
     int PrepareValueBlock(int modelID, const PZYarroResultCase* resultCase, bool create, int32_t* valueID,
                           int64_t* place, int32_t* caseID);
     int ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record);
+    // Writes at place a value block's start (type, ID) and its header; the payload follows.
+    bool StartValueBlock(int64_t place, int32_t type, int32_t valueID, PZYarroBlockHeader& header);
+    // After a value block was written (written false: a write failed): its index entry, then its
+    // place in the case's list (with the record, if any), each only after the step before
+    // succeeded; a failed append is cut back. Returns 1 or the first failure.
+    int EnterValueBlock(bool written, int32_t type, int32_t valueID, int64_t place, int32_t caseID,
+                        const int32_t* record);
     int ReadCaseValueList(const PZYarroBlock1002Header& header, int64_t offset, PZIntArray& ids, bool* records);
     int LoadCaseValueList(const PZYarroResultCase* resultCase, int modelID, PZYarroModIndexEntries& entries,
                           PZIntArray& list, bool* records);

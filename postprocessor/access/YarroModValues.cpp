@@ -249,6 +249,23 @@ void FillItemHeader(PZYarroBlock1004Header& h, const PZYarroResultCase* rc, int 
 }
 }
 
+bool PZYarroModFile::StartValueBlock(int64_t place, int32_t type, int32_t valueID, PZYarroBlockHeader& header)
+{
+    return Seek(place) && WriteBlockStart(type, valueID) == 1 && header.Write(this) == 1;
+}
+
+int PZYarroModFile::EnterValueBlock(bool written, int32_t type, int32_t valueID, int64_t place, int32_t caseID,
+                                    const int32_t* record)
+{
+    int result = written ? 1 : -3;
+    if (result == 1)
+        result = AppendIndexEntry(type, valueID, place);
+    result = CutBackFailedAppend(result, place);
+    if (result == 1)
+        result = ListValueBlock(caseID, valueID, record);
+    return result;
+}
+
 int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, const PZFloatArray& values)
 {
     const int n = values.GetCount();
@@ -262,14 +279,9 @@ int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroRe
     PZYarroBlock1004Header h;
     FillItemHeader(h, rc, 3, attribute, n, 1);
     // The block, then its entry, then its place in the case: each step leaves a readable pair.
-    if (!Seek(place) || WriteBlockStart(kModItemValueBlock, valueID) != 1 || h.Write(this) != 1 ||
-        (n > 0 && WriteFloats(values.GetData(), n) != n))
-        result = -3;
-    if (result == 1)
-        result = AppendIndexEntry(kModItemValueBlock, valueID, place);
-    result = CutBackFailedAppend(result, place);
-    if (result == 1)
-        result = ListValueBlock(caseID, valueID, nullptr);
+    const bool written =
+        StartValueBlock(place, kModItemValueBlock, valueID, h) && (n <= 0 || WriteFloats(values.GetData(), n) == n);
+    result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, nullptr);
     Close();
     return result;
 }
@@ -288,15 +300,10 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
         return result;
     PZYarroBlock1004Header h;
     FillItemHeader(h, rc, position, attribute, count, 3);
-    if (!Seek(place) || WriteBlockStart(kModItemValueBlock, valueID) != 1 || h.Write(this) != 1 ||
-        (count > 0 && WriteFloats(values, count) != count))
-        result = -3;
-    if (result == 1)
-        result = AppendIndexEntry(kModItemValueBlock, valueID, place);
-    result = CutBackFailedAppend(result, place);
+    const bool written =
+        StartValueBlock(place, kModItemValueBlock, valueID, h) && (count <= 0 || WriteFloats(values, count) == count);
     const int32_t record[4] = {position, attribute, component, sourceCase};
-    if (result == 1)
-        result = ListValueBlock(caseID, valueID, record);
+    result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, record);
     Close();
     return result;
 }
@@ -321,15 +328,10 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     h.position = position;
     h.attribute = attribute;
     const int32_t counts[2] = {ni, nf};
-    if (!Seek(place) || WriteBlockStart(kModScanIndexBlock, valueID) != 1 || h.Write(this) != 1 ||
-        WriteInts(&counts[0], 1) != 1 || (ni > 0 && WriteInts(integers.GetData(), ni) != ni) ||
-        WriteInts(&counts[1], 1) != 1 || (nf > 0 && WriteFloats(floats.GetData(), nf) != nf))
-        result = -3;
-    if (result == 1)
-        result = AppendIndexEntry(kModScanIndexBlock, valueID, place);
-    result = CutBackFailedAppend(result, place);
-    if (result == 1)
-        result = ListValueBlock(caseID, valueID, nullptr);
+    const bool written = StartValueBlock(place, kModScanIndexBlock, valueID, h) && WriteInts(&counts[0], 1) == 1 &&
+                         (ni <= 0 || WriteInts(integers.GetData(), ni) == ni) && WriteInts(&counts[1], 1) == 1 &&
+                         (nf <= 0 || WriteFloats(floats.GetData(), nf) == nf);
+    result = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
     Close();
     return result;
 }
@@ -347,14 +349,9 @@ int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, c
     PZYarroBlock1006Header h;
     h.headerSize = 8;
     h.payloadSize = 4 + 12 * n;
-    if (!Seek(place) || WriteBlockStart(kModUserVectorBlock, valueID) != 1 || h.Write(this) != 1 ||
-        WriteInts(&n, 1) != 1 || (n > 0 && WriteVectors(vectors.GetData(), n) != n))
-        result = -3;
-    if (result == 1)
-        result = AppendIndexEntry(kModUserVectorBlock, valueID, place);
-    result = CutBackFailedAppend(result, place);
-    if (result == 1)
-        result = ListValueBlock(caseID, valueID, nullptr);
+    const bool written = StartValueBlock(place, kModUserVectorBlock, valueID, h) && WriteInts(&n, 1) == 1 &&
+                         (n <= 0 || WriteVectors(vectors.GetData(), n) == n);
+    result = EnterValueBlock(written, kModUserVectorBlock, valueID, place, caseID, nullptr);
     Close();
     return result;
 }
@@ -407,14 +404,9 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
     h.subBlockType = kModElementSubBlock;
     for (int i = 0; i < elementCount; ++i)
         table[i] = -1;
-    if (!Seek(place) || WriteBlockStart(kModElementValueBlock, valueID) != 1 || h.Write(this) != 1 ||
-        (elementCount > 0 && WriteOffsets(table, elementCount) != elementCount))
-        result = -3;
-    if (result == 1)
-        result = AppendIndexEntry(kModElementValueBlock, valueID, place);
-    result = CutBackFailedAppend(result, place);
-    if (result == 1)
-        result = ListValueBlock(caseID, valueID, nullptr);
+    const bool written = StartValueBlock(place, kModElementValueBlock, valueID, h) &&
+                         (elementCount <= 0 || WriteOffsets(table, elementCount) == elementCount);
+    result = EnterValueBlock(written, kModElementValueBlock, valueID, place, caseID, nullptr);
     // The open handle becomes the streaming handle: the lock on the pair stays held until the
     // write ends, so no other program writes in between.
     const int64_t end = result == 1 ? SeekEnd() : -1;

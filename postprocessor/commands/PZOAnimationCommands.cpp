@@ -41,9 +41,7 @@ int AnimationCommands::FindAnimation(PZView*& view, PZAnimationControl*& control
 
 int AnimationCommands::Playback(int id)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZView* view = nullptr;
     PZAnimationControl* control = nullptr;
     if (const int failed = FindAnimation(view, control, id != CMD_ANIMATION_END))
@@ -103,9 +101,7 @@ int AnimationCommands::AnimationPause() { return Playback(CMD_ANIMATION_PAUSE); 
 
 int AnimationCommands::AnimationMaxFps(float framesPerSecond)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_MAXFPS);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_MAXFPS);
     PZView* view = nullptr;
     PZAnimationControl* control = nullptr;
     if (const int failed = FindAnimation(view, control, true))
@@ -135,9 +131,7 @@ bool AnimationCommands::FindSetupTarget(PZYarroDatabaseManager*& manager, PZView
 
 int AnimationCommands::AnimationFrequency(float startAngle, float stopAngle, float step)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_FREQUENCY);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_FREQUENCY);
     StatusTextScope status("Setting up frequency domain animation...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -172,9 +166,7 @@ int AnimationCommands::AnimationFrequency(float startAngle, float stopAngle, flo
 
 int AnimationCommands::AnimationCases(const PZIntArray& leaveOut, int skip)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_CASES);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_CASES);
     StatusTextScope status("Setting up animation over occurrences...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -216,9 +208,7 @@ int AnimationCommands::AnimationCases(const PZIntArray& leaveOut, int skip)
 
 int AnimationCommands::AnimationModeShape(int steps)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_MODESHAPE);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_MODESHAPE);
     StatusTextScope status("Setting up mode shape animation...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;

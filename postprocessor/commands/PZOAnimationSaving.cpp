@@ -148,9 +148,7 @@ const char* GetAnimationFileTypeExtension(int type)
 
 int AnimationCommands::AnimationSaveSize(int width, int height)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVESIZE);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVESIZE);
     AnimationSaveSettings& settings = GetAnimationSaveSettings();
     settings.imageWidth = width > 0 ? width : -1;
     settings.imageHeight = height > 0 ? height : -1;
@@ -165,9 +163,7 @@ int AnimationCommands::AnimationSaveSize(int width, int height)
 
 int AnimationCommands::AnimationSaveCycle(const bool* on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVECYCLE);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVECYCLE);
     AnimationSaveSettings& settings = GetAnimationSaveSettings();
     settings.cycle = on ? *on : !settings.cycle;
     LogCommand(OnOff(settings.cycle));
@@ -176,9 +172,7 @@ int AnimationCommands::AnimationSaveCycle(const bool* on)
 
 int AnimationCommands::AnimationSaveFrameRepeat(int repeat, int firstRepeat, int lastRepeat)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEFRAMEREPEAT);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVEFRAMEREPEAT);
     AnimationSaveSettings& settings = GetAnimationSaveSettings();
     if (repeat < 1 || repeat > 100)
         return ReportCommandFailure("Frame repeat %d out of range ([1, 100])", repeat);
@@ -218,9 +212,7 @@ int AnimationCommands::AnimationSaveFrameRepeat(int repeat, int firstRepeat, int
 
 int AnimationCommands::AnimationSaveFrameRate(float framesPerSecond)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEFRAMERATE);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVEFRAMERATE);
     AnimationSaveSettings& settings = GetAnimationSaveSettings();
     if (framesPerSecond < 0.0f)
     {
@@ -237,9 +229,7 @@ int AnimationCommands::AnimationSaveFrameRate(float framesPerSecond)
 
 int AnimationCommands::AnimationSaveLoops(int loops)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVELOOPS);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVELOOPS);
     const int stored = std::max(loops, 0);
     GetAnimationSaveSettings().loops = stored;
     if (stored > 0)
@@ -253,9 +243,7 @@ int AnimationCommands::AnimationSaveLoops(int loops)
 
 int AnimationCommands::AnimationSaveTransparent(const bool* on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVETRANSPARENT);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVETRANSPARENT);
     AnimationSaveSettings& settings = GetAnimationSaveSettings();
     settings.transparent = on ? *on : !settings.transparent;
     LogCommand(OnOff(settings.transparent));
@@ -267,9 +255,7 @@ int AnimationCommands::AnimationSaveTransparent(const bool* on)
 
 int AnimationCommands::AnimationSaveGif(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEGIF);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVEGIF);
     if (SaveAnimation(fileName, 0) != 0)
         return 1;
     LogCommand(JournalFileName(fileName));
@@ -278,9 +264,7 @@ int AnimationCommands::AnimationSaveGif(const PZString& fileName)
 
 int AnimationCommands::AnimationSaveAvi(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_ANIMATION_SAVEAVI);
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_SAVEAVI);
     if (SaveAnimation(fileName, 1) != 0)
         return 1;
     LogCommand(JournalFileName(fileName));

@@ -208,6 +208,12 @@ CurrentCommandScope::CurrentCommandScope(CommandSession* session) : m_session(se
         m_session->EnterCommand();
 }
 
+CurrentCommandScope::CurrentCommandScope(CommandSession* session, int commandId) : CurrentCommandScope(session)
+{
+    if (m_session)
+        m_session->SetCurrentCommandId(commandId);
+}
+
 CurrentCommandScope::~CurrentCommandScope()
 {
     if (m_session)

@@ -108,11 +108,13 @@ protected:
 };
 
 // Marks a command method as running for its whole body: the nesting level rises on entry and
-// falls on every way out.
+// falls on every way out. Given a command id, the scope also names the command that runs (what
+// the journal and the messages call it), as every command method does on entry.
 class CurrentCommandScope
 {
 public:
     explicit CurrentCommandScope(CommandSession* session);
+    CurrentCommandScope(CommandSession* session, int commandId);
     ~CurrentCommandScope();
     CurrentCommandScope(const CurrentCommandScope&) = delete;
     CurrentCommandScope& operator=(const CurrentCommandScope&) = delete;

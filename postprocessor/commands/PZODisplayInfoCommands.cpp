@@ -50,9 +50,7 @@ const InfoSwitch* FindSwitch(int id)
 
 int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYINFO_TEXT);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYINFO_TEXT);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!record)
@@ -71,9 +69,7 @@ int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
 int DisplayCommands::DisplayInfoSwitch(int id, int on)
 {
     const InfoSwitch* info = FindSwitch(id);
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!record || !info)

@@ -32,9 +32,7 @@ constexpr int kMaxSignificantDigits = 17;
 
 int DisplayCommands::DisplaySettingsNumDigits(int digits)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_NUMDIGITS);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_NUMDIGITS);
     if (digits < 1)
         return 1;
     // Every number printed uses this precision: a double has no more than 17 significant digits
@@ -58,9 +56,7 @@ int DisplayCommands::DisplaySettingsNumDigits(int digits)
 
 int DisplayCommands::DisplaySettingsShrinkFactor(float factor)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_SHRINKFACTOR);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SHRINKFACTOR);
     if (!(factor >= 0.0f && factor <= 1.0f))
         return 1;
     PZYarroDatabaseManager* manager = nullptr;
@@ -76,9 +72,7 @@ int DisplayCommands::DisplaySettingsShrinkFactor(float factor)
 
 int DisplayCommands::DisplaySettingsScaleEccentricity(float factor)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_SCALEECCENTRICITY);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SCALEECCENTRICITY);
     const PZView* view = GetActiveView();
     if (!view)
         return ReportCommandFailure(PZString("No current view"));
@@ -98,9 +92,7 @@ int DisplayCommands::DisplaySettingsScaleEccentricity(float factor)
 
 int DisplayCommands::DisplaySettingsBgColor(bool topBottom)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_BGCOLOR);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BGCOLOR);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -115,9 +107,7 @@ int DisplayCommands::DisplaySettingsBgColor(bool topBottom)
 int DisplayCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
                                         const char* message)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -153,9 +143,7 @@ int DisplayCommands::DisplaySettingsWireframeColor(const PZColorByte& color)
 
 int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_BEAMWIDTH);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BEAMWIDTH);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -171,9 +159,7 @@ int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
 
 int DisplayCommands::DisplaySettingsBlackText(int on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_BLACKTEXT);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BLACKTEXT);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     PZView* view = GetActiveView();
@@ -200,9 +186,7 @@ int DisplayCommands::DisplaySettingsBlackText(int on)
 
 int DisplayCommands::DisplaySettingsFontSize(int size)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_FONTSIZE);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_FONTSIZE);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -217,9 +201,7 @@ int DisplayCommands::DisplaySettingsFontSize(int size)
 
 int DisplayCommands::DisplaySettingsReadBeamExpansion(int on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAYSETTINGS_READBEAMEXPANSION);
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_READBEAMEXPANSION);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZView* view = GetActiveView();
     PZYarroViewAttributes* record =

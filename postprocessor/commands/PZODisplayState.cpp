@@ -678,35 +678,15 @@ bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool reg
 
 // --- result selection ---
 
-bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, int caseIndex, int key, bool force)
+namespace {
+
+// The generator's result IDs for the record's selected result: fringe, contours and vectors for
+// a result at the nodes or elements, element results for one at result points, plus the
+// element axes and principal directions switched on.
+void SetSelectedResults(PZFrameGenerator& generator, const PZYarroViewAttributes& r,
+                        const PZYarroDatabaseManager* manager, int viewport)
 {
-    if (!m_autoApply && caseIndex == kNone && key == kNone)
-        return true;
-    PZView* view = nullptr;
-    PZYarroViewAttributes* record = nullptr;
-    PZFrameSet* frameSet = nullptr;
-    if (!Resolve(view, record, frameSet) || !frameSet->GetFrameGenerator())
-        return false;
-    PZFrameGenerator& generator = *frameSet->GetFrameGenerator();
-    PZYarroViewAttributes& r = *record;
-    const int viewport = view->GetViewID();
-    const bool realKey = key != kNone && key != -1;
-    const Key given = Unpack(key);
-    if (caseIndex >= 0 && caseIndex != kNone && realKey && given.caseNumber != caseIndex)
-        return false;
-    const Key previous = Unpack(r.resultKey);
-    if (key != kNone)
-    {
-        const bool caseDiffers = caseIndex != previous.caseNumber;
-        if (caseDiffers || given.position != previous.position || given.attribute != previous.attribute ||
-            given.component != previous.component)
-        {
-            if (caseDiffers && rescaleOnOpen)
-                r.automaticDeformationScale = true;
-            r.resultKey = key;
-            force = true;
-        }
-    }
+    auto findId = [&](int resultKey) { return manager ? manager->FindResultId(resultKey, viewport) : -1; };
     const Key current = Unpack(r.resultKey);
     const bool isScanIndex = current.attribute == kScanIndexAttribute && current.component == kScanIndexComponent;
     PZIntPairArray elementResults;
@@ -714,7 +694,6 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
     for (int a = 0; a < 3; ++a)
         if (axisOn[a])
             elementResults.AddGrow(ResultPair(kYarroAxisResultIds[a]));
-    auto findId = [&](int resultKey) { return manager ? manager->FindResultId(resultKey, viewport) : -1; };
     if (r.resultKey == -1)
     {
         generator.SetFringeResultID(kNoResult);
@@ -764,10 +743,17 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
         }
     }
     generator.SetElementResultIDs(elementResults);
+}
+
+// The displacements of the shown case (while the record can deform) and the selected case's
+// transformation, added to those the generator has.
+void SetDeformationResults(PZFrameGenerator& generator, PZYarroViewAttributes& r, PZYarroDatabaseManager* manager,
+                           int viewport, int shownCase, int modelId)
+{
+    const Key current = Unpack(r.resultKey);
     const bool canDeform = r.CanDeform(manager);
-    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport) : -1;
+    const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(shownCase, viewport) : -1;
     generator.SetDisplacementResultID(displacementId);
-    const int modelId = GetActiveModelId(manager);
     if (manager && modelId >= 0 && manager->HasCaseTransformation(modelId, current.caseNumber))
     {
         const int transformationId = manager->FindTransformationResultId(current.caseNumber, viewport);
@@ -779,6 +765,12 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
             generator.SetTransformationResultIDs(transformations);
         }
     }
+}
+
+// Element types or materials colour the items (drawn as faces); else the results do, the shell
+// thickness standing in for the result while it is shown.
+void SetItemColouring(PZFrameGenerator& generator, PZYarroViewAttributes& r)
+{
     if (r.showElementTypes || r.showMaterials)
     {
         generator.SetItemColorSource(1);
@@ -795,6 +787,90 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
             r.SetContours(true, -1, -1);
         }
     }
+}
+
+// The display switches a newly selected result brings: values for result points and scan
+// indices, fringes for results at nodes and elements.
+void SwitchDisplayForNewResult(PZYarroViewAttributes& r, const Key& previous, bool& valuesAutoEnabled)
+{
+    const Key current = Unpack(r.resultKey);
+    const bool isScanIndex = current.attribute == kScanIndexAttribute && current.component == kScanIndexComponent;
+    r.showResults = true;
+    const bool previousAtPoints = previous.position == 0 || previous.position == 1 ||
+                                  (previous.attribute == kScanIndexAttribute && previous.component == kScanIndexComponent);
+    if (isScanIndex)
+    {
+        r.SetContours(false, -1, -1);
+        r.showValues = true;
+    }
+    else if (current.position >= 2 && current.position <= 4)
+    {
+        // Values switched on for result points go first, so that the fringes they stood in
+        // for come on with this result (else neither values nor fringes would show).
+        if (previousAtPoints && valuesAutoEnabled)
+        {
+            r.showValues = false;
+            valuesAutoEnabled = false;
+        }
+        if (!r.showValues)
+            r.SetContours(true, -1, -1);
+        const bool nodalMotion = current.position == 3 && current.attribute >= 7 && current.attribute <= 9;
+        if (!nodalMotion && !r.showValues)
+            r.SetDrawStyle(0, -1, -1);
+    }
+    else if (!r.showValues)
+    {
+        r.showValues = true;
+        valuesAutoEnabled = true;
+    }
+}
+
+// The cut planes map the selected result (resultId -1: none).
+void MapCutPlanes(PZFrameSet& frameSet, int resultId)
+{
+    if (PZCutPlaneManager* cutPlanes = frameSet.GetCutPlaneManager())
+    {
+        for (int i = 0; i < cutPlanes->GetNumCutPlanes(); ++i)
+            if (PZCutPlaneSettings* plane = cutPlanes->GetCutPlane(i))
+                plane->SetMapScalarResultID(resultId >= 0 ? ResultPair(resultId) : kNoResult);
+    }
+}
+
+}  // namespace
+
+bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, int caseIndex, int key, bool force)
+{
+    if (!m_autoApply && caseIndex == kNone && key == kNone)
+        return true;
+    PZView* view = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    PZFrameSet* frameSet = nullptr;
+    if (!Resolve(view, record, frameSet) || !frameSet->GetFrameGenerator())
+        return false;
+    PZFrameGenerator& generator = *frameSet->GetFrameGenerator();
+    PZYarroViewAttributes& r = *record;
+    const int viewport = view->GetViewID();
+    const bool realKey = key != kNone && key != -1;
+    const Key given = Unpack(key);
+    if (caseIndex >= 0 && caseIndex != kNone && realKey && given.caseNumber != caseIndex)
+        return false;
+    const Key previous = Unpack(r.resultKey);
+    if (key != kNone)
+    {
+        const bool caseDiffers = caseIndex != previous.caseNumber;
+        if (caseDiffers || given.position != previous.position || given.attribute != previous.attribute ||
+            given.component != previous.component)
+        {
+            if (caseDiffers && rescaleOnOpen)
+                r.automaticDeformationScale = true;
+            r.resultKey = key;
+            force = true;
+        }
+    }
+    auto findId = [&](int resultKey) { return manager ? manager->FindResultId(resultKey, viewport) : -1; };
+    SetSelectedResults(generator, r, manager, viewport);
+    SetDeformationResults(generator, r, manager, viewport, ShownCase(r.resultKey), GetActiveModelId(manager));
+    SetItemColouring(generator, r);
     generator.GenerateDisplayModel(nullptr);
     UpdateResultLabels(frameSet, r.labels, false);
 
@@ -811,44 +887,9 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
         }
     }
     if (realKey)
-    {
-        r.showResults = true;
-        const bool previousAtPoints = previous.position == 0 || previous.position == 1 ||
-                                      (previous.attribute == kScanIndexAttribute && previous.component == kScanIndexComponent);
-        if (isScanIndex)
-        {
-            r.SetContours(false, -1, -1);
-            r.showValues = true;
-        }
-        else if (current.position >= 2 && current.position <= 4)
-        {
-            // Values switched on for result points go first, so that the fringes they stood in
-            // for come on with this result (else neither values nor fringes would show).
-            if (previousAtPoints && valuesAutoEnabled)
-            {
-                r.showValues = false;
-                valuesAutoEnabled = false;
-            }
-            if (!r.showValues)
-                r.SetContours(true, -1, -1);
-            const bool nodalMotion = current.position == 3 && current.attribute >= 7 && current.attribute <= 9;
-            if (!nodalMotion && !r.showValues)
-                r.SetDrawStyle(0, -1, -1);
-        }
-        else if (!r.showValues)
-        {
-            r.showValues = true;
-            valuesAutoEnabled = true;
-        }
-    }
+        SwitchDisplayForNewResult(r, previous, valuesAutoEnabled);
     r.keepPartChoices = false;
-    if (PZCutPlaneManager* cutPlanes = frameSet->GetCutPlaneManager())
-    {
-        const int resultId = r.resultKey != -1 ? findId(r.resultKey) : -1;
-        for (int i = 0; i < cutPlanes->GetNumCutPlanes(); ++i)
-            if (PZCutPlaneSettings* plane = cutPlanes->GetCutPlane(i))
-                plane->SetMapScalarResultID(resultId >= 0 ? ResultPair(resultId) : kNoResult);
-    }
+    MapCutPlanes(*frameSet, r.resultKey != -1 ? findId(r.resultKey) : -1);
     return ApplyResultDisplay(manager);
 }
 

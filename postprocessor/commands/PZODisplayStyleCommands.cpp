@@ -111,9 +111,7 @@ void RunUpdate(PZYarroDatabaseManager* manager, Update update)
 int DisplayCommands::SetPartFlag(int family, int on, int first, int last)
 {
     const PartFlagFamily& f = kPartFlags[family];
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(f.id);
+    CurrentCommandScope scope(m_session, f.id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -156,9 +154,7 @@ int DisplayCommands::ToggleDisplayTransparent() { return SetPartFlag(kTransparen
 int DisplayCommands::SetViewportFlag(int family, int on)
 {
     const ViewportFlagFamily& f = kViewportFlags[family];
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(f.id);
+    CurrentCommandScope scope(m_session, f.id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -208,9 +204,7 @@ int DisplayCommands::SetDrawStyle(int style, int first, int last)
     static const char* const kMessages[] = {"Model displayed as surfaces.", "Model displayed as lines.",
                                             "Model displayed as points.", "Model displayed as outline.",
                                             "Model displayed as hidden lines."};
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(kIds[style]);
+    CurrentCommandScope scope(m_session, kIds[style]);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -237,9 +231,7 @@ int DisplayCommands::DisplayHidden(int first, int last) { return SetDrawStyle(4,
 
 int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_ALPHA);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_ALPHA);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -260,9 +252,7 @@ int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
 
 int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int last)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_COLOR);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_COLOR);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     PZFrameSet* frameSet = GetActiveFrameSet();
@@ -287,9 +277,7 @@ int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int l
 
 int DisplayCommands::DisplayLabelLift(float factor)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_LABELLIFT);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_LABELLIFT);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -304,9 +292,7 @@ int DisplayCommands::DisplayLabelLift(float factor)
 
 int DisplayCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_MESHCOLOR);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_MESHCOLOR);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
@@ -324,9 +310,7 @@ int DisplayCommands::DisplayViewports(int layout)
 {
     static const char* const kJournal[] = {"1", "2H", "2V", "4"};
     static const char* const kNames[] = {"one", "two horizontal", "two vertical", "four"};
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_VIEWPORTS);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_VIEWPORTS);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
@@ -364,9 +348,7 @@ bool DisplayCommands::ActivateViewport(int viewport)
 
 int DisplayCommands::DisplaySetViewport(int viewport)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_SETVIEWPORT);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_SETVIEWPORT);
     if (!ActivateViewport(viewport))
         return ReportInternalError();
     LogCommand(viewport);
@@ -377,9 +359,7 @@ int DisplayCommands::DisplaySetViewport(int viewport)
 
 int DisplayCommands::DisplayLighting(int lighting)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_LIGHTING);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTING);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -397,9 +377,7 @@ int DisplayCommands::DisplayLighting(int lighting)
 
 int DisplayCommands::DisplayLights(const int values[6])
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_LIGHTS);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTS);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))

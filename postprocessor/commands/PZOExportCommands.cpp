@@ -205,9 +205,7 @@ bool PrepareExportSettings(PZFxExportSettings* settings, bool expandedBeams, con
 
 int FileCommands::ExportCommandList(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EXPORTCOMMANDLIST);
+    CurrentCommandScope scope(m_session, CMD_EXPORTCOMMANDLIST);
     if (!PZYarroCommandTable::WriteCommandList(fileName))
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the command list to file: ") +
                                                               Quoted(fileName) + ".");
@@ -218,9 +216,7 @@ int FileCommands::ExportCommandList(const PZString& fileName)
 int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName, const PZString& description,
                              bool append, bool startAnimation, bool previewImage, int previewWidth, int previewHeight)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EXPORTPZFX);
+    CurrentCommandScope scope(m_session, CMD_EXPORTPZFX);
     PZView* view = GetActiveView();
     if (!view)
         return ReportInternalError();
@@ -352,9 +348,7 @@ PZString CombinedLine(const PZString& fileName, const PZColorByte& color, int dr
 int FileCommands::ExportCombinedGlobal(const PZString& fileName, const PZColorByte& color, int drawStyle,
                                        bool launchViewer)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EXPORTCOMBINED_GLOBAL);
+    CurrentCommandScope scope(m_session, CMD_EXPORTCOMBINED_GLOBAL);
     if (ExportCombined(fileName, PZString("Global model"), color, drawStyle, false) != 0)
         return 1;
     if (launchViewer)
@@ -366,9 +360,7 @@ int FileCommands::ExportCombinedGlobal(const PZString& fileName, const PZColorBy
 int FileCommands::ExportCombinedSub(const PZString& fileName, const PZColorByte& color, int drawStyle,
                                     bool launchViewer)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EXPORTCOMBINED_SUB);
+    CurrentCommandScope scope(m_session, CMD_EXPORTCOMBINED_SUB);
     if (ExportCombined(fileName, PZString("Sub Model"), color, drawStyle, true) != 0)
         return 1;
     if (launchViewer)

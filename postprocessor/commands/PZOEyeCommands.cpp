@@ -42,9 +42,7 @@ PZString SetViewText(const PZVector& eye, const PZVector& reference, const PZVec
 int DisplayCommands::EyeSetView(const PZVector& eye, const PZVector& reference, const PZVector& up,
                                 const PZVector& rotation, float zoom)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_SETVIEW);
+    CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
     PZView* view = GetActiveView();
     PZNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
     if (!navigation)
@@ -59,9 +57,7 @@ int DisplayCommands::EyeSetView(const PZVector& eye, const PZVector& reference, 
 
 int DisplayCommands::JournalCurrentView(const PZNavigationHandler* navigation)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_SETVIEW);
+    CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
     if (!navigation)
         return 1;
     PZVector eye, reference, up;
@@ -72,9 +68,7 @@ int DisplayCommands::JournalCurrentView(const PZNavigationHandler* navigation)
 
 int DisplayCommands::EyeRotate(int id, std::optional<float> degrees, float sign, int axis)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     const float d = degrees.value_or(10.0f);
     if (!::EyeRotate(axis, Radians(sign * d)))
         return ReportInternalError();
@@ -94,9 +88,7 @@ int DisplayCommands::EyeSpinRight(std::optional<float> degrees)
 
 int DisplayCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_ROTTO);
+    CurrentCommandScope scope(m_session, CMD_EYE_ROTTO);
     const float x = a.value_or(0.0f), y = b.value_or(0.0f), z = c.value_or(0.0f);
     if (!::EyeRotateTo(Radians(x), Radians(y), Radians(z)))
         return ReportInternalError();
@@ -106,9 +98,7 @@ int DisplayCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, st
 
 int DisplayCommands::EyeRotDefault()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_ROTDEFAULT);
+    CurrentCommandScope scope(m_session, CMD_EYE_ROTDEFAULT);
     // Undefined angles turn the view to the stored default direction.
     if (!::EyeRotateTo(kUndefinedAngle, kUndefinedAngle, kUndefinedAngle))
         return ReportInternalError();
@@ -118,9 +108,7 @@ int DisplayCommands::EyeRotDefault()
 
 int DisplayCommands::EyeIsometric(bool x, bool y, bool z)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_ISOMETRIC);
+    CurrentCommandScope scope(m_session, CMD_EYE_ISOMETRIC);
     if (!::EyeIsometric(x, y, z))
         return ReportInternalError();
     LogCommand(PZString(x ? "+" : "-") + (y ? " +" : " -") + (z ? " +" : " -"));
@@ -129,9 +117,7 @@ int DisplayCommands::EyeIsometric(bool x, bool y, bool z)
 
 int DisplayCommands::EyePan(int id, std::optional<int> pixels, int dx, int dy)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     const int p = pixels.value_or(10);
     if (!::EyePan(float(dx * p), float(dy * p)))
         return ReportInternalError();
@@ -146,9 +132,7 @@ int DisplayCommands::EyePanDown(std::optional<int> pixels) { return EyePan(CMD_E
 
 int DisplayCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_PANTO);
+    CurrentCommandScope scope(m_session, CMD_EYE_PANTO);
     const int dx = x.value_or(10), dy = y.value_or(10);
     if (!::EyePanToCenter(false) || !::EyePan(float(dx), float(dy)))
         return ReportInternalError();
@@ -158,9 +142,7 @@ int DisplayCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
 
 int DisplayCommands::EyePanDefault()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_PANDEFAULT);
+    CurrentCommandScope scope(m_session, CMD_EYE_PANDEFAULT);
     if (!::EyePanToCenter(true))
         return ReportInternalError();
     LogCommand();
@@ -169,9 +151,7 @@ int DisplayCommands::EyePanDefault()
 
 int DisplayCommands::EyeZoom(int id, std::optional<float> value, float defaultValue, bool (*operation)(float))
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     const float f = value.value_or(defaultValue);
     if (!operation(f))
         return ReportInternalError();
@@ -188,9 +168,7 @@ int DisplayCommands::EyeZoomTo(std::optional<float> zoom) { return EyeZoom(CMD_E
 
 int DisplayCommands::EyeZoomDefault()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_ZOOMDEFAULT);
+    CurrentCommandScope scope(m_session, CMD_EYE_ZOOMDEFAULT);
     if (!::EyeZoomTo(0.85f))
         return ReportInternalError();
     LogCommand();
@@ -199,9 +177,7 @@ int DisplayCommands::EyeZoomDefault()
 
 int DisplayCommands::EyeFrame()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_FRAME);
+    CurrentCommandScope scope(m_session, CMD_EYE_FRAME);
     if (!::EyeFrame())
         return ReportInternalError();
     LogCommand();
@@ -210,9 +186,7 @@ int DisplayCommands::EyeFrame()
 
 int DisplayCommands::EyeStoreDefault(const PZVector* direction)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_STOREDEFAULT);
+    CurrentCommandScope scope(m_session, CMD_EYE_STOREDEFAULT);
     const float given[3] = {direction ? direction->x : 0.0f, direction ? direction->y : 0.0f,
                             direction ? direction->z : 0.0f};
     if (!::EyeStoreDefault(direction ? given : nullptr))
@@ -226,9 +200,7 @@ int DisplayCommands::EyeStoreDefault(const PZVector* direction)
 
 int DisplayCommands::EyeSyncNav(std::optional<bool> on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EYE_SYNCNAV);
+    CurrentCommandScope scope(m_session, CMD_EYE_SYNCNAV);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();

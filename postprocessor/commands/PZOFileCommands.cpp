@@ -119,9 +119,7 @@ int FileCommands::Open(int id, const PZString& typedPrimary, const PZString* typ
     const PZString primary = BesideCommandFile(typedPrimary, running);
     const PZString secondaryName = typedSecondary ? BesideCommandFile(*typedSecondary, running) : PZString("");
     const PZString* secondary = typedSecondary ? &secondaryName : nullptr;
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     // A journal opens no results file: its lines show their own status texts, and the status
     // bar keeps one saved text only, so an "Opening file..." around them would be what it shows
     // once they are done.
@@ -238,11 +236,10 @@ int FileCommands::OpenByExtension(const PZString& primaryName, const PZString* s
 
 int FileCommands::Source(const PZString& typedName)
 {
-    CurrentCommandScope scope(m_session);
+    CurrentCommandScope scope(m_session, CMD_SOURCE);
     if (!m_session)
         return ReportInternalError();
     const PZString fileName = BesideCommandFile(typedName, m_session->GetRunningCommandFile());
-    m_session->SetCurrentCommandId(CMD_SOURCE);
     if (m_session->RunCommandFile(fileName, 1) != 0)
         return ReportCommandFailure(PZString("Error reading or executing commands from file ") + fileName);
     LogCommand(JournalFileName(fileName));
@@ -251,10 +248,9 @@ int FileCommands::Source(const PZString& typedName)
 
 int FileCommands::LogStart(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
+    CurrentCommandScope scope(m_session, CMD_LOG);
     if (!m_session)
         return ReportInternalError();
-    m_session->SetCurrentCommandId(CMD_LOG);
     PZString name = fileName.ToTrimmed();
     if (name.IsBlank())
     {
@@ -283,19 +279,16 @@ int FileCommands::LogStart(const PZString& fileName)
 
 int FileCommands::LogStop()
 {
-    CurrentCommandScope scope(m_session);
+    CurrentCommandScope scope(m_session, CMD_LOG);
     if (!m_session)
         return ReportInternalError();
-    m_session->SetCurrentCommandId(CMD_LOG);
     m_session->StopJournal();
     return ReportCommandInfo(PZString("Logging to file stopped."));
 }
 
 int FileCommands::Exit()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EXIT);
+    CurrentCommandScope scope(m_session, CMD_EXIT);
     LogCommand();
     if (const PZViewManager* views = PZAPIGetViewManager())
         for (int i = 0; i < views->GetNumViews(); ++i)
@@ -310,9 +303,7 @@ int FileCommands::Exit()
 
 int FileCommands::ResetSettings()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESETSETTINGS);
+    CurrentCommandScope scope(m_session, CMD_RESETSETTINGS);
     // The viewports take the defaults even when they could not be saved; the failure is told.
     PZYarroShellLink* link = GetShellLink();
     const bool saved = link && link->ResetPersistentSettings();

@@ -47,12 +47,6 @@ void RefreshGraph()
         link->ApplyGraphSettings(0);
 }
 
-void Begin(CommandSession* session, int id)
-{
-    if (session)
-        session->SetCurrentCommandId(id);
-}
-
 // Removes the highlight of each graph item of the current frame's parts.
 void RemoveHighlights(PZFrame* frame, const PZYarroGraphItem& item)
 {
@@ -68,8 +62,7 @@ void RemoveHighlights(PZFrame* frame, const PZYarroGraphItem& item)
 
 int GraphCommands::SetFlag(int id, bool PZYarroGraphSettings::* field, const bool* on, const char* message)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroGraphSettings* graph = ActiveGraph();
     if (!graph)
         return ReportInternalError();
@@ -117,8 +110,7 @@ int GraphCommands::GraphItemLabels(const bool* on)
 
 int GraphCommands::GraphColor(const PZColorByte& color)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_COLOR);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_COLOR);
     PZYarroGraphSettings* graph = ActiveGraph();
     if (!graph)
         return ReportInternalError();
@@ -132,8 +124,7 @@ int GraphCommands::GraphColor(const PZColorByte& color)
 int GraphCommands::SetTitle(int id, int which, const PZString& text)
 {
     static const char* const kNames[] = {"Graph title", "X axis title", "Y axis title"};
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroGraphSettings* graph = ActiveGraph();
     if (!graph)
         return ReportInternalError();
@@ -149,8 +140,7 @@ int GraphCommands::GraphYTitle(const PZString& text) { return SetTitle(CMD_GRAPH
 
 int GraphCommands::GraphShow(const bool* entire, const bool* visible)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_SHOW);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_SHOW);
     PZYarroGraphSettings* graph = ActiveGraph();
     if (!graph)
         return ReportInternalError();
@@ -180,8 +170,7 @@ int GraphCommands::GraphShow(const bool* entire, const bool* visible)
 
 int GraphCommands::SetScale(int id, bool x, const float* min, const float* max, const float* unit)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroGraphSettings* graph = ActiveGraph();
     if (!graph)
         return ReportInternalError();
@@ -220,8 +209,7 @@ int GraphCommands::GraphYScale(const float* min, const float* max, const float* 
 
 int GraphCommands::SelectGraphItem(int kind, int modelId, int id, bool exclusive, bool expand)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
+    CurrentCommandScope scope(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
     return SelectItemInCommand(kind, modelId, id, exclusive, expand);
 }
 
@@ -312,8 +300,7 @@ int GraphCommands::SelectGraphBeam(int modelId, int elementId, bool exclusive, b
 
 int GraphCommands::GraphSelectByName(int kind, const PZString& name, int id, bool exclusive, bool expand)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
+    CurrentCommandScope scope(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
     PZString match = name.ToTrimmed();
     match.MakeUpper();
     PZYarroDatabaseManager* manager = GetDatabaseManager();
@@ -350,8 +337,7 @@ int GraphCommands::GraphSelectBeam(const PZString& name, int elementId, bool exc
 
 int GraphCommands::GraphClearSelection()
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_CLEARSELECTION);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_CLEARSELECTION);
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!record)
         return ReportInternalError();
@@ -371,8 +357,7 @@ int GraphCommands::GraphClearSelection()
 
 int GraphCommands::GraphClearItem(const PZIntArray& indices)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_CLEARITEM);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_CLEARITEM);
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!record)
         return ReportInternalError();

@@ -43,12 +43,6 @@ constexpr float kUndefinedValue = 3.4028235e38f;
 constexpr const char* kNoModel = "No model in current view";
 constexpr const char* kNoPlot = "No plot present in current view";
 
-void Begin(CommandSession* session, int id)
-{
-    if (session)
-        session->SetCurrentCommandId(id);
-}
-
 void RefreshGraph()
 {
     if (PZYarroShellLink* link = GetShellLink())
@@ -201,8 +195,7 @@ int GraphCommands::GraphAlongItems(bool beams, const PZString& name, const PZStr
                                    const PZString& runText, const PZString& occurrenceText, const PZString& position,
                                    const PZString& attribute, const PZString& component, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, beams ? CMD_GRAPH_BEAMS : CMD_GRAPH_NODES);
+    CurrentCommandScope scope(m_session, beams ? CMD_GRAPH_BEAMS : CMD_GRAPH_NODES);
     const int caseId = FindResultCaseId(caseText, runText, occurrenceText);
     if (caseId == -1)
         return ReportCommandFailure(PZString("Unknown result case specified."));
@@ -235,8 +228,7 @@ int GraphCommands::GraphBeams(const PZString& name, const PZString& caseText, co
 
 int GraphCommands::CreateNodeGraph(const PZString& name, int resultKey, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_NODES);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_NODES);
     return DrawNodeGraph(name, resultKey, add);
 }
 
@@ -361,8 +353,7 @@ void GraphCommands::CreateBeamCurves(PZPlot& plot, const std::vector<BeamGraphCh
 
 int GraphCommands::CreateBeamGraph(const PZString& name, int resultKey, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_BEAMS);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_BEAMS);
     return DrawBeamGraph(name, resultKey, add);
 }
 
@@ -438,8 +429,7 @@ int GraphCommands::GraphOccurrences(const PZString& name, const PZString& positi
                                     const PZString& component, const PZStringArray& cases, const PZStringArray& runs,
                                     const PZStringArray& occurrences, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_OCCURRENCES);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_OCCURRENCES);
     const int count = cases.GetCount();
     if (count == 0 || runs.GetCount() != count || occurrences.GetCount() != count)
         return ReportCommandFailure(PZString("Parameter error."));
@@ -459,8 +449,7 @@ int GraphCommands::GraphOccurrences(const PZString& name, const PZString& positi
 
 int GraphCommands::CreateOccurrenceGraph(const PZString& name, int resultKey, const PZIntArray& caseIds, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_OCCURRENCES);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_OCCURRENCES);
     return DrawOccurrenceGraph(name, resultKey, caseIds, add);
 }
 
@@ -555,8 +544,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
 
 int GraphCommands::GraphOpenFile(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_OPENFILE);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_OPENFILE);
     StatusTextScope status(PZString("Opening file for graphing..."));
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();
@@ -580,8 +568,7 @@ int GraphCommands::GraphOpenFile(const PZString& fileName)
 
 int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_FILECURVE);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_FILECURVE);
     StatusTextScope status(PZString("Creating graph from file..."));
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();
@@ -620,8 +607,7 @@ int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
 
 int GraphCommands::GraphExport(const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    Begin(m_session, CMD_GRAPH_EXPORT);
+    CurrentCommandScope scope(m_session, CMD_GRAPH_EXPORT);
     StatusTextScope status(PZString("Exporting plot curves to file..."));
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();

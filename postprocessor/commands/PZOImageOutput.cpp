@@ -313,9 +313,7 @@ bool FileCommands::PlotView(PZRGBImage& target, int width, int height, int mode,
 int FileCommands::Plot(const PZString& type, const PZString& file, int width, int height, int mode,
                        const PZString& header, int headerAlignment, const PZString& footer, int footerAlignment)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_PLOT);
+    CurrentCommandScope scope(m_session, CMD_PLOT);
     StatusTextScope status("Saving image...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();
@@ -366,9 +364,7 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
 
 int FileCommands::PlotAll(const PZString& type, const PZString& file, int width, int height, int mode)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_PLOTALL);
+    CurrentCommandScope scope(m_session, CMD_PLOTALL);
     StatusTextScope status("Saving image...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();
@@ -414,9 +410,7 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
 
 int FileCommands::Print(int mode)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_PRINT);
+    CurrentCommandScope scope(m_session, CMD_PRINT);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();

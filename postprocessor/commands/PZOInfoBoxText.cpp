@@ -128,6 +128,120 @@ PZString MakeEvaluationLine(const PZYarroViewAttributes& record, int attribute, 
     }
 }
 
+namespace
+{
+
+// The lengths' and forces' unit symbols.
+PZString UnitsLine(const UnitConversion& units)
+{
+    return PZString::FromFormat("Length: %s  Force: %s", ~PZString::FromFormat("[%s]", ~units.GetLengthDisplaySymbol()),
+                                ~PZString::FromFormat("[%s]", ~units.GetForceDisplaySymbol()));
+}
+
+// The set line: the active set, or the sets shown while no set is active.
+void AddSetLine(PZInfoBox& box, const PZYarroViewAttributes& r, PZFrameSet& frameSet)
+{
+    auto add = [&box](const PZString& line) { box.AddCustomTextLine(line); };
+    PZFrameGenerator* generator = frameSet.GetFrameGenerator();
+    PZDatabase* database = frameSet.GetDatabase();
+    const PZDataSetManager* sets = database ? database->GetSetManager() : nullptr;
+    const int setMode = generator ? generator->GetSetMode() : 0;
+    if (r.setIndex >= 0)
+    {
+        if (sets && sets->GetSetByID(r.setIndex))
+            add(MakeActiveSetLine(setMode, SetName(sets, r.setIndex)));
+    }
+    else if (r.setIndex == -1 && generator)
+    {
+        PZStringArray names;
+        const PZIntArray& visible = generator->GetVisibleSetIDs();
+        for (int i = 0; i < visible.GetCount(); ++i)
+            if (visible[i] != -1)
+                names.AddGrow(SetName(sets, visible[i]));
+        if (names.GetCount() > 0)
+            add(MakeVisibleSetsLine(setMode, names));
+    }
+}
+
+// The result-case lines: run and case (where there is a choice), occurrence and animation.
+void AddResultCaseLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroDatabaseManager& manager,
+                        ResultCaseList& cases, int caseId, int digits)
+{
+    auto add = [&box](const PZString& line) { box.AddCustomTextLine(line); };
+    PZString line;
+    if (cases.GetNumRuns() > 1)
+        line = manager.GetRunText(caseId);
+    if (cases.GetNumResultCases(r.runIndex) > 1)
+    {
+        if (!line.IsBlank())
+            line += PZString(", ");
+        line += manager.GetCaseText(caseId);
+    }
+    if (!line.IsBlank())
+        add(line);
+    const PZString occurrence = manager.GetOccurrenceText(caseId);
+    const PZYarroAnimationInfo& animation = r.animationInfo;
+    if (animation.mode != 2 && !occurrence.IsBlank())
+        add(occurrence);
+    if (animation.mode == 1)
+    {
+        add(PZString::FromFormat("Frequency domain animation (%d steps)", animation.count));
+        add(PZString::FromFormat(~PZString::FromFormat("From %%.%dg deg to %%.%dg deg", digits, digits),
+                                 double(animation.fromAngle), double(animation.toAngle)));
+    }
+    else if (animation.mode == 2)
+        add(PZString::FromFormat("Animation over %d occurrences", animation.count));
+    else if (animation.mode == 3)
+        add(PZString::FromFormat("Mode shape animation over %d steps", animation.count));
+}
+
+// The result lines: the result and its range, the principal vectors, the shell surface and
+// layer, and the evaluation of a complex case.
+void AddResultLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroDatabaseManager& manager,
+                    PZFrameSet& frameSet, int viewport, int modelId, const UnitConversion* units, int digits)
+{
+    auto add = [&box](const PZString& line) { box.AddCustomTextLine(line); };
+    const PZYarroInfoBoxFlags& flags = r.infoBox;
+    int caseNumber = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(r.resultKey, &caseNumber, &position, &attribute, &component);
+    const bool principalVectors = r.GetVectors(-1) && r.IsPrincipalVectorResult();
+    if (r.showResults)
+    {
+        add(PZString::FromFormat("%s %s %s", GetResultNameText(position), ~manager.GetAttributeName(attribute),
+                                 ~manager.GetComponentName(attribute, component)));
+        if (flags.showUnits && units && units->IsEnabled())
+            add(UnitsLine(*units));
+        PZMinMax range;
+        const int resultId = manager.FindResultId(r.resultKey, viewport);
+        if (resultId >= 0 && frameSet.GetScalarResultRange(PZIntPair(resultId, -1), range))
+            add(PZString::FromFormat(~PZString::FromFormat("Min: %%.%dg Max: %%.%dg", digits, digits),
+                                     double(range.min), double(range.max)));
+    }
+    if (principalVectors)
+    {
+        PZString line("Vectors:");
+        if (r.labels.principalP1)
+            line += PZString(" P1");
+        if (r.labels.principalP2)
+            line += PZString(" P2");
+        if (attribute != 3 && r.labels.principalP3 && manager.HasSolidElements(modelId))
+            line += PZString(" P3");
+        add(line);
+    }
+    if (r.showResults || principalVectors)
+    {
+        if (manager.HasShellElements(modelId) && attribute >= 0 && attribute <= 2)
+            add(PZString(r.evaluation.shellSurface == 1 ? "Shell surface: Lower" : "Shell surface: Upper"));
+        if (manager.HasLayeredShellElements(modelId) && ((attribute >= 0 && attribute <= 2) || attribute == 5))
+            add(PZString::FromFormat("Shell layer: %d", r.evaluation.shellLayer + 1));
+    }
+    const PZYarroResultCase* resultCase = manager.GetResultCase(modelId, caseNumber);
+    if (frameSet.GetNumFrames() <= 1 && resultCase && resultCase->IsComplex())
+        add(MakeEvaluationLine(r, attribute, component, digits));
+}
+
+}  // namespace
+
 bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView* view)
 {
     if (!view)
@@ -172,30 +286,10 @@ bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView*
         add(PZAPIGetApplicationName(name));
         add(PZString::FromFormat("Model: %s", ~model->GetName()));
     }
-    // The set line.
-    PZFrameGenerator* generator = frameSet->GetFrameGenerator();
-    PZDatabase* database = frameSet->GetDatabase();
-    const PZDataSetManager* sets = database ? database->GetSetManager() : nullptr;
-    const int setMode = generator ? generator->GetSetMode() : 0;
-    if (r.setIndex >= 0)
-    {
-        if (sets && sets->GetSetByID(r.setIndex))
-            add(MakeActiveSetLine(setMode, SetName(sets, r.setIndex)));
-    }
-    else if (r.setIndex == -1 && generator)
-    {
-        PZStringArray names;
-        const PZIntArray& visible = generator->GetVisibleSetIDs();
-        for (int i = 0; i < visible.GetCount(); ++i)
-            if (visible[i] != -1)
-                names.AddGrow(SetName(sets, visible[i]));
-        if (names.GetCount() > 0)
-            add(MakeVisibleSetsLine(setMode, names));
-    }
+    AddSetLine(box, r, *frameSet);
     const UnitConversion* units = GetUnitSettings();
     if (r.resultKey == -1 && flags.showUnits && units && units->IsEnabled())
-        add(PZString::FromFormat("Length: %s  Force: %s", ~PZString::FromFormat("[%s]", ~units->GetLengthDisplaySymbol()),
-                                 ~PZString::FromFormat("[%s]", ~units->GetForceDisplaySymbol())));
+        add(UnitsLine(*units));
     if (flags.showUserText)
         add(flags.userText);
     if (flags.showCreationDate)
@@ -206,79 +300,12 @@ bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView*
     if (flags.showDisplayType)
         add(MakeDisplayTypeLine(r, canDeform, digits));
 
-    // Result-case lines.
     const int caseId = GetActiveResultCase();
     if (caseId >= 0 && flags.showResultCase)
-    {
-        PZString line;
-        if (m_resultCases.GetNumRuns() > 1)
-            line = manager->GetRunText(caseId);
-        if (m_resultCases.GetNumResultCases(r.runIndex) > 1)
-        {
-            if (!line.IsBlank())
-                line += PZString(", ");
-            line += manager->GetCaseText(caseId);
-        }
-        if (!line.IsBlank())
-            add(line);
-        const PZString occurrence = manager->GetOccurrenceText(caseId);
-        const PZYarroAnimationInfo& animation = r.animationInfo;
-        if (animation.mode != 2 && !occurrence.IsBlank())
-            add(occurrence);
-        if (animation.mode == 1)
-        {
-            add(PZString::FromFormat("Frequency domain animation (%d steps)", animation.count));
-            add(PZString::FromFormat(~PZString::FromFormat("From %%.%dg deg to %%.%dg deg", digits, digits),
-                                     double(animation.fromAngle), double(animation.toAngle)));
-        }
-        else if (animation.mode == 2)
-            add(PZString::FromFormat("Animation over %d occurrences", animation.count));
-        else if (animation.mode == 3)
-            add(PZString::FromFormat("Mode shape animation over %d steps", animation.count));
-    }
+        AddResultCaseLines(box, r, *manager, m_resultCases, caseId, digits);
 
-    // Result lines.
     if (r.resultKey != -1 && flags.showAttribute && !r.ShowsItemColors())
-    {
-        int caseNumber = 0, position = 0, attribute = 0, component = 0;
-        UnpackResultKey(r.resultKey, &caseNumber, &position, &attribute, &component);
-        const bool principalVectors = r.GetVectors(-1) && r.IsPrincipalVectorResult();
-        if (r.showResults)
-        {
-            add(PZString::FromFormat("%s %s %s", GetResultNameText(position), ~manager->GetAttributeName(attribute),
-                                     ~manager->GetComponentName(attribute, component)));
-            if (flags.showUnits && units && units->IsEnabled())
-                add(PZString::FromFormat("Length: %s  Force: %s",
-                                         ~PZString::FromFormat("[%s]", ~units->GetLengthDisplaySymbol()),
-                                         ~PZString::FromFormat("[%s]", ~units->GetForceDisplaySymbol())));
-            PZMinMax range;
-            const int resultId = manager->FindResultId(r.resultKey, view->GetViewID());
-            if (resultId >= 0 && frameSet->GetScalarResultRange(PZIntPair(resultId, -1), range))
-                add(PZString::FromFormat(~PZString::FromFormat("Min: %%.%dg Max: %%.%dg", digits, digits),
-                                         double(range.min), double(range.max)));
-        }
-        if (principalVectors)
-        {
-            PZString line("Vectors:");
-            if (r.labels.principalP1)
-                line += PZString(" P1");
-            if (r.labels.principalP2)
-                line += PZString(" P2");
-            if (attribute != 3 && r.labels.principalP3 && manager->HasSolidElements(modelId))
-                line += PZString(" P3");
-            add(line);
-        }
-        if (r.showResults || principalVectors)
-        {
-            if (manager->HasShellElements(modelId) && attribute >= 0 && attribute <= 2)
-                add(PZString(r.evaluation.shellSurface == 1 ? "Shell surface: Lower" : "Shell surface: Upper"));
-            if (manager->HasLayeredShellElements(modelId) && ((attribute >= 0 && attribute <= 2) || attribute == 5))
-                add(PZString::FromFormat("Shell layer: %d", r.evaluation.shellLayer + 1));
-        }
-        const PZYarroResultCase* resultCase = manager->GetResultCase(modelId, caseNumber);
-        if (frameSet->GetNumFrames() <= 1 && resultCase && resultCase->IsComplex())
-            add(MakeEvaluationLine(r, attribute, component, digits));
-    }
+        AddResultLines(box, r, *manager, *frameSet, view->GetViewID(), modelId, units, digits);
 
     // Label lines.
     if (r.AnyLabelsShown())

@@ -25,9 +25,7 @@ const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 int DisplayCommands::SetLabelSwitch(int id, int on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -63,9 +61,7 @@ int DisplayCommands::LabelBackgroundBox(int on) { return SetLabelSwitch(CMD_LABE
 
 int DisplayCommands::LabelFilter(int on, int maximum)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_LABEL_FILTER);
+    CurrentCommandScope scope(m_session, CMD_LABEL_FILTER);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -87,10 +83,8 @@ int DisplayCommands::LabelFilter(int on, int maximum)
 
 int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
 {
-    CurrentCommandScope scope(m_session);
     // Both tokens journal as "label coordsyst".
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_LABEL_COORDSYST);
+    CurrentCommandScope scope(m_session, CMD_LABEL_COORDSYST);
     if (!x && !y && !z)
         return 1;
     PZYarroDatabaseManager* manager = nullptr;
@@ -114,9 +108,7 @@ int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
 
 int DisplayCommands::LabelMarkerSize(int size)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_LABEL_MARKERSIZE);
+    CurrentCommandScope scope(m_session, CMD_LABEL_MARKERSIZE);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
@@ -135,9 +127,7 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
                                           const PZString& occurrencePrefix, uint8_t showPhase,
                                           const PZString& phasePrefix)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_LABEL_SCANINDEXFORMAT);
+    CurrentCommandScope scope(m_session, CMD_LABEL_SCANINDEXFORMAT);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record) || !GetActiveFrameSet())
@@ -163,9 +153,7 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
 
 int DisplayCommands::LabelResAndScanIndex(const PZString& word)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_LABEL_RESANDSCANINDEX);
+    CurrentCommandScope scope(m_session, CMD_LABEL_RESANDSCANINDEX);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record) || !GetActiveFrameSet())

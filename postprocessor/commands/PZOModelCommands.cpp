@@ -35,9 +35,7 @@ void ReapplyResults(PZYarroDatabaseManager* manager)
 
 int ModelCommands::ModelSelect(const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_SELECT);
+    CurrentCommandScope scope(m_session, CMD_MODEL_SELECT);
     StatusTextScope status("Selecting model...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -58,9 +56,7 @@ int ModelCommands::ModelSelect(const PZString& name)
 
 int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -89,9 +85,7 @@ int ModelCommands::ModelUndeformed(int first, int last) { return SetDeformed(CMD
 
 int ModelCommands::ModelScaleDeformations(float factor, bool automatic)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_SCALEDEFORMATIONS);
+    CurrentCommandScope scope(m_session, CMD_MODEL_SCALEDEFORMATIONS);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -111,9 +105,7 @@ int ModelCommands::ModelScaleDeformations(float factor, bool automatic)
 
 int ModelCommands::ModelAddUndeformedWireframe(bool on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_ADDUNDEFORMEDWIREFRAME);
+    CurrentCommandScope scope(m_session, CMD_MODEL_ADDUNDEFORMEDWIREFRAME);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -127,9 +119,7 @@ int ModelCommands::ModelAddUndeformedWireframe(bool on)
 
 int ModelCommands::ModelList(const PZString& kind)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_LIST);
+    CurrentCommandScope scope(m_session, CMD_MODEL_LIST);
     StatusTextScope status("Listing model data...");
     WaitCursorScope wait;
     if (!OpenModelListing(kind))
@@ -140,9 +130,7 @@ int ModelCommands::ModelList(const PZString& kind)
 
 int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_SAVE);
+    CurrentCommandScope scope(m_session, CMD_MODEL_SAVE);
     StatusTextScope status("Saving model data...");
     WaitCursorScope wait;
     if (!ExportModelData(kind, fileName))
@@ -153,9 +141,7 @@ int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
 
 int ModelCommands::ModelExtraModelTransformation(const float values[16])
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_EXTRAMODELTRANSFORMATION);
+    CurrentCommandScope scope(m_session, CMD_MODEL_EXTRAMODELTRANSFORMATION);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
@@ -184,9 +170,7 @@ int ModelCommands::ModelExtraModelTransformation(const float values[16])
 int ModelCommands::ModelUnitConversion(bool on, const PZString& fileLength, const PZString& displayLength,
                                        const PZString& fileForce, const PZString& displayForce)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_MODEL_UNITCONVERSION);
+    CurrentCommandScope scope(m_session, CMD_MODEL_UNITCONVERSION);
     UnitConversion* units = GetUnitSettings();
     if (!units)
         return ReportInternalError();

@@ -245,9 +245,7 @@ bool FillReportTableFromListing(PZReporterTable& table)
 int ReportCommands::RepAddImage(const PZString& title, const PZString& description, int width, int height,
                                 const ReportCaptureOverrides& overrides)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_REP_ADDIMAGE);
+    CurrentCommandScope scope(m_session, CMD_REP_ADDIMAGE);
     PZView* view = GetActiveView();
     if (!view || !HasMainWindow())
         return ReportInternalError();
@@ -266,9 +264,7 @@ int ReportCommands::RepAddImage(const PZString& title, const PZString& descripti
 int ReportCommands::RepAdd3D(const PZString& title, const PZString& description,
                              const ReportCaptureOverrides& overrides)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_REP_ADD3D);
+    CurrentCommandScope scope(m_session, CMD_REP_ADD3D);
     PZView* view = GetActiveView();
     PZReporterClientInterfaceBase* link = GetReporterLink();
     if (!view || !HasMainWindow() || !link)
@@ -301,9 +297,7 @@ int ReportCommands::RepAdd3D(const PZString& title, const PZString& description,
 int ReportCommands::RepAddGraph(const PZString& title, const PZString& description, int width, int height,
                                 const PZColorByte& background)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_REP_ADDGRAPH);
+    CurrentCommandScope scope(m_session, CMD_REP_ADDGRAPH);
     PZView* view = GetActiveView();
     if (!view)
         return ReportInternalError();
@@ -337,9 +331,7 @@ int ReportCommands::RepAddGraph(const PZString& title, const PZString& descripti
 
 int ReportCommands::RepAddTable(const PZString& title, const PZString& description)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_REP_ADDTABLE);
+    CurrentCommandScope scope(m_session, CMD_REP_ADDTABLE);
     PZReporterClientInterfaceBase* link = GetReporterLink();
     if (!GetActiveView() || !HasMainWindow() || !link || !GetDisplayState() || !GetActiveViewAttributes())
         return ReportInternalError();

@@ -82,9 +82,7 @@ void ReloadShownResult(PZYarroDatabaseManager* manager, PZYarroViewAttributes& r
 
 int ResultCommands::ResultSelectCase(PZString caseName, PZString runName, PZString occurrenceName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_SELECTCASE);
+    CurrentCommandScope scope(m_session, CMD_RESULT_SELECTCASE);
     StatusTextScope status("Selecting result case...");
     WaitCursorScope wait;
     caseName.Trim();
@@ -99,9 +97,7 @@ int ResultCommands::ResultSelectCase(PZString caseName, PZString runName, PZStri
 
 int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString component)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_SELECT);
+    CurrentCommandScope scope(m_session, CMD_RESULT_SELECT);
     StatusTextScope status("Selecting result...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -124,9 +120,7 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
 
 int ResultCommands::ResultReload()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_RELOAD);
+    CurrentCommandScope scope(m_session, CMD_RESULT_RELOAD);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -139,9 +133,7 @@ int ResultCommands::ResultReload()
 
 int ResultCommands::SetRecordFlag(int id, bool peaks, const bool* on, const char* message)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -169,9 +161,7 @@ int ResultCommands::ResultValues(const bool* on)
 
 int ResultCommands::SetPartFlags(int id, bool contours, const bool* on, int first, int last)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -225,9 +215,7 @@ PZString ListingOptions(bool coordinates, bool components, bool resultCases)
 
 int ResultCommands::ResultList(bool coordinates, bool components, bool resultCases)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_LIST);
+    CurrentCommandScope scope(m_session, CMD_RESULT_LIST);
     StatusTextScope status("Listing result data...");
     WaitCursorScope wait;
     PZYarroShellLink* link = GetShellLink();
@@ -240,9 +228,7 @@ int ResultCommands::ResultList(bool coordinates, bool components, bool resultCas
 
 int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool components, bool resultCases)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_SAVE);
+    CurrentCommandScope scope(m_session, CMD_RESULT_SAVE);
     StatusTextScope status("Saving result data...");
     WaitCursorScope wait;
     PZYarroShellLink* link = GetShellLink();
@@ -255,9 +241,7 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
 
 int ResultCommands::SetAverageValue(int id, float value)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -290,9 +274,7 @@ int ResultCommands::ResultScanStepAngle(float degrees) { return SetAverageValue(
 
 int ResultCommands::ResultResultPoints(const PZIntArray* points)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_RESULTPOINTS);
+    CurrentCommandScope scope(m_session, CMD_RESULT_RESULTPOINTS);
     PZView* view = nullptr;
     PZFrameSet* frameSet = ActiveFrameSet(&view);
     if (!frameSet)
@@ -325,9 +307,7 @@ int ResultCommands::ResultResultPoints(const PZIntArray* points)
 
 int ResultCommands::ResultInfo()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_INFO);
+    CurrentCommandScope scope(m_session, CMD_RESULT_INFO);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -345,9 +325,7 @@ int ResultCommands::ResultInfo()
 
 int ResultCommands::StartLabels(int id, int itemType, const char* message)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZView* view = nullptr;
     PZFrameSet* frameSet = ActiveFrameSet(&view);
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
@@ -378,9 +356,7 @@ int ResultCommands::ResultClearLabels()
 
 int ResultCommands::SelectItem(int id, const PZString& modelName, int itemId)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZView* view = nullptr;
     PZFrameSet* frameSet = ActiveFrameSet(&view);
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
@@ -416,9 +392,7 @@ int ResultCommands::ResultSelectElement(const PZString& modelName, int elementId
 
 int ResultCommands::ResultShowResultInLabel(const PZString& word)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_SHOWRESULTINLABEL);
+    CurrentCommandScope scope(m_session, CMD_RESULT_SHOWRESULTINLABEL);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -436,9 +410,7 @@ int ResultCommands::ResultShowResultInLabel(const PZString& word)
 
 int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_PSTRESSVECTORS);
+    CurrentCommandScope scope(m_session, CMD_RESULT_PSTRESSVECTORS);
     if (!p1 && !p2 && !p3)
         return 1;
     PZYarroDatabaseManager* manager = nullptr;
@@ -471,9 +443,7 @@ int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
 
 int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float angle, bool unchanged)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(id);
+    CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))

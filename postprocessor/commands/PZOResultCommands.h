@@ -109,6 +109,9 @@ private:
     int StartLabels(int id, int itemType, const char* message);
     int SelectItem(int id, const PZString& modelName, int itemId);
     int SetElementAxis(int id, int kind, const PZVector& axis, float angle, bool unchanged);
+    // The combination of one result (resultKey) or, with allResults, of every combinable one.
+    int CreateCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
+                          const PZString& name, int kind, float angle, int combinationType, bool allResults);
 };
 
 // Installs the dispatcher branches of the result commands (called once by the dispatcher).

@@ -49,9 +49,7 @@ PZString StepMessage(const float* step, const int* levels)
 
 int ResultCommands::ContourDatum(float datum, const float* step, const int* levels)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_DATUM);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_DATUM);
     if (!step && !levels)
         return 1;
     PZYarroDatabaseManager* manager = nullptr;
@@ -75,9 +73,7 @@ int ResultCommands::ContourDatum(float datum, const float* step, const int* leve
 
 int ResultCommands::ContourLevels(int levels)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_LEVELS);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_LEVELS);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -92,9 +88,7 @@ int ResultCommands::ContourLevels(int levels)
 
 int ResultCommands::ContourValues(const PZFloatArray& values)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_VALUES);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_VALUES);
     if (values.GetCount() < 2)
         return ReportCommandFailure(PZString("Please specify at least 2 values for values mode"));
     PZYarroDatabaseManager* manager = nullptr;
@@ -115,9 +109,7 @@ int ResultCommands::ContourValues(const PZFloatArray& values)
 
 int ResultCommands::ContourMinMax(float minimum, float maximum, const float* step, const int* levels)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_MINMAX);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_MINMAX);
     if (!step && !levels)
         return 1;
     PZYarroDatabaseManager* manager = nullptr;
@@ -142,9 +134,7 @@ int ResultCommands::ContourMinMax(float minimum, float maximum, const float* ste
 
 int ResultCommands::ContourType(const bool* filled)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_TYPE);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_TYPE);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -163,9 +153,7 @@ int ResultCommands::ContourType(const bool* filled)
 
 int ResultCommands::ContourDefault()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CONTOUR_DEFAULT);
+    CurrentCommandScope scope(m_session, CMD_CONTOUR_DEFAULT);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -181,9 +169,7 @@ int ResultCommands::ContourDefault()
 
 int ResultCommands::VectorScale(float factor, bool automatic)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_VECTOR_SCALE);
+    CurrentCommandScope scope(m_session, CMD_VECTOR_SCALE);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -202,9 +188,7 @@ int ResultCommands::VectorScale(float factor, bool automatic)
 
 int ResultCommands::VectorColor(const PZColorByte& color)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_VECTOR_COLOR);
+    CurrentCommandScope scope(m_session, CMD_VECTOR_COLOR);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -219,9 +203,7 @@ int ResultCommands::VectorColor(const PZColorByte& color)
 
 int ResultCommands::VectorArrows(const bool* on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_VECTOR_ARROWS);
+    CurrentCommandScope scope(m_session, CMD_VECTOR_ARROWS);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -239,9 +221,7 @@ int ResultCommands::VectorArrows(const bool* on)
 
 int ResultCommands::VectorArrowSize(float size)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_VECTOR_ARROWSIZE);
+    CurrentCommandScope scope(m_session, CMD_VECTOR_ARROWSIZE);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -256,9 +236,7 @@ int ResultCommands::VectorArrowSize(float size)
 
 int ResultCommands::VectorScalePStress(const bool* on)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_VECTOR_SCALEPSTRESS);
+    CurrentCommandScope scope(m_session, CMD_VECTOR_SCALEPSTRESS);
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
@@ -289,9 +267,7 @@ int ResultCommands::VectorScalePStress(const bool* on)
 
 int ResultCommands::Shell(const int* surface, const int* layer)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SHELL);
+    CurrentCommandScope scope(m_session, CMD_SHELL);
     StatusTextScope status("Selecting shell surface/layer...");
     WaitCursorScope wait;
     if (!surface && !layer)
@@ -338,9 +314,7 @@ const char* const kEvaluationWords[] = {"PHASE", "MAGNITUDE", "REAL", "IMAGINARY
 
 int ResultCommands::Evaluation(int kind, const float* angleDegrees)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_EVALUATION);
+    CurrentCommandScope scope(m_session, CMD_EVALUATION);
     StatusTextScope status("Setting complex evaluation method...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;

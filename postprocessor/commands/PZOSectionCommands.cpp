@@ -61,9 +61,7 @@ void RegenerateAndRedraw(PZFrameSet* frameSet)
 
 int SectionCommands::SectionDefine(int id, const float point[3], const float normal[3])
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SECTION_DEFINE);
+    CurrentCommandScope scope(m_session, CMD_SECTION_DEFINE);
     const PZString text = PZString::FromFormat("%d ", id) + JournalFloat(point[0]) + " " +
                           JournalFloat(point[1]) + " " + JournalFloat(point[2]) + " " +
                           JournalFloat(normal[0]) + " " + JournalFloat(normal[1]) + " " +
@@ -103,9 +101,7 @@ int SectionCommands::SectionDefine(int id, const float point[3], const float nor
 
 int SectionCommands::SectionAdd(int id)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SECTION_ADD);
+    CurrentCommandScope scope(m_session, CMD_SECTION_ADD);
     PZFrameSet* frameSet = nullptr;
     PZCutPlaneManager* planes = ActiveCutPlanes(frameSet);
     if (!planes)
@@ -122,9 +118,7 @@ int SectionCommands::SectionAdd(int id)
 
 int SectionCommands::SectionDelete(int id, bool all)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SECTION_DELETE);
+    CurrentCommandScope scope(m_session, CMD_SECTION_DELETE);
     PZFrameSet* frameSet = nullptr;
     PZCutPlaneManager* planes = ActiveCutPlanes(frameSet);
     if (!planes)
@@ -156,9 +150,7 @@ int SectionCommands::SectionDelete(int id, bool all)
 
 int SectionCommands::SetVisible(int commandId, int id, bool visible)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(commandId);
+    CurrentCommandScope scope(m_session, commandId);
     PZFrameSet* frameSet = nullptr;
     PZCutPlaneManager* planes = ActiveCutPlanes(frameSet);
     if (!planes)

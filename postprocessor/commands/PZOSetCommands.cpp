@@ -93,9 +93,7 @@ void RefreshSetColouringAndLabels()
 
 int SetCommands::SetSelect(const PZString& given)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_SELECT);
+    CurrentCommandScope scope(m_session, CMD_SET_SELECT);
     StatusTextScope status("Selecting set...");
     WaitCursorScope wait;
     const PZString name = given.IsBlank() ? PZString("NONE") : Upper(given);
@@ -129,9 +127,7 @@ int SetCommands::SetSelect(const PZString& given)
 
 int SetCommands::SetSelectMany(const PZStringArray& names)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_SELECT);
+    CurrentCommandScope scope(m_session, CMD_SET_SELECT);
     if (names.GetCount() == 0)
         return ReportCommandFailure(PZString("No set names specified."));
     if (names.GetCount() == 1)
@@ -166,9 +162,7 @@ int SetCommands::SetSelectMany(const PZStringArray& names)
 
 int SetCommands::SetShow(bool complement, bool both)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_SHOW);
+    CurrentCommandScope scope(m_session, CMD_SET_SHOW);
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
@@ -203,9 +197,7 @@ int SetCommands::SetShow(bool complement, bool both)
 
 int SetCommands::SetNew(const PZString& given)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_NEW);
+    CurrentCommandScope scope(m_session, CMD_SET_NEW);
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZDataSetManager* sets = GetFirstSetManager();
     PZDatabaseMetaData* metaData = FirstMetaData();
@@ -254,9 +246,7 @@ int SetCommands::SetNew(const PZString& given)
 
 int SetCommands::SetName(const PZString& name, const PZString& description, bool withDescription)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_NAME);
+    CurrentCommandScope scope(m_session, CMD_SET_NAME);
     PZYarroDisplayState* state = GetDisplayState();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!state || !record)
@@ -285,9 +275,7 @@ int SetCommands::SetName(const PZString& name, const PZString& description, bool
 
 int SetCommands::SetDelete(const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_DELETE);
+    CurrentCommandScope scope(m_session, CMD_SET_DELETE);
     PZYarroDisplayState* state = GetDisplayState();
     if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
         return ReportInternalError();
@@ -299,9 +287,7 @@ int SetCommands::SetDelete(const PZString& name)
 
 int SetCommands::DeleteSet(int setId)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_DELETE);
+    CurrentCommandScope scope(m_session, CMD_SET_DELETE);
     PZYarroDisplayState* state = GetDisplayState();
     if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
         return ReportInternalError();
@@ -330,9 +316,7 @@ int SetCommands::DeleteEntry(int setId, const PZString& journalName)
 
 int SetCommands::SetClear()
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_CLEAR);
+    CurrentCommandScope scope(m_session, CMD_SET_CLEAR);
     PZYarroDisplayState* state = GetDisplayState();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!GetActiveFrameSet() || !state || !record)
@@ -357,9 +341,7 @@ int SetCommands::SetClear()
 
 int SetCommands::SetShowComplementMesh(int mode)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_SHOWCOMPLEMENTMESH);
+    CurrentCommandScope scope(m_session, CMD_SET_SHOWCOMPLEMENTMESH);
     PZFrameSet* frameSet = GetActiveView() ? GetActiveFrameSet() : nullptr;
     if (!frameSet)
         return ReportInternalError();
@@ -373,9 +355,7 @@ int SetCommands::SetShowComplementMesh(int mode)
 
 int SetCommands::SetRubberbandSelectionMode(bool outside, bool touched)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_RUBBERBANDSELECTIONMODE);
+    CurrentCommandScope scope(m_session, CMD_SET_RUBBERBANDSELECTIONMODE);
     PZYarroDisplayState* state = GetDisplayState();
     if (!state)
         return ReportInternalError();

@@ -78,6 +78,8 @@ private:
                           const char* failure);
     // The outside rubberband modes: the collection becomes the frame's elements it lacks.
     int ComplementForOutsideModes(PZDataSet& collection);
+    // One picked element added to or taken from the working set, as the command commandId.
+    int CombinePickedElement(int operation, int commandId, const PZString& modelName, int elementId);
 };
 
 // Steps 2 and 3 of a set display refresh of the active case: the thickness colouring (with one

@@ -92,9 +92,7 @@ int SetCommands::ApplyToCurrentSet(int operation, const PZDataSet& collection, i
 
 int SetCommands::CombineElements(int operation, const PZString& modelName, const PZString& idText, bool showWorkingSet)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDELEMENTS, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDELEMENTS, operation));
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
@@ -131,9 +129,7 @@ int SetCommands::CombineElements(int operation, const PZString& modelName, const
 
 int SetCommands::CombineExisting(int operation, const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDEXISTING, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDEXISTING, operation));
     PZYarroDisplayState* state = GetDisplayState();
     if (!state)
         return ReportInternalError();
@@ -231,9 +227,7 @@ int SetCommands::CombineExistingList(int operation, const PZIntArray& setIds)
 
 int SetCommands::CombineExistingById(int operation, int setId)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDEXISTING, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDEXISTING, operation));
     PZDataSetManager* sets = GetFirstSetManager();
     if (!sets)
         return ReportInternalError();
@@ -253,9 +247,7 @@ int SetCommands::CombineExistingById(int operation, int setId)
 
 int SetCommands::CombineByPlanes(int operation, const PZPartitionerPlanes& planes)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDBYPLANES, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYPLANES, operation));
     PZView* view = GetActiveView();
     if (!view)
         return ReportInternalError();
@@ -275,9 +267,7 @@ int SetCommands::CombineByPolyPartitioners(int operation, const PZPartitionerPla
                                            const PZPartitionerPlanesList& edgePlanes,
                                            const PZPartitionerPlanesList& edgeSlabs)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDBYPOLYPARTITIONERS, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYPOLYPARTITIONERS, operation));
     PZView* view = GetActiveView();
     PZYarroDisplayState* state = GetDisplayState();
     if (!view || !state)
@@ -321,9 +311,7 @@ int SetCommands::CombineByPolyPartitioners(int operation, const PZPartitionerPla
 int SetCommands::CombineByProperty(int operation, int commandBase, int property, const PZIntArray& values,
                                    const char* failure)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(commandBase, operation));
+    CurrentCommandScope scope(m_session, FamilyId(commandBase, operation));
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZFrameSet* frameSet = GetActiveView() ? GetActiveFrameSet() : nullptr;
     if (!manager || !frameSet)
@@ -395,9 +383,7 @@ int SetCommands::CombineByBeamCrossSections(int operation, const PZIntArray& sec
 
 int SetCommands::CombineByShellThickness(int operation, float minimum, float maximum)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDBYSHELLTHICKNESS, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYSHELLTHICKNESS, operation));
     const PZFloatRange range(minimum, maximum);
     if (!range.IsValid())
         return ReportCommandFailure(PZString("Illegal range."));
@@ -428,9 +414,7 @@ int SetCommands::CombineByShellThickness(int operation, float minimum, float max
 
 int SetCommands::CombineModel(int operation, const PZString& modelName)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDMODEL, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDMODEL, operation));
     PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return ReportInternalError();
@@ -466,9 +450,7 @@ int SetCommands::CombineModel(int operation, const PZString& modelName)
 int SetCommands::CombineByCoordinates(int operation, const PZFloatRange& x, const PZFloatRange& y,
                                       const PZFloatRange& z)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDBYCOORDINATES, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYCOORDINATES, operation));
     if (!x.IsValid() || !y.IsValid() || !z.IsValid())
         return ReportCommandFailure(PZString("Invalid coordinate range."));
     PZView* view = GetActiveView();
@@ -502,9 +484,7 @@ int SetCommands::CombineByCoordinates(int operation, const PZFloatRange& x, cons
 
 int SetCommands::CombineVisibleElements(int operation, const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDVISIBLEELEMENTS, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDVISIBLEELEMENTS, operation));
     PZView* view = GetActiveView();
     if (!view)
         return ReportInternalError();
@@ -542,9 +522,7 @@ int SetCommands::CombineVisibleElements(int operation, const PZString& name)
 
 int SetCommands::CombineByResultValues(int operation, float minimum, float maximum)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(FamilyId(CMD_SET_ADDBYRESULTVALUES, operation));
+    CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYRESULTVALUES, operation));
     if (IsUndefinedLimit(minimum) && IsUndefinedLimit(maximum))
         return ReportCommandFailure(PZString("Illegal range."));
     PZView* view = GetActiveView();
@@ -587,21 +565,18 @@ int SetCommands::CombineByResultValues(int operation, float minimum, float maxim
 
 int SetCommands::SetAddElement(const PZString& modelName, int elementId)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_ADDELEMENT);
-    if (CombineElements(kAdd, modelName, PZString::FromFormat("%d", elementId), false) != 0)
-        return 1;
-    LogCommand(PZString("\"") + modelName + "\" " + PZString::FromFormat("%d", elementId));
-    return 0;
+    return CombinePickedElement(kAdd, CMD_SET_ADDELEMENT, modelName, elementId);
 }
 
 int SetCommands::SetSubtractElement(const PZString& modelName, int elementId)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SET_SUBTRACTELEMENT);
-    if (CombineElements(kSubtract, modelName, PZString::FromFormat("%d", elementId), false) != 0)
+    return CombinePickedElement(kSubtract, CMD_SET_SUBTRACTELEMENT, modelName, elementId);
+}
+
+int SetCommands::CombinePickedElement(int operation, int commandId, const PZString& modelName, int elementId)
+{
+    CurrentCommandScope scope(m_session, commandId);
+    if (CombineElements(operation, modelName, PZString::FromFormat("%d", elementId), false) != 0)
         return 1;
     LogCommand(PZString("\"") + modelName + "\" " + PZString::FromFormat("%d", elementId));
     return 0;

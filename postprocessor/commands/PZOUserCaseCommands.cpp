@@ -103,9 +103,7 @@ int ResultCommands::Scale(const PZString& resultCase, const PZString& run, const
 {
     int caseId = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_SCALE);
+        CurrentCommandScope scope(m_session, CMD_SCALE);
         caseId = FindResultCaseId(resultCase, run, occurrence);
         if (caseId == -1)
             return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
@@ -121,9 +119,7 @@ int ResultCommands::Combine(const PZStringArray& resultCases, const PZStringArra
     PZIntArray ids;
     int key = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
+        CurrentCommandScope scope(m_session, combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -151,9 +147,7 @@ int ResultCommands::CombineAll(const PZStringArray& resultCases, const PZStringA
 {
     PZIntArray ids;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_COMBINE_ALL);
+        CurrentCommandScope scope(m_session, CMD_COMBINE_ALL);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -175,9 +169,7 @@ int ResultCommands::Scan(const PZStringArray& resultCases, const PZStringArray& 
     PZIntArray ids;
     int key = -1;
     {
-        CurrentCommandScope scope(m_session);
-        if (m_session)
-            m_session->SetCurrentCommandId(CMD_SCAN);
+        CurrentCommandScope scope(m_session, CMD_SCAN);
         if (!SameNonZeroCount(runs, resultCases, occurrences, factors))
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
@@ -198,9 +190,7 @@ int ResultCommands::Scan(const PZStringArray& resultCases, const PZStringArray& 
 
 int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float factor)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SCALE);
+    CurrentCommandScope scope(m_session, CMD_SCALE);
     StatusTextScope status("Creating scaled result case...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -252,58 +242,21 @@ int CheckCombinationSources(ResultCommands& commands, const PZYarroDatabaseManag
 int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
                                           const PZString& name, int kind, float angle, int combinationType)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE);
-    StatusTextScope status("Creating user combination...");
-    WaitCursorScope wait;
-    PZStopWatch watch;
-    watch.Start();
-    PZYarroDatabaseManager* manager = nullptr;
-    int modelId = -1;
-    if (!UserCaseContext(manager, modelId))
-        return ReportInternalError();
-    if (manager->GetDisplayState().GetResultCaseList().HasCase(name))
-        return ReportCommandFailure(WithName("There is already a result case called \"", name, "\"."));
-    if (factors.GetCount() != caseIds.GetCount())
-        return ReportCommandFailure(WithName("Number of factors != number of result cases in \"", name, "\""));
-    if (caseIds.GetCount() < 1)
-        return ReportCommandFailure(WithName("No result cases specified in \"", name, "\""));
-    bool complexSource = false;
-    if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
-        return failed;
-    int caseNumber = 0, position = 0, attribute = 0, component = 0;
-    UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
-    if (attribute == 12)
-        return ReportCommandFailure(PZString("Combine of surface load not supported."));
-    if (position < 0 || position > 4)
-        return ReportCommandFailure(WithName("Result position is not valid in \"", name, "\""));
-    if (attribute < 0 || attribute > 15)
-        return ReportCommandFailure(WithName("Result attribute is not valid in \"", name, "\""));
-    if (combinationType == 2 && !(position == 2 && (attribute == 1 || attribute == 5)))
-        return ReportCommandFailure(
-            PZString("Square root of sum of squares combination only possible for ELEMENT G-STRESS and D-STRESS"));
-    if (!IsComponentOfAttribute(attribute, component))
-    {
-        if (complexSource && kind != 0)
-            return ReportCommandFailure(WithName("Component must be specified for complex evaluation in \"", name, "\""));
-        component = GetFirstComponentOfAttribute(attribute);
-    }
-    if (!manager->CreateUserCombination(modelId, name, position, attribute, component, kind, angle * kDegreesToRadians,
-                                        caseIds, factors, false, combinationType))
-        return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
-    LogCommand(FormatCombinationJournal(caseIds, resultKey, factors, name, kind, angle, complexSource, false));
-    ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
-    RefreshCaseLists(manager, false);
-    return ReportCommandInfo(WithName("Result case combination \"", name, "\" created."));
+    return CreateCombination(caseIds, resultKey, factors, name, kind, angle, combinationType, false);
 }
 
 int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZFloatArray& factors,
                                              const PZString& name, int kind, float angle)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_COMBINE_ALL);
+    return CreateCombination(caseIds, -1, factors, name, kind, angle, 1, true);
+}
+
+int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
+                                      const PZString& name, int kind, float angle, int combinationType,
+                                      bool allResults)
+{
+    const int command = allResults ? CMD_COMBINE_ALL : combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE;
+    CurrentCommandScope scope(m_session, command);
     StatusTextScope status("Creating user combination...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -321,9 +274,36 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
     bool complexSource = false;
     if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
         return failed;
-    if (!manager->CreateUserCombinationForAllResults(modelId, name, angle * kDegreesToRadians, caseIds, factors, 1))
+    bool created = false;
+    if (allResults)
+        created = manager->CreateUserCombinationForAllResults(modelId, name, angle * kDegreesToRadians, caseIds,
+                                                              factors, combinationType);
+    else
+    {
+        int caseNumber = 0, position = 0, attribute = 0, component = 0;
+        UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
+        if (attribute == 12)
+            return ReportCommandFailure(PZString("Combine of surface load not supported."));
+        if (position < 0 || position > 4)
+            return ReportCommandFailure(WithName("Result position is not valid in \"", name, "\""));
+        if (attribute < 0 || attribute > 15)
+            return ReportCommandFailure(WithName("Result attribute is not valid in \"", name, "\""));
+        if (combinationType == 2 && !(position == 2 && (attribute == 1 || attribute == 5)))
+            return ReportCommandFailure(
+                PZString("Square root of sum of squares combination only possible for ELEMENT G-STRESS and D-STRESS"));
+        if (!IsComponentOfAttribute(attribute, component))
+        {
+            if (complexSource && kind != 0)
+                return ReportCommandFailure(
+                    WithName("Component must be specified for complex evaluation in \"", name, "\""));
+            component = GetFirstComponentOfAttribute(attribute);
+        }
+        created = manager->CreateUserCombination(modelId, name, position, attribute, component, kind,
+                                                 angle * kDegreesToRadians, caseIds, factors, false, combinationType);
+    }
+    if (!created)
         return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
-    LogCommand(FormatCombinationJournal(caseIds, -1, factors, name, kind, angle, complexSource, true));
+    LogCommand(FormatCombinationJournal(caseIds, resultKey, factors, name, kind, angle, complexSource, allResults));
     ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);
     return ReportCommandInfo(WithName("Result case combination \"", name, "\" created."));
@@ -332,9 +312,7 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
 int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
                                const PZIntArray& criteria, const PZFloatArray& phases, const PZString& name, int kind)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_SCAN);
+    CurrentCommandScope scope(m_session, CMD_SCAN);
     StatusTextScope status("Creating result case scan...");
     WaitCursorScope wait;
     PZStopWatch watch;
@@ -394,9 +372,7 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
 
 int ResultCommands::CreateUserVector(const PZString& name, const PZStringArray& setNames, const PZVectorArray& vectors)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_CREATEUSERVECTOR);
+    CurrentCommandScope scope(m_session, CMD_CREATEUSERVECTOR);
     StatusTextScope status("Creating user vector result...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -439,9 +415,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
                                     const PZFloatArray& upper, const PZStringArray& runs,
                                     const PZStringArray& resultCases, const PZFloatArray& factors)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_OVERALLVELOCITY);
+    CurrentCommandScope scope(m_session, CMD_OVERALLVELOCITY);
     StatusTextScope status("Creating overall velocity result...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -508,9 +482,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
 
 int ResultCommands::CombineAdd(const PZString& name, const PZString& position, const PZString& attribute)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_COMBINE_ADD);
+    CurrentCommandScope scope(m_session, CMD_COMBINE_ADD);
     StatusTextScope status("Adding attribute to combination...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = nullptr;
@@ -548,9 +520,7 @@ int ResultCommands::CombineAdd(const PZString& name, const PZString& position, c
 
 int ResultCommands::ResultDeleteCase(const PZString& name)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_RESULT_DELETECASE);
+    CurrentCommandScope scope(m_session, CMD_RESULT_DELETECASE);
     StatusTextScope status("Deleting user defined result case...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = GetDatabaseManager();

@@ -367,6 +367,185 @@ PZColorByte FrontAmbient(const PZFrameSet* frameSet, int i)
     return PZColorByte(PZubyte(c[0] * 255.0f), PZubyte(c[1] * 255.0f), PZubyte(c[2] * 255.0f));
 }
 
+// What black-and-white changes besides the record: the view's axes, info box, graph and
+// legends, and the database's element result parts.
+struct ColorScene
+{
+    PZDatabase& database;
+    PZAxisCross& axes;
+    PZInfoBox& box;
+    PZPlot* plot;
+    PZFrameSet* frameSet;
+    PZColorLegend* legends[2];
+};
+
+// Keeps every colour black-and-white changes, so that switching it off brings them back; the
+// element results are greyed in the same walk.
+void SaveShownColors(PZYarroViewAttributes& r, const ColorScene& scene, int parts)
+{
+    PZYarroSavedColors& saved = r.savedColors;
+    saved.alpha.assign(size_t(parts), 0);
+    saved.red.assign(size_t(parts), 0);
+    saved.green.assign(size_t(parts), 0);
+    saved.blue.assign(size_t(parts), 0);
+    // Under filled fringes the material colour is not the part's own: the record's colour is
+    // kept instead (unsaved parts would come back black and fully transparent).
+    const bool fringes = r.ShowsFilledFringes();
+    for (int i = 0; i < parts; ++i)
+    {
+        const PZColorByte c = fringes ? r.GetColor(i) : FrontAmbient(scene.frameSet, i);
+        saved.alpha[i] = r.alpha[i];
+        saved.red[i] = c.red, saved.green[i] = c.green, saved.blue[i] = c.blue;
+    }
+    saved.backgroundTop = r.labels.backgroundTop;
+    saved.gradient = r.labels.gradientBackground;
+    saved.wireframe = r.labels.wireframeColor;
+    for (int a = 0; a < 3; ++a)
+        saved.axisColors[a] = scene.axes.GetAxisColor(a);
+    saved.mesh = r.meshColor;
+    saved.lighting = r.lighting;
+    saved.labelBox = r.labels.labelBox;
+    saved.legendUndefined = scene.legends[0] ? scene.legends[0]->GetUndefinedColor() : PZColorByte(255, 255, 255);
+    if (scene.legends[0])
+    {
+        saved.legendAbove = scene.legends[0]->GetAboveColor();
+        saved.legendAboveAlpha = scene.legends[0]->GetAboveAlpha();
+        saved.legendBelow = scene.legends[0]->GetBelowColor();
+        saved.legendBelowAlpha = scene.legends[0]->GetBelowAlpha();
+    }
+    saved.legendLevels.clear();
+    for (int i = 0; scene.legends[1] && i < scene.legends[1]->GetNumLevels(); ++i)
+        saved.legendLevels.push_back(scene.legends[1]->GetLevel(i)->topColor);
+    saved.curveColors.clear();
+    if (scene.plot)
+    {
+        saved.graphBackground = scene.plot->GetBackgroundColor();
+        for (int c = 0; c < scene.plot->GetNumCurves(); ++c)
+            if (const PZPlotCurve* curve = scene.plot->GetCurve(c))
+                saved.curveColors.push_back(curve->GetColor());
+    }
+    saved.elementResultColors.clear();
+    ForEachElementResultPart(scene.database, [&saved](PZDataPartElementResult& part) {
+        PZubyte rgb[3];
+        part.GetColor(rgb);
+        const PZColorByte color(rgb[0], rgb[1], rgb[2]);
+        saved.elementResultColors.push_back(color);
+        const uint8_t g = ElementResultGrey(color);
+        const PZubyte grey[3] = {g, g, g};
+        part.SetColor(grey);
+    });
+}
+
+// Greys the parts (by their luminance) and the legends; black mesh, axes, texts and curves on
+// white.
+void ShowInGrey(PZYarroViewAttributes& r, const ColorScene& scene, int parts)
+{
+    r.labels.backgroundTop = PZColorByte(255, 255, 255);
+    r.labels.gradientBackground = false;
+    r.labels.wireframeColor = PZColorByte(0, 0, 0);
+    r.meshColor = PZColorByte(0, 0, 0);
+    for (int a = 0; a < 3; ++a)
+        scene.axes.SetAxisColor(a, PZColorByte(0, 0, 0));
+    scene.box.SetBackgroundColor(0xFFFFFF, 255);
+    scene.box.SetBorderColor(0);
+    scene.box.SetHeaderColor(0);
+    scene.box.SetTextColor(0);
+    r.labels.labelBox = false;
+    r.lighting = false;
+    for (int i = 0; i < parts; ++i)
+    {
+        PZColorByte c = r.GetColor(i);
+        if (c == PZColorByte(0, 0, 0))
+            c = FrontAmbient(scene.frameSet, i);
+        const uint8_t g = uint8_t(255.0f * (0.2125f * c.red + 0.7154f * c.green + 0.0721f * c.blue) / 255.0f);
+        r.alpha[i] = 255;
+        r.red[i] = r.green[i] = r.blue[i] = g;
+        PZFrameSet* frameSet = scene.frameSet;
+        if (PZFrameSetPartAttributes* a = frameSet && i < frameSet->GetNumPartAttributes() ? frameSet->GetPartAttributes(i) : nullptr)
+        {
+            a->SetColor(PZ_PC_PA_CONTOUR_SINGLE_COLOR, PZColorByte(0, 0, 0));
+            a->m_fringe.contourColorFlag = true;
+        }
+    }
+    for (PZColorLegend* legend : scene.legends)
+    {
+        const int n = legend ? legend->GetNumLevels() : 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const uint8_t g = uint8_t((n - 1 - i) * 255 / n);
+            legend->GetLevel(i)->SetColor(PZColorByte(g, g, g), 255);
+        }
+        if (legend)
+            MarkLegendChanged(*legend);
+    }
+    if (scene.legends[0])
+    {
+        scene.legends[0]->SetUndefinedColor(PZColorByte(255, 255, 255));
+        scene.legends[0]->SetAboveColor(PZColorByte(255, 255, 255), 255);
+        scene.legends[0]->SetBelowColor(PZColorByte(255, 255, 255), 255);
+    }
+    if (scene.plot)
+    {
+        scene.plot->SetBackgroundColor(0xFFFFFF);
+        for (int c = 0; c < scene.plot->GetNumCurves(); ++c)
+            if (PZPlotCurve* curve = scene.plot->GetCurve(c))
+                curve->SetColor(PZColorByte(0, 0, 0));
+    }
+}
+
+// Brings the saved colours back. Part colours come back only while the part count is the saved
+// one.
+void RestoreShownColors(PZYarroViewAttributes& r, const ColorScene& scene, int parts)
+{
+    const PZYarroSavedColors& saved = r.savedColors;
+    if (int(saved.alpha.size()) == parts)
+    {
+        r.alpha = saved.alpha;
+        r.red = saved.red;
+        r.green = saved.green;
+        r.blue = saved.blue;
+    }
+    for (int i = 0; scene.frameSet && i < scene.frameSet->GetNumPartAttributes(); ++i)
+        if (PZFrameSetPartAttributes* a = scene.frameSet->GetPartAttributes(i))
+            a->m_fringe.contourColorFlag = false;
+    if (scene.legends[0])
+    {
+        scene.legends[0]->SetDefaultLevelColors(false, false);
+        scene.legends[0]->SetUndefinedColor(saved.legendUndefined);
+        scene.legends[0]->SetAboveColor(saved.legendAbove, saved.legendAboveAlpha);
+        scene.legends[0]->SetBelowColor(saved.legendBelow, saved.legendBelowAlpha);
+        MarkLegendChanged(*scene.legends[0]);
+    }
+    for (int i = 0; scene.legends[1] && i < scene.legends[1]->GetNumLevels() && i < int(saved.legendLevels.size()); ++i)
+        scene.legends[1]->GetLevel(i)->SetColor(saved.legendLevels[i], 255);
+    if (scene.legends[1])
+        MarkLegendChanged(*scene.legends[1]);
+    r.labels.backgroundTop = saved.backgroundTop;
+    r.labels.gradientBackground = saved.gradient;
+    r.labels.wireframeColor = saved.wireframe;
+    r.meshColor = saved.mesh;
+    r.lighting = saved.lighting;
+    r.labels.labelBox = saved.labelBox;
+    for (int a = 0; a < 3; ++a)
+        scene.axes.SetAxisColor(a, saved.axisColors[a]);
+    scene.box.SetDefaultColors();
+    if (scene.plot)
+    {
+        scene.plot->SetBackgroundColor(Packed(saved.graphBackground));
+        for (int c = 0; c < scene.plot->GetNumCurves() && c < int(saved.curveColors.size()); ++c)
+            if (PZPlotCurve* curve = scene.plot->GetCurve(c))
+                curve->SetColor(saved.curveColors[c]);
+    }
+    size_t next = 0;
+    ForEachElementResultPart(scene.database, [&saved, &next](PZDataPartElementResult& part) {
+        if (next >= saved.elementResultColors.size())
+            return;
+        const PZColorByte& c = saved.elementResultColors[next++];
+        const PZubyte rgb[3] = {c.red, c.green, c.blue};
+        part.SetColor(rgb);
+    });
+}
+
 }  // namespace
 
 bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
@@ -382,166 +561,23 @@ bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
     if (!database || !view)
         return false;
     PZViewSettings& settings = view->GetViewSettings();
-    PZAxisCross& axes = settings.GetAxisCross();
-    PZInfoBox& box = settings.GetInfoBox();
-    PZPlot* plot = view->GetNumPlots() > 0 ? view->GetPlot(0) : nullptr;
     PZFrameSet* frameSet = view->GetCurrentFrameSet();
-    PZColorLegend* legends[2] = {frameSet ? frameSet->GetColorLegend(0, PZIntPair(-1, -1)) : nullptr,
-                                 frameSet ? frameSet->GetColorLegend(1, PZIntPair(-1, -1)) : nullptr};
-    PZYarroSavedColors& saved = savedColors;
+    const ColorScene scene{*database,
+                           settings.GetAxisCross(),
+                           settings.GetInfoBox(),
+                           view->GetNumPlots() > 0 ? view->GetPlot(0) : nullptr,
+                           frameSet,
+                           {frameSet ? frameSet->GetColorLegend(0, PZIntPair(-1, -1)) : nullptr,
+                            frameSet ? frameSet->GetColorLegend(1, PZIntPair(-1, -1)) : nullptr}};
     const int parts = int(alpha.size());
     blackAndWhite = on;
     if (on)
     {
-        saved.alpha.assign(size_t(parts), 0);
-        saved.red.assign(size_t(parts), 0);
-        saved.green.assign(size_t(parts), 0);
-        saved.blue.assign(size_t(parts), 0);
-        // Under filled fringes the material colour is not the part's own: the record's colour is
-        // kept instead (unsaved parts would come back black and fully transparent).
-        const bool fringes = ShowsFilledFringes();
-        for (int i = 0; i < parts; ++i)
-        {
-            const PZColorByte c = fringes ? GetColor(i) : FrontAmbient(frameSet, i);
-            saved.alpha[i] = alpha[i];
-            saved.red[i] = c.red, saved.green[i] = c.green, saved.blue[i] = c.blue;
-        }
-        saved.backgroundTop = labels.backgroundTop;
-        saved.gradient = labels.gradientBackground;
-        saved.wireframe = labels.wireframeColor;
-        for (int a = 0; a < 3; ++a)
-            saved.axisColors[a] = axes.GetAxisColor(a);
-        saved.mesh = meshColor;
-        saved.lighting = lighting;
-        saved.labelBox = labels.labelBox;
-        saved.legendUndefined = legends[0] ? legends[0]->GetUndefinedColor() : PZColorByte(255, 255, 255);
-        if (legends[0])
-        {
-            saved.legendAbove = legends[0]->GetAboveColor();
-            saved.legendAboveAlpha = legends[0]->GetAboveAlpha();
-            saved.legendBelow = legends[0]->GetBelowColor();
-            saved.legendBelowAlpha = legends[0]->GetBelowAlpha();
-        }
-        saved.legendLevels.clear();
-        for (int i = 0; legends[1] && i < legends[1]->GetNumLevels(); ++i)
-            saved.legendLevels.push_back(legends[1]->GetLevel(i)->topColor);
-        saved.curveColors.clear();
-        if (plot)
-        {
-            saved.graphBackground = plot->GetBackgroundColor();
-            for (int c = 0; c < plot->GetNumCurves(); ++c)
-                if (const PZPlotCurve* curve = plot->GetCurve(c))
-                    saved.curveColors.push_back(curve->GetColor());
-        }
-        saved.elementResultColors.clear();
-        ForEachElementResultPart(*database, [&saved](PZDataPartElementResult& part) {
-            PZubyte rgb[3];
-            part.GetColor(rgb);
-            const PZColorByte color(rgb[0], rgb[1], rgb[2]);
-            saved.elementResultColors.push_back(color);
-            const uint8_t g = ElementResultGrey(color);
-            const PZubyte grey[3] = {g, g, g};
-            part.SetColor(grey);
-        });
-        labels.backgroundTop = PZColorByte(255, 255, 255);
-        labels.gradientBackground = false;
-        labels.wireframeColor = PZColorByte(0, 0, 0);
-        meshColor = PZColorByte(0, 0, 0);
-        for (int a = 0; a < 3; ++a)
-            axes.SetAxisColor(a, PZColorByte(0, 0, 0));
-        box.SetBackgroundColor(0xFFFFFF, 255);
-        box.SetBorderColor(0);
-        box.SetHeaderColor(0);
-        box.SetTextColor(0);
-        labels.labelBox = false;
-        lighting = false;
-        for (int i = 0; i < parts; ++i)
-        {
-            PZColorByte c = GetColor(i);
-            if (c == PZColorByte(0, 0, 0))
-                c = FrontAmbient(frameSet, i);
-            const uint8_t g = uint8_t(255.0f * (0.2125f * c.red + 0.7154f * c.green + 0.0721f * c.blue) / 255.0f);
-            alpha[i] = 255;
-            red[i] = green[i] = blue[i] = g;
-            if (PZFrameSetPartAttributes* a = frameSet && i < frameSet->GetNumPartAttributes() ? frameSet->GetPartAttributes(i) : nullptr)
-            {
-                a->SetColor(PZ_PC_PA_CONTOUR_SINGLE_COLOR, PZColorByte(0, 0, 0));
-                a->m_fringe.contourColorFlag = true;
-            }
-        }
-        for (PZColorLegend* legend : legends)
-        {
-            const int n = legend ? legend->GetNumLevels() : 0;
-            for (int i = 0; i < n; ++i)
-            {
-                const uint8_t g = uint8_t((n - 1 - i) * 255 / n);
-                legend->GetLevel(i)->SetColor(PZColorByte(g, g, g), 255);
-            }
-            if (legend)
-                MarkLegendChanged(*legend);
-        }
-        if (legends[0])
-        {
-            legends[0]->SetUndefinedColor(PZColorByte(255, 255, 255));
-            legends[0]->SetAboveColor(PZColorByte(255, 255, 255), 255);
-            legends[0]->SetBelowColor(PZColorByte(255, 255, 255), 255);
-        }
-        if (plot)
-        {
-            plot->SetBackgroundColor(0xFFFFFF);
-            for (int c = 0; c < plot->GetNumCurves(); ++c)
-                if (PZPlotCurve* curve = plot->GetCurve(c))
-                    curve->SetColor(PZColorByte(0, 0, 0));
-        }
+        SaveShownColors(*this, scene, parts);
+        ShowInGrey(*this, scene, parts);
         return true;
     }
-    // Switching off: part colours come back only while the part count is the saved one.
-    if (int(saved.alpha.size()) == parts)
-    {
-        alpha = saved.alpha;
-        red = saved.red;
-        green = saved.green;
-        blue = saved.blue;
-    }
-    for (int i = 0; frameSet && i < frameSet->GetNumPartAttributes(); ++i)
-        if (PZFrameSetPartAttributes* a = frameSet->GetPartAttributes(i))
-            a->m_fringe.contourColorFlag = false;
-    if (legends[0])
-    {
-        legends[0]->SetDefaultLevelColors(false, false);
-        legends[0]->SetUndefinedColor(saved.legendUndefined);
-        legends[0]->SetAboveColor(saved.legendAbove, saved.legendAboveAlpha);
-        legends[0]->SetBelowColor(saved.legendBelow, saved.legendBelowAlpha);
-        MarkLegendChanged(*legends[0]);
-    }
-    for (int i = 0; legends[1] && i < legends[1]->GetNumLevels() && i < int(saved.legendLevels.size()); ++i)
-        legends[1]->GetLevel(i)->SetColor(saved.legendLevels[i], 255);
-    if (legends[1])
-        MarkLegendChanged(*legends[1]);
-    labels.backgroundTop = saved.backgroundTop;
-    labels.gradientBackground = saved.gradient;
-    labels.wireframeColor = saved.wireframe;
-    meshColor = saved.mesh;
-    lighting = saved.lighting;
-    labels.labelBox = saved.labelBox;
-    for (int a = 0; a < 3; ++a)
-        axes.SetAxisColor(a, saved.axisColors[a]);
-    box.SetDefaultColors();
-    if (plot)
-    {
-        plot->SetBackgroundColor(Packed(saved.graphBackground));
-        for (int c = 0; c < plot->GetNumCurves() && c < int(saved.curveColors.size()); ++c)
-            if (PZPlotCurve* curve = plot->GetCurve(c))
-                curve->SetColor(saved.curveColors[c]);
-    }
-    size_t next = 0;
-    ForEachElementResultPart(*database, [&saved, &next](PZDataPartElementResult& part) {
-        if (next >= saved.elementResultColors.size())
-            return;
-        const PZColorByte& c = saved.elementResultColors[next++];
-        const PZubyte rgb[3] = {c.red, c.green, c.blue};
-        part.SetColor(rgb);
-    });
+    RestoreShownColors(*this, scene, parts);
     ResetSavedColors();
     return true;
 }

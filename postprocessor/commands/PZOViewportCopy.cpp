@@ -21,9 +21,7 @@
 
 int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool copyModelAndSet)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_COPYATTRIBUTES);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_COPYATTRIBUTES);
     if (source < 1 || source > 4 || destination < 1 || destination > 4)
         return ReportCommandFailure(PZString("Illegal viewport number given as parameter. Must be from 1 to 4."));
     if (source == destination)
@@ -139,9 +137,7 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
 
 int DisplayCommands::DisplayCopyAll(int source, int destination)
 {
-    CurrentCommandScope scope(m_session);
-    if (m_session)
-        m_session->SetCurrentCommandId(CMD_DISPLAY_COPYALL);
+    CurrentCommandScope scope(m_session, CMD_DISPLAY_COPYALL);
     if (const int result = DisplayCopyAttributes(source, destination, true); result != 0)
         return result;
     LogCommand(source, destination);

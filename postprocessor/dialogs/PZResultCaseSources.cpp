@@ -4,11 +4,20 @@
 #include "access/YarroResultCase.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZODisplayState.h"
+#include "dialogs/PZDialog.h"
+#include "dialogs/PZSlider.h"
+#include "dialogs/PZSpinButton.h"
 #include "display/PZOFrameSet.h"
 #include "view/PZOView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 int GetActiveViewModelId()
 {
@@ -117,4 +126,68 @@ PZString MakeEntryText(const PZString& sourceText, float factor)
         head = head.Left(open);
     head.Trim();
     return PZString::FromFormat("%s (%g)", ~head, double(factor));
+}
+
+void FillSourceList(QListWidget* list, const std::vector<PZResultCaseSource>& sources)
+{
+    for (const PZResultCaseSource& source : sources)
+    {
+        auto* item = new QListWidgetItem(QString::fromUtf8(~source.text), list);
+        item->setData(Qt::UserRole, source.caseId);
+    }
+}
+
+void AddEntryItem(QListWidget* entries, const QListWidget* sources, int row)
+{
+    const PZString sourceText(sources->item(row)->text().toUtf8().constData());
+    const QSignalBlocker blocked(entries);
+    new QListWidgetItem(QString::fromUtf8(~MakeEntryText(sourceText, 1.0f)), entries);
+}
+
+std::vector<int> SelectedEntryRows(const QListWidget* entries, size_t entryCount)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < entries->count(); ++row)
+        if (entries->item(row)->isSelected() && row < int(entryCount))
+            rows.push_back(row);
+    return rows;
+}
+
+bool IsComplexSourceCase(int caseId)
+{
+    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
+    return resultCase && resultCase->IsComplex();
+}
+
+void ClearSelectionQuietly(QListWidget* list)
+{
+    const QSignalBlocker blocked(list);
+    list->clearSelection();
+}
+
+QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(new QLabel(QStringLiteral("Source result cases"), &dialog));
+    sources = dialog.Number(new QListWidget(&dialog), 1050);
+    sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    column->addWidget(sources, 1);
+    return column;
+}
+
+PhaseControls AddPhaseControls(PZDialog& dialog, QWidget* box, QGridLayout* grid, int row)
+{
+    PhaseControls controls;
+    controls.slider = dialog.Number(new PZSlider(box), 1094);
+    controls.slider->setRange(0, 360);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("0"), box), 1145), row, 0);
+    grid->addWidget(controls.slider, row, 1, 1, 2);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("360"), box), 1146), row++, 3);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("Phase"), box), 1144), row, 0);
+    controls.text = dialog.Number(new QLineEdit(box), 1092);
+    controls.spin = dialog.Number(new PZSpinButton(box), 1093);
+    grid->addWidget(controls.text, row, 1, 1, 2);
+    grid->addWidget(controls.spin, row, 3);
+    return controls;
 }

@@ -12,6 +12,13 @@
 
 class QListWidget;
 class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
+class PZDialog;
+class PZSlider;
+class PZSpinButton;
 
 struct PZResultCaseSource
 {
@@ -36,3 +43,27 @@ int SourceCaseId(const QListWidget* list, int row);
 bool SelectedSourcesIncludeSRSS(const QListWidget* sources);
 // The entry list's text of a source: its text before any "(", trimmed, with the factor.
 PZString MakeEntryText(const PZString& sourceText, float factor);
+// Fills the list with the sources' texts, each item's value its case ID.
+void FillSourceList(QListWidget* list, const std::vector<PZResultCaseSource>& sources);
+// Appends to the entry list (quietly) the entry text, factor 1, of the source list's row.
+void AddEntryItem(QListWidget* entries, const QListWidget* sources, int row);
+// The selected rows of the entry list that have an entry (entryCount of them), in order.
+std::vector<int> SelectedEntryRows(const QListWidget* entries, size_t entryCount);
+// Whether the case is complex in the active viewport's model.
+bool IsComplexSourceCase(int caseId);
+// Clears the list's selection without telling its selection slots: selecting in the source list
+// unselects the entries and the other way round.
+void ClearSelectionQuietly(QListWidget* list);
+
+// The source list (1050, several rows selectable) under its title, a column of its own.
+QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources);
+// The phase of a complex source, in the evaluation box's grid from row on: the slider (1094,
+// 0 to 360) between its end labels (1145, 1146), then the phase text (1092) after its title
+// (1144) with its spin button (1093).
+struct PhaseControls
+{
+    PZSlider* slider;
+    QLineEdit* text;
+    PZSpinButton* spin;
+};
+PhaseControls AddPhaseControls(PZDialog& dialog, QWidget* box, QGridLayout* grid, int row);

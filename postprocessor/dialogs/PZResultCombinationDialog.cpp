@@ -57,12 +57,7 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("Combine"));
     auto* layout = new QGridLayout(this);
 
-    auto* sourceBox = new QVBoxLayout;
-    sourceBox->addWidget(new QLabel(QStringLiteral("Source result cases"), this));
-    m_sources = Number(new QListWidget(this), 1050);
-    m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sourceBox->addWidget(m_sources, 1);
-    layout->addLayout(sourceBox, 0, 0, 2, 1);
+    layout->addLayout(MakeSourceColumn(*this, m_sources), 0, 0, 2, 1);
     QPushButton* add = AddButton(1057, QStringLiteral("--->"));
     layout->addWidget(add, 0, 1, Qt::AlignCenter);
 
@@ -131,16 +126,10 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner)
                     KindChosen(k.kind);
         });
     }
-    auto* slider = Number(new PZSlider(evaluation), 1094);
-    slider->setRange(0, 360);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("0"), evaluation), 1145), row, 0);
-    evaluationLayout->addWidget(slider, row, 1, 1, 2);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("360"), evaluation), 1146), row++, 3);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("Phase"), evaluation), 1144), row, 0);
-    auto* phase = Number(new QLineEdit(evaluation), 1092);
-    auto* phaseSpin = Number(new PZSpinButton(evaluation), 1093);
-    evaluationLayout->addWidget(phase, row, 1, 1, 2);
-    evaluationLayout->addWidget(phaseSpin, row, 3);
+    const PhaseControls phaseControls = AddPhaseControls(*this, evaluation, evaluationLayout, row);
+    PZSlider* slider = phaseControls.slider;
+    QLineEdit* phase = phaseControls.text;
+    PZSpinButton* phaseSpin = phaseControls.spin;
     layout->addWidget(evaluation, 5, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
@@ -198,11 +187,7 @@ void PZResultCombinationDialog::FullRefresh()
         m_phase = float(double(settings->phase) * kRadiansToDegrees);
         SetPhaseShown(m_phase);
     }
-    for (const PZResultCaseSource& source : CollectResultCaseSources(false))
-    {
-        auto* item = new QListWidgetItem(Qt8(source.text), m_sources);
-        item->setData(Qt::UserRole, source.caseId);
-    }
+    FillSourceList(m_sources, CollectResultCaseSources(false));
     AllResultsRule();
     ComboRule();
 }
@@ -278,7 +263,7 @@ void PZResultCombinationDialog::AllResultsRule()
 {
     const bool all = FindControl<QCheckBox>(1018)->isChecked();
     const std::vector<int> selected = SelectedEntries();
-    if (selected.size() == 1 && IsComplexCase(m_entries[size_t(selected[0])].caseId))
+    if (selected.size() == 1 && IsComplexSourceCase(m_entries[size_t(selected[0])].caseId))
     {
         if (all)
         {
@@ -302,21 +287,7 @@ void PZResultCombinationDialog::ButtonRule()
         EnableControl(id, any);
 }
 
-std::vector<int> PZResultCombinationDialog::SelectedEntries() const
-{
-    std::vector<int> rows;
-    for (int row = 0; row < m_list->count(); ++row)
-        if (m_list->item(row)->isSelected() && row < int(m_entries.size()))
-            rows.push_back(row);
-    return rows;
-}
-
-bool PZResultCombinationDialog::IsComplexCase(int caseId) const
-{
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
-    return resultCase && resultCase->IsComplex();
-}
+std::vector<int> PZResultCombinationDialog::SelectedEntries() const { return SelectedEntryRows(m_list, m_entries.size()); }
 
 void PZResultCombinationDialog::CheckKind(int kind)
 {
@@ -344,10 +315,7 @@ void PZResultCombinationDialog::SetPhaseShown(float degrees)
 
 void PZResultCombinationDialog::SourceSelectionChanged()
 {
-    {
-        const QSignalBlocker blocked(m_list);
-        m_list->clearSelection();
-    }
+    ClearSelectionQuietly(m_list);
     EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
     ButtonRule();
 }
@@ -376,8 +344,7 @@ void PZResultCombinationDialog::AddSelected()
             m_complex = true;
         }
         m_entries.push_back(entry);
-        const QSignalBlocker blocked(m_list);
-        new QListWidgetItem(Qt8(MakeEntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+        AddEntryItem(m_list, m_sources, row);
     }
     ButtonRule();
     UpdateResultLabels();
@@ -385,10 +352,7 @@ void PZResultCombinationDialog::AddSelected()
 
 void PZResultCombinationDialog::EntrySelectionChanged()
 {
-    {
-        const QSignalBlocker blocked(m_sources);
-        m_sources->clearSelection();
-    }
+    ClearSelectionQuietly(m_sources);
     ButtonRule();
     ShowSelectionValues();
 }
@@ -405,7 +369,7 @@ void PZResultCombinationDialog::ShowSelectionValues()
     SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
     m_factor = common ? first : kUndefinedFactor;
     const Entry* single = selected.size() == 1 ? &m_entries[size_t(selected[0])] : nullptr;
-    if (single && IsComplexCase(single->caseId))
+    if (single && IsComplexSourceCase(single->caseId))
     {
         EnableKinds(true);
         EnablePhaseControls(single->kind == 0);
@@ -435,7 +399,7 @@ void PZResultCombinationDialog::ApplyToSelected()
         Entry& entry = m_entries[size_t(row)];
         if (m_factor != kUndefinedFactor)
             entry.factor = m_factor;
-        if (IsComplexCase(entry.caseId))
+        if (IsComplexSourceCase(entry.caseId))
             entry.phase = m_phase;
         entry.kind = m_kind;
         QListWidgetItem* item = m_list->item(row);
@@ -509,7 +473,7 @@ void PZResultCombinationDialog::DeleteSelected()
     const QSignalBlocker blocked(m_list);
     for (auto row = selected.rbegin(); row != selected.rend(); ++row)
     {
-        if (IsComplexCase(m_entries[size_t(*row)].caseId))
+        if (IsComplexSourceCase(m_entries[size_t(*row)].caseId))
             m_complex = false;
         m_entries.erase(m_entries.begin() + *row);
         delete m_list->takeItem(*row);

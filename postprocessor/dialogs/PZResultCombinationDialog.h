@@ -59,7 +59,6 @@ private:
     void CheckKind(int kind);
     void EnableKinds(bool enable);
     void EnablePhaseControls(bool enable);
-    bool IsComplexCase(int caseId) const;
     std::vector<int> SelectedEntries() const;
     void Apply();
 

@@ -57,12 +57,7 @@ PZScanDialog::PZScanDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("Scan"));
     auto* layout = new QGridLayout(this);
 
-    auto* sourceBox = new QVBoxLayout;
-    sourceBox->addWidget(new QLabel(QStringLiteral("Source result cases"), this));
-    m_sources = Number(new QListWidget(this), 1050);
-    m_sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    sourceBox->addWidget(m_sources, 1);
-    layout->addLayout(sourceBox, 0, 0);
+    layout->addLayout(MakeSourceColumn(*this, m_sources), 0, 0);
     QPushButton* add = AddButton(1057, QStringLiteral("--->"));
     layout->addWidget(add, 0, 1, Qt::AlignCenter);
 
@@ -120,16 +115,10 @@ PZScanDialog::PZScanDialog(QWidget* owner)
     byPhase->setAutoExclusive(false);
     evaluationLayout->addWidget(byCriterion, 0, 0, 1, 4);
     evaluationLayout->addWidget(byPhase, 1, 0, 1, 4);
-    auto* slider = Number(new PZSlider(evaluation), 1094);
-    slider->setRange(0, 360);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("0"), evaluation), 1145), 2, 0);
-    evaluationLayout->addWidget(slider, 2, 1, 1, 2);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("360"), evaluation), 1146), 2, 3);
-    evaluationLayout->addWidget(Number(new QLabel(QStringLiteral("Phase"), evaluation), 1144), 3, 0);
-    auto* phase = Number(new QLineEdit(evaluation), 1092);
-    auto* phaseSpin = Number(new PZSpinButton(evaluation), 1093);
-    evaluationLayout->addWidget(phase, 3, 1, 1, 2);
-    evaluationLayout->addWidget(phaseSpin, 3, 3);
+    const PhaseControls phaseControls = AddPhaseControls(*this, evaluation, evaluationLayout, 2);
+    PZSlider* slider = phaseControls.slider;
+    QLineEdit* phase = phaseControls.text;
+    PZSpinButton* phaseSpin = phaseControls.spin;
     layout->addWidget(evaluation, 4, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
@@ -183,11 +172,7 @@ void PZScanDialog::FullRefresh()
     m_criterion = 5;
     if (!GetDisplayState())
         return;
-    for (const PZResultCaseSource& source : CollectResultCaseSources(false))
-    {
-        auto* item = new QListWidgetItem(Qt8(source.text), m_sources);
-        item->setData(Qt::UserRole, source.caseId);
-    }
+    FillSourceList(m_sources, CollectResultCaseSources(false));
     UpdateResultLabels();
 }
 
@@ -230,29 +215,15 @@ void PZScanDialog::UpdateResultLabels()
     SetControlText(1143, componentText);
 }
 
-std::vector<int> PZScanDialog::SelectedEntries() const
-{
-    std::vector<int> rows;
-    for (int row = 0; row < m_list->count(); ++row)
-        if (m_list->item(row)->isSelected() && row < int(m_entries.size()))
-            rows.push_back(row);
-    return rows;
-}
-
-bool PZScanDialog::IsComplexCase(int caseId) const
-{
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
-    return resultCase && resultCase->IsComplex();
-}
+std::vector<int> PZScanDialog::SelectedEntries() const { return SelectedEntryRows(m_list, m_entries.size()); }
 
 void PZScanDialog::EntryRule()
 {
     const std::vector<int> selected = SelectedEntries();
     for (int id : {1051, 1100, 1284, 1058})
         EnableControl(id, !selected.empty());
-    const bool complex =
-        std::any_of(selected.begin(), selected.end(), [&](int row) { return IsComplexCase(m_entries[size_t(row)].caseId); });
+    const bool complex = std::any_of(selected.begin(), selected.end(),
+                                     [&](int row) { return IsComplexSourceCase(m_entries[size_t(row)].caseId); });
     for (int id : kComplexControls)
         EnableControl(id, complex);
     const bool atPhase =
@@ -276,7 +247,7 @@ void PZScanDialog::ShowSelectionValues()
     for (int row : selected)
     {
         const Entry& entry = m_entries[size_t(row)];
-        if (!IsComplexCase(entry.caseId))
+        if (!IsComplexSourceCase(entry.caseId))
             continue;
         if (entry.evaluation == 0)
         {
@@ -327,10 +298,7 @@ void PZScanDialog::ApplyToSelected()
 
 void PZScanDialog::SourceSelectionChanged()
 {
-    {
-        const QSignalBlocker blocked(m_list);
-        m_list->clearSelection();
-    }
+    ClearSelectionQuietly(m_list);
     EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
     EntryRule();
 }
@@ -351,8 +319,7 @@ void PZScanDialog::AddSelected()
         Entry entry;
         entry.caseId = caseId;
         m_entries.push_back(entry);
-        const QSignalBlocker blocked(m_list);
-        new QListWidgetItem(Qt8(MakeEntryText(PZString(m_sources->item(row)->text().toUtf8().constData()), 1.0f)), m_list);
+        AddEntryItem(m_list, m_sources, row);
     }
     EntryRule();
 }
@@ -364,10 +331,7 @@ void PZScanDialog::EntrySelectionChanged()
     for (int row : SelectedEntries())
         if (!manager || !manager->GetResultCase(modelId, m_entries[size_t(row)].caseId))
             return;
-    {
-        const QSignalBlocker blocked(m_sources);
-        m_sources->clearSelection();
-    }
+    ClearSelectionQuietly(m_sources);
     ShowSelectionValues();
     EntryRule();
 }

@@ -51,7 +51,6 @@ private:
     void SliderMoved(int value);
     void CriterionChanged();
     void ChoiceClicked(int choice);
-    bool IsComplexCase(int caseId) const;
     std::vector<int> SelectedEntries() const;
     void Apply();
 

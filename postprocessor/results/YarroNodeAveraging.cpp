@@ -174,6 +174,109 @@ bool HaveCompatibleAxes(int a, int pa, int b, int pb, const PZYarroElementValues
     return true;
 }
 
+namespace
+{
+// What the pair-by-pair sums of one worker reuse from node to node, sized to the pairs of the
+// node being worked on.
+struct PairwiseScratch
+{
+    std::vector<int> valueCounters;
+    std::vector<int> thicknessCounters;
+    std::vector<long long> scratchAt;
+    std::vector<float> scratch;
+    std::vector<float> thicknessScratch;
+};
+
+// Pair by pair: each member's slots (and thickness) gain those of every compatible other member,
+// then are divided by one more than their count. The node's own slots are copied first, so every
+// sum reads the values as they were.
+template <class Compatible>
+void AveragePairwise(const int* pairs, int pairCount, const std::vector<int>& members, const std::vector<PairSlot>& slots,
+                     Compatible& compatible, float* values, int pointValues, float* thicknessToAverage,
+                     const int* starts, int connectCount, PairwiseScratch& work)
+{
+    std::vector<int>& valueCounters = work.valueCounters;
+    std::vector<int>& thicknessCounters = work.thicknessCounters;
+    std::vector<long long>& scratchAt = work.scratchAt;
+    std::vector<float>& scratch = work.scratch;
+    std::vector<float>& thicknessScratch = work.thicknessScratch;
+    scratchAt.assign(size_t(pairCount), -1);
+    long long scratchSize = 0;
+    for (int i : members)
+    {
+        scratchAt[size_t(i)] = scratchSize;
+        scratchSize += (long long)slots[size_t(i)].layers * pointValues;
+    }
+    scratch.resize(size_t(scratchSize));
+    thicknessScratch.assign(size_t(pairCount), kUndefined);
+    for (int i : members)
+    {
+        const PairSlot& slot = slots[size_t(i)];
+        for (int layer = 0; layer < slot.layers; ++layer)
+            std::copy_n(values + slot.start + layer * slot.stride, pointValues,
+                        scratch.data() + scratchAt[size_t(i)] + layer * pointValues);
+        const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+        if (thicknessToAverage && t < connectCount)
+            thicknessScratch[size_t(i)] = thicknessToAverage[t];
+    }
+    valueCounters.assign(size_t(pairCount), 0);
+    thicknessCounters.assign(size_t(pairCount), 0);
+    for (size_t mi = 0; mi < members.size(); ++mi)
+    {
+        const int i = members[mi];
+        for (size_t mk = mi + 1; mk < members.size(); ++mk)
+        {
+            const int k = members[mk];
+            if (!compatible(i, k))
+                continue;
+            const PairSlot& d = slots[size_t(i)];
+            const PairSlot& g = slots[size_t(k)];
+            for (int layer = 0; layer < d.layers; ++layer)
+            {
+                float* atD = values + d.start + layer * d.stride;
+                float* atG = values + g.start + layer * g.stride;
+                const float* copyD = scratch.data() + scratchAt[size_t(i)] + layer * pointValues;
+                const float* copyG = scratch.data() + scratchAt[size_t(k)] + layer * pointValues;
+                for (int v = 0; v < pointValues; ++v)
+                {
+                    atD[v] += copyG[v];
+                    atG[v] += copyD[v];
+                }
+            }
+            ++valueCounters[size_t(i)];
+            ++valueCounters[size_t(k)];
+            if (thicknessToAverage && thicknessScratch[size_t(i)] <= kUndefinedLimit &&
+                thicknessScratch[size_t(k)] <= kUndefinedLimit)
+            {
+                thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] += thicknessScratch[size_t(k)];
+                thicknessToAverage[starts[pairs[2 * k]] + pairs[2 * k + 1]] += thicknessScratch[size_t(i)];
+                ++thicknessCounters[size_t(i)];
+                ++thicknessCounters[size_t(k)];
+            }
+        }
+    }
+    for (int i : members)
+    {
+        const PairSlot& slot = slots[size_t(i)];
+        if (valueCounters[size_t(i)] > 0)
+        {
+            const float divisor = float(valueCounters[size_t(i)] + 1);
+            for (int layer = 0; layer < slot.layers; ++layer)
+            {
+                float* at = values + slot.start + layer * slot.stride;
+                for (int v = 0; v < pointValues; ++v)
+                    at[v] /= divisor;
+            }
+        }
+        if (thicknessCounters[size_t(i)] > 0)
+        {
+            const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
+            thicknessToAverage[t] /= float(thicknessCounters[size_t(i)] + 1);
+        }
+    }
+}
+} // namespace
+
 bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elements, PZYarroElementValues& block,
                               int parts, float* thicknessToAverage, const float* testThickness,
                               const PZYarroEvaluationSettings& settings)
@@ -212,14 +315,10 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     const int* offsets = block.ValueOffsets().GetData();
     auto averageNodes = [&](int, int begin, int end) {
         // Per pair of the node being worked on; sized to its pairs, whatever their number.
-        std::vector<int> valueCounters;
-        std::vector<int> thicknessCounters;
         std::vector<int> blockPoint;
         std::vector<PairSlot> slots;
         std::vector<int> members;
-        std::vector<long long> scratchAt;
-        std::vector<float> scratch;
-        std::vector<float> thicknessScratch;
+        PairwiseScratch work;
         int lastType = -1;
         const int* lastOrder = nullptr;
         int lastCount = 0;
@@ -286,81 +385,8 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
                                       thicknessToAverage, starts, connectCount))
                 continue;
 
-            // Pair by pair: the node's own slots copied first, every sum reads the copy.
-            scratchAt.assign(size_t(pairCount), -1);
-            long long scratchSize = 0;
-            for (int i : members)
-            {
-                scratchAt[size_t(i)] = scratchSize;
-                scratchSize += (long long)slots[size_t(i)].layers * pointValues;
-            }
-            scratch.resize(size_t(scratchSize));
-            thicknessScratch.assign(size_t(pairCount), kUndefined);
-            for (int i : members)
-            {
-                const PairSlot& slot = slots[size_t(i)];
-                for (int layer = 0; layer < slot.layers; ++layer)
-                    std::copy_n(values + slot.start + layer * slot.stride, pointValues,
-                                scratch.data() + scratchAt[size_t(i)] + layer * pointValues);
-                const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
-                if (thicknessToAverage && t < connectCount)
-                    thicknessScratch[size_t(i)] = thicknessToAverage[t];
-            }
-            valueCounters.assign(size_t(pairCount), 0);
-            thicknessCounters.assign(size_t(pairCount), 0);
-            for (size_t mi = 0; mi < members.size(); ++mi)
-            {
-                const int i = members[mi];
-                for (size_t mk = mi + 1; mk < members.size(); ++mk)
-                {
-                    const int k = members[mk];
-                    if (!compatible(i, k))
-                        continue;
-                    const PairSlot& d = slots[size_t(i)];
-                    const PairSlot& g = slots[size_t(k)];
-                    for (int layer = 0; layer < d.layers; ++layer)
-                    {
-                        float* atD = values + d.start + layer * d.stride;
-                        float* atG = values + g.start + layer * g.stride;
-                        const float* copyD = scratch.data() + scratchAt[size_t(i)] + layer * pointValues;
-                        const float* copyG = scratch.data() + scratchAt[size_t(k)] + layer * pointValues;
-                        for (int v = 0; v < pointValues; ++v)
-                        {
-                            atD[v] += copyG[v];
-                            atG[v] += copyD[v];
-                        }
-                    }
-                    ++valueCounters[size_t(i)];
-                    ++valueCounters[size_t(k)];
-                    if (thicknessToAverage && thicknessScratch[size_t(i)] <= kUndefinedLimit &&
-                        thicknessScratch[size_t(k)] <= kUndefinedLimit)
-                    {
-                        thicknessToAverage[starts[pairs[2 * i]] + pairs[2 * i + 1]] += thicknessScratch[size_t(k)];
-                        thicknessToAverage[starts[pairs[2 * k]] + pairs[2 * k + 1]] += thicknessScratch[size_t(i)];
-                        ++thicknessCounters[size_t(i)];
-                        ++thicknessCounters[size_t(k)];
-                    }
-                }
-            }
-            for (int i : members)
-            {
-                const PairSlot& slot = slots[size_t(i)];
-                if (valueCounters[size_t(i)] > 0)
-                {
-                    const float divisor = float(valueCounters[size_t(i)] + 1);
-                    for (int layer = 0; layer < slot.layers; ++layer)
-                    {
-                        float* at = values + slot.start + layer * slot.stride;
-                        for (int v = 0; v < pointValues; ++v)
-                            at[v] /= divisor;
-                    }
-                }
-                if (thicknessCounters[size_t(i)] > 0)
-                {
-                    const int t = starts[pairs[2 * i]] + pairs[2 * i + 1];
-                    thicknessToAverage[t] /= float(thicknessCounters[size_t(i)] + 1);
-                }
-            }
+            AveragePairwise(pairs, pairCount, members, slots, compatible, values, pointValues, thicknessToAverage, starts,
+                            connectCount, work);
         }
         return true;
     };

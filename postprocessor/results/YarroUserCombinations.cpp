@@ -1068,6 +1068,93 @@ bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResu
 
 }  // namespace
 
+namespace {
+
+// The phases a source's element was evaluated at: undefined for a real source, else one phase
+// for every location or one per location.
+struct SourcePhases
+{
+    bool complex;
+    const float* phases;
+    int count;
+    float At(int location) const { return !complex ? kUndefined : count == 1 ? phases[0] : phases[location]; }
+};
+
+// The first source that gives an element: its values and geometry kept whole, each defined
+// location won by it. False when the record cannot be made.
+bool KeepFirstTerm(PackedElementRecords& kept, int e, const BlockElement& term, int locations, const float* newValues,
+                   int source, const SourcePhases& phases)
+{
+    PackedElementRecords::Layout layout = term.layout;
+    layout.locations = locations;
+    if (!kept.Make(e, layout))
+        return false;
+    std::copy(term.values, term.values + layout.valueCount, kept.Values(e));
+    std::copy(term.pointsPerPly, term.pointsPerPly + layout.plyCount, kept.PointsPerPly(e));
+    std::copy(term.points, term.points + layout.pointCount, kept.Points(e));
+    std::copy(term.systems, term.systems + layout.systemCount, kept.Systems(e));
+    int* sources = kept.Sources(e);
+    float* keptPhases = kept.Phases(e);
+    std::copy(newValues, newValues + locations, kept.LocationValues(e));
+    for (int l = 0; l < locations; ++l)
+    {
+        const bool defined = !PZIsUndefined(newValues[l]);
+        sources[l] = defined ? source : -1;
+        if (keptPhases)
+            keptPhases[l] = defined ? phases.At(l) : kUndefined;
+    }
+    return true;
+}
+
+// A later source of an element of the same layout: each location whose value wins by the scan
+// kind takes the source's values there, the source and its phase.
+void KeepWinningLocations(PackedElementRecords& kept, int e, int kind, const BlockElement& term, int locations,
+                          const float* newValues, int source, const SourcePhases& phases)
+{
+    float* best = kept.Values(e);
+    const int perPoint = term.layout.valueCount / locations;
+    int* sources = kept.Sources(e);
+    float* keptValues = kept.LocationValues(e);
+    float* keptPhases = kept.Phases(e);
+    for (int l = 0; l < locations; ++l)
+        if (Wins(kind, newValues[l], keptValues[l]))
+        {
+            std::copy(term.values + l * perPoint, term.values + (l + 1) * perPoint, best + l * perPoint);
+            keptValues[l] = newValues[l];
+            sources[l] = source;
+            if (keptPhases)
+                keptPhases[l] = phases.At(l);
+        }
+}
+
+// The scan index of the kept elements. Per element: the location count, then one entry per
+// location (the winning source in the index array, its phase in the phase array).
+bool MakeScanIndex(PackedElementRecords& kept, PZIntArray& indices, PZFloatArray& phaseArray)
+{
+    long long entries = 0;
+    for (int e = 0; e < kept.Count(); ++e)
+        entries += 1 + (kept.Has(e) ? kept.LayoutOf(e).locations : 0);
+    if (entries > INT32_MAX || !indices.Resize(int(entries), -1, true) || !phaseArray.Resize(int(entries), -1, true))
+        return false;
+    int at = 0;
+    for (int e = 0; e < kept.Count(); ++e)
+    {
+        const int n = kept.Has(e) ? kept.LayoutOf(e).locations : 0;
+        indices[at] = n;
+        phaseArray[at++] = float(n);
+        const int* sources = n > 0 ? kept.Sources(e) : nullptr;
+        const float* keptPhases = n > 0 ? kept.Phases(e) : nullptr;
+        for (int l = 0; l < n; ++l, ++at)
+        {
+            indices[at] = sources[l];
+            phaseArray[at] = keptPhases ? keptPhases[l] : kUndefined;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
                                              PZProgress* progress)
 {
@@ -1170,75 +1257,25 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
                     : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
             if (evaluated != locations)
                 continue;
-            const auto phaseAt = [&](int l) {
-                return !complex ? kUndefined : phaseCount == 1 ? phases[0] : phases[l];
-            };
+            const SourcePhases sourcePhases{complex, phases, phaseCount};
             if (!kept->Has(e))
             {
-                PackedElementRecords::Layout layout = term.layout;
-                layout.locations = locations;
-                if (!kept->Make(e, layout))
+                if (!KeepFirstTerm(*kept, e, term, locations, newValues, i, sourcePhases))
                     return false;
-                std::copy(term.values, term.values + valueCount, kept->Values(e));
-                std::copy(term.pointsPerPly, term.pointsPerPly + layout.plyCount, kept->PointsPerPly(e));
-                std::copy(term.points, term.points + layout.pointCount, kept->Points(e));
-                std::copy(term.systems, term.systems + layout.systemCount, kept->Systems(e));
-                int* sources = kept->Sources(e);
-                float* keptPhases = kept->Phases(e);
-                std::copy(newValues, newValues + locations, kept->LocationValues(e));
-                for (int l = 0; l < locations; ++l)
-                {
-                    const bool defined = !PZIsUndefined(newValues[l]);
-                    sources[l] = defined ? i : -1;
-                    if (keptPhases)
-                        keptPhases[l] = defined ? phaseAt(l) : kUndefined;
-                }
                 continue;
             }
-            float* best = kept->Values(e);
             if (kept->LayoutOf(e).valueCount != valueCount || kept->LayoutOf(e).locations != locations)
                 continue;
-            const int perPoint = valueCount / locations;
-            int* sources = kept->Sources(e);
-            float* keptValues = kept->LocationValues(e);
-            float* keptPhases = kept->Phases(e);
-            for (int l = 0; l < locations; ++l)
-                if (Wins(kind, newValues[l], keptValues[l]))
-                {
-                    std::copy(term.values + l * perPoint, term.values + (l + 1) * perPoint, best + l * perPoint);
-                    keptValues[l] = newValues[l];
-                    sources[l] = i;
-                    if (keptPhases)
-                        keptPhases[l] = phaseAt(l);
-                }
+            KeepWinningLocations(*kept, e, kind, term, locations, newValues, i, sourcePhases);
         }
         PZProgress::ReportProgressCount(progress, i + 1, rc->GetSourceCount() + 1);
     }
     if (!kept)
         return false;
-    // Per element: the location count, then one entry per location (an integer in the index
-    // array, a float in the phase array).
-    long long entries = 0;
-    for (int e = 0; e < kept->Count(); ++e)
-        entries += 1 + (kept->Has(e) ? kept->LayoutOf(e).locations : 0);
     PZIntArray indices;
     PZFloatArray phaseArray;
-    if (entries > INT32_MAX || !indices.Resize(int(entries), -1, true) || !phaseArray.Resize(int(entries), -1, true))
+    if (!MakeScanIndex(*kept, indices, phaseArray))
         return false;
-    int at = 0;
-    for (int e = 0; e < kept->Count(); ++e)
-    {
-        const int n = kept->Has(e) ? kept->LayoutOf(e).locations : 0;
-        indices[at] = n;
-        phaseArray[at++] = float(n);
-        const int* sources = n > 0 ? kept->Sources(e) : nullptr;
-        const float* keptPhases = n > 0 ? kept->Phases(e) : nullptr;
-        for (int l = 0; l < n; ++l, ++at)
-        {
-            indices[at] = sources[l];
-            phaseArray[at] = keptPhases ? keptPhases[l] : kUndefined;
-        }
-    }
     const char* message = "MOD file index is full; user scan could not be written";
     if (!WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;

@@ -11,6 +11,7 @@
 #include "data/PZODatabase.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "view/PZOView.h"
@@ -72,58 +73,14 @@ protected:
         PZAPIExitTrovikAPI();
     }
 
-    struct Outcome
-    {
-        int result;
-        std::string journal, message;
-    };
-    // Runs the line: its result, the journal line it added ("" none; a token without parameters
-    // keeps its blank) and its last message (the
-    // first line of an error, else the last information line).
-    Outcome Run(const char* line)
-    {
-        const std::string before = ReadFile(journal);
-        link.infos.clear();
-        link.errors.clear();
-        Outcome outcome;
-        outcome.result = session.ExecuteCommandLine(line);
-        std::string added = ReadFile(journal).substr(before.size());
-        if (!added.empty() && added.back() == '\n')
-            added.pop_back();
-        outcome.journal = added;
-        if (!link.errors.empty())
-            outcome.message = link.errors.front().substr(0, link.errors.front().find('\n'));
-        else if (!link.infos.empty())
-            outcome.message = link.infos.back();
-        return outcome;
-    }
+    using Outcome = CommandOutcome;
+    Outcome Run(const std::string& line) { return RunCommandLine(session, link, journal, line); }
 
     // A line, what it gives, and the record's state afterwards as a short text.
-    struct Row
-    {
-        const char* line;
-        int result;
-        const char* journal;   // "" none
-        const char* message;   // null: not checked
-        const char* after;     // null: not checked
-    };
     template <class Show>
-    void RunTable(const std::vector<Row>& rows, Show show)
+    void RunTable(const std::vector<CommandRow>& rows, Show show)
     {
-        for (const Row& row : rows)
-        {
-            const Outcome outcome = Run(row.line);
-            EXPECT_EQ(outcome.result, row.result) << row.line;
-            EXPECT_EQ(outcome.journal, row.journal) << row.line;
-            if (row.message)
-            {
-                EXPECT_EQ(outcome.message, row.message) << row.line;
-            }
-            if (row.after)
-            {
-                EXPECT_EQ(show(), row.after) << row.line;
-            }
-        }
+        RunCommandTable(session, link, journal, rows, show);
     }
 
     // The per-part flags of an array getter as "101".

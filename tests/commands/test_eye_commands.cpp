@@ -10,6 +10,7 @@
 #include "core/PZOAPIInstance.h"
 #include "core/PZODisplayManager.h"
 #include "core/PZOViewManager.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "view/PZONavigationHandler.h"
@@ -101,17 +102,14 @@ protected:
         for (const Row& row : rows)
         {
             link.calls.clear();
-            const std::string before = ReadFile(journal);
+            const JournalGrowth growth(journal);
             EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
             std::string calls;
             for (const std::string& call : link.calls)
                 if (call.rfind("InvalidateViewport", 0) != 0)
                     calls += (calls.empty() ? "" : "; ") + call;
             EXPECT_EQ(calls, row.calls) << row.line;
-            std::string added = ReadFile(journal).substr(before.size());
-            if (!added.empty() && added.back() == '\n')
-                added.pop_back();
-            EXPECT_EQ(added, row.journal) << row.line;
+            EXPECT_EQ(growth.Added(), row.journal) << row.line;
         }
     }
 

@@ -23,6 +23,7 @@
 #include "commands/PZOGraphCurves.h"
 #include "core/PZOStringArray.h"
 #include "shell/ResultCaseList.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "support/display_nodes.h"
@@ -98,34 +99,7 @@ protected:
         PZAPIExitTrovikAPI();
     }
 
-    struct Row
-    {
-        const char* line;
-        int result;
-        const char* journal;   // "" none
-        const char* message;   // null: not checked; "" none
-    };
-    void RunTable(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-        {
-            const std::string before = ReadFile(journal);
-            link.infos.clear();
-            link.errors.clear();
-            EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
-            std::string added = ReadFile(journal).substr(before.size());
-            if (!added.empty() && added.back() == '\n')
-                added.pop_back();
-            EXPECT_EQ(added, row.journal) << row.line;
-            if (row.message)
-            {
-                std::string message = !link.errors.empty() ? link.errors.front().substr(0, link.errors.front().find('\n'))
-                                      : !link.infos.empty() ? link.infos.back()
-                                                            : std::string();
-                EXPECT_EQ(message, row.message) << row.line;
-            }
-        }
-    }
+    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
 
     TempEnvironment env;
     std::string journal;

@@ -20,6 +20,7 @@
 #include "core/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "results/YarroKeyTable.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "view/PZOView.h"
@@ -140,51 +141,10 @@ protected:
         PZAPIExitTrovikAPI();
     }
 
-    struct Outcome
-    {
-        int result;
-        std::string journal, message;
-    };
-    // The journal line the line added ("" none) and its message (the first line of the first
-    // error, else the last information line).
-    Outcome Run(const std::string& line)
-    {
-        const std::string before = ReadFile(journal);
-        link.infos.clear();
-        link.errors.clear();
-        Outcome outcome;
-        outcome.result = session.ExecuteCommandLine(line.c_str());
-        std::string added = ReadFile(journal).substr(before.size());
-        if (!added.empty() && added.back() == '\n')
-            added.pop_back();
-        outcome.journal = added;
-        if (!link.errors.empty())
-            outcome.message = link.errors.front().substr(0, link.errors.front().find('\n'));
-        else if (!link.infos.empty())
-            outcome.message = link.infos.back();
-        return outcome;
-    }
+    using Outcome = CommandOutcome;
+    Outcome Run(const std::string& line) { return RunCommandLine(session, link, journal, line); }
 
-    struct Row
-    {
-        const char* line;
-        int result;
-        const char* journal;   // "" none
-        const char* message;   // null: not checked
-    };
-    void RunTable(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-        {
-            const Outcome outcome = Run(row.line);
-            EXPECT_EQ(outcome.result, row.result) << row.line;
-            EXPECT_EQ(outcome.journal, row.journal) << row.line;
-            if (row.message)
-            {
-                EXPECT_EQ(outcome.message, row.message) << row.line;
-            }
-        }
-    }
+    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
 
     // The method and arguments a line calls ("Method|arg|arg..."), or "fails" when the line fails.
     std::string Parse(const std::string& line)

@@ -9,6 +9,7 @@
 #include "core/PZOViewManager.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "view/PZOView.h"
@@ -60,33 +61,8 @@ protected:
         PZAPIExitTrovikAPI();
     }
 
-    struct Row
-    {
-        const char* line;
-        int result;
-        const char* journal;   // "" none
-        const char* message;   // the first error line, else the last information line
-    };
-    void RunTable(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-        {
-            const std::string before = ReadFile(journal);
-            link.infos.clear();
-            link.errors.clear();
-            EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
-            std::string added = ReadFile(journal).substr(before.size());
-            if (!added.empty() && added.back() == '\n')
-                added.pop_back();
-            EXPECT_EQ(added, row.journal) << row.line;
-            std::string message;
-            if (!link.errors.empty())
-                message = link.errors.front().substr(0, link.errors.front().find('\n'));
-            else if (!link.infos.empty())
-                message = link.infos.back();
-            EXPECT_EQ(message, row.message) << row.line;
-        }
-    }
+    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
+
     bool Visible(int id) const
     {
         const int index = planes->FindCutPlaneIndex(id);

@@ -25,6 +25,7 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "data/PZODataResults.h"
+#include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
 #include "shell/HYView.h"
@@ -129,39 +130,8 @@ protected:
         PZAPIExitTrovikAPI();
     }
 
-    struct Row
-    {
-        const char* line;
-        int result;
-        const char* journal;   // "" none; null unchecked
-        const char* message;   // the first error line, else the last information line; null unchecked
-    };
-    void RunTable(const std::vector<Row>& rows)
-    {
-        for (const Row& row : rows)
-        {
-            const std::string before = ReadFile(journal);
-            link.infos.clear();
-            link.errors.clear();
-            EXPECT_EQ(session.ExecuteCommandLine(row.line), row.result) << row.line;
-            std::string added = ReadFile(journal).substr(before.size());
-            if (!added.empty() && added.back() == '\n')
-                added.pop_back();
-            if (row.journal)
-            {
-                EXPECT_EQ(added, row.journal) << row.line;
-            }
-            std::string message;
-            if (!link.errors.empty())
-                message = link.errors.front().substr(0, link.errors.front().find('\n'));
-            else if (!link.infos.empty())
-                message = link.infos.back();
-            if (row.message)
-            {
-                EXPECT_EQ(message, row.message) << row.line;
-            }
-        }
-    }
+    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
+
     PZFrameGenerator* Generator() const { return view->GetCurrentFrameSet()->GetFrameGenerator(); }
     PZDataSetManager* Sets() const { return GetFirstDatabase()->GetSetManager(); }
     static PZDatabase* GetFirstDatabase() { return PZAPIGetInstance()->GetDataManager()->GetDatabase(0); }

@@ -151,6 +151,105 @@ PZPart* framePart(PZFrameSet* frameSet, int frameIndex, const PZSelectItem& item
     const int index = frame ? item.GetFramePartIndex(frameSet) : -1;
     return index >= 0 && index < frame->GetNumParts() ? frame->GetPart(index) : nullptr;
 }
+
+// What a case's property groups could not be read tells: a damaged PZF file with its cause, else
+// a file or case without properties.
+void showPropertiesFailure(PZDatabase& database, int interfaceType)
+{
+    // A PZF reader that failed on the way is damage, told with its cause; only a file that
+    // has no properties at all gets the text about missing properties.
+    PZDataInterface* reader = database.GetInterface();
+    if (interfaceType == kInterfacePzf && reader && reader->HasError())
+        showCriticalMessage(reader, LVAPIViewWidget::tr("The PZF file is damaged: its properties could not be read."));
+    else if (interfaceType == kInterfacePzf)
+        showCriticalMessage(LVAPIViewWidget::tr("The given PZF file is not valid because it does not define "
+                                                "properties.\n\nPlease contact the application vendor and ask for "
+                                                "support."));
+    else
+        showCriticalMessage(LVAPIViewWidget::tr("The PZFx case is not valid because it does not define properties."
+                                                "\n\nPlease contact the application vendor and ask for support.\n"));
+}
+
+// The frame set of the case; made on first use with the case's property groups and the first
+// displacement result that has a default scale factor. Null when none can be had.
+PZFrameSet* findOrCreateCase(int caseID, int databaseID, PZDatabase& database, const PZPropertyGroupAPI& groups)
+{
+    PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
+    PZFrameSet* frameSet = frameSets ? frameSets->FindFrameSet(caseID) : nullptr;
+    if (frameSet || !frameSets)
+        return frameSet;
+    auto* created = new LVViewCase();
+    created->SetID(caseID);
+    created->AddRef();
+    if (frameSets->AddFrameSet(created) >= 0)
+    {
+        frameSet = created;
+        if (PZSelectionManager* selection = created->GetSelectionManager())
+            selection->SetMode(kSelectionModeOfCases);
+        if (PZFrameGenerator* generator = created->GetFrameGenerator())
+            generator->SetDatabaseID(databaseID);
+        created->ApplyAllPropertyGroups(groups);
+        if (PZFrameGenerator* generator = created->GetFrameGenerator())
+            if (const PZDatabaseMetaData* meta = database.GetMetaData())
+                for (int i = 0; i < meta->m_apDisplacementInfo.GetCount(); ++i)
+                {
+                    const PZDataResultInfo* result = meta->m_apDisplacementInfo[i];
+                    if (result && !result->m_bGroup && result->m_bHasDefaultScaleFactor)
+                    {
+                        generator->SetDisplacementResultID(result->GetID());
+                        break;
+                    }
+                }
+    }
+    PZRefCountClass::Release(created);
+    return frameSet;
+}
+
+// The states the generator animates: a PZF file's every state (unless the generator already has
+// as many, more than one); a PZFx case's when it is the only case and the generator has one.
+// True when the case starts a new animation.
+bool chooseCaseStates(int interfaceType, PZDatabase& database, PZFrameGenerator& generator, LVView& own)
+{
+    PZIntArray stateIDs;
+    if (interfaceType == kInterfacePzf)
+    {
+        int states = 0;
+        if (const PZDatabaseMetaData* meta = database.GetMetaData())
+            for (int i = 0; i < meta->m_apStateInfo.GetCount(); ++i)
+                if (meta->m_apStateInfo[i] && !meta->m_apStateInfo[i]->m_bGroup)
+                {
+                    stateIDs.AddGrow(meta->m_apStateInfo[i]->GetID());
+                    ++states;
+                }
+        const int have = generator.GetStateIDs().GetCount();
+        if (have == 1 || have != states)
+            generator.SetStateIDs(stateIDs);
+        return true;
+    }
+    if (interfaceType == kInterfacePzfx)
+    {
+        LVApplication* application = LVApplication::instance();
+        if (application && application->caseInfos().size() == 1 && generator.GetStateIDs().GetCount() == 1)
+            if (const PZDatabaseMetaData* meta = database.GetMetaData())
+            {
+                meta->GetStateIDs(stateIDs);
+                generator.SetStateIDs(stateIDs);
+            }
+        return own.GetAnimationControl()->GetNumAnimationFrames() == 0;
+    }
+    return false;
+}
+
+// Whether any scalar settings of the case filter their fringes.
+bool scalarFiltering(const PZPropertyGroupAPI& groups)
+{
+    bool filtering = false;
+    PZPropertyGroupIPArray scalarSettings;
+    if (groups.GetGroupsOfClassType(PZ_CT_SCALAR_SETTINGS, scalarSettings))
+        for (int i = 0; i < scalarSettings.GetCount(); ++i)
+            filtering |= scalarSettings[i] && scalarSettings[i]->GetBool(PZ_PB_SA_FILTER, false);
+    return filtering;
+}
 } // namespace
 
 // The nearest hit of a pick over the view's cases.
@@ -213,53 +312,10 @@ bool LVAPIViewWidget::SetView(PZView* view)
 
 void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
 {
-    if (!GetRenderContext())
+    if (!GetRenderContext() || !ensureCaseView() || !takesCase(caseID, superimpose))
         return;
-    LVApplication* application = LVApplication::instance();
-    if (!view())
-    {
-        if (!CreateView(-1) || !view())
-        {
-            showCriticalMessage(tr("Unable to create a view context. Most likely due to hardware or graphics driver "
-                                   "problems\n\nPlease contact the application vendor and ask for support."));
-            return;
-        }
-        const LVPreferenceValues& preferences = LVPreferences();
-        view()->SetFlipbookEnabled(preferences.useFlipbookAnim);
-        view()->applyFastSingleFrame(static_cast<uint8_t>(preferences.fastSingleFrame));
-        applyFrameRateLimit(*view()->GetAnimationControl());
-    }
     LVView* own = view();
-
-    PZFrameSet* current = own->GetCurrentFrameSet();
-    if (superimpose)
-    {
-        if (!current)
-        {
-            showTip(tr("No case assigned to the view, yet. Cannot superimpose."));
-            return;
-        }
-        if (current->GetID() == caseID)
-        {
-            showTip(tr("Case already assigned to the view."));
-            return;
-        }
-        if (own->FindSuperimposedFrameSetIndex(caseID) >= 0)
-        {
-            showTip(tr("Case already superimposed on the view."));
-            return;
-        }
-    }
-    else
-    {
-        if (current && current->GetID() == caseID)
-        {
-            showTip(tr("Case already assigned to the view."));
-            return;
-        }
-        own->RemoveAllSuperimposedFrameSets();
-    }
-
+    LVApplication* application = LVApplication::instance();
     bool recorded = false;
     const LVCaseInfo& info = application ? application->caseInfo(caseID, recorded) : LVCaseInfo();
     const QString failure = recorded && application ? tr("Could not assign case '%1' to view.").arg(info.name)
@@ -279,50 +335,12 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     PZPropertyGroupAPI groups;
     if (!readCaseProperties(*database, caseID, groups))
     {
-        // A PZF reader that failed on the way is damage, told with its cause; only a file that
-        // has no properties at all gets the text about missing properties.
-        PZDataInterface* reader = database->GetInterface();
-        if (interfaceType == kInterfacePzf && reader && reader->HasError())
-            showCriticalMessage(reader, tr("The PZF file is damaged: its properties could not be read."));
-        else
-            showCriticalMessage(interfaceType == kInterfacePzf
-                                ? tr("The given PZF file is not valid because it does not define properties.\n\n"
-                                     "Please contact the application vendor and ask for support.")
-                                : tr("The PZFx case is not valid because it does not define properties.\n\n"
-                                     "Please contact the application vendor and ask for support.\n"));
+        showPropertiesFailure(*database, interfaceType);
         RemoveView();
         return;
     }
 
-    PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
-    PZFrameSet* frameSet = frameSets ? frameSets->FindFrameSet(caseID) : nullptr;
-    if (!frameSet && frameSets)
-    {
-        auto* created = new LVViewCase();
-        created->SetID(caseID);
-        created->AddRef();
-        if (frameSets->AddFrameSet(created) >= 0)
-        {
-            frameSet = created;
-            if (PZSelectionManager* selection = created->GetSelectionManager())
-                selection->SetMode(kSelectionModeOfCases);
-            if (PZFrameGenerator* generator = created->GetFrameGenerator())
-                generator->SetDatabaseID(databaseID);
-            created->ApplyAllPropertyGroups(groups);
-            if (PZFrameGenerator* generator = created->GetFrameGenerator())
-                if (const PZDatabaseMetaData* meta = database->GetMetaData())
-                    for (int i = 0; i < meta->m_apDisplacementInfo.GetCount(); ++i)
-                    {
-                        const PZDataResultInfo* result = meta->m_apDisplacementInfo[i];
-                        if (result && !result->m_bGroup && result->m_bHasDefaultScaleFactor)
-                        {
-                            generator->SetDisplacementResultID(result->GetID());
-                            break;
-                        }
-                    }
-        }
-        PZRefCountClass::Release(created);
-    }
+    PZFrameSet* frameSet = findOrCreateCase(caseID, databaseID, *database, groups);
     PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
     if (!generator)
     {
@@ -351,33 +369,7 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     }
 
     const bool running = own->GetAnimationControl()->IsAnimationRunning();
-    bool newAnimation = false;
-    PZIntArray stateIDs;
-    if (interfaceType == kInterfacePzf)
-    {
-        int states = 0;
-        if (const PZDatabaseMetaData* meta = database->GetMetaData())
-            for (int i = 0; i < meta->m_apStateInfo.GetCount(); ++i)
-                if (meta->m_apStateInfo[i] && !meta->m_apStateInfo[i]->m_bGroup)
-                {
-                    stateIDs.AddGrow(meta->m_apStateInfo[i]->GetID());
-                    ++states;
-                }
-        const int have = generator->GetStateIDs().GetCount();
-        if (have == 1 || have != states)
-            generator->SetStateIDs(stateIDs);
-        newAnimation = true;
-    }
-    else if (interfaceType == kInterfacePzfx)
-    {
-        if (application && application->caseInfos().size() == 1 && generator->GetStateIDs().GetCount() == 1)
-            if (const PZDatabaseMetaData* meta = database->GetMetaData())
-            {
-                meta->GetStateIDs(stateIDs);
-                generator->SetStateIDs(stateIDs);
-            }
-        newAnimation = own->GetAnimationControl()->GetNumAnimationFrames() == 0;
-    }
+    const bool newAnimation = chooseCaseStates(interfaceType, *database, *generator, *own);
 
     if (PZNavigationHandler* navigation = own->GetNavigationHandler())
     {
@@ -387,47 +379,103 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
             own->setNavigationType(1);
     }
 
-    bool filtering = false;
-    PZPropertyGroupIPArray scalarSettings;
-    if (groups.GetGroupsOfClassType(PZ_CT_SCALAR_SETTINGS, scalarSettings))
-        for (int i = 0; i < scalarSettings.GetCount(); ++i)
-            filtering |= scalarSettings[i] && scalarSettings[i]->GetBool(PZ_PB_SA_FILTER, false);
-
     LVProgressGuard guard;
-    if (!generator->GenerateDisplayModel(guard.progress(), -1, false, filtering))
+    if (!generator->GenerateDisplayModel(guard.progress(), -1, false, scalarFiltering(groups)))
     {
         showCriticalMessage(generator, failure);
         RemoveView();
         return;
     }
 
-    PZNavigationHandler* navigation = own->GetNavigationHandler();
-    const bool defaultClip = own->HasDefaultClipPlanes();
-    if (navigation && navigation->IsInitialViewpoint())
-        own->PZView::ResetViewpoint(false);
-    else
-        own->FitFrustumToScene(false, false);
-    if (defaultClip)
-        own->FitFrustumToScene(false, true);
-    if (navigation)
-        own->setHomeViewpoint(navigation->GetViewpoint(), navigation->GetZoomFactor());
-
+    fitViewToCase(*own);
     if (running || newAnimation)
-    {
-        own->GetAnimationControl()->SetAnimationRunning(false);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (auto* manager = dynamic_cast<LVViewManager*>(GetViewManager()))
-        {
-            manager->setupAnimation(manager->animatableViewIDs());
-            manager->setAnimationDirection(own->GetAnimationControl()->GetDirection());
-            if (running)
-                manager->startAnimation();
-        }
-    }
+        restartAnimation(*own, running);
     own->Redraw(false);
     applyInputHint();
     ActivateView();
     emit signalActiveViewChanged();
+}
+
+// The widget's view, made on first use with the preferred animation settings; false (told) when
+// no view can be made.
+bool LVAPIViewWidget::ensureCaseView()
+{
+    if (view())
+        return true;
+    if (!CreateView(-1) || !view())
+    {
+        showCriticalMessage(tr("Unable to create a view context. Most likely due to hardware or graphics driver "
+                               "problems\n\nPlease contact the application vendor and ask for support."));
+        return false;
+    }
+    const LVPreferenceValues& preferences = LVPreferences();
+    view()->SetFlipbookEnabled(preferences.useFlipbookAnim);
+    view()->applyFastSingleFrame(static_cast<uint8_t>(preferences.fastSingleFrame));
+    applyFrameRateLimit(*view()->GetAnimationControl());
+    return true;
+}
+
+// Whether the case can go to the view (a tip tells why not); a case that replaces the view's
+// cases first takes the superimposed ones away.
+bool LVAPIViewWidget::takesCase(int caseID, bool superimpose)
+{
+    LVView* own = view();
+    PZFrameSet* current = own->GetCurrentFrameSet();
+    if (superimpose)
+    {
+        if (!current)
+        {
+            showTip(tr("No case assigned to the view, yet. Cannot superimpose."));
+            return false;
+        }
+        if (current->GetID() == caseID)
+        {
+            showTip(tr("Case already assigned to the view."));
+            return false;
+        }
+        if (own->FindSuperimposedFrameSetIndex(caseID) >= 0)
+        {
+            showTip(tr("Case already superimposed on the view."));
+            return false;
+        }
+        return true;
+    }
+    if (current && current->GetID() == caseID)
+    {
+        showTip(tr("Case already assigned to the view."));
+        return false;
+    }
+    own->RemoveAllSuperimposedFrameSets();
+    return true;
+}
+
+// The camera on the new case: the file's initial viewpoint or the whole scene, kept as home.
+void LVAPIViewWidget::fitViewToCase(LVView& own)
+{
+    PZNavigationHandler* navigation = own.GetNavigationHandler();
+    const bool defaultClip = own.HasDefaultClipPlanes();
+    if (navigation && navigation->IsInitialViewpoint())
+        own.PZView::ResetViewpoint(false);
+    else
+        own.FitFrustumToScene(false, false);
+    if (defaultClip)
+        own.FitFrustumToScene(false, true);
+    if (navigation)
+        own.setHomeViewpoint(navigation->GetViewpoint(), navigation->GetZoomFactor());
+}
+
+// The animation set up anew over every animatable view, running again when it ran before.
+void LVAPIViewWidget::restartAnimation(LVView& own, bool running)
+{
+    own.GetAnimationControl()->SetAnimationRunning(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (auto* manager = dynamic_cast<LVViewManager*>(GetViewManager()))
+    {
+        manager->setupAnimation(manager->animatableViewIDs());
+        manager->setAnimationDirection(own.GetAnimationControl()->GetDirection());
+        if (running)
+            manager->startAnimation();
+    }
 }
 
 void LVAPIViewWidget::removeSuperimposedCase(int caseID)

@@ -77,6 +77,11 @@ protected:
 private:
     struct Hit;
     bool pictureDrawn() const;
+    // Steps of assigning a case.
+    bool ensureCaseView();
+    bool takesCase(int caseID, bool superimpose);
+    void fitViewToCase(LVView& own);
+    void restartAnimation(LVView& own, bool running);
     // The nearest pick hit at a device position over the current and superimposed cases.
     bool nearestHit(int x, int y, Hit& hit);
     void finishSpecialAction(int code);

@@ -1,0 +1,56 @@
+#include "interfaces/PZOReaderParts.h"
+
+#include <new>
+
+PZDataPartDisplacements* PZPartDisplacementsOf(PZDataDisplacements& result, int p)
+{
+    PZDataPartDisplacements* target = result.GetPart(p);
+    if (target)
+        return target;
+    target = new (std::nothrow) PZDataPartDisplacements;
+    if (!target || !result.SetPart(p, target))
+    {
+        PZRefCountClass::Release(target);
+        return nullptr;
+    }
+    return target;
+}
+
+PZNodes* PZCopyPartNodes(const PZDataFEMPart& part)
+{
+    auto* copy = new (std::nothrow) PZNodes;
+    if (!copy || !copy->CopyCoordinates(part.GetNodes()->GetCoordinates()))
+    {
+        PZRefCountClass::Release(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+namespace
+{
+// The existing list, else a new one once set has taken it; null without memory.
+template <class List, class Set>
+List* ListOrNew(List* existing, Set set)
+{
+    if (existing)
+        return existing;
+    auto* list = new (std::nothrow) List;
+    if (!list || !set(list))
+    {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+} // namespace
+
+PZDataElementResult1D* PZElementResultList1D(PZDataPartElementResult& target, int e)
+{
+    return ListOrNew(target.Get1DResult(e), [&](PZDataElementResult1D* list) { return target.Set1DResult(e, list); });
+}
+
+PZDataElementResult3D* PZElementResultList3D(PZDataPartElementResult& target, int e)
+{
+    return ListOrNew(target.Get3DResult(e), [&](PZDataElementResult3D* list) { return target.Set3DResult(e, list); });
+}

@@ -1,0 +1,45 @@
+// Per-part records both file readers fill the same way from their value blocks: displaced nodes
+// and the value lists of element results.
+#pragma once
+
+#include "core/PZOGeometricArrays.h"
+#include "data/PZODataElementResults.h"
+#include "data/PZODataFEMPart.h"
+#include "data/PZODataResults.h"
+#include "data/PZOGeometryRecords.h"
+
+// The part's nodes, each moved by (relative) or to its vector where source(k) gives the vector's
+// position (>= 0); nodes without a value stay in place. Stored in displacement record p, made
+// when absent. False without memory.
+template <class Source>
+bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEMPart& part,
+                             const PZVectorArray& vectors, const Source& source, bool relative);
+
+// Element e's value list of an element result, made when absent; null without memory.
+PZDataElementResult1D* PZElementResultList1D(PZDataPartElementResult& target, int e);
+PZDataElementResult3D* PZElementResultList3D(PZDataPartElementResult& target, int e);
+
+// ---- the template's body ----
+
+// The part's displacement record p, made when absent; null without memory.
+PZDataPartDisplacements* PZPartDisplacementsOf(PZDataDisplacements& result, int p);
+// A new node set holding a copy of the part's node coordinates; null without memory.
+PZNodes* PZCopyPartNodes(const PZDataFEMPart& part);
+
+template <class Source>
+bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEMPart& part,
+                             const PZVectorArray& vectors, const Source& source, bool relative)
+{
+    PZDataPartDisplacements* target = PZPartDisplacementsOf(result, p);
+    if (!target)
+        return false;
+    PZNodes* moved = PZCopyPartNodes(part);
+    if (!moved)
+        return false;
+    PZVectorArray& positions = moved->GetCoordinates();
+    for (int k = 0; k < positions.GetCount(); ++k)
+        if (const int s = source(k); s >= 0)
+            positions[k] = relative ? positions[k] + vectors[s] : vectors[s];
+    target->SetDisplacedNodes(moved);
+    return true;
+}
