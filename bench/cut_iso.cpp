@@ -32,6 +32,8 @@
 #include "display/PZOPartResults.h"
 #include "hex_grid.h"
 #include "process_memory.h"
+#include "display/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartResample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -229,10 +231,10 @@ PZIsoSurfaceSettings IsoLevel()
 std::unique_ptr<PZPart> Surface(Model& model, bool plane)
 {
     if (plane)
-        return std::unique_ptr<PZPart>(model.part->ComputeCutPlaneSurface(CentrePlane(), MAP_NODE, model.grid.nodes,
+        return std::unique_ptr<PZPart>(PZComputeCutPlaneSurface(*model.part, CentrePlane(), MAP_NODE, model.grid.nodes,
                                                                           nullptr, &model.distance, &model.vectors,
                                                                           MAP_NODE, nullptr));
-    return std::unique_ptr<PZPart>(model.part->ComputeIsoSurface(IsoLevel(), MAP_NODE, model.grid.nodes,
+    return std::unique_ptr<PZPart>(PZComputeIsoSurface(*model.part, IsoLevel(), MAP_NODE, model.grid.nodes,
                                                                  &model.distance, nullptr, nullptr, &model.vectors,
                                                                  MAP_NODE, nullptr));
 }
@@ -313,7 +315,7 @@ void BM_PartTreeResample(benchmark::State& state)
         ok = ok && model.part->CreateSearchTree(true);
         treeMs += ThreadMilliseconds() - start;
         start = ThreadMilliseconds();
-        ok = ok && model.part->ResampleResults(*surface, nullptr, &scalar, nullptr, &vectors);
+        ok = ok && PZResampleResults(*model.part, *surface, nullptr, &scalar, nullptr, &vectors);
         resampleMs += ThreadMilliseconds() - start;
         start = ThreadMilliseconds();
         const long above = CountCornersAbove(*model.grid.elements, xyz, model.distance, true, normal, level);

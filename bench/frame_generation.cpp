@@ -36,6 +36,7 @@
 #include "hex_grid.h"
 #include "memory_database.h"
 #include "process_memory.h"
+#include "display/PZODataFEMPartIntersection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -293,8 +294,9 @@ void BM_CutPlane(benchmark::State& st)
             for (int run = 0; run < 3; ++run)
             {
                 auto a = Clock::now();
-                delete block.part->ComputeCutPlaneSurface(*planes.GetCutPlane(index), 1, PZGetNodes(source->GetDrawNodes()),
-                                                    flags, block.values->GetValues(), nullptr, 99, nullptr);
+                delete PZComputeCutPlaneSurface(*block.part, *planes.GetCutPlane(index), 1,
+                                                PZGetNodes(source->GetDrawNodes()), flags, block.values->GetValues(),
+                                                nullptr, 99, nullptr);
                 auto b = Clock::now();
                 alone = std::min(alone, Seconds(a, b));
                 a = Clock::now();

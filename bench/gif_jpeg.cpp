@@ -10,8 +10,8 @@
 // iterations), peak_MB (what the run adds to the resident high-water mark). Files live in a
 // temporary folder (page cache), so the figures are the programs' cost rather than the disk's.
 #include "render/PZOAnimatedGif.h"
-#include "render/PZOImage.h"
-#include "render/PZOJpegIO.h"
+#include "image/PZOImage.h"
+#include "image/PZOJpegIO.h"
 
 #include "process_memory.h"
 #include "temp_folder.h"

@@ -9,8 +9,8 @@
 // the figures are the library's cost rather than the disk's.
 // The picture looks like a rendered view: a background shaded from top to bottom, fringe bands
 // across a disk, a band of noise.
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 
 #include "process_memory.h"
 #include "temp_folder.h"

@@ -23,6 +23,7 @@
 #include "data/PZOGeometryRecords.h"
 #include "interfaces/PZODataInterfacePZF.h"
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "pzf/PZOPZFIndexedFaceSetBlock.h"
 #include "pzf/PZOPZFSetBlock.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"

@@ -63,7 +63,7 @@
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOImageExport.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"

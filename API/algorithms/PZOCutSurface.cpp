@@ -160,21 +160,3 @@ bool PZCutSurfaceManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& gro
            group.SetPointer(PZ_PP_CU_PART_IFS_PTR, s.GetSurface(), false) &&
            group.SetPointer(PZ_PN_CU_NODES_PTR, s.GetNodes(), false);
 }
-
-// --- displayed cut surface ---
-
-void PZDisplayCutSurface::SetSettings(const PZCutSurfaceSettings& settings)
-{
-    PZDisplayedItem::SetSettings(settings);
-    m_cutSurface = settings;
-}
-
-int FindDisplayedCutSurface(const PZDisplayCutSurfaceArray& displays, int id, int start)
-{
-    return PZFindDisplayedItem(displays, id, start);
-}
-
-bool SynchronizeDisplayedCutSurfaces(PZDisplayCutSurfaceArray& displays, const PZCutSurfaceManager& manager)
-{
-    return PZSynchronizeDisplayedItems(displays, manager, [] { return new (std::nothrow) PZDisplayCutSurface; });
-}

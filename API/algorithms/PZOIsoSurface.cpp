@@ -108,19 +108,3 @@ bool PZIsoSurfaceManager::CreatePropertyGroup(int index, PZPropertyGroupAPI& gro
            group.SetResultID(PZ_PR_IS_MAP_VECTOR_RESULT_ID, s.GetMapVectorResultID(), false) &&
            group.SetBool(PZ_PB_IS_VISIBLE_PARTS_ONLY, s.IsVisiblePartsOnly(), false);
 }
-
-void PZDisplayIsoSurface::SetSettings(const PZIsoSurfaceSettings& settings)
-{
-    PZDisplayedItem::SetSettings(settings);
-    m_isoSurface = settings;
-}
-
-int FindDisplayedIsoSurface(const PZDisplayIsoSurfaceArray& displays, int id, int start)
-{
-    return PZFindDisplayedItem(displays, id, start);
-}
-
-bool SynchronizeDisplayedIsoSurfaces(PZDisplayIsoSurfaceArray& displays, const PZIsoSurfaceManager& manager)
-{
-    return PZSynchronizeDisplayedItems(displays, manager, [] { return new (std::nothrow) PZDisplayIsoSurface; });
-}

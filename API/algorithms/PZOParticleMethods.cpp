@@ -17,6 +17,7 @@
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
 
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -784,4 +785,74 @@ bool PZMassParticle::Step(PZParticleTraceContext& context, bool backward, const 
     if (face >= 0)
         CrossFace(context, out);
     return true;
+}
+
+// --- preparing a part visit ---
+
+namespace
+{
+std::atomic<const PZParticleTraceMethod::PartAccess*> g_partAccess{nullptr};
+
+// The per-node values of a part's scalar result with that ID, when they cover every node.
+const float* NodeScalars(const PZDataState& state, const PZPartKey& key, const PZIntPair& id, int numNodes)
+{
+    const PZDataPartScalarResult* result = id.first >= 0 ? state.GetPartScalarResult(key, id) : nullptr;
+    const PZFloatArray* values = result ? result->GetValueArray(1) : nullptr;
+    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
+}
+
+const PZVector* NodeVectors(const PZDataState& state, const PZPartKey& key, const PZIntPair& id, int numNodes)
+{
+    const PZDataPartVectorResult* result = id.first >= 0 ? state.GetPartVectorResult(key, id) : nullptr;
+    const PZVectorArray* values = result ? result->GetValueArray(1) : nullptr;
+    return values && values->GetCount() >= numNodes ? values->GetData() : nullptr;
+}
+} // namespace
+
+void PZParticleTraceMethod::SetPartAccess(const PartAccess& access)
+{
+    // Registered once per process by the display parts; kept for the program's life.
+    static PartAccess stored;
+    stored = access;
+    g_partAccess = &stored;
+}
+
+bool PZParticleTraceMethod::PrepareContext(PZPart* part, const PZParticleTracePoint& point,
+                                           PZParticleTraceContext& context) const
+{
+    context.Clear();
+    context.part = part;
+    const PartAccess* access = g_partAccess;
+    if (!part || !access)
+        return false;
+    const PZNodes* nodes = access->nodes(*part);
+    const PZDataFEMElements* elements = access->elements(*part);
+    if (!nodes || !elements || nodes->GetNumNodes() <= 0)
+        return false;
+    context.nodes = nodes;
+    context.elements = elements;
+    context.coordinates = nodes->GetCoordinates().GetData();
+    context.numNodes = nodes->GetNumNodes();
+    const PZDataState* state = access->state(*part);
+    if (!state)
+        return false;
+    const PZPartKey key = access->dataKey(*part);
+    context.traceVectors = NodeVectors(*state, key, point.traceVectorID, context.numNodes);
+    if (!context.traceVectors)
+        return false;
+    context.mapScalars = NodeScalars(*state, key, point.mapScalarID, context.numNodes);
+    context.mapVectors = NodeVectors(*state, key, point.mapVectorID, context.numNodes);
+    return true;
+}
+
+bool PZMassParticle::PrepareContext(PZPart* part, const PZParticleTracePoint& point, PZParticleTraceContext& context) const
+{
+    if (!PZBasicParticle::PrepareContext(part, point, context))
+        return false;
+    const PartAccess* access = g_partAccess;
+    const PZDataState* state = access->state(*part);
+    const PZPartKey key = access->dataKey(*part);
+    context.fluidDensity = NodeScalars(*state, key, m_fluidDensityID, context.numNodes);
+    context.fluidViscosity = NodeScalars(*state, key, m_fluidViscosityID, context.numNodes);
+    return context.fluidDensity && context.fluidViscosity;
 }

@@ -32,6 +32,7 @@
 #include <cfloat>
 
 class PZDataFEMElements;
+class PZDataState;
 class PZNodes;
 class PZPart;
 class PZParticleTraceSettings;
@@ -124,6 +125,18 @@ public:
     // Fills the context for one display part from the part, its frame's data state and the
     // point's result IDs. False when anything required is missing.
     virtual bool PrepareContext(PZPart* part, const PZParticleTracePoint& point, PZParticleTraceContext& context) const;
+
+    // What PrepareContext reads of a display part: its draw nodes, its data part's elements, the
+    // data state of its frame and its key in that state. Display parts live above the methods,
+    // so their layer registers these; without them no context can be prepared.
+    struct PartAccess
+    {
+        const PZNodes* (*nodes)(const PZPart& part) = nullptr;
+        const PZDataFEMElements* (*elements)(const PZPart& part) = nullptr;
+        const PZDataState* (*state)(const PZPart& part) = nullptr;
+        PZPartKey (*dataKey)(const PZPart& part) = nullptr;
+    };
+    static void SetPartAccess(const PartAccess& access);
     // The next point after in; false when it cannot be computed (out then means nothing).
     virtual bool Step(PZParticleTraceContext& context, bool backward, const PZParticleTracePoint& in,
                       PZParticleTracePoint& out) const = 0;

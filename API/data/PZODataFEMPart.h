@@ -45,12 +45,6 @@ struct PZMatrix4;
 class PZFloatArray;
 class PZVectorArray;
 // --- intersection surfaces ---
-class PZCutPlaneSettings;
-class PZIsoSurfaceSettings;
-class PZSurfaceIntersector;
-class PZIntersectionBatch;
-struct PZIntersectionArrays;
-struct PZElementFilter;
 
 // One item asked of a data interface: part and item by index and ID, and a sub-item (255 none).
 struct PZFEMQueryItem
@@ -194,62 +188,22 @@ public:
     bool SelectElementsCutByPartitioner(const PZPartitioner& partitioner, PZDataSet& set,
                                         const PZUbyteArray* flags = nullptr, PZubyte mask = 0, PZubyte value = 0) const;
     // Values of a scalar part result at points of the model (elements located by LocatePoints).
-    // Values as ResampleResults samples them, weighted by the squared inverse distance. Points in
-    // no element leave out[k] as it was (entries out gains start undefined).
+    // Values as the display parts' resampling samples them, weighted by the squared inverse
+    // distance. Points in no element leave out[k] as it was (entries out gains start undefined).
     bool ResampleScalarAtPoints(const PZVectorArray& points, const PZDataPartScalarResult& result,
                                 PZFloatArray& out) const;
 
-    // Samples results at the display part's nodes (model points, brought there by the matrix
-    // when one is given): node values by inverse-distance weighting over the containing
-    // element's nodes, element values as they are, element-node values by inverse distance over the
-    // element's own entries (one per node), anything else undefined. Each requested
-    // result goes into the display part's own (scalar result, contour lines, first vector
-    // result), made with node mapping when missing and sized to the part's nodes (undefined).
-    // nodes: the node set the result values belong to (null: this part's). Display nodes in no
-    // element keep what they held. False without elements or display nodes, or when the points
-    // cannot be located.
-    bool ResampleResults(PZPart& part, const PZMatrix4* matrix, const PZDataPartScalarResult* scalar,
-                         const PZDataPartScalarResult* contour, const PZDataPartVectorResult* vector,
-                         PZNodes* nodes = nullptr) const;
-
-    // ---- intersection surfaces (PZODataFEMPartIntersection.cpp) ----
-    // The section of the part by a cut plane (display part type 2) or at an iso value (type 1),
-    // cut through nodes (the positions to cut, in this part's numbering; their box is brought up
-    // to date) and carrying the given values; flags filter the elements with the settings' mask
-    // and value. Null when nothing is cut or on failure (reported); the caller owns the part.
-    PZPart* ComputeCutPlaneSurface(const PZCutPlaneSettings& settings, int scalarMapping, PZNodes* nodes,
-                                   const PZUbyteArray* flags, const PZFloatArray* scalars,
-                                   const PZVectorArray* vectors, int secondMapping,
-                                   const PZFloatArray* secondValues) const;
-    // shownValues: the fringe (null: the iso values), indexed with the iso values' mapping.
-    PZPart* ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int mapping, PZNodes* nodes,
-                              const PZFloatArray* isoValues, const PZUbyteArray* flags,
-                              const PZFloatArray* shownValues, const PZVectorArray* vectors, int secondMapping,
-                              const PZFloatArray* secondValues) const;
-    // Fills the display part with the surface's nodes, polygons, normals and results; false
-    // without a report when nothing is cut, false after a report on failure.
-    bool ComputeIntersectionSurface(PZPart& part, const PZSurfaceIntersector& intersector,
-                                    const PZElementFilter& filter) const;
-    // The intersection pass into out (merged points).
-    bool ComputeIntersection(const PZSurfaceIntersector& intersector, const PZElementFilter& filter,
-                             PZIntersectionArrays& out) const;
-    // Elements first..last (inclusive) into the batch; false for a bad range or a failed append.
-    bool IntersectElementRange(const PZSurfaceIntersector& intersector, int first, int last,
-                               const PZElementFilter& filter, PZIntersectionBatch& batch) const;
-    // One element's polygon appended to the batch points: its point count, 0 when fewer than two
-    // edges are cut, -1 when an append fails. Sizes and elements are the caller's to append.
-    int IntersectElement(const PZSurfaceIntersector& intersector, int element, int numCutEdges, int cutMask,
-                         PZIntersectionBatch& batch) const;
-
-private:
     // A scalar part result at a point of element e (inverse-distance weighted for node and
-    // element-node values); shared by the sampling here and ResampleResults.
+    // element-node values); shared by the sampling here and the display parts' resampling
+    // (display/PZODataFEMPartResample.h).
     static float SampleScalar(const PZDataPartScalarResult& result, const PZDataFEMElements& elements,
                               const PZNodes& nodes, int e, const PZVector& point, int power);
     // The element holding each point (-1 none, -999 outside the nodes' box): through the search
     // tree when it is built and still matches the nodes and elements, else in one pass of
     // FindElementsAtPoints.
     bool LocatePoints(const PZVectorArray& points, PZIntArray& found) const;
+
+private:
     // Appends node records, creating the node set on first use; counts nothing.
     bool AppendNodes(const PZNode* records, int n);
     PZElement* ConvertedCopy(const PZElement& record, const char* function) const;

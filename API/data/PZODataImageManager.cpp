@@ -2,7 +2,7 @@
 
 #include "core/PZOArray.h"
 #include "core/PZOTrace.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 PZDataImageManager::PZDataImageManager()
 {

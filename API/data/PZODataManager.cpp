@@ -5,6 +5,7 @@
 #include "data/PZODatabase.h"
 #include "files/PZOPath.h"
 
+#include <atomic>
 #include <new>
 
 // Every failure replaces the one before, so the error always tells the latest cause.
@@ -187,3 +188,17 @@ void PZDataManager::RemoveAllDatabases()
         m_images->RemoveAllImages();
 }
 
+
+namespace
+{
+std::atomic<PZDataManager::ResultKeysInUseWalk> g_resultKeysInUseWalk{nullptr};
+}
+
+void PZDataManager::SetResultKeysInUseWalk(ResultKeysInUseWalk walk) { g_resultKeysInUseWalk = walk; }
+
+void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
+                                       PZIntPairArray& vectorKeys) const
+{
+    if (const ResultKeysInUseWalk walk = g_resultKeysInUseWalk)
+        walk(*this, database, scalarKeys, vectorKeys);
+}

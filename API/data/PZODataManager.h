@@ -55,6 +55,11 @@ public:
     // answers it once it exists; until then no frame set uses a key.
     virtual void GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
                                     PZIntPairArray& vectorKeys) const;
+    // How the display model answers GetResultKeysInUse: the frame sets live above the data model,
+    // so their layer registers the walk (once its frame set manager exists).
+    using ResultKeysInUseWalk = void (*)(const PZDataManager& manager, const PZDatabase* database,
+                                         PZIntPairArray& scalarKeys, PZIntPairArray& vectorKeys);
+    static void SetResultKeysInUseWalk(ResultKeysInUseWalk walk);
 
     bool GetRemoveUnusedStates() const { return m_removeUnusedStates; }
     void SetRemoveUnusedStates(bool on) { m_removeUnusedStates = on; }

@@ -1,16 +1,15 @@
 // Element expansions: the solids drawn in place of line elements. PZBeamCrossSection is the
 // cross-section of a beam (nine shapes: I, pipe, box, cylinder, L, channel, bar, unsymmetric I,
-// cone) with an offset of its reference point; Draw extrudes it along one beam segment through
-// the drawing utilities (boxes for the rectangular shapes, cylinders, tubes and frustums for the
-// circular ones). PZElementExpansionManager is what an element array owns: the list of shapes,
-// and per element the index of its shape, its direction (local z axis) and n eccentricities.
+// cone) with an offset of its reference point; the drawing layer extrudes it along a beam
+// (drawing/PZOElementExpansionDraw.h). PZElementExpansionManager is what an element array owns:
+// the list of shapes, and per element the index of its shape, its direction (local z axis) and n
+// eccentricities.
 //
 // Section values come from files (PZF, PZFx): Create refuses an array too short for the shape,
 // SetParameters never reads past the array, GetExpansion answers null for an index outside the
 // list, and SetNumItems reports a count it cannot allocate.
 // Cost at scale: the manager keeps 4 bytes (index) + 12 (direction) + 12 n (eccentricities) per
-// element; a shape is a few floats. Drawing a rectangular section is 24 vertices per rectangle,
-// a circular one 10 segments around.
+// element; a shape is a few floats.
 #pragma once
 
 #include "core/PZOArray.h"
@@ -19,7 +18,6 @@
 #include "core/PZOTypes.h"
 #include "core/PZOVector.h"
 
-class PZColorLegend;
 class PZStringArray;
 
 class PZElementExpansion
@@ -83,14 +81,6 @@ public:
 
     // Radius of circular sections for picking and level of detail; -1 for the others.
     virtual float GetRadius() const { return -1.0f; }
-    // A three-node beam: two segments p1-p2 and p2-p3.
-    virtual void DrawQuadratic(const PZVector& direction, const PZVector& p1, const PZVector& p2,
-                               const PZVector& p3, const PZVector& e1, const PZVector& e2, const PZVector& e3,
-                               float eccentricityScale, bool smooth, const PZColorLegend* legend, PZushort color1,
-                               PZushort color2, PZushort color3) const;
-    virtual void Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-                      const PZVector& e2, float eccentricityScale, bool smooth, const PZColorLegend* legend,
-                      PZushort color1, PZushort color2) const = 0;
 
     void SetOffsets(float offsetY, float offsetZ)
     {
@@ -113,9 +103,6 @@ public:
 protected:
     PZBeamCrossSection(int typeCode);
     float P(int i) const { return m_values[i]; }
-    void DrawRectangles(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-                        const PZVector& e2, float eccentricityScale, const PZColorLegend* legend, PZushort color1,
-                        PZushort color2) const;
 
 private:
     float m_offsetY = 0.0f;
@@ -132,9 +119,6 @@ private:
     {                                                                                                       \
     public:                                                                                                 \
         NAME() : PZBeamCrossSection(CODE) {}                                                               \
-        void Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,   \
-                  const PZVector& e2, float eccentricityScale, bool smooth, const PZColorLegend* legend,   \
-                  PZushort color1, PZushort color2) const override;                                        \
     };
 PZ_BEAM_SECTION_CLASS(PZBeamCrossSectionIORH, PZ_BEAM_SECTION_IORH)
 PZ_BEAM_SECTION_CLASS(PZBeamCrossSectionBox, PZ_BEAM_SECTION_BOX)
@@ -149,9 +133,6 @@ class PZBeamCrossSectionPipe : public PZBeamCrossSection
 public:
     PZBeamCrossSectionPipe() : PZBeamCrossSection(PZ_BEAM_SECTION_PIPE) {}
     float GetRadius() const override { return 0.5f * P(0); }
-    void Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-              const PZVector& e2, float eccentricityScale, bool smooth, const PZColorLegend* legend,
-              PZushort color1, PZushort color2) const override;
 };
 
 class PZBeamCrossSectionCylinder : public PZBeamCrossSection
@@ -159,9 +140,6 @@ class PZBeamCrossSectionCylinder : public PZBeamCrossSection
 public:
     PZBeamCrossSectionCylinder() : PZBeamCrossSection(PZ_BEAM_SECTION_CYLINDER) {}
     float GetRadius() const override { return 0.5f * P(0); }
-    void Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-              const PZVector& e2, float eccentricityScale, bool smooth, const PZColorLegend* legend,
-              PZushort color1, PZushort color2) const override;
 };
 
 class PZBeamCrossSectionCone : public PZBeamCrossSection
@@ -170,9 +148,6 @@ public:
     PZBeamCrossSectionCone() : PZBeamCrossSection(PZ_BEAM_SECTION_CONE) {}
     // Half the larger diameter: the radius that encloses the whole taper.
     float GetRadius() const override { return 0.5f * (P(0) > P(1) ? P(0) : P(1)); }
-    void Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-              const PZVector& e2, float eccentricityScale, bool smooth, const PZColorLegend* legend,
-              PZushort color1, PZushort color2) const override;
 };
 
 class PZElementExpansionManager

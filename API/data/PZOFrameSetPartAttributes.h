@@ -16,8 +16,7 @@
 class PZRGBImage;
 class PZFrameSet;
 class PZFrameSetPartAttributes;
-class PZMaterial;
-class PZDrawContext;
+class PZDataManager;
 class PZPropertyValue;
 class PZPropertyGroup;
 class PZPropertyGroupAPI;
@@ -37,14 +36,9 @@ struct PZDefaultColor
     PZubyte r, g, b;
 };
 PZDefaultColor PZGetDefaultColor(int index);
-// The default look of a part of that colour index: ambient and diffuse the default colour,
-// specular 0.4 grey, emission black, every alpha 127/255 (half), shininess 10.
-void PZGetDefaultMaterial(int colorIndex, PZMaterial& material);
 // Keeps a copy of 16 floats in storage (allocated on first use), or frees it for null; false,
 // reported for the location, when it cannot be allocated.
 bool PZStoreMatrix(float*& storage, const float* matrix, const char* location);
-// Makes a three-float colour the current drawing colour.
-void PZSetCurrentColor(const float* rgb);
 
 struct PZPartGeneralAttributes
 {
@@ -95,16 +89,12 @@ struct PZPartMaterialAttributes
     int changeCount = 0;
     PZFrameSetPartAttributes* owner = nullptr;
 
-    // Every colour, both shininess values, the two-sided switch and both alphas (the diffuse
-    // alpha x 255, truncated); reports the part colour.
-    void SetMaterial(const PZMaterial& material);
     // Ambient and diffuse of both sides (each side reported as its own colour properties).
     void SetFrontAndBackColor(const float* rgb);
     void SetFrontColor(const float* rgb);
     void SetBackColor(const float* rgb);
-    // The front side (and the back side when two-sided) as the current material.
-    void Apply(PZDrawContext* context) const;
-    void MakeMaterial(PZMaterial& material) const;
+    // Made into a GL material, applied and set from one by the drawing layer
+    // (drawing/PZOPartMaterial.h).
 };
 
 struct PZPartTextureAttributes
@@ -193,6 +183,15 @@ public:
     void GetIDs(int* partID, int* femModelID) const;
     void SetFrameSet(PZFrameSet* frameSet) { m_frameSet = frameSet; }
     PZFrameSet* GetFrameSet() const { return m_frameSet; }
+    // What a record asks of the frame set it is attached to. Frame sets live above the data
+    // model, so their layer registers the answers; without them a change goes unreported and
+    // no texture image is found by name.
+    struct FrameSetHooks
+    {
+        void (*changed)(PZFrameSet& frameSet, int propertyID) = nullptr;
+        PZDataManager* (*dataManager)(const PZFrameSet& frameSet) = nullptr;
+    };
+    static void SetFrameSetHooks(const FrameSetHooks& hooks);
 
     // A copy of the 16 floats, or none for null; false after an allocation failure.
     bool SetTransformationMatrix(const float* matrix);
@@ -249,4 +248,5 @@ private:
     int m_femModelID = -1;
     float* m_matrix = nullptr;
     PZFrameSet* m_frameSet = nullptr;
+    static FrameSetHooks s_frameSetHooks;
 };

@@ -13,6 +13,7 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartNodeValues.h"
 #include "display/PZOPartResults.h"
+#include "display/PZODisplayCutPlane.h"
 
 #include <cfloat>
 #include <climits>

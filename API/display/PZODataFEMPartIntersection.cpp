@@ -1,4 +1,4 @@
-#include "data/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartIntersection.h"
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOIntersectionCaseTable.h"
@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr const char* kSurfaceFunction = "PZDataFEMPart::ComputeIntersectionSurface()";
+constexpr const char* kSurfaceFunction = "PZComputeIntersectionSurface()";
 constexpr int kBatchLength = 1000;        // a batch holds elements t .. t + kBatchLength
 constexpr int kPyramid5 = 18;
 constexpr int kMaxSectionPoints = 12;
@@ -274,12 +274,11 @@ bool PZIntersectionBatch::AppendTo(PZIntersectionArrays& out) const
 // ================================================================================================
 // The part's surfaces
 
-PZPart* PZDataFEMPart::ComputeCutPlaneSurface(const PZCutPlaneSettings& settings, int scalarMapping, PZNodes* nodes,
-                                              const PZUbyteArray* flags, const PZFloatArray* scalars,
-                                              const PZVectorArray* vectors, int secondMapping,
-                                              const PZFloatArray* secondValues) const
+PZPart* PZComputeCutPlaneSurface(const PZDataFEMPart& source, const PZCutPlaneSettings& settings, int scalarMapping,
+                                 PZNodes* nodes, const PZUbyteArray* flags, const PZFloatArray* scalars,
+                                 const PZVectorArray* vectors, int secondMapping, const PZFloatArray* secondValues)
 {
-    if (GetNumNodes() == 0 || !nodes || nodes->GetNumNodes() == 0)
+    if (source.GetNumNodes() == 0 || !nodes || nodes->GetNumNodes() == 0)
         return nullptr;
     const PZBoundingBox box = BoxOf(*nodes);
     const PZPlaneIntersector intersector(settings, scalars, scalarMapping, vectors, secondValues, secondMapping,
@@ -291,15 +290,15 @@ PZPart* PZDataFEMPart::ComputeCutPlaneSurface(const PZCutPlaneSettings& settings
     std::unique_ptr<PZPart> part(NewOrNull<PZPart>(int(PZ_PART_CUT_PLANE)));
     if (!part)
         return PZAllocError(kSurfaceFunction, __FILE_NAME__, __LINE__), nullptr;
-    return ComputeIntersectionSurface(*part, intersector, filter) ? part.release() : nullptr;
+    return PZComputeIntersectionSurface(source, *part, intersector, filter) ? part.release() : nullptr;
 }
 
-PZPart* PZDataFEMPart::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, int mapping, PZNodes* nodes,
-                                         const PZFloatArray* isoValues, const PZUbyteArray* flags,
-                                         const PZFloatArray* shownValues, const PZVectorArray* vectors,
-                                         int secondMapping, const PZFloatArray* secondValues) const
+PZPart* PZComputeIsoSurface(const PZDataFEMPart& source, const PZIsoSurfaceSettings& settings, int mapping,
+                            PZNodes* nodes, const PZFloatArray* isoValues, const PZUbyteArray* flags,
+                            const PZFloatArray* shownValues, const PZVectorArray* vectors, int secondMapping,
+                            const PZFloatArray* secondValues)
 {
-    if (GetNumNodes() == 0 || !nodes || nodes->GetNumNodes() == 0 || !isoValues)
+    if (source.GetNumNodes() == 0 || !nodes || nodes->GetNumNodes() == 0 || !isoValues)
         return nullptr;
     const PZBoundingBox box = BoxOf(*nodes);
     const PZIsoSurfaceIntersector intersector(settings, isoValues, shownValues ? shownValues : isoValues, mapping,
@@ -311,7 +310,7 @@ PZPart* PZDataFEMPart::ComputeIsoSurface(const PZIsoSurfaceSettings& settings, i
     std::unique_ptr<PZPart> part(NewOrNull<PZPart>(int(PZ_PART_ISO_SURFACE)));
     if (!part)
         return PZAllocError(kSurfaceFunction, __FILE_NAME__, __LINE__), nullptr;
-    return ComputeIntersectionSurface(*part, intersector, filter) ? part.release() : nullptr;
+    return PZComputeIntersectionSurface(source, *part, intersector, filter) ? part.release() : nullptr;
 }
 
 namespace
@@ -393,8 +392,8 @@ bool ShowVectors(PZVectorArray*& vectors, const PZIntPair& key, PZPart& part)
 }
 } // namespace
 
-bool PZDataFEMPart::ComputeIntersectionSurface(PZPart& part, const PZSurfaceIntersector& intersector,
-                                               const PZElementFilter& filter) const
+bool PZComputeIntersectionSurface(const PZDataFEMPart& source, PZPart& part, const PZSurfaceIntersector& intersector,
+                                  const PZElementFilter& filter)
 {
     PZTraceTimer timer(kSurfaceFunction);
     timer.Restart("starting");
@@ -402,7 +401,7 @@ bool PZDataFEMPart::ComputeIntersectionSurface(PZPart& part, const PZSurfaceInte
     PZIntersectionArrays out;
     if (!out.CreateValueArrays(intersector.GetFringeValues() != nullptr, intersector.GetVectorValues() != nullptr,
                                intersector.GetContourValues() != nullptr) ||
-        !ComputeIntersection(intersector, filter, out))
+        !PZComputeIntersection(source, intersector, filter, out))
         return failed();
     timer.PrintLap("find intersects and generate surface", true);
     if (out.GetNumPolygons() == 0)
@@ -446,10 +445,10 @@ bool PZDataFEMPart::ComputeIntersectionSurface(PZPart& part, const PZSurfaceInte
     return true;
 }
 
-bool PZDataFEMPart::ComputeIntersection(const PZSurfaceIntersector& intersector, const PZElementFilter& filter,
-                                        PZIntersectionArrays& out) const
+bool PZComputeIntersection(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector,
+                           const PZElementFilter& filter, PZIntersectionArrays& out)
 {
-    const int count = GetNumElements();
+    const int count = source.GetNumElements();
     if (count == 0)
         return true;
     // Sized for a surface through a tenth of the elements, growing by as much again.
@@ -482,7 +481,7 @@ bool PZDataFEMPart::ComputeIntersection(const PZSurfaceIntersector& intersector,
     {
         const int u = std::min(t + length, count - 1);
         batch.Clear();
-        if (!IntersectElementRange(intersector, t, u, filter, batch) ||
+        if (!PZIntersectElementRange(source, intersector, t, u, filter, batch) ||
             !batch.MergeInto(hash, squaredTolerance, out, intersector.GetFringeMapping()))
             return false;
         t = u + 1;
@@ -490,10 +489,10 @@ bool PZDataFEMPart::ComputeIntersection(const PZSurfaceIntersector& intersector,
     return true;
 }
 
-bool PZDataFEMPart::IntersectElementRange(const PZSurfaceIntersector& intersector, int first, int last,
-                                          const PZElementFilter& filter, PZIntersectionBatch& batch) const
+bool PZIntersectElementRange(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector, int first,
+                             int last, const PZElementFilter& filter, PZIntersectionBatch& batch)
 {
-    const int count = GetNumElements();
+    const int count = source.GetNumElements();
     if (first < 0 || last >= count || last < first)
         return false;
     for (int i = first; i <= last; ++i)
@@ -501,10 +500,10 @@ bool PZDataFEMPart::IntersectElementRange(const PZSurfaceIntersector& intersecto
         if (!filter.Passes(i))
             continue;
         int mask = 0;
-        const int cut = intersector.ClassifyElement(*m_elements, i, mask);
+        const int cut = intersector.ClassifyElement(*source.GetElements(), i, mask);
         if (cut < 2)
             continue;
-        const int n = IntersectElement(intersector, i, cut, mask, batch);
+        const int n = PZIntersectElement(source, intersector, i, cut, mask, batch);
         if (n < 0)
             return false;
         if (n >= 2 && (!batch.sizes.AddGrow(PZubyte(n)) || !batch.elements.AddGrow(i)))
@@ -513,18 +512,18 @@ bool PZDataFEMPart::IntersectElementRange(const PZSurfaceIntersector& intersecto
     return true;
 }
 
-int PZDataFEMPart::IntersectElement(const PZSurfaceIntersector& intersector, int element, int numCutEdges,
-                                    int cutMask, PZIntersectionBatch& batch) const
+int PZIntersectElement(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector, int element,
+                       int numCutEdges, int cutMask, PZIntersectionBatch& batch)
 {
-    if (numCutEdges < 2 || !m_elements)
+    if (numCutEdges < 2 || !source.GetElements())
         return 0;
-    const PZElementType type = m_elements->GetElementType(element);
+    const PZElementType type = source.GetElements()->GetElementType(element);
     if (!PZIsValidElementType(type) || cutMask < 0 || cutMask >= PZIntersectionCaseTable::kNumRows)
         return 0;
     const PZElementTypeInfo& info = PZGetElementTypeInfo(type);
     const int* row = PZIntersectionCaseTable::Get().GetRow(cutMask);
-    const int start = m_elements->GetElementStarts()[element];
-    const int* connects = m_elements->GetConnects().GetData();
+    const int start = source.GetElements()->GetElementStarts()[element];
+    const int* connects = source.GetElements()->GetConnects().GetData();
     const int fringeMapping = intersector.GetFringeMapping();
     const int contourMapping = intersector.GetContourMapping();
     // Room for the whole polygon first: the points are then written in place, one count each.

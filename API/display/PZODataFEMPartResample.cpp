@@ -1,6 +1,5 @@
-// A data part filling a display part with its results resampled at the display part's nodes.
-// Defined with the display model because it fills display parts; the sampling itself stays with
-// the data part.
+#include "display/PZODataFEMPartResample.h"
+
 #include "data/PZODataFEMPart.h"
 
 #include "core/PZOError.h"
@@ -49,11 +48,12 @@ PZDataPartScalarResult* EnsureScalarHolder(Holder* holder, int n, Holder*& made)
 }
 }  // namespace
 
-bool PZDataFEMPart::ResampleResults(PZPart& part, const PZMatrix4* matrix, const PZDataPartScalarResult* scalar,
-                                    const PZDataPartScalarResult* contour, const PZDataPartVectorResult* vector,
-                                    PZNodes* nodes) const
+bool PZResampleResults(const PZDataFEMPart& source, PZPart& part, const PZMatrix4* matrix,
+                       const PZDataPartScalarResult* scalar, const PZDataPartScalarResult* contour,
+                       const PZDataPartVectorResult* vector, PZNodes* nodes)
 {
-    if (!m_elements)
+    PZDataFEMElements* elements = source.GetElements();
+    if (!elements)
         return false;
     const int n = part.GetNumNodes();
     PZDataPartScalarResult* scalarOut = nullptr;
@@ -102,7 +102,7 @@ bool PZDataFEMPart::ResampleResults(PZPart& part, const PZMatrix4* matrix, const
     }
 
     const PZNodes* displayNodes = PZGetNodes(part.GetDisplayNodes());
-    PZNodes* sampled = nodes ? nodes : m_nodes;
+    PZNodes* sampled = nodes ? nodes : source.GetNodes();
     if (!displayNodes || !sampled)
         return false;
     PZVectorArray points;
@@ -111,25 +111,25 @@ bool PZDataFEMPart::ResampleResults(PZPart& part, const PZMatrix4* matrix, const
     if (matrix)
         points.TransformPoints(*matrix);
     PZIntArray found;
-    if (sampled == m_nodes ? !LocatePoints(points, found)
-                           : !m_elements->FindElementsAtPoints(points, nullptr, *sampled, found))
+    if (sampled == source.GetNodes() ? !source.LocatePoints(points, found)
+                           : !elements->FindElementsAtPoints(points, nullptr, *sampled, found))
         return false;
 
     for (int k = 0; k < points.GetCount() && k < found.GetCount() && k < n; ++k)
     {
         const int e = found[k];
-        if (e < 0 || e >= m_elements->GetNumElements())
+        if (e < 0 || e >= elements->GetNumElements())
             continue;
         if (scalarOut)
-            scalarOut->SetResult(k, SampleScalar(*scalar, *m_elements, *sampled, e, points[k], 1));
+            scalarOut->SetResult(k, PZDataFEMPart::SampleScalar(*scalar, *elements, *sampled, e, points[k], 1));
         if (contourOut)
-            contourOut->SetResult(k, SampleScalar(*contour, *m_elements, *sampled, e, points[k], 1));
+            contourOut->SetResult(k, PZDataFEMPart::SampleScalar(*contour, *elements, *sampled, e, points[k], 1));
         if (vectorOut)
         {
             PZVector value(PZ_UNDEFINED_FLOAT, PZ_UNDEFINED_FLOAT, PZ_UNDEFINED_FLOAT);
             const PZVectorArray* vectors = vector->GetVectors();
-            const int count = std::min(m_elements->GetNumElementNodes(e), 16);
-            const int* corners = m_elements->GetElementNodes(e);
+            const int count = std::min(elements->GetNumElementNodes(e), 16);
+            const int* corners = elements->GetElementNodes(e);
             bool usable = vectors != nullptr;
             for (int j = 0; j < count && usable; ++j)
                 usable = corners[j] >= 0 && corners[j] < vectors->GetCount() && corners[j] < sampled->GetNumNodes();

@@ -1,16 +1,18 @@
 // The result keys the frame sets of a database show, asked by the data manager before it drops
-// results. Defined with the display model because it walks the frame sets.
-#include "data/PZODataManager.h"
+// results. The data model sits beneath the frame sets, so the frame set manager registers this
+// walk with it.
+#include "display/PZODataManagerResultKeys.h"
 
+#include "data/PZODataManager.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "display/PZOViewServices.h"
 
-void PZDataManager::GetResultKeysInUse(const PZDatabase* database, PZIntPairArray& scalarKeys,
-                                       PZIntPairArray& vectorKeys) const
+void PZCollectResultKeysInUse(const PZDataManager& manager, const PZDatabase* database, PZIntPairArray& scalarKeys,
+                              PZIntPairArray& vectorKeys)
 {
     const PZViewServices& services = PZGetViewServices();
-    const PZFrameSetManager* frameSets = services.GetFrameSetManager(services.GetDisplayManager(m_owner));
+    const PZFrameSetManager* frameSets = services.GetFrameSetManager(services.GetDisplayManager(manager.GetOwner()));
     for (int i = 0; frameSets && i < frameSets->GetNumFrameSets(); ++i)
     {
         const PZFrameSet* frameSet = frameSets->GetFrameSet(i);

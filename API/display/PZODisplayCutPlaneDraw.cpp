@@ -1,6 +1,7 @@
 // A displayed cut plane drawn with its grid, whose vector and scalar settings and legend come from
 // the frame set. Defined with the display model because it asks the frame set.
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "display/PZOFrame.h"

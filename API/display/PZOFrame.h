@@ -9,8 +9,11 @@
 #pragma once
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOObject.h"

@@ -18,6 +18,9 @@
 #include "display/PZOSelection.h"
 #include "display/PZOViewServices.h"
 #include "render/PZOViewSettings.h"
+#include "display/PZODisplayCutPlane.h"
+#include "display/PZODisplayCutSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 
 #include <GL/gl.h>
 

@@ -16,6 +16,9 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "files/PZOInfoHandler.h"
+#include "display/PZODisplayCutPlane.h"
+#include "display/PZODisplayCutSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 
 #include <cfloat>
 #include <cmath>

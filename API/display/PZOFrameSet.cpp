@@ -61,6 +61,10 @@ PZFrameSet::PZFrameSet() : m_stamp(PZNextChangeStamp())
 {
     SetClassName("PZFrameSet");
     m_userBox.Reset();
+    // The part attribute records (data model) reach their frame set through these.
+    PZFrameSetPartAttributes::SetFrameSetHooks(
+        {[](PZFrameSet& frameSet, int propertyID) { frameSet.OnPartAttributeChanged(propertyID); },
+         [](const PZFrameSet& frameSet) { return frameSet.GetDataManager(); }});
     m_cutPlanes = new (std::nothrow) PZCutPlaneManager;
     m_cutSurfaces = new (std::nothrow) PZCutSurfaceManager;
     m_isoSurfaces = new (std::nothrow) PZIsoSurfaceManager;

@@ -16,6 +16,7 @@
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOPartMaterial.h"
 #include "display/PZOPart.h"
 #include "display/PZOAnnotationManager.h"
 #include "drawing/PZOColorLegend.h"
@@ -27,7 +28,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZOFlipbook.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "display/PZOSelection.h"
 #include "render/PZOViewSettings.h"
 
@@ -585,7 +586,7 @@ bool PZFrameSet::UpdateDisplayLists(PZDrawContext* context, bool force)
         return false;
     PZFrameSetDisplayLists& record = *context->FindFrameSetDisplayLists(m_id);
     auto materialStamp = [&](int i) { return m_partAttributes[i] ? m_partAttributes[i]->m_material.changeCount : kNoSource; };
-    auto material = [&](int i) { m_partAttributes[i]->m_material.Apply(context); };
+    auto material = [&](int i) { PZApplyPartMaterial(m_partAttributes[i]->m_material, context); };
     if (!RebuildDisplayListEntries(record.m_materialLists, GetNumPartAttributes(), force, materialStamp, material))
         return false;
     return UpdateLegendAndImageLists(*this, context, record, force);

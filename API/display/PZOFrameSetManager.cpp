@@ -1,5 +1,8 @@
 #include "display/PZOFrameSetManager.h"
 
+#include "data/PZODataManager.h"
+#include "display/PZODataManagerResultKeys.h"
+
 #include "core/PZOTrace.h"
 #include "display/PZOFrame.h"
 #include "display/PZOFrameGenerator.h"
@@ -10,6 +13,7 @@ PZFrameSetManager::PZFrameSetManager(PZDisplayManager* owner) : m_owner(owner)
 {
     SetClassName("PZFrameSetManager");
     m_frameSets.SetParent(this);
+    PZDataManager::SetResultKeysInUseWalk(&PZCollectResultKeysInUse);
 }
 
 PZFrameSetManager::~PZFrameSetManager() { m_frameSets.SetSize(0); }

@@ -3,6 +3,7 @@
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "algorithms/PZOParticleMethods.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometry.h"
 #include "core/PZONumeric.h"
@@ -68,7 +69,31 @@ int PZPartLOD::GetNumPolygons() const { return m_partIFS ? m_partIFS->GetNumPoly
 
 // --- display part ---
 
-PZPart::PZPart(int partType) : m_partType(PZubyte(partType)) { SetClassName("PZPart"); }
+PZPart::PZPart(int partType) : m_partType(PZubyte(partType))
+{
+    SetClassName("PZPart");
+    // The particle methods sit beneath the display parts and read a part through these.
+    static const bool particleAccess = [] {
+        PZParticleTraceMethod::PartAccess access;
+        access.nodes = [](const PZPart& part) -> const PZNodes* {
+            const PZDisplayNodes* nodes = part.GetDrawNodes();
+            return nodes ? nodes->GetNodes() : nullptr;
+        };
+        access.elements = [](const PZPart& part) -> const PZDataFEMElements* {
+            return part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+        };
+        access.state = [](const PZPart& part) -> const PZDataState* {
+            return part.GetFrame() ? part.GetFrame()->GetDataState() : nullptr;
+        };
+        access.dataKey = [](const PZPart& part) {
+            const PZDisplayPartKey& key = part.GetPartKey();
+            return PZPartKey(-1, key.femModelID, -1, key.partID);
+        };
+        PZParticleTraceMethod::SetPartAccess(access);
+        return true;
+    }();
+    (void)particleAccess;
+}
 
 PZPart::~PZPart()
 {

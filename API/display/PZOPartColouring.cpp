@@ -20,10 +20,12 @@
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
+#include "drawing/PZODrawContextPartTexture.h"
+#include "drawing/PZOElementExpansionDraw.h"
 #include "drawing/PZOScalarSettings.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "core/PZOPartitioner.h"
 #include "render/PZOViewSettings.h"
 
@@ -867,8 +869,8 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
         const PZVector* e1 = manager->GetEccentricity(element, k);
         const PZVector* e2 = manager->GetEccentricity(element, k + 1);
         const PZVector none(0, 0, 0);
-        section->Draw(*manager->GetDirection(element), p0, p1, e1 ? *e1 : none, e2 ? *e2 : none, eccentricityScale,
-                      false, perEnd ? legend : nullptr, c0, c1);
+        PZDrawBeamSection(*section, *manager->GetDirection(element), p0, p1, e1 ? *e1 : none, e2 ? *e2 : none,
+                          eccentricityScale, false, perEnd ? legend : nullptr, c0, c1);
     }
     pass.Close();
 }
@@ -906,7 +908,7 @@ PZVector TextureModelScale(const PZPartTextureAttributes& texture, const PZBound
 bool PZPart::SetupTexture(PZDrawContext* context) const
 {
     const PZFrameSetPartAttributes* record = GetPartAttributes();
-    if (!context || !record || !context->ApplyPartTexture(record->m_texture, m_attributeIndex))
+    if (!context || !record || !PZApplyPartTexture(*context, record->m_texture, m_attributeIndex))
         return false;
     const PZPartTextureAttributes& texture = record->m_texture;
     PZBoundingBox box;

@@ -16,6 +16,7 @@
 #include "render/PZODrawSeam.h"
 #include "display/PZOSelection.h"
 #include "render/PZOViewSettings.h"
+#include "drawing/PZOElementExpansionDraw.h"
 
 #include <GL/gl.h>
 
@@ -184,11 +185,11 @@ void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& e
             };
             const PZVector& direction = *manager->GetDirection(e);
             if (type == 0)
-                section->Draw(direction, xyz[n[0]], xyz[n[1]], eccentricity(0), eccentricity(1), scale, false, nullptr,
-                              0, 0);
+                PZDrawBeamSection(*section, direction, xyz[n[0]], xyz[n[1]], eccentricity(0), eccentricity(1), scale,
+                                  false, nullptr, 0, 0);
             else
-                section->DrawQuadratic(direction, xyz[n[0]], xyz[n[1]], xyz[n[2]], eccentricity(0), eccentricity(1),
-                                       eccentricity(2), scale, false, nullptr, 0, 0, 0);
+                PZDrawBeamSectionQuadratic(*section, direction, xyz[n[0]], xyz[n[1]], xyz[n[2]], eccentricity(0),
+                                           eccentricity(1), eccentricity(2), scale, false, nullptr, 0, 0, 0);
             continue;
         }
         PZDrawElement(context, xyz, elements->GetElementNodes(e), PZElementType(type), true, true,

@@ -13,6 +13,8 @@
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOVectorSettings.h"
+#include "display/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartResample.h"
 
 #include <cfloat>
 
@@ -128,7 +130,7 @@ PZPart* PZPart::CreateCutPlanePart(const PZCutPlaneSettings& settings) const
     PZNodes* nodes = PZGetNodes(GetDrawNodes());
     if (!nodes)
         return nullptr;
-    PZPart* part = m_dataPart->ComputeCutPlaneSurface(local, mapping, nodes, ElementFlagsOf(*this), scalars, vectors,
+    PZPart* part = PZComputeCutPlaneSurface(*m_dataPart, local, mapping, nodes, ElementFlagsOf(*this), scalars, vectors,
                                                       contourMapping, contours);
     if (!part)
         return nullptr;
@@ -167,7 +169,7 @@ PZPart* PZPart::CreateIsoSurfacePart(const PZIsoSurfaceSettings& settings) const
     PZNodes* nodes = PZGetNodes(GetDrawNodes());
     if (!nodes)
         return nullptr;
-    PZPart* part = m_dataPart->ComputeIsoSurface(settings, mapping, nodes, isoValues, ElementFlagsOf(*this),
+    PZPart* part = PZComputeIsoSurface(*m_dataPart, settings, mapping, nodes, isoValues, ElementFlagsOf(*this),
                                                  shownValues, vectors, contourMapping, contours);
     PZMatrix4 transform;
     if (part && GetDrawTransformationMatrix(transform))
@@ -191,7 +193,8 @@ bool PZPart::MapResultsToCutSurface(const PZCutSurfaceSettings& settings, PZPart
     PZNodes* nodes = PZGetNodes(GetDrawNodes());
     if (!nodes)
         return false;
-    if (!m_dataPart->ResampleResults(surface, matrix.IsIdentity() ? nullptr : &matrix, scalar, contour, vector, nodes))
+    if (!PZResampleResults(*m_dataPart, surface, matrix.IsIdentity() ? nullptr : &matrix, scalar, contour, vector,
+                           nodes))
         return false;
 
     // The surface's components say which results they show.

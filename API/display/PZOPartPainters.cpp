@@ -13,6 +13,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOPartMaterial.h"
 #include "display/PZOPartResults.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOScalarSettings.h"
@@ -160,7 +161,7 @@ void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* setti
         // The record's material directly: the frame set's compiled material lists are not
         // numbered per attribute index.
         if (general.lighting)
-            attributes->m_material.Apply(context);
+            PZApplyPartMaterial(attributes->m_material, context);
         if (polygons)
             PaintSurfaceList(context, *polygons, settings);
         else

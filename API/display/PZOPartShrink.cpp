@@ -15,6 +15,7 @@
 #include "drawing/PZODrawUtils.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
+#include "drawing/PZOElementExpansionDraw.h"
 
 #include <GL/gl.h>
 
@@ -244,13 +245,13 @@ void DrawExpandedElement(PZDrawContext* context, const PZElementExpansionManager
     const PZushort c0 = colors ? colors[0] : 0, c1 = colors ? colors[1] : 0;
     if (n == 2)
     {
-        section.Draw(direction, p[0], p[1], *manager.GetEccentricity(element, 0), *manager.GetEccentricity(element, 1),
-                     general.eccentricityScale, general.smooth, legend, c0, c1);
+        PZDrawBeamSection(section, direction, p[0], p[1], *manager.GetEccentricity(element, 0),
+                          *manager.GetEccentricity(element, 1), general.eccentricityScale, general.smooth, legend, c0, c1);
         return;
     }
-    section.DrawQuadratic(direction, p[0], p[1], p[2], *manager.GetEccentricity(element, 0),
-                          *manager.GetEccentricity(element, 1), *manager.GetEccentricity(element, 2),
-                          general.eccentricityScale, general.smooth, legend, c0, c1, colors ? colors[2] : 0);
+    PZDrawBeamSectionQuadratic(section, direction, p[0], p[1], p[2], *manager.GetEccentricity(element, 0),
+                               *manager.GetEccentricity(element, 1), *manager.GetEccentricity(element, 2),
+                               general.eccentricityScale, general.smooth, legend, c0, c1, colors ? colors[2] : 0);
 }
 
 // The element's expansion when it is drawn as one: filled drawing with expansions switched on

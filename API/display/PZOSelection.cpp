@@ -1,6 +1,7 @@
 #include "display/PZOSelection.h"
 
 #include "algorithms/PZODisplayedItem.h"
+#include "display/PZODisplayedPartsItem.h"
 #include "core/PZOArray.h"
 #include "core/PZOError.h"
 #include "core/PZOGeometricArrays.h"

@@ -5,7 +5,7 @@
 #include "core/PZONumeric.h"
 #include "drawing/PZOColorLegendMapping.h"
 #include "files/PZOAPIProperties.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cmath>
 #include <new>

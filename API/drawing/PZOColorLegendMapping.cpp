@@ -5,7 +5,7 @@
 #include "core/PZONumeric.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <GL/gl.h>
 

@@ -541,25 +541,6 @@ void PZDrawFrustumBetween(const PZVector& from, const PZVector& to, float startR
 
 // ---------------------------------------------------------------- sizes
 
-float PZSizeAtDepth(const PZDrawContext* context, const PZVector& point, float fraction)
-{
-    if (!context)
-        return 0.0f;
-    PZVector eye = context->GetEyePosition(), direction = context->GetViewDirection(), at = point;
-    if (context->HasViewTransformation())
-    {
-        const PZMatrix4& m = context->GetViewTransformation();
-        eye.TransformPoint(m);
-        at.TransformPoint(m);
-        direction.TransformDirection(m);
-    }
-    direction.Normalize();
-    // An unset or zero zoom counts as no zoom.
-    const float zoom = context->GetZoomFactor();
-    const float divisor = (zoom > PZ_UNDEFINED_FLOAT_LIMIT || zoom == 0.0f) ? 1.0f : zoom;
-    return float((at - eye).Dot(direction)) * fraction / divisor;
-}
-
 float PZScaledDistance(const PZVector& eye, const PZVector* direction, float divisor, const PZVector& point,
                        float factor)
 {

@@ -103,9 +103,6 @@ void PZDrawFrustumBetween(const PZVector& from, const PZVector& to, float startR
 // translation) and the length of the segment.
 void PZGetBetweenRotation(const PZVector& from, const PZVector& to, float matrix[16], float& length);
 
-// World length of the fraction of the view at the point's depth: ((P - eye) . direction) x
-// fraction / zoom; negative behind the eye.
-float PZSizeAtDepth(const PZDrawContext* context, const PZVector& point, float fraction);
 // With a direction: factor x ((P - E) . direction) / divisor; without: |P - E| x factor / divisor.
 float PZScaledDistance(const PZVector& eye, const PZVector* direction, float divisor, const PZVector& point,
                        float factor);

@@ -1,7 +1,8 @@
 // The beam cross-sections drawn as solids along a beam: prisms of rectangles for the I, box, L,
 // channel, unsymmetric I and bar sections, cylinders, tubes and frustums for the round ones.
-// Defined with the drawing elements because they draw through the drawing utilities and colour
-// legends; the sections themselves belong to the data model.
+// The sections themselves belong to the data model; their drawing goes by shape code here.
+#include "drawing/PZOElementExpansionDraw.h"
+
 #include "data/PZOElementExpansion.h"
 
 #include "drawing/PZODrawUtils.h"
@@ -49,27 +50,18 @@ void DrawPrism(const SegmentFrame& frame, const float corners[4][2], const PZCol
     }
     PZDrawBeamSegment(points, legend, c1, c2);
 }
-}  // namespace
 
-void PZBeamCrossSection::DrawQuadratic(const PZVector& direction, const PZVector& p1, const PZVector& p2,
-                                       const PZVector& p3, const PZVector& e1, const PZVector& e2,
-                                       const PZVector& e3, float eccentricityScale, bool smooth,
-                                       const PZColorLegend* legend, PZushort color1, PZushort color2,
-                                       PZushort color3) const
-{
-    Draw(direction, p1, p2, e1, e2, eccentricityScale, smooth, legend, color1, color2);
-    Draw(direction, p2, p3, e2, e3, eccentricityScale, smooth, legend, color2, color3);
-}
 
-void PZBeamCrossSection::DrawRectangles(const PZVector& direction, const PZVector& p1, const PZVector& p2,
-                                        const PZVector& e1, const PZVector& e2, float eccentricityScale,
-                                        const PZColorLegend* legend, PZushort color1, PZushort color2) const
+void DrawRectangles(const PZBeamCrossSection& section, const PZVector& direction, const PZVector& p1,
+                    const PZVector& p2, const PZVector& e1, const PZVector& e2, float eccentricityScale,
+                    const PZColorLegend* legend, PZushort color1, PZushort color2)
 {
     // The unsymmetric I alone adds its y offset (its flange positions are measured from the web).
-    const float offsetY = GetTypeCode() == PZ_BEAM_SECTION_UNSYMMETRIC_I ? -m_offsetY : m_offsetY;
-    const SegmentFrame frame(direction, p1, p2, e1, e2, eccentricityScale, offsetY, m_offsetZ);
+    const float offsetY =
+        section.GetTypeCode() == PZ_BEAM_SECTION_UNSYMMETRIC_I ? -section.GetOffsetY() : section.GetOffsetY();
+    const SegmentFrame frame(direction, p1, p2, e1, e2, eccentricityScale, offsetY, section.GetOffsetZ());
     PZSectionRect rects[4];
-    const int count = GetRectangles(rects);
+    const int count = section.GetRectangles(rects);
     for (int i = 0; i < count; ++i)
     {
         const PZSectionRect& r = rects[i];
@@ -77,53 +69,47 @@ void PZBeamCrossSection::DrawRectangles(const PZVector& direction, const PZVecto
         DrawPrism(frame, corners, legend, color1, color2);
     }
 }
+}  // namespace
 
-// ================================================================ shapes
-
-#define PZ_DRAW_RECTANGLES(NAME)                                                                             \
-    void NAME::Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2, const PZVector& e1,    \
-                    const PZVector& e2, float eccentricityScale, bool, const PZColorLegend* legend,          \
-                    PZushort color1, PZushort color2) const                                                  \
-    {                                                                                                        \
-        DrawRectangles(direction, p1, p2, e1, e2, eccentricityScale, legend, color1, color2);                \
+void PZDrawBeamSection(const PZBeamCrossSection& section, const PZVector& direction, const PZVector& p1,
+                       const PZVector& p2, const PZVector& e1, const PZVector& e2, float eccentricityScale,
+                       bool smooth, const PZColorLegend* legend, PZushort color1, PZushort color2)
+{
+    const auto P = [&section](int i) { return section.GetParameter(i); };
+    switch (section.GetTypeCode())
+    {
+    case PZ_BEAM_SECTION_BAR:
+    {
+        const float h = 0.5f * P(0), wt = 0.5f * P(1), wb = 0.5f * P(2);
+        const SegmentFrame frame(direction, p1, p2, e1, e2, eccentricityScale, section.GetOffsetY(),
+                                 section.GetOffsetZ());
+        const float corners[4][2] = {{wb, -h}, {-wb, -h}, {wt, h}, {-wt, h}};
+        DrawPrism(frame, corners, legend, color1, color2);
+        break;
     }
-PZ_DRAW_RECTANGLES(PZBeamCrossSectionIORH)
-PZ_DRAW_RECTANGLES(PZBeamCrossSectionBox)
-PZ_DRAW_RECTANGLES(PZBeamCrossSectionL)
-PZ_DRAW_RECTANGLES(PZBeamCrossSectionChannel)
-PZ_DRAW_RECTANGLES(PZBeamCrossSectionUnsymmetricI)
-#undef PZ_DRAW_RECTANGLES
-
-void PZBeamCrossSectionBar::Draw(const PZVector& direction, const PZVector& p1, const PZVector& p2,
-                                 const PZVector& e1, const PZVector& e2, float eccentricityScale, bool,
-                                 const PZColorLegend* legend, PZushort color1, PZushort color2) const
-{
-    const float h = 0.5f * P(0), wt = 0.5f * P(1), wb = 0.5f * P(2);
-    const SegmentFrame frame(direction, p1, p2, e1, e2, eccentricityScale, GetOffsetY(), GetOffsetZ());
-    const float corners[4][2] = {{wb, -h}, {-wb, -h}, {wt, h}, {-wt, h}};
-    DrawPrism(frame, corners, legend, color1, color2);
+    case PZ_BEAM_SECTION_CYLINDER:
+        PZDrawCylinderBetween(p1, p2, 0.5f * P(0), smooth, kCircleSegments, legend, color1, color2, PZ_CAP_NONE,
+                              PZ_CAP_NONE);
+        break;
+    case PZ_BEAM_SECTION_PIPE:
+        PZDrawTubeBetween(p1 + eccentricityScale * e1, p2 + eccentricityScale * e2, 0.5f * P(0), P(1), smooth,
+                          kCircleSegments, legend, color1, color2, PZ_CAP_FLAT, PZ_CAP_FLAT);
+        break;
+    case PZ_BEAM_SECTION_CONE:
+        PZDrawFrustumBetween(p1, p2, 0.5f * P(0), 0.5f * P(1), kCircleSegments, smooth, legend, color1, color2,
+                             PZ_CAP_NONE, PZ_CAP_NONE);
+        break;
+    default:   // I, box, L, channel, unsymmetric I: prisms of rectangles
+        DrawRectangles(section, direction, p1, p2, e1, e2, eccentricityScale, legend, color1, color2);
+        break;
+    }
 }
 
-void PZBeamCrossSectionCylinder::Draw(const PZVector&, const PZVector& p1, const PZVector& p2, const PZVector&,
-                                      const PZVector&, float, bool smooth, const PZColorLegend* legend,
-                                      PZushort color1, PZushort color2) const
+void PZDrawBeamSectionQuadratic(const PZBeamCrossSection& section, const PZVector& direction, const PZVector& p1,
+                                const PZVector& p2, const PZVector& p3, const PZVector& e1, const PZVector& e2,
+                                const PZVector& e3, float eccentricityScale, bool smooth, const PZColorLegend* legend,
+                                PZushort color1, PZushort color2, PZushort color3)
 {
-    PZDrawCylinderBetween(p1, p2, 0.5f * P(0), smooth, kCircleSegments, legend, color1, color2, PZ_CAP_NONE,
-                          PZ_CAP_NONE);
-}
-
-void PZBeamCrossSectionPipe::Draw(const PZVector&, const PZVector& p1, const PZVector& p2, const PZVector& e1,
-                                  const PZVector& e2, float eccentricityScale, bool smooth,
-                                  const PZColorLegend* legend, PZushort color1, PZushort color2) const
-{
-    PZDrawTubeBetween(p1 + eccentricityScale * e1, p2 + eccentricityScale * e2, 0.5f * P(0), P(1), smooth,
-                      kCircleSegments, legend, color1, color2, PZ_CAP_FLAT, PZ_CAP_FLAT);
-}
-
-void PZBeamCrossSectionCone::Draw(const PZVector&, const PZVector& p1, const PZVector& p2, const PZVector&,
-                                  const PZVector&, float, bool smooth, const PZColorLegend* legend,
-                                  PZushort color1, PZushort color2) const
-{
-    PZDrawFrustumBetween(p1, p2, 0.5f * P(0), 0.5f * P(1), kCircleSegments, smooth, legend, color1, color2,
-                         PZ_CAP_NONE, PZ_CAP_NONE);
+    PZDrawBeamSection(section, direction, p1, p2, e1, e2, eccentricityScale, smooth, legend, color1, color2);
+    PZDrawBeamSection(section, direction, p2, p3, e2, e3, eccentricityScale, smooth, legend, color2, color3);
 }

@@ -25,6 +25,10 @@
 #include "data/PZODataInterface.h"
 #include "data/PZODataMetaData.h"
 #include "interfaces/PZOPrecomputedDirectives.h"
+#include "display/PZODisplayCutPlane.h"
+#include "display/PZODisplayCutSurface.h"
+#include "display/PZODisplayIsoSurface.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <cfloat>
 #include <unordered_map>

@@ -15,7 +15,7 @@
 #include "pzf/PZOPZFTextureStringBlocks.h"
 #include "pzf/PZOPZFTrovikGeometryBlock.h"
 #include "view/PZOAPIInstance.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cstring>
 #include <new>

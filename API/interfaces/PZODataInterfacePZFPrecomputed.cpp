@@ -10,10 +10,13 @@
 #include "interfaces/PZODataInterfacePZF.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "interfaces/PZOPrecomputedItems.h"
@@ -22,6 +25,7 @@
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFResultBlock.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <memory>
 #include <type_traits>

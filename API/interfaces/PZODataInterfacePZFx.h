@@ -16,6 +16,10 @@
 #include "core/PZODateTime.h"
 #include "data/PZODataInterface.h"
 #include "data/PZODataMetaData.h"
+#include "display/PZODisplayCutPlane.h"
+#include "display/PZODisplayCutSurface.h"
+#include "display/PZODisplayIsoSurface.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <vector>
 

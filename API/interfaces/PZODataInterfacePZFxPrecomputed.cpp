@@ -6,10 +6,13 @@
 #include "interfaces/PZODataInterfacePZFx.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOFrame.h"
@@ -21,6 +24,7 @@
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <memory>
 

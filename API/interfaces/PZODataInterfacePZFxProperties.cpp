@@ -21,7 +21,7 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <new>
 

@@ -13,6 +13,7 @@
 #include "core/PZOString.h"
 #include "core/PZOValueTypes.h"
 #include "data/PZOElementTypes.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <functional>
 #include <vector>

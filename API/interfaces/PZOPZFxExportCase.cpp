@@ -25,7 +25,7 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOImageExport.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZOView.h"

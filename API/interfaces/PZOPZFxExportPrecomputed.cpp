@@ -4,6 +4,7 @@
 #include "interfaces/PZOPZFxExport.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
@@ -26,6 +27,7 @@
 #include "pzfx/PZOPZFxDatabase.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <cfloat>
 #include <functional>

@@ -19,7 +19,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "files/PZOXml.h"
 #include "pzfx/PZOPZFxAccess.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOView.h"
 
 #include <algorithm>

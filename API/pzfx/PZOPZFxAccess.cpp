@@ -6,7 +6,7 @@
 #include "files/PZOPZFxProperties.h"
 #include "files/PZOPath.h"
 #include "files/PZOSafeWrite.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <sys/stat.h>
 

@@ -5,8 +5,8 @@
 #include "files/PZOSafeWrite.h"
 #include "files/PZOXml.h"
 #include "fileio/RegularFile.h"
-#include "render/PZOImage.h"
-#include "render/PZOJpegIO.h"
+#include "image/PZOImage.h"
+#include "image/PZOJpegIO.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,7 +5,7 @@
 #include "core/PZOTrace.h"
 #include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
-#include "render/PZOGifWriter.h"
+#include "image/PZOGifWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1258,3 +1258,22 @@ PZContextObject* PZDrawContext::FindContextObject(int id, int type) const
     const int index = FindContextObjectIndex(id, type);
     return index < 0 ? nullptr : m_contextObjects[size_t(index)];
 }
+
+float PZSizeAtDepth(const PZDrawContext* context, const PZVector& point, float fraction)
+{
+    if (!context)
+        return 0.0f;
+    PZVector eye = context->GetEyePosition(), direction = context->GetViewDirection(), at = point;
+    if (context->HasViewTransformation())
+    {
+        const PZMatrix4& m = context->GetViewTransformation();
+        eye.TransformPoint(m);
+        at.TransformPoint(m);
+        direction.TransformDirection(m);
+    }
+    direction.Normalize();
+    // An unset or zero zoom counts as no zoom.
+    const float zoom = context->GetZoomFactor();
+    const float divisor = (zoom > PZ_UNDEFINED_FLOAT_LIMIT || zoom == 0.0f) ? 1.0f : zoom;
+    return float((at - eye).Dot(direction)) * fraction / divisor;
+}

@@ -36,7 +36,6 @@ class PZPartitionerPlanes;
 class PZRenderContext;
 class PZShaderProgramINPArray;
 class PZVectorArray;
-struct PZPartTextureAttributes;
 
 class PZDrawContext : public PZObject
 {
@@ -186,9 +185,6 @@ public:
     // --- textures ---
     // On: binds the texture of the current record's colour legend at that handler index.
     bool UseTexture(bool on, int legendIndex);
-    // Binds part texture textureIndex of the current record as the part's attributes ask; false
-    // when the part does not texture, has no image or the index is negative.
-    bool ApplyPartTexture(const PZPartTextureAttributes& attributes, int textureIndex);
     void ResetTextureBinding();
     void ResetTextureState();
     void RememberTextureBinding(unsigned int name, bool fromDisplayLists);
@@ -340,3 +336,7 @@ private:
     bool m_viewportInvalid = true;
     bool m_projectionInvalid = true;
 };
+
+// World length of the fraction of the view at the point's depth: ((P - eye) . direction) x
+// fraction / zoom; negative behind the eye.
+float PZSizeAtDepth(const PZDrawContext* context, const PZVector& point, float fraction);

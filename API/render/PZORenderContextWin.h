@@ -21,7 +21,7 @@
 #include "core/PZOString.h"
 #include "core/PZOTypes.h"
 #include "gl/EglDevice.h"
-#include "render/PZOMemoryDC.h"
+#include "image/PZOMemoryDC.h"
 
 class PZOGLExtensions;
 class PZStringArray;

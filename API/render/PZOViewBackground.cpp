@@ -4,7 +4,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewSettings.h"
 #include "render/PZOViewSettingsServices.h"
 

@@ -4,7 +4,7 @@
 #include "view/PZOAnimation.h"
 #include "files/PZOPath.h"
 #include "render/PZOAnimatedGif.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOView.h"
 #include "render/PZOViewBackground.h"
 

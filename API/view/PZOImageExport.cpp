@@ -5,7 +5,8 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOGLExtensions.h"
-#include "render/PZOImage.h"
+#include "render/PZOImageGL.h"
+#include "image/PZOImage.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 
@@ -425,7 +426,7 @@ bool PZImageExporter::CaptureInto(PZRGBImage& image)
     }
     if (!m_offscreenRC || !m_offscreenRC->MakeCurrent())
         return SetErrorFrom(PZ_LOCATION, m_offscreenRC, PZ_ERROR_MAKE_CURRENT, "%s", "");
-    if (!image.CaptureFramebuffer(0, 0, m_width, m_height, true))
+    if (!PZCaptureFramebuffer(image, 0, 0, m_width, m_height, true))
         return SetErrorFrom(PZ_LOCATION, &image, PZ_ERROR_IMAGE_EXPORT, "%s", "Capturing the image failed");
     return true;
 }

@@ -20,8 +20,8 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 #include "core/PZOValueTypes.h"
-#include "render/PZOImageDIB.h"
-#include "render/PZOMemoryDC.h"
+#include "image/PZOImageDIB.h"
+#include "image/PZOMemoryDC.h"
 
 #include <cstddef>
 

@@ -12,7 +12,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 

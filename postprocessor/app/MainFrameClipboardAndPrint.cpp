@@ -11,7 +11,7 @@
 #include "database/PZOViewAttributes.h"
 #include "dialogs/HYExportViewModeDlg.h"
 #include "files/PZOPath.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "shell/HYView.h"
 #include "shell/PZYarroCmdLine.h"
 #include "widgets/PZYarroStatusBar.h"

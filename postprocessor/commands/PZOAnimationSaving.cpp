@@ -10,8 +10,8 @@
 #include "view/PZOAnimation.h"
 #include "files/PZOPath.h"
 #include "render/PZOAnimatedGif.h"
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 #include "view/PZOAnimationExport.h"
 #include "view/PZOView.h"
 

@@ -12,7 +12,7 @@
 #include "commands/PZODispatcher.h"
 #include "database/PZODisplayState.h"
 #include "files/PZOPath.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "shell/ImageTypeTable.h"
 #include "view/PZOImageExport.h"
 #include "view/PZOView.h"

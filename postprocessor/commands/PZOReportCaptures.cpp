@@ -3,7 +3,7 @@
 #include "view/PZOAnimation.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewBackground.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZOImageExport.h"

@@ -25,7 +25,7 @@
 #include "display/PZOFrameSet.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewBackground.h"
 #include "render/PZOViewSettings.h"
 #include "shell/HYView.h"

@@ -4,7 +4,7 @@
 #include "core/PZOArray.h"
 #include "core/PZOUtils.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "shell/ImageTypeTable.h"
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cstring>
 #include <string>

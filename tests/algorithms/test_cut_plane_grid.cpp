@@ -1,6 +1,7 @@
 // The regular grid of a cut plane: its layout and values computed without OpenGL, and its
 // painters on the recording drawing seam.
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"

@@ -12,19 +12,12 @@
 
 namespace {
 
-// A surface and a node set that say when they are deleted.
+// A surface that says when it is deleted.
 struct TrackedSurface : PZPartIFS
 {
     bool* deleted;
     explicit TrackedSurface(bool* flag) : deleted(flag) { *deleted = false; }
     ~TrackedSurface() override { *deleted = true; }
-};
-
-struct TrackedNodes : PZNodes
-{
-    bool* deleted;
-    explicit TrackedNodes(bool* flag) : deleted(flag) { *deleted = false; }
-    ~TrackedNodes() override { *deleted = true; }
 };
 
 } // namespace
@@ -60,31 +53,6 @@ TEST(CutSurfaces, SettingsCountOneReferenceAndOneChangePerObject)
     EXPECT_FALSE(settings.SetTransformation(matrix));   // identity by default
     matrix.m[12] = 1.0f;
     EXPECT_TRUE(settings.SetTransformation(matrix));
-}
-
-TEST(CutSurfaces, ObjectsHeldByTheManagerAndAFramesCopyOutliveEither)
-{
-    bool surfaceGone = false, nodesGone = false;
-    auto* manager = new PZCutSurfaceManager;
-    ASSERT_EQ(manager->Add(-1, false), 0);
-    manager->GetCutSurface(0)->SetSurface(new TrackedSurface(&surfaceGone));
-    manager->GetCutSurface(0)->SetNodes(new TrackedNodes(&nodesGone));
-
-    PZDisplayCutSurfaceArray displays;
-    ASSERT_TRUE(SynchronizeDisplayedCutSurfaces(displays, *manager));
-    ASSERT_EQ(displays.GetCount(), 1);
-    displays[0]->SetSettings(*manager->GetCutSurface(0));
-    EXPECT_EQ(displays[0]->GetID(), 0);
-
-    // A copy into a second record shares the objects too.
-    ASSERT_EQ(manager->Add(-1, true), 1);
-    EXPECT_EQ(manager->GetCutSurface(1)->GetSurface(), manager->GetCutSurface(0)->GetSurface());
-    delete manager;
-    EXPECT_FALSE(surfaceGone);
-    EXPECT_FALSE(nodesGone);
-    displays.SetSize(0);
-    EXPECT_TRUE(surfaceGone);
-    EXPECT_TRUE(nodesGone);
 }
 
 TEST(CutSurfaces, TemplateNameAndDefaultNames)

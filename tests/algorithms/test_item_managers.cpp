@@ -238,52 +238,6 @@ TEST(ItemManagers, GroupValuesThatAreNotFiniteKeepTheCurrentOnes)
     EXPECT_EQ(isos.GetIsoValue(0), 0.0f);
 }
 
-TEST(ItemManagers, SynchronisingAFramesDisplayedItems)
-{
-    PZCutPlaneManager planes;
-    planes.Add(2, false);
-    planes.Add(3, false);
-    PZDisplayCutPlaneArray displays;
-    auto* a = new PZDisplayCutPlane(nullptr);
-    auto* b = new PZDisplayCutPlane(nullptr);
-    PZCutPlaneSettings one, two;
-    one.SetID(1);
-    two.SetID(2);
-    a->SetSettings(one);
-    b->SetSettings(two);
-    displays.Add(a);
-    displays.Add(b);
-    EXPECT_EQ(FindDisplayedCutPlane(displays, 2, 0), 1);
-    EXPECT_EQ(FindDisplayedCutPlane(displays, 2, 2), -1);
-    ASSERT_TRUE(SynchronizeDisplayedCutPlanes(displays, planes, nullptr));
-    ASSERT_EQ(displays.GetCount(), 2);
-    EXPECT_EQ(displays[0], b);
-    ASSERT_NE(displays[1], nullptr);
-    EXPECT_EQ(displays[1]->GetID(), -1);   // new: computed by the frame later
-
-    PZIsoSurfaceManager isos;
-    PZDisplayIsoSurfaceArray shown;
-    shown.Add(new PZDisplayIsoSurface);
-    ASSERT_TRUE(SynchronizeDisplayedIsoSurfaces(shown, isos));
-    EXPECT_EQ(shown.GetCount(), 0);
-}
-
-TEST(ItemManagers, DisplayedItemsAnswerForTheirOwnResultsOnly)
-{
-    PZIsoSurfaceSettings settings;
-    settings.SetIsoScalarResultID(PZIntPair(1, 0));
-    settings.SetMapScalarResultID(PZIntPair(2, 0));
-    settings.SetMapVectorResultID(PZIntPair(3, 0));
-    PZDisplayIsoSurface iso;
-    iso.SetSettings(settings);
-    EXPECT_EQ(iso.GetMapScalarResultID(), PZIntPair(2, 0));
-    PZMinMax range;
-    EXPECT_FALSE(iso.GetScalarResultRange(PZIntPair(1, 0), range));
-    EXPECT_TRUE(iso.SetVectorScale(2.0f, PZIntPair(7, 0)));   // not its vector result
-    EXPECT_FALSE(iso.SetVectorScale(2.0f, PZIntPair(3, 0)));  // no part took it
-    EXPECT_EQ(iso.FindPart(PZPartKey(), 0), -1);
-}
-
 TEST(ItemManagers, AFailedAllocationAddsNothing)
 {
     int failures = 0;

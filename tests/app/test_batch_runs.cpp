@@ -9,7 +9,7 @@
 
 #include "files/PZOPath.h"
 #include "pzfx/PZOPZFxAccess.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "view/PZOAnimation.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImageDIB.h"
 #include "support/QuietErrorsTest.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"

@@ -13,7 +13,7 @@
 #include "display/PZOFrameSet.h"
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "shell/ImageTypeTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"

@@ -17,7 +17,7 @@
 #include "drawing/PZOPlot.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewBackground.h"
 #include "render/PZOViewSettings.h"
 

@@ -3,7 +3,7 @@
 #include "commands/PZOReporterTables.h"
 #include "commands/PZOProgramTexts.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "support/TempEnvironment.h"
 
 #include "commands/file_bytes.h"

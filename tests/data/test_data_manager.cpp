@@ -3,7 +3,7 @@
 #include "data/PZODataImageManager.h"
 #include "data/PZODatabase.h"
 #include "fake_reader.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

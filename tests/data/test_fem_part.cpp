@@ -15,6 +15,7 @@
 #include "display/PZOPartResults.h"
 #include "core/PZOPartitioner.h"
 #include "support/QuietErrorsTest.h"
+#include "display/PZODataFEMPartResample.h"
 
 #include <gtest/gtest.h>
 
@@ -707,7 +708,7 @@ TEST_F(FEMPart, ResampleResultsOntoADisplayPart)
     // Display nodes at (0, 0, 0) and (5, 5, 5), moved by +0.5 into the model: the centre of the
     // hexahedron and a point in no element.
     PZPart display;
-    EXPECT_FALSE(part->ResampleResults(display, nullptr, &perNode, nullptr, nullptr));   // no display nodes
+    EXPECT_FALSE(PZResampleResults(*part, display, nullptr, &perNode, nullptr, nullptr));   // no display nodes
     auto* nodes = new PZDisplayNodes;
     auto* coordinates = new PZNodes;
     coordinates->AddNode(PZVector(0, 0, 0));
@@ -717,7 +718,7 @@ TEST_F(FEMPart, ResampleResultsOntoADisplayPart)
     PZMatrix4 shift;
     shift.SetIdentity();
     shift.m[12] = shift.m[13] = shift.m[14] = 0.5f;
-    ASSERT_TRUE(part->ResampleResults(display, &shift, &perNode, &perElement, &vectors));
+    ASSERT_TRUE(PZResampleResults(*part, display, &shift, &perNode, &perElement, &vectors));
 
     const PZDataPartScalarResult* scalar = PZPartScalarResult::GetDataResult(display.GetScalarResult());
     ASSERT_NE(scalar, nullptr);
@@ -735,7 +736,7 @@ TEST_F(FEMPart, ResampleResultsOntoADisplayPart)
 
     // A second pass reuses the display part's results.
     PZPartScalarResult* kept = display.GetScalarResult();
-    ASSERT_TRUE(part->ResampleResults(display, &shift, &perNode, nullptr, nullptr));
+    ASSERT_TRUE(PZResampleResults(*part, display, &shift, &perNode, nullptr, nullptr));
     EXPECT_EQ(display.GetScalarResult(), kept);
     part->Release();
 }

@@ -1,7 +1,7 @@
 #include "data/PZODataImageManager.h"
 
 #include "core/PZOArray.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

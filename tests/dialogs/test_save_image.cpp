@@ -5,7 +5,7 @@
 #include "core/PZOError.h"
 #include "database/PZOViewAttributes.h"
 #include "dialogs/HYExportViewModeDlg.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "shell/ImageTypeTable.h"
 
 #include "dialogs/dialog_fixture.h"

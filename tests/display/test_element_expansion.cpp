@@ -1,5 +1,6 @@
 #include "core/PZOStringArray.h"
 #include "data/PZOElementExpansion.h"
+#include "drawing/PZOElementExpansionDraw.h"
 #include "render/PZODrawSeam.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
@@ -37,8 +38,8 @@ std::vector<PZVector> DrawnVertices(const PZBeamCrossSection& section)
 {
     PZRecordingDrawSeam recorder;
     PZDrawSeam* previous = PZSetDrawSeam(&recorder);
-    section.Draw(PZVector(0, 0, 1), PZVector(0, 0, 0), PZVector(1, 0, 0), PZ_VECTOR_ZERO, PZ_VECTOR_ZERO, 1.0f,
-                 false, nullptr, 0, 0);
+    PZDrawBeamSection(section, PZVector(0, 0, 1), PZVector(0, 0, 0), PZVector(1, 0, 0), PZ_VECTOR_ZERO, PZ_VECTOR_ZERO,
+                      1.0f, false, nullptr, 0, 0);
     PZSetDrawSeam(previous);
     std::vector<PZVector> out;
     for (const auto& call : recorder.GetCalls())
@@ -164,8 +165,8 @@ TEST_F(ElementExpansion, QuadraticConeDrawsTwoWholeTapers)
     auto cone = Make(PZ_BEAM_SECTION_CONE, {0, 0, 6, 10});
     PZRecordingDrawSeam recorder;
     PZDrawSeam* previous = PZSetDrawSeam(&recorder);
-    cone->DrawQuadratic(PZVector(0, 0, 1), PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(2, 0, 0), PZ_VECTOR_ZERO,
-                        PZ_VECTOR_ZERO, PZ_VECTOR_ZERO, 1.0f, true, nullptr, 0, 0, 0);
+    PZDrawBeamSectionQuadratic(*cone, PZVector(0, 0, 1), PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(2, 0, 0),
+                               PZ_VECTOR_ZERO, PZ_VECTOR_ZERO, PZ_VECTOR_ZERO, 1.0f, true, nullptr, 0, 0, 0);
     PZSetDrawSeam(previous);
     // The frustums are drawn in their own frame (along +z from 0 to the segment length 1): both
     // segments taper from radius 3 at their start to radius 5 at their end.

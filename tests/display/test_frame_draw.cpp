@@ -28,7 +28,7 @@
 #include "display/PZOPart.h"
 #include "display/PZOSortedTransparency.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "display/PZOMirrorHandler.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"

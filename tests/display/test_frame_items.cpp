@@ -3,8 +3,10 @@
 // data interface. The frame shows two blocks of two unit hexahedra: part 10 at the origin,
 // part 20 moved by (0, 5, 0).
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "data/PZODataMetaData.h"
 #include "display/PZOFrame.h"
 #include "display/PZOPartResults.h"

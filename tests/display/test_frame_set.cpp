@@ -1,7 +1,9 @@
 // Frame sets: part and set attributes through generations, change reports, cached boxes,
 // DeleteAll, and the frame-set manager.
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"

@@ -2,6 +2,7 @@
 // attributes and the default colour tables.
 #include "display/PZOFrameSet.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOPartMaterial.h"
 #include "display/PZOFrameSetSetAttributes.h"
 #include "render/PZOMaterial.h"
 #include "files/PZOAPIProperties.h"
@@ -124,7 +125,7 @@ TEST(PartAttributes, DefaultColorsAndMaterial)
 
     // Round trip through a material keeps the alpha byte.
     PZFrameSetPartAttributes other;
-    other.m_material.SetMaterial(material);
+    PZSetPartMaterial(other.m_material, material);
     EXPECT_EQ(other.m_material.alphaFront, 127);
 }
 

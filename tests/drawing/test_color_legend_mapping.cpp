@@ -2,7 +2,7 @@
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendMapping.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

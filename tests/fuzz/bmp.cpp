@@ -2,9 +2,9 @@
 // a loaded picture has a sane size, and every row of it (palette indices, bit fields) reads.
 #include "fuzz_input.h"
 
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
-#include "render/PZOImageImpExp.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
+#include "image/PZOImageImpExp.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // or an allocation beyond the image limit.
 #include "fuzz_input.h"
 
-#include "render/PZOImage.h"
-#include "render/PZOJpegIO.h"
+#include "image/PZOImage.h"
+#include "image/PZOJpegIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

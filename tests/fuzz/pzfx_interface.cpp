@@ -10,10 +10,13 @@
 #include "fuzz_input.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "view/PZOAPIInstance.h"
 #include "core/PZODataValueCollection.h"

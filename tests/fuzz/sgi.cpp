@@ -2,8 +2,8 @@
 // the image and through the reader's own open record); a read picture has a sane size.
 #include "fuzz_input.h"
 
-#include "render/PZOImage.h"
-#include "render/PZOImageImpExp.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageImpExp.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "core/PZOBoundingBox.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "support/own_instance.h"
 
 namespace

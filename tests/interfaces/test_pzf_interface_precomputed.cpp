@@ -4,9 +4,12 @@
 #include "interfaces/interface_test_support.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"

@@ -35,7 +35,7 @@
 #include "pzf/PZOPZFNodeBlock.h"
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFTextureStringBlocks.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "interfaces/PZOPZFxExport.h"
 #include "support/own_instance.h"
 #include "view/PZONavigationCube.h"

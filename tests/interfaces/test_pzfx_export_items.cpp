@@ -13,6 +13,7 @@
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
 #include "pzfx/PZOZipArchive.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,13 @@
 #include "interface_test_support.h"
 
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutPlaneGrid.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZODisplayParticleTrace.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "algorithms/PZOParticleTrace.h"
 #include "view/PZOAPIInstance.h"
 #include "data/PZODataImageManager.h"
@@ -21,7 +24,7 @@
 #include "files/PZOPropertyIDs.h"
 #include "interfaces/PZODataInterfacePZFx.h"
 #include "pzfx/PZOPZFxPrecomputedItemBlock.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cfloat>
 #include <functional>

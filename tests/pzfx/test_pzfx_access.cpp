@@ -4,7 +4,7 @@
 
 #include "files/PZOPZFxProperties.h"
 #include "pzfx/PZOPZFxAccess.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "support/alloc_recorder.h"
 #include "support/zip_probe.h"
 

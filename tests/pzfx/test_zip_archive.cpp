@@ -2,7 +2,7 @@
 #include "zip_test_support.h"
 
 #include "files/PZOXml.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // wrong; archives of other writers open, and ours open in other readers.
 #include "zip_test_support.h"
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "support/alloc_recorder.h"
 #include "support/zip_probe.h"
 

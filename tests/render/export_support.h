@@ -2,7 +2,7 @@
 #pragma once
 
 #include "display/PZOFrameSet.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 

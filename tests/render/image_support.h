@@ -1,7 +1,7 @@
 // Small pictures and file helpers for the image tests.
 #pragma once
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "files/temp_folder.h"
 

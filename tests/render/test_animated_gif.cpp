@@ -1,7 +1,7 @@
 #include "render/PZOAnimatedGif.h"
 
 #include "core/PZOProgress.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "image_support.h"
 #include "support/QuietErrorsTest.h"

@@ -1,6 +1,6 @@
-#include "render/PZOGifWriter.h"
+#include "image/PZOGifWriter.h"
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "image_support.h"
 #include "support/QuietErrorsTest.h"

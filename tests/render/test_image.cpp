@@ -1,7 +1,8 @@
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 
 #include "image_support.h"
+#include "render/PZOImageGL.h"
 #include "render/PZORenderContextWin.h"
 #include "support/QuietErrorsTest.h"
 
@@ -326,10 +327,10 @@ TEST_F(RGBImage, CapturesTheFramebuffer)
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
     PZRGBImage image;
-    ASSERT_TRUE(image.CaptureFramebuffer(0, 0, 4, 3, false));
+    ASSERT_TRUE(PZCaptureFramebuffer(image, 0, 0, 4, 3, false));
     EXPECT_EQ(image.GetSize(), PZIntPair(4, 3));
     EXPECT_EQ(image.GetPixel(3, 2), PZColorByte(255, 0, 0));
-    EXPECT_FALSE(image.CaptureFramebuffer(0, 0, 0, 3, false));
+    EXPECT_FALSE(PZCaptureFramebuffer(image, 0, 0, 0, 3, false));
 }
 
 } // namespace

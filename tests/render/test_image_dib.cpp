@@ -1,7 +1,7 @@
-#include "render/PZOImageDIB.h"
+#include "image/PZOImageDIB.h"
 
-#include "render/PZOImage.h"
-#include "render/PZOImageImpExp.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageImpExp.h"
 
 #include "image_support.h"
 #include "support/QuietErrorsTest.h"

@@ -3,7 +3,7 @@
 #include "render/PZODrawContext.h"
 #include "render/PZOFlipbook.h"
 #include "render/PZOGLExtensions.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImageDIB.h"
 #include "view/PZOImageExport.h"
 
 #include "export_support.h"

@@ -1,7 +1,7 @@
-#include "render/PZOImageImpExp.h"
+#include "image/PZOImageImpExp.h"
 
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 
 #include "image_support.h"
 #include "support/QuietErrorsTest.h"

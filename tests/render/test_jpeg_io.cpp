@@ -1,7 +1,7 @@
 #include "support/Fixtures.h"
-#include "render/PZOJpegIO.h"
+#include "image/PZOJpegIO.h"
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "image_support.h"
 #include "support/QuietErrorsTest.h"

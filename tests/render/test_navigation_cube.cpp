@@ -2,7 +2,7 @@
 #include "core/PZOMatrix.h"
 #include "files/PZOProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"

@@ -1,6 +1,6 @@
 // Off-screen render contexts on the display-less EGL device.
 #include "render/PZOGLExtensions.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImageDIB.h"
 #include "render/PZOPixelFormats.h"
 #include "render/PZORenderContextWin.h"
 #include "support/QuietErrorsTest.h"

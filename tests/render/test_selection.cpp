@@ -1,6 +1,7 @@
 // Picking and selection: pick results keep the nearest hits, same-item tests, labels, the
 // selection's add rules and its highlights in the parts of every frame.
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataSets.h"

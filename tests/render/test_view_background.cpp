@@ -1,7 +1,7 @@
 // Background, fog, logo and axis cross: settings, tables and small reference pictures.
 #include "drawing/gl_drawing_support.h"
 #include "files/PZOProperties.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewBackground.h"
 #include "render/PZOViewSettings.h"
 #include "support/ReferenceImage.h"

@@ -16,7 +16,7 @@
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "render/PZODropShadow.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"

@@ -8,7 +8,7 @@
 #include "files/PZOXml.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "pzfx/PZOZipArchive.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <cstdint>
 #include <cstdlib>

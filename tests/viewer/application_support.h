@@ -17,7 +17,7 @@
 #include "pzfx/PZOPZFxGeometryBlock.h"
 #include "pzfx/PZOPZFxNodeBlock.h"
 #include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 
 #include "core/PZOStringArray.h"
 #include "core/PZOValueTypes.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 class PZView;
 class QImage;

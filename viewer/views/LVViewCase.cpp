@@ -23,9 +23,10 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewSettings.h"
 #include "view/PZOView.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <QCoreApplication>
 

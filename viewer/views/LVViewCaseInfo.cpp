@@ -7,8 +7,11 @@
 #include "core/PZOUtils.h"
 #include "view/PZOViewManager.h"
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
+#include "display/PZODisplayCutSurface.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
@@ -26,6 +29,7 @@
 #include "display/PZOSelection.h"
 #include "drawing/PZOColorLegend.h"
 #include "platform/PZQStringConvert.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include <cfloat>
 

@@ -9,7 +9,7 @@
 
 #include "data/PZODataImageManager.h"
 #include "view/PZOAPIInstance.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZONavigationCube.h"
 #include "view/PZOView.h"
 

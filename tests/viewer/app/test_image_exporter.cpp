@@ -7,7 +7,7 @@
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQViewports.h"
 
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <climits>
 

@@ -16,7 +16,7 @@
 #include "display/PZOFrameSet.h"
 #include "drawing/PZOColorLegend.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZOViewBackground.h"
 #include "view/PZONavigationHandler.h"
 

@@ -22,7 +22,7 @@
 #include "pzf/PZOPZFPropertiesBlock.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "render/PZOGLExtensions.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZONavigationHandler.h"
 

@@ -11,7 +11,9 @@
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "algorithms/PZOCutPlane.h"
+#include "display/PZODisplayCutPlane.h"
 #include "algorithms/PZOIsoSurface.h"
+#include "display/PZODisplayIsoSurface.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
@@ -32,7 +34,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 #include "view/PZOView.h"
 
 #include <GL/gl.h>

@@ -2,7 +2,8 @@
 // polygon whose corners are the points where the surface cuts the element's edges (in the case
 // table's order around the section, turned to follow the plane normal or the increasing values);
 // the polygons of all elements are joined into one face set of shared points with the fringe,
-// contour and vector results carried along, delivered as a new display part.
+// contour and vector results carried along, delivered as a new display part. These are display
+// functions of a data part: the display parts and the intersectors sit above the data model.
 //
 // Elements are cut in batches of at most 1001 into reused scratch arrays; each batch is merged
 // into the output through a hash with one bucket per part node: a point joins an earlier one only
@@ -16,7 +17,13 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOTypes.h"
 
+class PZCutPlaneSettings;
+class PZDataFEMPart;
 class PZHash;
+class PZIsoSurfaceSettings;
+class PZNodes;
+class PZPart;
+class PZSurfaceIntersector;
 
 // A five-node pyramid's section (order: n point indices into points) in angle order: the points
 // after the first sorted by their angle from the second as seen from the first. That order
@@ -89,3 +96,30 @@ public:
 
     PZIntArray nearest;
 };
+
+// The section of the source part by a cut plane (display part type 2) or at an iso value (type 1),
+// cut through nodes (the positions to cut, in the source part's numbering; their box is brought
+// up to date) and carrying the given values; flags filter the elements with the settings' mask
+// and value. Null when nothing is cut or on failure (reported); the caller owns the part.
+PZPart* PZComputeCutPlaneSurface(const PZDataFEMPart& source, const PZCutPlaneSettings& settings, int scalarMapping,
+                                 PZNodes* nodes, const PZUbyteArray* flags, const PZFloatArray* scalars,
+                                 const PZVectorArray* vectors, int secondMapping, const PZFloatArray* secondValues);
+// shownValues: the fringe (null: the iso values), indexed with the iso values' mapping.
+PZPart* PZComputeIsoSurface(const PZDataFEMPart& source, const PZIsoSurfaceSettings& settings, int mapping,
+                            PZNodes* nodes, const PZFloatArray* isoValues, const PZUbyteArray* flags,
+                            const PZFloatArray* shownValues, const PZVectorArray* vectors, int secondMapping,
+                            const PZFloatArray* secondValues);
+// Fills the display part with the surface's nodes, polygons, normals and results; false without
+// a report when nothing is cut, false after a report on failure.
+bool PZComputeIntersectionSurface(const PZDataFEMPart& source, PZPart& part, const PZSurfaceIntersector& intersector,
+                                  const PZElementFilter& filter);
+// The intersection pass into out (merged points).
+bool PZComputeIntersection(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector,
+                           const PZElementFilter& filter, PZIntersectionArrays& out);
+// Elements first..last (inclusive) into the batch; false for a bad range or a failed append.
+bool PZIntersectElementRange(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector, int first,
+                             int last, const PZElementFilter& filter, PZIntersectionBatch& batch);
+// One element's polygon appended to the batch points: its point count, 0 when fewer than two
+// edges are cut, -1 when an append fails. Sizes and elements are the caller's to append.
+int PZIntersectElement(const PZDataFEMPart& source, const PZSurfaceIntersector& intersector, int element,
+                       int numCutEdges, int cutMask, PZIntersectionBatch& batch);

@@ -3,13 +3,9 @@
 #include "core/PZOError.h"
 #include "data/PZODataImageManager.h"
 #include "data/PZODataManager.h"
-#include "display/PZOFrameSet.h"
-#include "render/PZOMaterial.h"
 #include "files/PZOAPIProperties.h"
 #include "files/PZOPropertyIDs.h"
-#include "render/PZOImage.h"
-
-#include <GL/gl.h>
+#include "image/PZOImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,38 +161,21 @@ PZubyte ToByte(float v) { return PZubyte(std::lround(std::clamp(v, 0.0f, 1.0f) *
 
 PZColorByte ToByteColor(const float* rgb) { return PZColorByte(ToByte(rgb[0]), ToByte(rgb[1]), ToByte(rgb[2])); }
 
-PZColorRGBA WithAlpha(const float* rgb, PZubyte alpha) { return PZColorRGBA(rgb[0], rgb[1], rgb[2], alpha / 255.0f); }
-
 struct PZTextureCoordHalves
 {
     PZVector min, max;
 };
-
-void StoreRGBA(float* out, const float* rgb, PZubyte alpha)
-{
-    out[0] = rgb[0], out[1] = rgb[1], out[2] = rgb[2], out[3] = alpha / 255.0f;
-}
 } // namespace
+
+PZFrameSetPartAttributes::FrameSetHooks PZFrameSetPartAttributes::s_frameSetHooks;
+
+void PZFrameSetPartAttributes::SetFrameSetHooks(const FrameSetHooks& hooks) { s_frameSetHooks = hooks; }
 
 PZDefaultColor PZGetDefaultColor(int index)
 {
     // The table repeats its eight colours to 16 entries.
     return index < 0 ? kDefaultColors[0] : kDefaultColors[(index % 16) % 8];
 }
-
-void PZGetDefaultMaterial(int colorIndex, PZMaterial& material)
-{
-    // Alpha is half on the material's 0..1 scale: 127 of the record's 255.
-    const PZDefaultColor c = PZGetDefaultColor(colorIndex);
-    const float color[3] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
-    const float grey[3] = {0.4f, 0.4f, 0.4f};
-    const float black[3] = {0.0f, 0.0f, 0.0f};
-    material.Set(WithAlpha(color, 127), WithAlpha(color, 127), WithAlpha(grey, 127), 10);
-    StoreRGBA(material.m_frontEmission, black, 127);
-    StoreRGBA(material.m_backEmission, black, 127);
-}
-
-void PZSetCurrentColor(const float* rgb) { glColor3fv(rgb); }
 
 PZFrameSetPartAttributes::PZFrameSetPartAttributes()
 {
@@ -324,8 +303,8 @@ bool PZFrameSetPartAttributes::SetTextureImage(PZRGBImage* image)
 
 void PZFrameSetPartAttributes::ReportChange(int propertyID)
 {
-    if (m_frameSet)
-        m_frameSet->OnPartAttributeChanged(propertyID);
+    if (m_frameSet && s_frameSetHooks.changed)
+        s_frameSetHooks.changed(*m_frameSet, propertyID);
 }
 
 bool PZFrameSetPartAttributes::SetBool(int propertyID, bool value)
@@ -518,7 +497,7 @@ bool PZFrameSetPartAttributes::ApplyProperty(const PZPropertyValue& property, bo
     }
     case FieldKind::Image:
     {
-        PZDataManager* data = m_frameSet ? m_frameSet->GetDataManager() : nullptr;
+        PZDataManager* data = m_frameSet && s_frameSetHooks.dataManager ? s_frameSetHooks.dataManager(*m_frameSet) : nullptr;
         PZDataImageManager* images = data ? data->GetImageManager() : nullptr;
         PZRGBImage* image = images ? images->GetImageByName(property.GetString()) : nullptr;
         return image && SetTextureImage(image);
@@ -626,26 +605,6 @@ bool PZFrameSetPartAttributes::GetPropertyGroup(PZPropertyGroupAPI& group, int f
 
 // --- sub-records ---
 
-void PZPartMaterialAttributes::SetMaterial(const PZMaterial& material)
-{
-    std::copy(material.m_frontAmbient, material.m_frontAmbient + 3, ambientFront);
-    std::copy(material.m_backAmbient, material.m_backAmbient + 3, ambientBack);
-    std::copy(material.m_frontDiffuse, material.m_frontDiffuse + 3, diffuseFront);
-    std::copy(material.m_backDiffuse, material.m_backDiffuse + 3, diffuseBack);
-    std::copy(material.m_frontSpecular, material.m_frontSpecular + 3, specularFront);
-    std::copy(material.m_backSpecular, material.m_backSpecular + 3, specularBack);
-    std::copy(material.m_frontEmission, material.m_frontEmission + 3, emissiveFront);
-    std::copy(material.m_backEmission, material.m_backEmission + 3, emissiveBack);
-    shininessFront = material.m_frontShininess;
-    shininessBack = material.m_backShininess;
-    differentFrontAndBack = material.m_twoSided;
-    alphaFront = PZubyte(std::clamp(material.m_frontDiffuse[3], 0.0f, 1.0f) * 255.0f);
-    alphaBack = PZubyte(std::clamp(material.m_backDiffuse[3], 0.0f, 1.0f) * 255.0f);
-    ++changeCount;
-    if (owner)
-        owner->ReportChange(PZ_PC_PA_PART_COLOR);
-}
-
 void PZPartMaterialAttributes::SetFrontColor(const float* rgb)
 {
     if (!owner)
@@ -666,29 +625,6 @@ void PZPartMaterialAttributes::SetFrontAndBackColor(const float* rgb)
 {
     SetFrontColor(rgb);
     SetBackColor(rgb);
-}
-
-void PZPartMaterialAttributes::MakeMaterial(PZMaterial& material) const
-{
-    StoreRGBA(material.m_frontAmbient, ambientFront, alphaFront);
-    StoreRGBA(material.m_frontDiffuse, diffuseFront, alphaFront);
-    StoreRGBA(material.m_frontSpecular, specularFront, alphaFront);
-    StoreRGBA(material.m_frontEmission, emissiveFront, alphaFront);
-    material.m_frontShininess = shininessFront;
-    material.m_twoSided = differentFrontAndBack;
-    const bool two = differentFrontAndBack;
-    StoreRGBA(material.m_backAmbient, two ? ambientBack : ambientFront, two ? alphaBack : alphaFront);
-    StoreRGBA(material.m_backDiffuse, two ? diffuseBack : diffuseFront, two ? alphaBack : alphaFront);
-    StoreRGBA(material.m_backSpecular, two ? specularBack : specularFront, two ? alphaBack : alphaFront);
-    StoreRGBA(material.m_backEmission, two ? emissiveBack : emissiveFront, two ? alphaBack : alphaFront);
-    material.m_backShininess = two ? shininessBack : shininessFront;
-}
-
-void PZPartMaterialAttributes::Apply(PZDrawContext* context) const
-{
-    PZMaterial material;
-    MakeMaterial(material);
-    material.Apply(context);
 }
 
 bool PZPartResultPointAttributes::SetResultPoints(const PZIntArray* points)

@@ -1,8 +1,8 @@
-#include "render/PZOImageDIB.h"
+#include "image/PZOImageDIB.h"
 
 #include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <algorithm>
 #include <cstdio>

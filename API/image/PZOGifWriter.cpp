@@ -1,4 +1,4 @@
-#include "render/PZOGifWriter.h"
+#include "image/PZOGifWriter.h"
 
 #include "core/PZOError.h"
 #include "files/PZOSafeWrite.h"

@@ -1,12 +1,9 @@
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include "files/PZOPath.h"
-#include "render/PZOGifWriter.h"
-#include "render/PZOImageDIB.h"
-#include "render/PZOImageImpExp.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "image/PZOGifWriter.h"
+#include "image/PZOImageDIB.h"
+#include "image/PZOImageImpExp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -518,35 +515,6 @@ bool PZRGBImage::Rotate270Deg()
     // Old (x, y) lands on (H - 1 - y, x) of an H x W picture.
     const int H = m_height;
     return Remap(m_height, m_width, [H](int x, int y) { return PZIntPair(y, H - 1 - x); });
-}
-
-// ---------------------------------------------------------------------------------------------
-// OpenGL
-
-bool PZRGBImage::CaptureFramebuffer(int x, int y, int width, int height, bool frontBuffer)
-{
-    if (width <= 0 || height <= 0)
-        return false;
-    if (!Alloc(width, height, false))
-        return false;
-    GLint alignment = 4, readBuffer = GL_BACK;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(frontBuffer ? GL_FRONT : GL_BACK);
-    // The pixel format follows the image, so a 4-byte image gets whole RGBA pixels.
-    glReadPixels(x, y, width, height, m_bytesPerPixel == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, m_pixels);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glReadBuffer(static_cast<GLenum>(readBuffer));
-    return true;
-}
-
-bool PZRGBImage::BuildMipmaps()
-{
-    if (!m_pixels || (m_bytesPerPixel != 3 && m_bytesPerPixel != 4))
-        return false;
-    return gluBuild2DMipmaps(GL_TEXTURE_2D, m_bytesPerPixel, m_width, m_height,
-                             m_bytesPerPixel == 3 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, m_pixels) == 0;
 }
 
 bool PZRGBImage::IsEqual(const PZRGBImage& other) const

@@ -1,10 +1,10 @@
-#include "render/PZOJpegIO.h"
+#include "image/PZOJpegIO.h"
 
 #include "core/PZOObject.h"
 #include "core/PZOTrace.h"
 #include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
-#include "render/PZOImage.h"
+#include "image/PZOImage.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,5 @@
 // The depth probe of the labels: whether drawing a small sphere at a label's point changes the
-// depth buffer around it, that is whether the point is visible. Defined with the drawing elements
-// because it draws the spheres through their utilities.
+// depth buffer around it, that is whether the point is visible.
 //
 // Reading the depth buffer waits for everything drawn so far, so a read per label (a 3 x 3 block
 // before and after its sphere) made thousands of labels cost many times the picture itself. The
@@ -13,11 +12,11 @@
 #include "render/PZOLabel.h"
 
 #include "core/PZOMatrix.h"
-#include "drawing/PZODrawUtils.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <new>
@@ -78,7 +77,7 @@ void PZLabelDrawer::DrawProbeSphere(const PZLabel& label, float radius) const
             seam->MultMatrixf(inverse.m);
     }
     seam->Translatef(at.x, at.y, at.z);
-    PZDrawSphere(radius, 6, 6, false);
+    seam->Sphere(PZQuadricStyle{GLU_OUTSIDE, GLU_FLAT, GLU_FILL}, radius, 6, 6);
     seam->PopMatrix();
 }
 

@@ -2,8 +2,9 @@
 // (R, G, B) or 4 (R, G, B, A) bytes each, rows bottom row first as OpenGL reads and writes them,
 // with a name, an ID and a change counter that texture uploads compare. Besides holding pixels
 // it resamples, flips, turns, cuts rectangles out of other images or DIB sections, pastes,
-// joins two pictures, captures the OpenGL frame buffer and loads and saves files by file-type
-// code (see PZOImageImpExp.h for the formats).
+// joins two pictures and loads and saves files by file-type code (see PZOImageImpExp.h for the
+// formats). Capturing the frame buffer into an image and uploading one as a texture belong to the
+// GL layer (render/PZOImageGL.h).
 //
 // Cost: one buffer of width x height x bytes-per-pixel bytes; every geometric operation makes one
 // new buffer of the same size and frees the old one, so a picture briefly needs twice its size;
@@ -97,10 +98,6 @@ public:
     bool Rotate90Deg();    // clockwise
     bool Rotate180Deg();
     bool Rotate270Deg();   // counter-clockwise
-
-    // Need a current OpenGL context on the calling thread.
-    bool CaptureFramebuffer(int x, int y, int width, int height, bool frontBuffer);
-    bool BuildMipmaps();
 
     // Same width, height, bytes per pixel and pixel bytes; two images without pixels are equal.
     bool IsEqual(const PZRGBImage& other) const;

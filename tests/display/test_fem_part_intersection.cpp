@@ -5,7 +5,7 @@
 #include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
-#include "data/PZODataFEMPartIntersection.h"
+#include "display/PZODataFEMPartIntersection.h"
 #include "data/PZODataResults.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
@@ -13,6 +13,7 @@
 #include "display/PZOPartResults.h"
 #include "support/QuietErrorsTest.h"
 #include "support/alloc_failure.h"
+#include "display/PZODataFEMPartResample.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(FEMPartIntersection, HexagonCutParallelToAFaceIsOneQuadrilateralAlongTheN
     for (const float direction : {1.0f, -1.0f})
     {
         const PZVector normal(0, 0, direction);
-        std::unique_ptr<PZPart> surface(part->ComputeCutPlaneSurface(Plane(PZVector(0.3f, 0.3f, 0.5f), normal),
+        std::unique_ptr<PZPart> surface(PZComputeCutPlaneSurface(*part, Plane(PZVector(0.3f, 0.3f, 0.5f), normal),
                                                                      MAP_NODE, part->GetNodes(), nullptr, nullptr,
                                                                      nullptr, MAP_NODE, nullptr));
         ASSERT_NE(surface, nullptr);
@@ -204,13 +205,13 @@ TEST_F(FEMPartIntersection, APlaneThatMissesGivesNullWithoutAnError)
     builder.AddHex(PZVector(0, 0, 0));
     PartPtr part = builder.Take();
     PZClearAllocationFailed();
-    EXPECT_EQ(part->ComputeCutPlaneSurface(Plane(PZVector(0, 0, 5), PZVector(0, 0, 1)), MAP_NODE, part->GetNodes(),
+    EXPECT_EQ(PZComputeCutPlaneSurface(*part, Plane(PZVector(0, 0, 5), PZVector(0, 0, 1)), MAP_NODE, part->GetNodes(),
                                            nullptr, nullptr, nullptr, MAP_NODE, nullptr),
               nullptr);
     EXPECT_FALSE(PZAllocationFailed(true));
     // Nothing to cut at all: no nodes to cut through.
     PZNodes empty;
-    EXPECT_EQ(part->ComputeCutPlaneSurface(Plane(PZVector(0, 0, 0.5f), PZVector(0, 0, 1)), MAP_NODE, &empty,
+    EXPECT_EQ(PZComputeCutPlaneSurface(*part, Plane(PZVector(0, 0, 0.5f), PZVector(0, 0, 1)), MAP_NODE, &empty,
                                            nullptr, nullptr, nullptr, MAP_NODE, nullptr),
               nullptr);
 }
@@ -220,7 +221,7 @@ TEST_F(FEMPartIntersection, AShellGivesATwoPointSegment)
     PartBuilder builder;
     builder.AddElement(kQuad, {PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0)});
     PartPtr part = builder.Take();
-    std::unique_ptr<PZPart> surface(part->ComputeCutPlaneSurface(Plane(PZVector(0.25f, 0, 0), PZVector(1, 0, 0)),
+    std::unique_ptr<PZPart> surface(PZComputeCutPlaneSurface(*part, Plane(PZVector(0.25f, 0, 0), PZVector(1, 0, 0)),
                                                                  MAP_NODE, part->GetNodes(), nullptr, nullptr,
                                                                  nullptr, MAP_NODE, nullptr));
     ASSERT_NE(surface, nullptr);
@@ -248,7 +249,7 @@ TEST_F(FEMPartIntersection, APlaneThroughNodesMergesPointsAndDropsCollapsedPolyg
         for (int k = 0; k < 8; ++k)
             perElementNode.AddGrow(100.0f * float(e + 1) + float(k));
 
-    std::unique_ptr<PZPart> byElement(part->ComputeCutPlaneSurface(plane, MAP_ELEMENT, part->GetNodes(), nullptr,
+    std::unique_ptr<PZPart> byElement(PZComputeCutPlaneSurface(*part, plane, MAP_ELEMENT, part->GetNodes(), nullptr,
                                                                    &perElement, nullptr, MAP_NODE, nullptr));
     ASSERT_NE(byElement, nullptr);
     ASSERT_EQ(byElement->GetNumPolygons(), 2);
@@ -263,8 +264,8 @@ TEST_F(FEMPartIntersection, APlaneThroughNodesMergesPointsAndDropsCollapsedPolyg
     EXPECT_EQ(values->GetResult(0), 10.0f);
     EXPECT_EQ(values->GetResult(1), 30.0f);
 
-    std::unique_ptr<PZPart> byElementNode(part->ComputeCutPlaneSurface(
-        plane, MAP_ELEMENT_NODE, part->GetNodes(), nullptr, &perElementNode, nullptr, MAP_NODE, nullptr));
+    std::unique_ptr<PZPart> byElementNode(PZComputeCutPlaneSurface(
+        *part, plane, MAP_ELEMENT_NODE, part->GetNodes(), nullptr, &perElementNode, nullptr, MAP_NODE, nullptr));
     ASSERT_NE(byElementNode, nullptr);
     const PZDataPartScalarResult* perPoint = PZPartScalarResult::GetDataResult(byElementNode->GetScalarResult());
     ASSERT_NE(perPoint, nullptr);
@@ -292,7 +293,7 @@ TEST_F(FEMPartIntersection, ElementsWithIndicesOutsideTheirArraysStayUncut)
     PartPtr part = builder.Take();
     part->GetElements()->GetConnects()[3] = 99;   // the first element's fourth corner
     const PZCutPlaneSettings plane = Plane(PZVector(0, 0, 0.5f), PZVector(0, 0, 1));
-    std::unique_ptr<PZPart> surface(part->ComputeCutPlaneSurface(plane, MAP_NODE, part->GetNodes(), nullptr, nullptr,
+    std::unique_ptr<PZPart> surface(PZComputeCutPlaneSurface(*part, plane, MAP_NODE, part->GetNodes(), nullptr, nullptr,
                                                                  nullptr, MAP_NODE, nullptr));
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->GetNumPolygons(), 1);
@@ -304,7 +305,7 @@ TEST_F(FEMPartIntersection, ElementsWithIndicesOutsideTheirArraysStayUncut)
     part->GetElements()->GetConnects()[3] = 3;
     PZUbyteArray shortFlags;   // one flag for two elements: the second compares as 0
     shortFlags.AddGrow(0);
-    std::unique_ptr<PZPart> valued(part->ComputeCutPlaneSurface(plane, MAP_ELEMENT_NODE, part->GetNodes(),
+    std::unique_ptr<PZPart> valued(PZComputeCutPlaneSurface(*part, plane, MAP_ELEMENT_NODE, part->GetNodes(),
                                                                 &shortFlags, &tooShort, nullptr, MAP_NODE, nullptr));
     ASSERT_NE(valued, nullptr);
     ASSERT_EQ(valued->GetNumPolygons(), 1);
@@ -330,10 +331,10 @@ TEST_F(FEMPartIntersection, AFailedAllocationAnywhereGivesNullAfterAReport)
             PZClearAllocationFailed();
             FailAllocationAfter(n);
             std::unique_ptr<PZPart> surface(
-                cutPlane ? part->ComputeCutPlaneSurface(plane, MAP_NODE, part->GetNodes(), nullptr, &values, nullptr,
-                                                        MAP_NODE, &values)
-                         : part->ComputeIsoSurface(iso, MAP_NODE, part->GetNodes(), &values, nullptr, nullptr, nullptr,
-                                                   MAP_NODE, &values));
+                cutPlane ? PZComputeCutPlaneSurface(*part, plane, MAP_NODE, part->GetNodes(), nullptr, &values,
+                                                    nullptr, MAP_NODE, &values)
+                         : PZComputeIsoSurface(*part, iso, MAP_NODE, part->GetNodes(), &values, nullptr, nullptr,
+                                               nullptr, MAP_NODE, &values));
             DisarmAllocationFailure();
             succeeded = surface != nullptr;
             if (!succeeded)
@@ -375,8 +376,8 @@ TEST_F(FEMPartIntersection, AnObliqueGridCutHasOnePointPerCutEdge)
 
     for (PZNodes* nodes : {part->GetNodes(), displaced})
     {
-        std::unique_ptr<PZPart> surface(part->ComputeCutPlaneSurface(
-            Plane(point, normal), MAP_NODE, nodes, nullptr, nullptr, nullptr, MAP_NODE, nullptr));
+        std::unique_ptr<PZPart> surface(PZComputeCutPlaneSurface(
+            *part, Plane(point, normal), MAP_NODE, nodes, nullptr, nullptr, nullptr, MAP_NODE, nullptr));
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->GetNumNodes(), cutEdges);
         const PZVectorArray& points = Points(*surface);
@@ -409,7 +410,7 @@ TEST_F(FEMPartIntersection, IsoSurfaceOfALinearFieldIsPlanarFacesUpAndCarriesPer
     settings.SetIsoScalarResultID(PZIntPair(5, 0));
     settings.SetContourResultID(PZIntPair(6, 0));
 
-    std::unique_ptr<PZPart> surface(part->ComputeIsoSurface(settings, MAP_NODE, part->GetNodes(), &field, nullptr,
+    std::unique_ptr<PZPart> surface(PZComputeIsoSurface(*part, settings, MAP_NODE, part->GetNodes(), &field, nullptr,
                                                             nullptr, nullptr, MAP_ELEMENT, &perElement));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->GetPartType(), PZ_PART_ISO_SURFACE);
@@ -433,12 +434,12 @@ TEST_F(FEMPartIntersection, IsoSurfaceOfALinearFieldIsPlanarFacesUpAndCarriesPer
     for (int e = 0; e < part->GetNumElements(); ++e)
         flags.AddGrow(e == 0 ? 1 : 0);
     settings.SetIsoValue(0.5f);   // only the origin lies below: only the first element is cut
-    std::unique_ptr<PZPart> unfiltered(part->ComputeIsoSurface(settings, MAP_NODE, part->GetNodes(), &field, nullptr,
+    std::unique_ptr<PZPart> unfiltered(PZComputeIsoSurface(*part, settings, MAP_NODE, part->GetNodes(), &field, nullptr,
                                                                nullptr, nullptr, MAP_NODE, nullptr));
     ASSERT_NE(unfiltered, nullptr);
     EXPECT_EQ(unfiltered->GetPartIFS()->GetPolygonElementIndex(0), 0);
     settings.SetElementFilter(1, 0);
-    EXPECT_EQ(part->ComputeIsoSurface(settings, MAP_NODE, part->GetNodes(), &field, &flags, nullptr, nullptr,
+    EXPECT_EQ(PZComputeIsoSurface(*part, settings, MAP_NODE, part->GetNodes(), &field, &flags, nullptr, nullptr,
                                       MAP_NODE, nullptr),
               nullptr);
 }
@@ -459,7 +460,7 @@ TEST_F(FEMPartIntersection, PyramidSectionsAreSimplePolygons)
         PZFloatArray values;
         for (int k = 0; k < 5; ++k)
             values.AddGrow((above >> k) & 1 ? 1.0f : 0.0f);
-        std::unique_ptr<PZPart> surface(part->ComputeIsoSurface(settings, MAP_NODE, part->GetNodes(), &values,
+        std::unique_ptr<PZPart> surface(PZComputeIsoSurface(*part, settings, MAP_NODE, part->GetNodes(), &values,
                                                                 nullptr, nullptr, nullptr, MAP_NODE, nullptr));
         ASSERT_NE(surface, nullptr) << above;
         ASSERT_EQ(surface->GetNumPolygons(), 1) << above;
@@ -528,7 +529,7 @@ TEST_F(FEMPartIntersection, ResampleKeepsOutsideNodesAndWeighsElementNodeEntries
     shown->SetDataResult(held);
     display.SetScalarResult(shown);
 
-    ASSERT_TRUE(part->ResampleResults(display, nullptr, &perElementNode, nullptr, nullptr));
+    ASSERT_TRUE(PZResampleResults(*part, display, nullptr, &perElementNode, nullptr, nullptr));
     EXPECT_EQ(display.GetScalarResult(), shown);
     EXPECT_FLOAT_EQ(held->GetResult(0), 4.0f);
     EXPECT_EQ(held->GetResult(1), -2.0f);   // in no element: as it was

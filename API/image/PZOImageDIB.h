@@ -23,7 +23,7 @@
 #include "core/PZOObject.h"
 #include "core/PZOString.h"
 #include "core/PZOValueTypes.h"
-#include "render/PZOMemoryDC.h"
+#include "image/PZOMemoryDC.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "algorithms/PZODisplayedItem.h"
+#include "display/PZODisplayedPartsItem.h"
 
 #include "core/PZOError.h"
 #include "display/PZOPart.h"

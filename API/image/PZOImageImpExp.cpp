@@ -1,4 +1,4 @@
-#include "render/PZOImageImpExp.h"
+#include "image/PZOImageImpExp.h"
 
 #include "core/PZOCNumberScope.h"
 #include "core/PZOError.h"
@@ -6,8 +6,8 @@
 #include "core/PZOTrace.h"
 #include "files/PZOFile.h"
 #include "files/PZOSafeWrite.h"
-#include "render/PZOImage.h"
-#include "render/PZOImageDIB.h"
+#include "image/PZOImage.h"
+#include "image/PZOImageDIB.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,35 +1,34 @@
-// The draw context binding a part's texture by its attribute record. Defined here, beside the
-// part attribute records, because the GL layer knows nothing of them.
-#include "render/PZODrawContext.h"
+#include "drawing/PZODrawContextPartTexture.h"
 
 #include "data/PZOFrameSetPartAttributes.h"
+#include "render/PZODrawContext.h"
 #include "render/PZOContextObjects.h"
 #include "render/PZODrawSeam.h"
 #include "render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 
-bool PZDrawContext::ApplyPartTexture(const PZPartTextureAttributes& attributes, int textureIndex)
+bool PZApplyPartTexture(PZDrawContext& context, const PZPartTextureAttributes& attributes, int textureIndex)
 {
     if (!attributes.enableTextureMapping || !attributes.image || textureIndex < 0)
         return false;
-    PZFrameSetDisplayLists* record = GetCurrentFrameSetDisplayLists();
+    PZFrameSetDisplayLists* record = context.GetCurrentFrameSetDisplayLists();
     if (!record || !record->m_partTextures.IsValidIndex(textureIndex))
         return false;
     PZDrawSeam* seam = PZGetDrawSeam();
     const unsigned int name = record->m_partTextures.GetName(textureIndex);
-    if (NeedsTextureBinding(name, false))
+    if (context.NeedsTextureBinding(name, false))
     {
         seam->BindTexture(GL_TEXTURE_2D, name);
-        RememberTextureBinding(name, false);
+        context.RememberTextureBinding(name, false);
     }
-    EnableTexturing(true);
-    EnableSphereMapping(attributes.environmentMapping);
-    EnableTextureModulate(!attributes.decal);
+    context.EnableTexturing(true);
+    context.EnableSphereMapping(attributes.environmentMapping);
+    context.EnableTextureModulate(!attributes.decal);
     int wrap = GL_CLAMP;
     if (attributes.wrapMode == GL_REPEAT)
         wrap = GL_REPEAT;
-    else if (attributes.wrapMode == GL_CLAMP_TO_EDGE && m_renderContext && m_renderContext->IsVersionAtLeast(1, 2))
+    else if (attributes.wrapMode == GL_CLAMP_TO_EDGE && context.GetRenderContext() && context.GetRenderContext()->IsVersionAtLeast(1, 2))
         wrap = GL_CLAMP_TO_EDGE;
     seam->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     seam->TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
