@@ -12,7 +12,7 @@
 #include "display/PZOPartResults.h"
 #include "drawing/PZOVectorSettings.h"
 #include "support/stub_reader.h"
-#include "two_blocks.h"
+#include "display/two_blocks.h"
 
 #include "drawing/PZOScalarSettings.h"
 #include "display/PZOSelection.h"

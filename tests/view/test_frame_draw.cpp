@@ -35,7 +35,7 @@
 #include "view/PZOViewManager.h"
 #include "render/PZOViewSettings.h"
 #include "drawing/gl_drawing_support.h"
-#include "part_in_frame_set.h"
+#include "display/part_in_frame_set.h"
 #include "support/ScopedRecorder.h"
 #include "support/display_nodes.h"
 #include "support/own_instance.h"
