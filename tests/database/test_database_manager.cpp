@@ -5,7 +5,7 @@
 #include "access/PZYarroReader.h"
 #include "access/ResultKeys.h"
 #include "access/YarroDBAccess.h"
-#include "access/mod_test_support.h"
+#include "database/mod_test_support.h"
 #include "database/PZODisplayState.h"
 #include "view/PZOAPIInstance.h"
 #include "core/PZOCompositeArrays.h"

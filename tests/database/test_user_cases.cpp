@@ -20,7 +20,7 @@
 #include "data/PZODataFEMPart.h"
 #include "results/TempStore.h"
 #include "database/YarroUserCombinations.h"
-#include "access/mod_test_support.h"
+#include "database/mod_test_support.h"
 #include "support/results_reader_access.h"
 #include "support/user_case_access.h"
 #include "view/PZOView.h"

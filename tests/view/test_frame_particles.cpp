@@ -10,9 +10,9 @@
 #include "data/PZODataMetaData.h"
 #include "view/PZOAnimation.h"
 #include "display/PZOFrame.h"
-#include "scripted_particle_method.h"
+#include "display/scripted_particle_method.h"
 #include "support/stub_reader.h"
-#include "two_blocks.h"
+#include "display/two_blocks.h"
 
 #include <gtest/gtest.h>
 

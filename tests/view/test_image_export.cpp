@@ -6,7 +6,7 @@
 #include "image/PZOImageDIB.h"
 #include "view/PZOImageExport.h"
 
-#include "export_support.h"
+#include "render/export_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "view/PZOAnimation.h"
 #include "view/PZOAnimationExport.h"
 
-#include "export_support.h"
+#include "render/export_support.h"
 
 #include <gtest/gtest.h>
 
