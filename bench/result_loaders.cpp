@@ -74,7 +74,7 @@ public:
             rc->SetAvailable(position, 1, 12, true);
         return rc;
     }
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase*, const PZIntArray& types, float,
+    bool ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase*, const PZIntArray& types, float,
                             PZYarroElementValues& results, bool, const PZIntArray* filter) override
     {
         if (!results.Allocate(types.GetCount(), false) || !results.Values().Resize(types.GetCount() * 48, -1, true) ||

@@ -472,7 +472,7 @@ public:
             rc->SetAvailable(2, 1, c, true);
         return rc;
     }
-    bool ReadElementResults(int, int, PZYarroDatabaseManager*, PZYarroResultCase* rc, const PZIntArray& types, float,
+    bool ReadElementResults(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& types, float,
                             PZYarroElementValues& results, bool, const PZIntArray* filter) override
     {
         if (!results.Allocate(types.GetCount(), false) || !results.Values().Resize(types.GetCount() * 48, -1, true) ||

@@ -12,6 +12,7 @@
 #include "render/PZOShader.h"
 #include "render/PZOViewSettings.h"
 #include "support/ReferenceImage.h"
+#include "view/PZOViewLayerServices.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -190,7 +191,11 @@ TEST(DropShadow, GeneratedMeanFilterLines)
 class DropShadowGL : public drawing_support::OffscreenDrawing
 {
 protected:
-    explicit DropShadowGL(int width = 300, int height = 200) : OffscreenDrawing(width, height) {}
+    // The shadow draws the model through the view layer's services, which a view installs.
+    explicit DropShadowGL(int width = 300, int height = 200) : OffscreenDrawing(width, height)
+    {
+        PZInstallViewLayerServices();
+    }
 
     // Renders a square covering the middle of the shadow camera's picture, answers the texture.
     std::vector<PZubyte> RenderSquare(PZDropShadow& shadow, int& size)

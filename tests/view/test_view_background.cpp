@@ -6,6 +6,7 @@
 #include "render/PZOViewSettings.h"
 #include "support/ReferenceImage.h"
 #include "support/ScopedRecorder.h"
+#include "view/PZOViewLayerServices.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -215,7 +216,9 @@ TEST_F(ViewBackgroundPicture, LogoPositions)
 class AxisCrossPicture : public drawing_support::OffscreenDrawing
 {
 protected:
-    AxisCrossPicture() : OffscreenDrawing(160, 120) {}
+    // The axis cross takes its axes and headlight from the view layer's services, which a view
+    // installs.
+    AxisCrossPicture() : OffscreenDrawing(160, 120) { PZInstallViewLayerServices(); }
 };
 
 TEST_F(AxisCrossPicture, FixedAtBottomRightTurnedAway)
