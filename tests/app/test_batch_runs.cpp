@@ -3,6 +3,7 @@
 // settings a batch run does not write and the recent files an ordinary run keeps.
 #include "commands/PZOProgramTexts.h"
 #include "commands/PersistentSettings.h"
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/QtPicture.h"
 #include "support/TempEnvironment.h"
@@ -608,4 +609,98 @@ TEST_F(BatchRun, PzfxCaseKeepsItsSnapshotAndExportDate)
         }
     EXPECT_LT(difference / (3.0 * 100 * 150), 6.0);
     EXPECT_GT(coloured, 100 * 150 / 4);
+}
+
+namespace
+{
+
+// The stored listing of two superelements with materials, beam cross-sections and displacements
+// in two occurrences, made into an interface file as a user makes one with hifmake.
+std::string WriteSuperelements(const std::string& folder)
+{
+    const RunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return "open hin superelements.hin\n";
+}
+
+// The element lines of "model save elements" (model, number, type name, type, nodes), as numbers.
+std::vector<int> SavedElementNumbers(const std::string& path)
+{
+    std::vector<int> numbers;
+    std::istringstream lines(ReadText(path));
+    std::string model;
+    int number = 0;
+    std::string rest;
+    while (lines >> model >> number && std::getline(lines, rest))
+        numbers.push_back(number);
+    return numbers;
+}
+
+}  // namespace
+
+// Selecting another model ends the animation the viewport was playing: the new model's picture
+// is the one it has when nothing was animated before (an animation left running would name
+// itself in the information box), and there is no animation to start, neither in the new model
+// nor back in the animated one.
+TEST_F(BatchRun, SelectingAnotherModelEndsTheAnimation)
+{
+    const std::string open = WriteSuperelements(folder) + "displayinfo datetime off\n";
+    const std::string shown = "model select SEL21.IND1\nresult select Nodes DISPLACEMENT Y\n";
+    const std::string animate = "animation modeshape 4\nanimation start\n";
+    const RunResult playing = Yarro(open + shown + animate + "animation stop\nanimation start\n", {"-forced-exit"});
+    ASSERT_EQ(playing.status, 0) << playing.err;
+    EXPECT_EQ(Occurrences(playing.out, "Animation started"), 2u) << playing.out;
+
+    const std::string other = "model select SEL22.IND2\nplot BMP other.bmp 320 240\n";
+    ASSERT_EQ(Yarro(open + shown + other, {"-forced-exit"}).status, 0);
+    const std::string unanimated = ReadText(folder + "/other.bmp");
+    ASSERT_FALSE(unanimated.empty());
+    ASSERT_EQ(Yarro(open + shown + animate + other, {"-forced-exit"}).status, 0);
+    EXPECT_TRUE(ReadText(folder + "/other.bmp") == unanimated) << "the picture after the animation differs";
+
+    for (const char* select : {"model select SEL22.IND2\n", "model select SEL22.IND2\nmodel select SEL21.IND1\n"})
+    {
+        SCOPED_TRACE(select);
+        const RunResult run = Yarro(open + shown + animate + select + "animation start\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_EQ(Occurrences(run.out, "Animation started"), 1u) << run.out;
+        EXPECT_NE(run.err.find("No animation loaded"), std::string::npos) << run.err;
+    }
+}
+
+// Sets made from the elements of materials and from the beams of cross-sections (numbered by
+// position, from 0), shown alone and saved as the user sees them.
+TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
+{
+    const std::string open = WriteSuperelements(folder);
+    // Superelement 21: hexahedra 1 (material 1) and 2 (material 2), beams 3 and 4 (material 1,
+    // section "PIPE A", the first section of the database); "PIPE B" has no beam in it.
+    const struct
+    {
+        const char* commands;
+        std::vector<int> elements;
+    } rows[] = {
+        {"set addmaterials 2", {2}},
+        {"set addmaterials 1", {1, 3, 4}},
+        {"set addmaterials 1-2\nset subtractmaterials 1", {2}},
+        {"set addbybeamcrosssections 0", {3, 4}},
+        {"set addbybeamcrosssections 1", {}},
+        {"set addmaterials 1\nset subtractbybeamcrosssections 0", {1}},
+        {"set addmaterials 1\nset intersectbybeamcrosssections 0", {3, 4}},
+        {"set addbybeamcrosssections 0\nset intersectmaterials 2", {}},
+    };
+    int rowNumber = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.commands);
+        std::filesystem::remove(folder + "/shown.txt");
+        // The sets stay with the database from run to run: a new name for each.
+        const std::string set = "Chosen" + std::to_string(++rowNumber);
+        const RunResult run = Yarro(open + "model select SEL21.IND1\nset new " + set + "\n" + row.commands +
+                                        "\nset show\nmodel save elements shown.txt\n",
+                                    {"-forced-exit"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(SavedElementNumbers(folder + "/shown.txt"), row.elements) << ReadText(folder + "/shown.txt");
+    }
 }
