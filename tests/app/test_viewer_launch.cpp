@@ -1,15 +1,18 @@
-// "exportcombined ... launchviewer" as a user runs it: Yarro, from the build's bin/ folder, starts
-// the viewer that lies beside it on the exported file, and collects the viewer's end while Yarro
-// itself keeps running, so no finished viewer is left behind as a zombie.
+// "exportcombined ... launchviewer" as a user runs it: Yarro, from the build's bin/ folder and from
+// an installed prefix, starts the viewer that lies beside it on the exported file, and collects
+// the viewer's end while Yarro itself keeps running, so no finished viewer is left behind as a
+// zombie. The install also gives both programs their desktop entries, icons and file types.
 #include "support/ProgramRun.h"
 #include "support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,15 +100,12 @@ bool WaitFor(Condition condition, std::chrono::seconds limit)
     return true;
 }
 
-}  // namespace
-
-TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
+// Yarro in the folder bin, on a grid exported and shown with "launchviewer": the viewer beside it
+// starts (the real viewer, given no display, says so at once and ends; its error output is
+// Yarro's), and once it has ended Yarro has no child left, not even a zombie.
+void ExpectYarroStartsTheViewerBesideItself(const fs::path& bin)
 {
-    // The programs a user runs share one folder: the viewer is looked up beside Yarro.
-    const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
-    ASSERT_EQ(bin.filename(), "bin");
     ASSERT_TRUE(fs::exists(bin / "yarroviewer")) << bin;
-
     TempEnvironment env;
     const std::string folder = env.Root() + "/run";
     fs::create_directories(folder);
@@ -117,13 +117,11 @@ TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
 
     // Without -forced-exit Yarro stays open (on the off-screen platform, there being no display)
     // after the command file, as it does for a user.
-    const pid_t yarro = StartProgram(folder, {YARRO_PROGRAM, "-command-file=commands.jnl"});
+    const pid_t yarro = StartProgram(folder, {(bin / "yarro").string(), "-command-file=commands.jnl"});
     ASSERT_GT(yarro, 0);
-    // The real viewer, given no display, says so at once and ends; its error output is Yarro's.
     const std::string noDisplay = "yarroviewer: no display to show the window on";
     const bool viewerRan = WaitFor([&] { return ReadWholeFile(folder + "/.stderr").find(noDisplay) != std::string::npos; },
                                    std::chrono::seconds(60));
-    // Once the viewer has ended, Yarro has no child left, not even a zombie.
     const bool noChildLeft = WaitFor([&] { return ChildrenOf(yarro).empty(); }, std::chrono::seconds(10));
     const auto left = ChildrenOf(yarro);
 
@@ -138,4 +136,90 @@ TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
                            << ReadWholeFile(folder + "/.stderr");
     EXPECT_TRUE(noChildLeft) << "children left: " << left.size() << ", first in state "
                              << (left.empty() ? '-' : left[0].second);
+}
+
+// The value of a key in a desktop entry's group; "" when it is not there.
+std::string EntryValue(const std::string& entry, const std::string& key)
+{
+    std::istringstream lines(entry);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return "";
+}
+
+// The program of an Exec value, as the desktop reads it: the string escapes first, then the
+// first word, in double quotes where '"', '`', '$' and '\\' are escaped and "%%" is '%'.
+std::string ExecProgram(const std::string& exec)
+{
+    std::string value;
+    for (size_t i = 0; i < exec.size(); ++i)
+        value += exec[i] == '\\' && i + 1 < exec.size() ? exec[++i] : exec[i];
+    std::string program;
+    if (value.empty() || value[0] != '"')
+        return value.substr(0, value.find(' '));
+    for (size_t i = 1; i < value.size() && value[i] != '"'; ++i)
+    {
+        if (value[i] == '\\' && i + 1 < value.size())
+            ++i;
+        else if (value[i] == '%' && i + 1 < value.size() && value[i + 1] == '%')
+            ++i;
+        program += value[i];
+    }
+    return program;
+}
+
+}  // namespace
+
+TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
+{
+    // The programs a user runs share one folder of the build: the viewer is looked up beside Yarro.
+    const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
+    ASSERT_EQ(bin.filename(), "bin");
+    ExpectYarroStartsTheViewerBesideItself(bin);
+}
+
+// cmake --install under a prefix (here one with a blank and a '$' in it): the programs and the
+// user's tools in bin/, each program's desktop entry naming the installed program and an icon
+// of the theme, the viewer's file types; and the installed Yarro starts the installed viewer.
+TEST(ViewerLaunch, InstalledProgramsHaveTheirDesktopEntriesAndStartEachOther)
+{
+    TempEnvironment env;
+    const fs::path prefix = env.Root() + "/my $prefix";
+    const ProgramRunResult install =
+        RunProgramInFolder(env.Root(), {HESKO_CMAKE_COMMAND, "--install", HESKO_BUILD_DIR, "--prefix", prefix.string()});
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+
+    for (const char* program : {"yarro", "yarroviewer", "pzfgrid", "hifmake", "lumenmake", "commanddoc"})
+        EXPECT_EQ(access((prefix / "bin" / program).c_str(), X_OK), 0) << program;
+
+    const fs::path share = prefix / "share";
+    const struct
+    {
+        const char* program;
+        const char* mimeTypes;
+    } entries[] = {{"yarro", ""}, {"yarroviewer", "application/x-pzf;application/x-pzfx;"}};
+    for (const auto& e : entries)
+    {
+        SCOPED_TRACE(e.program);
+        const std::string entry = ReadWholeFile((share / "applications" / (std::string(e.program) + ".desktop")).string());
+        ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
+        EXPECT_EQ(EntryValue(entry, "Type"), "Application");
+        EXPECT_EQ(ExecProgram(EntryValue(entry, "Exec")), (prefix / "bin" / e.program).string()) << entry;
+        const std::string icon = EntryValue(entry, "Icon");
+        EXPECT_TRUE(fs::exists(share / "icons/hicolor/scalable/apps" / (icon + ".svg"))) << icon;
+        EXPECT_EQ(EntryValue(entry, "MimeType"), e.mimeTypes);
+    }
+    EXPECT_TRUE(fs::exists(share / "icons/hicolor/32x32/apps/yarroviewer.png"));
+
+    TiXmlDocument types;
+    ASSERT_TRUE(types.LoadFile((share / "mime/packages/yarroviewer.xml").c_str())) << types.ErrorDesc();
+    std::vector<std::string> globs;
+    for (const TiXmlElement* type = types.RootElement()->FirstChildElement("mime-type"); type;
+         type = type->NextSiblingElement("mime-type"))
+        globs.push_back(std::string(type->Attribute("type")) + " " + type->FirstChildElement("glob")->Attribute("pattern"));
+    EXPECT_EQ(globs, (std::vector<std::string>{"application/x-pzf *.pzf", "application/x-pzfx *.pzfx"}));
+
+    ExpectYarroStartsTheViewerBesideItself(prefix / "bin");
 }
