@@ -69,6 +69,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -1479,6 +1480,87 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     frame->CloseModelessDialogs();
     Type("graph clearselection");
     Type("graph show none");
+}
+
+// The graph over occurrences: Graph > Generate graph... in occurrence mode, a node picked in the
+// view, both occurrences of the case chosen one after the other (a row each, with the node's
+// value), and Create draws the curve; its export holds the node's value in each occurrence.
+TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
+                             "result select Nodes SCALARS stress", "eye isometric + + +", "eye frame",
+                             "graph clearselection", "graph show upperright"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(100);
+
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
+    auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
+    ASSERT_NE(dialog, nullptr);
+    auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
+    auto* occurrences = dialog->FindControl<QComboBox>(1149);
+    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    ASSERT_TRUE(occurrenceMode && occurrences && items);
+    QTest::mouseClick(occurrenceMode, Qt::LeftButton);
+    QTest::qWait(20);
+
+    // A click into the model picks one node, exclusively.
+    std::string before = Journal();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() / 2));
+    QTest::qWait(50);
+    const std::string picked = Journal().substr(before.size());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(picked, match, std::regex("graph selectnode exclusive \"?grid\"? ([0-9]+)\n"))) << picked;
+    const int node = std::stoi(match[1]);
+    ASSERT_EQ(occurrences->count(), 2);
+
+    // Each occurrence chosen adds its row with the node's value there (state 2 doubles state 1).
+    const int index = node - 1;
+    const float first = PZFGridStress(index % 3, index / 3 % 3, index / 9, 2);
+    items->clear();
+    for (int entry : {0, 1})
+    {
+        // Chosen from the opened list with the keyboard, as a user chooses.
+        occurrences->showPopup();
+        QAbstractItemView* list = occurrences->view();
+        list->setCurrentIndex(list->model()->index(entry, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    for (int row : {0, 1})
+        EXPECT_NEAR(items->topLevelItem(row)->text(1).toFloat(), first * float(row + 1), 1e-4) << row;
+
+    before = Journal();
+    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
+    EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
+
+    Type("graph export occurrences.txt");
+    std::istringstream exported(ReadText(TheProgram().Folder() + "occurrences.txt"));
+    std::string line;
+    std::vector<float> values;
+    bool points = false;
+    while (std::getline(exported, line))
+    {
+        if (line.rfind("-----", 0) == 0)
+            points = true;
+        float x = 0.0f, y = 0.0f;
+        if (points && std::istringstream(line) >> x >> y)
+            values.push_back(y);
+    }
+    ASSERT_EQ(values.size(), 2u) << ReadText(TheProgram().Folder() + "occurrences.txt");
+    EXPECT_NEAR(values[0], first, 1e-4);
+    EXPECT_NEAR(values[1], 2.0f * first, 1e-4);
+    dialog->CloseDialog();
 }
 
 TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
