@@ -53,6 +53,7 @@
 #include "widgets/PZYarroStatusBar.h"
 #include "widgets/PZToolbox.h"
 #include "commands/PersistentSettings.h"
+#include "support/Fixtures.h"
 #include "support/QtPicture.h"
 #include "support/ProgramRun.h"
 #include "support/TempEnvironment.h"
@@ -3097,4 +3098,80 @@ TEST_F(YarroWindow, ToolBarButtonsAndWindowHavePictures)
     ASSERT_NE(exit, nullptr);
     EXPECT_FALSE(exit->icon().isNull());
     EXPECT_GT(drawn(frame->windowIcon()).first, 200);
+}
+
+// Set > Union with / Subtract by > Material type... and Beam cross sections...: the list offers the
+// model's materials by name and the database's sections, the items clicked there go into the
+// current set, and the set shown alone holds those elements.
+TEST_F(YarroWindow, SetsOfMaterialsAndBeamSectionsChosenFromTheirLists)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    const std::string made = std::string(HIFMAKE_PROGRAM) + " \"" + FixturesDir() +
+                             "/hif/superelements.txt\" superelements.hin > /dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"superelements.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    Type("set new Chosen");
+    frame->UpdateCommandStates();
+
+    // Clicks the named items of the list window that opens, then OK; the names it offered.
+    auto choose = [](std::vector<std::string> names, std::vector<std::string>* offered) {
+        return [names, offered](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>("1120");
+            if (!list)
+                return;
+            offered->clear();
+            for (int row = 0; row < list->count(); ++row)
+            {
+                offered->push_back(list->item(row)->text().toStdString());
+                if (std::find(names.begin(), names.end(), offered->back()) != names.end())
+                {
+                    list->scrollToItem(list->item(row));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      list->visualItemRect(list->item(row)).center());
+                }
+            }
+            ClickButton(modal, "OK");
+        };
+    };
+    const struct
+    {
+        const char* menu;
+        int id;
+        std::vector<std::string> chosen;
+        std::vector<std::string> offered;
+        const char* command;
+    } steps[] = {
+        {"&Set/&Union with", 32984, {"STEEL"}, {"STEEL", "ALU"}, "set addmaterials 1"},
+        // The sections of the models read so far: superelement 21's.
+        {"&Set/Su&btract by", 33255, {"PIPE A"}, {"PIPE A"}, "set subtractbybeamcrosssections 0"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.command);
+        std::vector<std::string> offered;
+        const std::string mark = Journal();
+        {
+            ModalAnswers answers(choose(step.chosen, &offered));
+            ASSERT_TRUE(ChooseMenuItem(frame, step.menu, step.id));
+        }
+        EXPECT_EQ(offered, step.offered);
+        const std::string journal = Journal(), line = std::string(step.command) + "\n";
+        EXPECT_TRUE(journal.size() >= line.size() && journal.compare(journal.size() - line.size(), line.size(), line) == 0)
+            << journal.substr(mark.size());
+    }
+    // Steel elements without the beams of "PIPE A": the first hexahedron alone.
+    Type("set show");
+    Type("model save elements chosen.txt");
+    const std::string saved = ReadText(TheProgram().Folder() + "chosen.txt");
+    EXPECT_EQ(saved.substr(0, saved.find('\t', saved.find('\t') + 1)), "SEL21.IND1\t1") << saved;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1) << saved;
+
+    // The grid the other tests work on.
+    Type("set show both");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
 }

@@ -15,8 +15,6 @@
 namespace
 {
 
-constexpr int kResetKey = 31;
-
 bool Defined(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= 2.99e38;
@@ -110,7 +108,7 @@ bool PZQ3DMouseHandler::HandleEvent(QEvent* event, PZView* view)
         return false;
     if (event->type() == PZQ3DMouseButtonEvent::kType)
     {
-        if (static_cast<PZQ3DMouseButtonEvent*>(event)->keyNumber != kResetKey)
+        if (static_cast<PZQ3DMouseButtonEvent*>(event)->keyNumber != kSpaceMouseResetKey)
             return false;
         view->ResetViewpoint(false);
         return true;
