@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <xcb/xcb.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,9 +57,9 @@ std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent)
     return children;
 }
 
-// Starts a program in a folder with no display and no toolkit platform named, its output and
-// error in files there; it runs on while the test looks at it.
-pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments)
+// Starts a program in a folder with no toolkit platform named and, unless keepDisplay, no
+// display, its output and error in files there; it runs on while the test looks at it.
+pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments, bool keepDisplay = false)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -68,8 +71,8 @@ pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments
     for (char** entry = environ; *entry; ++entry)
     {
         const std::string text(*entry);
-        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        const bool display = text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0;
+        if ((keepDisplay || !display) && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
             environment.push_back(text);
     }
     std::vector<char*> argv, envp;
@@ -222,4 +225,82 @@ TEST(ViewerLaunch, InstalledProgramsHaveTheirDesktopEntriesAndStartEachOther)
     EXPECT_EQ(globs, (std::vector<std::string>{"application/x-pzf *.pzf", "application/x-pzfx *.pzfx"}));
 
     ExpectYarroStartsTheViewerBesideItself(prefix / "bin");
+}
+
+namespace
+{
+
+// The names (WM_NAME) of the X server's top-level windows.
+std::vector<std::string> TopLevelWindowNames()
+{
+    std::vector<std::string> names;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen =
+        xcb_connection_has_error(connection) ? nullptr : xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_tree_reply_t* tree =
+        screen ? xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr) : nullptr;
+    if (tree)
+    {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        {
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                connection,
+                xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr);
+            if (name && xcb_get_property_value_length(name) > 0)
+                names.emplace_back(static_cast<const char*>(xcb_get_property_value(name)),
+                                   size_t(xcb_get_property_value_length(name)));
+            free(name);
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return names;
+}
+
+}  // namespace
+
+// On a display the viewer that Yarro starts opens its window on the exported file ("combined -
+// " and the viewer's title) and stays open; closed, its end is collected while Yarro runs on.
+TEST(ViewerLaunch, OnADisplayTheViewerShowsTheExportedFile)
+{
+    if (!std::getenv("HESKO_OWN_DISPLAY") || !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "runs on the virtual X server run of its own";
+    const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
+    TempEnvironment env;
+    const std::string folder = env.Root() + "/run";
+    fs::create_directories(folder);
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "grid.pzf"}).status, 0);
+    std::ofstream(folder + "/commands.jnl")
+        << "open pzf grid.pzf\nmodel select grid\nexportcombined global combined.pzfx 255 0 0 surface launchviewer\n";
+    const pid_t yarro = StartProgram(folder, {(bin / "yarro").string(), "-command-file=commands.jnl"}, true);
+    ASSERT_GT(yarro, 0);
+
+    const bool shown = WaitFor(
+        [] {
+            for (const std::string& name : TopLevelWindowNames())
+                if (name.rfind("combined - ", 0) == 0)
+                    return true;
+            return false;
+        },
+        std::chrono::seconds(60));
+    const auto children = ChildrenOf(yarro);
+    std::string viewerCommand;
+    if (children.size() == 1)
+    {
+        viewerCommand = ReadWholeFile("/proc/" + std::to_string(children[0].first) + "/cmdline");
+        std::replace(viewerCommand.begin(), viewerCommand.end(), '\0', ' ');
+        kill(children[0].first, SIGTERM);
+    }
+    const bool collected = WaitFor([&] { return ChildrenOf(yarro).empty(); }, std::chrono::seconds(10));
+    for (const auto& [pid, state] : ChildrenOf(yarro))
+        kill(pid, SIGKILL);
+    kill(yarro, SIGKILL);
+    waitpid(yarro, nullptr, 0);
+
+    EXPECT_TRUE(shown) << "Yarro's errors:\n" << ReadWholeFile(folder + "/.stderr");
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(viewerCommand, (bin / "yarroviewer").string() + " " + folder + "/combined.pzfx ");
+    EXPECT_TRUE(collected);
 }
