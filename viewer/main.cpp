@@ -18,6 +18,7 @@
 
 #include "core/PZOError.h"
 #include "core/PZOLibrarySwitches.h"
+#include "core/PZOTrace.h"
 
 #include <QFileInfo>
 #include <QTranslator>
@@ -55,6 +56,21 @@ void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, co
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
+// The batch answers of a snapshot run, counting the errors told: a failure the open or the case
+// assignment has already told with its reason is not told again by what follows from it ("No
+// cases available.").
+class SnapshotInteraction : public LVBatchInteraction
+{
+public:
+    void showError(Icon icon, const LVErrorTexts& texts) override
+    {
+        if (icon == Icon::Critical)
+            ++errors;
+        LVBatchInteraction::showError(icon, texts);
+    }
+    int errors = 0;
+};
+
 int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
 {
     if (file.IsEmpty())
@@ -62,10 +78,20 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
         std::fputs("No PZF or PZFx file given for the snapshot.\n", stderr);
         return 1;
     }
+    SnapshotInteraction answers;
+    LVInteraction::install(&answers);
+    struct Uninstall
+    {
+        ~Uninstall() { LVInteraction::install(nullptr); }
+    } uninstall;
     // The open road of a delayed open, taken at once: the rendering follows its end, and no
     // timer is left to open the file a second time.
     window.setCurrentFileName(file);
     window.slotDoOpenFile();
+    const LVApplication* application = LVApplication::instance();
+    if (answers.errors > 0 && (!application || application->caseInfos().empty()))
+        return 1;
+    const int toldBefore = answers.errors;
     window.viewports()->setLayout(1, true);
     const LVSnapshotInfo::CaseAssignment assign = [](PZQAPIViewWidget* widget, int caseID,
                                                      int databaseID) -> PZView* {
@@ -77,6 +103,8 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
     };
     if (snapshot.Export(window.viewports()->viewWidget(0), assign))
         return 0;
+    if (answers.errors > toldBefore)
+        return 1;
     // The reasons, outermost first, once each; the source locations and the codes' general
     // names are of no use to the user.
     PZError error;
@@ -127,6 +155,9 @@ int run(int& argc, char** argv)
     QTranslator translator;
     loadTranslator(&application, &translator, language);
     PZSetErrorReporting(false);
+    // The library's error records name its functions and sources: they go to the trace file,
+    // while the user reads what was wrong in the viewer's own boxes and lines.
+    PZSetErrorTraceToConsole(false);
 
     if (!startViewer(application))
         return 1;

@@ -109,6 +109,22 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* prob
     return true;
 }
 
+// A snapshot argument that is no sub-option once the image file is named would be dropped
+// without a word (a mistyped colour, an eye point split at its blanks): what it is taken for.
+QString SurplusSnapshotArgument(const QString& argument, const PZString& outputFileName)
+{
+    const QString output = QString::fromUtf8(~outputFileName);
+    if (argument.startsWith(QLatin1String("tc")) || argument.startsWith(QLatin1String("bc")))
+        return QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")
+            .arg(argument.left(2), argument);
+    QString text = QStringLiteral("'%1' is no snapshot option, and the image file is already '%2'.").arg(argument, output);
+    if (argument.startsWith(QLatin1String("ep")) || argument.startsWith(QLatin1String("rp")) ||
+        argument.startsWith(QLatin1String("up")))
+        text += QStringLiteral(" A point's three numbers are one argument, in quotes, as \"") + argument.left(2) +
+                QStringLiteral("0 0 10\".");
+    return text;
+}
+
 bool IsHelpName(const QString& name)
 {
     // "-help" as the usage writes it, and the "--help" and "-h" that other programs take.
@@ -192,6 +208,8 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             }
             else if (snapshotInfo.outputFileName.IsEmpty())
                 snapshotInfo.outputFileName = PZString(text.c_str());
+            else
+                refuse(SurplusSnapshotArgument(argument, snapshotInfo.outputFileName));
         }
         else if (i == 0)
         {

@@ -278,6 +278,12 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
         {{"grid.pzf", "-threads=0", "-snapshot", "o.jpg"},
          "The option '-threads' needs a whole number of 1 or more, as -threads=4: '-threads=0'."},
+        // Once the image file is named, what is no sub-option would be dropped without a word.
+        {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"}, "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
+         "'ep1' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
+         "argument, in quotes, as \"ep0 0 10\"."},
     };
     for (const auto& c : cases)
     {
@@ -333,7 +339,43 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
         EXPECT_FALSE(run.err.empty());
         EXPECT_EQ(ReadText(File("out.jpg")), "old picture");
         EXPECT_FALSE(std::filesystem::exists(File("missing")));
+        // The reason once, without the library's function and source names.
+        EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
+        EXPECT_FALSE(Contains(run.err, ".cpp")) << run.err;
     }
+}
+
+// A file the open refuses ends the run with the open's reason alone: not a second line about
+// the cases it lacks; the steps with their places go to the trace file.
+TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const std::string grid = ReadText(File("grid.pzf"));
+    WriteFile("cut.pzf", grid.substr(0, grid.size() / 2));
+    std::filesystem::create_directory(File("folder.pzfx"));
+    WriteFile("empty.pzfx", "");
+    const struct
+    {
+        const char* model;
+        const char* reason;
+    } cases[] = {
+        {"cut.pzf", "Error: "},
+        {"missing.pzfx", "Error: Unable to open file 'missing.pzfx'\nThe file does not exist.\n"},
+        {"folder.pzfx", "Error: This is a folder, not a file.\n"},
+        {"empty.pzfx", "Error: The file is empty.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        const RunResult run = Snapshot({"out.jpg"}, c.model);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(c.reason, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("Error", 1), std::string::npos) << run.err;
+        EXPECT_FALSE(Contains(run.err, "No cases available.")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
+    }
+    const RunResult cut = Snapshot({"out.jpg"}, "cut.pzf");
+    EXPECT_TRUE(Contains(ReadText(File("APItrace.txt")), "-Function name: ")) << cut.err;
 }
 
 } // namespace
