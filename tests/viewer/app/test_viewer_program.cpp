@@ -354,6 +354,7 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
     WriteFile("cut.pzf", grid.substr(0, grid.size() / 2));
     std::filesystem::create_directory(File("folder.pzfx"));
     WriteFile("empty.pzfx", "");
+    ASSERT_TRUE(WritePzfx(File("bare.pzfx"), PzfxFixture()));   // a case without properties
     const struct
     {
         const char* model;
@@ -363,6 +364,7 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
         {"missing.pzfx", "Error: Unable to open file 'missing.pzfx'\nThe file does not exist.\n"},
         {"folder.pzfx", "Error: This is a folder, not a file.\n"},
         {"empty.pzfx", "Error: The file is empty.\n"},
+        {"bare.pzfx", "Error: The PZFx case is not valid because it does not define properties."},
     };
     for (const auto& c : cases)
     {
@@ -372,6 +374,7 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
         EXPECT_EQ(run.err.rfind(c.reason, 0), 0u) << run.err;
         EXPECT_EQ(run.err.find("Error", 1), std::string::npos) << run.err;
         EXPECT_FALSE(Contains(run.err, "No cases available.")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "No view to show")) << run.err;
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
     }
     const RunResult cut = Snapshot({"out.jpg"}, "cut.pzf");
