@@ -146,6 +146,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
     fileToOpen = PZString("");
     language = PZString("");
     QString first;   // the first thing found wrong
+    qsizetype languageIndex = -1;   // the argument that a "lang" option took
     auto refuse = [&first](const QString& text) {
         if (first.isEmpty())
             first = text;
@@ -169,7 +170,10 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             {
                 // The language is read again as an ordinary argument on the next round.
                 if (i + 1 < list.size())
+                {
                     language = PZString(list[i + 1].trimmed().toUtf8().constData());
+                    languageIndex = i + 1;
+                }
                 else
                     refuse(QStringLiteral("The option '%1' needs a language code after it.").arg(argument));
             }
@@ -214,6 +218,13 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
         else if (i == 0)
         {
             fileToOpen = PZString(argument.toUtf8().constData());
+        }
+        else if (i != languageIndex)
+        {
+            // Only the first argument is opened: a file named later would be dropped without a
+            // word, and a snapshot run would say that no file was given.
+            refuse(QStringLiteral("'%1' is not opened: the one PZF or PZFx file comes first, before the options.")
+                       .arg(argument));
         }
     }
     if (problem)

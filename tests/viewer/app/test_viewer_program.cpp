@@ -278,6 +278,10 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
         {{"grid.pzf", "-threads=0", "-snapshot", "o.jpg"},
          "The option '-threads' needs a whole number of 1 or more, as -threads=4: '-threads=0'."},
+        // A file after an option, or a second file, would not be opened.
+        {{"-software", "grid.pzf", "-snapshot", "o.jpg"},
+         "'grid.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
+        {{"grid.pzf", "other.pzf"}, "'other.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
         // Once the image file is named, what is no sub-option would be dropped without a word.
         {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"}, "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
