@@ -56,16 +56,15 @@ void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, co
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
-// The batch answers of a snapshot run, counting the errors told: a failure the open or the case
-// assignment has already told with its reason is not told again by what follows from it ("No
-// cases available.").
+// The batch answers of a snapshot run, counting the errors and warnings told: a failure the open
+// or the case assignment has already told with its reason (a case that could not be read, a
+// damaged entry) is not told again by what follows from it ("No cases available.").
 class SnapshotInteraction : public LVBatchInteraction
 {
 public:
     void showError(Icon icon, const LVErrorTexts& texts) override
     {
-        if (icon == Icon::Critical)
-            ++errors;
+        ++errors;
         LVBatchInteraction::showError(icon, texts);
     }
     int errors = 0;

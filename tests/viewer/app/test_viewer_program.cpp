@@ -359,24 +359,34 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
     std::filesystem::create_directory(File("folder.pzfx"));
     WriteFile("empty.pzfx", "");
     ASSERT_TRUE(WritePzfx(File("bare.pzfx"), PzfxFixture()));   // a case without properties
-    const struct
-    {
-        const char* model;
-        const char* reason;
-    } cases[] = {
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"cut.pzf", "Error: "},
         {"missing.pzfx", "Error: Unable to open file 'missing.pzfx'\nThe file does not exist.\n"},
         {"folder.pzfx", "Error: This is a folder, not a file.\n"},
         {"empty.pzfx", "Error: The file is empty.\n"},
         {"bare.pzfx", "Error: The PZFx case is not valid because it does not define properties."},
     };
-    for (const auto& c : cases)
+    if (std::system("command -v 7z >/dev/null 2>&1") == 0)
     {
-        SCOPED_TRACE(c.model);
-        const RunResult run = Snapshot({"out.jpg"}, c.model);
+        // A case description that is no XML, as another zip tool put it back: the warning that
+        // the case cannot be read is the reason.
+        PzfxFixture one;
+        one.cases[0].properties = true;
+        ASSERT_TRUE(WritePzfx(File("good.pzfx"), one));
+        ASSERT_EQ(std::system(("7z x -y -o" + File("tree") + " " + File("good.pzfx") + " >/dev/null").c_str()), 0);
+        WriteFile("tree/Case001/Case.xml", "<Case garbage");
+        ASSERT_EQ(std::system(("cd " + File("tree") + " && 7z a -tzip " + File("badcase.pzfx") + " . >/dev/null").c_str()),
+                  0);
+        cases.emplace_back("badcase.pzfx", "Error (warning): ");
+    }
+    for (const auto& [model, reason] : cases)
+    {
+        SCOPED_TRACE(model);
+        const RunResult run = Snapshot({"out.jpg"}, model);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err.rfind(c.reason, 0), 0u) << run.err;
-        EXPECT_EQ(run.err.find("Error", 1), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind(reason, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("\nError: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("\nError (warning): "), std::string::npos) << run.err;
         EXPECT_FALSE(Contains(run.err, "No cases available.")) << run.err;
         EXPECT_FALSE(Contains(run.err, "No view to show")) << run.err;
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
