@@ -56,18 +56,28 @@ void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, co
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
-// The batch answers of a snapshot run, counting the errors and warnings told: a failure the open
-// or the case assignment has already told with its reason (a case that could not be read, a
-// damaged entry) is not told again by what follows from it ("No cases available.").
+// The batch answers of a snapshot run, counting the boxes told: a failure the open or the case
+// assignment has already told with its reason (a damaged entry, a case that could not be read, a
+// password nobody gives) is not told again by what follows from it ("No cases available.").
 class SnapshotInteraction : public LVBatchInteraction
 {
 public:
+    bool askPassword(const QString& title, const QString& label, QString& password) override
+    {
+        ++told;
+        return LVBatchInteraction::askPassword(title, label, password);
+    }
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        ++told;
+        return LVBatchInteraction::askYesNo(title, text);
+    }
     void showError(Icon icon, const LVErrorTexts& texts) override
     {
-        ++errors;
+        ++told;
         LVBatchInteraction::showError(icon, texts);
     }
-    int errors = 0;
+    int told = 0;
 };
 
 int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
@@ -88,9 +98,9 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
     window.setCurrentFileName(file);
     window.slotDoOpenFile();
     const LVApplication* application = LVApplication::instance();
-    if (answers.errors > 0 && (!application || application->caseInfos().empty()))
+    if (answers.told > 0 && (!application || application->caseInfos().empty()))
         return 1;
-    const int toldBefore = answers.errors;
+    const int toldBefore = answers.told;
     window.viewports()->setLayout(1, true);
     const LVSnapshotInfo::CaseAssignment assign = [](PZQAPIViewWidget* widget, int caseID,
                                                      int databaseID) -> PZView* {
@@ -102,7 +112,7 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
     };
     if (snapshot.Export(window.viewports()->viewWidget(0), assign))
         return 0;
-    if (answers.errors > toldBefore)
+    if (answers.told > toldBefore)
         return 1;
     // The reasons, outermost first, once each; the source locations and the codes' general
     // names are of no use to the user.

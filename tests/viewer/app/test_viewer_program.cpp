@@ -359,7 +359,17 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
     std::filesystem::create_directory(File("folder.pzfx"));
     WriteFile("empty.pzfx", "");
     ASSERT_TRUE(WritePzfx(File("bare.pzfx"), PzfxFixture()));   // a case without properties
+    PzfxFixture locked;
+    locked.password = "secret";
+    locked.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("locked.pzfx"), locked));
+    PzfxFixture altered;
+    altered.signature = 2;
+    altered.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("altered.pzfx"), altered));
     std::vector<std::pair<std::string, std::string>> cases = {
+        {"locked.pzfx", "PZFx password: "},
+        {"altered.pzfx", "Digital Signature Check: "},
         {"cut.pzf", "Error: "},
         {"missing.pzfx", "Error: Unable to open file 'missing.pzfx'\nThe file does not exist.\n"},
         {"folder.pzfx", "Error: This is a folder, not a file.\n"},
