@@ -705,7 +705,11 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
     }
     PZDataFEMElements* elements = new (std::nothrow) PZDataFEMElements();
     const bool severalGroups = m_groups.GetCount() > 1;
-    if (!elements || !elements->Allocate(n, m, severalGroups, withIDs, false, 0, true))
+    // The one group of a block read from a file hands its references over instead of copying
+    // them (the largest array of a model, copied into fresh pages, and held twice meanwhile): the
+    // block reads them again when asked, as after FreeBlock. Its IDs stay: lookups use them.
+    const bool handOver = m_parsed && !severalGroups && m > 0 && !m_groups[0]->connectivity.IsShared();
+    if (!elements || !elements->Allocate(n, handOver ? 0 : m, severalGroups, withIDs, false, 0, true))
     {
         PZRefCountClass::Release(elements);
         SetAllocationError(PZ_LOCATION);
@@ -720,7 +724,9 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
         const PZFElementGroup* group = m_groups[g];
         const int k = NodesPerElement(group->elementType);
         // One copy of the group's references and IDs; the starts follow from the node count.
-        if (group->connectivity.GetCount() > 0)
+        if (handOver)
+            elements->GetConnects().SetDataPtr(m_groups[g]->connectivity.DetachDataPtr(), m);
+        else if (group->connectivity.GetCount() > 0)
             std::memcpy(elements->GetConnects().GetData() + s, group->connectivity.GetData(),
                         sizeof(int) * size_t(group->connectivity.GetCount()));
         if (withIDs && group->count > 0)
@@ -733,6 +739,8 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
         }
     }
     elements->SetNumElements(n);
+    if (handOver)
+        m_read = false;
     return elements;
 }
 
