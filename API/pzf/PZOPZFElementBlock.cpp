@@ -705,10 +705,9 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
     }
     PZDataFEMElements* elements = new (std::nothrow) PZDataFEMElements();
     const bool severalGroups = m_groups.GetCount() > 1;
-    // The one group of a block read from a file hands its references over instead of copying
-    // them (the largest array of a model, copied into fresh pages, and held twice meanwhile): the
-    // block reads them again when asked, as after FreeBlock. Its IDs stay: lookups use them.
-    const bool handOver = m_parsed && !severalGroups && m > 0 && !m_groups[0]->connectivity.IsShared();
+    // The references of one group come over uncopied (not copied into fresh pages, nor held
+    // twice meanwhile); IDs are copied, since the block's lookups use them.
+    const bool handOver = CanHandOverConnectivity();
     if (!elements || !elements->Allocate(n, handOver ? 0 : m, severalGroups, withIDs, false, 0, true))
     {
         PZRefCountClass::Release(elements);
@@ -725,7 +724,7 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
         const int k = NodesPerElement(group->elementType);
         // One copy of the group's references and IDs; the starts follow from the node count.
         if (handOver)
-            elements->GetConnects().SetDataPtr(m_groups[g]->connectivity.DetachDataPtr(), m);
+            TakeConnectivity(elements->GetConnects());
         else if (group->connectivity.GetCount() > 0)
             std::memcpy(elements->GetConnects().GetData() + s, group->connectivity.GetData(),
                         sizeof(int) * size_t(group->connectivity.GetCount()));
@@ -739,9 +738,24 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
         }
     }
     elements->SetNumElements(n);
-    if (handOver)
-        m_read = false;
     return elements;
+}
+
+bool PZFElementBlock::CanHandOverConnectivity() const
+{
+    return m_parsed && m_read && m_groups.GetCount() == 1 && m_groups[0]->connectivity.GetCount() > 0 &&
+           !m_groups[0]->connectivity.IsShared();
+}
+
+bool PZFElementBlock::TakeConnectivity(PZIntArray& into)
+{
+    if (!CanHandOverConnectivity())
+        return false;
+    PZIntArray& connectivity = m_groups[0]->connectivity;
+    const int count = connectivity.GetCount();
+    into.SetDataPtr(connectivity.DetachDataPtr(), count);
+    m_read = false;
+    return true;
 }
 
 bool PZFElementBlock::AddElements(PZElementType type, const int* nodes, int count, const int* ids,
