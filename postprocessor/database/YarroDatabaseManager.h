@@ -421,6 +421,8 @@ public:
     // The case's displacement vectors (key table 3) and transformation (key table 6); the key of
     // the load is ignored, its case given apart.
     bool LoadDisplacementVectors(const ResultLoad& load, int caseId);
+    // The case's displacement vectors with their displaced nodes under the identifier.
+    bool ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& resultCase, PZDataFEMModel& femModel, int id);
     bool LoadCaseTransformation(const ResultLoad& load, int caseId);
 
     // The dispatcher: the key's loader for every first-level model in F (case filter c >= 0 also
