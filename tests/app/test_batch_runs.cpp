@@ -669,6 +669,32 @@ TEST_F(BatchRun, SelectingAnotherModelEndsTheAnimation)
     }
 }
 
+// Another model comes without the result shown before in the one left behind: its picture,
+// information box included, is the one it has when no result was ever selected, and going
+// back to the first model shows no result either.
+TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
+{
+    const std::string open = WriteSuperelements(folder) + "displayinfo datetime off\n";
+    const std::string shown = "model select SEL21.IND1\nresult select Nodes DISPLACEMENT Y\n";
+    const struct
+    {
+        const char* away;  // models shown after the result, before the one plotted
+        const char* model;
+        const char* picture;
+    } rows[] = {{"", "model select SEL22.IND2\n", "other.bmp"},
+                {"model select SEL22.IND2\n", "model select SEL21.IND1\n", "back.bmp"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.model);
+        const std::string plot = std::string("plot BMP ") + row.picture + " 320 240\n";
+        ASSERT_EQ(Yarro(open + row.model + plot, {"-forced-exit"}).status, 0);
+        const std::string fresh = ReadText(folder + "/" + row.picture);
+        ASSERT_FALSE(fresh.empty());
+        ASSERT_EQ(Yarro(open + shown + row.away + row.model + plot, {"-forced-exit"}).status, 0);
+        EXPECT_TRUE(ReadText(folder + "/" + row.picture) == fresh) << "the result of the model left is still named";
+    }
+}
+
 // Sets made from the elements of materials and from the beams of cross-sections (numbered by
 // position, from 0), shown alone and saved as the user sees them.
 TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
