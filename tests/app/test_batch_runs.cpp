@@ -338,6 +338,33 @@ TEST_F(BatchRun, ShowingSetsSelectsTheResultAgain)
     EXPECT_EQ(run.out.substr(lastSet, model - lastSet).find(reselected), std::string::npos) << run.out;
 }
 
+// "set new" makes the new set current even when an older set has the same name or one that
+// holds it: an element added next goes into the new set and nothing into the older one.
+TEST_F(BatchRun, NewSetIsCurrentWhateverTheNamesOfOlderSets)
+{
+    const struct
+    {
+        const char* older;
+        const char* newer;
+    } rows[] = {{"A", "A"}, {"BANANA", "A"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.older) + " then " + row.newer);
+        // A database of its own, so that its sets are numbered from 1.
+        const std::string file = std::string("sets-") + row.older + ".pzf";
+        std::filesystem::copy_file(folder + "/grid.pzf", folder + "/" + file);
+        const std::string each = "\nset show workingset\nmodel save elements ";
+        const RunResult run = Yarro("open pzf " + file + "\nmodel select grid\nset new " + row.older + "\nset new " +
+                                        row.newer + "\nset addelement GRID 1\nset select \"1: " + row.older + "\"" +
+                                        each + "older.txt\nset select \"2: " + row.newer + "\"" + each + "newer.txt\n",
+                                    {"-forced-exit"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_TRUE(std::filesystem::exists(folder + "/older.txt"));
+        EXPECT_EQ(ReadText(folder + "/older.txt"), "") << "the element went into the older set";
+        EXPECT_NE(ReadText(folder + "/newer.txt").find("\t1\t"), std::string::npos) << "the new set did not get the element";
+    }
+}
+
 } // namespace
 
 // A picture file as the reference comparison takes it (bottom row first); empty when unreadable.
