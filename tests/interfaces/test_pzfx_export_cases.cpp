@@ -1047,6 +1047,65 @@ TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarni
 namespace
 {
 
+// Two held images that have come to share one name, each texturing a part: each part names
+// the entry of its own image (the entries are written by the images' IDs).
+TEST_F(PZFxExportRoundTripTest, TexturesOfOneNameNameTheirOwnEntries)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    PZDataImageManager* images = instance->GetDataManager()->GetImageManager();
+    std::vector<std::string> expected;
+    for (const char* name : {"plate.bmp", "other.bmp"})
+    {
+        auto* image = new PZRGBImage;
+        image->AddRef();
+        image->SetName(PZString(name));
+        ASSERT_TRUE(image->Alloc(2, 2, true));
+        ASSERT_GE(images->AddImage(image), 0);
+        // The second takes the first's name once both are held.
+        image->SetName(PZString("plate.bmp"));
+        // The records of parts 1 and 2 of FEM model 0, as the frame set keeps them.
+        PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(int(expected.size()));
+        attributes->SetIDs(int(expected.size()) + 1, 0);
+        ASSERT_TRUE(attributes->SetTextureImage(image));
+        expected.push_back("Case001\\Textures\\IMG_" + std::to_string(image->GetID()) + "_plate.raw");
+        PZRefCountClass::Release(image);
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    PZFxExport exporter;
+    Begin(exporter);
+    exporter.GetOptions().RawTextureImages = true;
+    ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(exporter.Close());
+    const std::vector<std::string> entries = Entries();
+    for (const std::string& entry : expected)
+        EXPECT_TRUE(Has(entries, entry)) << entry;
+
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(memory, 1));
+    PZPropertyGroupAPI read;
+    ASSERT_TRUE(archive.ReadDataProperties(PZString("Case001\\Properties.xml"), &read));
+    std::vector<std::string> named;
+    for (int g = 0; g < read.GetNumGroups(); ++g)
+    {
+        const PZPropertyGroupAPI* group = read.GetGroup(g);
+        if (group && group->GetClassType() == PZ_CT_PART_ATTRIBUTES)
+            named.emplace_back(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString("")));
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::remove(named.begin(), named.end(), std::string()), named.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
+}
+
+}   // namespace
+
+namespace
+{
+
 // Beam cross sections, an empty slot among them, come back as they were written: the same slots,
 // the same shape, centre and dimensions, and every element's slot and direction.
 TEST_F(PZFxExportRoundTripTest, CrossSectionsReadBackAsWritten)
