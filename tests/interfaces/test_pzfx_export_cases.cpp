@@ -853,7 +853,13 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
     ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
     PZView view(1);
     PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
-    ASSERT_GE(frameSet->GetCutSurfaceManager()->Add(3, false), 0);
+    const int cut = frameSet->GetCutSurfaceManager()->Add(3, false);
+    ASSERT_GE(cut, 0);
+    PZMatrix4 placed;
+    placed.SetIdentity();
+    placed.m[12] = 4.0f;
+    placed.m[0] = 2.0f;
+    frameSet->GetCutSurfaceManager()->GetCutSurface(cut)->SetTransformation(placed);
     view.AddFrameSet(frameSet);
     PZFxExport exporter;
     Begin(exporter);
@@ -873,6 +879,10 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
         // Parts 1 and 2 hold node blocks 1 and 2: the cut surface's blocks follow.
         EXPECT_EQ(group->GetInt(PZ_PP_CU_PART_IFS_PTR, -1), 3);
         EXPECT_EQ(group->GetInt(PZ_PN_CU_NODES_PTR, -1), 3);
+        const PZPropertyValue* matrix = group->FindProperty(PZ_PM_CU_TRANSFORMATION_MATRIX);
+        ASSERT_NE(matrix, nullptr);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(matrix->GetMatrix().m[i], placed.m[i]) << i;
     }
     EXPECT_EQ(found, 1);
 }
