@@ -13,6 +13,7 @@
 #include "panels/LVSelectionPanel.h"
 #include "panels/LVSystemDetailsDialog.h"
 #include "panels/LVViewerPanels.h"
+#include "platform/PZQTextBrowser.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVStatusBar.h"
@@ -599,6 +600,27 @@ QTextBrowser* PickIntoSelectionPanel(LVMainWindow& window, LVAPIViewWidget* widg
     return selection->m_pTBElement;
 }
 
+// The browser's context menu as a right click opens it, then its entry chosen with the mouse;
+// false when the menu or the entry is not there.
+bool ChooseInContextMenu(QTextBrowser* browser, const QString& entry)
+{
+    const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(browser->viewport(), &menuEvent);
+    if (!ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+        return false;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions())
+        if (action->text() == entry)
+        {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    return false;
+}
+
 // Chooses "Save as HTML..." in the browser's context menu and types file into its file dialog;
 // done tells when the save has had its effect. True when the dialog was seen and done came.
 bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const std::function<bool()>& done)
@@ -625,23 +647,7 @@ bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const st
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    // The context menu as a right click opens it, then its entry chosen with the mouse.
-    const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(browser->viewport(), &menuEvent);
-    if (!ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
-        return false;
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-        return false;
-    QAction* save = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "Save as HTML...")
-            save = action;
-    if (!save)
-        return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
-    return ProcessEventsUntil(done, 5000) && dialogSeen;
+    return ChooseInContextMenu(browser, "Save as HTML...") && ProcessEventsUntil(done, 5000) && dialogSeen;
 }
 } // namespace
 
@@ -709,6 +715,44 @@ TEST_F(ViewerInUse, SelectionPanelHtmlSaveFailureIsReported)
     std::error_code ignored;
     std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
+}
+
+// "Show in Web Browser" where no temporary file can be made tells the user so, naming the
+// folder and the reason, and opens nothing.
+TEST_F(ViewerInUse, ShowInWebBrowserFailureIsReported)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString shown;
+    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+
+    std::vector<QUrl> opened;
+    PZQTextBrowser::SetOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string missing = folder + "/no-temporary-folder";
+    const char* old = std::getenv("TMPDIR");
+    const std::string restore = old ? old : "";
+    setenv("TMPDIR", missing.c_str(), 1);
+    script.boxes.clear();
+    const bool chosen = ChooseInContextMenu(browser, "Show in Web Browser");
+    const bool told = ProcessEventsUntil([&] { return !script.boxes.empty(); }, 5000);
+    if (old)
+        setenv("TMPDIR", restore.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    PZQTextBrowser::SetOpener(nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(told) << "no message";
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    const std::string& text = script.boxes[0].text;
+    EXPECT_NE(text.find("Could not write"), std::string::npos) << text;
+    EXPECT_NE(text.find(missing), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    EXPECT_TRUE(opened.empty());
 }
 
 // Help > About, then its System Details: the display mode of the view's context, which the
