@@ -24,10 +24,14 @@
 namespace
 {
 
-constexpr int kAttributeDisplacement = 7;
-constexpr int kAttributeGeneric = 15;
-constexpr int kPositionElements = 2;
-constexpr int kPositionNodes = 3;
+// Attribute and position codes of the results a case offers.
+enum : int
+{
+    kAttributeDisplacement = 7,
+    kAttributeGeneric = 15,
+    kPositionElements = 2,
+    kPositionNodes = 3,
+};
 // Displacement components "ALL", "X", "Y", "Z".
 constexpr int kDisplacementAll = 39;
 // The generic family rows of the library's element types.

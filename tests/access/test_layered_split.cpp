@@ -29,7 +29,7 @@ const std::vector<Layer> kStack = {
 
 constexpr int kNIP = 2;
 constexpr int kMaxSurfaces = 80;
-constexpr int kStackRef = 1, kThreeRef = 2, kTooManyRef = 3, kNoPairsRef = 4;
+constexpr int kStackRef = 1, kTooManyRef = 3, kNoPairsRef = 4;
 
 double Line(const Layer& layer, double z, int point, int value)
 {

@@ -188,7 +188,7 @@ protected:
             fem->GetResultTexts().AddGrow(PZString(text));
     }
 
-    static constexpr int kSigX = 6, kSigY = 7, kDispAll = 39, kDispX = 40, kDispY = 41;
+    static constexpr int kSigX = 6, kSigY = 7, kDispX = 40, kDispY = 41;
     StandInSource source;
     HYListingValueSource* previous = nullptr;
     HYDataFEMModel* fem = nullptr;

@@ -468,7 +468,7 @@ TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
     LVAPIViewWidget* widget = Widget();
     // Strongly coloured pixels (the fringes) at the view's right edge, above the information box,
     // and in all of the view right of the legend.
-    auto atRightEdge = [widget](const QImage& shown) {
+    auto atRightEdge = [](const QImage& shown) {
         int count = 0;
         for (int y = shown.height() * 15 / 100; y < shown.height() * 55 / 100; ++y)
             for (int x = shown.width() - 8; x < shown.width(); ++x)
