@@ -1028,7 +1028,9 @@ TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarni
     ASSERT_TRUE(exporter.Close());
     EXPECT_EQ(recorder->warnings.size(), 1u);
     if (!recorder->warnings.empty())
+    {
         EXPECT_NE(recorder->warnings[0].find("gone.bmp"), std::string::npos) << recorder->warnings[0];
+    }
 
     std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
     ASSERT_NE(readerInstance, nullptr);
