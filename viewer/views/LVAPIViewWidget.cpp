@@ -461,7 +461,11 @@ void LVAPIViewWidget::fitViewToCase(LVView& own)
     if (defaultClip)
         own.FitFrustumToScene(false, true);
     if (navigation)
+    {
         own.setHomeViewpoint(navigation->GetViewpoint(), navigation->GetZoomFactor());
+        // The camera may come from a picture of another size: fitted to this view's.
+        own.viewportResized();
+    }
 }
 
 // The animation set up anew over every animatable view, running again when it ran before.
