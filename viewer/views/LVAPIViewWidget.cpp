@@ -307,6 +307,9 @@ bool LVAPIViewWidget::SetView(PZView* view)
 {
     const bool attached = PZQAPIViewWidget::SetView(view);
     setAttribute(Qt::WA_PaintOnScreen, pictureDrawn());
+    // A view moved into this widget (another viewport layout) takes its size as a resize would.
+    if (LVView* own = attached ? this->view() : nullptr)
+        own->viewportResized();
     return attached;
 }
 

@@ -6,6 +6,7 @@
 #include "render/PZOBitmapFont.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOInfoBox.h"
+#include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 
 #include <algorithm>
@@ -73,6 +74,10 @@ std::vector<LVPixelRect> overlayRects(const PZView& view)
     int width = 0, height = 0;
     view.GetViewportSize(&width, &height);
     if (!font || width <= 0 || height <= 0)
+        return rects;
+    // The fonts measure with their glyphs, which live in the view's OpenGL context.
+    const PZScopedCurrentContext current(view.GetRenderContext());
+    if (!current.IsCurrent())
         return rects;
     AddLegendColumns(view, *context, *font, width, height, rects);
     const PZInfoBox& infoBox = view.GetViewSettings().GetInfoBox();
