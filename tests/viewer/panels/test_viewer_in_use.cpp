@@ -391,9 +391,19 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
         PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
         EXPECT_EQ(animation->GetNumAnimationFrames(), 5);
         EXPECT_TRUE(animation->IsAnimationRunning()) << "started by the file";
-        // A running animation shows another picture within a few frames.
+        // A running animation steps to another frame, and the view shows another picture. The two
+        // waits apart: a failure tells a stalled animation from a picture that does not follow it.
+        auto stepsAndShows = [&](const QImage& from, const char* what) {
+            const int index = animation->GetCurrentAnimationFrameIndex();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return animation->GetCurrentAnimationFrameIndex() != index; }, 15000))
+                << what << ": the animation stays at frame " << index << ", running "
+                << animation->IsAnimationRunning();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != from; }, 15000))
+                << what << ": the view shows the same picture at frame "
+                << animation->GetCurrentAnimationFrameIndex();
+        };
         const QImage first = Shown(widget);
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != first; }, 15000)) << "moves while playing";
+        stepsAndShows(first, "playing");
 
         window->action("actAnimPause")->trigger();
         ProcessEventsFor(100);
@@ -409,7 +419,7 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
 
         window->action("actAnimPlay")->trigger();
         EXPECT_TRUE(animation->IsAnimationRunning());
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != stepped; }, 15000)) << "playing again";
+        stepsAndShows(stepped, "playing again");
         window->action("actAnimStop")->trigger();
         window->slotFileClose();
         ProcessEventsFor(100);
