@@ -25,6 +25,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrame.h"
 #include "display/PZOAnnotation.h"
+#include "render/PZOBitmapFont.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOInfoBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,9 +392,19 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
         PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
         EXPECT_EQ(animation->GetNumAnimationFrames(), 5);
         EXPECT_TRUE(animation->IsAnimationRunning()) << "started by the file";
-        // A running animation shows another picture within a few frames.
+        // A running animation steps to another frame, and the view shows another picture. The two
+        // waits apart: a failure tells a stalled animation from a picture that does not follow it.
+        auto stepsAndShows = [&](const QImage& from, const char* what) {
+            const int index = animation->GetCurrentAnimationFrameIndex();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return animation->GetCurrentAnimationFrameIndex() != index; }, 15000))
+                << what << ": the animation stays at frame " << index << ", running "
+                << animation->IsAnimationRunning();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != from; }, 15000))
+                << what << ": the view shows the same picture at frame "
+                << animation->GetCurrentAnimationFrameIndex();
+        };
         const QImage first = Shown(widget);
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != first; }, 15000)) << "moves while playing";
+        stepsAndShows(first, "playing");
 
         window->action("actAnimPause")->trigger();
         ProcessEventsFor(100);
@@ -407,7 +420,7 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
 
         window->action("actAnimPlay")->trigger();
         EXPECT_TRUE(animation->IsAnimationRunning());
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != stepped; }, 15000)) << "playing again";
+        stepsAndShows(stepped, "playing again");
         window->action("actAnimStop")->trigger();
         window->slotFileClose();
         ProcessEventsFor(100);
@@ -488,15 +501,59 @@ TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
             }
         return count;
     };
-    EXPECT_EQ(atRightEdge(Shown(widget)), 0);
+    // Strongly coloured pixels where the legend writes its values, right of its bar (15 to 40
+    // pixels from the left edge): the model run under the legend.
+    auto underTheLegend = [](const QImage& shown) {
+        int count = 0;
+        for (int y = shown.height() * 20 / 100; y < shown.height() * 70 / 100; ++y)
+            for (int x = 50; x < 100; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    // The model under the information box shows beside it: strongly coloured pixels in the
+    // strip left of the box, as high as the box.
+    auto besideTheInfoBox = [widget](const QImage& shown) {
+        PZInfoBoxRect box, text;
+        PZDrawContext* context = widget->view()->GetDrawContext();
+        PZBitmapFont* font = context ? context->GetFont(0) : nullptr;
+        if (!font || !widget->view()->GetViewSettings().GetInfoBox().ComputeLayout(
+                         shown.width(), shown.height(), font->GetTextHeight(PZString("A")) + 1, box, text, *context))
+            return -1;
+        int count = 0;
+        for (int y = shown.height() - box.top; y < shown.height() - box.bottom; ++y)
+            for (int x = std::max(0, box.left - 12); x < box.left - 2; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    QImage shown = Shown(widget);
+    EXPECT_EQ(atRightEdge(shown), 0);
+    EXPECT_EQ(underTheLegend(shown), 0);
+    EXPECT_EQ(besideTheInfoBox(shown), 0);
     const float start = widget->view()->GetNavigationHandler()->GetZoomFactor();
 
     window->resize(800, 600);
     ProcessEventsFor(300);
-    QImage shown = Shown(widget);
+    shown = Shown(widget);
     Save(shown, "smaller");
     EXPECT_EQ(atRightEdge(shown), 0) << "800 x 600";
+    EXPECT_EQ(underTheLegend(shown), 0) << "800 x 600";
+    EXPECT_EQ(besideTheInfoBox(shown), 0) << "800 x 600";
     EXPECT_GT(coloured(shown), shown.width() * shown.height() / 20);
+
+    // Beside the case panel, and so for a case taken from it.
+    window->action("actPanelCase")->trigger();
+    ProcessEventsFor(300);
+    shown = Shown(widget);
+    EXPECT_EQ(underTheLegend(shown), 0) << "beside the case panel";
+    EXPECT_EQ(besideTheInfoBox(shown), 0) << "beside the case panel";
+    window->action("actPanelCase")->trigger();
+    ProcessEventsFor(100);
 
     window->action("actPanelCase")->trigger();
     window->action("actPanelSelection")->trigger();
