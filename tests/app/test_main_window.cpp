@@ -150,6 +150,19 @@ Program& TheProgram()
     return *program;
 }
 
+// Types the line and Return into the command window, and waits until the program has taken the
+// line: it is echoed and a fresh prompt follows. Keys that come while a draw runs, or while input
+// kept during a draw is still being handed on, reach the window one per pass of the event loop
+// (app/DrawInterruption.h), so on a busy machine a short fixed wait ends before they have arrived.
+void TypeLine(PZYarroCmdEditCtrl* edit, const QString& line)
+{
+    const int blocks = edit->document()->blockCount();
+    QTest::keyClicks(edit, line);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWaitFor([&] { return edit->document()->blockCount() > blocks && edit->document()->lastBlock().text() == ">"; },
+                    30000);
+}
+
 class YarroWindow : public testing::Test
 {
 protected:
@@ -166,8 +179,7 @@ protected:
     {
         PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
         edit->setFocus();
-        QTest::keyClicks(edit, QString::fromUtf8(line));
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeLine(edit, QString::fromUtf8(line));
         QTest::qWait(10);
     }
     View* PaneView(int row, int column) const
@@ -2609,8 +2621,7 @@ static QImage PlottedPicture(const std::string& name)
     std::filesystem::remove(path);
     PZYarroCmdEditCtrl* edit = TheProgram().app.GetMainFrame()->GetCommandWindow()->GetCommandEdit();
     edit->setFocus();
-    QTest::keyClicks(edit, QString::fromStdString("plot BMP " + name + ".bmp 240 180"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeLine(edit, QString::fromStdString("plot BMP " + name + ".bmp 240 180"));
     return QImage(QString::fromStdString(path));
 }
 
@@ -2806,8 +2817,7 @@ TEST_F(YarroWindow, TypingAfterAClickIntoTheMessages)
         const std::string before = Journal();
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
         QTest::qWait(10);
-        QTest::keyClicks(edit, "display viewports 2V");
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeLine(edit, "display viewports 2V");
         QTest::qWait(10);
         EXPECT_EQ(Journal().substr(before.size()), "display viewports 2V\n") << at.x() << "," << at.y();
         EXPECT_EQ(VisibleViews(), 2);
