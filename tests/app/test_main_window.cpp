@@ -144,11 +144,28 @@ struct Program
     std::string Folder() const { return env.Root() + "/work/"; }
 };
 
+Program* g_program = nullptr;
+
 Program& TheProgram()
 {
-    static Program* program = new Program;
-    return *program;
+    if (!g_program)
+        g_program = new Program;
+    return *g_program;
 }
+
+// The application goes after the last test as the program's own end takes it down: the window,
+// the document with their views and render contexts, then the library. Left to the process's
+// exit, the driver's own exit-time teardown of contexts still alive leaves a drawable behind.
+class ProgramEnd : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (g_program && g_program->started)
+            g_program->app.ExitInstance();
+    }
+};
+const testing::Environment* const g_programEnd = testing::AddGlobalTestEnvironment(new ProgramEnd);
 
 // Types the line and Return into the command window, and waits until the program has taken the
 // line: it is echoed and a fresh prompt follows. Keys that come while a draw runs, or while input
