@@ -10,7 +10,7 @@
 
 namespace hesko::fileio {
 
-int OpenLogFile(const std::string& path, bool startNew)
+int OpenLogFile(const std::string& path, bool startNew, LogLinks links)
 {
     if (path.empty())
     {
@@ -19,7 +19,8 @@ int OpenLogFile(const std::string& path, bool startNew)
     }
     // Non-blocking for the open only: a FIFO without a reader fails at once (ENXIO) instead of
     // waiting. A folder fails with EISDIR, as it cannot be opened for writing.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int noFollow = links == LogLinks::kRefuse ? O_NOFOLLOW : 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow, 0666);
     if (fd < 0)
     {
         if (errno == ENXIO) errno = kNotRegularFile;

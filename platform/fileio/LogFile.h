@@ -14,10 +14,15 @@
 
 namespace hesko::fileio {
 
+// How a symbolic link under the log's name is taken: followed (a name the user gave), or refused
+// with ELOOP in the open itself (a side file the program names in a folder others may write to,
+// where a link was planted; a look before the open would leave time to plant one after it).
+enum class LogLinks { kFollow, kRefuse };
+
 // Opens path for appending; startNew empties a regular file first. The descriptor (close-on-exec,
 // blocking writes) or -1 with errno set: EISDIR for a folder, kNotRegularFile (RegularFile.h)
-// for a FIFO, socket or block device.
-int OpenLogFile(const std::string& path, bool startNew);
+// for a FIFO, socket or block device, ELOOP for a link that is refused.
+int OpenLogFile(const std::string& path, bool startNew, LogLinks links = LogLinks::kFollow);
 // Writes size bytes at the end of the log on fd. False with errno set when any of them could not
 // be written; a regular file is then cut back to its length before the call.
 bool AppendToLog(int fd, const void* data, size_t size);

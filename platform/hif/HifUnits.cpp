@@ -27,13 +27,13 @@ std::map<int, Unit>& Units()
 
 }  // namespace
 
-bool HifOpenTextUnit(int unit, const std::string& path)
+bool HifOpenTextUnit(int unit, const std::string& path, fileio::LogLinks links)
 {
     if (Units().count(unit) || path.empty()) return false;
     // A message file is a log (fileio/LogFile.h): written from its start, links followed, a
     // character device (/dev/null to drop the messages) in place, a folder, FIFO or socket
     // refused without blocking the open.
-    const int file = fileio::OpenLogFile(path, true);
+    const int file = fileio::OpenLogFile(path, true, links);
     if (file < 0) return false;
     Units()[unit].text = file;
     return true;

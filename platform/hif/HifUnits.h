@@ -9,6 +9,7 @@
 // Not thread-safe: the library is called from one thread.
 #pragma once
 
+#include "fileio/LogFile.h"
 #include "hif/HifStore.h"
 
 #include <memory>
@@ -20,7 +21,8 @@ namespace hesko::hif {
 // Opens a text file on a unit as a log (fileio/LogFile.h): a regular file is written from its
 // start, a link is followed, a character device is written in place. False (errno set) when the
 // unit is in use or the file cannot be opened, and for a folder, a FIFO or a socket (never blocks).
-bool HifOpenTextUnit(int unit, const std::string& path);
+// links: fileio::LogLinks::kRefuse for a side file the caller names itself (ELOOP for a link).
+bool HifOpenTextUnit(int unit, const std::string& path, fileio::LogLinks links = fileio::LogLinks::kFollow);
 // Puts an interface file (or a scratch database) on a unit with the format it was opened in.
 bool HifAttachStore(int unit, std::shared_ptr<HifStore> store, const std::string& path, bool scratch);
 // Closes a unit: 0 on success, the library's status for a unit not open (7301) or for a text

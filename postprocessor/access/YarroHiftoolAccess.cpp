@@ -11,8 +11,10 @@
 #include "hif/HifLayers.h"
 #include "hif/HifLibrary.h"
 #include "hif/HifMessages.h"
+#include "hif/HifUnits.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -71,16 +73,17 @@ PZString FormatVersion(int major, int minor, int patch)
     return PZString::FromFormat("%d.%d-%02d", major, minor, patch);
 }
 
-// Opens a text file on a unit through the numeric routines' opener; false when it cannot be
-// written or opened. A name longer than the opener's buffer would name another file.
-bool OpenTextUnit(int unit, const PZString& name)
+// Opens one of the connection's own side files (message file, listing) on a unit; false with
+// errno set when it cannot be written or opened. A name longer than the numeric routines' buffer
+// would name another file there. The side file is made by us, not named by the user, in a folder
+// that may be shared: a link found under its name was planted, and following it would overwrite
+// the file it names. It is refused by the open itself (ELOOP), so none can be put there between
+// a look and the open.
+bool OpenSideFileUnit(int unit, const PZString& name)
 {
     if (name.GetLength() > kFileNameBuffer || !PZCheckFileOrFolderAccess(name, 1))
         return false;
-    char buffer[kFileNameBuffer + 1];
-    PZYarroHiftoolAccess::PadBlank(buffer, ~name, kFileNameBuffer);
-    UnitOpen(&unit, buffer, kFileNameBuffer);
-    return unit != -1;
+    return hesko::hif::HifOpenTextUnit(unit, ~name, hesko::fileio::LogLinks::kRefuse);
 }
 
 int NameLength(const char* name) { return name ? int(std::strlen(name)) : 0; }
@@ -318,21 +321,12 @@ int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile, PZString
     if (stat(~resultsFile, &results) != 0 || S_ISDIR(results.st_mode))
         return -1;
     PZString name = GetMessageFileName(resultsFile);
-    // The message file is made by us, not named by the user, in a folder that may be shared: a
-    // link found under its name was planted, and following it would overwrite the file it names.
-    struct stat existing{};
-    if (lstat(~name, &existing) == 0 && S_ISLNK(existing.st_mode))
-    {
-        if (failure)
-            *failure = PZString::FromFormat("the message file %s cannot be written: is a symbolic link", ~name);
-        return -1;
-    }
-    if (!OpenTextUnit(kMessageFileUnit, name))
+    if (!OpenSideFileUnit(kMessageFileUnit, name))
     {
         const int code = errno;
+        const std::string reason = code == ELOOP ? "is a symbolic link" : hesko::fileio::OpenFailureText(code);
         if (failure)
-            *failure = PZString::FromFormat("the message file %s cannot be written: %s", ~name,
-                                            hesko::fileio::OpenFailureText(code).c_str());
+            *failure = PZString::FromFormat("the message file %s cannot be written: %s", ~name, reason.c_str());
         return -1;
     }
     int level = 0, unit = kMessageFileUnit;
@@ -340,7 +334,7 @@ int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile, PZString
     if (!UsesListingFile())
         return kMessageFileUnit;
     PZReplaceFileExtension(name, PZString("lis"));
-    if (OpenTextUnit(kListingUnit, name))
+    if (OpenSideFileUnit(kListingUnit, name))
         return kMessageFileUnit;
     // The caller forgets a failed unit, so nothing of this attempt may stay open.
     UnitClose(&unit);

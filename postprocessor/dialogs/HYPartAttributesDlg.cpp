@@ -229,10 +229,14 @@ void HYPartAttributesDlg::ShowSelection()
     const int first = parts.front();
     for (int i = 0; i < kToggles; ++i)
     {
-        const bool value = (record->*kBoxes[i].get)(first);
+        // The accessor is taken out of the table before the call: g++ 12's undefined-behaviour
+        // checks evaluate a call through a table element's member-function pointer wrongly (a
+        // false out-of-bounds report, at -O0 a crash).
+        const auto get = kBoxes[i].get;
+        const bool value = (record->*get)(first);
         bool differs = false;
         for (int part : parts)
-            differs = differs || (record->*kBoxes[i].get)(part) != value;
+            differs = differs || (record->*get)(part) != value;
         if (differs)
             Box(i)->setCheckState(Qt::PartiallyChecked);
         else

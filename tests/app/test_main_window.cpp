@@ -146,10 +146,40 @@ struct Program
     std::string Folder() const { return env.Root() + "/work/"; }
 };
 
+Program* g_program = nullptr;
+
 Program& TheProgram()
 {
-    static Program* program = new Program;
-    return *program;
+    if (!g_program)
+        g_program = new Program;
+    return *g_program;
+}
+
+// The application goes after the last test as the program's own end takes it down: the window,
+// the document with their views and render contexts, then the library. Left to the process's
+// exit, the driver's own exit-time teardown of contexts still alive leaves a drawable behind.
+class ProgramEnd : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (g_program && g_program->started)
+            g_program->app.ExitInstance();
+    }
+};
+const testing::Environment* const g_programEnd = testing::AddGlobalTestEnvironment(new ProgramEnd);
+
+// Types the line and Return into the command window, and waits until the program has taken the
+// line: it is echoed and a fresh prompt follows. Keys that come while a draw runs, or while input
+// kept during a draw is still being handed on, reach the window one per pass of the event loop
+// (app/DrawInterruption.h), so on a busy machine a short fixed wait ends before they have arrived.
+void TypeLine(PZYarroCmdEditCtrl* edit, const QString& line)
+{
+    const int blocks = edit->document()->blockCount();
+    QTest::keyClicks(edit, line);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::qWaitFor([&] { return edit->document()->blockCount() > blocks && edit->document()->lastBlock().text() == ">"; },
+                    30000);
 }
 
 class YarroWindow : public testing::Test
@@ -168,8 +198,7 @@ protected:
     {
         PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
         edit->setFocus();
-        QTest::keyClicks(edit, QString::fromUtf8(line));
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeLine(edit, QString::fromUtf8(line));
         QTest::qWait(10);
     }
     View* PaneView(int row, int column) const
@@ -2692,8 +2721,7 @@ static QImage PlottedPicture(const std::string& name)
     std::filesystem::remove(path);
     PZYarroCmdEditCtrl* edit = TheProgram().app.GetMainFrame()->GetCommandWindow()->GetCommandEdit();
     edit->setFocus();
-    QTest::keyClicks(edit, QString::fromStdString("plot BMP " + name + ".bmp 240 180"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    TypeLine(edit, QString::fromStdString("plot BMP " + name + ".bmp 240 180"));
     return QImage(QString::fromStdString(path));
 }
 
@@ -2889,8 +2917,7 @@ TEST_F(YarroWindow, TypingAfterAClickIntoTheMessages)
         const std::string before = Journal();
         QTest::mouseClick(area, Qt::LeftButton, {}, at);
         QTest::qWait(10);
-        QTest::keyClicks(edit, "display viewports 2V");
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeLine(edit, "display viewports 2V");
         QTest::qWait(10);
         EXPECT_EQ(Journal().substr(before.size()), "display viewports 2V\n") << at.x() << "," << at.y();
         EXPECT_EQ(VisibleViews(), 2);

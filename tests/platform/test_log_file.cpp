@@ -42,9 +42,9 @@ protected:
 };
 
 // Appends one piece to the log at path; the errno of a refusal, 0 when written.
-int Append(const std::string& path, bool startNew, const std::string& piece)
+int Append(const std::string& path, bool startNew, const std::string& piece, LogLinks links = LogLinks::kFollow)
 {
-    const int fd = OpenLogFile(path, startNew);
+    const int fd = OpenLogFile(path, startNew, links);
     if (fd < 0) return errno;
     const bool ok = AppendToLog(fd, piece.data(), piece.size());
     const int code = ok ? 0 : errno;
@@ -70,6 +70,7 @@ TEST_F(LogFileTest, WhatTheNameHoldsDecides)
         int code;                 // 0: written
         const char* file;         // where the piece lands, with what it then holds
         const char* content;
+        LogLinks links = LogLinks::kFollow;
     };
     const Case cases[] = {
         {"link", false, 0, "real", "old\nline\n"},
@@ -79,13 +80,18 @@ TEST_F(LogFileTest, WhatTheNameHoldsDecides)
         {"fifo", false, kNotRegularFile, nullptr, nullptr},
         {"fifo with reader", false, kNotRegularFile, nullptr, nullptr},
         {"/dev/null", true, 0, nullptr, nullptr},
+        // A side file the program names itself: a link under its name is refused by the open,
+        // the file it names kept; a regular file is written as before.
+        {"link", true, ELOOP, "real", "line\n", LogLinks::kRefuse},
+        {"dangling", true, ELOOP, "missing", "line\n", LogLinks::kRefuse},
+        {"real", false, 0, "real", "line\nline\n", LogLinks::kRefuse},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = c.name[0] == '/' ? std::string(c.name) : File(c.name);
         int code = -1;
-        EXPECT_TRUE(ReturnsWithoutWaiting([&] { code = Append(path, c.startNew, "line\n"); }, path));
+        EXPECT_TRUE(ReturnsWithoutWaiting([&] { code = Append(path, c.startNew, "line\n", c.links); }, path));
         EXPECT_EQ(code, c.code);
         if (c.file)
         {

@@ -497,3 +497,22 @@ TEST_F(ZipArchiveTest, HighlyCompressedEntriesReadBackWhole)
         archive.Close();
     }
 }
+
+// Where zlib's held output meets the reader's steps depends on the size to the byte: every size
+// of an all-zero entry just above the first 64 KiB step, written by our own archive code.
+TEST_F(ZipArchiveTest, AllZeroEntriesOfEverySizeJustAboveTheFirstStepReadBackWhole)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t size = 65537; size <= 66136; ++size)
+        entries.push_back({"zeros" + std::to_string(size), std::string(size, '\0')});
+    ASSERT_TRUE(MakeArchive(Path("zeros.zip"), entries));
+    PZZipArchive archive;
+    ASSERT_TRUE(archive.Open(PZString(Path("zeros.zip").c_str()), 1));
+    int failed = 0;
+    for (const auto& [name, bytes] : entries)
+    {
+        failed += Entry(archive, name.c_str()) != bytes;
+        archive.ClearError();
+    }
+    EXPECT_EQ(failed, 0) << "of " << entries.size() << " entries";
+}

@@ -16,11 +16,16 @@ const char* __asan_default_options()
 // and shared by every render context, and fontconfig's, which Qt's fonts fill. libspnav keeps 48
 // bytes of each connection attempt in a global that the next attempt overwrites (spnav_close
 // does not free them): every application object of the viewer's tests makes one attempt.
+// On an X display the toolkit's D-Bus thread still holds libdbus's read buffer of its bus
+// connection at exit, and libxcb's events and replies the toolkit had not taken yet stay with
+// the connection: both are allocated and held inside those libraries (no frame of this tree).
 const char* __lsan_default_suppressions()
 {
     return "leak:PZGLGetDevice\n"
            "leak:libfontconfig.so\n"
-           "leak:spnav_open\n";
+           "leak:spnav_open\n"
+           "leak:libdbus-1.so\n"
+           "leak:libxcb.so\n";
 }
 
 const char* __ubsan_default_options()

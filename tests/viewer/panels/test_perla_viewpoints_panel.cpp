@@ -27,6 +27,8 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <fstream>
 #include <sstream>
 
@@ -308,6 +310,47 @@ TEST_F(PerlaViewpointsPanelTest, FailedSnapshotWriteKeepsTheOldPicture)
     EXPECT_EQ(Read(File("perla_report_img0000.jpg")), old);
     ASSERT_FALSE(script.boxes.empty());
     EXPECT_NE(script.boxes[0].text.find(File("perla_report_img0000.jpg")), std::string::npos);
+}
+
+// The viewpoints file and its snapshots keep what their names stand for: a link is followed and
+// stays, a private file stays private, and a device keeps its node while its failure is shown.
+TEST_F(PerlaViewpointsPanelTest, WrittenFilesKeepLinksPermissionsAndDevices)
+{
+    namespace fs = std::filesystem;
+    const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+    fs::create_directory(File("real"));
+    Write("real/list.viewpoints", "old");
+    Write("real/picture.jpg", "old");
+    fs::permissions(File("real/list.viewpoints"), privateFile);
+    fs::permissions(File("real/picture.jpg"), privateFile);
+    fs::create_symlink("real/list.viewpoints", File("perla_report.viewpoints"));
+    fs::create_symlink(File("real/picture.jpg"), File("perla_report_img0000.jpg"));
+    Add(QStringLiteral("one"), 1, 1);
+    UseExportFolder();
+    qputenv(kSnapshotVariable, "on");
+
+    panel->exportViewpoints();
+
+    EXPECT_TRUE(script.boxes.empty());
+    for (const char* name : {"perla_report.viewpoints", "perla_report_img0000.jpg"})
+        EXPECT_TRUE(fs::is_symlink(File(name))) << name;
+    EXPECT_EQ(Lines(Read(File("real/list.viewpoints"))).size(), 10u);
+    EXPECT_EQ(Read(File("real/picture.jpg")).substr(0, 2), "\xff\xd8");
+    for (const char* name : {"real/list.viewpoints", "real/picture.jpg"})
+        EXPECT_EQ(fs::status(File(name)).permissions() & fs::perms::all, privateFile) << name;
+
+    // A private node of the full device (only root may make one): the bytes are refused.
+    fs::remove(File("perla_report.viewpoints"));
+    if (::mknod(File("perla_report.viewpoints").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+    {
+        qunsetenv(kSnapshotVariable);
+        Add(QStringLiteral("two"), 1, 1);
+        panel->exportViewpoints();
+        EXPECT_TRUE(fs::is_character_file(File("perla_report.viewpoints")));
+        ASSERT_FALSE(script.boxes.empty());
+        EXPECT_NE(script.boxes[0].text.find("Unable to write Perla viewpoints file"), std::string::npos)
+            << script.boxes[0].text;
+    }
 }
 
 TEST_F(PerlaViewpointsPanelTest, ExistingFileIsReplacedAndNoRowsWriteNothing)
