@@ -16,10 +16,13 @@
 #endif
 #endif
 
-// The thread sanitizer's run time allocates before it is ready to see instrumented code: the
+// The sanitizers' run times allocate before they are ready to see instrumented code (the
+// address sanitizer's would place the replacements' locals on a stack it has not made yet): the
 // replacements stay uninstrumented.
 #if defined(__SANITIZE_THREAD__)
 #define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("thread")))
+#elif defined(HESKO_ALLOC_SANITIZED)
+#define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("address")))
 #else
 #define HESKO_NOT_INSTRUMENTED
 #endif
