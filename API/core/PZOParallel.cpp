@@ -88,8 +88,16 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
                 ok.store(false);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(threads, chunks); ++t)
-        helpers.emplace_back(work);
+    try
+    {
+        helpers.reserve(size_t(std::min(threads, chunks)));
+        for (int t = 1; t < std::min(threads, chunks); ++t)
+            helpers.emplace_back(work);
+    }
+    catch (const std::exception&)
+    {
+        // No memory or no thread for another helper: those started and this thread do the work.
+    }
     work();
     for (std::thread& helper : helpers)
         helper.join();

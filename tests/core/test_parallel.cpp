@@ -1,6 +1,7 @@
 #include "core/PZOLibrarySwitches.h"
 #include "core/PZOParallel.h"
 #include "support/ScopedParallel.h"
+#include "support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,33 @@ TEST(Parallel, ChunksCoverTheRangeOnceAndOneThreadRunsThemInOrder)
         return true;
     });
     EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// Memory running out on the calling thread as a loop starts (its threads, its tasks) fails the
+// call or leaves the work to the threads that did start; every chunk runs once either way, and
+// nothing is thrown or left running.
+TEST(Parallel, ALoopStartedWithoutMemoryRunsEveryChunkOnceOrFails)
+{
+    ScopedParallel scope(8, 0, 1 << 30);
+    constexpr int kCount = 200;
+    for (int failing = 1; failing <= 4; ++failing)
+    {
+        SCOPED_TRACE(failing);
+        std::vector<std::atomic<int>> hits(kCount);
+        bool ran = false;
+        {
+            ScopedAllocationFailure disarm;
+            FailAllocationAfter(failing);
+            ran = PZParallelChunks(kCount, 1, [&](int, int begin, int) {
+                ++hits[size_t(begin)];
+                return true;
+            });
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            ASSERT_LE(hits[size_t(i)].load(), 1) << i;
+            if (ran)
+                ASSERT_EQ(hits[size_t(i)].load(), 1) << i;
+        }
+    }
 }

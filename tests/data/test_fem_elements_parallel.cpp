@@ -435,7 +435,7 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
         PZPartIFS ifs;
         {
             ScopedAllocationFailure guard;
-            FailAllocationsFrom(80000);
+            FailAllocationsFromOnEveryThread(80000);
             EXPECT_FALSE(elements.ComputeNeighbourInformation());
             EXPECT_FALSE(elements.HasNeighbourInformation());
             EXPECT_EQ(elements.GetNeighbours(), nullptr);
@@ -468,7 +468,7 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
         }
         {
             ScopedAllocationFailure guard;
-            FailAllocationsFrom(80000);
+            FailAllocationsFromOnEveryThread(80000);
             int element = -2;
             EXPECT_EQ(elements.GetNeighbours(), nullptr);
             EXPECT_FALSE(elements.GetNeighbour(0, 0, element));

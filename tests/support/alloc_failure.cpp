@@ -1,5 +1,6 @@
 #include "alloc_failure.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <new>
 
@@ -15,10 +16,13 @@
 #endif
 #endif
 
-// The thread sanitizer's run time allocates before it is ready to see instrumented code: the
+// The sanitizers' run times allocate before they are ready to see instrumented code (the
+// address sanitizer's would place the replacements' locals on a stack it has not made yet): the
 // replacements stay uninstrumented.
 #if defined(__SANITIZE_THREAD__)
 #define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("thread")))
+#elif defined(HESKO_ALLOC_SANITIZED)
+#define HESKO_NOT_INSTRUMENTED __attribute__((no_sanitize("address")))
 #else
 #define HESKO_NOT_INSTRUMENTED
 #endif
@@ -44,37 +48,67 @@ void* __libc_realloc(void* block, size_t size);
 
 namespace
 {
-int t_countdown = 0;
-unsigned long t_minimumBytes = 0;
-bool t_recording = false;
-size_t t_largest = 0;
+// The failures a test arms hit the thread that armed them, the one that calls the code under
+// test: other threads of the process allocate at any time, and oneTBB's workers in particular go
+// on starting one another after a parallel loop has returned (a new thread's TLS block is
+// allocated by the thread that starts it), so a process-wide "fail the next allocation" would
+// strike whichever thread allocated first. Only a size floor reaches every thread: the library's
+// parallel loops allocate their large work blocks on their workers, and thread start-up never
+// asks for blocks that large.
+thread_local int t_countdown = 0;
+thread_local unsigned long t_minimumBytes = 0;
+// Shared between threads; read and written with the compiler's atomic built-ins, not std::atomic,
+// whose member functions would be instrumented calls into a thread sanitizer not yet started.
+unsigned long g_minimumBytesOnEveryThread = 0;
+bool g_recording = false;
+size_t g_largest = 0;
+
+template <class T> HESKO_NOT_INSTRUMENTED T Load(const T& shared) { return __atomic_load_n(&shared, __ATOMIC_RELAXED); }
+template <class T> HESKO_NOT_INSTRUMENTED void Store(T& shared, T value) { __atomic_store_n(&shared, value, __ATOMIC_RELAXED); }
+
+HESKO_NOT_INSTRUMENTED void Record(size_t bytes)
+{
+    size_t largest = Load(g_largest);
+    while (bytes > largest &&
+           !__atomic_compare_exchange_n(&g_largest, &largest, bytes, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+    {
+    }
+}
 
 HESKO_NOT_INSTRUMENTED bool ShouldFail(size_t bytes)
 {
-    if (t_recording && bytes > t_largest)
-        t_largest = bytes;
-    if (t_minimumBytes && bytes >= t_minimumBytes)
+    if (Load(g_recording))
+        Record(bytes);
+    const unsigned long everyThread = Load(g_minimumBytesOnEveryThread);
+    if ((t_minimumBytes && bytes >= t_minimumBytes) || (everyThread && bytes >= everyThread) ||
+        (t_countdown > 0 && --t_countdown == 0))
+    {
+        // As the C library's allocator does: its own callers (thread creation among them) rely on it.
+        errno = ENOMEM;
         return true;
-    return t_countdown > 0 && --t_countdown == 0;
+    }
+    return false;
 }
 } // namespace
 
 void FailAllocationAfter(int n) { t_countdown = n; }
 void FailAllocationsFrom(unsigned long bytes) { t_minimumBytes = bytes; }
+void FailAllocationsFromOnEveryThread(unsigned long bytes) { Store(g_minimumBytesOnEveryThread, bytes); }
 void StartRecordingLargestAllocation()
 {
-    t_largest = 0;
-    t_recording = true;
+    Store(g_largest, size_t(0));
+    Store(g_recording, true);
 }
 size_t StopRecordingLargestAllocation()
 {
-    t_recording = false;
-    return t_largest;
+    Store(g_recording, false);
+    return Load(g_largest);
 }
 void DisarmAllocationFailure()
 {
     t_countdown = 0;
     t_minimumBytes = 0;
+    Store(g_minimumBytesOnEveryThread, 0ul);
 }
 
 extern "C" {
