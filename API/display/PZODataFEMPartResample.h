@@ -5,7 +5,7 @@
 class PZDataFEMPart;
 class PZDataPartScalarResult;
 class PZDataPartVectorResult;
-class PZMatrix4;
+struct PZMatrix4;
 class PZNodes;
 class PZPart;
 
