@@ -1,8 +1,16 @@
-// Adding parts one by one to a geometry, as every reader does: each is checked for a unique ID.
-// The time per part must stay flat from 1,000 to 40,000 parts (a linear load); the counter
-// "perPart" (seconds per part) shows it.
+// Loading many parts must be linear in their number: the counter "perPart" (seconds per part)
+// stays flat as the parts grow.
+// First: adding parts one by one to a geometry, as every reader does (each is checked for a
+// unique ID), 1,000 to 40,000 parts.
+// Second: a PZF file of 1,000 to 20,000 small parts (10,000 among them) opened and its geometry
+// read through the PZF data interface, the file written beforehand in $TMPDIR.
+// Run as build/bench/bench_part_loading.
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
+#include "interfaces/PZODataInterfacePZF.h"
+#include "many_parts_pzf.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,5 +43,38 @@ void BM_AddParts(benchmark::State& state)
         part->Release();
 }
 BENCHMARK(BM_AddParts)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPartsThroughTheInterface(benchmark::State& state)
+{
+    static BenchFolder folder("trovik_partloading");
+    const int count = int(state.range(0));
+    const std::string path = folder.File("parts" + std::to_string(count) + ".pzf");
+    if (folder.path.empty() || !WriteManyPartsPZF(path, count))
+        return state.SkipWithError("no file of many parts");
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    for (auto _ : state)
+    {
+        PZDataPZFInterface reader(nullptr);
+        auto* geometry = new PZDataFEMGeometry;
+        geometry->AddRef();
+        PZFEMGeometrySpec spec;
+        spec.m_stateID = 1;
+        const bool ok = reader.Open(names, nullptr) && reader.GetGeometry(spec, *geometry, nullptr) &&
+                        geometry->GetNumParts() == count && geometry->FindPartIndex(count) == count - 1;
+        geometry->Release();
+        if (!ok)
+            return state.SkipWithError("the parts were not loaded");
+    }
+    state.counters["perPart"] =
+        benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate |
+                                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadPartsThroughTheInterface)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -201,7 +201,7 @@ void Measure(benchmark::State& state, int position, int attribute, int component
         baseKb = StatusKilobytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(&text, nullptr, false, false, false);
+        ListResults(GetDatabaseManager(), &text, nullptr, false, false, false);
         listing = Seconds(start);
         textBytes = size_t(text.GetLength());
         peakKb = StatusKilobytes("VmHWM:");
@@ -288,7 +288,7 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(&text, nullptr, false, false, false);
+        ListResults(GetDatabaseManager(), &text, nullptr, false, false, false);
         compose = Seconds(start);
         textBytes = size_t(text.GetLength());
         ResetPeak();

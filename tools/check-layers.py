@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Checks that no folder includes a folder above it.
+"""Checks that no folder includes a folder above it and that every class lives in one layer.
 
 Reads the layer table (tools/layers.txt), then every #include line of the sources under API/,
-platform/, postprocessor/ and viewer/. An include is resolved the way the build resolves it
-(beside the including file first, then from the include root of each source tree); one that
+platform/, qtglue/, postprocessor/ and viewer/. An include is resolved the way the build resolves
+it (beside the including file first, then from the include root of each source tree); one that
 names no file of the tree (a system or library header) is ignored. An include into a layer the
 including file's layer may not use is reported with the file, the line and both layers, and the
 check fails. Sideways (same layer) and downward includes pass.
+
+A class (or struct) declared with a body in one header of the tree lives in that header's layer:
+a member defined out of the class body (a line that starts with `Class::member(`, after any
+return type) in a file of another layer is reported with the file, the line and both layers.
+Such a split links only because the archive holds both halves: the header promises a low layer
+what only a higher one provides. A name declared in several headers is passed over.
 
 Usage: check-layers.py [--root DIR] [--table FILE]
 """
@@ -19,6 +25,13 @@ import sys
 SOURCE_TREES = ("API", "platform", "qtglue", "postprocessor", "viewer")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A class or struct declared with a body (not a forward declaration, not an elaborated type).
+CLASS_DECLARATION = re.compile(r'^\s*(?:template\s*<.*>\s*)?(?:class|struct)\s+(?:alignas\([^)]*\)\s+)?'
+                               r'([A-Za-z_]\w*)\s*(?:final\s*)?(?::[^;{]*)?(?:\{.*)?$')
+# A member defined out of its class: at the start of a line, after an optional return type, the
+# qualified name Class::member and its parameter list.
+MEMBER_DEFINITION = re.compile(r'^(?![\s#/])(?:[\w:<>,*&\s]*?[\s*&])?(?:\w+::)*([A-Za-z_]\w*)::'
+                               r'(~?[A-Za-z_]\w*|operator\s*[^\s(]+(?:\(\))?)\s*\(')
 
 
 class TableError(Exception):
@@ -105,6 +118,49 @@ def check(root, table_lines):
     return problems
 
 
+def class_headers(root, files):
+    """{class name: set of headers that declare it with a body}."""
+    declared = {}
+    for path in files:
+        if not path.endswith((".h", ".hpp")):
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for text in source:
+                if text.rstrip().endswith(";") and "{" not in text:
+                    continue
+                match = CLASS_DECLARATION.match(text)
+                if match:
+                    declared.setdefault(match.group(1), set()).add(path)
+    return declared
+
+
+def split_classes(root, table_lines):
+    """Returns the texts ("file:line: ...") of members defined outside their class's layer."""
+    order, _ = read_table(table_lines)
+    files = source_files(root)
+    declared = class_headers(root, files)
+    problems = []
+    for path in sorted(files):
+        layer = layer_of(path, order)
+        if layer is None:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                match = MEMBER_DEFINITION.match(text)
+                if not match or text.rstrip().endswith(";"):
+                    continue
+                headers = declared.get(match.group(1), set())
+                if len(headers) != 1:
+                    continue
+                header = next(iter(headers))
+                home = layer_of(header, order)
+                if home is None or home == layer:
+                    continue
+                problems.append(f"{path}:{number}: {match.group(1)}::{match.group(2).strip()} is defined in "
+                                f"layer {layer}, its class in {header} of layer {home}")
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -113,16 +169,21 @@ def main():
     args = parser.parse_args()
     try:
         with open(args.table, encoding="utf-8") as table:
-            problems = check(args.root, table.readlines())
+            lines = table.readlines()
+        problems = check(args.root, lines)
+        splits = split_classes(args.root, lines)
     except TableError as error:
         print(f"{args.table}: {error}", file=sys.stderr)
         return 2
-    for problem in problems:
+    for problem in problems + splits:
         print(problem, file=sys.stderr)
     if problems:
         print(f"layer check: {len(problems)} include(s) break the order of {args.table}", file=sys.stderr)
+    if splits:
+        print(f"layer check: {len(splits)} member(s) defined outside their class's layer", file=sys.stderr)
+    if problems or splits:
         return 1
-    print("layer check: every include goes sideways or down")
+    print("layer check: every include goes sideways or down; every class lives in one layer")
     return 0
 
 

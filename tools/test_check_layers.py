@@ -130,5 +130,47 @@ class LayerGraph(unittest.TestCase):
                     self.assertIn("of layer " + expected[1] + ",", problems[0])
 
 
+# A class lives in the layer of the header that declares it: (file, its text, expected problems as
+# (member, layer of the file, layer of the class)).
+CLASS_HEADERS = {
+    "API/data/PZOThing.h": "#pragma once\nclass PZBase;\nclass PZThing : public PZBase\n{\npublic:\n"
+                           "    PZThing(int n);\n    ~PZThing();\n    int Count() const;\n};\n",
+    "API/render/PZOLook.h": "#pragma once\nclass PZThing;\nstruct PZLook {\n    void Show(const PZThing&);\n};\n",
+    # Declared in two headers (two programs' classes of one name): passed over.
+    "API/core/PZOTwin.h": "#pragma once\nclass PZTwin\n{\n    void Go();\n};\n",
+    "postprocessor/access/Twin.h": "#pragma once\nclass PZTwin\n{\n    void Go();\n};\n",
+}
+CLASS_CASES = [
+    ("API/data/PZOThing.cpp", "PZThing::PZThing(int n) {}\nPZThing::~PZThing() = default;\n", []),
+    ("API/render/PZOThingDraw.cpp", "int PZThing::Count() const\n{\n    return 0;\n}\n",
+     [("PZThing::Count", "API/render", "API/data")]),
+    ("API/view/PZOThingMore.cpp", "PZThing::PZThing(int n)\n    : m_n(n)\n{\n}\nPZThing::~PZThing() {}\n",
+     [("PZThing::PZThing", "API/view", "API/data"), ("PZThing::~PZThing", "API/view", "API/data")]),
+    # Calls and declarations are no definitions; a free function is no member.
+    ("API/view/PZOUse.cpp", "void Use(PZThing& t)\n{\n    t.Count();\n    PZThing::Make(1);\n}\n"
+                            "bool PZThingHelper(int n);\n", []),
+    ("API/data/PZOLookMore.cpp", "void PZLook::Show(const PZThing& t) {}\n",
+     [("PZLook::Show", "API/data", "API/render")]),
+    ("API/view/PZOTwin.cpp", "void PZTwin::Go() {}\n", []),
+]
+
+
+class ClassLayer(unittest.TestCase):
+    def test_members_defined_outside_their_class_layer(self):
+        for path, text, expected in CLASS_CASES:
+            with self.subTest(path=path):
+                with tempfile.TemporaryDirectory() as root:
+                    for name, body in list(CLASS_HEADERS.items()) + [(path, text)]:
+                        os.makedirs(os.path.join(root, os.path.dirname(name)), exist_ok=True)
+                        with open(os.path.join(root, name), "w", encoding="utf-8") as out:
+                            out.write(body)
+                    problems = check_layers.split_classes(root, TABLE)
+                self.assertEqual(len(problems), len(expected), problems)
+                for problem, (member, layer, home) in zip(problems, expected):
+                    self.assertTrue(problem.startswith(path + ":"), problem)
+                    self.assertIn(f" {member} is defined in layer {layer}, its class in ", problem)
+                    self.assertTrue(problem.endswith(f" of layer {home}"), problem)
+
+
 if __name__ == "__main__":
     unittest.main()

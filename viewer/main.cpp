@@ -18,6 +18,7 @@
 
 #include "core/PZOError.h"
 #include "core/PZOLibrarySwitches.h"
+#include "core/PZOTrace.h"
 
 #include <QFileInfo>
 #include <QTranslator>
@@ -55,6 +56,30 @@ void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, co
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
 }
 
+// The batch answers of a snapshot run, counting the boxes told: a failure the open or the case
+// assignment has already told with its reason (a damaged entry, a case that could not be read, a
+// password nobody gives) is not told again by what follows from it ("No cases available.").
+class SnapshotInteraction : public LVBatchInteraction
+{
+public:
+    bool askPassword(const QString& title, const QString& label, QString& password) override
+    {
+        ++told;
+        return LVBatchInteraction::askPassword(title, label, password);
+    }
+    bool askYesNo(const QString& title, const QString& text) override
+    {
+        ++told;
+        return LVBatchInteraction::askYesNo(title, text);
+    }
+    void showError(Icon icon, const LVErrorTexts& texts) override
+    {
+        ++told;
+        LVBatchInteraction::showError(icon, texts);
+    }
+    int told = 0;
+};
+
 int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snapshot)
 {
     if (file.IsEmpty())
@@ -62,10 +87,20 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
         std::fputs("No PZF or PZFx file given for the snapshot.\n", stderr);
         return 1;
     }
+    SnapshotInteraction answers;
+    LVInteraction::install(&answers);
+    struct Uninstall
+    {
+        ~Uninstall() { LVInteraction::install(nullptr); }
+    } uninstall;
     // The open road of a delayed open, taken at once: the rendering follows its end, and no
     // timer is left to open the file a second time.
     window.setCurrentFileName(file);
     window.slotDoOpenFile();
+    const LVApplication* application = LVApplication::instance();
+    if (answers.told > 0 && (!application || application->caseInfos().empty()))
+        return 1;
+    const int toldBefore = answers.told;
     window.viewports()->setLayout(1, true);
     const LVSnapshotInfo::CaseAssignment assign = [](PZQAPIViewWidget* widget, int caseID,
                                                      int databaseID) -> PZView* {
@@ -77,6 +112,8 @@ int runSnapshot(LVMainWindow& window, const PZString& file, LVSnapshotInfo& snap
     };
     if (snapshot.Export(window.viewports()->viewWidget(0), assign))
         return 0;
+    if (answers.told > toldBefore)
+        return 1;
     // The reasons, outermost first, once each; the source locations and the codes' general
     // names are of no use to the user.
     PZError error;
@@ -127,6 +164,9 @@ int run(int& argc, char** argv)
     QTranslator translator;
     loadTranslator(&application, &translator, language);
     PZSetErrorReporting(false);
+    // The library's error records name its functions and sources: they go to the trace file,
+    // while the user reads what was wrong in the viewer's own boxes and lines.
+    PZSetErrorTraceToConsole(false);
 
     if (!startViewer(application))
         return 1;

@@ -1,14 +1,13 @@
-// Axis-aligned bounding boxes: accumulation, queries, ray and plane tests, transformation and
-// drawing (outline with coordinate rulers, or solid faces).
+// Axis-aligned bounding boxes: accumulation, queries, ray and plane tests and transformation.
+// Their drawing and projected area are the drawing layer's (drawing/PZOBoundingBoxDraw.h).
 //
 // A box is valid (IsValid) when min <= max on every axis. The reset state (min 1e30, max -1e30)
 // is the empty box that the first Include replaces; the zero state (min = max = 0) is the
-// default. Corners come in two orders: order A (GetCorners, Transform, GetDepthRange,
-// GetProjectedPixelArea) walks the bottom face z = min then the top face; order B
-// (GetCornersAndFaces, GetNearestCorner, Draw) is the one of the face table below.
+// default. Corners come in two orders: order A (GetCorners, Transform, GetDepthRange, the
+// projected area) walks the bottom face z = min then the top face; order B (GetCornersAndFaces,
+// GetNearestCorner, the drawing) is the one of the face table below.
 // A plain value type (a flag and two vectors, no heap, no virtual calls); every operation is
-// constant time except the Include forms, linear in the points included. Draw and
-// GetProjectedPixelArea run on the thread of the current OpenGL context.
+// constant time except the Include forms, linear in the points included.
 #pragma once
 
 #include "core/PZOColor.h"
@@ -17,7 +16,6 @@
 
 struct PZMatrix4;
 struct PZPlane;
-class PZDrawContext;
 class PZIntArray;
 class PZVectorArray;
 
@@ -79,18 +77,10 @@ struct PZBoundingBox
     int ClassifyAgainstPlanes(const float* planes, int count, bool countStraddling) const;
     // Range of the signed distances of the corners from the plane; the reset range when invalid.
     PZFloatRange GetDepthRange(const PZPlane& plane) const;
-    // Pixels covered by the projected corners' rectangle; false when a corner lies behind the
-    // plane or nothing projects.
-    bool GetProjectedPixelArea(PZDrawContext* context, const PZPlane& plane, int& pixels) const;
     // A grid of nu x nv x nw points over the box (see PZOrientedBox::CreateGridPoints).
     bool CreateGridPoints(int nu, int nv, int nw, PZVectorArray& out) const;
 
-    // --- transformation and drawing ---
+    // --- transformation ---
     // The box of the eight transformed corners; an invalid box is left unchanged.
     void Transform(const PZMatrix4& m);
-    // Solid faces with normals, or the twelve edges (red x, green y, blue z unless a colour is
-    // given), then coordinate rulers along every edge when asked.
-    void Draw(PZDrawContext* context, bool solid, bool rulers, const PZColorByte* color = nullptr) const;
-    // The six faces as plain quadrilaterals without normals or colour.
-    void DrawSolid() const;
 };

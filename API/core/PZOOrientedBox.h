@@ -1,7 +1,8 @@
 // Oriented boxes: a centre, three axes and half extents. Built from two points or an
 // axis-aligned box, moved and scaled along their own axes, dragged by a corner with the
 // opposite corner fixed, transformed, tested against points, rays and other oriented boxes
-// (separating axes), filled with a regular grid of points, and drawn.
+// (separating axes) and filled with a regular grid of points; the GL layer draws them
+// (render/PZOOrientedBoxDraw.h).
 //
 // Corners (U' = hu U, V' = hv V, W' = hw W): 0 c-U'-V'+W', 1 c+U'-V'+W', 2 c+U'-V'-W',
 // 3 c-U'-V'-W', 4 c-U'+V'+W', 5 c+U'+V'+W', 6 c+U'+V'-W', 7 c-U'+V'-W'; for an unrotated box
@@ -10,7 +11,7 @@
 // the object. Operations that take the axes as unit vectors (MoveCorner, Intersects,
 // GetDistanceSquared) need NormalizeAxes after a scaling Transform.
 // A plain value type; every operation is constant time except CreateGridPoints (linear in the
-// grid). Draw runs on the thread of the current OpenGL context.
+// grid).
 #pragma once
 
 #include "core/PZOBoundingBox.h"
@@ -80,8 +81,6 @@ public:
     bool GetTransformation(const PZOrientedBox* reference, PZMatrix4& out) const;
     // nu x nv x nw points spanning the box (x index fastest); a count of 1 keeps the centre plane.
     bool CreateGridPoints(int nu, int nv, int nw, PZVectorArray& out) const;
-    // Solid faces with normals, or the outline as two loops and four edges; no colour is set.
-    void Draw(bool solid) const;
 
 private:
     PZVector m_centre;

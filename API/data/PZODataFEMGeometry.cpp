@@ -978,20 +978,14 @@ const PZIntArray* PZDataFEMElements::GetNeighbours() const
 
 namespace
 {
-// Surfaces and hashed (volume) surfaces per chunk of elements, summed in chunk order.
-bool CountSurfaces(const PZDataFEMElements& elements, int count, ChunkSums& surfaceSums, ChunkSums& hashedSums)
+// Surfaces per chunk of elements, summed in chunk order.
+bool CountSurfaces(const PZDataFEMElements& elements, int count, ChunkSums& surfaceSums)
 {
     return PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
-        long long surfaces = 0, hashed = 0;
+        long long surfaces = 0;
         for (int i = begin; i < end; ++i)
-        {
-            const PZElementTypeInfo& info = Info(elements.GetElementType(i));
-            surfaces += info.numSurfaces;
-            if (info.isVolume)
-                hashed += info.numSurfaces;
-        }
+            surfaces += Info(elements.GetElementType(i)).numSurfaces;
         surfaceSums.Set(c, surfaces);
-        hashedSums.Set(c, hashed);
         return true;
     });
 }
@@ -1063,6 +1057,39 @@ struct SurfacePartitions
     }
 };
 
+// A hashed surface's bucket waits in its own neighbour entry as -2 - bucket until its partition
+// is matched: below -1, so a later batch tells a waiting entry from an answered one (-1 or the
+// neighbour).
+int ParkBucket(int bucket) { return -2 - bucket; }
+int ParkedBucket(int entry) { return -2 - entry; }
+bool IsParked(int entry) { return entry < -1; }
+
+// The hashed surfaces one batch gathers at most (unless a partition alone has more).
+int g_batchSurfaces = 1 << 24;
+
+// The partitions a batch of the gathering and matching passes takes: consecutive, together at
+// most g_batchSurfaces hashed surfaces (or one partition), so that the gathered surfaces of one
+// batch, not of all, are held at a time. Below that size the whole mesh is one batch.
+struct PartitionBatch
+{
+    int first = 0, end = 0;   // partitions
+    int base = 0;             // the first one's start among all hashed surfaces
+};
+
+// The batch after `previous` (first = end for none left).
+PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous)
+{
+    const int* start = layout.partitionStart.get();
+    const long long limit = g_batchSurfaces;
+    PartitionBatch batch;
+    batch.first = batch.end = previous.end;
+    batch.base = start[size_t(batch.first)];
+    while (batch.end < layout.partitions &&
+           (batch.end == batch.first || start[size_t(batch.end) + 1] - batch.base <= limit))
+        ++batch.end;
+    return batch;
+}
+
 // First pass, per chunk of elements: every hashed surface's bucket (parked in its own neighbour
 // entry; -1 for the others) and the surfaces each chunk sends to each partition.
 bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
@@ -1086,7 +1113,7 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
                     continue;
                 }
                 const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
-                neighbours[next] = b;
+                neighbours[next] = ParkBucket(b);
                 ++sent[b >> shift];
             }
         }
@@ -1094,9 +1121,11 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
     });
 }
 
-// Second pass: the hashed surfaces gathered by partition, chunk after chunk, so in element order.
+// Second pass, per batch: the batch's hashed surfaces gathered by partition, chunk after chunk,
+// so in element order; chains start at the batch's first surface. Surfaces of earlier batches
+// are answered already, those of later ones wait.
 bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                       const int* starts, const int* neighbours, uint32_t* chains)
+                       const PartitionBatch& batch, const int* starts, const int* neighbours, uint32_t* chains)
 {
     const int shift = layout.shift, partitions = layout.partitions;
     int* cursors = layout.cursors.get();
@@ -1109,25 +1138,30 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
                 continue;
             const int first = starts[i];
             for (int s = 0; s < info.numSurfaces; ++s)
-                chains[cursor[neighbours[first + s] >> shift]++] = MakeChainEntry(i, s);
+            {
+                const int entry = neighbours[first + s];
+                const int p = IsParked(entry) ? ParkedBucket(entry) >> shift : -1;
+                if (p >= batch.first && p < batch.end)
+                    chains[cursor[p]++ - batch.base] = MakeChainEntry(i, s);
+            }
         }
         return true;
     });
 }
 
-// Third pass, per partition: its surfaces sorted into bucket chains, each placed from its
+// Third pass, per partition of a batch: its surfaces sorted into bucket chains, each placed from its
 // bucket's end downwards (latest addition first, as a chained hash lists them), the parked
 // entries reset to -1 (the answer of every surface that finds no partner) and every chain
 // matched. A partition writes the entries of its own surfaces only, so partitions run side by
 // side without locks, and the result does not depend on how many threads there are.
-bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const int* starts,
-                     int* neighbours, const uint32_t* chains)
+bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
+                     const int* starts, int* neighbours, const uint32_t* chains)
 {
     // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
     // block, allocated once (allocations per task would map and unmap memory in every thread).
     // How partitions are grouped into tasks does not change the result.
-    const int partitions = layout.partitions, shift = layout.shift, buckets = layout.buckets;
-    const int* partitionStart = layout.partitionStart.get();
+    const int partitions = batch.end - batch.first, shift = layout.shift, buckets = layout.buckets;
+    const int* partitionStart = layout.partitionStart.get() + batch.first;
     const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
     const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
@@ -1144,18 +1178,18 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         for (int p = firstPartition; p < endPartition; ++p)
         {
             const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
-            const int firstBucket = p << shift;
+            const int firstBucket = (batch.first + p) << shift;
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
             std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
-            const uint32_t* gathered = chains + lo;
+            const uint32_t* gathered = chains + (lo - batch.base);
             for (int k = 0; k < length; ++k)
-                ++bucketEnd[size_t(entryOf(gathered[k]) - firstBucket)];
+                ++bucketEnd[size_t(ParkedBucket(entryOf(gathered[k])) - firstBucket)];
             for (int b = 1; b < localBuckets; ++b)
                 bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
             for (int k = 0; k < length; ++k)
             {
                 int& entry = entryOf(gathered[k]);
-                sorted[size_t(--bucketEnd[size_t(entry - firstBucket)])] = gathered[k];
+                sorted[size_t(--bucketEnd[size_t(ParkedBucket(entry) - firstBucket)])] = gathered[k];
                 entry = -1;
             }
             // bucketEnd[b] is now bucket b's start.
@@ -1171,7 +1205,8 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         return true;
     };
     // A few hundred partitions, but the work of every surface: parallel by that.
-    const bool ok = work && PZParallelChunks(partitions, partitionGrain, matchTask, layout.total);
+    const bool ok = work && PZParallelChunks(partitions, partitionGrain, matchTask,
+                                             partitionStart[size_t(partitions)] - partitionStart[0]);
     PZFree(work);
     return ok;
 }
@@ -1191,16 +1226,15 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
         return PZDebugError(kFunction, kFile, __LINE__, "%s", ~reason);
     PZTraceTimer timer("FEMElements::CompNeighbourInfo");
     const int count = GetNumElements();
-    // Surfaces and hashed (volume) surfaces per chunk of elements, then summed in chunk order:
-    // every element's first surface is known before any surface is written.
+    // Surfaces per chunk of elements, then summed in chunk order: every element's first surface
+    // is known before any surface is written.
     const int chunks = PZChunkCount(count, kElementGrain);
-    ChunkSums surfaceSums, hashedSums;
-    if (!surfaceSums.Allocate(chunks) || !hashedSums.Allocate(chunks))
+    ChunkSums surfaceSums;
+    if (!surfaceSums.Allocate(chunks))
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    if (!CountSurfaces(*this, count, surfaceSums, hashedSums))
+    if (!CountSurfaces(*this, count, surfaceSums))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     const long long total = surfaceSums.Accumulate();
-    const long long hashed = hashedSums.Accumulate();
     if (total > INT_MAX || count > kMaxChainElements)
         return PZDebugError(kFunction, kFile, __LINE__, "Too many element surfaces.");
     std::unique_ptr<PZIntArray> table(new (std::nothrow) PZIntArray());
@@ -1245,21 +1279,24 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     }
 
     SurfacePartitions layout;
-    const bool allocated = layout.Allocate(surfaces, count);
-    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(std::max(hashed, 1LL))));
-    const auto fail = [&] {
-        PZFree(chains);
+    if (!layout.Allocate(surfaces, count))
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    };
-    if (!allocated || !chains)
-        return fail();
     timer.PrintLap("Done creating array", true);
     if (!BucketSurfaces(*this, count, layout, starts, neighbours))
-        return fail();
+        return PZ_FEM_ALLOC_ERROR(kFunction);
     layout.Place();
-    bool ok = GatherByPartition(*this, count, layout, starts, neighbours, chains);
-    timer.PrintLap("Hashing", true);
-    ok = ok && MatchPartitions(*this, layout, starts, neighbours, chains);
+    // The gathered surfaces of the largest batch; batches run one after the other.
+    long long largest = 1;
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); batch.first < batch.end;
+         batch = NextBatch(layout, batch))
+        largest = std::max<long long>(largest, layout.partitionStart[size_t(batch.end)] - batch.base);
+    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(largest)));
+    bool ok = chains != nullptr;
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); ok && batch.first < batch.end;
+         batch = NextBatch(layout, batch))
+        ok = GatherByPartition(*this, count, layout, batch, starts, neighbours, chains) &&
+             MatchPartitions(*this, layout, batch, starts, neighbours, chains);
+    timer.PrintLap("Hashing and matching", true);
     PZFree(chains);
     if (!ok)
         return PZ_FEM_ALLOC_ERROR(kFunction);
@@ -1267,6 +1304,10 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     timer.PrintMilliseconds("Total.");
     return install();
 }
+
+void PZDataFEMElements::SetNeighbourBatchSurfaces(int surfaces) { g_batchSurfaces = std::max(surfaces, 1); }
+
+int PZDataFEMElements::GetNeighbourBatchSurfaces() { return g_batchSurfaces; }
 
 bool PZDataFEMElements::GetNeighbour(int i, int s, int& element, int* surface) const
 {

@@ -13,7 +13,8 @@
 //  - ComputeNeighbourInformation: O(C + S) time; hashed surfaces gathered by partitions of
 //    buckets (node sums), each partition sorted into its bucket chains and matched on its own, in
 //    parallel (PZOParallel.h) with the same result on any number of threads; transient 4 H bytes
-//    (H hashed surfaces) plus about 200 kB per running task; surfaces whose node sums collide
+//    (H hashed surfaces; at most 64 MB: larger meshes are gathered and matched in batches of
+//    partitions) plus about 200 kB per running task; surfaces whose node sums collide
 //    share a bucket and are compared pairwise, so the cost per bucket is quadratic in its chain
 //    (short for real meshes);
 //  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
@@ -134,6 +135,10 @@ public:
     // form (PZONeighbourCodes.h) when that is small, a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
+    // The hashed surfaces the search gathers at a time (default 16M, 64 MB; at least 1); tests
+    // lower it to send small meshes through several batches. Not for use while a search runs.
+    static void SetNeighbourBatchSurfaces(int surfaces);
+    static int GetNeighbourBatchSurfaces();
     bool HasNeighbourInformation() const { return m_neighbourStarts != nullptr; }
     void FreeNeighbourInformation();
     void ReleaseNeighbourTable();

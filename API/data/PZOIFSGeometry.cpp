@@ -1997,6 +1997,187 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The visible polygons of a face set and the edges of each, newest first, as the bucketing
+// passes walk them. Lines (two-node polygons) get their edge type on the way and join no bucket.
+class EdgeWalk
+{
+public:
+    EdgeWalk(const PZIFS& ifs, const PZubyte* flags, PZubyte flagMask, PZubyte* types)
+        : m_ifs(ifs), m_flags(flags), m_mask(flagMask), m_types(types), m_connects(ifs.GetConnects().GetData())
+    {
+    }
+    template <class Visit>
+    void ForEachPolygon(Visit&& visit) const
+    {
+        for (int p = m_ifs.GetNumPolygons() - 1; p >= 0; --p)
+        {
+            if (Hidden(m_flags, m_mask, p))
+                continue;
+            const int start = m_ifs.GetPolygonOffset(p);
+            const int w = m_ifs.GetNodeCount(p);
+            if (w == 2)
+                m_types[start] = 3;
+            else
+                visit(p, start, w);
+        }
+    }
+    // The edges of one polygon that join a bucket (collapsed edges join none), newest first.
+    template <class Visit>
+    void ForEachEdge(int p, int start, int w, Visit&& visit) const
+    {
+        for (int k = w - 1; k >= 0; --k)
+        {
+            const int from = m_connects[start + k], to = m_connects[k + 1 < w ? start + k + 1 : start];
+            if (from != to)
+                visit(BucketedEdge{start + k, p, std::min(from, to), std::max(from, to)});
+        }
+    }
+
+private:
+    const PZIFS& m_ifs;
+    const PZubyte* m_flags;
+    PZubyte m_mask;
+    PZubyte* m_types;
+    const int* m_connects;
+};
+
+// What the counting pass finds: the entries that join a bucket, and whether every visible
+// polygon lies at its index times one node count (width), so that an entry's polygon follows
+// from its position alone.
+struct EntryCount
+{
+    long long hashed = 0;
+    int width = 0;
+    bool uniform = true;
+};
+
+// Counts the entries of every bucket into ends[b + 1], then makes ends[b] each bucket's start
+// (ends[buckets] the total).
+EntryCount CountBucketEntries(const EdgeWalk& walk, const PZBucketDivisor& bucketOf, int* ends, int buckets)
+{
+    EntryCount count;
+    walk.ForEachPolygon([&](int p, int start, int w) {
+        if (count.width == 0)
+            count.width = w;
+        count.uniform = count.uniform && w == count.width && (long long)p * count.width == start;
+        walk.ForEachEdge(p, start, w, [&](const BucketedEdge& e) {
+            ++ends[EdgeBucket(e, bucketOf) + 1];
+            ++count.hashed;
+        });
+    });
+    for (int b = 0; b < buckets; ++b)
+        ends[b + 1] += ends[b];
+    return count;
+}
+
+// Neighbouring buckets in groups (a few hundred to a few thousand entries each): the entries are
+// placed group by group in one pass that writes memory in runs; each group is then turned into
+// its edges, spread over its buckets and classified within a few small buffers that stay in cache.
+struct BucketGroups
+{
+    explicit BucketGroups(int bucketCount) : buckets(bucketCount)
+    {
+        while ((buckets >> shift) > 1024)
+            ++shift;
+        count = ((buckets - 1) >> shift) + 1;
+    }
+    int FirstBucket(int q) const { return q << shift; }
+    int EndBucket(int q) const { return std::min((q + 1) << shift, buckets); }
+
+    int buckets;
+    int shift = 0;
+    int count = 0;
+};
+
+// Each group's first entry position as its cursor; returns the most entries of one group.
+int StartGroupCursors(const BucketGroups& groups, const int* ends, int* cursors)
+{
+    int largest = 1;
+    for (int q = 0; q < groups.count; ++q)
+    {
+        cursors[q] = ends[groups.FirstBucket(q)];
+        largest = std::max(largest, ends[groups.EndBucket(q)] - ends[groups.FirstBucket(q)]);
+    }
+    return largest;
+}
+
+// Places every entry's connectivity position in its group's run of chains (and, with a table,
+// notes each visible entry's polygon).
+void PlaceEntries(const EdgeWalk& walk, const PZBucketDivisor& bucketOf, const BucketGroups& groups, int* table,
+                  int* cursors, int* chains)
+{
+    walk.ForEachPolygon([&](int p, int start, int w) {
+        if (table)
+            std::fill_n(table + start, w, p);
+        walk.ForEachEdge(p, start, w, [&](const BucketedEdge& e) {
+            chains[cursors[EdgeBucket(e, bucketOf) >> groups.shift]++] = e.position;
+        });
+    });
+}
+
+// Classifies the placed entries one group at a time: the group's entries become their edges
+// (their nodes fetched well ahead, since entries sit anywhere in the connectivity), are spread
+// over the group's buckets (each bucket's start in ends becomes its cursor and ends at the next
+// bucket's start) and every bucket's chain is classified; a lone entry is the edge of one polygon.
+struct GroupClassifier
+{
+    const PZIFS& ifs;
+    const int* connects;
+    const PolygonOfEntry& polygonOf;
+    int width;
+    const PZBucketDivisor& bucketOf;
+    const BucketGroups& groups;
+    int* ends;
+    const int* chains;
+    ChainEdge* met;
+    ChainEdge* sorted;
+    int* bucketOfMet;
+    PZubyte* types;
+    const PZNormals* normals;
+    int threshold;
+    PolygonSources sources;
+
+    BucketedEdge EdgeAt(int position) const
+    {
+        const int p = polygonOf(position);
+        const int start = polygonOf.Uniform() ? p * width : ifs.GetPolygonOffset(p);
+        const int w = polygonOf.Uniform() ? width : ifs.GetNodeCount(p);
+        const int from = connects[position];
+        const int to = connects[position + 1 < start + w ? position + 1 : start];
+        return BucketedEdge{position, p, std::min(from, to), std::max(from, to)};
+    }
+
+    void Classify(int q) const
+    {
+        constexpr int kAhead = 32;
+        const int first = ends[groups.FirstBucket(q)];
+        const int count = ends[groups.EndBucket(q)] - first;
+        const int* positions = chains + first;
+        for (int e = 0; e < count; ++e)
+        {
+            __builtin_prefetch(connects + positions[std::min(e + kAhead, count - 1)]);
+            const BucketedEdge edge = EdgeAt(positions[e]);
+            met[e] = ToChainEdge(edge);
+            bucketOfMet[e] = EdgeBucket(edge, bucketOf);
+        }
+        for (int e = 0; e < count; ++e)
+            sorted[ends[bucketOfMet[e]]++ - first] = met[e];
+        const PZubyte lone = normals ? 3 : 1;
+        const int lastBucket = groups.EndBucket(q);
+        for (int b = groups.FirstBucket(q), start = first; b < lastBucket; start = ends[b++])
+        {
+            const int length = ends[b] - start;
+            if (length == 1)
+                types[sorted[start - first].position] |= lone;
+            else if (length > 1)
+                ClassifyChain(sorted + (start - first), length, types, normals, threshold, sources);
+        }
+    }
+};
+} // namespace
+
 // The chains are those of a hash table of g / 2 buckets whose chains list their entries newest
 // first, laid out as one array of connectivity positions sorted by bucket: a counting pass sizes
 // every bucket, a second pass walks the entries backwards and places them, so each bucket's slice
@@ -2034,70 +2215,20 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
     std::memset(ends, 0, sizeof(int) * (size_t(buckets) + 1));
     m_edgeTypes->Zero();
     PZubyte* types = m_edgeTypes->GetData();
-    const int* connects = m_ifs->GetConnects().GetData();
-    // Every visible polygon that is not a line, newest first; lines get their type here.
-    const auto forEachPolygon = [&](auto&& visit) {
-        for (int p = n - 1; p >= 0; --p)
-        {
-            if (Hidden(flags, flagMask, p))
-                continue;
-            const int start = m_ifs->GetPolygonOffset(p);
-            const int w = m_ifs->GetNodeCount(p);
-            if (w == 2)
-                types[start] = 3;
-            else
-                visit(p, start, w);
-        }
-    };
-    // The edges of one polygon that join a bucket (collapsed edges join none), newest first.
-    const auto forEachEdge = [&](int p, int start, int w, auto&& visit) {
-        for (int k = w - 1; k >= 0; --k)
-        {
-            const int from = connects[start + k], to = connects[k + 1 < w ? start + k + 1 : start];
-            if (from != to)
-                visit(BucketedEdge{start + k, p, std::min(from, to), std::max(from, to)});
-        }
-    };
-
-    // Counting: how many entries each bucket receives; and whether the polygons' layout lets an
-    // entry's polygon follow from its position alone.
+    const EdgeWalk walk(*m_ifs, flags, flagMask, types);
     const PZBucketDivisor bucketOf(buckets);
-    long long hashed = 0;
-    int width = 0;
-    bool uniform = true;
-    forEachPolygon([&](int p, int start, int w) {
-        if (width == 0)
-            width = w;
-        uniform = uniform && w == width && (long long)p * width == start;
-        forEachEdge(p, start, w, [&](const BucketedEdge& e) {
-            ++ends[EdgeBucket(e, bucketOf) + 1];
-            ++hashed;
-        });
-    });
-    for (int b = 0; b < buckets; ++b)
-        ends[b + 1] += ends[b];
-    // Entries are placed in groups of neighbouring buckets (a few hundred to a few thousand
-    // entries each) in one pass that writes memory in runs; each group is then turned into its
-    // edges, spread over its buckets and classified within a few small buffers that stay in cache.
-    int shift = 0;
-    while ((buckets >> shift) > 1024)
-        ++shift;
-    const int groups = ((buckets - 1) >> shift) + 1;
-    const auto groupEnd = [&](int q) { return ends[std::min((q + 1) << shift, buckets)]; };
-    int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups)));
-    int largestGroup = 1;
-    for (int q = 0; groupCursors && q < groups; ++q)
-    {
-        groupCursors[q] = ends[q << shift];
-        largestGroup = std::max(largestGroup, groupEnd(q) - ends[q << shift]);
-    }
-    PolygonOfEntry polygonOf(std::max(width, 1));
-    int* table = uniform && width > 0 ? nullptr : static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(m)));
-    int* chains = static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(std::max(hashed, 1LL))));
+    const EntryCount entries = CountBucketEntries(walk, bucketOf, ends, buckets);
+    const BucketGroups groups(buckets);
+    int* groupCursors = static_cast<int*>(PZMalloc(sizeof(int) * size_t(groups.count)));
+    const int largestGroup = groupCursors ? StartGroupCursors(groups, ends, groupCursors) : 1;
+    const bool uniform = entries.uniform && entries.width > 0;
+    PolygonOfEntry polygonOf(std::max(entries.width, 1));
+    int* table = uniform ? nullptr : static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(m)));
+    int* chains = static_cast<int*>(PZMallocLarge(sizeof(int) * size_t(std::max(entries.hashed, 1LL))));
     auto* met = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
     auto* sorted = static_cast<ChainEdge*>(PZMalloc(sizeof(ChainEdge) * size_t(largestGroup)));
     int* bucketOfMet = static_cast<int*>(PZMalloc(sizeof(int) * size_t(largestGroup)));
-    if (!groupCursors || !chains || !met || !sorted || !bucketOfMet || (!table && !(uniform && width > 0)))
+    if (!groupCursors || !chains || !met || !sorted || !bucketOfMet || (!table && !uniform))
     {
         PZFree(groupCursors);
         PZFree(table);
@@ -2110,54 +2241,27 @@ bool PZPartIFS::ComputeEdgeTypes(const PZNormals* polygonNormals, float featureA
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     }
     polygonOf.UseTable(table);
-    forEachPolygon([&](int p, int start, int w) {
-        if (table)
-            std::fill_n(table + start, w, p);
-        forEachEdge(p, start, w, [&](const BucketedEdge& e) {
-            chains[groupCursors[EdgeBucket(e, bucketOf) >> shift]++] = e.position;
-        });
-    });
+    PlaceEntries(walk, bucketOf, groups, table, groupCursors, chains);
     PZFree(groupCursors);
     timer.PrintLap("Init", true);
-    const int threshold = int(std::cos(double(featureAngle)) * 16384.0 + 0.5);
     const PZIntArray* map = m_ifs->GetPolygonElementMap();
-    const PolygonSources sources{map ? map->GetData() : nullptr, m_ifs->GetElementFaces()};
-    const auto edgeAt = [&](int position) {
-        const int p = polygonOf(position);
-        const int start = polygonOf.Uniform() ? p * width : m_ifs->GetPolygonOffset(p);
-        const int w = polygonOf.Uniform() ? width : m_ifs->GetNodeCount(p);
-        const int from = connects[position];
-        const int to = connects[position + 1 < start + w ? position + 1 : start];
-        return BucketedEdge{position, p, std::min(from, to), std::max(from, to)};
-    };
-    const PZubyte lone = polygonNormals ? 3 : 1;
-    // Entries sit anywhere in the connectivity: their nodes are fetched well before they are read.
-    constexpr int kAhead = 32;
-    for (int q = 0; q < groups; ++q)
-    {
-        const int first = ends[q << shift];
-        const int count = groupEnd(q) - first;
-        const int* positions = chains + first;
-        for (int e = 0; e < count; ++e)
-        {
-            __builtin_prefetch(connects + positions[std::min(e + kAhead, count - 1)]);
-            const BucketedEdge edge = edgeAt(positions[e]);
-            met[e] = ToChainEdge(edge);
-            bucketOfMet[e] = EdgeBucket(edge, bucketOf);
-        }
-        // Each bucket's start becomes its cursor and ends at the next bucket's start.
-        for (int e = 0; e < count; ++e)
-            sorted[ends[bucketOfMet[e]]++ - first] = met[e];
-        const int lastBucket = std::min((q + 1) << shift, buckets);
-        for (int b = q << shift, start = first; b < lastBucket; start = ends[b++])
-        {
-            const int length = ends[b] - start;
-            if (length == 1)
-                types[sorted[start - first].position] |= lone;
-            else if (length > 1)
-                ClassifyChain(sorted + (start - first), length, types, polygonNormals, threshold, sources);
-        }
-    }
+    const GroupClassifier classifier{*m_ifs,
+                                     m_ifs->GetConnects().GetData(),
+                                     polygonOf,
+                                     entries.width,
+                                     bucketOf,
+                                     groups,
+                                     ends,
+                                     chains,
+                                     met,
+                                     sorted,
+                                     bucketOfMet,
+                                     types,
+                                     polygonNormals,
+                                     int(std::cos(double(featureAngle)) * 16384.0 + 0.5),
+                                     PolygonSources{map ? map->GetData() : nullptr, m_ifs->GetElementFaces()}};
+    for (int q = 0; q < groups.count; ++q)
+        classifier.Classify(q);
     timer.PrintLap("Hashing", true);
     PZFree(bucketOfMet);
     PZFree(sorted);

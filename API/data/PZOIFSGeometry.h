@@ -36,92 +36,9 @@ class PZHash;
 class PZDisplayNodes;
 class PZNodes;
 class PZNormals;
-class PZPickResult;
 class PZPolygon;
-struct PZRaySpecification;
 class PZString;
-class PZTrovikAPIInstance;
 class PZVectorArray;
-
-// --- face-set picking ---
-// A pick ray as the face set tests it: the ray (origin, direction, spread radius per unit ray
-// length) copied from the PZRaySpecification, three flag bytes of which the third is the mask a
-// polygon's flag byte must not share a bit with, the sphere and tube tolerances of 1- and
-// 2-node polygons (0: those polygons are not picked) and the near and far ray parameters the
-// hits must lie between (above 2.99e38: no limit).
-struct PZIFSPickRay
-{
-    PZIFSPickRay() = default;
-    explicit PZIFSPickRay(const PZRaySpecification& ray);
-
-    PZVector rayPoint;
-    PZVector rayVect;
-    float radius = 0.0f;
-    PZubyte flags[3] = {0, 0, 0};
-    float pointTolerance = 0.0f;
-    float lineTolerance = 0.0f;
-    float nearLimit = 3.4028235e38f;
-    float farLimit = 3.4028235e38f;
-
-    PZubyte GetPolygonMask() const { return flags[2]; }
-    void SetPolygonMask(PZubyte mask) { flags[2] = mask; }
-    // Whether a hit at ray parameter t lies between the limits that are set.
-    bool IsWithinLimits(float t) const;
-};
-
-// --- face-set drawing ---
-class PZColorLegend;
-class PZDrawContext;
-class PZIFS;
-class PZViewSettings;
-
-// One immediate-mode walk over a face set: where coordinates and packed normals come from, how
-// normals reach OpenGL (signed bytes, or b x (1/127) as floats), which polygons are left out
-// (flag byte sharing a bit with the mask), and, with a legend, how 16-bit colour indices become
-// colours or fringe-texture coordinates. The face-set drawing and the part painters share it so
-// that every polygon is sent the same way. Cost: no memory; one call per vertex and normal.
-struct PZIFSDrawWalk
-{
-    PZDrawContext* context = nullptr;
-    const PZVectorArray* coordinates = nullptr;
-    const PZbyte* nodeNormals = nullptr;
-    int numNodeNormals = 0;
-    const PZbyte* polygonNormals = nullptr;
-    int numPolygonNormals = 0;
-    bool byteNormals = true;
-    bool smooth = false;
-    bool sendNormals = true;
-    bool generateTexCoords = false;
-    const PZubyte* flags = nullptr;
-    PZubyte mask = 0x0D;
-    // Fringes: mode 1 one index per polygon, 2 per node, 3 per connectivity entry; no legend or
-    // no indices draws plain.
-    const PZColorLegend* legend = nullptr;
-    const PZushort* indices = nullptr;
-    int fringeMode = 0;
-    PZubyte alpha = 255;
-    bool textured = false;
-
-    // Coordinates and normals of the display nodes, the normal handover of the view settings
-    // (bytes when there are none). False without coordinates.
-    bool SetNodes(PZDrawContext* drawContext, const PZViewSettings* settings, const PZDisplayNodes* nodes);
-    void SetFringes(const PZColorLegend* fringeLegend, const PZushort* colorIndices, int mode, PZubyte alphaByte);
-    bool IsShown(int polygon) const { return !flags || (flags[polygon] & mask) == 0; }
-    // Colour, normals, texture coordinates and vertices of one polygon, inside an open glBegin.
-    void SendPolygon(const PZIFS& ifs, int polygon) const;
-    void SendColorIndex(int index) const;
-    void SendPolygonNormal(int polygon) const;
-    void SendNodeNormal(int node, int polygon) const;
-    // The walk of the part painters: polygons first..first+count-1 (or list[0..count-1]) in
-    // order, shown ones only; triangles and quadrilaterals share an open batch until the kind
-    // changes, a larger polygon closes it and gets its own GL_POLYGON. One- and two-node
-    // polygons are only collected (when the arrays are given) for the caller's point and line
-    // passes.
-    void DrawBatched(const PZIFS& ifs, const int* list, int first, int count, PZIntArray* singles,
-                     PZIntArray* pairs) const;
-    // The vertices of the given one- or two-node polygons as one GL_POINTS or GL_LINES batch.
-    void DrawCollected(const PZIFS& ifs, const PZIntArray& polygons, unsigned int mode) const;
-};
 
 class PZIFS : public PZRefCountClass
 {
@@ -174,13 +91,6 @@ public:
     // (-1 when the arrays themselves disagree) and says what was wrong in reason.
     bool CheckIndices(int numNodes, const PZDataFEMElements* elements, int* badPolygon = nullptr,
                       PZString* reason = nullptr) const;
-
-    // --- writing a face set as a PZF file ---
-    // A node block, a face set block and a geometry block of one step (all ID 1). The file
-    // is written beside its target and renamed over it at the end: a failed write leaves
-    // whatever was there before and no partial file.
-    bool WritePZFFile(PZTrovikAPIInstance* instance, const PZString& fileName, const PZVectorArray& nodes,
-                      bool binary) const;
 
     // ---- building and editing ----
     bool Allocate(int numPolygons, int numConnects, bool withElementMap, int numElementFlags,
@@ -258,45 +168,6 @@ public:
     // averagePerFace and elements, polygons of one element face share one normal.
     bool ComputeNormals(PZDisplayNodes* displayNodes, bool averagePerFace,
                         const PZDataFEMElements* elements, float creaseAngle) const;
-
-    // --- face-set picking ---
-    // Empties the result, then hands every hit polygon (not masked by its flag byte) to it as
-    // a pick item, keeping only the nearest depth; true when an item was added. False without
-    // connectivity or node set. Linear in the connectivity; nothing is allocated per polygon.
-    bool Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
-              PZPickResult& result) const;
-
-    // --- face-set drawing ---
-    // Plain polygons (mask 13) and fringe polygons (mask 15) through the draw context's cached
-    // switches; lighting and texturing come back as they were found.
-    void DrawPolygons(PZDrawContext* context, const PZViewSettings* settings, const PZDisplayNodes* nodes,
-                      bool skipLines, bool smooth, bool generateTexCoords, const PZubyte* flags) const;
-    void DrawFringePolygons(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                            const PZDisplayNodes* nodes, const PZushort* indices, int fringeMode, PZubyte alpha,
-                            bool skipLines, bool smooth, const PZubyte* flags) const;
-    // Range workers: polygons first..last, all with nodeCount (1 to 4) nodes.
-    void DrawPolygonRange(const PZIFSDrawWalk& walk, int first, int last, int nodeCount) const;
-    void DrawFringePolygonRange(const PZIFSDrawWalk& walk, int first, int last, int nodeCount) const
-    {
-        DrawPolygonRange(walk, first, last, nodeCount);
-    }
-    // Mixed node counts: one primitive per polygon of 3 or more nodes, then one GL_POINTS and one
-    // GL_LINES pass (lines unless skipLines) with lighting (and for plain drawing texturing) off.
-    void DrawGeneralPolygons(const PZIFSDrawWalk& walk, int first, int last, bool skipLines) const;
-    void DrawGeneralFringePolygons(const PZIFSDrawWalk& walk, int first, int last, bool skipLines) const
-    {
-        DrawGeneralPolygons(walk, first, last, skipLines);
-    }
-    // Lit polygons with (s, t) pairs of signed shorts per polygon or per node (none: no
-    // coordinates) and byte normals; no flags.
-    void DrawTexturedPolygons(PZDrawContext* context, const PZDisplayNodes* nodes, const short* texCoords,
-                              bool perNode) const;
-
-private:
-    void DrawWalk(const PZIFSDrawWalk& walk, bool skipLines) const;
-    void DrawPointsAndLinesRange(const PZIFSDrawWalk& walk, int first, int last, int nodeCount) const;
-
-public:
 
 private:
     bool HasRoomFor(int count) const;
@@ -476,13 +347,6 @@ public:
         return AddElementFacePolygon(elementNodes, localNodes, count, elementIndex, face);
     }
     bool GetPolygonRecord(int i, PZPolygon& record) const { return m_ifs->GetPolygonRecord(i, record); }
-    // --- face-set picking ---
-    bool Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
-              PZPickResult& result) const
-    {
-        return m_ifs->Pick(ray, displayNodes, flags, result);
-    }
-
     // ---- operations that also keep the node and edge types in step ----
     bool Allocate(int numPolygons, int numConnects, bool withElementMap, int numElementFlags,
                   bool withElementFaces, bool uniform, bool setCount);
@@ -493,16 +357,6 @@ public:
     bool SetPolygonRecord(int i, const PZPolygon& record);
     bool RemovePolygon(int i);
     bool RemovePolygons(int first, int count);
-
-    // --- face-set drawing ---
-    void DrawTexturedPolygons(PZDrawContext* context, const PZDisplayNodes* nodes, const short* texCoords,
-                              bool perNode) const
-    {
-        m_ifs->DrawTexturedPolygons(context, nodes, texCoords, perNode);
-    }
-    // The edges whose edge type has bit 2 (feature lines) or 1, lifted toward the eye; two-node
-    // polygons always. Leaves lighting off and the depth function GL_LEQUAL.
-    void DrawEdges(PZDrawContext* context, const PZDisplayNodes* nodes, bool featureLines) const;
 
 private:
     void DeleteTypes();

@@ -1,7 +1,7 @@
 // The polygon tree over display parts and face sets: its leaves, their polygons and nodes, and the
 // leaf-against-leaf tests of tree queries. Defined with the display model because its leaves are
 // display parts; the tree itself and the element tree of FEM parts sit beneath it, in the data model.
-#include "data/PZOBBTree.h"
+#include "display/PZOBBTreeParts.h"
 
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"

@@ -10,6 +10,7 @@
 #include "display/PZOFrameSetAttributes.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOPart.h"
+#include "drawing/PZOBoundingBoxDraw.h"
 #include "render/PZOClipPlanes.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
@@ -439,7 +440,7 @@ struct CopyDrawer
         context->EnableLighting(false);
         const PZubyte* rgb = frameSet->GetAttributes().m_boundingBoxColor;
         const PZColorByte color(rgb[0], rgb[1], rgb[2]);
-        box.Draw(context, false, frameSet->GetAttributes().m_showBoundingBoxAnnotations, &color);
+        PZDrawBoundingBox(box, context, false, frameSet->GetAttributes().m_showBoundingBoxAnnotations, &color);
         context->DrawLabels();
         context->RemoveAllLabels();
     }

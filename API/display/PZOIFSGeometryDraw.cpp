@@ -1,6 +1,8 @@
 // Immediate-mode drawing of indexed face sets: plain and fringe polygons, textured polygons and
 // classified edges. Every OpenGL call goes through the drawing seam; every cached switch through
 // the draw context.
+#include "display/PZOIFSGeometryDraw.h"
+
 #include "data/PZOIFSGeometry.h"
 
 #include "core/PZOGeometricArrays.h"
@@ -217,8 +219,18 @@ void PZIFSDrawWalk::DrawCollected(const PZIFS& ifs, const PZIntArray& polygons, 
 
 // ---- face-set dispatch ----
 
-void PZIFS::DrawPolygons(PZDrawContext* context, const PZViewSettings* settings, const PZDisplayNodes* nodes,
-                         bool skipLines, bool smooth, bool generateTexCoords, const PZubyte* flags) const
+namespace
+{
+void DrawWalk(const PZIFS& ifs, const PZIFSDrawWalk& walk, bool skipLines);
+void DrawPointsAndLinesRange(const PZIFS& ifs, const PZIFSDrawWalk& walk, int first, int last, int nodeCount);
+// Mixed node counts: one primitive per polygon of 3 or more nodes, then one GL_POINTS and one
+// GL_LINES pass (lines unless skipLines) with lighting (and for plain drawing texturing) off.
+void DrawGeneralPolygons(const PZIFS& ifs, const PZIFSDrawWalk& walk, int first, int last, bool skipLines);
+}  // namespace
+
+void PZDrawIFSPolygons(const PZIFS& ifs, PZDrawContext* context, const PZViewSettings* settings,
+                       const PZDisplayNodes* nodes, bool skipLines, bool smooth, bool generateTexCoords,
+                       const PZubyte* flags)
 {
     PZIFSDrawWalk walk;
     if (!walk.SetNodes(context, settings, nodes))
@@ -227,12 +239,12 @@ void PZIFS::DrawPolygons(PZDrawContext* context, const PZViewSettings* settings,
     walk.generateTexCoords = generateTexCoords;
     walk.flags = flags;
     walk.mask = 0x0D;
-    DrawWalk(walk, skipLines);
+    DrawWalk(ifs, walk, skipLines);
 }
 
-void PZIFS::DrawFringePolygons(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                               const PZDisplayNodes* nodes, const PZushort* indices, int fringeMode, PZubyte alpha,
-                               bool skipLines, bool smooth, const PZubyte* flags) const
+void PZDrawIFSFringePolygons(const PZIFS& ifs, PZDrawContext* context, const PZViewSettings* settings,
+                             const PZColorLegend* legend, const PZDisplayNodes* nodes, const PZushort* indices,
+                             int fringeMode, PZubyte alpha, bool skipLines, bool smooth, const PZubyte* flags)
 {
     PZIFSDrawWalk walk;
     if (!legend || !indices || fringeMode < 1 || fringeMode > 3 || !walk.SetNodes(context, settings, nodes))
@@ -241,52 +253,57 @@ void PZIFS::DrawFringePolygons(PZDrawContext* context, const PZViewSettings* set
     walk.flags = flags;
     walk.mask = 0x0F;
     walk.SetFringes(legend, indices, fringeMode, alpha);
-    DrawWalk(walk, skipLines);
+    DrawWalk(ifs, walk, skipLines);
 }
 
-void PZIFS::DrawWalk(const PZIFSDrawWalk& walk, bool skipLines) const
+namespace
 {
-    if (m_numPolygons == 0)
+void DrawWalk(const PZIFS& ifs, const PZIFSDrawWalk& walk, bool skipLines)
+{
+    if (ifs.GetNumPolygons() == 0)
         return;
     const bool plain = walk.legend == nullptr;
     const SavedSwitches saved(walk.context);
-    const int code = m_uniformNodeCount;
+    const int code = ifs.GetUniformNodeCount();
     if (code == 1 || code == 2)
     {
         saved.LinesAndPoints(plain);
         if (code == 1 || !skipLines)
-            DrawPointsAndLinesRange(walk, 0, m_numPolygons - 1, code);
+            DrawPointsAndLinesRange(ifs, walk, 0, ifs.GetNumPolygons() - 1, code);
     }
     else if (code == 3 || code == 4)
-        DrawPolygonRange(walk, 0, m_numPolygons - 1, code);
-    else if (!IsSortedByNodeCount())
-        DrawGeneralPolygons(walk, 0, m_numPolygons - 1, skipLines);
+        PZDrawIFSPolygonRange(ifs, walk, 0, ifs.GetNumPolygons() - 1, code);
+    else if (!ifs.IsSortedByNodeCount())
+        DrawGeneralPolygons(ifs, walk, 0, ifs.GetNumPolygons() - 1, skipLines);
     else
     {
         static constexpr int kGroups[5] = {1, 2, 3, 4, 255};
         for (int group : kGroups)
         {
             int start = 0, count = 0;
-            if (!GetNodeCountGroup(group, start, count) || count <= 0)
+            if (!ifs.GetNodeCountGroup(group, start, count) || count <= 0)
                 continue;
             if (group <= 2)
             {
                 saved.LinesAndPoints(plain);
                 if (group == 1 || !skipLines)
-                    DrawPointsAndLinesRange(walk, start, start + count - 1, group);
+                    DrawPointsAndLinesRange(ifs, walk, start, start + count - 1, group);
                 continue;
             }
             saved.Restore();
             if (group == 255)
-                DrawGeneralPolygons(walk, start, start + count - 1, skipLines);
+                DrawGeneralPolygons(ifs, walk, start, start + count - 1, skipLines);
             else
-                DrawPolygonRange(walk, start, start + count - 1, group);
+                PZDrawIFSPolygonRange(ifs, walk, start, start + count - 1, group);
         }
     }
     saved.Restore();
 }
+}  // namespace
 
-void PZIFS::DrawPointsAndLinesRange(const PZIFSDrawWalk& walk, int first, int last, int nodeCount) const
+namespace
+{
+void DrawPointsAndLinesRange(const PZIFS& ifs, const PZIFSDrawWalk& walk, int first, int last, int nodeCount)
 {
     PZIFSDrawWalk bare = walk;
     bare.sendNormals = false;
@@ -297,18 +314,18 @@ void PZIFS::DrawPointsAndLinesRange(const PZIFSDrawWalk& walk, int first, int la
     {
         for (int p = first; p <= last; ++p)
             if (bare.IsShown(p))
-                bare.SendPolygon(*this, p);
+                bare.SendPolygon(ifs, p);
     }
     else
     {
         // Without flags every connectivity entry of the range goes in one run.
         const PZVector* xyz = walk.coordinates->GetData();
         const int numNodes = walk.coordinates->GetCount();
-        const int begin = GetPolygonOffset(first);
-        const int end = GetPolygonOffset(last) + GetNodeCount(last);
+        const int begin = ifs.GetPolygonOffset(first);
+        const int end = ifs.GetPolygonOffset(last) + ifs.GetNodeCount(last);
         for (int k = begin; k < end; ++k)
         {
-            const int node = m_connects[k];
+            const int node = ifs.GetConnects()[k];
             if (node < 0 || node >= numNodes)
                 continue;
             if (walk.legend && walk.indices)
@@ -318,14 +335,15 @@ void PZIFS::DrawPointsAndLinesRange(const PZIFSDrawWalk& walk, int first, int la
     }
     seam->End();
 }
+}  // namespace
 
-void PZIFS::DrawPolygonRange(const PZIFSDrawWalk& walk, int first, int last, int nodeCount) const
+void PZDrawIFSPolygonRange(const PZIFS& ifs, const PZIFSDrawWalk& walk, int first, int last, int nodeCount)
 {
     if (first > last)
         return;
     if (nodeCount <= 2)
     {
-        DrawPointsAndLinesRange(walk, first, last, nodeCount);
+        DrawPointsAndLinesRange(ifs, walk, first, last, nodeCount);
         return;
     }
     PZDrawSeam* seam = PZGetDrawSeam();
@@ -343,12 +361,14 @@ void PZIFS::DrawPolygonRange(const PZIFSDrawWalk& walk, int first, int last, int
             seam->Begin(mode);
             sent = 1;
         }
-        walk.SendPolygon(*this, p);
+        walk.SendPolygon(ifs, p);
     }
     seam->End();
 }
 
-void PZIFS::DrawGeneralPolygons(const PZIFSDrawWalk& walk, int first, int last, bool skipLines) const
+namespace
+{
+void DrawGeneralPolygons(const PZIFS& ifs, const PZIFSDrawWalk& walk, int first, int last, bool skipLines)
 {
     const bool plain = walk.legend == nullptr;
     const SavedSwitches saved(walk.context);
@@ -358,7 +378,7 @@ void PZIFS::DrawGeneralPolygons(const PZIFSDrawWalk& walk, int first, int last, 
     {
         if (!walk.IsShown(p))
             continue;
-        const int n = GetNodeCount(p);
+        const int n = ifs.GetNodeCount(p);
         if (n <= 2)
         {
             if (n > 0)
@@ -366,40 +386,41 @@ void PZIFS::DrawGeneralPolygons(const PZIFSDrawWalk& walk, int first, int last, 
             continue;
         }
         seam->Begin(!plain && n == 4 ? GL_QUADS : GL_POLYGON);
-        walk.SendPolygon(*this, p);
+        walk.SendPolygon(ifs, p);
         seam->End();
     }
     if (singles.GetCount() > 0 || pairs.GetCount() > 0)
     {
         saved.LinesAndPoints(plain);
-        walk.DrawCollected(*this, singles, GL_POINTS);
+        walk.DrawCollected(ifs, singles, GL_POINTS);
         if (!skipLines)
-            walk.DrawCollected(*this, pairs, GL_LINES);
+            walk.DrawCollected(ifs, pairs, GL_LINES);
     }
     saved.Restore();
 }
+}  // namespace
 
-void PZIFS::DrawTexturedPolygons(PZDrawContext* context, const PZDisplayNodes* nodes, const short* texCoords,
-                                 bool perNode) const
+void PZDrawIFSTexturedPolygons(const PZIFS& ifs, PZDrawContext* context, const PZDisplayNodes* nodes,
+                               const short* texCoords, bool perNode)
 {
     PZIFSDrawWalk walk;
-    if (m_numPolygons == 0 || !walk.SetNodes(context, nullptr, nodes))
+    if (ifs.GetNumPolygons() == 0 || !walk.SetNodes(context, nullptr, nodes))
         return;
     context->EnableLighting(true);
     PZDrawSeam* seam = PZGetDrawSeam();
     const PZVector* xyz = walk.coordinates->GetData();
     const int numNodes = walk.coordinates->GetCount();
-    const bool uniform = m_uniformNodeCount == 3 || m_uniformNodeCount == 4;
+    const bool uniform = ifs.GetUniformNodeCount() == 3 || ifs.GetUniformNodeCount() == 4;
     if (uniform)
-        seam->Begin(PrimitiveOf(m_uniformNodeCount));
-    for (int p = 0; p < m_numPolygons; ++p)
+        seam->Begin(PrimitiveOf(ifs.GetUniformNodeCount()));
+    for (int p = 0; p < ifs.GetNumPolygons(); ++p)
     {
         if (!uniform)
             seam->Begin(GL_POLYGON);
         if (texCoords && !perNode)
             seam->TexCoord2f(texCoords[2 * p], texCoords[2 * p + 1]);
-        const int count = GetNodeCount(p);
-        const int* polygon = GetPolygon(p);
+        const int count = ifs.GetNodeCount(p);
+        const int* polygon = ifs.GetPolygon(p);
         for (int k = 0; k < count; ++k)
         {
             const int node = polygon[k];
@@ -417,11 +438,12 @@ void PZIFS::DrawTexturedPolygons(PZDrawContext* context, const PZDisplayNodes* n
         seam->End();
 }
 
-void PZPartIFS::DrawEdges(PZDrawContext* context, const PZDisplayNodes* nodes, bool featureLines) const
+void PZDrawPartIFSEdges(const PZPartIFS& partIFS, PZDrawContext* context, const PZDisplayNodes* nodes,
+                        bool featureLines)
 {
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
-    const PZubyte* types = GetEdgeTypes();
-    if (!context || !coordinates || GetNumConnects() == 0 || !types || GetNumEdgeTypes() < GetNumConnects())
+    const PZubyte* types = partIFS.GetEdgeTypes();
+    if (!context || !coordinates || partIFS.GetNumConnects() == 0 || !types || partIFS.GetNumEdgeTypes() < partIFS.GetNumConnects())
         return;
     context->EnableLighting(false);
     context->SetDepthFunc(GL_LEQUAL);
@@ -432,16 +454,16 @@ void PZPartIFS::DrawEdges(PZDrawContext* context, const PZDisplayNodes* nodes, b
     const PZubyte bit = featureLines ? 2 : 1;
     const PZVector* xyz = coordinates->GetData();
     const int numNodes = coordinates->GetCount();
-    const int* connects = GetConnects().GetData();
+    const int* connects = partIFS.GetConnects().GetData();
     auto send = [&](int node) {
         if (node >= 0 && node < numNodes)
             seam->Vertex3f(xyz[node].x, xyz[node].y, xyz[node].z);
     };
     seam->Begin(GL_LINES);
-    for (int p = 0; p < GetNumPolygons(); ++p)
+    for (int p = 0; p < partIFS.GetNumPolygons(); ++p)
     {
-        const int n = m_ifs->GetNodeCount(p);
-        const int offset = GetPolygonOffset(p);
+        const int n = partIFS.GetIFS()->GetNodeCount(p);
+        const int offset = partIFS.GetPolygonOffset(p);
         if (n == 2)
         {
             send(connects[offset]);

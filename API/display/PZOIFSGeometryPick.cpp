@@ -1,4 +1,6 @@
 // Ray picking of face sets: points as spheres, lines as tubes, larger polygons as fans.
+#include "display/PZOIFSGeometryPick.h"
+
 #include "core/PZOGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
@@ -46,26 +48,26 @@ bool PZIFSPickRay::IsWithinLimits(float t) const
     return (farLimit > kUnsetLimit || t <= farLimit) && (nearLimit > kUnsetLimit || t >= nearLimit);
 }
 
-bool PZIFS::Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
-                 PZPickResult& result) const
+bool PZPickIFS(const PZIFS& ifs, const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, const PZubyte* flags,
+               PZPickResult& result)
 {
     const PZNodes* nodeSet = PZGetNodes(displayNodes);
-    if (GetNumConnects() == 0 || !nodeSet)
+    if (ifs.GetNumConnects() == 0 || !nodeSet)
         return false;
     result.Clear();
     const PZVector* points = nodeSet->GetCoordinates().GetData();
     const int numNodes = nodeSet->GetNumNodes();
     const PZIntArray* ids = nodeSet->GetIDs();
-    const int* connects = m_connects.GetData();
-    const int numConnects = GetNumConnects();
+    const int* connects = ifs.GetConnects().GetData();
+    const int numConnects = ifs.GetNumConnects();
     const PZubyte mask = ray.GetPolygonMask();
     bool added = false;
-    for (int i = 0; i < m_numPolygons; ++i)
+    for (int i = 0; i < ifs.GetNumPolygons(); ++i)
     {
         if (flags && (flags[i] & mask) != 0)
             continue;
-        const int count = GetNodeCount(i);
-        const int offset = GetPolygonOffset(i);
+        const int count = ifs.GetNodeCount(i);
+        const int offset = ifs.GetPolygonOffset(i);
         if (count < 1 || offset < 0 || offset > numConnects - count)
             continue;
         const int* nodes = connects + offset;
@@ -81,7 +83,7 @@ bool PZIFS::Pick(const PZIFSPickRay& ray, const PZDisplayNodes* displayNodes, co
         item->m_polygon = i;
         const int edge = count >= 2 ? PZFindNearestEdge(nodes, count, points, hit) : -1;
         item->m_polygonEdge = edge >= 0 ? offset + edge : -1;
-        item->m_element.index = GetPolygonElementIndex(i);
+        item->m_element.index = ifs.GetPolygonElementIndex(i);
         const int node = PZFindNearestPoint(nodes, count, points, hit);
         item->m_node.index = node;
         item->m_node.id = ids && node >= 0 && node < ids->GetCount() ? (*ids)[node] : -1;

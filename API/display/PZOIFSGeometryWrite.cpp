@@ -1,4 +1,6 @@
 // Writing a face set as a small PZF file through the file format's own blocks.
+#include "display/PZOIFSGeometryWrite.h"
+
 #include "data/PZOIFSGeometry.h"
 
 #include "core/PZOError.h"
@@ -10,8 +12,8 @@
 
 #include <new>
 
-bool PZIFS::WritePZFFile(PZTrovikAPIInstance* instance, const PZString& fileName, const PZVectorArray& nodes,
-                         bool binary) const
+bool PZWriteIFSAsPZF(const PZIFS& ifs, PZTrovikAPIInstance* instance, const PZString& fileName,
+                     const PZVectorArray& nodes, bool binary)
 {
     PZFParser parser(instance, PZString(""));
     parser.SetOutputFileName(fileName);
@@ -26,22 +28,22 @@ bool PZIFS::WritePZFFile(PZTrovikAPIInstance* instance, const PZString& fileName
     faceBlock.SetNodeBlockID(1);
     // A uniform face set keeps no offsets: the block needs them listed.
     PZIntArray offsets;
-    if (!offsets.Resize(m_numPolygons, -1, true))
-        return PZAllocError(PZString("PZIFS::WritePZFFile()"), __FILE_NAME__, __LINE__);
-    for (int i = 0; i < m_numPolygons; ++i)
-        offsets[i] = GetPolygonOffset(i);
-    faceBlock.SetConnectivity(m_connects);
+    if (!offsets.Resize(ifs.GetNumPolygons(), -1, true))
+        return PZAllocError(PZString("PZWriteIFSAsPZF()"), __FILE_NAME__, __LINE__);
+    for (int i = 0; i < ifs.GetNumPolygons(); ++i)
+        offsets[i] = ifs.GetPolygonOffset(i);
+    faceBlock.SetConnectivity(ifs.GetConnects());
     faceBlock.SetPolygonOffsets(offsets);
     PZFTrovikGeometryBlock geometryBlock(&parser, 1);
     auto* step = new (std::nothrow) PZFGeometryStep;
     if (!step)
-        return PZAllocError(PZString("PZIFS::WritePZFFile()"), __FILE_NAME__, __LINE__);
+        return PZAllocError(PZString("PZWriteIFSAsPZF()"), __FILE_NAME__, __LINE__);
     step->stepNumber = 1;
     step->geometryID = 1;
     if (!step->ifsBlockIDs.AddGrow(1))
     {
         delete step;
-        return PZAllocError(PZString("PZIFS::WritePZFFile()"), __FILE_NAME__, __LINE__);
+        return PZAllocError(PZString("PZWriteIFSAsPZF()"), __FILE_NAME__, __LINE__);
     }
     if (!geometryBlock.AddStep(step) || !nodeBlock.WriteBlock() || !faceBlock.WriteBlock() ||
         !geometryBlock.WriteBlock())

@@ -16,6 +16,7 @@
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOPartResults.h"
+#include "drawing/PZOBoundingBoxDraw.h"
 
 #include <cfloat>
 #include <cmath>
@@ -553,7 +554,7 @@ bool PZPart::GetItemScalarValue(int itemType, const PZPartItemKey& key, float& v
 bool PZPart::GetPixelArea(PZDrawContext* context, const PZPlane& nearPlane, int& pixels) const
 {
     PZBoundingBox box;
-    return GetBoundingBox(box, 0, false, true) && box.IsValid() && box.GetProjectedPixelArea(context, nearPlane, pixels);
+    return GetBoundingBox(box, 0, false, true) && box.IsValid() && PZGetProjectedPixelArea(box, context, nearPlane, pixels);
 }
 
 bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)

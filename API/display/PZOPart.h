@@ -47,6 +47,7 @@ class PZPartVectorResult;
 // --- highlights, picking and mappings ---
 class PZPartHighlights;
 class PZPickResult;
+struct PZIFSDrawWalk;
 struct PZIFSPickRay;
 struct PZRaySpecification;
 // --- shrunken elements, mesh, outline and contour lines ---

@@ -10,6 +10,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
 #include "data/PZOFrameSetPartAttributes.h"
+#include "drawing/PZOBoundingBoxDraw.h"
 #include "drawing/PZODrawRuler.h"
 #include "drawing/PZODrawUtils.h"
 #include "render/PZODrawContext.h"
@@ -55,7 +56,7 @@ void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* set
         {
             context->SetLineWidth(1);
             const PZColorByte color{rgb[0], rgb[1], rgb[2]};
-            box.Draw(context, false, false, &color);
+            PZDrawBoundingBox(box, context, false, false, &color);
         }
     }
     else if (mode == 2 || mode == 3)

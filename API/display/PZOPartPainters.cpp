@@ -12,6 +12,7 @@
 #include "data/PZOElementExpansion.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetAttributes.h"
+#include "display/PZOIFSGeometryDraw.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "drawing/PZOPartMaterial.h"
 #include "display/PZOPartResults.h"
@@ -395,7 +396,7 @@ bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* 
     walk.mask = 13;
     walk.generateTexCoords = texture && !lod;
     if (ifs->GetNumPolygons() > 0)
-        ifs->DrawPolygonRange(walk, 0, ifs->GetNumPolygons() - 1, code);
+        PZDrawIFSPolygonRange(*ifs, walk, 0, ifs->GetNumPolygons() - 1, code);
     context->EnableTexturing(false);
     return true;
 }

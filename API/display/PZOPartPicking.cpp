@@ -9,6 +9,7 @@
 #include "display/PZOFrameSet.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryPick.h"
 #include "display/PZOPart.h"
 #include "render/PZOClipPlanes.h"
 #include "display/PZOSelection.h"
@@ -77,7 +78,7 @@ bool PZPart::Pick(const PZRaySpecification& ray, PZPickResult& result)
         clipPlanes->GetClipRange(ray.rayPoint, ray.rayVect, request.farLimit, request.nearLimit);
 
     const PZubyte* flags = m_polygonFlags.GetCount() >= m_partIFS->GetNumPolygons() ? m_polygonFlags.GetData() : nullptr;
-    bool hit = m_partIFS->Pick(request, drawNodes, flags, result);
+    bool hit = PZPickIFS(*m_partIFS->GetIFS(), request, drawNodes, flags, result);
     if (beams && PickExpandedBeams(request, result))
         hit = true;
     if (!hit || result.GetNumItems() == 0)

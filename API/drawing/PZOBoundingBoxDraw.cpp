@@ -1,6 +1,7 @@
 // The bounding box drawn through the draw context: its projected pixel area, its edges (with
-// rulers along them) and its faces. Kept with the drawing elements because it uses the draw
-// context and the ruler; the box itself is a core type.
+// rulers along them) and its faces.
+#include "drawing/PZOBoundingBoxDraw.h"
+
 #include "core/PZOBoundingBox.h"
 
 #include "core/PZOPlane.h"
@@ -34,7 +35,7 @@ void SetColor(PZDrawContext* context, const PZColorByte& color)
 void Vertex(PZDrawSeam* seam, const PZVector& v) { seam->Vertex3f(v.x, v.y, v.z); }
 }  // namespace
 
-bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane& plane, int& pixels) const
+bool PZGetProjectedPixelArea(const PZBoundingBox& box, PZDrawContext* context, const PZPlane& plane, int& pixels)
 {
     if (!context)
         return false;
@@ -42,7 +43,7 @@ bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane&
     PZIntPair size;
     context->GetViewportSize(size);
     PZVector corners[8];
-    GetCorners(corners);
+    box.GetCorners(corners);
     for (const PZVector& corner : corners)
     {
         if (plane.Evaluate(corner) < 0.0f)
@@ -66,13 +67,14 @@ bool PZBoundingBox::GetProjectedPixelArea(PZDrawContext* context, const PZPlane&
     return true;
 }
 
-void PZBoundingBox::Draw(PZDrawContext* context, bool solid, bool rulers, const PZColorByte* color) const
+void PZDrawBoundingBox(const PZBoundingBox& box, PZDrawContext* context, bool solid, bool rulers,
+                       const PZColorByte* color)
 {
     PZDrawSeam* seam = PZGetDrawSeam();
     PZVector corners[8];
     PZVector normals[6];
     int faces[6][4];
-    GetCornersAndFaces(corners, faces, normals);
+    box.GetCornersAndFaces(corners, faces, normals);
     if (solid)
     {
         for (int f = 0; f < 6; ++f)
@@ -107,13 +109,15 @@ void PZBoundingBox::Draw(PZDrawContext* context, bool solid, bool rulers, const 
         const PZString format("%g");
         for (int axis = 0; axis < 3; ++axis)
             for (const auto& edge : kEdges[axis])
-                PZDrawRuler(context, corners[edge[0]], corners[edge[1]], black, 10, At(min, axis),
+                PZDrawRuler(context, corners[edge[0]], corners[edge[1]], black, 10, At(box.min, axis),
                             1.0f, format, false);
     }
 }
 
-void PZBoundingBox::DrawSolid() const
+void PZDrawBoundingBoxFaces(const PZBoundingBox& box)
 {
+    const PZVector& min = box.min;
+    const PZVector& max = box.max;
     PZDrawSeam* seam = PZGetDrawSeam();
     // The four sides parallel to y as one strip, closed back on its start.
     const float ring[5][2] = {{min.x, min.z}, {max.x, min.z}, {max.x, max.z}, {min.x, max.z}, {min.x, min.z}};

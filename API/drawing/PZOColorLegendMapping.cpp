@@ -287,12 +287,20 @@ namespace
 {
 using MapFunction = PZushort (PZColorIndexMapper::*)(float) const;
 
+// g++ vectorises a function on request; clang has no such attribute (its loop vectoriser is on
+// at the optimisation levels the build uses).
+#if defined(__clang__)
+#define PZ_VECTORISED
+#else
+#define PZ_VECTORISED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+
 // The loops of ComputeColorIndices, one per kernel so that each inlines its own; they answer
 // how many outputs they wrote.
 // The linear kernel is straight-line code; vectorising its loop lets a million values map at
 // the speed of the bare formula (the library is otherwise built without the vectoriser).
 template <MapFunction map>
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapDirectT(const PZColorIndexMapper& mapper, const float* values, int count, PZushort* out)
+PZ_VECTORISED int MapDirectT(const PZColorIndexMapper& mapper, const float* values, int count, PZushort* out)
 {
     for (int i = 0; i < count; ++i)
         out[i] = (mapper.*map)(values[i]);
@@ -335,7 +343,7 @@ void GatherValues(const float* values, int numValues, const int* indices, int n,
 }
 
 template <MapFunction map>
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic"))) int MapIndexedT(const PZColorIndexMapper& mapper, const float* values, int numValues, const int* indices, int count,
+PZ_VECTORISED int MapIndexedT(const PZColorIndexMapper& mapper, const float* values, int numValues, const int* indices, int count,
                 PZushort* out)
 {
     // The values are gathered a chunk at a time into a small buffer that the direct kernel then

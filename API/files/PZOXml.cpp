@@ -83,12 +83,16 @@ bool ReadableAttribute(const TiXmlElement& element, const char* name, PZString& 
     return readable;
 }
 
-// A number that is not finite ("nan", "inf", "1e99" for a float) reads as the undefined value,
-// as the text "Undefined" does, so that no caller meets one.
+// A number that is not finite ("nan", "inf", "1e99" for a float) is no value a caller can use:
+// it is not read (the default, found clear), and a reader that must not take the default asks
+// ReadAttributeFloat, which tells it so that it can name the entry in its error.
 template <class T>
-T FiniteOrUndefined(T value, T undefined)
+T FiniteOrDefault(T value, T defaultValue, bool* found)
 {
-    return std::isfinite(value) ? value : undefined;
+    if (std::isfinite(value))
+        return value;
+    SetFound(found, false);
+    return defaultValue;
 }
 
 // TinyXML takes '<' as the start of an element only before a letter, '_' or a byte of 127 and
@@ -301,7 +305,16 @@ float PZXmlElement::GetAttributeFloat(const char* name, float defaultValue, bool
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedFloat;
-    return FiniteOrUndefined(text.ToFloat(defaultValue), kUndefinedFloat);
+    return FiniteOrDefault(text.ToFloat(defaultValue), defaultValue, found);
+}
+
+bool PZXmlElement::ReadAttributeFloat(const char* name, float defaultValue, float& value) const
+{
+    // A readable text that is not used is a number that is not finite.
+    bool found = false;
+    value = GetAttributeFloat(name, defaultValue, &found);
+    PZString text;
+    return found || !ReadableAttribute(*this, name, text, nullptr);
 }
 
 void PZXmlElement::SetAttributeDouble(const char* name, double value)
@@ -316,7 +329,7 @@ double PZXmlElement::GetAttributeDouble(const char* name, double defaultValue, b
         return defaultValue;
     if (text == kUndefinedText)
         return kUndefinedDouble;
-    return FiniteOrUndefined(text.ToDouble(defaultValue), kUndefinedDouble);
+    return FiniteOrDefault(text.ToDouble(defaultValue), defaultValue, found);
 }
 
 void PZXmlElement::SetAttributeColor(const char* name, const PZColorByte& value)
@@ -562,7 +575,8 @@ bool PZXmlElement::ReadFloatArray(PZFloatArray& values) const
 {
     for (const PZXmlElement* e = FirstChildElement(); e; e = e->NextSiblingElement())
     {
-        if (!values.AddGrow(FiniteOrUndefined(e->GetText().ToFloat(0.0f), kUndefinedFloat)))
+        const float value = e->GetText().ToFloat(0.0f);
+        if (!std::isfinite(value) || !values.AddGrow(value))
             return false;
     }
     return true;
@@ -646,8 +660,10 @@ bool PZXmlElement::ReadMatrix(PZMatrix4& matrix) const
         PZString word = text.GetFirstWord();
         for (int r = 0; r < 4; r++)
         {
-            m[4 * r + n - 1] = FiniteOrUndefined(word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat),
-                                                 kUndefinedFloat);
+            const float value = word.IsEmpty() ? kUndefinedFloat : word.ToFloat(kUndefinedFloat);
+            if (!std::isfinite(value))
+                return false;   // the matrix stays as it was
+            m[4 * r + n - 1] = value;
             word = text.GetNextWord();
         }
     }

@@ -47,10 +47,13 @@ public:
     void SetAttributeInt64(const char* name, PZint64 value);
     PZint64 GetAttributeInt64(const char* name, PZint64 defaultValue, bool* found = nullptr) const;
     // Undefined values (above 2.99e38, above 1e308) are written as "Undefined"; others as the
-    // shortest text that reads back to the same number. A number read that is not finite ("nan",
-    // "inf", beyond the type's range) reads as undefined, as "Undefined" does.
+    // shortest text that reads back to the same number. A number that is not finite ("nan",
+    // "inf", beyond the type's range) is not read: the default, found clear.
     void SetAttributeFloat(const char* name, float value);
     float GetAttributeFloat(const char* name, float defaultValue, bool* found = nullptr) const;
+    // GetAttributeFloat for a reader that refuses such a number: false when the attribute holds
+    // a number that is not finite, so that the reader can name the entry in its error.
+    bool ReadAttributeFloat(const char* name, float defaultValue, float& value) const;
     void SetAttributeDouble(const char* name, double value);
     double GetAttributeDouble(const char* name, double defaultValue, bool* found = nullptr) const;
     void SetAttributeColor(const char* name, const PZColorByte& value);
@@ -82,7 +85,7 @@ public:
     bool WriteFloatArray(const PZFloatArray& values);
     bool WriteStringArray(const PZStringArray& values);
     bool ReadIntArray(PZIntArray& values) const;
-    // Numbers that are not finite read as undefined.
+    // False at a number that is not finite.
     bool ReadFloatArray(PZFloatArray& values) const;
     bool ReadStringArray(PZStringArray& values) const;
     bool AddIntArray(const char* name, const PZIntArray& values);
@@ -92,7 +95,8 @@ public:
     bool GetFloatArray(const char* name, PZFloatArray& values) const;
     bool GetStringArray(const char* name, PZStringArray& values) const;
     bool WriteMatrix(const PZMatrix4& matrix);
-    // Missing numbers and numbers that are not finite read as undefined.
+    // A missing number reads as undefined; false, the matrix as it was, at a number that is not
+    // finite.
     bool ReadMatrix(PZMatrix4& matrix) const;
 
     // --- property groups (values only; sub-groups are not written) ---

@@ -55,17 +55,8 @@ int ItemsOf(const PZDataFEMPart& part, int mapping)
     case PZF_PER_FACE: return part.GetPartIFS() ? part.GetNumPolygons() : -1;
     case PZF_PER_ELEMENT: return elements ? elements->GetNumElements() : -1;
     case PZF_PER_ELEMENT_NODE: return elements ? elements->GetNumConnects() : -1;
-    case PZF_PER_ELEMENT_FACE:
-    case PZF_PER_ELEMENT_FACE_NODE:
-    {
-        if (!elements)
-            return -1;
-        long long n = 0;
-        for (int e = 0; e < elements->GetNumElements(); ++e)
-            n += mapping == PZF_PER_ELEMENT_FACE ? elements->GetNumElementSurfaces(e)
-                                                 : elements->GetNumElementSurfaceNodes(e);
-        return n > 0x7fffffff ? -1 : int(n);
-    }
+    case PZF_PER_ELEMENT_FACE: return PZCountElementFaceItems(elements, false);
+    case PZF_PER_ELEMENT_FACE_NODE: return PZCountElementFaceItems(elements, true);
     default: return -1;
     }
 }

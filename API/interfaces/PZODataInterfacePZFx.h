@@ -207,8 +207,10 @@ private:
     // The image of that name in the image manager, else read from the entry and added; null with
     // the error set. The image manager holds the image.
     PZRGBImage* LoadNamedImage(const PZString& imageName, const PZString& entryName, const PZString& location);
+    // The case document's logo into the view settings (made when there are none); caseEntry
+    // names the document in errors.
     bool SetLogo(const PZXmlElement& logo, PZPropertyGroupAPI& group, PZPropertyGroupAPI* viewSettings,
-                 const PZString& location);
+                 const PZString& caseEntry, const PZString& location);
     bool MakeCutSurfaceObjects(PZPropertyGroupAPI& group, int caseID);
     // The face set of a precomputed object with its references as positions in its node block
     // (node IDs mapped) and checked against it; the caller's reference, or null with the error on

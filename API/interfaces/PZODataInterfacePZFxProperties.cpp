@@ -129,12 +129,21 @@ bool PZDataPZFxInterface::GetCaseProperties(PZPropertyGroupAPI& group, int caseI
             break;
         }
     }
-    return !logo || SetLogo(*logo, group, viewSettings, location);
+    return !logo || SetLogo(*logo, group, viewSettings, entry.XmlPath, location);
 }
 
 bool PZDataPZFxInterface::SetLogo(const PZXmlElement& logo, PZPropertyGroupAPI& group,
-                                  PZPropertyGroupAPI* viewSettings, const PZString& location)
+                                  PZPropertyGroupAPI* viewSettings, const PZString& caseEntry, const PZString& location)
 {
+    // A scale that is not finite would draw no logo or one beyond the window: refused by name.
+    float scale[2] = {1.0f, 1.0f};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const char* name = axis == 0 ? "ScaleX" : "ScaleY";
+        if (!logo.ReadAttributeFloat(name, 1.0f, scale[axis]))
+            return SetError(location, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "Logo %s '%s' in '%s' is not a finite number",
+                            name, logo.Attribute(name), ~caseEntry);
+    }
     if (!viewSettings)
     {
         viewSettings = new (std::nothrow) PZPropertyGroupAPI;
@@ -155,8 +164,8 @@ bool PZDataPZFxInterface::SetLogo(const PZXmlElement& logo, PZPropertyGroupAPI& 
     const bool set = viewSettings->SetBool(PZ_PB_VS_LO_LOGO_SHOW, true) &&
                      viewSettings->SetPointer(PZ_PG_VS_LO_LOGO_IMAGE, image) &&
                      viewSettings->SetInt(PZ_PI_VS_LO_LOGO_POSITION, logo.GetAttributeInt("Position", 2)) &&
-                     viewSettings->SetFloat(PZ_PF_VS_LO_LOGO_XSCALE, logo.GetAttributeFloat("ScaleX", 1.0f)) &&
-                     viewSettings->SetFloat(PZ_PF_VS_LO_LOGO_YSCALE, logo.GetAttributeFloat("ScaleY", 1.0f)) &&
+                     viewSettings->SetFloat(PZ_PF_VS_LO_LOGO_XSCALE, scale[0]) &&
+                     viewSettings->SetFloat(PZ_PF_VS_LO_LOGO_YSCALE, scale[1]) &&
                      viewSettings->SetInt(PZ_PI_VS_LO_LOGO_XOFFSET, logo.GetAttributeInt("OffsetX", 5)) &&
                      viewSettings->SetInt(PZ_PI_VS_LO_LOGO_YOFFSET, logo.GetAttributeInt("OffsetY", 5));
     return set || SetError(location, 1002, PZString(""));

@@ -50,16 +50,8 @@ int ItemsOf(const PZDataFEMPart& part, int mapping)
     case MAP_NODE: return part.GetNodes() ? part.GetNumNodes() : -1;
     case MAP_ELEMENT: return elements ? elements->GetNumElements() : -1;
     case MAP_ELEMENT_NODE: return elements ? elements->GetNumConnects() : -1;
-    case MAP_SURFACE:
-    case MAP_SURFACE_NODE:
-    {
-        if (!elements)
-            return -1;
-        long long n = 0;
-        for (int e = 0; e < elements->GetNumElements(); ++e)
-            n += mapping == MAP_SURFACE ? elements->GetNumElementSurfaces(e) : elements->GetNumElementSurfaceNodes(e);
-        return n > 0x7fffffff ? -1 : int(n);
-    }
+    case MAP_SURFACE: return PZCountElementFaceItems(elements, false);
+    case MAP_SURFACE_NODE: return PZCountElementFaceItems(elements, true);
     case MAP_POLYGON: return part.GetPartIFS() ? part.GetNumPolygons() : -1;
     case MAP_POLYGON_NODE: return part.GetPartIFS() ? part.GetPartIFS()->GetConnects().GetCount() : -1;
     default: return -1;

@@ -39,6 +39,23 @@ const PZDataImageManager* ImagesOf(const PZFrameSet* frameSet)
     return data ? data->GetImageManager() : PZAPIGetImageManager();
 }
 
+// The image manager's image that a part-attribute record textures its part with, found by ID:
+// names need not be unique, and the entry of each image is written under its ID.
+const PZRGBImage* HeldTexture(const PZFrameSetPartAttributes* attributes, const PZDataImageManager* images)
+{
+    const PZRGBImage* texture = attributes ? attributes->GetTextureImage() : nullptr;
+    return texture && images ? images->GetImageByID(texture->GetID()) : nullptr;
+}
+
+// The frame set's own part-attribute record a part-attribute group was made from (owner kind
+// 0; contexts: frame set, owner kind, FEM model, part); null for the records of items.
+const PZFrameSetPartAttributes* PartAttributesOfGroup(const PZPropertyGroupAPI& group, const PZFrameSet* frameSet)
+{
+    if (!frameSet || group.GetNumContexts() < 4 || group.GetContext(1) != 0 || group.GetContext(3) < 0)
+        return nullptr;
+    return frameSet->FindPartAttributes(-1, group.GetContext(3), -1, group.GetContext(2));
+}
+
 // The position of value in the range, undefined for a range too narrow to divide by.
 float Normalised(float value, const PZFloatRange& range)
 {
@@ -122,9 +139,7 @@ bool PZFxExport::ExportPartTextures(PZView* view, const PZString& caseFolder)
         const PZDataImageManager* images = ImagesOf(frameSet);
         for (int a = 0; frameSet && images && a < frameSet->GetNumPartAttributes(); ++a)
         {
-            const PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(a);
-            const PZRGBImage* texture = attributes ? attributes->GetTextureImage() : nullptr;
-            const PZRGBImage* held = texture ? images->GetImageByID(texture->GetID()) : nullptr;
+            const PZRGBImage* held = HeldTexture(frameSet->GetPartAttributes(a), images);
             if (held && std::find(used.begin(), used.end(), held) == used.end())
                 used.push_back(held);
         }
@@ -166,10 +181,11 @@ bool PZFxExport::ModifyProperiesForExport(PZPropertyGroupAPI& collection, PZView
             }
             break;
         case PZ_CT_PART_ATTRIBUTES:
-            // The exported database holds one FEM model.
+            // The texture is found through the group's record, before its FEM model context is
+            // changed: the exported database holds one FEM model.
+            ok = NameTextureEntry(*group, frameSet, caseFolder);
             if (contexts > 2)
                 group->SetContext(2, 1);
-            ok = NameTextureEntry(*group, frameSet, caseFolder);
             break;
         case PZ_CT_SCALAR_SETTINGS:
             if (m_options.PolygonModel)
@@ -225,7 +241,12 @@ bool PZFxExport::NameTextureEntry(PZPropertyGroupAPI& group, const PZFrameSet* f
     // A texture is named by the entry ExportPartTextures writes it to.
     PZPropertyValue* texture = group.FindProperty(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME);
     const PZDataImageManager* images = ImagesOf(frameSet);
-    const PZRGBImage* image = texture && images ? images->GetImageByName(texture->GetAsString()) : nullptr;
+    // The frame set's own records are written by their image's ID (ExportPartTextures); the
+    // records of items only by name.
+    const PZFrameSetPartAttributes* attributes = PartAttributesOfGroup(group, frameSet);
+    const PZRGBImage* image = !texture || !images ? nullptr
+                              : attributes        ? HeldTexture(attributes, images)
+                                                  : images->GetImageByName(texture->GetAsString());
     if (image)
         return texture->SetString(GetTextureEntryName(*image, caseFolder));
     if (texture && !texture->GetAsString().IsEmpty())

@@ -1,5 +1,7 @@
 #include "interfaces/PZOReaderParts.h"
 
+#include "data/PZODataFEMGeometry.h"
+
 #include <new>
 
 PZDataPartDisplacements* PZPartDisplacementsOf(PZDataDisplacements& result, int p)
@@ -25,6 +27,16 @@ PZNodes* PZCopyPartNodes(const PZDataFEMPart& part)
         return nullptr;
     }
     return copy;
+}
+
+int PZCountElementFaceItems(const PZDataFEMElements* elements, bool surfaceNodes)
+{
+    if (!elements)
+        return -1;
+    long long n = 0;
+    for (int e = 0; e < elements->GetNumElements(); ++e)
+        n += surfaceNodes ? elements->GetNumElementSurfaceNodes(e) : elements->GetNumElementSurfaces(e);
+    return n > 0x7fffffff ? -1 : int(n);
 }
 
 namespace

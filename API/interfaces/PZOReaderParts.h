@@ -1,5 +1,5 @@
-// Per-part records both file readers fill the same way from their value blocks: displaced nodes
-// and the value lists of element results.
+// Per-part records both file readers fill the same way from their value blocks: displaced nodes,
+// the value lists of element results and the number of element-face items a value block covers.
 #pragma once
 
 #include "core/PZOGeometricArrays.h"
@@ -18,6 +18,10 @@ bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEM
 // Element e's value list of an element result, made when absent; null without memory.
 PZDataElementResult1D* PZElementResultList1D(PZDataPartElementResult& target, int e);
 PZDataElementResult3D* PZElementResultList3D(PZDataPartElementResult& target, int e);
+
+// The element faces of the elements (surfaceNodes: the nodes of every element face) as one value
+// block lists them; -1 without elements or past the int range.
+int PZCountElementFaceItems(const PZDataFEMElements* elements, bool surfaceNodes);
 
 // ---- the template's body ----
 

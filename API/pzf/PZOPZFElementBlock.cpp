@@ -705,7 +705,10 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
     }
     PZDataFEMElements* elements = new (std::nothrow) PZDataFEMElements();
     const bool severalGroups = m_groups.GetCount() > 1;
-    if (!elements || !elements->Allocate(n, m, severalGroups, withIDs, false, 0, true))
+    // The references of one group come over uncopied (not copied into fresh pages, nor held
+    // twice meanwhile); IDs are copied, since the block's lookups use them.
+    const bool handOver = CanHandOverConnectivity();
+    if (!elements || !elements->Allocate(n, handOver ? 0 : m, severalGroups, withIDs, false, 0, true))
     {
         PZRefCountClass::Release(elements);
         SetAllocationError(PZ_LOCATION);
@@ -720,7 +723,9 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
         const PZFElementGroup* group = m_groups[g];
         const int k = NodesPerElement(group->elementType);
         // One copy of the group's references and IDs; the starts follow from the node count.
-        if (group->connectivity.GetCount() > 0)
+        if (handOver)
+            TakeConnectivity(elements->GetConnects());
+        else if (group->connectivity.GetCount() > 0)
             std::memcpy(elements->GetConnects().GetData() + s, group->connectivity.GetData(),
                         sizeof(int) * size_t(group->connectivity.GetCount()));
         if (withIDs && group->count > 0)
@@ -734,6 +739,23 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
     }
     elements->SetNumElements(n);
     return elements;
+}
+
+bool PZFElementBlock::CanHandOverConnectivity() const
+{
+    return m_parsed && m_read && m_groups.GetCount() == 1 && m_groups[0]->connectivity.GetCount() > 0 &&
+           !m_groups[0]->connectivity.IsShared();
+}
+
+bool PZFElementBlock::TakeConnectivity(PZIntArray& into)
+{
+    if (!CanHandOverConnectivity())
+        return false;
+    PZIntArray& connectivity = m_groups[0]->connectivity;
+    const int count = connectivity.GetCount();
+    into.SetDataPtr(connectivity.DetachDataPtr(), count);
+    m_read = false;
+    return true;
 }
 
 bool PZFElementBlock::AddElements(PZElementType type, const int* nodes, int count, const int* ids,

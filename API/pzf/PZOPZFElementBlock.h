@@ -71,10 +71,15 @@ public:
     int GetElementIndex(int id);
     bool GetCombinedElementIDArray(PZIntArray* ids);
     PZDataFEMElements* GetFEMElements();
+    // The node references of a block of one group read from a file, handed over instead of
+    // copied (the largest array of a model): the block reads them again when asked, as after
+    // FreeBlock; its counts and IDs stay. False, with `into` untouched, for any other block.
+    bool TakeConnectivity(PZIntArray& into);
     bool AddElements(PZElementType type, const int* nodes, int count, const int* ids, int crossSectionID,
                      int directionID);
 
 private:
+    bool CanHandOverConnectivity() const;
     bool ParseASCII();
     bool ParseBinary();
     bool ParseHeaderLines(PZString* firstDataLine);

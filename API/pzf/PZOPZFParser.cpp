@@ -649,7 +649,9 @@ bool PZFParser::ReadFile(PZProgress* progress)
         return false;
     if (!OpenInput())
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "Error opening PZF file : %s", ~m_fileName);
-    if (!CheckFileHeader())
+    // The first pass checked the header and took its encoding, byte order and version: back at
+    // the start, the header is only stepped over, as the parser's kind of file lays it out.
+    if (!SkipFileHeader())
         return PushHeaderError();
     return ReadBlocks(progress);
 }

@@ -125,11 +125,6 @@ float PZFxDefinedOrUndefined(float value)
     return std::isfinite(value) ? value : FLT_MAX;
 }
 
-float PZFxGetFloat(const PZXmlElement* element, const char* name, float defaultValue)
-{
-    return PZFxDefinedOrUndefined(element->GetAttributeFloat(name, defaultValue));
-}
-
 // =============================================================================================
 // PZFxBlock
 
@@ -169,6 +164,14 @@ bool PZFxBlock::ReadMetaData()
 PZXmlElement* PZFxBlock::CreateRootElement(PZFxXmlDocument& document)
 {
     return document.CreateRootElement(PZFxBlockTypeName(m_type), m_id, PZString(PZ_PZFX_XML_NAMESPACE));
+}
+
+bool PZFxBlock::ReadFloatAttribute(const PZXmlElement* element, const char* name, float defaultValue, float& value)
+{
+    if (element->ReadAttributeFloat(name, defaultValue, value))
+        return true;
+    return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "%s '%s' in '%s' is not a finite number",
+                    name, element->Attribute(name), ~m_fileName);
 }
 
 PZXmlElement* PZFxBlock::GetRootElement(PZFxXmlDocument& document)

@@ -95,6 +95,10 @@ protected:
     PZXmlElement* StartWrite(PZFxXmlDocument& document);
     bool FinishWrite(PZFxXmlDocument& document);
     const PZXmlElement* StartRead(PZFxXmlDocument& document, bool pushInvalid = true, bool keepEntries = false);
+    // A float attribute of the block XML: a missing one gives the default, "Undefined" the
+    // undefined value (FLT_MAX); a number that is not finite ("nan", "inf", "1e99") is an error
+    // naming the attribute and the block's entry, false.
+    bool ReadFloatAttribute(const PZXmlElement* element, const char* name, float defaultValue, float& value);
 
     // Appends a record to a list the block owns. A null record sets 1004 with the caller's
     // message; no memory sets the allocation error (both at the caller's location), and the
@@ -154,9 +158,6 @@ const char* PZFxBlockTypeName(int type);
 // The code whose name equals the text exactly; PZFX_BLOCK_NONE when none does.
 int PZFxBlockTypeFromName(const PZString& name);
 
-// A float attribute of a block XML: missing ones give the default; "Undefined", NaN and infinite
-// numbers (such as "1e99") read as undefined (FLT_MAX), so a reader tests one value.
-float PZFxGetFloat(const PZXmlElement* element, const char* name, float defaultValue);
 // NaN and infinite values as undefined (FLT_MAX); others unchanged.
 float PZFxDefinedOrUndefined(float value);
 

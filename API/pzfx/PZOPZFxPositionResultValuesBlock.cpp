@@ -132,7 +132,8 @@ bool PZFxPositionResultValuesBlock::ReadBlock()
     m_globalPositions = root->GetAttributeBool("GlobalPositions", true);
     m_globalResults = root->GetAttributeBool("GlobalResults", true);
     m_vectorColor = root->GetAttributeColor("VectorColor", PZColorByte(255, 255, 255));
-    m_scalingFactor = PZFxGetFloat(root, "ScalingFactor", 1.0f);
+    if (!ReadFloatAttribute(root, "ScalingFactor", 1.0f, m_scalingFactor))
+        return false;
     if (!ReadNamedFile(root, "ElementIndices", "No element indices specified for position result values", &m_elementIndices,
                        nullptr, nullptr) ||
         !ReadNamedFile(root, "Positions", "No positions specified for position result values", nullptr, nullptr, &m_positions))

@@ -87,24 +87,21 @@ PZFxResultState* PZFxResultBlock::GetStateByID(int stateID) const
     return m_states.Find(stateID);
 }
 
-void PZFxResultBlock::ReadAttributes(const PZXmlElement* root)
+bool PZFxResultBlock::ReadAttributes(const PZXmlElement* root)
 {
     m_name = root->GetAttributeString("Name", PZString(""));
     m_description = root->GetAttributeString("Description", PZString(""));
     m_resultType = PZFxResultTypeFromText(root->GetAttributeString("ResultType", PZString("")));
     m_mapping = PZFxMappingFromText(root->GetAttributeString("ResultMapping", PZString("")));
     m_ids = PZIntPair(root->GetAttributeInt("ResultID", -1), root->GetAttributeInt("SectionID", -1));
-    m_scaleFactor = PZFxGetFloat(root, "DefaultScaleFactor", 1.0f);
+    return ReadFloatAttribute(root, "DefaultScaleFactor", 1.0f, m_scaleFactor);
 }
 
 bool PZFxResultBlock::LoadMetaData()
 {
     PZFxXmlDocument document(false);
     const PZXmlElement* root = GetRootElement(document);
-    if (!root)
-        return false;
-    ReadAttributes(root);
-    return true;
+    return root && ReadAttributes(root);
 }
 
 bool PZFxResultBlock::ReadBlock()
@@ -113,9 +110,8 @@ bool PZFxResultBlock::ReadBlock()
         return true;
     PZFxXmlDocument document(false);
     const PZXmlElement* root = StartRead(document, false, true);
-    if (!root)
+    if (!root || !ReadAttributes(root))
         return false;
-    ReadAttributes(root);
     if (!m_states.Read(root))
         return SetAllocationError(PZ_LOCATION);
     m_loaded = true;

@@ -74,7 +74,7 @@ protected:
     bool LoadMetaData() override;
 
 private:
-    void ReadAttributes(const PZXmlElement* root);
+    bool ReadAttributes(const PZXmlElement* root);
 
     PZString m_name;
     PZString m_description;

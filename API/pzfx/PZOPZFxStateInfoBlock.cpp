@@ -64,7 +64,8 @@ bool PZFxStateInfoBlock::ReadBlock()
             return SetAllocationError(PZ_LOCATION);
         state->ID = element->GetAttributeInt("ID", -1);
         state->Name = element->GetAttributeString("Name", PZString(""));
-        state->RefValue = PZFxGetFloat(element, "RefValue", FLT_MAX);
+        if (!ReadFloatAttribute(element, "RefValue", FLT_MAX, state->RefValue))
+            return false;
         state->RefType = PZFxRefTypeFromText(element->GetAttributeString("RefType", PZString("")));
         state->ParentID = element->GetAttributeInt("ParentID", -1);
         state->Group = element->GetAttributeBool("Group", false);

@@ -34,7 +34,9 @@ bool PZFxTransformationResultValuesBlock::ReadBlock()
         return false;
     m_mapToBlockID = root->GetAttributeInt("MapToBlockID", -1);
     m_mapToBlockType = PZFxBlockTypeFromName(root->GetAttributeString("MapToBlockType", PZString("")));
-    root->ReadMatrix(m_matrix);   // numbers that are not finite read as undefined
+    if (!root->ReadMatrix(m_matrix))
+        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                        "The matrix in '%s' holds a number that is not finite", ~m_fileName);
     m_loaded = true;
     return true;
 }

@@ -40,33 +40,6 @@ void ForEachCodePoint(const PZString& text, Fn fn)
 int CeilPixels(long value) { return int((value + 63) >> 6); }
 int RoundPixels(long value) { return int((value + 32) >> 6); }
 
-// Makes a context current for the lifetime of the object and restores the one (or none) that
-// was current before.
-class ScopedCurrent
-{
-public:
-    explicit ScopedCurrent(PZRenderContext* context) : m_previous(PZGetCurrentRenderContext())
-    {
-        m_ok = context && context->MakeCurrent();
-        m_switched = m_ok && context != m_previous;
-    }
-    ~ScopedCurrent()
-    {
-        if (!m_switched)
-            return;
-        if (m_previous)
-            m_previous->MakeCurrent();
-        else
-            PZReleaseCurrentRenderContext();
-    }
-    bool IsCurrent() const { return m_ok; }
-
-private:
-    PZRenderContext* m_previous;
-    bool m_ok = false;
-    bool m_switched = false;
-};
-
 }  // namespace
 
 struct PZBitmapFont::Page
@@ -138,7 +111,7 @@ void PZBitmapFont::ReleaseRenderContext()
 {
     DeleteSystemFont();
     {
-        ScopedCurrent current(m_renderContext);
+        PZScopedCurrentContext current(m_renderContext);
         DeleteGlyphCache();
     }
     m_renderContext = nullptr;
@@ -174,7 +147,7 @@ void PZBitmapFont::ReleaseGlyphs()
 {
     if (!m_glyphCache)
         return;
-    ScopedCurrent current(m_renderContext);
+    PZScopedCurrentContext current(m_renderContext);
     DeleteDisplayLists();
     // The system font stays: only the glyphs are made again.
     m_glyphCache->clear();

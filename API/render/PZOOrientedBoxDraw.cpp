@@ -1,18 +1,19 @@
-// The oriented box drawn through the drawing seam, as edges or solid faces. Kept with the GL
-// layer because it draws; the box itself is a core type.
+// The oriented box drawn through the drawing seam, as edges or solid faces.
+#include "render/PZOOrientedBoxDraw.h"
+
 #include "core/PZOOrientedBox.h"
 
 #include "render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 
-void PZOrientedBox::Draw(bool solid) const
+void PZDrawOrientedBox(const PZOrientedBox& box, bool solid)
 {
     PZDrawSeam* seam = PZGetDrawSeam();
     PZVector corners[8];
     PZVector normals[6];
     int faces[6][4];
-    GetCorners(corners, faces, normals);
+    box.GetCorners(corners, faces, normals);
     auto vertex = [seam, &corners](int i) { seam->Vertex3f(corners[i].x, corners[i].y, corners[i].z); };
     if (solid)
     {

@@ -142,3 +142,32 @@ private:
 PZRenderContext* PZGetCurrentRenderContext();
 void PZSetCurrentRenderContext(PZRenderContext* context);
 void PZReleaseCurrentRenderContext();
+
+// Makes a context current for the lifetime of the object and restores the one (or none) that
+// was current before.
+class PZScopedCurrentContext
+{
+public:
+    explicit PZScopedCurrentContext(PZRenderContext* context) : m_previous(PZGetCurrentRenderContext())
+    {
+        m_ok = context && context->MakeCurrent();
+        m_switched = m_ok && context != m_previous;
+    }
+    ~PZScopedCurrentContext()
+    {
+        if (!m_switched)
+            return;
+        if (m_previous)
+            m_previous->MakeCurrent();
+        else
+            PZReleaseCurrentRenderContext();
+    }
+    PZScopedCurrentContext(const PZScopedCurrentContext&) = delete;
+    PZScopedCurrentContext& operator=(const PZScopedCurrentContext&) = delete;
+    bool IsCurrent() const { return m_ok; }
+
+private:
+    PZRenderContext* m_previous;
+    bool m_ok = false;
+    bool m_switched = false;
+};

@@ -302,9 +302,11 @@ public:
     // Applies such a list; groups applied before a failure stay applied.
     virtual bool ApplyAllPropertyGroups(const PZPropertyGroupAPI& list);
 
-private:
+protected:
     // The camera's model-view and projection, as a draw would set them.
     void GetCameraMatrices(double modelView[16], double projection[16]) const;
+
+private:
 
     int m_viewID;
     PZString m_title;

@@ -373,8 +373,9 @@ PZView* PZViewManager::GetAnimationMasterView() const
 
 void PZViewManager::ArmTimer()
 {
-    if (m_timerRunning && m_timerControl)
-        m_timerControl->StartOneShot();
+    // A timer that did not start sends no tick: not running, so the next update starts it.
+    if (m_timerRunning && m_timerControl && !m_timerControl->StartOneShot())
+        m_timerRunning = false;
 }
 
 bool PZViewManager::OnAnimationTimer()
@@ -434,10 +435,12 @@ void PZViewManager::UpdateTimer()
     if (!m_timerControl || running == m_timerRunning)
         return;
     if (running)
-        m_timerControl->StartOneShot();
+        m_timerRunning = m_timerControl->StartOneShot();
     else
+    {
         m_timerControl->Stop();
-    m_timerRunning = running;
+        m_timerRunning = false;
+    }
 }
 
 void PZViewManager::SetTimerControl(PZTimerControl* control)

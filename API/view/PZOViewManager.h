@@ -104,7 +104,8 @@ public:
     PZView* GetAnimationMasterView() const;
     // One tick of the animation timer; true when any view was drawn or invalidated.
     bool OnAnimationTimer();
-    // Runs the timer while any view's animation runs.
+    // Runs the timer while any view's animation runs. A timer that failed to start counts as
+    // not running, so the next call tries again.
     void UpdateTimer();
     // The display model's name for UpdateTimer.
     void UpdateAnimationTimer() { UpdateTimer(); }

@@ -214,6 +214,14 @@ void GIELCO(const int* ICOREF, const int* NOI, const int* NOJ, const int* NOK, i
         levels += NLEV[l];
     }
     *NLAY = pairs;
+    if (pairs == 0)
+    {
+        // A record without layer pairs describes a shell of one layer: all its point levels,
+        // from the bottom face up. Without it the element would give no values at all.
+        ZBOT[0] = -1.0f;
+        NLEV[0] = *NOK;
+        *NLAY = 1;
+    }
 }
 
 void LINEX(const float* Z1, const float* X1, const float* Z2, const float* X2, float* A, float* B)

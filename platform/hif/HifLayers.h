@@ -18,7 +18,8 @@ constexpr int kHifMaxLayers = 40;
 // NLAY layers (at most 40), per layer the thickness coordinate of its bottom ZBOT and its number
 // of point levels NLEV (the levels of a layer follow those of the layers before it), and the
 // thickness coordinates ZLEV of the NOK point levels (the record's gamma values). The layers are
-// the record's (real, integer) pairs after its coordinates. IERR: the library status when the
+// the record's (real, integer) pairs after its coordinates; a record without pairs is one layer
+// of all NOK levels with its bottom at -1. IERR: the library status when the
 // record cannot be read; -2 when the record is shorter than its coordinates or a layer has no
 // level or more levels than the grid holds; -3 for more than 40 layers.
 void GIELCO(const int* ICOREF, const int* NOI, const int* NOJ, const int* NOK, int* NLAY, float* ZBOT,

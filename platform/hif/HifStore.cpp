@@ -19,7 +19,6 @@ namespace {
 
 constexpr char kMagic[4] = {'Y', 'H', 'I', 'F'};
 constexpr uint32_t kVersion = 1;
-constexpr size_t kHeaderBytes = 24;
 constexpr size_t kModelHeaderBytes = 8;
 constexpr size_t kRecordHeaderBytes = 36;
 

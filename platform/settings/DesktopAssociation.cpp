@@ -208,6 +208,29 @@ std::string JoinList(const std::vector<std::string>& items)
     return value;
 }
 
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
+
+// Takes out the groups whose header stands at one of headers (indices into lines) when nothing
+// but blank lines follows the header up to the next group, with the blank line that set such a
+// group apart; a file left with blank lines only becomes empty.
+void DropEmptiedGroups(std::vector<std::string>& lines, std::vector<long> headers)
+{
+    std::sort(headers.rbegin(), headers.rend());
+    for (const long header : headers)
+    {
+        size_t end = size_t(header) + 1;
+        while (end < lines.size() && IsBlankLine(lines[end])) ++end;
+        if (end < lines.size() && !lines[end].empty() && lines[end][0] != '[') continue;
+        // The group's own trailing blanks go with it, except when it was the last group: then
+        // the separator before it goes.
+        size_t begin = size_t(header);
+        if (end == lines.size())
+            while (begin > 0 && IsBlankLine(lines[begin - 1])) --begin;
+        lines.erase(lines.begin() + long(begin), lines.begin() + long(end));
+    }
+    if (std::all_of(lines.begin(), lines.end(), IsBlankLine)) lines.clear();
+}
+
 }  // namespace
 
 std::string ConfigHomeDirectory() { return HomeBased("XDG_CONFIG_HOME", "/.config"); }
@@ -231,6 +254,9 @@ std::string UpdateMimeApps(const std::string& content, const std::string& id, co
     for (Group& g : found) g.seen.assign(types.size(), false);
     int current = -1;
     std::vector<std::string> out;
+    // Where the headers of groups stand that lost a line of ours.
+    std::vector<long> emptiedHeaders;
+    long currentHeader = -1;
     for (const std::string& raw : lines)
     {
         std::string line = raw;
@@ -240,6 +266,7 @@ std::string UpdateMimeApps(const std::string& content, const std::string& id, co
             current = -1;
             for (int g = 0; g < 2; ++g)
                 if (line == groups[g]) current = g, found[g].end = long(out.size()) + 1;
+            currentHeader = long(out.size());
             out.push_back(raw);
             continue;
         }
@@ -255,7 +282,10 @@ std::string UpdateMimeApps(const std::string& content, const std::string& id, co
                 items.erase(std::remove(items.begin(), items.end(), entry), items.end());
                 if (add) items.insert(items.begin(), entry);
                 found[current].seen[size_t(type - types.begin())] = true;
-                if (!items.empty()) out.push_back(key + '=' + JoinList(items));
+                if (!items.empty())
+                    out.push_back(key + '=' + JoinList(items));
+                else if (emptiedHeaders.empty() || emptiedHeaders.back() != currentHeader)
+                    emptiedHeaders.push_back(currentHeader);
                 found[current].end = long(out.size());
                 continue;
             }
@@ -282,6 +312,8 @@ std::string UpdateMimeApps(const std::string& content, const std::string& id, co
             if (g == 0 && found[1].end >= found[0].end) found[1].end += long(missing.size());
         }
     }
+    else
+        DropEmptiedGroups(out, emptiedHeaders);
     std::string text;
     for (const std::string& line : out) text += line + '\n';
     return text;

@@ -141,6 +141,7 @@ bool IsSecondOrderShellType(int type)
 }
 
 bool IsLayeredShellElementType(int type) { return type == 27 || type == 29 || type == 34 || type == 35; }
+bool IsCurvedSetShellType(int type) { return (type >= 26 && type <= 29) || type == 34 || type == 35; }
 bool IsSolidElementType(int type) { return IsFamilyType(type) && Row(type).dimension == 3; }
 bool IsLayerPointShellType(int type) { return (type >= 24 && type <= 29) || type == 34 || type == 35; }
 

@@ -41,6 +41,8 @@ bool IsSecondOrderMembraneType(int type);
 bool IsShellElementType(int type);
 bool IsSecondOrderShellType(int type);
 bool IsLayeredShellElementType(int type);
+// Whether the type is one of the curved shell set (26 to 29, 34, 35).
+bool IsCurvedSetShellType(int type);
 bool IsSolidElementType(int type);
 bool IsLayerPointShellType(int type);
 bool HasSurfaceResultPoints(int type);

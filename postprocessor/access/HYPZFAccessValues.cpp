@@ -24,10 +24,14 @@
 namespace
 {
 
-constexpr int kAttributeDisplacement = 7;
-constexpr int kAttributeGeneric = 15;
-constexpr int kPositionElements = 2;
-constexpr int kPositionNodes = 3;
+// Attribute and position codes of the results a case offers.
+enum : int
+{
+    kAttributeDisplacement = 7,
+    kAttributeGeneric = 15,
+    kPositionElements = 2,
+    kPositionNodes = 3,
+};
 // Displacement components "ALL", "X", "Y", "Z".
 constexpr int kDisplacementAll = 39;
 // The generic family rows of the library's element types.
@@ -192,8 +196,7 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     const int n = block->GetNumElements();
     if (elementCount != n || !block->ReadBlock() || !nodes->ReadBlock())
         return false;
-    // The groups are copied straight into the caller's arrays: no intermediate copy of the
-    // connectivity, which is the largest array of a model.
+    // The groups go straight into the caller's arrays: no intermediate copy of the connectivity.
     for (int g = 0; g < block->GetNumElementGroups(); ++g)
     {
         const PZFElementGroup* group = block->GetElementGroup(g);
@@ -205,11 +208,16 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     if (!CreateBeamExpansions(block, &manager))
         return false;
     const int connects = block->GetNumElementNodes();
-    if (!nodeIndices->Alloc(connects, -1, true) || !firstNode->Alloc(n, -1, true) || !numbers->Alloc(n, -1, true) ||
-        !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true) || !EnsureElementNumbers(part))
+    if (!EnsureElementNumbers(part) || !firstNode->Alloc(n, -1, true) || !numbers->Alloc(n, -1, true) ||
+        !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true))
         return false;
-    // References are node IDs or node positions, as the element block keeps them.
+    // References are node IDs or node positions, as the element block keeps them. Positions of
+    // one group are checked where they lie, in the block's array handed over: no second copy of
+    // the connectivity, the largest array of a model, is made.
     const bool byID = PZFResolveMapping(block->GetMapNodeIDs(), nodes) == PZF_MAP_NODE_IDS;
+    const bool inPlace = !byID && block->TakeConnectivity(*nodeIndices);
+    if (!inPlace && !nodeIndices->Alloc(connects, -1, true))
+        return false;
     const int nodeCount = nodes->GetNumItems();
     const PZIntArray& elementNumbers = m_parts[size_t(part)].elementNumbers;
     int* out = nodeIndices->GetData();
@@ -218,7 +226,7 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
         const PZFElementGroup* group = block->GetElementGroup(g);
         const int k = PZGetElementTypeInfo(group->elementType).numNodes;
         const int type = ToFamilyElementType(group->elementType);
-        const int* references = group->connectivity.GetData();
+        const int* references = inPlace ? out : group->connectivity.GetData();
         for (int e = 0; e < group->count; ++e, ++j)
         {
             (*firstNode)[j] = s;

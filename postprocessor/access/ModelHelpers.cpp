@@ -4,6 +4,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOVector.h"
+#include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZODataResults.h"
@@ -11,6 +12,13 @@
 
 #include <climits>
 #include <new>
+
+PZDataFEMElements* GetFirstPartElements(const PZDataFEMModel* model)
+{
+    PZDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
+    PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
+    return part ? part->GetElements() : nullptr;
+}
 
 PZDataTransformations* GetOrCreateTransformations(PZDataFEMModel* model, int transformationID)
 {

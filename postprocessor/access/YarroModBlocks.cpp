@@ -2,13 +2,14 @@
 
 #include "access/YarroModFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 int PZYarroBlockHeader::ReadFields(PZYarroModFile* store, int32_t* const* fields, int n)
 {
     if (!store)
         return -1;
-    int32_t values[16];
+    int32_t values[kMaxFields];
     if (store->ReadInts(values, n) != n)
         return -1;
     for (int i = 0; i < n; ++i)
@@ -20,22 +21,33 @@ int PZYarroBlockHeader::WriteFields(PZYarroModFile* store, const int32_t* const*
 {
     if (!store)
         return -3;
-    int32_t values[16];
+    int32_t values[kMaxFields];
     for (int i = 0; i < n; ++i)
         values[i] = *fields[i];
     return store->WriteInts(values, n) == n ? 1 : -3;
 }
 
+int PZYarroBlockHeader::ListFields(int32_t** fields, std::initializer_list<int32_t*> own)
+{
+    std::copy(own.begin(), own.end(), fields);
+    return int(own.size());
+}
+
+int PZYarroBlockHeader::Fields(int32_t** fields)
+{
+    return ListFields(fields, {&headerSize, &payloadSize, &count, &extra});
+}
+
 int PZYarroBlockHeader::Read(PZYarroModFile* store)
 {
-    int32_t* fields[] = {&headerSize, &payloadSize, &count, &extra};
-    return ReadFields(store, fields, 4);
+    int32_t* fields[kMaxFields];
+    return ReadFields(store, fields, Fields(fields));
 }
 
 int PZYarroBlockHeader::Write(PZYarroModFile* store)
 {
-    const int32_t* fields[] = {&headerSize, &payloadSize, &count, &extra};
-    return WriteFields(store, fields, 4);
+    int32_t* fields[kMaxFields];
+    return WriteFields(store, fields, Fields(fields));
 }
 
 // --- 1002 ---
@@ -81,91 +93,46 @@ int PZYarroBlock1002Header::Write(PZYarroModFile* store)
 
 // --- 1003 to 1006 ---
 
-int PZYarroBlock1003Header::Read(PZYarroModFile* store)
+int PZYarroBlock1003Header::Fields(int32_t** fields)
 {
-    int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute, &defaultComponent, &evaluationKind,
-                         &slotCount, &subBlockType};
-    return ReadFields(store, fields, 8);
+    return ListFields(fields, {&headerSize, &payloadSize, &position, &attribute, &defaultComponent, &evaluationKind,
+                               &slotCount, &subBlockType});
 }
 
-int PZYarroBlock1003Header::Write(PZYarroModFile* store)
+int PZYarroBlock1004Header::Fields(int32_t** fields)
 {
-    const int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute, &defaultComponent,
-                               &evaluationKind, &slotCount, &subBlockType};
-    return WriteFields(store, fields, 8);
+    return ListFields(fields, {&headerSize, &payloadSize, &position, &attribute, &defaultComponent, &evaluationKind,
+                               &valueCount, &storageCode});
 }
 
-int PZYarroBlock1004Header::Read(PZYarroModFile* store)
+int PZYarroBlock1005Header::Fields(int32_t** fields)
 {
-    int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute, &defaultComponent, &evaluationKind,
-                         &valueCount, &storageCode};
-    return ReadFields(store, fields, 8);
+    return ListFields(fields, {&headerSize, &payloadSize, &position, &attribute});
 }
 
-int PZYarroBlock1004Header::Write(PZYarroModFile* store)
+int PZYarroBlock1006Header::Fields(int32_t** fields)
 {
-    const int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute, &defaultComponent,
-                               &evaluationKind, &valueCount, &storageCode};
-    return WriteFields(store, fields, 8);
-}
-
-int PZYarroBlock1005Header::Read(PZYarroModFile* store)
-{
-    int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute};
-    return ReadFields(store, fields, 4);
-}
-
-int PZYarroBlock1005Header::Write(PZYarroModFile* store)
-{
-    const int32_t* fields[] = {&headerSize, &payloadSize, &position, &attribute};
-    return WriteFields(store, fields, 4);
-}
-
-int PZYarroBlock1006Header::Read(PZYarroModFile* store)
-{
-    int32_t* fields[] = {&headerSize, &payloadSize};
-    return ReadFields(store, fields, 2);
-}
-
-int PZYarroBlock1006Header::Write(PZYarroModFile* store)
-{
-    const int32_t* fields[] = {&headerSize, &payloadSize};
-    return WriteFields(store, fields, 2);
+    return ListFields(fields, {&headerSize, &payloadSize});
 }
 
 // --- 2003 ---
 
-void PZYarroBlock2003Header::Collect(int32_t** fields)
+int PZYarroBlock2003Header::Fields(int32_t** fields)
 {
-    int32_t* all[] = {&headerSize, &payloadSize, &slot, &pointGroupCount, &surfaceCount, &layerCount,
-                      &packedCornerCount, &valueCount, &pointKindCount, &cornerCount, &pointCount};
-    std::memcpy(fields, all, sizeof all);
-}
-
-int PZYarroBlock2003Header::Read(PZYarroModFile* store)
-{
-    int32_t* fields[11];
-    Collect(fields);
-    return ReadFields(store, fields, 11);
-}
-
-int PZYarroBlock2003Header::Write(PZYarroModFile* store)
-{
-    int32_t* fields[11];
-    Collect(fields);
-    return WriteFields(store, fields, 11);
+    return ListFields(fields, {&headerSize, &payloadSize, &slot, &pointGroupCount, &surfaceCount, &layerCount,
+                               &packedCornerCount, &valueCount, &pointKindCount, &cornerCount, &pointCount});
 }
 
 int PZYarroBlock2003Header::WriteStreamed(PZYarroModFile* store)
 {
     if (!store)
         return -3;
-    int32_t* fields[11];
-    Collect(fields);
-    int32_t values[11];
-    for (int i = 0; i < 11; ++i)
+    int32_t* fields[kMaxFields];
+    const int n = Fields(fields);
+    int32_t values[kMaxFields];
+    for (int i = 0; i < n; ++i)
         values[i] = *fields[i];
-    return store->WriteIntsStreamed(values, 11) == 11 ? 1 : -3;
+    return store->WriteIntsStreamed(values, n) == n ? 1 : -3;
 }
 
 int64_t PZYarroBlock2003Header::ComputePayloadSize() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 class PZYarroModFile;
 
@@ -36,6 +37,8 @@ public:
     // 1, or -3 without a store (or a short write).
     virtual int Write(PZYarroModFile* store);
 
+    static constexpr int kMaxFields = 16;
+
     int32_t blockType = 0;
     int32_t blockID = 0;
     int32_t headerSize = 0;
@@ -44,7 +47,11 @@ public:
     int32_t extra = 0;
 
 protected:
-    // Header size and payload size, then the further fields, each as int32.
+    // The header's int32 fields after type and ID in file order (header size and payload size
+    // first), at most kMaxFields; their count. One list serves reading and writing, so the two
+    // cannot disagree on the order.
+    virtual int Fields(int32_t** fields);
+    static int ListFields(int32_t** fields, std::initializer_list<int32_t*> own);
     int ReadFields(PZYarroModFile* store, int32_t* const* fields, int n);
     int WriteFields(PZYarroModFile* store, const int32_t* const* fields, int n);
 };
@@ -77,49 +84,48 @@ public:
 class PZYarroBlock1003Header : public PZYarroBlockHeader
 {
 public:
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
-
     int32_t position = -1;
     int32_t attribute = -1;
     int32_t defaultComponent = -1;
     int32_t evaluationKind = -1;
     int32_t slotCount = 0;
     int32_t subBlockType = 0;
+
+protected:
+    int Fields(int32_t** fields) override;
 };
 
 // Float values per item (nodal values, or one record of an SRSS combination).
 class PZYarroBlock1004Header : public PZYarroBlockHeader
 {
 public:
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
-
     int32_t position = -1;
     int32_t attribute = -1;
     int32_t defaultComponent = -1;
     int32_t evaluationKind = -1;
     int32_t valueCount = 0;
     int32_t storageCode = 0;
+
+protected:
+    int Fields(int32_t** fields) override;
 };
 
 // Scan index of a user scan.
 class PZYarroBlock1005Header : public PZYarroBlockHeader
 {
 public:
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
-
     int32_t position = -1;
     int32_t attribute = -1;
+
+protected:
+    int Fields(int32_t** fields) override;
 };
 
 // User vectors: header size and payload size only.
 class PZYarroBlock1006Header : public PZYarroBlockHeader
 {
-public:
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
+protected:
+    int Fields(int32_t** fields) override;
 };
 
 // The values of one element inside an element value block; it has no type and ID of its own.
@@ -128,8 +134,6 @@ class PZYarroBlock2003Header : public PZYarroBlockHeader
 public:
     static constexpr int kSize = 44;
 
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
     // The same fields through the store's streaming handle.
     int WriteStreamed(PZYarroModFile* store);
     // 4 x (values + layers + 3 x corner positions + 3 x points), as a 64-bit number.
@@ -145,6 +149,6 @@ public:
     int32_t cornerCount = 0;
     int32_t pointCount = 0;
 
-private:
-    void Collect(int32_t** fields);
+protected:
+    int Fields(int32_t** fields) override;
 };

@@ -131,13 +131,6 @@ public:
     void SetBeamProperties(PZYarroBeamSectionTable* table);
     PZYarroBeamSectionTable* GetBeamProperties() const { return m_beamProperties.get(); }
 
-    // A user-derived case numbered `number` with the source terms (the four lists of one length,
-    // every source a case of this model that is not removed), not yet in the case list; with
-    // intersectAvailability it offers what every source offers. Null when a check or memory
-    // fails. Defined with the user-case builders.
-    PZYarroResultCase* CreateDerivedCase(int number, const PZString& name, const PZIntArray& caseIds,
-                                         const PZFloatArray& factors, const PZFloatArray& phases,
-                                         const PZIntArray& criteria, bool intersectAvailability);
     // Takes the case (false when the list cannot grow: the case stays the caller's).
     bool AddResultCase(PZYarroResultCase* resultCase);
     int GetResultCaseCount() const { return m_resultCases.GetCount(); }

@@ -2,6 +2,7 @@
 // frame's factory table.
 #include "app/MainFrame.h"
 
+#include "access/ApplicationServices.h"
 #include "dialogs/HYListResultsDlg.h"
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYPartAttributesDlg.h"
@@ -65,7 +66,7 @@ public:
                       PZStringArray& titles) override
     {
         PZString keyword;
-        if (!ListResults(&text, &keyword, coordinates, components, resultCases))
+        if (!ListResults(GetDatabaseManager(), &text, &keyword, coordinates, components, resultCases))
             return false;
         titles.AddGrow(PZString("Superelement"));
         titles.AddGrow(PZString(keyword.Find("NODES") == 0 ? "Node" : "Element"));

@@ -244,7 +244,11 @@ int SetCommands::SetNew(const PZString& given)
         const bool reload = record && record->reloadOnSetChange;
         if (record)
             record->reloadOnSetChange = false;
-        const int selected = SetSelect(name);
+        // Selected by its numbered name: the bare name finds an older set of the same name first,
+        // which would then take the elements meant for the new one.
+        PZYarroDisplayState* state = GetDisplayState();
+        const ElementSetListEntry* entry = state ? state->GetElementSetList().Find(id) : nullptr;
+        const int selected = SetSelect(entry ? PZString(entry->numberedName) : name);
         if (record)
             record->reloadOnSetChange = reload;
         if (selected != 0)

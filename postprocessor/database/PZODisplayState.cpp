@@ -903,6 +903,10 @@ bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool cl
     record->ResizePartArrays(frameSet->GetNumPartAttributes());
     record->ResetPartDefaults();
     record->runIndex = record->caseIndex = record->occurrenceIndex = 0;
+    // The new model comes without a result (the load below asks for none): a key kept from the
+    // model left behind would be named in the information box, reloaded on a set change and
+    // take the deformation from its case while nothing of it is drawn.
+    record->resultKey = -1;
     FillResultCaseList(manager);
     FillResultAttributeTree(manager);
     FillElementSetList(manager);

@@ -17,6 +17,7 @@
 #include "access/PZYarroReader.h"
 #include "access/YarroModelList.h"
 #include "access/PlotFileData.h"
+#include "access/YarroLibraryIds.h"
 #include "core/PZOArray.h"
 #include "core/PZOMatrix.h"
 #include "core/PZOString.h"
@@ -72,14 +73,6 @@ const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState
 // The result-case ID the active viewport's record shows; -1 when none.
 int GetActiveViewportCaseId(PZYarroDisplayState& state);
 bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
-
-// Fixed library identifiers of the postprocessor.
-constexpr int kYarroDatabaseId = 1;
-constexpr int kYarroStaticStateId = 2000006;
-constexpr int kYarroShellThicknessResultId = 2000001;
-constexpr int kYarroAxisResultIds[3] = {2000003, 2000004, 2000005};
-constexpr int kYarroUnrotatedAxisResultIds[3] = {2000007, 2000008, 2000009};
-constexpr int kYarroRotationAngleResultId = 2000010;
 
 class PZYarroDatabaseManager : public PZYarroModelList
 {
@@ -421,6 +414,8 @@ public:
     // The case's displacement vectors (key table 3) and transformation (key table 6); the key of
     // the load is ignored, its case given apart.
     bool LoadDisplacementVectors(const ResultLoad& load, int caseId);
+    // The case's displacement vectors with their displaced nodes under the identifier.
+    bool ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& resultCase, PZDataFEMModel& femModel, int id);
     bool LoadCaseTransformation(const ResultLoad& load, int caseId);
 
     // The dispatcher: the key's loader for every first-level model in F (case filter c >= 0 also

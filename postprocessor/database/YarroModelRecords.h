@@ -1,11 +1,10 @@
 // The model records of the database manager beyond what the results access fills: the id index
 // of the model list (dense for compact ids, a sorted lookup for ids from a file far above the
-// model count), the roll-up of node and element counts to the assemblies, the element kinds and
-// node-to-element table of a first-level model, and the remapping of element materials.
+// model count), the roll-up of node and element counts to the assemblies and the remapping of
+// element materials.
 //
 // Cost: the index is one int per id up to about eight times the model count, else 8 bytes a
-// model; the node-to-element table one int per node plus two per incidence, built in two passes
-// over the connectivity.
+// model.
 #pragma once
 
 class PZDataFEMModel;
@@ -15,5 +14,3 @@ class PZIntArray;
 // (the first matching pair; each element is mapped once from its original number).
 void PZYarroRemapElementProperty(PZDataFEMModel* femModel, const PZIntArray& from, const PZIntArray& to);
 
-// Whether the family element type is one of the curved shell set (26 to 29, 34, 35).
-bool IsCurvedSetShellType(int type);

@@ -523,24 +523,14 @@ bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
     PZDataFEMModel* femModel = id < 0 ? nullptr : GetDatabaseStateObject(load.stateId, load.modelId);
-    PZVectorArray* vectors = femModel ? CreateDisplacementVectorResult(femModel, id) : nullptr;
-    if (!vectors)
+    if (!femModel)
         return false;
-    ResultRead read;
-    read.stateId = load.stateId;
-    read.viewModelId = load.viewModelId;
-    read.modelId = load.modelId;
-    read.resultCase = rc;
-    read.settings = load.settings;
-    read.factor = load.factor;
-    ResultOutput out;
-    out.vectors = vectors;
-    if (!ReadDisplacementValues(read, out))
-    {
-        ClearFailedOutput(out);
+    // A case without displacements keeps the shape undeformed: its identifier and record stay
+    // (an animation over the cases finds every frame's displacements by the shown case's), but
+    // no vectors and displaced nodes are made for every node: the generator draws a model
+    // without them undisplaced.
+    if (rc->HasComponent(3, kYarroDisplacement, 39) && !ReadCaseDisplacements(load, *rc, *femModel, id))
         return false;
-    }
-    femModel->CreateDisplacements(PZIntPair(id, -1), true, true);
     PZDatabase* database = GetApplicationServices().GetFirstDatabase();
     PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
     if (metaData && !metaData->m_apDisplacementInfo.GetByID(id))
@@ -557,6 +547,30 @@ bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int
     }
     if (database)
         database->ClearDisplacementScale(id);
+    return true;
+}
+
+bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& rc,
+                                                   PZDataFEMModel& femModel, int id)
+{
+    PZVectorArray* vectors = CreateDisplacementVectorResult(&femModel, id);
+    if (!vectors)
+        return false;
+    ResultRead read;
+    read.stateId = load.stateId;
+    read.viewModelId = load.viewModelId;
+    read.modelId = load.modelId;
+    read.resultCase = &rc;
+    read.settings = load.settings;
+    read.factor = load.factor;
+    ResultOutput out;
+    out.vectors = vectors;
+    if (!ReadDisplacementValues(read, out))
+    {
+        ClearFailedOutput(out);
+        return false;
+    }
+    femModel.CreateDisplacements(PZIntPair(id, -1), true, true);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "access/HYProgress.h"
 #include "core/PZOTypes.h"
+#include "database/YarroDerivedCase.h"
 #include "database/YarroUserCombinations.h"
 
 #include <cmath>
@@ -117,27 +118,28 @@ void RestoreExtendedCase(PZYarroResultCase& rc, const DerivedRequest& request)
 
 // ---------------------------------------------------------------- the derived case
 
-PZYarroResultCase* PZYarroModel::CreateDerivedCase(int number, const PZString& name, const PZIntArray& caseIds,
-                                                   const PZFloatArray& factors, const PZFloatArray& phases,
-                                                   const PZIntArray& criteria, bool intersectAvailability)
+PZYarroResultCase* PZYarroCreateDerivedCase(const PZYarroModel& model, int number, const PZString& name,
+                                            const PZIntArray& caseIds, const PZFloatArray& factors,
+                                            const PZFloatArray& phases, const PZIntArray& criteria,
+                                            bool intersectAvailability)
 {
     const int n = caseIds.GetCount();
     if (factors.GetCount() != n || phases.GetCount() != n || criteria.GetCount() != n)
         return nullptr;
     for (int i = 0; i < n; ++i)
-        if (!FindResultCase(caseIds[i]))
+        if (!model.FindResultCase(caseIds[i]))
             return nullptr;
     std::unique_ptr<PZYarroResultCase> rc(new (std::nothrow) PZYarroResultCase);
     if (!rc)
         return nullptr;
-    NumberDerivedCase(*rc, number, m_id, name);
-    const int firstKind = n > 0 ? FindResultCase(caseIds[0])->GetKind() : 100;
+    NumberDerivedCase(*rc, number, model.GetID(), name);
+    const int firstKind = n > 0 ? model.FindResultCase(caseIds[0])->GetKind() : 100;
     rc->SetKind(firstKind >= 0 && firstKind < 100 ? firstKind + 100 : firstKind);
     if (!rc->SetSourceCount(n))
         return nullptr;
     for (int i = 0; i < n; ++i)
     {
-        const PZYarroResultCase* source = FindResultCase(caseIds[i]);
+        const PZYarroResultCase* source = model.FindResultCase(caseIds[i]);
         if (intersectAvailability)
         {
             if (i == 0)
@@ -204,7 +206,7 @@ static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, cons
         {
             if (request.extend)
                 continue;
-            created.reset(model->CreateDerivedCase(caseId, request.name, *request.caseIds, *request.factors,
+            created.reset(PZYarroCreateDerivedCase(*model, caseId, request.name, *request.caseIds, *request.factors,
                                                    request.phases, request.criteria, false));
             if (!created)
                 continue;
@@ -338,7 +340,7 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
         // Built before the sources' availability is taken: it is then restricted to the model.
         EnsureStaticStateModel(*this, model->GetID());
         std::unique_ptr<PZYarroResultCase> rc(
-            model->CreateDerivedCase(caseId, name, caseIds, factors, phases, criteria, true));
+            PZYarroCreateDerivedCase(*model, caseId, name, caseIds, factors, phases, criteria, true));
         if (!rc)
             continue;
         rc->SetDerivationKind(PZYarroResultCase::kUserCombination);
@@ -462,7 +464,7 @@ bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name,
         factors.AddGrow(total);
         phases.AddGrow(0.0f);
         criteria.AddGrow(0);
-        std::unique_ptr<PZYarroResultCase> rc(model->CreateDerivedCase(number, name, ids, factors, phases, criteria, false));
+        std::unique_ptr<PZYarroResultCase> rc(PZYarroCreateDerivedCase(*model, number, name, ids, factors, phases, criteria, false));
         if (!rc)
             return false;
         rc->SetComplex(source->IsComplex());

@@ -88,7 +88,7 @@ void HYListResultsDlg::Reload()
     if (m_text)
         m_text->Clear();
     PZString text;
-    if (!ListResults(&text, nullptr, Checked(1020), Checked(1019), Checked(1018)))
+    if (!ListResults(GetDatabaseManager(), &text, nullptr, Checked(1020), Checked(1019), Checked(1018)))
         text = "";
     ShowText(text);
 }

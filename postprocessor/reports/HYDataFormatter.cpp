@@ -81,7 +81,7 @@ int SignificantDigits()
 
 bool HYListingValueSource::LoadNodeValues(const Load& load, PZFloatArray& values)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     PZYarroDatabaseManager::ResultOutput out;
     out.values = &values;
     return manager && manager->ReadNodalValues(MakeRead(load), out);
@@ -89,7 +89,7 @@ bool HYListingValueSource::LoadNodeValues(const Load& load, PZFloatArray& values
 
 bool HYListingValueSource::LoadElementNodeValues(const Load& load, PZFloatArray& values)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     PZYarroDatabaseManager::ResultOutput out;
     out.values = &values;
     if (!manager)
@@ -100,7 +100,7 @@ bool HYListingValueSource::LoadElementNodeValues(const Load& load, PZFloatArray&
 
 bool HYListingValueSource::LoadElementAverageValues(const Load& load, PZFloatArray& values)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     PZYarroDatabaseManager::ResultOutput out;
     out.values = &values;
     return manager && manager->ReadElementAverageValues(MakeRead(load), out);
@@ -108,7 +108,7 @@ bool HYListingValueSource::LoadElementAverageValues(const Load& load, PZFloatArr
 
 bool HYListingValueSource::LoadResultPointValues(const Load& load, PZDataPartElementResult& points)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     PZYarroDatabaseManager::ResultOutput out;
     out.points = &points;
     return manager && manager->ReadResultPointValues(MakeRead(load), out);
@@ -116,7 +116,7 @@ bool HYListingValueSource::LoadResultPointValues(const Load& load, PZDataPartEle
 
 float HYListingValueSource::GetNodeAverage(int node, const Load& load)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     if (!manager || !load.settings || !load.resultCase)
         return 3.4028235e38f;
     const int key = PackResultKey(load.resultCase->GetID(), load.position, load.attribute, load.component);
@@ -125,7 +125,7 @@ float HYListingValueSource::GetNodeAverage(int node, const Load& load)
 
 bool HYListingValueSource::CanAverageAtNode(int node, const Load& load)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = load.manager;
     return manager && load.settings &&
            manager->CanAverageAtNode(node, kYarroStaticStateId, load.modelId, load.resultCase, load.attribute,
                                      load.component, *load.settings);
@@ -247,7 +247,6 @@ void HYDataFormatter::MakeFormats()
 
 PZString HYDataFormatter::BuildHeader()
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!manager || !record || !manager->GetModel(record->modelId))
         return PZString("");
@@ -301,7 +300,6 @@ PZString HYDataFormatter::BuildHeader()
 
 void HYDataFormatter::WriteComponentTitles(PZString& text)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     auto title = [&](const PZString& name) { text += PZString::FromFormat("%*s\n", width, ~name); };
     for (int i = 0; i < components.GetCount(); ++i)
     {
@@ -362,7 +360,6 @@ HYDataFormatter::ElementLoad HYDataFormatter::BeginElementLoad(int modelId, cons
 
 const PZDataFEMPart* HYDataFormatter::GetPart(int modelId) const
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZDataFEMModel* fem = manager ? manager->GetResultFEMModel(modelId) : nullptr;
     const PZDataFEMGeometry* geometry = fem ? fem->GetGeometry() : nullptr;
     const PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
@@ -371,7 +368,6 @@ const PZDataFEMPart* HYDataFormatter::GetPart(int modelId) const
 
 PZYarroResultCase* HYDataFormatter::GetCase(int modelId) const
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     return manager ? manager->GetResultCase(modelId, caseNumber) : nullptr;
 }
 
@@ -399,7 +395,6 @@ bool HYDataFormatter::CollectFilter(int modelId, bool nodes, PZIntArray& filter,
                 return false;
         return true;
     }
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return false;
     PZIntArray list;
@@ -444,7 +439,6 @@ void HYDataFormatter::SettingsOf(int component, bool split, int line, PZYarroEva
 
 bool HYDataFormatter::LoadArrays(int modelId, int itemCount, bool split, int kind)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZYarroResultCase* resultCase = GetCase(modelId);
     const bool nodes = kind == 0;
     const PZIntArray& filter = nodes ? nodeFilter : elementFilter;
@@ -457,6 +451,7 @@ bool HYDataFormatter::LoadArrays(int modelId, int itemCount, bool split, int kin
             PZYarroEvaluationSettings settings;
             SettingsOf(c, split, line, settings);
             HYListingValueSource::Load load;
+            load.manager = manager;
             load.viewModelId = modelID;
             load.modelId = modelId;
             load.resultCase = resultCase;
@@ -484,7 +479,6 @@ bool HYDataFormatter::LoadArrays(int modelId, int itemCount, bool split, int kin
 void HYDataFormatter::LoadItemTexts(int modelId)
 {
     itemTexts.Free();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     // The texts are read with the active view's parts as the viewport's record sets them, even
     // while an edit has the automatic application of part settings suspended.
     if (PZYarroDisplayState* state = GetDisplayState())
@@ -549,7 +543,6 @@ size_t HYDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 
 bool HYDataFormatter::WriteAllModels(PZString& text)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZIntArray models;
     if (!manager || !manager->GetFirstLevelModels(modelID, &models))
         return true;
@@ -654,7 +647,6 @@ bool HYNodeAverageDataFormatter::LoadValues(int modelId)
 {
     values.clear();
     itemTexts.Free();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZDataFEMPart* part = GetPart(modelId);
     if (!manager || !GetCase(modelId) || !GetActiveViewAttributes() || !part || !part->GetElements() ||
         part->GetElements()->GetNumElements() == 0)
@@ -681,6 +673,7 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
     if (record)
         settings = record->evaluation;
     HYListingValueSource::Load load;
+    load.manager = manager;
     load.viewModelId = modelID;
     load.modelId = model.modelId;
     load.resultCase = GetCase(model.modelId);
@@ -913,6 +906,7 @@ bool HYResultPointDataFormatter::LoadValues(int modelId)
             PZYarroEvaluationSettings settings;
             SettingsOf(c, split, line, settings);
             HYListingValueSource::Load load;
+            load.manager = manager;
             load.viewModelId = modelID;
             load.modelId = modelId;
             load.resultCase = resultCase;
@@ -1030,6 +1024,8 @@ void CreateFormatter(ResultListingRequest& request, int kind)
     case 4: request.formatter = std::make_unique<HYResultPointDataFormatter>(); break;
     default: request.formatter.reset(); break;
     }
+    if (request.formatter)
+        request.formatter->manager = request.manager;
 }
 
 bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString* text, int caseNumber, int component)
@@ -1037,7 +1033,7 @@ bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString*
     if (!request.formatter || !text)
         return false;
     *text = "";
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = request.manager;
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!manager || !record)
         return false;

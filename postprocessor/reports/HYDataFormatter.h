@@ -36,6 +36,8 @@ class HYListingValueSource
 public:
     struct Load
     {
+        // The manager whose readers the default source reads through; null reads nothing.
+        PZYarroDatabaseManager* manager = nullptr;
         int viewModelId = -1;
         int modelId = -1;
         PZYarroResultCase* resultCase = nullptr;
@@ -77,6 +79,8 @@ public:
     virtual bool WriteValues(PZString& text);
     virtual bool LoadValues(int modelId);
 
+    // The database manager the listing is made from; the formatter reads nothing without one.
+    PZYarroDatabaseManager* manager = nullptr;
     int width = 42;
     bool coordinates = false;
     bool complex = false;
@@ -230,7 +234,8 @@ protected:
 };
 
 // The formatter of the kind code (0 node, 1 node average, 2 element nodes, 3 element average,
-// 4 result points) in the request; another code leaves it null.
+// 4 result points) in the request, reading the request's database manager; another code leaves
+// it null.
 void CreateFormatter(ResultListingRequest& request, int kind);
 // The block loop: every asked case (-1: all of the first-level models) and component (-1: all
 // the case has) of the viewport's current result, each a header and its rows. False, with the

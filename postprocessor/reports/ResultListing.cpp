@@ -44,9 +44,9 @@ int GetListingFormatterKind(int position, int attribute, const char** keyword)
     return choice.kind;
 }
 
-bool ListResults(PZString* text, PZString* keyword, bool coordinates, bool allComponents, bool allResultCases)
+bool ListResults(PZYarroDatabaseManager* manager, PZString* text, PZString* keyword, bool coordinates,
+                 bool allComponents, bool allResultCases)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!text || !manager || !GetActiveView() || !record || record->modelId < 0)
         return false;
@@ -58,6 +58,7 @@ bool ListResults(PZString* text, PZString* keyword, bool coordinates, bool allCo
     const char* word = "";
     const int kind = GetListingFormatterKind(position, attribute, &word);
     ResultListingRequest request;
+    request.manager = manager;
     CreateFormatter(request, kind);
     if (!request.formatter)
         return false;

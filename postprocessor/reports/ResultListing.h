@@ -8,10 +8,11 @@
 
 #include <memory>
 
-// What one listing is built from: its formatter (owned), the keyword text to hand back (may be
-// null) and the options.
+// What one listing is built from: the database manager it reads, its formatter (owned), the
+// keyword text to hand back (may be null) and the options.
 struct ResultListingRequest
 {
+    PZYarroDatabaseManager* manager = nullptr;
     std::unique_ptr<HYDataFormatter> formatter;
     PZString* keyword = nullptr;
     bool coordinates = false;
@@ -25,11 +26,12 @@ struct ResultListingRequest
 // another position.
 int GetListingFormatterKind(int position, int attribute, const char** keyword);
 
-// The listing of the active viewport's result into text (and its keyword when asked). False,
-// text unchanged, without a database manager, active view, viewport record, model or a valid
-// shown result (case above 0, not the scan index, a case record of the model); false with the
-// text so far when the rows hit the limit.
-bool ListResults(PZString* text, PZString* keyword, bool coordinates, bool allComponents, bool allResultCases);
+// The listing of the active viewport's result, read from the manager, into text (and its keyword
+// when asked). False, text unchanged, without a database manager, active view, viewport record,
+// model or a valid shown result (case above 0, not the scan index, a case record of the model);
+// false with the text so far when the rows hit the limit.
+bool ListResults(PZYarroDatabaseManager* manager, PZString* text, PZString* keyword, bool coordinates,
+                 bool allComponents, bool allResultCases);
 
 // Writes the text to a temporary file beside the path and renames it over the path, so a failed
 // write leaves an older file whole. False, with "Error creating file %s" (the path) in the

@@ -119,9 +119,6 @@ constexpr int kSpalt = 1;
 int ElementNumber(size_t index) { return int(index) + 1; }
 int CoordinateRef(size_t index) { return 100 + int(index); }
 
-// Element 901 and on: descriptions for the checks of the record's words.
-constexpr int kCheckElement = 901;
-
 class ElementResults : public HifFixture
 {
 protected:

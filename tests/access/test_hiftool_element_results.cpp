@@ -31,8 +31,9 @@ protected:
 
     // Element 1: a 4-node quad shell (type 5) with 2 x 2 points; element 2 the same type
     // without a record; element 3 a record whose length leaves a remainder; element 4 a
-    // layered quad (type 24) with 2 x 2 x 2 points through one layer.
-    void Build()
+    // layered quad (type 24) with 2 x 2 x 2 points through one layer, which its point
+    // coordinates describe with a layer pair or, as a plain shell's do, without one.
+    void Build(bool layerPair = true)
     {
         const PointGrid quad{{-kG, kG}, {-kG, kG}, {0}, {}};
         const PointGrid layered{{-kG, kG}, {-kG, kG}, {-kG, kG}, {}};
@@ -43,7 +44,9 @@ protected:
             w.Add(kModel, "RDPOINTS", {kSpalt, e}, PointWords(7, 5, 4, quad.IJKDIM(), 0, 1, quad.Entries()));
         w.Add(kModel, "RDIELCOR", {7}, CoordinateWords(quad));
         w.Add(kModel, "RDPOINTS", {kSpalt, 4}, PointWords(8, 24, 8, layered.IJKDIM(), 0, 1, layered.Entries()));
-        w.Add(kModel, "RDIELCOR", {8}, CoordinateWords(layered, 0, {{-1.0f, 2}}));
+        w.Add(kModel, "RDIELCOR", {8},
+              CoordinateWords(layered, 0, layerPair ? std::vector<std::pair<float, int>>{{-1.0f, 2}}
+                                                    : std::vector<std::pair<float, int>>{}));
         w.Add(kModel, "RDSTRESS", {1}, {0, 3, 1, 2, 3});
         w.Add(kModel, "RDFORCES", {2}, {0, 1, 13});
 
@@ -76,6 +79,31 @@ protected:
         PZIntArray types;
         for (int t : {5, 5, 5, 24}) types.AddGrow(t);
         return types;
+    }
+
+    // The layered quad: levels at -g and g as stored with the flag, the layer's bottom and
+    // top (4 and 6) when split.
+    void ExpectTheLayeredQuadsLevelsAndFaces()
+    {
+        auto rc = Case();
+        const PZIntArray types = Types();
+        PZIntArray filter;
+        filter.AddGrow(3);
+        PZYarroElementValues kept, split;
+        ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, kept, true, &filter));
+        ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, split, false, &filter));
+        ASSERT_EQ(kept.ThroughThicknessPoints()[3], 2);
+        ASSERT_EQ(split.ThroughThicknessPoints()[3], 2);
+        ASSERT_GE(split.Values().GetCount(), 4 * 6 + 1);
+        float keptLow = kept.Values()[0], keptHigh = kept.Values()[4 * 6];
+        float splitLow = split.Values()[0], splitHigh = split.Values()[4 * 6];
+        if (keptLow > keptHigh) std::swap(keptLow, keptHigh);
+        if (splitLow > splitHigh) std::swap(splitLow, splitHigh);
+        EXPECT_NEAR(keptLow, 5 - kG, 1e-4);
+        EXPECT_NEAR(keptHigh, 5 + kG, 1e-4);
+        EXPECT_NEAR(splitLow, 4.0f, 1e-3);
+        EXPECT_NEAR(splitHigh, 6.0f, 1e-3);
+        EXPECT_EQ(split.PointsPerPly()[split.PlyOffsets()[3]], 2);   // two surfaces of one layer
     }
 
     HifWriter w;
@@ -147,22 +175,16 @@ TEST_F(HiftoolElementResults, ResultantsFiltersAndLayers)
     EXPECT_EQ(filtered.ValueOffsets()[0], -1);
     EXPECT_EQ(filtered.ValueOffsets()[3], 0);
 
-    // The layered quad: levels at -g and g as stored with the flag, the layer's bottom and
-    // top (4 and 6) when split.
-    PZYarroElementValues kept, split;
-    ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, kept, true, &filter));
-    ASSERT_TRUE(m_access->ReadElementResults(2, 1, nullptr, rc.get(), types, 1.0f, split, false, &filter));
-    ASSERT_EQ(kept.ThroughThicknessPoints()[3], 2);
-    ASSERT_EQ(split.ThroughThicknessPoints()[3], 2);
-    float keptLow = kept.Values()[0], keptHigh = kept.Values()[4 * 6];
-    float splitLow = split.Values()[0], splitHigh = split.Values()[4 * 6];
-    if (keptLow > keptHigh) std::swap(keptLow, keptHigh);
-    if (splitLow > splitHigh) std::swap(splitLow, splitHigh);
-    EXPECT_NEAR(keptLow, 5 - kG, 1e-4);
-    EXPECT_NEAR(keptHigh, 5 + kG, 1e-4);
-    EXPECT_NEAR(splitLow, 4.0f, 1e-3);
-    EXPECT_NEAR(splitHigh, 6.0f, 1e-3);
-    EXPECT_EQ(split.PointsPerPly()[split.PlyOffsets()[3]], 2);   // two surfaces of one layer
+    ExpectTheLayeredQuadsLevelsAndFaces();
+}
+
+// A type-24 quad whose point coordinates carry no layer pair is read as one layer: split by
+// layers it has the same two faces as with the pair.
+TEST_F(HiftoolElementResults, LayeredQuadWithoutALayerPairHasItsTwoFaces)
+{
+    Build(false);
+    ASSERT_NE(Open(w), nullptr);
+    ExpectTheLayeredQuadsLevelsAndFaces();
 }
 
 TEST_F(HiftoolElementResults, OldLibrariesPutNodalValuesInTheElementsOrder)

@@ -29,12 +29,15 @@ const std::vector<Layer> kStack = {
 
 constexpr int kNIP = 2;
 constexpr int kMaxSurfaces = 80;
-constexpr int kStackRef = 1, kThreeRef = 2, kTooManyRef = 3;
+constexpr int kStackRef = 1, kTooManyRef = 3, kNoPairsRef = 4;
 
 double Line(const Layer& layer, double z, int point, int value)
 {
     return layer.a + layer.b * z + 0.25 * point + value;
 }
+
+// Two point levels through the thickness, as a shell of one layer stores them.
+PointGrid OneLayerGrid() { return PointGrid{{-0.5f, 0.5f}, {0.0f}, {-0.57735f, 0.57735f}, {}}; }
 
 PointGrid StackGrid()
 {
@@ -90,6 +93,7 @@ protected:
         w.Add(1, "RDIELCOR", {kStackRef}, CoordinateWords(StackGrid(), 0, layers));
         const PointGrid many{{0}, {0}, std::vector<float>(41, 0.0f), {}};
         w.Add(1, "RDIELCOR", {kTooManyRef}, CoordinateWords(many, 0, std::vector<std::pair<float, int>>(41, {0.0f, 1})));
+        w.Add(1, "RDIELCOR", {kNoPairsRef}, CoordinateWords(OneLayerGrid(), 0, {}));
         ASSERT_EQ(Open73(1, Write(w, "layers.HIN"), "READ"), "RESULTS");
         ASSERT_EQ(Select(1), 0);
     }
@@ -158,6 +162,40 @@ TEST_F(LayeredSplitTest, LayerBottomsAndTopsFromTheTopDown)
                 }
             }
         }
+    }
+}
+
+// A point-coordinate record without layer pairs is a shell of one layer: its values at the
+// bottom and top faces follow the line through its two point levels, for the library's entry
+// point and the postprocessor's own split alike.
+TEST_F(LayeredSplitTest, RecordWithoutLayerPairsIsOneLayer)
+{
+    const int NOI = 2, NOJ = 1, NOK = 2;
+    int NLAY = 0, NLEV[kHifMaxLayers] = {}, IERR = -9;
+    float ZBOT[kHifMaxLayers] = {}, ZLEV[2] = {};
+    GIELCO(&kNoPairsRef, &NOI, &NOJ, &NOK, &NLAY, ZBOT, NLEV, ZLEV, &IERR);
+    ASSERT_EQ(IERR, 0);
+    ASSERT_EQ(NLAY, 1);
+    EXPECT_EQ(ZBOT[0], -1.0f);
+    EXPECT_EQ(NLEV[0], 2);
+
+    const Layer layer{-1.0f, OneLayerGrid().gamma, 2.0, 3.0};
+    const SplitFunction splits[] = {LayeredSplit, DECSTR};
+    for (const SplitFunction split : splits)
+    {
+        SplitRun run =
+            Prepare(layer.levels, 1, [&](int k, int p, int v) { return Line(layer, layer.levels[size_t(k)], p, v); });
+        RunSplit(split, run, NOK, 24, {1}, 0, kNoPairsRef);
+        ASSERT_EQ(run.IERR, 0);
+        ASSERT_EQ(run.NOSURF, 2);
+        for (int surface = 0; surface < 2; ++surface)
+            for (int p = 0; p < kNIP; ++p)
+            {
+                const double z = surface == 0 ? 1.0 : -1.0;   // from the top down
+                EXPECT_NEAR(run.coord[size_t((surface * kNIP + p) * 3 + 2)], z, 1e-6);
+                EXPECT_NEAR(run.values[size_t(surface * kNIP + p)], Line(layer, z, p, 0), 1e-4)
+                    << "surface " << surface << " point " << p;
+            }
     }
 }
 

@@ -338,6 +338,33 @@ TEST_F(BatchRun, ShowingSetsSelectsTheResultAgain)
     EXPECT_EQ(run.out.substr(lastSet, model - lastSet).find(reselected), std::string::npos) << run.out;
 }
 
+// "set new" makes the new set current even when an older set has the same name or one that
+// holds it: an element added next goes into the new set and nothing into the older one.
+TEST_F(BatchRun, NewSetIsCurrentWhateverTheNamesOfOlderSets)
+{
+    const struct
+    {
+        const char* older;
+        const char* newer;
+    } rows[] = {{"A", "A"}, {"BANANA", "A"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.older) + " then " + row.newer);
+        // A database of its own, so that its sets are numbered from 1.
+        const std::string file = std::string("sets-") + row.older + ".pzf";
+        std::filesystem::copy_file(folder + "/grid.pzf", folder + "/" + file);
+        const std::string each = "\nset show workingset\nmodel save elements ";
+        const RunResult run = Yarro("open pzf " + file + "\nmodel select grid\nset new " + row.older + "\nset new " +
+                                        row.newer + "\nset addelement GRID 1\nset select \"1: " + row.older + "\"" +
+                                        each + "older.txt\nset select \"2: " + row.newer + "\"" + each + "newer.txt\n",
+                                    {"-forced-exit"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_TRUE(std::filesystem::exists(folder + "/older.txt"));
+        EXPECT_EQ(ReadText(folder + "/older.txt"), "") << "the element went into the older set";
+        EXPECT_NE(ReadText(folder + "/newer.txt").find("\t1\t"), std::string::npos) << "the new set did not get the element";
+    }
+}
+
 } // namespace
 
 // A picture file as the reference comparison takes it (bottom row first); empty when unreadable.
@@ -666,6 +693,32 @@ TEST_F(BatchRun, SelectingAnotherModelEndsTheAnimation)
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_EQ(Occurrences(run.out, "Animation started"), 1u) << run.out;
         EXPECT_NE(run.err.find("No animation loaded"), std::string::npos) << run.err;
+    }
+}
+
+// Another model comes without the result shown before in the one left behind: its picture,
+// information box included, is the one it has when no result was ever selected, and going
+// back to the first model shows no result either.
+TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
+{
+    const std::string open = WriteSuperelements(folder) + "displayinfo datetime off\n";
+    const std::string shown = "model select SEL21.IND1\nresult select Nodes DISPLACEMENT Y\n";
+    const struct
+    {
+        const char* away;  // models shown after the result, before the one plotted
+        const char* model;
+        const char* picture;
+    } rows[] = {{"", "model select SEL22.IND2\n", "other.bmp"},
+                {"model select SEL22.IND2\n", "model select SEL21.IND1\n", "back.bmp"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.model);
+        const std::string plot = std::string("plot BMP ") + row.picture + " 320 240\n";
+        ASSERT_EQ(Yarro(open + row.model + plot, {"-forced-exit"}).status, 0);
+        const std::string fresh = ReadText(folder + "/" + row.picture);
+        ASSERT_FALSE(fresh.empty());
+        ASSERT_EQ(Yarro(open + shown + row.away + row.model + plot, {"-forced-exit"}).status, 0);
+        EXPECT_TRUE(ReadText(folder + "/" + row.picture) == fresh) << "the result of the model left is still named";
     }
 }
 

@@ -1289,10 +1289,10 @@ TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
 
     // The close-all closes the three (deleted once the event loop comes round: waited for).
     frame->CloseModelessDialogs();
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return !frame->GetDialog(MainFrame::Dialog::ResultSettings) && !frame->GetDialog(MainFrame::Dialog::SurfaceAndLayer) &&
                !frame->GetDialog(MainFrame::Dialog::Evaluation);
-    }, 5000);
+    }, 5000));
     for (MainFrame::Dialog dialog :
          {MainFrame::Dialog::ResultSettings, MainFrame::Dialog::SurfaceAndLayer, MainFrame::Dialog::Evaluation})
         EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);

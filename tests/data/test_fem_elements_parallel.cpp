@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,19 @@ Result Compute(const Mesh& mesh, Table table = Table::Held)
 class ParallelElements : public QuietErrorsTest
 {
 };
+
+// The neighbour search's batch size for the life of a scope.
+class ScopedNeighbourBatch
+{
+public:
+    explicit ScopedNeighbourBatch(int surfaces) { PZDataFEMElements::SetNeighbourBatchSurfaces(surfaces); }
+    ~ScopedNeighbourBatch() { PZDataFEMElements::SetNeighbourBatchSurfaces(m_kept); }
+    ScopedNeighbourBatch(const ScopedNeighbourBatch&) = delete;
+    ScopedNeighbourBatch& operator=(const ScopedNeighbourBatch&) = delete;
+
+private:
+    int m_kept = PZDataFEMElements::GetNeighbourBatchSurfaces();
+};
 } // namespace
 
 TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
@@ -224,6 +238,10 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
                 ScopedParallel scope(threads, 0, grainLimit);
                 EXPECT_TRUE(Compute(mesh) == serial);
             }
+        // Gathered and matched a partition at a time.
+        ScopedParallel three(3, 0, 64);
+        ScopedNeighbourBatch batches(1);
+        EXPECT_TRUE(Compute(mesh) == serial) << "in batches";
     }
     // The meshes are not trivial: matches, misses and filtered elements all occur.
     ScopedParallel one(1, 0, 1 << 30);
@@ -231,6 +249,41 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
     EXPECT_GT(mixed.outer.polygons, 0);
     EXPECT_LT(mixed.outer.polygons, mixed.all.polygons);
     EXPECT_NE(mixed.filtered.polygons, mixed.outer.polygons);
+}
+
+// A block whose surfaces are gathered and matched in several batches of partitions (of one or
+// several partitions each): every interior face finds the cell across it, both ways, and only the
+// outer faces stay unmatched.
+TEST_F(ParallelElements, ABlockMatchedInSeveralBatchesFindsEveryInteriorFace)
+{
+    constexpr int side = 30;   // 162,000 surfaces in 5 partitions
+    for (int threads : {1, 3})
+        for (int batch : {1, 70000, 1 << 24})
+        {
+            SCOPED_TRACE(std::to_string(threads) + " threads, batches of " + std::to_string(batch));
+            ScopedParallel scope(threads, 0, 1 << 30);
+            ScopedNeighbourBatch batches(batch);
+            PZDataFEMElements elements;
+            Hexahedra(elements, side);
+            ASSERT_TRUE(elements.ComputeNeighbourInformation());
+            int unmatched = 0, wrong = 0;
+            for (int i = 0; i < elements.GetNumElements(); ++i)
+                for (int s = 0; s < 6; ++s)
+                {
+                    int element = -2, surface = -2, back = -2, backSurface = -2;
+                    ASSERT_TRUE(elements.GetNeighbour(i, s, element, &surface));
+                    if (element < 0)
+                    {
+                        ++unmatched;
+                        continue;
+                    }
+                    const int step = std::abs(element - i);
+                    ASSERT_TRUE(elements.GetNeighbour(element, surface, back, &backSurface));
+                    wrong += (step != 1 && step != side && step != side * side) || back != i || backSurface != s;
+                }
+            EXPECT_EQ(unmatched, 6 * side * side);
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST_F(ParallelElements, AReleasedNeighbourTableAnswersAsTheHeldOne)

@@ -16,6 +16,7 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "data/PZOGeometryRecords.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODataResults.h"
@@ -331,6 +332,32 @@ TEST_F(ResultLoading, CaseSequenceKeepsTheShownResultsIdentifiers)
     PZIntArray one;
     one.AddGrow(1);
     EXPECT_FALSE(manager->SetupCaseAnimation(1, one, settings));
+}
+
+// A case without displacements (case 2) gets no vectors and displaced nodes for every node, but
+// keeps its identifier: an animation from it finds the frames' displacements by that, and the
+// frame of a case with displacements carries them.
+TEST_F(ResultLoading, CaseWithoutDisplacementsHoldsNoneButAnimatesWithThem)
+{
+    Show(PackResultKey(2, 3, 4, kNX));   // no loader: the case's displacements alone
+    const int id = manager->FindDisplacementResultId(2, 1);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(FEM()->GetDisplacementsByID(id), nullptr);
+    EXPECT_EQ(FEM()->GetVectorResultByID(PZIntPair(id, -1)), nullptr);
+    PZIntArray cases;
+    cases.AddGrow(2);
+    cases.AddGrow(1);
+    ASSERT_TRUE(manager->SetupCaseAnimation(1, cases, settings));
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+    const PZIntArray states = Generator()->GetStateIDs();
+    ASSERT_EQ(states.GetCount(), 2);
+    EXPECT_EQ(FEM(states[0])->GetDisplacementsByID(id), nullptr);
+    const PZDataDisplacements* moved = FEM(states[1])->GetDisplacementsByID(id);
+    ASSERT_NE(moved, nullptr);
+    const PZNodes* displaced = moved->GetPart(0) ? moved->GetPart(0)->GetDisplacedNodes() : nullptr;
+    ASSERT_NE(displaced, nullptr);
+    const PZNodes* nodes = FEM()->GetGeometry()->GetPart(0)->GetNodes();
+    EXPECT_FLOAT_EQ(displaced->GetCoordinates()[0].y - nodes->GetCoordinates()[0].y, Y(0));
 }
 
 TEST_F(ResultLoading, CaseFramesCarryFrequencyOrTimeReferences)

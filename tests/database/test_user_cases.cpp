@@ -19,6 +19,7 @@
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
 #include "results/TempStore.h"
+#include "database/YarroDerivedCase.h"
 #include "database/YarroUserCombinations.h"
 #include "database/mod_test_support.h"
 #include "support/results_reader_access.h"
@@ -223,7 +224,7 @@ std::vector<float> Combined(const std::vector<std::vector<float>>& terms, bool s
 
 TEST_F(UserCases, DerivedCaseRecordAndItsChecks)
 {
-    PZYarroResultCase* made = Model()->CreateDerivedCase(700, "d", Ints({1, 4}), Floats({2, 3}), Floats({0.5f, 0.25f}),
+    PZYarroResultCase* made = PZYarroCreateDerivedCase(*Model(), 700, "d", Ints({1, 4}), Floats({2, 3}), Floats({0.5f, 0.25f}),
                                                          Ints({7, 9}), true);
     ASSERT_NE(made, nullptr);
     std::unique_ptr<PZYarroResultCase> owned(made);
@@ -239,9 +240,9 @@ TEST_F(UserCases, DerivedCaseRecordAndItsChecks)
     EXPECT_FLOAT_EQ(made->GetSourcePhase(1), 0.25f);
     EXPECT_TRUE(made->HasComponent(2, kGStress, 6));
     // Unequal lists and unknown sources give nothing.
-    EXPECT_EQ(Model()->CreateDerivedCase(701, "d", Ints({1, 2}), Floats({1}), Floats({0, 0}), Ints({0, 0}), false),
+    EXPECT_EQ(PZYarroCreateDerivedCase(*Model(), 701, "d", Ints({1, 2}), Floats({1}), Floats({0, 0}), Ints({0, 0}), false),
               nullptr);
-    EXPECT_EQ(Model()->CreateDerivedCase(701, "d", Ints({1, 99}), Floats({1, 1}), Floats({0, 0}), Ints({0, 0}), false),
+    EXPECT_EQ(PZYarroCreateDerivedCase(*Model(), 701, "d", Ints({1, 99}), Floats({1, 1}), Floats({0, 0}), Ints({0, 0}), false),
               nullptr);
 }
 

@@ -176,7 +176,7 @@ protected:
     std::string List(bool coordinates, bool components, bool cases, std::string* keyword = nullptr)
     {
         PZString text("unchanged"), word;
-        const bool listed = ListResults(&text, &word, coordinates, components, cases);
+        const bool listed = ListResults(GetDatabaseManager(), &text, &word, coordinates, components, cases);
         if (keyword)
             *keyword = ~word;
         return listed ? std::string(~text) : "FAILED:" + std::string(~text);
@@ -188,7 +188,7 @@ protected:
             fem->GetResultTexts().AddGrow(PZString(text));
     }
 
-    static constexpr int kSigX = 6, kSigY = 7, kDispAll = 39, kDispX = 40, kDispY = 41;
+    static constexpr int kSigX = 6, kSigY = 7, kDispX = 40, kDispY = 41;
     StandInSource source;
     HYListingValueSource* previous = nullptr;
     HYDataFEMModel* fem = nullptr;
@@ -533,7 +533,7 @@ TEST_F(ResultListing, TheRowLimitGivesTheBoxAndThePartialText)
     // Room for two rows above the 600-byte reserve.
     ListingBufferLimit() = 600 + 2 * 42;
     PZString text;
-    EXPECT_FALSE(ListResults(&text, nullptr, false, false, false));
+    EXPECT_FALSE(ListResults(GetDatabaseManager(), &text, nullptr, false, false, false));
     const std::string listed(~text);
     EXPECT_NE(listed.find(kRule + "SHELLS                101                1\n"
                                   "SHELLS                102                2\n"),

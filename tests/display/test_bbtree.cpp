@@ -1,6 +1,7 @@
 // Bounding-box trees: the build rules, point location against a brute-force scan, hostile
 // coordinates, allocation failures, and the tree-against-tree queries of part trees.
 #include "data/PZOBBTree.h"
+#include "display/PZOBBTreeParts.h"
 #include "core/PZOBoundingBox.h"
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOMatrix.h"

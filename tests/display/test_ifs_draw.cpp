@@ -3,6 +3,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryDraw.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZODrawContext.h"
 #include "render/PZOViewSettings.h"
@@ -75,7 +76,7 @@ TEST(IFSDraw, QuadsInOneBatchAndSortedMixInOneBatchPerNodeCount)
         Build(quads, {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}});
         Fixture f(3);
         ScopedRecorder rec;
-        quads.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, nullptr);
+        PZDrawIFSPolygons(quads, &f.context, &f.settings, f.nodes, false, false, false, nullptr);
         EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_QUADS});
         EXPECT_EQ(rec.Count(Calls::VERTEX), 12);
     }
@@ -85,12 +86,12 @@ TEST(IFSDraw, QuadsInOneBatchAndSortedMixInOneBatchPerNodeCount)
     {
         // Unsorted: one polygon primitive each.
         ScopedRecorder rec;
-        mixed.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, nullptr);
+        PZDrawIFSPolygons(mixed, &f.context, &f.settings, f.nodes, false, false, false, nullptr);
         EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(4, GL_POLYGON));
     }
     ASSERT_TRUE(mixed.SortPolygonsByNodeCount(true));
     ScopedRecorder rec;
-    mixed.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, nullptr);
+    PZDrawIFSPolygons(mixed, &f.context, &f.settings, f.nodes, false, false, false, nullptr);
     EXPECT_EQ(BeginModes(rec), (std::vector<unsigned>{GL_TRIANGLES, GL_QUADS}));
     EXPECT_EQ(rec.Count(Calls::VERTEX), 14);
 }
@@ -103,7 +104,7 @@ TEST(IFSDraw, BigUniformFaceSetGoesOutInFlushedSlices)
     Build(triangles, std::vector<std::vector<int>>(count, {0, 1, 4}));
     Fixture f(count);
     ScopedRecorder rec;
-    triangles.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, nullptr);
+    PZDrawIFSPolygons(triangles, &f.context, &f.settings, f.nodes, false, false, false, nullptr);
     EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(3, GL_TRIANGLES));
     EXPECT_EQ(rec.Count(Calls::FLUSH), 2);
     EXPECT_EQ(rec.Count(Calls::VERTEX), 3 * count);
@@ -119,7 +120,7 @@ TEST(IFSDraw, CreaseNodeTakesThePolygonNormalInEitherHandover)
         f.settings.GetRenderSettings().SetByteNormals(bytes);
         f.nodes->GetNodeNormals()->SetUndefined(4);
         ScopedRecorder rec;
-        quad.DrawPolygons(&f.context, &f.settings, f.nodes, false, true, false, nullptr);
+        PZDrawIFSPolygons(quad, &f.context, &f.settings, f.nodes, false, true, false, nullptr);
         // The normal sent before each corner: z up only at the crease node.
         std::vector<float> z;
         const auto type = bytes ? Calls::NORMAL3B : Calls::NORMAL;
@@ -144,7 +145,7 @@ TEST(IFSDraw, TexturedFringesPutUndefinedValuesOnTheLowerRow)
     Fixture f(1);
     const PZushort indices[9] = {0, legend.GetColorIndex(5.0f), 0, 0, legend.GetColorIndex(9.0f), 0, 0, 0, 0};
     ScopedRecorder rec;
-    quad.DrawFringePolygons(&f.context, &f.settings, &legend, f.nodes, indices, 2, 255, false, false, nullptr);
+    PZDrawIFSFringePolygons(quad, &f.context, &f.settings, &legend, f.nodes, indices, 2, 255, false, false, nullptr);
     const auto coordinates = rec.Of(Calls::TEXCOORD);
     ASSERT_EQ(coordinates.size(), 4u);
     const float t[4] = {0.9875f, 0.0125f, 0.0125f, 0.9875f};   // nodes 0, 1, 4, 3
@@ -167,10 +168,10 @@ TEST(IFSDraw, FilteredPolygonIsDrawnPlainButNotFringed)
     {
         const PZubyte flags[2] = {0, flag};
         ScopedRecorder plain;
-        quads.DrawPolygons(&f.context, &f.settings, f.nodes, false, false, false, flags);
+        PZDrawIFSPolygons(quads, &f.context, &f.settings, f.nodes, false, false, false, flags);
         const int plainVertices = plain.Count(Calls::VERTEX);
         plain.recorder.Clear();
-        quads.DrawFringePolygons(&f.context, &f.settings, &legend, f.nodes, perPolygon, 1, 200, false, false, flags);
+        PZDrawIFSFringePolygons(quads, &f.context, &f.settings, &legend, f.nodes, perPolygon, 1, 200, false, false, flags);
         EXPECT_EQ(plainVertices, flag == 2 ? 8 : 4) << int(flag);
         EXPECT_EQ(plain.Count(Calls::VERTEX), 4) << int(flag);
         EXPECT_EQ(plain.Count(Calls::COLOR4), 1) << int(flag);
@@ -186,7 +187,7 @@ TEST(IFSDraw, PointsAndLinesGoUnlitAndTheLightingComesBack)
     for (bool skipLines : {false, true})
     {
         ScopedRecorder rec;
-        mixed.DrawPolygons(&f.context, &f.settings, f.nodes, skipLines, false, false, nullptr);
+        PZDrawIFSPolygons(mixed, &f.context, &f.settings, f.nodes, skipLines, false, false, nullptr);
         std::vector<unsigned> expected{GL_POLYGON, GL_POLYGON, GL_POLYGON, GL_POINTS};
         if (!skipLines)
             expected.push_back(GL_LINES);
@@ -205,7 +206,7 @@ TEST(IFSDraw, TexturedPolygonsOnePolygonEachOnAMixedSet)
     f.settings.GetRenderSettings().SetByteNormals(false);
     const short pairs[6] = {1, 2, 3, 4, 5, 6};
     ScopedRecorder rec;
-    mixed.DrawTexturedPolygons(&f.context, f.nodes, pairs, false);
+    PZDrawIFSTexturedPolygons(mixed, &f.context, f.nodes, pairs, false);
     EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(3, GL_POLYGON));
     EXPECT_EQ(rec.Count(Calls::TEXCOORD), 3);
     EXPECT_EQ(rec.Count(Calls::NORMAL3B), 7);   // always bytes
@@ -220,7 +221,7 @@ TEST(IFSDraw, EdgesOfTheSelectedTypeAreLiftedAndBalanced)
     ASSERT_TRUE(partIFS.UpdateTypes(f.nodes, 1.0f, nullptr, 0));
     ASSERT_NE(partIFS.GetEdgeTypes(), nullptr);
     ScopedRecorder rec;
-    partIFS.DrawEdges(&f.context, f.nodes, false);
+    PZDrawPartIFSEdges(partIFS, &f.context, f.nodes, false);
     EXPECT_EQ(BeginModes(rec), std::vector<unsigned>{GL_LINES});
     EXPECT_EQ(rec.Count(Calls::PUSH_MATRIX), 1);
     EXPECT_EQ(rec.Count(Calls::POP_MATRIX), 1);

@@ -7,6 +7,7 @@
 #include "display/PZOFrameSetAttributes.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryDraw.h"
 #include "data/PZODataResults.h"
 #include "display/PZOPart.h"
 #include "display/PZOPartResults.h"
@@ -443,7 +444,7 @@ TEST_F(PartPicture, FringeColoursPerPolygonTexturedAndNot)
     m_draw->EnableLighting(false);
 
     legend.SetTexturedFringes(false);
-    quads.DrawFringePolygons(m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
+    PZDrawIFSFringePolygons(quads, m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
     ExpectNear(Pixel(10, 10), low);
     ExpectNear(Pixel(30, 10), high);
 
@@ -458,7 +459,7 @@ TEST_F(PartPicture, FringeColoursPerPolygonTexturedAndNot)
     m_draw->EnableTexturing(true);
     m_draw->EnableTextureModulate(true);
     m_draw->SetColor(255, 255, 255);
-    quads.DrawFringePolygons(m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
+    PZDrawIFSFringePolygons(quads, m_draw.get(), &settings, &legend, nodes, indices, 1, 255, false, false, nullptr);
     m_draw->EnableTexturing(false);
     glDeleteTextures(1, &texture);
     ExpectNear(Pixel(10, 10), low, 6);

@@ -7,6 +7,7 @@
 #include "display/PZOFrameSet.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryPick.h"
 #include "display/PZOPart.h"
 #include "files/PZOPropertyIDs.h"
 #include "display/PZOSelection.h"
@@ -144,7 +145,7 @@ TEST(FaceSetPicking, PointsAndLinesNeedTheirTolerance)
         ray.pointTolerance = c.pointTolerance;
         ray.lineTolerance = c.lineTolerance;
         PZPickResult result;
-        EXPECT_EQ(ifs.Pick(ray, nodes, nullptr, result), c.polygon >= 0) << c.x;
+        EXPECT_EQ(PZPickIFS(ifs, ray, nodes, nullptr, result), c.polygon >= 0) << c.x;
         if (c.polygon >= 0)
         {
             ASSERT_EQ(result.GetNumItems(), 1);
@@ -161,12 +162,12 @@ TEST(FaceSetPicking, NearAndFarLimitsBoundTheHits)
     AddAll(ifs, {{0, 1, 2}});
     PZIFSPickRay ray(Ray({0.75f, 0.25f, 10}, {0, 0, -1}));
     PZPickResult result;
-    EXPECT_TRUE(ifs.Pick(ray, nodes, nullptr, result));
+    EXPECT_TRUE(PZPickIFS(ifs, ray, nodes, nullptr, result));
     ray.farLimit = 9.0f;
-    EXPECT_FALSE(ifs.Pick(ray, nodes, nullptr, result));
+    EXPECT_FALSE(PZPickIFS(ifs, ray, nodes, nullptr, result));
     ray.farLimit = 11.0f;
     ray.nearLimit = 10.5f;
-    EXPECT_FALSE(ifs.Pick(ray, nodes, nullptr, result));
+    EXPECT_FALSE(PZPickIFS(ifs, ray, nodes, nullptr, result));
     nodes->Release();
 }
 

@@ -3,6 +3,7 @@
 #include "core/PZOMatrix.h"
 #include "core/PZOPlane.h"
 #include "core/PZOGeometricArrays.h"
+#include "drawing/PZOBoundingBoxDraw.h"
 #include "render/PZOLabel.h"
 #include "render/PZODrawContext.h"
 #include "render/PZODrawSeam.h"
@@ -247,17 +248,17 @@ TEST(BoundingBox, ProjectedPixelArea)
     context.SetViewportCache(0, 0, 100, 100);
     const PZPlane front(0, 0, 1, 5);   // everything above z = -5 counts
     int pixels = 0;
-    EXPECT_TRUE(PZBoundingBox(0, 0, 0, 0.5f, 0.2f, 1).GetProjectedPixelArea(&context, front, pixels));
+    EXPECT_TRUE(PZGetProjectedPixelArea(PZBoundingBox(0, 0, 0, 0.5f, 0.2f, 1), &context, front, pixels));
     EXPECT_EQ(pixels, (10 + 1) * (25 + 1));
     // Clamped to the viewport.
-    EXPECT_TRUE(PZBoundingBox(-3, -3, 0, 3, 3, 1).GetProjectedPixelArea(&context, front, pixels));
+    EXPECT_TRUE(PZGetProjectedPixelArea(PZBoundingBox(-3, -3, 0, 3, 3, 1), &context, front, pixels));
     EXPECT_EQ(pixels, 101 * 101);
     // A corner behind the plane.
-    EXPECT_FALSE(PZBoundingBox(0, 0, -6, 1, 1, 1).GetProjectedPixelArea(&context, front, pixels));
+    EXPECT_FALSE(PZGetProjectedPixelArea(PZBoundingBox(0, 0, -6, 1, 1, 1), &context, front, pixels));
     // Nothing projects: a projection that sends every w to 0.
     double zero[16] = {};
     context.SetProjectionMatrix(zero);
-    EXPECT_FALSE(kUnit.GetProjectedPixelArea(&context, front, pixels));
+    EXPECT_FALSE(PZGetProjectedPixelArea(kUnit, &context, front, pixels));
 }
 
 // --- drawing through the recording seam ---
@@ -286,7 +287,7 @@ TEST_F(BoxDrawing, OutlineEdgesInOrderWithAxisColours)
 {
     const PZBoundingBox box(0, 0, 0, 1, 2, 3);
     PZDrawContext context;
-    box.Draw(&context, false, false);
+    PZDrawBoundingBox(box, &context, false, false);
 
     const auto& calls = m_seam.GetCalls();
     ASSERT_EQ(calls.size(), 1u + 3 + 24 + 1);
@@ -322,7 +323,7 @@ TEST_F(BoxDrawing, OneColourForAllEdges)
 {
     PZDrawContext context;
     const PZColorByte grey(128, 128, 128);
-    kUnit.Draw(&context, false, false, &grey);
+    PZDrawBoundingBox(kUnit, &context, false, false, &grey);
     const auto colours = Calls(PZRecordingDrawSeam::COLOR);
     ASSERT_EQ(colours.size(), 1u);
     EXPECT_EQ(colours[0].rgb[0], 128);
@@ -333,7 +334,7 @@ TEST_F(BoxDrawing, OneColourForAllEdges)
 TEST_F(BoxDrawing, SolidFacesCarryOutwardNormalsAndNoColour)
 {
     PZDrawContext context;
-    kUnit.Draw(&context, true, false);
+    PZDrawBoundingBox(kUnit, &context, true, false);
     EXPECT_TRUE(Calls(PZRecordingDrawSeam::COLOR).empty());
     const auto begins = Calls(PZRecordingDrawSeam::BEGIN);
     ASSERT_EQ(begins.size(), 6u);
@@ -348,7 +349,7 @@ TEST_F(BoxDrawing, SolidFacesCarryOutwardNormalsAndNoColour)
 
 TEST_F(BoxDrawing, DrawSolidIsAStripAndTwoQuads)
 {
-    kUnit.DrawSolid();
+    PZDrawBoundingBoxFaces(kUnit);
     const auto begins = Calls(PZRecordingDrawSeam::BEGIN);
     ASSERT_EQ(begins.size(), 2u);
     EXPECT_EQ(begins[0].mode, unsigned(GL_QUAD_STRIP));
@@ -363,7 +364,7 @@ TEST_F(BoxDrawing, DrawSolidIsAStripAndTwoQuads)
 TEST_F(BoxDrawing, RulersLabelEveryEdgeInBlack)
 {
     PZDrawContext context;
-    PZBoundingBox(0, 0, 0, 1, 2, 3).Draw(&context, false, true);
+    PZDrawBoundingBox(PZBoundingBox(0, 0, 0, 1, 2, 3), &context, false, true);
     const PZLabelDrawer& labels = *context.GetLabelDrawer();
     auto text = [&](int i) { return ~labels.GetLabel(i).GetText(); };
     // Steps: x 0.1 (0, 0.1, ... 0.9), y 0.2 (0 ... 1.8), z 0.5 (0 ... 2.5): 10, 10 and 6 labels.

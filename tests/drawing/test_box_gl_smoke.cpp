@@ -1,8 +1,10 @@
 // Draws boxes into a real off-screen OpenGL context and checks the pixels.
 #include "core/PZOBoundingBox.h"
 #include "core/PZOOrientedBox.h"
+#include "drawing/PZOBoundingBoxDraw.h"
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
+#include "render/PZOOrientedBoxDraw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -87,7 +89,7 @@ protected:
 TEST_F(BoxOnGL, OutlineDrawsItsEdgesInAxisColours)
 {
     const PZBoundingBox box(-1, -1, -1, 1, 1, 1);
-    box.Draw(&m_context, false, false);
+    PZDrawBoundingBox(box, &m_context, false, false);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_GT(Count(255, 0, 0), 40);
     EXPECT_GT(Count(0, 255, 0), 40);
@@ -108,11 +110,11 @@ TEST_F(BoxOnGL, SolidBoxFillsItsProjection)
 {
     const PZBoundingBox box(-1, -1, -1, 1, 1, 1);
     m_context.SetColor(255, 255, 0);
-    box.Draw(&m_context, true, false);
+    PZDrawBoundingBox(box, &m_context, true, false);
     const int filled = Count(255, 255, 0);
     EXPECT_GT(filled, kSize * kSize / 5);
     int pixels = 0;
-    ASSERT_TRUE(box.GetProjectedPixelArea(&m_context, PZPlane(0, 0, 0, 1), pixels));
+    ASSERT_TRUE(PZGetProjectedPixelArea(box, &m_context, PZPlane(0, 0, 0, 1), pixels));
     EXPECT_LE(filled, pixels);   // the hexagon lies inside its projected rectangle
 }
 
@@ -121,11 +123,11 @@ TEST_F(BoxOnGL, OrientedBoxOutlineAndFaces)
     PZOrientedBox box;
     box.SetFromMinMax(PZVector(-1, -0.5f, -0.5f), PZVector(1, 0.5f, 0.5f));
     glColor3ub(255, 255, 255);
-    box.Draw(false);
+    PZDrawOrientedBox(box, false);
     const int outline = Count(255, 255, 255);
     EXPECT_GT(outline, 60);
     glClear(GL_COLOR_BUFFER_BIT);
-    box.Draw(true);
+    PZDrawOrientedBox(box, true);
     EXPECT_GT(Count(255, 255, 255), outline * 2);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

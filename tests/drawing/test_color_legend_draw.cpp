@@ -349,7 +349,9 @@ TEST_F(LegendDrawing, TextsDoNotOverprintInShortBarsOrLargeFonts)
             const float left = texts[i].x, right = left + float(font->GetTextWidth(PZString(texts[i].text.c_str())));
             EXPECT_GE(left, 0.0f) << c.what << ": " << texts[i].text;
             if (!c.textsRight)
+            {
                 EXPECT_LE(right, float(kWidth)) << c.what << ": " << texts[i].text;
+            }
             if (texts[i].text != "Above " && texts[i].text != "Below " && texts[i].text != "Contours")
                 values.push_back(texts[i].text);
             for (size_t j = 0; j < i; ++j)

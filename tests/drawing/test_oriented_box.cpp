@@ -2,6 +2,7 @@
 #include "core/PZOOrientedBox.h"
 #include "core/PZOGeometricArrays.h"
 #include "render/PZODrawSeam.h"
+#include "render/PZOOrientedBoxDraw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -288,7 +289,7 @@ TEST(OrientedBox, DrawOutlineAndSolid)
     PZRecordingDrawSeam seam;
     PZDrawSeam* previous = PZSetDrawSeam(&seam);
     const PZOrientedBox box = UnitBox();
-    box.Draw(false);
+    PZDrawOrientedBox(box, false);
     PZVector corners[8];
     box.GetCorners(corners);
     using R = PZRecordingDrawSeam;
@@ -315,7 +316,7 @@ TEST(OrientedBox, DrawOutlineAndSolid)
     EXPECT_EQ(vertex, 16);
 
     seam.Clear();
-    box.Draw(true);
+    PZDrawOrientedBox(box, true);
     int polygons = 0, normals = 0;
     for (const R::Call& c : seam.GetCalls())
     {

@@ -69,12 +69,32 @@ TEST_F(XmlTest, FloatAndDoubleAttributesKeepTheirPrecision)
     EXPECT_EQ(root->GetAttributeDouble("blank", 8.0, &found), 8.0);
     EXPECT_FALSE(found);
 
-    // Numbers that are not finite read as undefined, whatever the caller: none meets one.
+    // Numbers that are not finite are not read: the default, found clear, and the reader's own
+    // call says so; absent, blank, "Undefined" and plain numbers are read as ever.
     for (const char* text : {"nan", "inf", "-inf", "1e99", "-NAN"})
     {
         root->SetAttribute("x", text);
-        EXPECT_EQ(root->GetAttributeFloat("x", 4.0f), FLT_MAX) << text;
-        EXPECT_EQ(root->GetAttributeDouble("x", 5.0), text == std::string("1e99") ? 1e99 : DBL_MAX) << text;
+        found = true;
+        EXPECT_EQ(root->GetAttributeFloat("x", 4.0f, &found), 4.0f) << text;
+        EXPECT_FALSE(found) << text;
+        EXPECT_EQ(root->GetAttributeDouble("x", 5.0), text == std::string("1e99") ? 1e99 : 5.0) << text;
+        float value = 0.0f;
+        EXPECT_FALSE(root->ReadAttributeFloat("x", 4.0f, value)) << text;
+    }
+    struct Readable
+    {
+        const char* text;
+        float value;
+    };
+    for (const Readable& r : {Readable{nullptr, 4.0f}, Readable{" ", 4.0f}, Readable{"Undefined", FLT_MAX},
+                              Readable{"2.5", 2.5f}, Readable{"3e38", 3e38f}})
+    {
+        root->RemoveAttribute("y");
+        if (r.text)
+            root->SetAttribute("y", r.text);
+        float value = 0.0f;
+        EXPECT_TRUE(root->ReadAttributeFloat("y", 4.0f, value)) << (r.text ? r.text : "absent");
+        EXPECT_EQ(value, r.value) << (r.text ? r.text : "absent");
     }
 }
 
@@ -218,18 +238,20 @@ TEST_F(XmlTest, MatrixRowsHoldStorageColumns)
     EXPECT_EQ(p[14], FLT_MAX);
     EXPECT_EQ(p[3], 5.0f);
 
-    // Numbers that are not finite read as undefined.
-    matrix->FirstChildElement("Row1")->SetText(PZString("nan inf 1e99 2"));
-    PZMatrix4 odd(5.0f);
-    ASSERT_TRUE(matrix->ReadMatrix(odd));
-    std::memcpy(p, &odd, sizeof p);
-    EXPECT_EQ(std::vector<float>({p[0], p[4], p[8], p[12]}), std::vector<float>({FLT_MAX, FLT_MAX, FLT_MAX, 2.0f}));
+    // A number that is not finite fails the read and leaves the matrix as it was.
+    for (const char* row : {"nan 0 0 0", "0 inf 0 0", "0 0 1e99 0"})
+    {
+        matrix->FirstChildElement("Row1")->SetText(PZString(row));
+        const PZMatrix4 fives(5.0f);
+        PZMatrix4 kept(5.0f);
+        EXPECT_FALSE(matrix->ReadMatrix(kept)) << row;
+        EXPECT_EQ(std::memcmp(&kept, &fives, sizeof kept), 0) << row;
+    }
     PZFloatArray floats;
     PZXmlElement* array = root->AddElement("Floats");
     array->AddElement("V", PZString("1"));
     array->AddElement("V", PZString("nan"));
-    ASSERT_TRUE(array->ReadFloatArray(floats));
-    EXPECT_EQ(floats[1], FLT_MAX);
+    EXPECT_FALSE(array->ReadFloatArray(floats));
 }
 
 TEST_F(XmlTest, ElementsFromTagsAndNavigation)

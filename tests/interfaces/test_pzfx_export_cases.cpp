@@ -853,7 +853,13 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
     ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
     PZView view(1);
     PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
-    ASSERT_GE(frameSet->GetCutSurfaceManager()->Add(3, false), 0);
+    const int cut = frameSet->GetCutSurfaceManager()->Add(3, false);
+    ASSERT_GE(cut, 0);
+    PZMatrix4 placed;
+    placed.SetIdentity();
+    placed.m[12] = 4.0f;
+    placed.m[0] = 2.0f;
+    frameSet->GetCutSurfaceManager()->GetCutSurface(cut)->SetTransformation(placed);
     view.AddFrameSet(frameSet);
     PZFxExport exporter;
     Begin(exporter);
@@ -873,6 +879,10 @@ TEST_F(PZFxExportCaseTest, CutSurfaceGroupsEndWithBlockIDs)
         // Parts 1 and 2 hold node blocks 1 and 2: the cut surface's blocks follow.
         EXPECT_EQ(group->GetInt(PZ_PP_CU_PART_IFS_PTR, -1), 3);
         EXPECT_EQ(group->GetInt(PZ_PN_CU_NODES_PTR, -1), 3);
+        const PZPropertyValue* matrix = group->FindProperty(PZ_PM_CU_TRANSFORMATION_MATRIX);
+        ASSERT_NE(matrix, nullptr);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(matrix->GetMatrix().m[i], placed.m[i]) << i;
     }
     EXPECT_EQ(found, 1);
 }
@@ -1018,7 +1028,9 @@ TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarni
     ASSERT_TRUE(exporter.Close());
     EXPECT_EQ(recorder->warnings.size(), 1u);
     if (!recorder->warnings.empty())
+    {
         EXPECT_NE(recorder->warnings[0].find("gone.bmp"), std::string::npos) << recorder->warnings[0];
+    }
 
     std::unique_ptr<PZTrovikAPIInstance> readerInstance(MakeOwnInstance());
     ASSERT_NE(readerInstance, nullptr);
@@ -1040,6 +1052,65 @@ TEST_F(PZFxExportRoundTripTest, TextureOutsideTheImageManagerIsDroppedWithAWarni
     EXPECT_GT(parts, 0);
     EXPECT_EQ(readerInstance->GetDataManager()->GetImageManager()->GetNumImages(), 0);
     reader.Close();
+}
+
+}   // namespace
+
+namespace
+{
+
+// Two held images that have come to share one name, each texturing a part: each part names
+// the entry of its own image (the entries are written by the images' IDs).
+TEST_F(PZFxExportRoundTripTest, TexturesOfOneNameNameTheirOwnEntries)
+{
+    ASSERT_NE(AddDatabase(1, "model.pzf"), nullptr);
+    PZView view(1);
+    PZFrameSet* frameSet = MakeFrameSet(1, {1}, {1});
+    view.AddFrameSet(frameSet);
+    PZDataImageManager* images = instance->GetDataManager()->GetImageManager();
+    std::vector<std::string> expected;
+    for (const char* name : {"plate.bmp", "other.bmp"})
+    {
+        auto* image = new PZRGBImage;
+        image->AddRef();
+        image->SetName(PZString(name));
+        ASSERT_TRUE(image->Alloc(2, 2, true));
+        ASSERT_GE(images->AddImage(image), 0);
+        // The second takes the first's name once both are held.
+        image->SetName(PZString("plate.bmp"));
+        // The records of parts 1 and 2 of FEM model 0, as the frame set keeps them.
+        PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(int(expected.size()));
+        attributes->SetIDs(int(expected.size()) + 1, 0);
+        ASSERT_TRUE(attributes->SetTextureImage(image));
+        expected.push_back("Case001\\Textures\\IMG_" + std::to_string(image->GetID()) + "_plate.raw");
+        PZRefCountClass::Release(image);
+    }
+    ASSERT_NE(expected[0], expected[1]);
+
+    PZFxExport exporter;
+    Begin(exporter);
+    exporter.GetOptions().RawTextureImages = true;
+    ASSERT_EQ(exporter.AddCase(&view, nullptr, 0), 1) << ~exporter.GetErrorRecord()->GetText(true);
+    ASSERT_TRUE(exporter.Close());
+    const std::vector<std::string> entries = Entries();
+    for (const std::string& entry : expected)
+        EXPECT_TRUE(Has(entries, entry)) << entry;
+
+    PZFxAccess archive;
+    ASSERT_TRUE(archive.Open(memory, 1));
+    PZPropertyGroupAPI read;
+    ASSERT_TRUE(archive.ReadDataProperties(PZString("Case001\\Properties.xml"), &read));
+    std::vector<std::string> named;
+    for (int g = 0; g < read.GetNumGroups(); ++g)
+    {
+        const PZPropertyGroupAPI* group = read.GetGroup(g);
+        if (group && group->GetClassType() == PZ_CT_PART_ATTRIBUTES)
+            named.emplace_back(~group->GetString(PZ_PS_PA_TX_TEXTURE_IMAGE_NAME, PZString("")));
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::remove(named.begin(), named.end(), std::string()), named.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(named, expected);
 }
 
 }   // namespace

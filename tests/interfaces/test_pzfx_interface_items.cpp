@@ -260,6 +260,11 @@ TEST_F(PZFxItemsTest, CasePropertiesAndTheirImages)
                 {"ImageFilename", "Logos\\logo.raw"}, {"Position", "0"}, {"ScaleX", "Undefined"},
                 {"ScaleY", "0.5"}, {"OffsetX", "7"}, {"OffsetY", "8"}};
             AddCase(access, 6, six, &full);
+            // Case 7: a logo whose scale is not a number.
+            PZPropertyGroupAPI seven;
+            const std::vector<std::pair<const char*, const char*>> notFinite = {
+                {"ImageFilename", "Logos\\logo.raw"}, {"ScaleX", "2"}, {"ScaleY", "nan"}};
+            AddCase(access, 7, seven, &notFinite);
         });
 
     // A different image already holds the name of the steel texture.
@@ -348,6 +353,7 @@ TEST_F(PZFxItemsTest, CasePropertiesAndTheirImages)
         {3, 1210, "Cannot find IFS block 99 for cut surface 4. (case ID 3) (DB ID 1)"},
         {4, 1210, "Cannot find nodes block -1 for cut surface 4. (case ID 4) (DB ID 1)"},
         {5, 0, "Unable to load textures for case properties (case ID 5)"},
+        {7, 1251, "Logo ScaleY 'nan' in 'Case007\\Case.xml' is not a finite number"},
         {9, 0, ""},
     };
     for (const Failure& f : failures)

@@ -134,6 +134,32 @@ TEST(DesktopAssociation, MimeAppsDefaultsAddOnceAndGoWithoutTouchingOtherLines)
     EXPECT_EQ(removed.rfind(other, 0), 0u) << removed;
 }
 
+// Adding and then removing gives the file back as it was: a group that only our lines filled
+// goes with its header and the blank line that set it apart; a group that keeps a line of the
+// user's, a comment included, stays.
+TEST(DesktopAssociation, MimeAppsRemovalLeavesNoEmptiedGroups)
+{
+    using hesko::settings::UpdateMimeApps;
+    const std::vector<std::string> types = {"application/x-pzf", "application/x-pzfx"};
+    const char* const files[] = {
+        "",
+        "[Default Applications]\ntext/plain=editor.desktop;\n",
+        "[Default Applications]\n# mine\n",
+        "[Added Associations]\nimage/png=paint.desktop;\n\n[Removed Associations]\nimage/gif=paint.desktop;\n",
+        "[Default Applications]\r\ntext/plain=editor.desktop;\r\n",
+    };
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        const std::string added = UpdateMimeApps(file, "viewer", types, true);
+        ASSERT_NE(added.find("[Added Associations]"), std::string::npos) << added;
+        EXPECT_EQ(UpdateMimeApps(added, "viewer", types, false), std::string(file));
+    }
+    // Our type next to another program's in one line: the group keeps that program.
+    const std::string shared = "[Default Applications]\napplication/x-pzf=viewer.desktop;other.desktop;\n";
+    EXPECT_EQ(UpdateMimeApps(shared, "viewer", types, false), "[Default Applications]\napplication/x-pzf=other.desktop;\n");
+}
+
 TEST(DesktopAssociation, StateFollowsTheFilesOnDisk)
 {
     TempEnvironment env;

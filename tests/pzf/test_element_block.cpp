@@ -204,6 +204,55 @@ TEST_F(ElementBlockTest, FEMElementsFromOneOrSeveralGroups)
     elements->Release();
 }
 
+// A block of one group read from a file hands its references over (to the elements made, or
+// to a caller) and reads them again when asked; its IDs stay for the lookups. A block of several
+// groups, or one built in memory, copies and keeps them.
+TEST_F(ElementBlockTest, ReferencesOfOneReadGroupAreHandedOverAndReadAgain)
+{
+    const std::string text = "*PZF-1\n*NODES 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                             "*ELEMENTS 2\n%NODES #1\n%WITH_ID\n%TRIANGLES\n5 1 2 3\n6 3 4 1\n"
+                             "*ELEMENTS 3\n%NODES #1\n%TRIANGLES\n1 2 3\n%BEAMS\n1 4\n";
+    PZFParser parser(&instance, Write("h.pzf", text).c_str());
+    ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+    auto* one = static_cast<PZFElementBlock*>(parser.FindBlock(PZF_ELEMENTS, 2));
+    PZDataFEMElements* elements = one->GetFEMElements();
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->GetConnects(), PZMakeIntArray(0, 1, 2, 2, 3, 0));
+    EXPECT_EQ(*elements->GetUserIDs(), PZMakeIntArray(5, 6));
+    elements->Release();
+    EXPECT_FALSE(one->IsRead());
+    EXPECT_EQ(one->GetNumElements(), 2);
+    EXPECT_EQ(one->GetElementIndex(6), 1);
+    PZIntArray taken;
+    EXPECT_FALSE(one->TakeConnectivity(taken)) << "nothing held to hand over";
+    ASSERT_TRUE(one->ReadBlock()) << ErrorText(*one);
+    EXPECT_EQ(Connectivity(*one), (std::vector<int>{0, 1, 2, 2, 3, 0}));
+    ASSERT_TRUE(one->TakeConnectivity(taken));
+    EXPECT_EQ(taken, PZMakeIntArray(0, 1, 2, 2, 3, 0));
+    elements = one->GetFEMElements();   // read again
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->GetConnects(), PZMakeIntArray(0, 1, 2, 2, 3, 0));
+    elements->Release();
+
+    auto* several = static_cast<PZFElementBlock*>(parser.FindBlock(PZF_ELEMENTS, 3));
+    ASSERT_TRUE(several->ReadBlock()) << ErrorText(*several);
+    EXPECT_FALSE(several->TakeConnectivity(taken));
+    elements = several->GetFEMElements();
+    ASSERT_NE(elements, nullptr);
+    elements->Release();
+    EXPECT_TRUE(several->IsRead());
+    EXPECT_EQ(Connectivity(*several), (std::vector<int>{0, 1, 2, 0, 3}));
+
+    PZFElementBlock built(nullptr, 4);
+    const int tris[3] = {0, 1, 2};
+    ASSERT_TRUE(built.AddElements(2, tris, 1, nullptr, -1, -1));
+    EXPECT_FALSE(built.TakeConnectivity(taken));
+    elements = built.GetFEMElements();
+    ASSERT_NE(elements, nullptr);
+    elements->Release();
+    EXPECT_EQ(Connectivity(built), (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(ElementBlockTest, AsciiGroupsAsParsedWhateverTheirOrder)
 {
     // A first group left empty by a second keyword once made the read loop forever.

@@ -179,20 +179,31 @@ TEST(PZFTextIntegers, EdgesOfIntAndMalformedWords)
     }
 }
 
-// A value is rounded once, straight to the nearest float: the shortest text of a double (17
-// digits) read through a double first may land on a float midpoint and round the wrong way.
+// A value is rounded once, straight to the nearest float. The shortest text of a double that
+// lies exactly halfway between two floats is a little above or below that midpoint: read
+// through a double first it lands on the midpoint and rounds to the even float, often the wrong
+// one. Random doubles rarely meet a midpoint, so half the doubles here are midpoints.
 TEST(PZFTextFloats, RoundedOnceToTheNearestFloat)
 {
     std::mt19937_64 random(20261218);
-    int wrong = 0;
-    for (int i = 0; i < 200000; ++i)
-    {
+    auto randomDouble = [&random] {
         double d;
         do
         {
             const uint64_t bits = random();
             std::memcpy(&d, &bits, sizeof d);
         } while (!std::isfinite(d) || std::fabs(d) > 3e38 || (d != 0 && std::fabs(d) < 1e-37));
+        return d;
+    };
+    auto floatMidpoint = [&randomDouble] {
+        const float below = float(randomDouble());
+        const float above = std::nextafter(below, below < 0 ? -FLT_MAX : FLT_MAX);
+        return (double(below) + double(above)) / 2;   // exact: a double holds it
+    };
+    int wrong = 0;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const double d = i % 2 ? randomDouble() : floatMidpoint();
         char text[64];
         *std::to_chars(text, text + sizeof text - 1, d).ptr = 0;
         float expected = 0;

@@ -167,7 +167,7 @@ TEST_F(PZFxResultBlocksTest, ResultBlocks)
             return true;
         },
         {{"Results", 7, "r7.xml", "<Results ID=\"7\" ResultType=\"displacement\" ResultMapping=\"node\" ResultID=\"5\" "
-                                   "DefaultScaleFactor=\"nan\"/>"},
+                                   "DefaultScaleFactor=\"Undefined\"/>"},
          {"Results", 8, "r8.xml", "<Results ID=\"8\" ResultType=\"Stress\" ResultID=\"6\"/>"}}));
     ASSERT_EQ(m_reader->GetNumBlocks(PZFX_BLOCK_RESULTS), 5);
     // Opening read the attributes: the finder takes the first in ID order, without loading.
@@ -234,7 +234,7 @@ TEST_F(PZFxResultBlocksTest, TransformationBlocks)
         },
         {{"TransformationResultValues", 3, "t3.xml",
           "<TransformationResultValues ID=\"3\" MapToBlockType=\"IndexedFaceSet\"><Row1>1 2</Row1>"
-          "<Row2>nan inf 0 1e99</Row2></TransformationResultValues>"},
+          "<Row2>5 6 0</Row2></TransformationResultValues>"},
          {"TransformationResults", 2, "t2.xml", "<TransformationResults ID=\"2\" ResultID=\"12\"><State ID=\"-1\"/></TransformationResults>"}}));
     EXPECT_EQ(Entry("Database001\\TransformationResultValues\\TransformationResultValues0001.xml").find("<Row1>1 0 0 1</Row1>") !=
                   std::string::npos,
@@ -252,7 +252,7 @@ TEST_F(PZFxResultBlocksTest, TransformationBlocks)
     const float* m = outside->GetMatrix().m;
     // Row1 holds column 0: "1 2" and two missing numbers; Row2 column 1; Row3 and Row4 are absent.
     EXPECT_EQ(std::vector<float>({m[0], m[4], m[8], m[12]}), std::vector<float>({1, 2, FLT_MAX, FLT_MAX}));
-    EXPECT_EQ(std::vector<float>({m[1], m[5], m[9], m[13]}), std::vector<float>({FLT_MAX, FLT_MAX, 0, FLT_MAX}));
+    EXPECT_EQ(std::vector<float>({m[1], m[5], m[9], m[13]}), std::vector<float>({5, 6, 0, FLT_MAX}));
     EXPECT_EQ(std::vector<float>({m[2], m[6], m[10], m[14]}), std::vector<float>({0, 0, 1, 0}));
 
     auto* results = dynamic_cast<PZFxTransformationResultsBlock*>(m_reader->FindTransformationResultsBlock(12));
@@ -307,7 +307,7 @@ TEST_F(PZFxResultBlocksTest, StateInfoBlock)
             return info.WriteBlock();
         },
         {{"StateInfo", 2, "s2.xml",
-          "<StateInfo ID=\"2\"><State ID=\"4\" RefValue=\"1e99\"/><State ID=\"5\" RefValue=\"nan\" RefType=\"time\"/></StateInfo>"}}));
+          "<StateInfo ID=\"2\"><State ID=\"4\"/><State ID=\"5\" RefValue=\"Undefined\" RefType=\"time\"/></StateInfo>"}}));
     auto* info = dynamic_cast<PZFxStateInfoBlock*>(m_reader->GetStateInfoBlock());
     ASSERT_TRUE(info && info->ReadBlock());
     ASSERT_EQ(info->GetNumStates(), 3);
@@ -333,4 +333,53 @@ TEST_F(PZFxResultBlocksTest, StateInfoBlock)
     outside->FreeBlock();
     ASSERT_TRUE(outside->ReadBlock());
     EXPECT_EQ(outside->GetNumStates(), 2);
+}
+
+// A number that is not finite in a block XML ("nan", "inf", or beyond the float range) is no
+// value to draw with: the block is refused with an error that names the number and the entry.
+// A result block's scale factor is read with the table of contents: there the database is refused.
+TEST_F(PZFxResultBlocksTest, NumbersThatAreNotFiniteAreRefusedNamingTheEntry)
+{
+    struct Row
+    {
+        int type;
+        const char* typeName;
+        const char* entry;
+        const char* xml;
+        const char* named;   // what the message names besides the entry
+    };
+    const Row rows[] = {
+        {PZFX_BLOCK_STATE_INFO, "StateInfo", "s1.xml",
+         "<StateInfo ID=\"1\"><State ID=\"1\" RefValue=\"1\"/><State ID=\"2\" RefValue=\"1e99\"/></StateInfo>",
+         "RefValue '1e99'"},
+        {PZFX_BLOCK_POSITION_RESULT_VALUES, "PositionResultValues", "p2.xml",
+         "<PositionResultValues ID=\"2\" ScalingFactor=\"-inf\"/>", "ScalingFactor '-inf'"},
+        {PZFX_BLOCK_TRANSFORMATION_RESULT_VALUES, "TransformationResultValues", "t3.xml",
+         "<TransformationResultValues ID=\"3\"><Row1>1 0 0 0</Row1><Row2>0 1 inf 0</Row2></TransformationResultValues>",
+         "matrix"},
+    };
+    std::vector<std::tuple<std::string, int, std::string, std::string>> blocks;
+    for (const Row& row : rows)
+        blocks.emplace_back(row.typeName, int(&row - rows) + 1, row.entry, row.xml);
+    ASSERT_TRUE(WriteAndParse(false, [](PZFxDatabase&) { return true; }, blocks));
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.typeName);
+        PZFxBlock* block = m_reader->GetBlockByID(row.type, int(&row - rows) + 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_FALSE(block->ReadBlock());
+        EXPECT_EQ(Code(*block), PZ_ERROR_PZFX_INVALID_BLOCK_XML);
+        const std::string message = Message(*block);
+        EXPECT_NE(message.find(row.named), std::string::npos) << message;
+        EXPECT_NE(message.find(row.entry), std::string::npos) << message;
+    }
+}
+
+TEST_F(PZFxResultBlocksTest, ResultScaleFactorThatIsNotFiniteRefusesTheDatabase)
+{
+    EXPECT_FALSE(WriteAndParse(false, [](PZFxDatabase&) { return true; },
+                               {{"Results", 4, "r4.xml", "<Results ID=\"4\" ResultID=\"5\" DefaultScaleFactor=\"nan\"/>"}}));
+    const PZError* cause = m_reader->GetErrorRecord() ? m_reader->GetErrorRecord()->GetCause() : nullptr;
+    ASSERT_NE(cause, nullptr);
+    EXPECT_EQ(~cause->GetMessage(), std::string("DefaultScaleFactor 'nan' in 'r4.xml' is not a finite number"));
 }

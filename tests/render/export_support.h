@@ -6,7 +6,7 @@
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
 
-#include "image_support.h"
+#include "image/image_support.h"
 
 #include <GL/gl.h>
 

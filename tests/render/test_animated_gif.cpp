@@ -3,7 +3,7 @@
 #include "core/PZOProgress.h"
 #include "image/PZOImage.h"
 
-#include "image_support.h"
+#include "image/image_support.h"
 #include "support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "image/PZOImage.h"
 #include "image/PZOImageDIB.h"
 
-#include "image_support.h"
+#include "image/image_support.h"
 #include "render/PZOImageGL.h"
 #include "render/PZORenderContextWin.h"
 #include "support/QuietErrorsTest.h"

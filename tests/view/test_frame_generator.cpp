@@ -18,6 +18,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryWrite.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOColorLegend.h"
 #include "drawing/PZOColorLegendHandler.h"
@@ -800,7 +801,7 @@ TEST(FaceSetFile, AWrittenFileReadsBackAndAFailedWriteLeavesNoFile)
     for (bool binary : {true, false})
     {
         const std::string name = dir + (binary ? "ifs_b.pzf" : "ifs_a.pzf");
-        ASSERT_TRUE(ifs.WritePZFFile(nullptr, PZString(name.c_str()), nodes, binary));
+        ASSERT_TRUE(PZWriteIFSAsPZF(ifs, nullptr, PZString(name.c_str()), nodes, binary));
         PZTrovikAPIInstance instance(7);
         PZFParser parser(&instance, PZString(name.c_str()));
         parser.SetFastParse(false);
@@ -821,6 +822,6 @@ TEST(FaceSetFile, AWrittenFileReadsBackAndAFailedWriteLeavesNoFile)
         std::remove(name.c_str());
     }
     const std::string missing = dir + "no_such_folder/ifs.pzf";
-    EXPECT_FALSE(ifs.WritePZFFile(nullptr, PZString(missing.c_str()), nodes, true));
+    EXPECT_FALSE(PZWriteIFSAsPZF(ifs, nullptr, PZString(missing.c_str()), nodes, true));
     EXPECT_EQ(std::fopen(missing.c_str(), "rb"), nullptr);
 }

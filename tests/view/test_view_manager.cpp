@@ -376,6 +376,40 @@ TEST_F(AnimationTickTest, TheTimerRunsWhileAnAnimationRunsAndTicksReArmIt)
     EXPECT_EQ(second->GetTimerID(), 0u);
 }
 
+// A timer whose start fails while `refuse` is set (no thread to be had).
+class RefusingTimerControl : public PZTimerControl
+{
+public:
+    bool refuse = true;
+    bool StartOneShot() override { return !refuse && PZTimerControl::StartOneShot(); }
+};
+
+TEST_F(AnimationTickTest, ATimerThatDidNotStartIsStartedByTheNextUpdate)
+{
+    PZTimerMessageQueue queue;
+    auto* control = new RefusingTimerControl;
+    control->SetWindow(&queue);
+    manager.SetTimerControl(control);
+
+    // The start fails: not running, although the animation is.
+    log.views[1]->GetAnimationControl()->SetAnimationRunning(true);
+    EXPECT_FALSE(manager.IsTimerRunning());
+    control->refuse = false;
+    manager.UpdateAnimationTimer();
+    EXPECT_TRUE(manager.IsTimerRunning());
+    unsigned int message = 0;
+    ASSERT_TRUE(queue.WaitMessage(message, 5000));
+
+    // A tick whose re-arming fails leaves the timer stopped, and the next update starts it.
+    control->refuse = true;
+    manager.OnAnimationTimer();
+    EXPECT_FALSE(manager.IsTimerRunning());
+    control->refuse = false;
+    manager.UpdateAnimationTimer();
+    EXPECT_TRUE(manager.IsTimerRunning());
+    EXPECT_TRUE(queue.WaitMessage(message, 5000));
+}
+
 // A frame set (reference held by the caller) whose frames show the states in order.
 PZFrameSet* FrameSetOfStates(int id, std::initializer_list<int> states)
 {

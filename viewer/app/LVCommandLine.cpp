@@ -109,6 +109,22 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* prob
     return true;
 }
 
+// A snapshot argument that is no sub-option once the image file is named would be dropped
+// without a word (a mistyped colour, an eye point split at its blanks): what it is taken for.
+QString SurplusSnapshotArgument(const QString& argument, const PZString& outputFileName)
+{
+    const QString output = QString::fromUtf8(~outputFileName);
+    if (argument.startsWith(QLatin1String("tc")) || argument.startsWith(QLatin1String("bc")))
+        return QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")
+            .arg(argument.left(2), argument);
+    QString text = QStringLiteral("'%1' is no snapshot option, and the image file is already '%2'.").arg(argument, output);
+    if (argument.startsWith(QLatin1String("ep")) || argument.startsWith(QLatin1String("rp")) ||
+        argument.startsWith(QLatin1String("up")))
+        text += QStringLiteral(" A point's three numbers are one argument, in quotes, as \"") + argument.left(2) +
+                QStringLiteral("0 0 10\".");
+    return text;
+}
+
 bool IsHelpName(const QString& name)
 {
     // "-help" as the usage writes it, and the "--help" and "-h" that other programs take.
@@ -130,6 +146,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
     fileToOpen = PZString("");
     language = PZString("");
     QString first;   // the first thing found wrong
+    qsizetype languageIndex = -1;   // the argument that a "lang" option took
     auto refuse = [&first](const QString& text) {
         if (first.isEmpty())
             first = text;
@@ -153,7 +170,10 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             {
                 // The language is read again as an ordinary argument on the next round.
                 if (i + 1 < list.size())
+                {
                     language = PZString(list[i + 1].trimmed().toUtf8().constData());
+                    languageIndex = i + 1;
+                }
                 else
                     refuse(QStringLiteral("The option '%1' needs a language code after it.").arg(argument));
             }
@@ -192,10 +212,19 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             }
             else if (snapshotInfo.outputFileName.IsEmpty())
                 snapshotInfo.outputFileName = PZString(text.c_str());
+            else
+                refuse(SurplusSnapshotArgument(argument, snapshotInfo.outputFileName));
         }
         else if (i == 0)
         {
             fileToOpen = PZString(argument.toUtf8().constData());
+        }
+        else if (i != languageIndex)
+        {
+            // Only the first argument is opened: a file named later would be dropped without a
+            // word, and a snapshot run would say that no file was given.
+            refuse(QStringLiteral("'%1' is not opened: the one PZF or PZFx file comes first, before the options.")
+                       .arg(argument));
         }
     }
     if (problem)

@@ -5,6 +5,7 @@
 #include "platform/PZQStringConvert.h"
 
 #include "core/PZOError.h"
+#include "core/PZOTrace.h"
 
 #include <QApplication>
 
@@ -91,11 +92,12 @@ void LVBatchInteraction::showInformation(const QString& title, const QString& te
 
 void LVBatchInteraction::showError(Icon icon, const LVErrorTexts& texts)
 {
-    QString out = (icon == Icon::Critical ? QStringLiteral("Error: ") : QStringLiteral("Error (warning): ")) +
-                  texts.message;
+    WriteToStandardError((icon == Icon::Critical ? QStringLiteral("Error: ") : QStringLiteral("Error (warning): ")) +
+                         texts.message);
+    // The steps with the library's function and source names are for the trace, not the user:
+    // the message already leads with the cause and names the step that failed.
     if (!texts.details.isEmpty())
-        out += QStringLiteral("\nDetails:\n") + texts.details;
-    WriteToStandardError(out);
+        PZTraceError("ERROR", PZQStringConvert::toPZString(texts.details));
 }
 
 void showCriticalMessage(const QString& text)

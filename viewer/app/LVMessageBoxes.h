@@ -48,7 +48,8 @@ public:
     static void install(LVInteraction* interaction);
 };
 
-// Writes every box to standard error and takes its default: Cancel, No, OK.
+// Writes every box to standard error and takes its default: Cancel, No, OK. An error's details
+// (its steps with their places) go to the library's error trace.
 class LVBatchInteraction : public LVInteraction
 {
 public:

@@ -276,6 +276,7 @@ void LVSettingsPanel::slotActiveCaseChanged(PZint caseID)
         m_pTWParts->expandAll();
         m_pTWParts->clearSelection();
     }
+    enableDrawStyleForSelection();
 
     LVTWSetItem*& setRoot = m_setRoots[caseID];
     if (!setRoot)
@@ -471,6 +472,23 @@ void LVSettingsPanel::slotPartItemSelectionChanged()
     updatePartControls(items, false, true);
     highlightParts(items);
     m_pGBDrawStyle->setEnabled(true);
+    enableDrawStyleForSelection();
+}
+
+// The style buttons and boxes act on the selected parts: without a selection they have nothing
+// to act on. The group itself stays as it is, for its "As contex menu" box. With parts selected
+// the mesh boxes follow their common draw style (updatePartControls).
+void LVSettingsPanel::enableDrawStyleForSelection()
+{
+    const bool selected = !partTarget().isEmpty();
+    for (QAbstractButton* button : m_partDrawStyleGroup->buttons())
+        button->setEnabled(selected);
+    m_pChbPartVisible->setEnabled(selected);
+    if (!selected)
+    {
+        m_pChbShowMesh->setEnabled(false);
+        m_pChbShowOutlineMesh->setEnabled(false);
+    }
 }
 
 void LVSettingsPanel::highlightParts(const QList<LVTWPartItem*>& items)
@@ -528,6 +546,7 @@ void LVSettingsPanel::slotPartContextMenuRequested(const QPoint& position)
     }
     m_pTWParts->clearSelection();
     m_pGBDrawStyle->setEnabled(false);
+    enableDrawStyleForSelection();
 }
 
 void LVSettingsPanel::slotChbPartSettingsAsContextMenu(int state)

@@ -87,6 +87,8 @@ public:
 
     bool applyPartAttribute(const QList<LVTWPartItem*>& items, const PZPropertyValue& value);
     void highlightParts(const QList<LVTWPartItem*>& items);
+    // Enabled exactly while parts are selected.
+    void enableDrawStyleForSelection();
     void updatePartControls(const QList<LVTWPartItem*>& items, bool setItemChecks, bool updateControls);
     void updateSetChecks(const QList<LVTWSetItem*>& items, bool setItemChecks);
 

@@ -40,6 +40,8 @@ public:
     // refused the bytes.
     bool write(QIODevice& device, const QString& directory, int position, bool withSnapshot,
                QString* failedImage);
+    // The tree item's own stream form stays reachable beside the record writer.
+    using QTreeWidgetItem::write;
 
     // The record's text as the report program reads it: one Latin-1 byte a character, "?" for
     // every character outside Latin-1.

@@ -4,9 +4,10 @@
 
 #include "platform/PZQWholeFile.h"
 
+#include "fileio/RegularFile.h"
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,13 +37,21 @@ public:
             unlink(name.c_str());
     }
     // A new empty file "trv<random>.html" in the temporary folder, made exclusively and readable
-    // by its owner only; empty when none could be made.
-    std::string Make()
+    // by its owner only; empty when none could be made, with the folder and the reason in error.
+    std::string Make(QString& error)
     {
-        std::string pattern = QDir::tempPath().toStdString() + "/trvXXXXXX.html";
+        // $TMPDIR as given: Qt's temporary path is empty for a folder that does not exist, which
+        // would put the file at the top of the file system.
+        const QByteArray given = qgetenv("TMPDIR");
+        const std::string folder = given.isEmpty() ? std::string("/tmp") : given.toStdString();
+        std::string pattern = folder + "/trvXXXXXX.html";
         const int fd = mkstemps(pattern.data(), 5);
         if (fd < 0)
+        {
+            error = QStringLiteral("%1: %2").arg(QString::fromStdString(folder),
+                                                 QString::fromStdString(hesko::fileio::OpenFailureText(errno)));
             return std::string();
+        }
         close(fd);
         m_names.push_back(pattern);
         return pattern;
@@ -99,9 +108,13 @@ void PZQTextBrowser::slotSaveHTML()
 
 void PZQTextBrowser::slotShowInBrowser()
 {
-    const std::string name = Temporaries().Make();
-    if (name.empty() || !WriteHTMLFile(PZString(name.c_str())))
+    QString error;
+    const std::string name = Temporaries().Make(error);
+    if (name.empty() || !WriteHTMLFile(PZString(name.c_str()), &error))
+    {
+        ReportSaveFailure(tr("Could not write the information to a temporary file for the web browser.\n\n%1").arg(error));
         return;
+    }
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(name));
     if (CurrentOpener())
         CurrentOpener()(url);

@@ -2,8 +2,8 @@
 // selects all, saves the HTML to a file and shows it in the system's web browser. The HTML is
 // the document's own, in UTF-8 as its charset declaration says. "Show in Web Browser" writes a
 // private temporary file (made exclusively under $TMPDIR) that is removed when the program ends.
-// A failed "Save as HTML..." is reported to the user with the file and the reason; the old file
-// stays whole (the whole-file writer's rule).
+// A failed "Save as HTML..." or temporary file is reported to the user with the file and the
+// reason; the old file stays whole (the whole-file writer's rule).
 #pragma once
 
 #include "core/PZOString.h"
@@ -39,7 +39,7 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    // Tells the user that the save failed; here a plain critical box, the application's browser
+    // Tells the user that a file could not be written; here a plain critical box, the application's browser
     // sends it through its own message boxes.
     virtual void ReportSaveFailure(const QString& text);
 

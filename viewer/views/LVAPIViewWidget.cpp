@@ -307,6 +307,9 @@ bool LVAPIViewWidget::SetView(PZView* view)
 {
     const bool attached = PZQAPIViewWidget::SetView(view);
     setAttribute(Qt::WA_PaintOnScreen, pictureDrawn());
+    // A view moved into this widget (another viewport layout) takes its size as a resize would.
+    if (LVView* own = attached ? this->view() : nullptr)
+        own->viewportResized();
     return attached;
 }
 
@@ -461,7 +464,11 @@ void LVAPIViewWidget::fitViewToCase(LVView& own)
     if (defaultClip)
         own.FitFrustumToScene(false, true);
     if (navigation)
+    {
         own.setHomeViewpoint(navigation->GetViewpoint(), navigation->GetZoomFactor());
+        // The camera may come from a picture of another size: fitted to this view's.
+        own.viewportResized();
+    }
 }
 
 // The animation set up anew over every animatable view, running again when it ran before.

@@ -1,5 +1,7 @@
 #include "views/LVView.h"
 
+#include "views/LVOverlayRoom.h"
+
 #include "app/LVApplication.h"
 #include "app/LVUIHintRegistry.h"
 #include "platform/PZQStringConvert.h"
@@ -127,8 +129,60 @@ float LVView::fittedHomeZoom()
     navigation->ZoomToFit(true, kFill);
     const float fitted = navigation->GetZoomFactor();
     navigation->GetNavigationMatrix() = camera;
+    const float chosen =
+        std::isfinite(fitted) && fitted > 0.0f ? std::min(m_homeZoomFactor, fitted) : m_homeZoomFactor;
+    // The overlays keep their room: the model does not run under the legend or the box.
+    navigation->SetZoomFactor(chosen);
+    const float clear = overlayClearance();
     navigation->SetZoomFactor(zoom);
-    return std::isfinite(fitted) && fitted > 0.0f ? std::min(m_homeZoomFactor, fitted) : m_homeZoomFactor;
+    return chosen * clear;
+}
+
+float LVView::overlayClearance() const
+{
+    // The least a picture is shrunk to: a view too small for its overlays still shows a model.
+    constexpr float kLeast = 0.5f;
+    const std::vector<LVPixelRect> overlays = overlayRects(*this);
+    PZBoundingBox box;
+    int width = 0, height = 0;
+    GetViewportSize(&width, &height);
+    if (overlays.empty() || width <= 0 || height <= 0 || !ComputeBoundingBox(box, 1, true, 1) || !box.IsValid())
+        return 1.0f;
+    double modelView[16], projection[16];
+    GetCameraMatrices(modelView, projection);
+    // Window pixels of an eye-space point; false behind the eye.
+    auto toWindow = [&](const double eye[4], float& x, float& y) {
+        double clip[4];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        if (clip[3] <= 1e-12)
+            return false;
+        x = float((clip[0] / clip[3] + 1.0) * 0.5 * width);
+        y = float((clip[1] / clip[3] + 1.0) * 0.5 * height);
+        return true;
+    };
+    PZVector corners[8];
+    box.GetCorners(corners);
+    LVPixelRect model{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const PZVector& corner : corners)
+    {
+        const double world[4] = {corner.x, corner.y, corner.z, 1.0};
+        double eye[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                eye[r] += modelView[4 * c + r] * world[c];
+        float x = 0.0f, y = 0.0f;
+        if (!toWindow(eye, x, y))
+            return 1.0f;
+        model = {std::min(model.left, x), std::min(model.bottom, y), std::max(model.right, x), std::max(model.top, y)};
+    }
+    // A zoom scales the picture about the camera's axis.
+    const double axis[4] = {0.0, 0.0, -std::max(double(GetNearDistance()), 1e-6), 1.0};
+    float anchorX = 0.0f, anchorY = 0.0f;
+    if (!toWindow(axis, anchorX, anchorY))
+        return 1.0f;
+    return shrinkToClear(model, anchorX, anchorY, overlays, kLeast);
 }
 
 void LVView::viewportResized()

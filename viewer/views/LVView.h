@@ -26,7 +26,8 @@ public:
     bool hasHomeViewpoint() const { return m_homeZoomFactor != FLT_MAX; }
     // The viewport was resized. While the camera still shows the home picture, its zoom is the
     // home zoom as far as the whole model fits the new shape, smaller where the model would run
-    // out at the sides (a narrow view). A camera the user moved is left alone.
+    // out at the sides (a narrow view) or under the legend or the information box. A camera the
+    // user moved is left alone.
     void viewportResized();
     // Switches the projection without resetting the camera; nothing when unchanged.
     void setPerspectiveProjection(bool on, bool redraw);
@@ -71,4 +72,7 @@ private:
 
     // The home zoom, made smaller when the model does not fit the viewport's shape with it.
     float fittedHomeZoom();
+    // The factor by which the picture at the present camera shrinks so that the model runs
+    // under neither the legend nor the information box (1 when it does not, or cannot tell).
+    float overlayClearance() const;
 };

@@ -161,6 +161,8 @@ bool LVViewManager::startAnimation()
     }
     if (changed || !GetAnimationMasterView())
         SetAnimationViews(ids, masterID);
+    // Play on an animation already marked running starts a timer that failed to start before.
+    UpdateAnimationTimer();
     return changed;
 }
 

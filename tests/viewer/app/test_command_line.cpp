@@ -185,7 +185,8 @@ TEST(CommandLine, RunsWithoutWindow)
         {{"-snapshot", "o.jpg"}, true},   // refused: the file to show must come first
         {{"-help"}, true},
         {{"-associatePZFandQuit"}, true},
-        {{"-associatePZF", "f.pzf"}, false},
+        {{"f.pzf", "-associatePZF"}, false},
+        {{"-associatePZF", "f.pzf"}, true},   // refused: the file would not be opened
     };
     for (const auto& c : cases)
     {

@@ -11,6 +11,7 @@
 #include "view/PZOAPIInstance.h"
 #include "core/PZOError.h"
 #include "core/PZOProgress.h"
+#include "core/PZOTrace.h"
 #include "data/PZODataManager.h"
 #include "data/PZODataMetaData.h"
 #include "data/PZODatabase.h"
@@ -457,10 +458,14 @@ TEST(FileOpeningRules, TextsAndSizes)
     EXPECT_EQ(databaseShare(3), 33);
 }
 
-// Without a user every box goes to standard error and takes its default; nothing waits.
+// Without a user every box goes to standard error and takes its default; nothing waits. The
+// steps of an error with their places go to the trace file, not to the user.
 TEST_F(FileOpening, BatchRunsNeverWait)
 {
     LVInteraction::install(nullptr);
+    const PZString traceName = PZGetTraceFileName();
+    PZSetTraceFileName(PZString(File("trace.txt").c_str()));
+    PZSetErrorTraceToConsole(false);
     PzfxFixture locked;
     locked.password = "sesame";
     const std::string path = Pzfx("locked.pzfx", locked);
@@ -479,11 +484,14 @@ TEST_F(FileOpening, BatchRunsNeverWait)
     const std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("Error: The supplied PZFx file does not contain any databases."), std::string::npos) << out;
     EXPECT_NE(out.find("\n\nGeneral error while opening the PZF file."), std::string::npos) << out;
-    EXPECT_NE(out.find("Details:\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Function name"), std::string::npos) << out;
+    EXPECT_NE(ReadWholeFile(File("trace.txt")).find("-Function name: PZDataPZFInterface::Open()"), std::string::npos);
     EXPECT_NE(out.find("PZFx password: The PZFx file '" + path + "' is encrypted."), std::string::npos) << out;
     EXPECT_NE(out.find("Digital Signature Check: The content of file"), std::string::npos) << out;
     EXPECT_NE(out.find("Error: Unable to open file"), std::string::npos) << out;
     EXPECT_EQ(out.find("sesame"), std::string::npos);
+    PZSetErrorTraceToConsole(true);
+    PZSetTraceFileName(traceName);
     LVInteraction::install(&script);
 }
 

@@ -278,6 +278,16 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
         {{"grid.pzf", "-threads=0", "-snapshot", "o.jpg"},
          "The option '-threads' needs a whole number of 1 or more, as -threads=4: '-threads=0'."},
+        // A file after an option, or a second file, would not be opened.
+        {{"-software", "grid.pzf", "-snapshot", "o.jpg"},
+         "'grid.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
+        {{"grid.pzf", "other.pzf"}, "'other.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
+        // Once the image file is named, what is no sub-option would be dropped without a word.
+        {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"}, "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
+         "'ep1' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
+         "argument, in quotes, as \"ep0 0 10\"."},
     };
     for (const auto& c : cases)
     {
@@ -333,7 +343,66 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
         EXPECT_FALSE(run.err.empty());
         EXPECT_EQ(ReadText(File("out.jpg")), "old picture");
         EXPECT_FALSE(std::filesystem::exists(File("missing")));
+        // The reason once, without the library's function and source names.
+        EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
+        EXPECT_FALSE(Contains(run.err, ".cpp")) << run.err;
     }
+}
+
+// A file the open refuses ends the run with the open's reason alone: not a second line about
+// the cases it lacks; the steps with their places go to the trace file.
+TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const std::string grid = ReadText(File("grid.pzf"));
+    WriteFile("cut.pzf", grid.substr(0, grid.size() / 2));
+    std::filesystem::create_directory(File("folder.pzfx"));
+    WriteFile("empty.pzfx", "");
+    ASSERT_TRUE(WritePzfx(File("bare.pzfx"), PzfxFixture()));   // a case without properties
+    PzfxFixture locked;
+    locked.password = "secret";
+    locked.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("locked.pzfx"), locked));
+    PzfxFixture altered;
+    altered.signature = 2;
+    altered.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("altered.pzfx"), altered));
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"locked.pzfx", "PZFx password: "},
+        {"altered.pzfx", "Digital Signature Check: "},
+        {"cut.pzf", "Error: "},
+        {"missing.pzfx", "Error: Unable to open file 'missing.pzfx'\nThe file does not exist.\n"},
+        {"folder.pzfx", "Error: This is a folder, not a file.\n"},
+        {"empty.pzfx", "Error: The file is empty.\n"},
+        {"bare.pzfx", "Error: The PZFx case is not valid because it does not define properties."},
+    };
+    if (std::system("command -v 7z >/dev/null 2>&1") == 0)
+    {
+        // A case description that is no XML, as another zip tool put it back: the warning that
+        // the case cannot be read is the reason.
+        PzfxFixture one;
+        one.cases[0].properties = true;
+        ASSERT_TRUE(WritePzfx(File("good.pzfx"), one));
+        ASSERT_EQ(std::system(("7z x -y -o" + File("tree") + " " + File("good.pzfx") + " >/dev/null").c_str()), 0);
+        WriteFile("tree/Case001/Case.xml", "<Case garbage");
+        ASSERT_EQ(std::system(("cd " + File("tree") + " && 7z a -tzip " + File("badcase.pzfx") + " . >/dev/null").c_str()),
+                  0);
+        cases.emplace_back("badcase.pzfx", "Error (warning): ");
+    }
+    for (const auto& [model, reason] : cases)
+    {
+        SCOPED_TRACE(model);
+        const RunResult run = Snapshot({"out.jpg"}, model);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(reason, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find("\nError: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("\nError (warning): "), std::string::npos) << run.err;
+        EXPECT_FALSE(Contains(run.err, "No cases available.")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "No view to show")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
+    }
+    const RunResult cut = Snapshot({"out.jpg"}, "cut.pzf");
+    EXPECT_TRUE(Contains(ReadText(File("APItrace.txt")), "-Function name: ")) << cut.err;
 }
 
 } // namespace

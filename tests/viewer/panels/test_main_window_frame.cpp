@@ -21,6 +21,8 @@
 #include "core/PZOTrace.h"
 #include "display/PZOFrameSet.h"
 
+#include "support/TempEnvironment.h"
+
 #include <QActionGroup>
 #include <QIcon>
 #include <QClipboard>
@@ -614,6 +616,13 @@ TEST_F(MainWindowFrame, AesArchivesOfAnotherZipToolOpenAfterTheirPassword)
                                " . >/dev/null")
                                   .c_str()),
                   0);
+        // The archive holds what it is meant to: stored entries only, or stored and deflated ones.
+        const std::string methods = File("methods.txt");
+        ASSERT_EQ(std::system(("7z l -slt " + zipped + " > " + methods).c_str()), 0);
+        const std::string listing = ReadWholeFile(methods);
+        EXPECT_NE(listing.find("Method = AES-256 Store"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("Method = AES-256 Deflate") != std::string::npos, std::string(level) == "-mx5")
+            << listing;
         script.boxes.clear();
         script.passwords = {QString("secret")};
         Open(zipped);

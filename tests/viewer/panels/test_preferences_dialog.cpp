@@ -224,7 +224,8 @@ TEST_F(PreferencesDialog, AssociateAsksThenWritesTheDesktopsAssociationAndSaysSo
     QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
     for (const std::string& file : {entryFile, packageFile, iconFile})
         EXPECT_FALSE(fs::exists(file)) << file;
-    EXPECT_EQ(ReadWholeFile(MimeApps()).find("BrkTrvLumn"), std::string::npos) << ReadWholeFile(MimeApps());
+    // The file held only our lines: nothing of it is left, not even the headers of its groups.
+    EXPECT_EQ(ReadWholeFile(MimeApps()), "");
     EXPECT_EQ(interaction.Kinds().back(), "information");
     EXPECT_TRUE(dialog.m_pAssociateWithPZFxButton->isEnabled());
     EXPECT_FALSE(dialog.m_pUnassociateWithPZFxButton->isEnabled());
@@ -255,8 +256,7 @@ TEST_F(PreferencesDialog, TheUsersOtherDefaultsStayAndUnassociateLeavesAnotherPr
     QTest::mouseClick(dialog.m_pUnassociateWithPZFxButton, Qt::LeftButton);
     EXPECT_EQ(ReadWholeFile(MimeApps()), "[Default Applications]\ntext/plain=editor.desktop;\n"
                                          "application/x-pzf=other.desktop;\n"
-                                         "\n[Removed Associations]\nimage/png=paint.desktop;\n"
-                                         "\n[Added Associations]\n");
+                                         "\n[Removed Associations]\nimage/png=paint.desktop;\n");
 }
 
 TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)

@@ -274,6 +274,17 @@ TEST_F(SettingsPanel, DrawStyleControlsShowTheSelectedParts)
     Record(1).drawStyle = 1;
     Record(2).drawStyle = 0;
     Activate();
+    // Nothing selected: the style controls have nothing to act on; "As contex menu" stays.
+    const auto styleControlsEnabled = [this] {
+        int enabled = 0;
+        for (QAbstractButton* button : panel->partDrawStyleGroup()->buttons())
+            enabled += button->isEnabled() ? 1 : 0;
+        for (QAbstractButton* button : panel->surfaceStyleGroup()->buttons())
+            enabled += button->isEnabled() ? 1 : 0;
+        return enabled;
+    };
+    EXPECT_EQ(styleControlsEnabled(), 0);
+    EXPECT_TRUE(panel->m_pChbPartSettingsAsContextMenu->isEnabled());
 
     // Different styles: no radio button changes; mixed flags show partially checked.
     ClickText(panel->m_pTWParts, Part(0));
@@ -319,11 +330,17 @@ TEST_F(SettingsPanel, DrawStyleControlsShowTheSelectedParts)
     EXPECT_FALSE(Record(3).visible);
     EXPECT_EQ(Part(3)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(PartRoot()->checkState(0), Qt::PartiallyChecked);
+    // The last selected part taken out of the selection: the draw style is off again.
+    ClickText(panel->m_pTWParts, Part(3), Qt::ControlModifier);
+    EXPECT_TRUE(panel->m_pTWParts->selectedItems().isEmpty());
+    EXPECT_EQ(styleControlsEnabled(), 0);
 
     // Hiding the dock clears the selection and every highlight.
+    ClickText(panel->m_pTWParts, Part(3));
     dock->hide();
     EXPECT_TRUE(panel->m_pTWParts->selectedItems().isEmpty());
     EXPECT_EQ(Highlights(), (std::vector<bool>(4, false)));
+    EXPECT_EQ(styleControlsEnabled(), 0);
 }
 
 TEST_F(SettingsPanel, PartSettingsMoveIntoAContextMenuAndBack)

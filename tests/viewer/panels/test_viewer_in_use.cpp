@@ -13,6 +13,7 @@
 #include "panels/LVSelectionPanel.h"
 #include "panels/LVSystemDetailsDialog.h"
 #include "panels/LVViewerPanels.h"
+#include "platform/PZQTextBrowser.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVMainWindow.h"
 #include "views/LVStatusBar.h"
@@ -24,6 +25,9 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrame.h"
 #include "display/PZOAnnotation.h"
+#include "render/PZOBitmapFont.h"
+#include "render/PZODrawContext.h"
+#include "render/PZOInfoBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -388,9 +392,19 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
         PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
         EXPECT_EQ(animation->GetNumAnimationFrames(), 5);
         EXPECT_TRUE(animation->IsAnimationRunning()) << "started by the file";
-        // A running animation shows another picture within a few frames.
+        // A running animation steps to another frame, and the view shows another picture. The two
+        // waits apart: a failure tells a stalled animation from a picture that does not follow it.
+        auto stepsAndShows = [&](const QImage& from, const char* what) {
+            const int index = animation->GetCurrentAnimationFrameIndex();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return animation->GetCurrentAnimationFrameIndex() != index; }, 15000))
+                << what << ": the animation stays at frame " << index << ", running "
+                << animation->IsAnimationRunning();
+            EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != from; }, 15000))
+                << what << ": the view shows the same picture at frame "
+                << animation->GetCurrentAnimationFrameIndex();
+        };
         const QImage first = Shown(widget);
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != first; }, 15000)) << "moves while playing";
+        stepsAndShows(first, "playing");
 
         window->action("actAnimPause")->trigger();
         ProcessEventsFor(100);
@@ -406,7 +420,7 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
 
         window->action("actAnimPlay")->trigger();
         EXPECT_TRUE(animation->IsAnimationRunning());
-        EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(widget) != stepped; }, 15000)) << "playing again";
+        stepsAndShows(stepped, "playing again");
         window->action("actAnimStop")->trigger();
         window->slotFileClose();
         ProcessEventsFor(100);
@@ -467,7 +481,7 @@ TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
     LVAPIViewWidget* widget = Widget();
     // Strongly coloured pixels (the fringes) at the view's right edge, above the information box,
     // and in all of the view right of the legend.
-    auto atRightEdge = [widget](const QImage& shown) {
+    auto atRightEdge = [](const QImage& shown) {
         int count = 0;
         for (int y = shown.height() * 15 / 100; y < shown.height() * 55 / 100; ++y)
             for (int x = shown.width() - 8; x < shown.width(); ++x)
@@ -487,15 +501,59 @@ TEST_F(ViewerInUse, SmallerViewShowsTheWholeModel)
             }
         return count;
     };
-    EXPECT_EQ(atRightEdge(Shown(widget)), 0);
+    // Strongly coloured pixels where the legend writes its values, right of its bar (15 to 40
+    // pixels from the left edge): the model run under the legend.
+    auto underTheLegend = [](const QImage& shown) {
+        int count = 0;
+        for (int y = shown.height() * 20 / 100; y < shown.height() * 70 / 100; ++y)
+            for (int x = 50; x < 100; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    // The model under the information box shows beside it: strongly coloured pixels in the
+    // strip left of the box, as high as the box.
+    auto besideTheInfoBox = [widget](const QImage& shown) {
+        PZInfoBoxRect box, text;
+        PZDrawContext* context = widget->view()->GetDrawContext();
+        PZBitmapFont* font = context ? context->GetFont(0) : nullptr;
+        if (!font || !widget->view()->GetViewSettings().GetInfoBox().ComputeLayout(
+                         shown.width(), shown.height(), font->GetTextHeight(PZString("A")) + 1, box, text, *context))
+            return -1;
+        int count = 0;
+        for (int y = shown.height() - box.top; y < shown.height() - box.bottom; ++y)
+            for (int x = std::max(0, box.left - 12); x < box.left - 2; ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                count += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90;
+            }
+        return count;
+    };
+    QImage shown = Shown(widget);
+    EXPECT_EQ(atRightEdge(shown), 0);
+    EXPECT_EQ(underTheLegend(shown), 0);
+    EXPECT_EQ(besideTheInfoBox(shown), 0);
     const float start = widget->view()->GetNavigationHandler()->GetZoomFactor();
 
     window->resize(800, 600);
     ProcessEventsFor(300);
-    QImage shown = Shown(widget);
+    shown = Shown(widget);
     Save(shown, "smaller");
     EXPECT_EQ(atRightEdge(shown), 0) << "800 x 600";
+    EXPECT_EQ(underTheLegend(shown), 0) << "800 x 600";
+    EXPECT_EQ(besideTheInfoBox(shown), 0) << "800 x 600";
     EXPECT_GT(coloured(shown), shown.width() * shown.height() / 20);
+
+    // Beside the case panel, and so for a case taken from it.
+    window->action("actPanelCase")->trigger();
+    ProcessEventsFor(300);
+    shown = Shown(widget);
+    EXPECT_EQ(underTheLegend(shown), 0) << "beside the case panel";
+    EXPECT_EQ(besideTheInfoBox(shown), 0) << "beside the case panel";
+    window->action("actPanelCase")->trigger();
+    ProcessEventsFor(100);
 
     window->action("actPanelCase")->trigger();
     window->action("actPanelSelection")->trigger();
@@ -599,6 +657,27 @@ QTextBrowser* PickIntoSelectionPanel(LVMainWindow& window, LVAPIViewWidget* widg
     return selection->m_pTBElement;
 }
 
+// The browser's context menu as a right click opens it, then its entry chosen with the mouse;
+// false when the menu or the entry is not there.
+bool ChooseInContextMenu(QTextBrowser* browser, const QString& entry)
+{
+    const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(browser->viewport(), &menuEvent);
+    if (!ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+        return false;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    for (QAction* action : menu->actions())
+        if (action->text() == entry)
+        {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            return true;
+        }
+    return false;
+}
+
 // Chooses "Save as HTML..." in the browser's context menu and types file into its file dialog;
 // done tells when the save has had its effect. True when the dialog was seen and done came.
 bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const std::function<bool()>& done)
@@ -625,23 +704,7 @@ bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const st
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-    // The context menu as a right click opens it, then its entry chosen with the mouse.
-    const QPoint at(browser->viewport()->width() / 2, browser->viewport()->height() / 2);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, browser->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(browser->viewport(), &menuEvent);
-    if (!ProcessEventsUntil([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
-        return false;
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu)
-        return false;
-    QAction* save = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == "Save as HTML...")
-            save = action;
-    if (!save)
-        return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
-    return ProcessEventsUntil(done, 5000) && dialogSeen;
+    return ChooseInContextMenu(browser, "Save as HTML...") && ProcessEventsUntil(done, 5000) && dialogSeen;
 }
 } // namespace
 
@@ -709,6 +772,44 @@ TEST_F(ViewerInUse, SelectionPanelHtmlSaveFailureIsReported)
     std::error_code ignored;
     std::filesystem::permissions(folder + "/locked", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
+}
+
+// "Show in Web Browser" where no temporary file can be made tells the user so, naming the
+// folder and the reason, and opens nothing.
+TEST_F(ViewerInUse, ShowInWebBrowserFailureIsReported)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    QString shown;
+    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+
+    std::vector<QUrl> opened;
+    PZQTextBrowser::SetOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string missing = folder + "/no-temporary-folder";
+    const char* old = std::getenv("TMPDIR");
+    const std::string restore = old ? old : "";
+    setenv("TMPDIR", missing.c_str(), 1);
+    script.boxes.clear();
+    const bool chosen = ChooseInContextMenu(browser, "Show in Web Browser");
+    const bool told = ProcessEventsUntil([&] { return !script.boxes.empty(); }, 5000);
+    if (old)
+        setenv("TMPDIR", restore.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    PZQTextBrowser::SetOpener(nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(told) << "no message";
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].kind, "critical");
+    const std::string& text = script.boxes[0].text;
+    EXPECT_NE(text.find("Could not write"), std::string::npos) << text;
+    EXPECT_NE(text.find(missing), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    EXPECT_TRUE(opened.empty());
 }
 
 // Help > About, then its System Details: the display mode of the view's context, which the

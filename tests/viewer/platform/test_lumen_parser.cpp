@@ -221,7 +221,8 @@ TEST_F(LumenParser, WriterMakesLumenFiles)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 1);
 }
 
-// Going back to the start of the data: the whole Lumen header, extension included, is passed.
+// Going back to the start of the data: the whole Lumen header, extension included, is passed,
+// by a caller and by the parser's own second pass.
 TEST_F(LumenParser, SkipFileHeaderReachesTheFirstBlock)
 {
     for (int version : {1, 2})
@@ -238,5 +239,9 @@ TEST_F(LumenParser, SkipFileHeaderReachesTheFirstBlock)
         ASSERT_TRUE(parser.FindNextBlock(&type, &id, &end)) << ErrorText(parser);
         EXPECT_FALSE(end);
         EXPECT_EQ(type, PZF_ITEMS);
+        // The parser's second pass goes back to the start the same way and reads the block.
+        ASSERT_TRUE(parser.ReadFile(nullptr)) << ErrorText(parser);
+        ASSERT_NE(parser.GetBlockAt(0), nullptr);
+        EXPECT_TRUE(parser.GetBlockAt(0)->IsRead());
     }
 }

@@ -340,7 +340,9 @@ TEST_F(ViewWidget, ViewAndWidgetGoInEitherOrder)
             }
             widget.reset();
             if (order == Order::LibraryFirst)
+            {
                 ASSERT_TRUE(app->InitAPI());
+            }
             break;
         case Order::WidgetFirst:
             widget.reset();
