@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,24 +81,33 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
 #if defined(__SANITIZE_THREAD__)
     // The thread sanitizer cannot see the hand-overs inside oneTBB's (uninstrumented) scheduler
     // and would report them all; under it the same chunks run on plain threads started here, so
-    // that what it checks is the sharing of the loops' own data.
+    // that what it checks is the sharing of the loops' own data. The threads begin together (a
+    // thread starts slowly under the sanitizer: the first would otherwise run a small test's
+    // chunks alone), and the chunk numbers are handed out without ordering: an ordered hand-out
+    // would order each chunk after the one before and hide the races between them.
     std::atomic<int> nextChunk{0};
+    const int helperCount = std::min(threads, chunks) - 1;
+    std::latch started(helperCount + 1);
+    const auto take = [&] { return nextChunk.fetch_add(1, std::memory_order_relaxed); };
     const auto work = [&] {
-        for (int c = nextChunk++; c < chunks && ok.load(); c = nextChunk++)
+        started.arrive_and_wait();
+        for (int c = take(); c < chunks && ok.load(std::memory_order_relaxed); c = take())
             if (!run(c))
-                ok.store(false);
+                ok.store(false, std::memory_order_relaxed);
     };
     std::vector<std::thread> helpers;
     try
     {
-        helpers.reserve(size_t(std::min(threads, chunks)));
-        for (int t = 1; t < std::min(threads, chunks); ++t)
+        helpers.reserve(size_t(helperCount));
+        for (int t = 0; t < helperCount; ++t)
             helpers.emplace_back(work);
     }
     catch (const std::exception&)
     {
-        // No memory or no thread for another helper: those started and this thread do the work.
+        // No memory or no thread for another helper: those started and this thread do the work,
+        // and the start line does not wait for the helpers that never came.
     }
+    started.count_down(helperCount - std::ptrdiff_t(helpers.size()));
     work();
     for (std::thread& helper : helpers)
         helper.join();

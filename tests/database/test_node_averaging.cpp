@@ -11,9 +11,11 @@
 #include "core/PZOLibrarySwitches.h"
 #include "core/PZOParallel.h"
 #include "database/YarroNodeAveraging.h"
+#include "support/ScopedParallel.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -272,8 +274,8 @@ TEST(BeamSectionTable, RecordsStopAtTheElement)
     EXPECT_FALSE(table.Set(0, 2, r));
 }
 
-// Chunks of nodes on several threads give the values and thicknesses of one thread: a strip of
-// shells of two materials with thicknesses across the limit, nodes in many small chunks.
+// Chunks of nodes on any number of threads give the values and thicknesses of one thread: a
+// strip of shells of two materials with thicknesses across the limit, nodes in many small chunks.
 TEST(NodeAveraging, ThreadsGiveTheSameValues)
 {
     std::vector<Element> strip;
@@ -282,22 +284,25 @@ TEST(NodeAveraging, ThreadsGiveTheSameValues)
     std::vector<float> thickness(60 * 4);
     for (size_t k = 0; k < thickness.size(); ++k)
         thickness[k] = k % 5 == 0 ? 12.0f : 10.0f;
-    Fixture one(strip, 122), many(strip, 122);
-    std::vector<float> thicknessOne = thickness, thicknessMany = thickness;
-    ASSERT_TRUE(AverageElementNodeValues(one.model, *one.femElements, one.block, 1, thicknessOne.data(),
-                                         thickness.data(), DefaultSettings()));
-    const int threads = PZAPIGetNumThreads();
-    const int threshold = PZGetParallelThreshold();
-    const int grainLimit = PZGetParallelGrainLimit();
-    PZAPISetNumThreads(3);
-    PZSetParallelThreshold(0);
-    PZSetParallelGrainLimit(5);
-    ASSERT_TRUE(AverageElementNodeValues(many.model, *many.femElements, many.block, 1, thicknessMany.data(),
-                                         thickness.data(), DefaultSettings()));
-    PZAPISetNumThreads(threads);
-    PZSetParallelThreshold(threshold);
-    PZSetParallelGrainLimit(grainLimit);
-    EXPECT_TRUE(one.block.Values() == many.block.Values());
-    EXPECT_EQ(thicknessOne, thicknessMany);
+    Fixture one(strip, 122);
+    std::vector<float> thicknessOne = thickness;
+    {
+        ScopedParallel serial(1, 0, 1 << 30);
+        ASSERT_TRUE(AverageElementNodeValues(one.model, *one.femElements, one.block, 1, thicknessOne.data(),
+                                             thickness.data(), DefaultSettings()));
+    }
+    for (int threads : {1, 2, 3, 8})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Fixture many(strip, 122);
+        std::vector<float> thicknessMany = thickness;
+        {
+            ScopedParallel scope(threads, 0, 5);
+            ASSERT_TRUE(AverageElementNodeValues(many.model, *many.femElements, many.block, 1, thicknessMany.data(),
+                                                 thickness.data(), DefaultSettings()));
+        }
+        EXPECT_TRUE(one.block.Values() == many.block.Values());
+        EXPECT_EQ(thicknessOne, thicknessMany);
+    }
     EXPECT_FALSE(std::equal(one.original.begin(), one.original.end(), one.block.Values().GetData()));
 }

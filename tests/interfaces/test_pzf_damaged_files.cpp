@@ -1,8 +1,8 @@
 // Damaged files: valid files holding every block type built so far (binary, compressed, ASCII,
 // written by our writer) are cut at every length and given seeded random byte changes. Parsing
-// and then reading every block, and for every other copy a pass of the PZF data interface (open,
-// metadata, each state's geometry and results), must end in success or a recorded error: no
-// crash, no hang and no allocation beyond a small multiple of the valid file's uncompressed size.
+// and then reading every block, and a pass of the PZF data interface (open, metadata, each
+// state's geometry and results), must end in success or a recorded error: no crash, no hang and
+// no allocation beyond a small multiple of the valid file's uncompressed size.
 #include "support/Fixtures.h"
 #include "support/alloc_recorder.h"
 #include "pzf/pzf_test_support.h"
@@ -394,8 +394,6 @@ protected:
             PZRefCountClass::Release(static_cast<PZFIndexedFaceSetBlock&>(block).GetIFS());
     }
 
-    int m_copies = 0;
-
     // Parses a copy and reads every block; false when an operation failed without an error.
     bool RunCopy(const std::string& bytes, bool strict, size_t* largest)
     {
@@ -417,16 +415,12 @@ protected:
                 block->GetNumItems();
                 block->FreeBlock();
             }
-            // Every other copy also goes through the data interface (it parses the file again,
-            // so each copy would cost twice; the interface's fuzz target goes deeper). A changed
-            // byte may name a step number far beyond the file's size.
-            if (m_copies++ % 2 == 0)
-            {
-                const int limit = PZDataPZFInterface::GetMaxDerivedStates();
-                PZDataPZFInterface::SetMaxDerivedStates(1000);
-                sound = PZFInterfacePass(nullptr, File("copy.pzf")) && sound;
-                PZDataPZFInterface::SetMaxDerivedStates(limit);
-            }
+            // Every copy also goes through the data interface. A changed byte may name a step
+            // number far beyond the file's size.
+            const int limit = PZDataPZFInterface::GetMaxDerivedStates();
+            PZDataPZFInterface::SetMaxDerivedStates(1000);
+            sound = PZFInterfacePass(nullptr, File("copy.pzf")) && sound;
+            PZDataPZFInterface::SetMaxDerivedStates(limit);
         }
         *largest = StopRecordingAllocations();
         return sound;

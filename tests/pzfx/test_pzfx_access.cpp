@@ -6,6 +6,7 @@
 #include "pzfx/PZOPZFxAccess.h"
 #include "image/PZOImage.h"
 #include "support/alloc_recorder.h"
+#include "support/damaged_file_loop.h"
 #include "support/zip_probe.h"
 
 #include <csignal>
@@ -606,11 +607,12 @@ TEST_F(PZFxAccessTest, DamagedArchives)
         return result.consistent;
     };
     // Every opening of an encrypted entry derives its key anew (about a millisecond), and the
-    // readers open each entry several times: a sample of cuts and flips keeps this test short;
-    // the fuzz target goes wide.
-    for (size_t length = 0; length < seed.size(); length += 97)
+    // readers open each entry several times (some 60 ms a copy): a sample of cuts and flips keeps
+    // this test at a few seconds, and the fuzz target goes wide; every cut and 1,500 flips take
+    // about two minutes (HESKO_FULL_DAMAGE=1, see damaged_file_loop.h).
+    for (size_t length = 0; length < seed.size(); length += damaged_files::CutStep(97))
         ASSERT_TRUE(probe(seed.substr(0, length))) << "cut at " << length;
-    for (int flip = 0; flip < 60; ++flip)
+    for (int flip = 0; flip < damaged_files::FlipCount(60); ++flip)
     {
         std::string damaged = seed;
         damaged[random() % damaged.size()] = char(random());

@@ -3,6 +3,7 @@
 #include "pzfx_database_support.h"
 
 #include "support/alloc_recorder.h"
+#include "support/damaged_file_loop.h"
 #include "support/pzfx_database_probe.h"
 
 #include <cfloat>
@@ -615,10 +616,11 @@ TEST_F(PZFxDatabaseTest, DamagedDatabases)
                 EXPECT_LE(largest, size_t(1) << 20);
                 return consistent;
             };
-            // Encrypted entries derive their key on each opening: a sample of cuts and flips.
-            for (size_t length = 0; length < seed.size(); length += password ? 89 : 13)
+            // Encrypted entries derive their key on each opening: a sample of cuts and flips
+            // (all of them, about two minutes: HESKO_FULL_DAMAGE=1, see damaged_file_loop.h).
+            for (size_t length = 0; length < seed.size(); length += damaged_files::CutStep(password ? 89 : 13))
                 ASSERT_TRUE(probe(seed.substr(0, length))) << "cut at " << length;
-            for (int flip = 0; flip < (password ? 60 : 400); ++flip)
+            for (int flip = 0; flip < damaged_files::FlipCount(password ? 60 : 400); ++flip)
             {
                 std::string damaged = seed;
                 damaged[random() % damaged.size()] = char(random());

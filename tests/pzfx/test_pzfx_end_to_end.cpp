@@ -7,6 +7,7 @@
 #include "pzfx_database_support.h"
 
 #include "support/pzfx_database_probe.h"
+#include "support/damaged_file_loop.h"
 
 #include <cfloat>
 #include <filesystem>
@@ -302,15 +303,16 @@ TEST_F(PZFxDatabaseTest, EveryBlockEndToEnd)
         EXPECT_TRUE(probe.consistent);
         EXPECT_EQ(probe.blocksRead, 20);
         // Cut and with byte flips, the archive reads true or with an error (a sample: every
-        // encrypted entry opened derives its key anew).
+        // encrypted entry opened derives its key anew; all of them, over a minute:
+        // HESKO_FULL_DAMAGE=1, see damaged_file_loop.h).
         std::mt19937 random(73);
         const auto consistent = [&](const std::string& damaged) {
             return ProbePZFxDatabases(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), form.password)
                 .consistent;
         };
-        for (size_t length = 0; length < archive.size(); length += form.password ? 997 : 211)
+        for (size_t length = 0; length < archive.size(); length += damaged_files::CutStep(form.password ? 997 : 211))
             ASSERT_TRUE(consistent(archive.substr(0, length))) << "cut at " << length;
-        for (int flip = 0; flip < (form.password ? 30 : 150); ++flip)
+        for (int flip = 0; flip < damaged_files::FlipCount(form.password ? 30 : 150); ++flip)
         {
             std::string damaged = archive;
             damaged[random() % damaged.size()] = char(random());

@@ -14,6 +14,7 @@
 #include "access/FamilyElementTypes.h"
 #include "access/YarroResultNames.h"
 #include "results/YarroDerivedResults.h"
+#include "support/ScopedParallel.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>
@@ -431,25 +432,25 @@ TEST(DerivedResults, ShortcutsGiveThePointValues)
             settings.scanStep = 0.3f;
             for (int component : {12, 13, 14, 15})
             {
-                std::vector<float> single(kElements * 8), batch(kElements * 8, 0.0f);
+                std::vector<float> single(kElements * 8);
                 PZDataElementResult3D directions;
                 PZYarroEvaluatorOutputs outputs;
                 outputs.vectors[1] = &directions;
                 for (int e = 0; e < kElements; ++e)
                     EvaluateElementNodes(block, e, kHex8, parts, kYarroPStress, component, settings, nullptr, nullptr,
                                          0, nullptr, nullptr, single.data() + 8 * e, &outputs);
-                const int threads = PZAPIGetNumThreads();
-                const int threshold = PZGetParallelThreshold();
-                const int grainLimit = PZGetParallelGrainLimit();
-                PZAPISetNumThreads(3);
-                PZSetParallelThreshold(0);
-                PZSetParallelGrainLimit(3);
-                EXPECT_EQ(EvaluateElementNodesBatch(block, 0, kElements, types.data(), parts, kYarroPStress, component,
-                                                    settings, nullptr, nullptr, nullptr, batch.data()),
-                          kElements * 8);
-                PZAPISetNumThreads(threads);
-                PZSetParallelThreshold(threshold);
-                PZSetParallelGrainLimit(grainLimit);
+                // The batch form on one thread and on several: each gives the point values.
+                const int threadCounts[] = {1, 2, 3, 8};
+                std::vector<std::vector<float>> batches;
+                for (int threads : threadCounts)
+                {
+                    ScopedParallel scope(threads, 0, 3);
+                    std::vector<float>& batch = batches.emplace_back(kElements * 8, 0.0f);
+                    EXPECT_EQ(EvaluateElementNodesBatch(block, 0, kElements, types.data(), parts, kYarroPStress,
+                                                        component, settings, nullptr, nullptr, nullptr, batch.data()),
+                              kElements * 8)
+                        << threads << " threads";
+                }
                 for (int e = 0; e < kElements; ++e)
                     for (int node = 0; node < 8; ++node)
                     {
@@ -459,8 +460,10 @@ TEST(DerivedResults, ShortcutsGiveThePointValues)
                                                                                 parts, settings);
                         ASSERT_EQ(single[size_t(8 * e + node)], expected)
                             << parts << " " << kind << " " << component << " " << e << " " << node;
-                        ASSERT_EQ(batch[size_t(8 * e + node)], expected)
-                            << parts << " " << kind << " " << component << " " << e << " " << node;
+                        for (size_t t = 0; t < batches.size(); ++t)
+                            ASSERT_EQ(batches[t][size_t(8 * e + node)], expected)
+                                << parts << " " << kind << " " << component << " " << e << " " << node << ", "
+                                << threadCounts[t] << " threads";
                     }
             }
         }

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -21,6 +23,23 @@ namespace damaged_files
 // plus the first piece of its output (at most 4 MiB); everything else must scale with the file.
 constexpr size_t kDecompressorAllowance = size_t(5) << 20;
 constexpr size_t kSizeFactor = 8;
+constexpr int kFlippedCopies = 1500;
+
+// The damaged-archive tests whose every copy costs much (each opening of an encrypted entry
+// derives its key anew; a PZF copy read again through the data interface) try a sample of their
+// cuts and flips; with HESKO_FULL_DAMAGE=1 in the environment they try every cut and as many
+// flipped copies as this loop (by hand: it takes many minutes).
+inline bool FullRun()
+{
+    const char* value = std::getenv("HESKO_FULL_DAMAGE");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The distance between two cut lengths: 1 in a full run, sampleStep otherwise.
+inline size_t CutStep(size_t sampleStep) { return FullRun() ? 1 : sampleStep; }
+
+// The number of flipped copies: this loop's in a full run, sample otherwise.
+inline int FlipCount(int sample) { return FullRun() ? kFlippedCopies : sample; }
 
 // Reads one copy: false when an operation failed without recording an error. largest receives
 // the largest single allocation seen (0 when the program cannot tell). strict: the slower,
@@ -83,7 +102,7 @@ inline void CheckCutsAndFlips(const char* kind, const std::string& valid, size_t
     std::mt19937 random(20);
     std::uniform_int_distribution<size_t> offset(0, valid.size() - 1);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (int flip = 0; flip < 1500; ++flip)
+    for (int flip = 0; flip < kFlippedCopies; ++flip)
     {
         std::string bytes = valid;
         const int changes = 1 + flip % 3;

@@ -408,6 +408,9 @@ TEST_F(AnimationTickTest, ATimerThatDidNotStartIsStartedByTheNextUpdate)
     manager.UpdateAnimationTimer();
     EXPECT_TRUE(manager.IsTimerRunning());
     EXPECT_TRUE(queue.WaitMessage(message, 5000));
+    // The timer thread ends before the queue it posts to goes.
+    log.views[1]->GetAnimationControl()->SetAnimationRunning(false);
+    EXPECT_FALSE(manager.IsTimerRunning());
 }
 
 // A frame set (reference held by the caller) whose frames show the states in order.

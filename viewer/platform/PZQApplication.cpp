@@ -19,6 +19,10 @@
 #include <atomic>
 #include <new>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 Qt::KeyboardModifiers PZQApplication::s_trackedModifierMask = Qt::NoModifier;
 Qt::KeyboardModifiers PZQApplication::s_lastTrackedModifiers = Qt::NoModifier;
 
@@ -36,6 +40,23 @@ bool HasPendingEvents()
         return g_main_context_pending(nullptr);
     return false;
 }
+
+// A tick event is made on the timer thread and handed to the GUI thread by Qt's event queue,
+// whose lock the thread sanitizer cannot see (Qt is not built with it): under it the hand-off is
+// declared, so that what it checks is the sharing of this program's own data.
+void HandOver([[maybe_unused]] QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(event);
+#endif
+}
+
+void TakeOver([[maybe_unused]] QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(event);
+#endif
+}
 } // namespace
 
 // Where the library's timer thread posts its ticks. A tick still waiting for the GUI thread
@@ -49,7 +70,9 @@ public:
     {
         if (message != PZ_ANIMATION_TIMER_MESSAGE || m_pending.exchange(true))
             return;
-        QCoreApplication::postEvent(m_application, new QEvent(kAnimationTimerEvent));
+        QEvent* tick = new QEvent(kAnimationTimerEvent);
+        HandOver(tick);
+        QCoreApplication::postEvent(m_application, tick);
     }
     // Called on the GUI thread as the tick is taken; the next tick posts again.
     void Taken() { m_pending.store(false); }
@@ -117,6 +140,7 @@ void PZQApplication::SetMainWidget(QWidget* widget)
 
 bool PZQApplication::event(QEvent* event)
 {
+    TakeOver(event);
     if (event->type() == kAnimationTimerEvent)
     {
         if (m_timerWindow)
