@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for this project and builds it.
 #   ./setup.sh          install missing packages, configure and build
-#   ./setup.sh --run    the same (building only the programs and sample tools), then run the
-#                       main job on the bundled sample data
+#   ./setup.sh --run    the same (building only what the main job runs: the two programs and the
+#                       sample grid writer), then run the main job on a sample grid model
 #   ./setup.sh --test   the same, then run every test (BENCH=OFF: without building the benchmarks)
 #   ./setup.sh --packages  only install the missing packages
 # Installing is idempotent: when every package is present, apt is not touched.
@@ -64,9 +64,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 JOBS=${JOBS:-$(nproc)}
 # BENCH=OFF leaves the benchmarks out (CI: they are timed by hand, never tested).
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHESKO_BUILD_BENCH="${BENCH:-ON}" >/dev/null
-# The main job needs only the two programs and the sample tools; the tests need everything.
+# The main job needs only the two programs and the sample grid writer; the tests need everything.
 if [ "${1:-}" = --run ]; then
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target yarro yarroviewer pzfgrid hifmake
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target yarro yarroviewer pzfgrid
 else
   cmake --build "$BUILD_DIR" -j "$JOBS"
 fi

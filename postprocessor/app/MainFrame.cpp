@@ -5,6 +5,7 @@
 #include "app/MainFrameCommands.h"
 #include "app/ToolBarCustomization.h"
 #include "app/ToolBarPictures.h"
+#include "qtglue/PZQDesktopIcons.h"
 #include "app/Doc.h"
 #include "app/DrawInterruption.h"
 #include "app/View.h"

@@ -1,5 +1,7 @@
 #include "app/ToolBarPictures.h"
 
+#include "qtglue/PZQDesktopIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -163,17 +165,5 @@ QIcon ToolBarPicture(int commandId)
             }
     if (!picture->theme)
         return own;
-    // Themes that ship only the one-colour (symbolic) drawing of a name have it under the
-    // name's symbolic form.
-    const QString name = QLatin1String(picture->theme);
-    const QIcon themed = QIcon::fromTheme(name);
-    return !themed.isNull() ? themed : QIcon::fromTheme(name + QStringLiteral("-symbolic"), own);
-}
-
-void UseDesktopIconTheme()
-{
-    // Without a desktop that names one (a bare X session), the icon theme every Linux desktop
-    // installs.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    return ThemedIcon(QLatin1String(picture->theme), own);
 }

@@ -6,6 +6,3 @@
 
 // The picture of a command id; a null icon for an id without one.
 QIcon ToolBarPicture(int commandId);
-
-// Takes the icon theme every Linux desktop installs when the session names none.
-void UseDesktopIconTheme();

@@ -6,6 +6,7 @@
 #include "app/LVUIHintRegistry.h"
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
+#include "qtglue/PZQDesktopIcons.h"
 #include "views/LVAPIViewWidget.h"
 #include "views/LVDockPanel.h"
 #include "views/LVLogoView.h"
@@ -281,7 +282,7 @@ QAction* LVMainWindow::makeAction(const char* name, const char* text, const char
     // Common actions look as they do in the user's other programs (the desktop's icon theme);
     // the field's own ones, and every action where the theme has no picture, keep ours.
     if (const char* themed = themeIconName(name))
-        icon = QIcon::fromTheme(QLatin1String(themed), icon);
+        icon = ThemedIcon(QLatin1String(themed), icon);
     if (!icon.isNull())
         made->setIcon(icon);
     made->setCheckable(checkable);
@@ -292,10 +293,7 @@ QAction* LVMainWindow::makeAction(const char* name, const char* text, const char
 
 void LVMainWindow::createActions()
 {
-    // Without a desktop that names one (a bare X session), the icon theme every Linux desktop
-    // installs.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    UseDesktopIconTheme();
     auto group = [this](const char* name, bool exclusive) {
         auto* made = new QActionGroup(this);
         made->setObjectName(QLatin1String(name));

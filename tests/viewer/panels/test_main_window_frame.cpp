@@ -3,6 +3,7 @@
 // files are opened and closed, driven through the window's actions and its open entry.
 #include "../application_support.h"
 #include "../case_fixtures.h"
+#include "support/QtPicture.h"
 
 #include "app/LVPreferences.h"
 #include "app/LVUIHintRegistry.h"
@@ -46,9 +47,11 @@
 #include <QToolBar>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -350,14 +353,32 @@ TEST_F(MainWindowFrame, ToolBarButtonsShowPicturesAUserRecognises)
             if (action->isSeparator() || action->icon().isNull())
                 continue;
             ++buttons;
-            const QImage picture = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-            QSet<QRgb> colours;
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x)
-                    colours.insert(picture.pixel(x, y));
-            EXPECT_GE(colours.size(), 3) << action->objectName().toStdString();
+            EXPECT_GE(reference_image::DistinctColours(action->icon(), 16), 3) << action->objectName().toStdString();
         }
     EXPECT_GE(buttons, 30);
+    // The menus' entries too, submenus included: each picture is a drawing, and entries of one
+    // text ("Two Viewports", "Three Viewports") are told apart by theirs.
+    std::map<QString, std::set<QByteArray>> picturesByText;
+    std::function<void(QMenu*)> visit = [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+        {
+            if (action->menu())
+                visit(action->menu());
+            if (action->isSeparator() || action->icon().isNull())
+                continue;
+            EXPECT_GE(reference_image::DistinctColours(action->icon(), 16), 3) << action->text().toStdString();
+            const QImage picture = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_TRUE(picturesByText[action->text()]
+                            .insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()))
+                            .second)
+                << action->text().toStdString() << " shows the picture of another entry of that text";
+        }
+    };
+    for (QAction* top : window->menuBar()->actions())
+        if (top->menu())
+            visit(top->menu());
+    EXPECT_EQ(picturesByText["Two Viewports"].size(), 2u);
+    EXPECT_EQ(picturesByText["Three Viewports"].size(), 2u);
     const char* const layouts[] = {"actViewport1", "actViewport2H", "actViewport2V", "actViewport3H", "actViewport3V",
                                    "actViewport4"};
     for (size_t i = 0; i < std::size(layouts); ++i)

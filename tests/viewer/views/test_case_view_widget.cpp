@@ -4,6 +4,7 @@
 #include "../application_support.h"
 
 #include "../case_fixtures.h"
+#include "support/QtPicture.h"
 #include "support/ReferenceImage.h"
 
 #include "app/LVPreferences.h"
@@ -75,10 +76,11 @@ void ChooseInNextMenu(std::vector<QString> path)
     });
 }
 
-// The entries of the next context menu, by submenu ("" for the top level), then closes it.
-void ReadNextMenu(std::map<QString, std::vector<std::pair<QString, bool>>>& entries)
+// Shows `visit` each entry of the next context menu with the submenu it is in ("" for the top
+// level), then closes the menu.
+void VisitNextMenu(std::function<void(const QString& submenu, QAction* entry)> visit)
 {
-    QTimer::singleShot(50, [&entries] {
+    QTimer::singleShot(50, [visit] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -86,12 +88,20 @@ void ReadNextMenu(std::map<QString, std::vector<std::pair<QString, bool>>>& entr
         {
             if (action->isSeparator())
                 continue;
-            entries[""].push_back({action->text(), action->isEnabled()});
+            visit(QString(), action);
             if (QMenu* sub = action->menu())
                 for (QAction* inner : sub->actions())
-                    entries[action->text()].push_back({inner->text(), inner->isEnabled()});
+                    visit(action->text(), inner);
         }
         menu->close();
+    });
+}
+
+// The entries of the next context menu, by submenu ("" for the top level), then closes it.
+void ReadNextMenu(std::map<QString, std::vector<std::pair<QString, bool>>>& entries)
+{
+    VisitNextMenu([&entries](const QString& submenu, QAction* entry) {
+        entries[submenu].push_back({entry->text(), entry->isEnabled()});
     });
 }
 // The picture of the view, bottom row first.
@@ -385,6 +395,16 @@ TEST_F(CaseViewWidget, ContextMenuAssignsAndSuperimposesCases)
         {"first", true}, {"second", false}, {"third", true}, {"fourth", true}};
     EXPECT_EQ(entries["Assign Case"], cases);
     EXPECT_EQ(entries["Superimpose Case"], cases);
+    // The entries of the menu and of Show/Hide show drawings (the cases' entries have none).
+    std::map<QString, int> colours;
+    VisitNextMenu([&colours](const QString& submenu, QAction* entry) {
+        if (submenu.isEmpty() || submenu == "Show/Hide")
+            colours[entry->text()] = reference_image::DistinctColours(entry->icon(), 16);
+    });
+    widget->showContextMenu(QPoint(10, 10));
+    for (const char* text : {"Select Node", "Select Part", "Select Element", "Reset View", "Frame Model", "Assign Case",
+                             "Superimpose Case", "Text", "Color Legend", "Info Box"})
+        EXPECT_GE(colours[text], 3) << text;
 
     ChooseInNextMenu({"Superimpose Case", "first"});
     widget->showContextMenu(QPoint(10, 10));
