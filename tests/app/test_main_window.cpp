@@ -178,8 +178,9 @@ void TypeLine(PZYarroCmdEditCtrl* edit, const QString& line)
     const int blocks = edit->document()->blockCount();
     QTest::keyClicks(edit, line);
     QTest::keyClick(edit, Qt::Key_Return);
-    QTest::qWaitFor([&] { return edit->document()->blockCount() > blocks && edit->document()->lastBlock().text() == ">"; },
-                    30000);
+    const bool taken = QTest::qWaitFor(
+        [&] { return edit->document()->blockCount() > blocks && edit->document()->lastBlock().text() == ">"; }, 30000);
+    EXPECT_TRUE(taken) << "the program did not take the typed line: " << line.toStdString();
 }
 
 class YarroWindow : public testing::Test
@@ -218,6 +219,18 @@ protected:
         return count;
     }
     std::string Journal() const { return ReadText(TheProgram().Folder() + "Yarro.jnl"); }
+    // The grid's node stress in one viewport, turned and framed, with the graph window shown in
+    // its upper right corner after the given graph command.
+    void ShowGridStressWithAGraph(const char* graphLine)
+    {
+        Type("display setviewport 1");
+        Type("display viewports 1");
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+        for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
+                                 "result select Nodes SCALARS stress", "eye isometric + + +", "eye frame",
+                                 graphLine, "graph show upperright"})
+            Type(line);
+    }
 
     MainFrame* frame = nullptr;
 };
@@ -1384,15 +1397,8 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     SKIP_UNLESS_ON_OWN_DISPLAY();
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs the X11 platform";
-    Doc* document = TheProgram().app.GetDocument();
-    Type("display setviewport 1");
-    Type("display viewports 1");
-    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
     // A navy graph background that neither the fringe nor the viewport's background has.
-    for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
-                             "result select Nodes SCALARS stress", "eye isometric + + +", "eye frame",
-                             "graph color 0 0 128", "graph show upperright"})
-        Type(line);
+    ASSERT_NO_FATAL_FAILURE(ShowGridStressWithAGraph("graph color 0 0 128"));
     View* view = frame->GetViewForViewport(0);
     QTest::qWait(100);
     const QRect upperRight(view->width() / 2 + 2, 2, view->width() / 2 - 4, view->height() / 2 - 4);
@@ -1520,14 +1526,7 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     SKIP_UNLESS_ON_OWN_DISPLAY();
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs the X11 platform";
-    Doc* document = TheProgram().app.GetDocument();
-    Type("display setviewport 1");
-    Type("display viewports 1");
-    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
-    for (const char* line : {"model select grid", "result selectcase 1 1 \"1: Time 1 s\"",
-                             "result select Nodes SCALARS stress", "eye isometric + + +", "eye frame",
-                             "graph clearselection", "graph show upperright"})
-        Type(line);
+    ASSERT_NO_FATAL_FAILURE(ShowGridStressWithAGraph("graph clearselection"));
     View* view = frame->GetViewForViewport(0);
     QTest::qWait(100);
 

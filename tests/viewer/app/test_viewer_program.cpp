@@ -84,6 +84,19 @@ protected:
         return RunViewer(folder, options);
     }
 
+    // A password-protected archive (locked.pzfx) and one whose signature no longer matches
+    // (altered.pzfx), each with one case: files whose open asks a question nobody answers in batch.
+    bool WriteLockedAndAlteredArchives() const
+    {
+        PzfxFixture locked;
+        locked.password = "secret";
+        locked.cases[0].properties = true;
+        PzfxFixture altered;
+        altered.signature = 2;
+        altered.cases[0].properties = true;
+        return WritePzfx(File("locked.pzfx"), locked) && WritePzfx(File("altered.pzfx"), altered);
+    }
+
     std::string folder;
 };
 
@@ -306,14 +319,7 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
     const std::string grid = ReadText(File("grid.pzf"));
     WriteFile("cut.pzf", grid.substr(0, grid.size() / 2));
     WriteFile("lumen.pzf", LumenBytes().Header(3).bytes);
-    PzfxFixture locked;
-    locked.password = "secret";
-    locked.cases[0].properties = true;
-    ASSERT_TRUE(WritePzfx(File("locked.pzfx"), locked));
-    PzfxFixture altered;
-    altered.signature = 2;
-    altered.cases[0].properties = true;
-    ASSERT_TRUE(WritePzfx(File("altered.pzfx"), altered));
+    ASSERT_TRUE(WriteLockedAndAlteredArchives());
     PzfxFixture empty;
     empty.cases.clear();
     ASSERT_TRUE(WritePzfx(File("empty.pzfx"), empty));
@@ -359,14 +365,7 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
     std::filesystem::create_directory(File("folder.pzfx"));
     WriteFile("empty.pzfx", "");
     ASSERT_TRUE(WritePzfx(File("bare.pzfx"), PzfxFixture()));   // a case without properties
-    PzfxFixture locked;
-    locked.password = "secret";
-    locked.cases[0].properties = true;
-    ASSERT_TRUE(WritePzfx(File("locked.pzfx"), locked));
-    PzfxFixture altered;
-    altered.signature = 2;
-    altered.cases[0].properties = true;
-    ASSERT_TRUE(WritePzfx(File("altered.pzfx"), altered));
+    ASSERT_TRUE(WriteLockedAndAlteredArchives());
     std::vector<std::pair<std::string, std::string>> cases = {
         {"locked.pzfx", "PZFx password: "},
         {"altered.pzfx", "Digital Signature Check: "},
