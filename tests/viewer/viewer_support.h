@@ -43,14 +43,22 @@ inline bool DisplayRequired()
     return required && *required == '1';
 }
 
-// Runs the event loop until the condition holds or the time is up; the condition's last answer.
+// Runs the event loop until the condition holds or the time is up: true when it held.
 inline bool ProcessEventsUntil(const std::function<bool()>& condition, int milliseconds)
 {
+    // The answer is the check that ended the wait, never a check made once more: a condition on
+    // something that keeps changing (the picture of a running animation) may be true once and
+    // false again on a second look.
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < milliseconds)
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (clock.elapsed() >= milliseconds)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
+    }
 }
 
 // Runs the event loop for the time given.
