@@ -129,7 +129,9 @@ TEST(Parallel, ALoopStartedWithoutMemoryRunsEveryChunkOnceOrFails)
         {
             ASSERT_LE(hits[size_t(i)].load(), 1) << i;
             if (ran)
+            {
                 ASSERT_EQ(hits[size_t(i)].load(), 1) << i;
+            }
         }
     }
 }

@@ -381,7 +381,9 @@ TEST_F(ParallelElements, TheElementCheckNamesTheFirstFaultAtEveryThreadCount)
         }
         EXPECT_EQ(serialOk, c.first == -1);
         if (c.first != -1)
+        {
             EXPECT_EQ(serialBad, c.first == -2 ? last : c.first);
+        }
         for (int threads : {2, 3, 8})
             for (int grainLimit : {3, 64})
             {

@@ -42,7 +42,9 @@ TEST(SpaceMouseKeys, DaemonButtonsBecomeKeyNumbers)
     for (int button = 0; button < 64; ++button)
     {
         if (button != 1)
+        {
             EXPECT_NE(SpaceMouseKeyNumber(button), kSpaceMouseResetKey) << "button " << button;
+        }
     }
 }
 

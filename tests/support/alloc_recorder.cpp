@@ -13,7 +13,8 @@ namespace
 bool g_recording = false;
 size_t g_largest = 0;
 
-void Note(size_t bytes)
+// Unused where the sanitizers own the allocator and no hook is installed.
+[[maybe_unused]] void Note(size_t bytes)
 {
     if (g_recording && bytes > g_largest)
         g_largest = bytes;
