@@ -1383,6 +1383,24 @@ static QImage GrabViewport(View* view)
 }
 
 // How many pixels of the rectangle have exactly the colour.
+// The y values of a curve exported as text: the points follow the dashed line under its header.
+static std::vector<float> ExportedCurveValues(const std::string& path)
+{
+    std::istringstream exported(ReadText(path));
+    std::string line;
+    std::vector<float> values;
+    bool points = false;
+    while (std::getline(exported, line))
+    {
+        if (line.rfind("-----", 0) == 0)
+            points = true;
+        float x = 0.0f, y = 0.0f;
+        if (points && std::istringstream(line) >> x >> y)
+            values.push_back(y);
+    }
+    return values;
+}
+
 static int CountColour(const QImage& image, const QRect& area, QRgb colour)
 {
     int count = 0;
@@ -1447,18 +1465,7 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
 
     // Exported as text: one point per picked node, its value the grid's field at that node.
     Type("graph export curve.txt");
-    std::istringstream exported(ReadText(TheProgram().Folder() + "curve.txt"));
-    std::string line;
-    std::vector<float> values;
-    bool points = false;
-    while (std::getline(exported, line))
-    {
-        if (line.rfind("-----", 0) == 0)
-            points = true;
-        float x = 0.0f, y = 0.0f;
-        if (points && std::istringstream(line) >> x >> y)
-            values.push_back(y);
-    }
+    const std::vector<float> values = ExportedCurveValues(TheProgram().Folder() + "curve.txt");
     ASSERT_EQ(values.size(), nodes.size());
     for (size_t k = 0; k < nodes.size(); ++k)
     {
@@ -1574,18 +1581,7 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
 
     Type("graph export occurrences.txt");
-    std::istringstream exported(ReadText(TheProgram().Folder() + "occurrences.txt"));
-    std::string line;
-    std::vector<float> values;
-    bool points = false;
-    while (std::getline(exported, line))
-    {
-        if (line.rfind("-----", 0) == 0)
-            points = true;
-        float x = 0.0f, y = 0.0f;
-        if (points && std::istringstream(line) >> x >> y)
-            values.push_back(y);
-    }
+    const std::vector<float> values = ExportedCurveValues(TheProgram().Folder() + "occurrences.txt");
     ASSERT_EQ(values.size(), 2u) << ReadText(TheProgram().Folder() + "occurrences.txt");
     EXPECT_NEAR(values[0], first, 1e-4);
     EXPECT_NEAR(values[1], 2.0f * first, 1e-4);

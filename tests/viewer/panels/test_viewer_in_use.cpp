@@ -173,6 +173,9 @@ protected:
         ProcessEventsFor(200);
         return widget->screen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB888);
     }
+    // A one-case export opened and a click on its model: the selection panel's element page, and
+    // its text in shown.
+    void OpenAndPickAnElement(QTextBrowser*& browser, QString& shown);
     void Save(const QImage& picture, const std::string& name) const
     {
         if (const char* keep = std::getenv("HESKO_KEEP_PICTURES"); keep && *keep)
@@ -657,6 +660,14 @@ QTextBrowser* PickIntoSelectionPanel(LVMainWindow& window, LVAPIViewWidget* widg
     return selection->m_pTBElement;
 }
 
+void ViewerInUse::OpenAndPickAnElement(QTextBrowser*& browser, QString& shown)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    browser = PickIntoSelectionPanel(*window, Widget(), shown);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+}
+
 // The browser's context menu as a right click opens it, then its entry chosen with the mouse;
 // false when the menu or the entry is not there.
 bool ChooseInContextMenu(QTextBrowser* browser, const QString& entry)
@@ -712,11 +723,9 @@ bool SaveThroughTheMenu(QTextBrowser* browser, const std::string& file, const st
 // "Save as HTML..." and its file dialog, is in the written file.
 TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
     QString shown;
-    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
-    ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
 
     const std::string file = folder + "/picked.html";
     ASSERT_TRUE(SaveThroughTheMenu(browser, file, [&] { return std::filesystem::exists(file); }));
@@ -733,11 +742,9 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
 // nothing behind.
 TEST_F(ViewerInUse, SelectionPanelHtmlSaveFailureIsReported)
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
     QString shown;
-    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
-    ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
 
     struct Case
     {
@@ -778,11 +785,9 @@ TEST_F(ViewerInUse, SelectionPanelHtmlSaveFailureIsReported)
 // folder and the reason, and opens nothing.
 TEST_F(ViewerInUse, ShowInWebBrowserFailureIsReported)
 {
-    Open(Export("one", "exportpzfx one.pzfx\n"));
     QString shown;
-    QTextBrowser* browser = PickIntoSelectionPanel(*window, Widget(), shown);
-    ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(shown.contains("Element")) << shown.toStdString();
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
 
     std::vector<QUrl> opened;
     PZQTextBrowser::SetOpener([&](const QUrl& url) {
