@@ -19,6 +19,7 @@
 #include "data/PZODataFEMPart.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOBBTreeParts.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 

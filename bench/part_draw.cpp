@@ -12,6 +12,7 @@
 #include "display/PZOFrameSet.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "data/PZOIFSGeometry.h"
+#include "display/PZOIFSGeometryDraw.h"
 #include "display/PZOPart.h"
 #include "drawing/PZOColorLegend.h"
 #include "render/PZOContextObjects.h"
@@ -181,8 +182,8 @@ void BM_SurfaceTexturedFringeImmediate(benchmark::State& state)
     for (auto _ : state)
     {
         scene.BeginFringes();
-        scene.surface.DrawFringePolygons(&scene.draw, &scene.settings, &scene.legend, scene.surfaceNodes,
-                                         scene.indices.data(), 2, 255, false, true, nullptr);
+        PZDrawIFSFringePolygons(scene.surface, &scene.draw, &scene.settings, &scene.legend, scene.surfaceNodes,
+                                scene.indices.data(), 2, 255, false, true, nullptr);
         glFinish();
     }
     state.counters["quads"] = double(scene.surface.GetNumPolygons());
