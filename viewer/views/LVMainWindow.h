@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class LVAPIViewWidget;
@@ -205,6 +206,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct ActionEntry;
+    // The actions of each menu and its tool bar, made from one table each.
+    void createFileActions();
+    void createViewShowActions();
+    void createViewCameraActions();
+    void createViewPickActions();
+    void createViewportActions();
+    void createAnimationActions();
+    void createCaseActions();
+    void createPanelActions();
+    void createHelpActions();
+    void makeActions(std::span<const ActionEntry> entries);
+    QActionGroup* makeActionGroup(const char* name, bool exclusive, void (LVMainWindow::*triggered)(QAction*));
+    QAction* makeSeparator(const char* name);
     QAction* makeAction(const char* name, const char* text, const char* shortcut, const char* tip,
                         const char* iconStem, bool smallIconOnly, bool checkable, QActionGroup* group);
     QMenu* makeMenu(const char* name, const QString& title, QWidget* parent);
