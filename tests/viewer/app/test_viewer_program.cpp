@@ -24,7 +24,8 @@ std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 
 // Runs the program in the folder with standard input closed and no display at all; settings and
 // association files of these runs stay in the folder.
-RunResult RunViewer(const std::string& folder, std::vector<std::string> arguments)
+RunResult RunViewer(const std::string& folder, std::vector<std::string> arguments,
+                    const std::vector<std::string>& moreVariables = {})
 {
     arguments.insert(arguments.begin(), YARROVIEWER_PROGRAM);
     ProgramRunOptions options;
@@ -35,6 +36,7 @@ RunResult RunViewer(const std::string& folder, std::vector<std::string> argument
     options.dropVariables = {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR="};
     options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
                             "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/runtime"};
+    options.addVariables.insert(options.addVariables.end(), moreVariables.begin(), moreVariables.end());
     return RunProgramInFolder(folder, std::move(arguments), options);
 }
 
@@ -247,6 +249,29 @@ TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)
     EXPECT_TRUE(Contains(help.out, "                       [w%d] [h%d] - Snapshot image size\n"));
     EXPECT_FALSE(Contains(help.out, "software"));
     EXPECT_FALSE(Contains(help.out, "Press"));
+}
+
+// Help and a refused command line answer before the graphics driver is started: the driver's own
+// log (Mesa's EGL says each step when asked to) stays silent, as it does not for a snapshot.
+TEST_F(ViewerProgram, HelpAndARefusedCommandLineStartNoGraphicsDriver)
+{
+    const std::vector<std::string> driverLog = {"EGL_LOG_LEVEL=debug"};
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const RunResult snapshot = RunViewer(folder, {"grid.pzf", "-snapshot", "o.png", "w64", "h64"}, driverLog);
+    ASSERT_EQ(snapshot.status, 0) << snapshot.err;
+    ASSERT_TRUE(Contains(snapshot.err, "libEGL")) << "the driver's log is not there to tell: " << snapshot.err;
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int status;
+    } quickRuns[] = {{{"-help"}, 0}, {{"-h"}, 0}, {{"-bogus"}, 1}, {{"grid.pzf", "-threads=0"}, 1}};
+    for (const auto& run : quickRuns)
+    {
+        const RunResult result = RunViewer(folder, run.arguments, driverLog);
+        EXPECT_EQ(result.status, run.status) << run.arguments[0] << result.err;
+        EXPECT_TRUE(Contains(result.out + result.err, "-- Command line options:")) << run.arguments[0];
+        EXPECT_FALSE(Contains(result.err, "libEGL")) << run.arguments[0] << result.err;
+    }
 }
 
 TEST_F(ViewerProgram, AWindowWithoutDisplayEndsWithItsReason)
