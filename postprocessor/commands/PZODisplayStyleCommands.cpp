@@ -18,7 +18,7 @@
 
 namespace {
 
-// The manager and the record of the library's active view (record n belongs to view ID n).
+// The manager's record of the library's active view (record n belongs to view ID n).
 bool ActiveViewRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
     const PZView* view = GetActiveView();
@@ -26,7 +26,7 @@ bool ActiveViewRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& r
     return record != nullptr;
 }
 
-// The manager and the record at the front of the viewport order.
+// The manager's record at the front of the viewport order; false without a manager or record.
 bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;

@@ -144,8 +144,9 @@ class CombinedLooksScope
 public:
     CombinedLooksScope(PZYarroViewAttributes* record, PZView* view, PZFrameSet* frameSet,
                        PZYarroDatabaseManager* manager)
-        : m_record(record), m_view(view), m_frameSet(frameSet), m_manager(manager), m_mesh(record->mesh), m_contours(record->contours),
-          m_drawStyle(record->drawStyle), m_red(record->red), m_green(record->green), m_blue(record->blue)
+        : m_record(record), m_view(view), m_frameSet(frameSet), m_manager(manager), m_mesh(record->mesh),
+          m_contours(record->contours), m_drawStyle(record->drawStyle), m_red(record->red), m_green(record->green),
+          m_blue(record->blue)
     {
     }
     ~CombinedLooksScope()

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The manager and the record at the front of the viewport order.
+// The manager's record at the front of the viewport order; false without a manager or record.
 bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;

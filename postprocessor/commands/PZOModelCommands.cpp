@@ -15,7 +15,7 @@
 
 namespace {
 
-// The manager, its display state's active record and the active view; false when one is missing.
+// The manager's active record, and whether it and the active view exist.
 bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;

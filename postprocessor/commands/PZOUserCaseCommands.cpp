@@ -40,7 +40,7 @@ PZString WithName(const char* before, const PZString& name, const char* after)
     return PZString(before) + name + after;
 }
 
-// The manager, the model the active view shows and the display state; false when one is missing.
+// The model the active view shows, in the manager given; false without the manager or the view's case.
 // (The manager owns its display state and that one its lists.)
 bool UserCaseContext(PZYarroDatabaseManager* manager, int& modelId)
 {

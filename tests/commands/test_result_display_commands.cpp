@@ -632,7 +632,8 @@ TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
     phases.AddGrow(0.0f);
     phases.AddGrow(45.0f);
     const PZString scan =
-        FormatScanJournal(manager.get(), withComplex, key, factors, criteria, phases, {true, false}, PZString("SC1"), 7);
+        FormatScanJournal(manager.get(), withComplex, key, factors, criteria, phases, {true, false}, PZString("SC1"),
+                          7);
     const std::string scanCall = readBack("scan", scan);
     // The complex source keeps its criterion, the real one journals 0.0.
     EXPECT_EQ(scanCall, "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|7|1|WAVE|1|1|1|LC1|1|0.1|0|7|0|0");
