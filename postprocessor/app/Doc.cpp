@@ -37,6 +37,7 @@ bool Doc::OnNewDocument()
         return false;
     m_session = std::make_unique<CommandSession>();
     m_session->Bind();
+    m_session->SetDatabaseManager(m_manager);
     return true;
 }
 
@@ -63,6 +64,8 @@ PZYarroDatabaseManager* Doc::RenewDatabaseManager()
     for (int v = 0; v < kViewports; ++v)
         if (PZYarroViewAttributes* record = kept[v] ? m_manager->GetDisplayState().GetRecord(v + 1) : nullptr)
             record->infoBox = infoBoxes[v];
+    if (m_session)
+        m_session->SetDatabaseManager(m_manager);
     return m_manager;
 }
 

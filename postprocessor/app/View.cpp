@@ -289,7 +289,7 @@ bool View::DrawOverlay(PZDrawContext* context)
     const PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (selection && selection->GetItemType() != 0)
     {
-        DrawPickLabels(m_libraryView, selection->GetItemType(), true, false, nullptr);
+        DrawPickLabels(GetDatabaseManager(), m_libraryView, selection->GetItemType(), true, false, nullptr);
         context->SetModelTransformation(nullptr);
     }
     return true;

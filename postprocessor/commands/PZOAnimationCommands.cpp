@@ -27,7 +27,7 @@ int AnimationCommands::FindAnimation(PZView*& view, PZAnimationControl*& control
 {
     view = GetActiveView();
     control = nullptr;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager || !view || !manager->GetDisplayState().GetRecord(view->GetViewID()))
         return ReportInternalError();
     const PZFrameSet* frameSet = view->GetCurrentFrameSet();
@@ -80,7 +80,7 @@ int AnimationCommands::Playback(int id)
         message = "Animatation set one frame backward";
         break;
     case CMD_ANIMATION_END:
-        GetDatabaseManager()->EndAnimation(view->GetViewID());
+        Manager()->EndAnimation(view->GetViewID());
         RedrawActiveViewport();
         message = "Animation ended, returning to static display";
         break;
@@ -120,7 +120,7 @@ int AnimationCommands::AnimationMaxFps(float framesPerSecond)
 bool AnimationCommands::FindSetupTarget(PZYarroDatabaseManager*& manager, PZView*& view,
                                         PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
+    manager = Manager();
     view = GetActiveView();
     record = manager && view ? manager->GetDisplayState().GetRecord(view->GetViewID()) : nullptr;
     if (record)

@@ -16,6 +16,18 @@ namespace {
 // Values above this mean "no value" in the camera and range commands.
 constexpr float kUndefinedLimit = 2.99e38f;
 
+// Renews the active document's manager through the link and hands the new one to the document's
+// command session. The document does that itself; a link that only hands out a manager (batch
+// and test links) leaves it to this, and a session left on the old manager would work on a
+// deleted one.
+PZYarroDatabaseManager* RenewActiveManager(PZYarroShellLink& link)
+{
+    PZYarroDatabaseManager* manager = link.RenewDatabaseManager();
+    if (CommandSession* session = link.GetCommandSession())
+        session->SetDatabaseManager(manager);
+    return manager;
+}
+
 }  // namespace
 
 bool HasMainWindow()
@@ -26,7 +38,8 @@ bool HasMainWindow()
 
 PZYarroDisplayState* GetDisplayState()
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const CommandSession* session = GetCommandSession();
+    PZYarroDatabaseManager* manager = session ? session->GetDatabaseManager() : nullptr;
     return manager ? &manager->GetDisplayState() : nullptr;
 }
 
@@ -267,7 +280,7 @@ bool RenewDatabaseManagerAndRefresh()
     if (!link)
         return false;
     link->CloseModelessDialogs();
-    if (!link->RenewDatabaseManager())
+    if (!RenewActiveManager(*link))
         return false;
     RefreshDatabaseWindowAndViews();
     ApplyDockBarVisibility();
@@ -442,7 +455,7 @@ int CompleteCommandLineToken(const PZString& text, PZString& completion)
 bool OpenResultFiles(const PZStringArray& files, int kind)
 {
     PZYarroShellLink* link = GetShellLink();
-    PZYarroDatabaseManager* manager = link ? link->RenewDatabaseManager() : nullptr;
+    PZYarroDatabaseManager* manager = link ? RenewActiveManager(*link) : nullptr;
     if (!manager)
         return false;
     link->CloseModelessDialogs();

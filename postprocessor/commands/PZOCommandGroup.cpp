@@ -76,6 +76,8 @@ PZString JournalFileName(const PZString& name)
     return PZString("\"") + name + "\"";
 }
 
+PZYarroDatabaseManager* CommandGroup::Manager() const { return m_session ? m_session->GetDatabaseManager() : nullptr; }
+
 int CommandGroup::ReportCommandInfo(const PZString& text)
 {
     return m_session ? m_session->ShowInfo(text, true) : (ShowInfoMessage(text, true), 0);

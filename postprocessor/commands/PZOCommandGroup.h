@@ -36,6 +36,8 @@ class CommandGroup
 public:
     CommandSession* GetSession() const { return m_session; }
     void Bind(CommandSession* session) { m_session = session; }
+    // The session's database manager; null without a session or a manager.
+    PZYarroDatabaseManager* Manager() const;
 
     // Information shown whenever the message window shows messages; 0.
     int ReportCommandInfo(const PZString& text);

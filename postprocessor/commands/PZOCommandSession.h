@@ -1,5 +1,7 @@
 // The command interpreter of one document: the nine command groups, the command table's lookup
-// object, the journal, and the two pieces of run-time state that tie them together: the
+// object, the journal, the document's database manager (not owned: the document sets it each
+// time it makes or renews one, so a command never works on a manager an open has replaced), and
+// the two pieces of run-time state that tie them together: the
 // identifier of the command running at nesting level 1 (0 when idle) and the nesting level of
 // command methods on the call stack. Command errors carry the token of that outermost command;
 // only commands at level 1 reach the journal. GUI thread only.
@@ -21,6 +23,7 @@
 #include <vector>
 
 class PZJournalFile;
+class PZYarroDatabaseManager;
 
 class CommandSession
 {
@@ -32,6 +35,10 @@ public:
 
     // Points every group at this session.
     void Bind();
+
+    // The database manager of the session's document; null before one is set.
+    void SetDatabaseManager(PZYarroDatabaseManager* manager) { m_manager = manager; }
+    PZYarroDatabaseManager* GetDatabaseManager() const { return m_manager; }
 
     void EnterCommand() { ++m_nestingLevel; }
     void LeaveCommand();
@@ -81,6 +88,7 @@ private:
     friend class PZCommandFileRun;
     int m_currentCommandId = 0;
     int m_nestingLevel = 0;
+    PZYarroDatabaseManager* m_manager = nullptr;
     std::unique_ptr<PZYarroCommandTable> m_table;
     std::unique_ptr<PZJournalFile> m_journal;
     // The command files being run, outermost first.

@@ -51,7 +51,7 @@ const InfoSwitch* FindSwitch(int id)
 int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYINFO_TEXT);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!record)
         return ReportInternalError();
@@ -70,7 +70,7 @@ int DisplayCommands::DisplayInfoSwitch(int id, int on)
 {
     const InfoSwitch* info = FindSwitch(id);
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!record || !info)
         return ReportInternalError();

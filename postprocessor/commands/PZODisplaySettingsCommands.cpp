@@ -13,10 +13,9 @@
 
 namespace {
 
-// The manager and the record at the front of the viewport order.
-bool FrontRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+// The manager's record at the front of the viewport order; false without a manager or record.
+bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record != nullptr;
 }
@@ -40,7 +39,7 @@ int DisplayCommands::DisplaySettingsNumDigits(int digits)
     if (digits > kMaxSignificantDigits)
         return ReportCommandFailure(PZString::FromFormat(
             "Number of significant digits %d invalid; must be in range [1, %d]", digits, kMaxSignificantDigits));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();
@@ -59,7 +58,7 @@ int DisplayCommands::DisplaySettingsShrinkFactor(float factor)
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SHRINKFACTOR);
     if (!(factor >= 0.0f && factor <= 1.0f))
         return 1;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -93,7 +92,7 @@ int DisplayCommands::DisplaySettingsScaleEccentricity(float factor)
 int DisplayCommands::DisplaySettingsBgColor(bool topBottom)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BGCOLOR);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -108,7 +107,7 @@ int DisplayCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::
                                         const char* message)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -144,7 +143,7 @@ int DisplayCommands::DisplaySettingsWireframeColor(const PZColorByte& color)
 int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BEAMWIDTH);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -160,7 +159,7 @@ int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
 int DisplayCommands::DisplaySettingsBlackText(int on)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BLACKTEXT);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
@@ -187,7 +186,7 @@ int DisplayCommands::DisplaySettingsBlackText(int on)
 int DisplayCommands::DisplaySettingsFontSize(int size)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_FONTSIZE);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -202,7 +201,7 @@ int DisplayCommands::DisplaySettingsFontSize(int size)
 int DisplayCommands::DisplaySettingsReadBeamExpansion(int on)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_READBEAMEXPANSION);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     const PZView* view = GetActiveView();
     PZYarroViewAttributes* record =
         manager && view ? manager->GetDisplayState().GetRecord(view->GetViewID()) : nullptr;

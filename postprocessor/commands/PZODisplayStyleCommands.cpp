@@ -18,19 +18,17 @@
 
 namespace {
 
-// The manager and the record of the library's active view (record n belongs to view ID n).
-bool ActiveViewRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+// The manager's record of the library's active view (record n belongs to view ID n).
+bool ActiveViewRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     const PZView* view = GetActiveView();
     record = manager && view ? manager->GetDisplayState().GetRecord(view->GetViewID()) : nullptr;
     return record != nullptr;
 }
 
-// The manager and the record at the front of the viewport order.
-bool FrontRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+// The manager's record at the front of the viewport order; false without a manager or record.
+bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record != nullptr;
 }
@@ -112,7 +110,7 @@ int DisplayCommands::SetPartFlag(int family, int on, int first, int last)
 {
     const PartFlagFamily& f = kPartFlags[family];
     CurrentCommandScope scope(m_session, f.id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -155,7 +153,7 @@ int DisplayCommands::SetViewportFlag(int family, int on)
 {
     const ViewportFlagFamily& f = kViewportFlags[family];
     CurrentCommandScope scope(m_session, f.id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -205,7 +203,7 @@ int DisplayCommands::SetDrawStyle(int style, int first, int last)
                                             "Model displayed as points.", "Model displayed as outline.",
                                             "Model displayed as hidden lines."};
     CurrentCommandScope scope(m_session, kIds[style]);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -232,7 +230,7 @@ int DisplayCommands::DisplayHidden(int first, int last) { return SetDrawStyle(4,
 int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_ALPHA);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -253,7 +251,7 @@ int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
 int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int last)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_COLOR);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     PZFrameSet* frameSet = GetActiveFrameSet();
     if (!ActiveViewRecord(manager, record) || !frameSet)
@@ -278,7 +276,7 @@ int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int l
 int DisplayCommands::DisplayLabelLift(float factor)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LABELLIFT);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -293,7 +291,7 @@ int DisplayCommands::DisplayLabelLift(float factor)
 int DisplayCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_MESHCOLOR);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
@@ -311,7 +309,7 @@ int DisplayCommands::DisplayViewports(int layout)
     static const char* const kJournal[] = {"1", "2H", "2V", "4"};
     static const char* const kNames[] = {"one", "two horizontal", "two vertical", "four"};
     CurrentCommandScope scope(m_session, CMD_DISPLAY_VIEWPORTS);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();
@@ -326,7 +324,7 @@ int DisplayCommands::DisplayViewports(int layout)
 
 bool DisplayCommands::ActivateViewport(int viewport)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return false;
     PZYarroDisplayState& state = manager->GetDisplayState();
@@ -360,7 +358,7 @@ int DisplayCommands::DisplaySetViewport(int viewport)
 int DisplayCommands::DisplayLighting(int lighting)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTING);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -378,7 +376,7 @@ int DisplayCommands::DisplayLighting(int lighting)
 int DisplayCommands::DisplayLights(const int values[6])
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTS);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();

@@ -97,7 +97,8 @@ PZString WithPZFxExtension(const PZString& fileName)
 class ExportViewScope
 {
 public:
-    ExportViewScope(PZView* view, PZFrameSet* frameSet) : m_view(view), m_frameSet(frameSet)
+    ExportViewScope(PZYarroDatabaseManager* manager, PZView* view, PZFrameSet* frameSet)
+        : m_view(view), m_frameSet(frameSet)
     {
         PZViewSettings& settings = view->GetViewSettings();
         m_stateInfoType = settings.GetStateInfoType();
@@ -112,8 +113,8 @@ public:
         if (PZView* first = GetView(0))
             if (PZAnnotationManager* notes = frameSet->GetAnnotationManager())
             {
-                DrawPickLabels(first, PZ_SELECT_ITEM_NODE, false, true, notes);
-                DrawPickLabels(first, PZ_SELECT_ITEM_ELEMENT, false, true, notes);
+                DrawPickLabels(manager, first, PZ_SELECT_ITEM_NODE, false, true, notes);
+                DrawPickLabels(manager, first, PZ_SELECT_ITEM_ELEMENT, false, true, notes);
             }
     }
     ~ExportViewScope()
@@ -141,9 +142,11 @@ private:
 class CombinedLooksScope
 {
 public:
-    CombinedLooksScope(PZYarroViewAttributes* record, PZView* view, PZFrameSet* frameSet)
-        : m_record(record), m_view(view), m_frameSet(frameSet), m_mesh(record->mesh), m_contours(record->contours),
-          m_drawStyle(record->drawStyle), m_red(record->red), m_green(record->green), m_blue(record->blue)
+    CombinedLooksScope(PZYarroViewAttributes* record, PZView* view, PZFrameSet* frameSet,
+                       PZYarroDatabaseManager* manager)
+        : m_record(record), m_view(view), m_frameSet(frameSet), m_manager(manager), m_mesh(record->mesh),
+          m_contours(record->contours), m_drawStyle(record->drawStyle), m_red(record->red), m_green(record->green),
+          m_blue(record->blue)
     {
     }
     ~CombinedLooksScope()
@@ -154,11 +157,11 @@ public:
         m_record->red = m_red;
         m_record->green = m_green;
         m_record->blue = m_blue;
-        if (PZYarroDisplayState* state = GetDisplayState())
+        if (m_manager)
         {
-            PZYarroDatabaseManager* manager = GetDatabaseManager();
-            state->ApplyResultDisplay(manager);
-            state->ApplyPartAttributes(manager, m_view);
+            PZYarroDisplayState& state = m_manager->GetDisplayState();
+            state.ApplyResultDisplay(m_manager);
+            state.ApplyPartAttributes(m_manager, m_view);
         }
         m_frameSet->UpdatePartLegend();
         RedrawActiveViewport();
@@ -170,6 +173,7 @@ private:
     PZYarroViewAttributes* m_record;
     PZView* m_view;
     PZFrameSet* m_frameSet;
+    PZYarroDatabaseManager* m_manager;
     std::vector<uint8_t> m_mesh, m_contours;
     std::vector<int> m_drawStyle;
     std::vector<uint8_t> m_red, m_green, m_blue;
@@ -233,7 +237,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     int caseID = -1;
     bool closed = false;
     {
-        ExportViewScope prepared(view, frameSet);
+        ExportViewScope prepared(Manager(), view, frameSet);
         ExportTarget target(name);   // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, description);
@@ -299,8 +303,8 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     int caseID = -1;
     bool closed = false;
     {
-        ExportViewScope prepared(view, frameSet);
-        CombinedLooksScope looks(record, view, frameSet);
+        ExportViewScope prepared(Manager(), view, frameSet);
+        CombinedLooksScope looks(record, view, frameSet, Manager());
         ExportTarget target(name);   // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, PZString());
@@ -321,7 +325,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         record->SetContours(false, 0, last);
         record->SetDrawStyle(drawStyle == 0 ? 0 : 1, 0, last);
         record->SetColor(color.red, color.green, color.blue, 0, last);
-        state->ApplyPartAttributes(GetDatabaseManager(), view);
+        state->ApplyPartAttributes(Manager(), view);
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
     }

@@ -201,7 +201,7 @@ int DisplayCommands::EyeStoreDefault(const PZVector* direction)
 int DisplayCommands::EyeSyncNav(std::optional<bool> on)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_SYNCNAV);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();

@@ -38,9 +38,8 @@ PZString UpperExtension(const PZString& name)
 }
 
 // The path of the open results database; "" when none is open.
-PZString DatabaseFileName()
+PZString DatabaseFileName(const PZYarroDatabaseManager* manager)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
     return manager ? manager->GetDatabaseName() : PZString("");
 }
 
@@ -187,7 +186,7 @@ int FileCommands::Open(int id, const PZString& typedPrimary, const PZString* typ
 
     if (!OpenResultFiles(files, kind))
     {
-        const PZYarroDatabaseManager* manager = GetDatabaseManager();
+        const PZYarroDatabaseManager* manager = Manager();
         const PZString reason = manager ? manager->GetOpenFailure() : PZString("");
         if (!two)
             return ReportCommandFailureCode(kOpenErrorCode, OpenError(primary, reason));
@@ -255,7 +254,7 @@ int FileCommands::LogStart(const PZString& fileName)
     if (name.IsBlank())
     {
         name = GetProgramName() + ".jnl";
-        const PZString database = DatabaseFileName();
+        const PZString database = DatabaseFileName(Manager());
         if (!database.IsBlank())
             name = MakeJournalFileName(PZCombinePath(PZGetFullFolderPath(database), PZGetFileName(database, true)),
                                        PZString("jnl"));
@@ -307,7 +306,7 @@ int FileCommands::ResetSettings()
     // The viewports take the defaults even when they could not be saved; the failure is told.
     PZYarroShellLink* link = GetShellLink();
     const bool saved = link && link->ResetPersistentSettings();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     manager->GetDisplayState().ApplyAllViewSettings(manager);

@@ -220,7 +220,7 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (!selection)
         return ReportCommandFailure(PZString(kNoModel));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZFrame* frame = view->GetCurrentFrame();
     if (!manager || !record || !frame)
@@ -303,7 +303,7 @@ int GraphCommands::GraphSelectByName(int kind, const PZString& name, int id, boo
     CurrentCommandScope scope(m_session, kind == 1 ? CMD_GRAPH_SELECTNODE : CMD_GRAPH_SELECTBEAM);
     PZString match = name.ToTrimmed();
     match.MakeUpper();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZView* view = GetActiveView();

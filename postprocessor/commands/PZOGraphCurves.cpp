@@ -67,12 +67,13 @@ struct GraphTarget
     int viewModelId = -1;
 };
 
-// False when something is missing.
-bool GatherTarget(GraphTarget& target)
+// The manager given, its active record and the active view's case; false when something is
+// missing.
+bool GatherTarget(PZYarroDatabaseManager* manager, GraphTarget& target)
 {
-    target.manager = GetDatabaseManager();
+    target.manager = manager;
     target.view = GetActiveView();
-    target.record = GetActiveViewAttributes();
+    target.record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     target.frameSet = target.view ? target.view->GetCurrentFrameSet() : nullptr;
     target.frame = target.view ? target.view->GetCurrentFrame() : nullptr;
     if (!target.manager || !target.record || !target.frameSet || !target.frame)
@@ -113,14 +114,14 @@ void ColorNewCurve(PZPlotCurve& curve, const PZPlot& plot, const PZYarroGraphSet
 
 // "\"name\" \"run\" \"case\" \"occurrence\" \"position\" \"attribute\" \"component\"" of the key;
 // false when its case is not in the case tree.
-bool JournalResultNames(const PZString& name, int resultKey, PZString& text)
+bool JournalResultNames(const PZYarroDatabaseManager* manager, const PZString& name, int resultKey, PZString& text)
 {
     int caseId = -1;
     UnpackResultKey(resultKey, &caseId, nullptr, nullptr, nullptr);
     PZString caseName, runName, occurrenceName, position, attribute, component;
-    if (!GetResultCaseNames(caseId, &caseName, &runName, &occurrenceName))
+    if (!GetResultCaseNames(manager, caseId, &caseName, &runName, &occurrenceName))
         return false;
-    GetResultNames(resultKey, position, attribute, component);
+    GetResultNames(manager, resultKey, position, attribute, component);
     const PZString* words[] = {&name, &runName, &caseName, &occurrenceName, &position, &attribute, &component};
     for (int i = 0; i < 7; ++i)
         text += PZString(i > 0 ? " \"" : "\"") + *words[i] + "\"";
@@ -197,16 +198,16 @@ int GraphCommands::GraphAlongItems(bool beams, const PZString& name, const PZStr
                                    const PZString& attribute, const PZString& component, bool add)
 {
     CurrentCommandScope scope(m_session, beams ? CMD_GRAPH_BEAMS : CMD_GRAPH_NODES);
-    const int caseId = FindResultCaseId(caseText, runText, occurrenceText);
+    const int caseId = FindResultCaseId(Manager(), caseText, runText, occurrenceText);
     if (caseId == -1)
         return ReportCommandFailure(PZString("Unknown result case specified."));
     const int positionIndex = FindPositionIndex(position);
     if (positionIndex == -1)
         return ReportCommandFailure(PZString("Unknown result position specified."));
-    const int attributeIndex = FindAttributeIndex(attribute);
+    const int attributeIndex = FindAttributeIndex(Manager(), attribute);
     if (attributeIndex == -1)
         return ReportCommandFailure(PZString("Unknown attribute specified."));
-    const int componentIndex = FindComponentIndex(component, attributeIndex);
+    const int componentIndex = FindComponentIndex(Manager(), component, attributeIndex);
     if (componentIndex == -1)
         return ReportCommandFailure(PZString("Unknown component specified."));
     const int key = PackResultKey(caseId, positionIndex, attributeIndex, componentIndex);
@@ -237,10 +238,10 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
 {
     StatusTextScope status(PZString("Creating node graph..."));
     WaitCursorScope wait;
-    if (!GetDatabaseManager())
+    if (!Manager())
         return ReportInternalError();
     GraphTarget target;
-    if (!GatherTarget(target))
+    if (!GatherTarget(Manager(), target))
         return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     if (record.GetNumGraphItems() == 0)
@@ -303,7 +304,7 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
     record.graph.show = true;
     RefreshGraph();
     PZString journal(add ? "add " : "");
-    if (!JournalResultNames(name, resultKey, journal))
+    if (!JournalResultNames(Manager(), name, resultKey, journal))
         return ReportInternalError();
     LogCommand(journal);
     RedrawActiveViewport();
@@ -313,7 +314,7 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
 void GraphCommands::CreateBeamCurves(PZPlot& plot, const std::vector<BeamGraphChain>& chains, int resultKey,
                                      const PZString& name)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZView* view = GetActiveView();
     PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
@@ -362,10 +363,10 @@ int GraphCommands::DrawBeamGraph(const PZString& name, int resultKey, bool add)
 {
     StatusTextScope status(PZString("Creating beam graph..."));
     WaitCursorScope wait;
-    if (!GetDatabaseManager())
+    if (!Manager())
         return ReportInternalError();
     GraphTarget target;
-    if (!GatherTarget(target))
+    if (!GatherTarget(Manager(), target))
         return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     PZPlot* plot = GetActivePlot();
@@ -419,7 +420,7 @@ int GraphCommands::DrawBeamGraph(const PZString& name, int resultKey, bool add)
     record.graph.show = true;
     RefreshGraph();
     PZString journal(add ? "add " : "");
-    if (!JournalResultNames(name, resultKey, journal))
+    if (!JournalResultNames(Manager(), name, resultKey, journal))
         return ReportInternalError();
     LogCommand(journal);
     RedrawActiveViewport();
@@ -437,12 +438,12 @@ int GraphCommands::GraphOccurrences(const PZString& name, const PZString& positi
     PZIntArray caseIds;
     for (int i = 0; i < count; ++i)
     {
-        const int caseId = FindResultCaseId(cases[i], runs[i], occurrences[i]);
+        const int caseId = FindResultCaseId(Manager(), cases[i], runs[i], occurrences[i]);
         if (caseId == -1)
             return ReportCommandFailure(PZString("Unknown result case specified."));
         caseIds.AddGrow(caseId);
     }
-    const int key = FindResultKey(position, attribute, component);
+    const int key = FindResultKey(Manager(), position, attribute, component);
     if (key == -1)
         return ReportCommandFailure(PZString("Unknown result specified."));
     return DrawOccurrenceGraph(name, key, caseIds, add);
@@ -460,10 +461,10 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     WaitCursorScope wait;
     if (caseIds.GetCount() == 0)
         return ReportCommandFailure(PZString("No occurrences selected."));
-    if (!GetDatabaseManager())
+    if (!Manager())
         return ReportInternalError();
     GraphTarget target;
-    if (!GatherTarget(target))
+    if (!GatherTarget(Manager(), target))
         return ReportCommandFailure(PZString(kNoModel));
     PZYarroViewAttributes& record = *target.record;
     const PZYarroGraphItem* node = record.GetGraphItem(0);
@@ -529,13 +530,13 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     RefreshGraph();
 
     PZString positionName, attributeName, componentName;
-    GetResultNames(resultKey, positionName, attributeName, componentName);
+    GetResultNames(Manager(), resultKey, positionName, attributeName, componentName);
     PZString journal(add ? "add " : "");
     journal += "\"" + name + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
     for (int k = 0; k < caseIds.GetCount(); ++k)
     {
         PZString caseName, runName, occurrenceName;
-        GetResultCaseNames(caseIds[k], &caseName, &runName, &occurrenceName);
+        GetResultCaseNames(Manager(), caseIds[k], &caseName, &runName, &occurrenceName);
         journal += " \\\n\t\"" + runName + "\" \"" + caseName + "\" \"" + occurrenceName + "\" ";
     }
     journal.TrimRight();
@@ -548,7 +549,7 @@ int GraphCommands::GraphOpenFile(const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_GRAPH_OPENFILE);
     StatusTextScope status(PZString("Opening file for graphing..."));
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportCommandFailure(PZString("Internal error: Database manager does not exist"));
     PlotFileData* plotFile = manager->GetPlotFileData();
@@ -572,7 +573,7 @@ int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
     CurrentCommandScope scope(m_session, CMD_GRAPH_FILECURVE);
     StatusTextScope status(PZString("Creating graph from file..."));
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportCommandFailure(PZString("Internal error: Database manager does not exist"));
     PZView* view = GetActiveView();
@@ -611,7 +612,7 @@ int GraphCommands::GraphExport(const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_GRAPH_EXPORT);
     StatusTextScope status(PZString("Exporting plot curves to file..."));
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportCommandFailure(PZString("Internal error: Database manager does not exist"));
     PZView* view = GetActiveView();

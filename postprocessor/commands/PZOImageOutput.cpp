@@ -163,10 +163,10 @@ int Round(double x) { return int(x + 0.5); }
 
 bool GetVisibleViewsImageSize(int gap, int& width, int& height)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
-    if (!manager)
+    const PZYarroDisplayState* state = GetDisplayState();
+    if (!state)
         return false;
-    const PZIntPair size = VisibleViewsImageSize(manager->GetDisplayState().layout, gap);
+    const PZIntPair size = VisibleViewsImageSize(state->layout, gap);
     width = size.first;
     height = size.second;
     return true;
@@ -175,7 +175,7 @@ bool GetVisibleViewsImageSize(int gap, int& width, int& height)
 int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
                                     PZString* errorText)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager || !view || !m_session)
         return 1;
     PZYarroDisplayState& state = manager->GetDisplayState();
@@ -220,7 +220,7 @@ bool FileCommands::PlotView(PZRGBImage& target, int width, int height, int mode,
             *errorText = text;
         return false;
     };
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return fail(error);
     PZYarroDisplayState& state = manager->GetDisplayState();
@@ -316,7 +316,7 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
     CurrentCommandScope scope(m_session, CMD_PLOT);
     StatusTextScope status("Saving image...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZView* view = GetActiveView();
@@ -367,7 +367,7 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
     CurrentCommandScope scope(m_session, CMD_PLOTALL);
     StatusTextScope status("Saving image...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     const int index = FindImageType(type);
@@ -411,7 +411,7 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
 int FileCommands::Print(int mode)
 {
     CurrentCommandScope scope(m_session, CMD_PRINT);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZView* view = GetActiveView();

@@ -11,10 +11,9 @@
 
 namespace {
 
-// The manager and the record at the front of the viewport order.
-bool FrontRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+// The manager's record at the front of the viewport order; false without a manager or record.
+bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record != nullptr;
 }
@@ -26,7 +25,7 @@ const char* OnOff(bool on) { return on ? "on" : "off"; }
 int DisplayCommands::SetLabelSwitch(int id, int on)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -62,7 +61,7 @@ int DisplayCommands::LabelBackgroundBox(int on) { return SetLabelSwitch(CMD_LABE
 int DisplayCommands::LabelFilter(int on, int maximum)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_FILTER);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -87,7 +86,7 @@ int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
     CurrentCommandScope scope(m_session, CMD_LABEL_COORDSYST);
     if (!x && !y && !z)
         return 1;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -109,7 +108,7 @@ int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
 int DisplayCommands::LabelMarkerSize(int size)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_MARKERSIZE);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record))
         return ReportInternalError();
@@ -128,7 +127,7 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
                                           const PZString& phasePrefix)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_SCANINDEXFORMAT);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record) || !GetActiveFrameSet())
         return ReportInternalError();
@@ -154,7 +153,7 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
 int DisplayCommands::LabelResAndScanIndex(const PZString& word)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_RESANDSCANINDEX);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!FrontRecord(manager, record) || !GetActiveFrameSet())
         return ReportInternalError();

@@ -15,10 +15,9 @@
 
 namespace {
 
-// The manager, its display state's active record and the active view; false when one is missing.
-bool ActiveRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+// The manager's active record, and whether it and the active view exist.
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record && GetView(0);
 }
@@ -57,7 +56,7 @@ int ModelCommands::ModelSelect(const PZString& name)
 int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -86,7 +85,7 @@ int ModelCommands::ModelUndeformed(int first, int last) { return SetDeformed(CMD
 int ModelCommands::ModelScaleDeformations(float factor, bool automatic)
 {
     CurrentCommandScope scope(m_session, CMD_MODEL_SCALEDEFORMATIONS);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -106,7 +105,7 @@ int ModelCommands::ModelScaleDeformations(float factor, bool automatic)
 int ModelCommands::ModelAddUndeformedWireframe(bool on)
 {
     CurrentCommandScope scope(m_session, CMD_MODEL_ADDUNDEFORMEDWIREFRAME);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -133,7 +132,7 @@ int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_MODEL_SAVE);
     StatusTextScope status("Saving model data...");
     WaitCursorScope wait;
-    if (!ExportModelData(kind, fileName))
+    if (!ExportModelData(Manager(), kind, fileName))
         return ReportCommandFailure(PZString("Error saving model data"));
     LogCommand(kind + " " + JournalFileName(fileName));
     return ReportCommandInfo(PZString("Model data saved"));
@@ -142,7 +141,7 @@ int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
 int ModelCommands::ModelExtraModelTransformation(const float values[16])
 {
     CurrentCommandScope scope(m_session, CMD_MODEL_EXTRAMODELTRANSFORMATION);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     PZMatrix4 matrix;

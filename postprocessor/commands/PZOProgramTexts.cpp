@@ -250,12 +250,11 @@ std::vector<int> GetElementsInVisibleSets(const PZDataFEMPart& part, const PZInt
     return taken;
 }
 
-bool ExportModelData(const PZString& kindText, const PZString& fileName)
+bool ExportModelData(const PZYarroDatabaseManager* manager, const PZString& kindText, const PZString& fileName)
 {
     PZView* view = GetView(0);
     const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     const PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!frameSet || !frame || !manager)
         return false;
     const PZString kind = kindText.ToTrimmed().ToUpper();

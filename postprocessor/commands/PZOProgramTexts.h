@@ -37,9 +37,9 @@ bool WriteFileHeaderLine(FILE* file);
 // Writes the nodes ("NODES") or the elements ("ELEMENTS"; any case, blanks around ignored) of
 // the active viewport's current frame to a text file, LF lines, through a temporary file renamed
 // over the target: only elements of the sets the case shows, when it shows chosen sets; each node
-// once, ascending. False without a viewport, case, frame or database manager, for another kind,
-// and ("Error creating file %s.") when the file cannot be written.
-bool ExportModelData(const PZString& kind, const PZString& fileName);
+// once, ascending; models named by the manager. False without a viewport, case, frame or
+// manager, for another kind, and ("Error creating file %s.") when the file cannot be written.
+bool ExportModelData(const PZYarroDatabaseManager* manager, const PZString& kind, const PZString& fileName);
 // The element indices of the part that the visible element sets hold (every element when no set
 // is visible), ascending.
 std::vector<int> GetElementsInVisibleSets(const PZDataFEMPart& part, const PZIntArray& setIds,

@@ -99,20 +99,20 @@ PZString EscapeHtml(const PZString& text)
     return escaped;
 }
 
-bool SendImageToReporter(const PZString& title, const PZString& description, const PZRGBImage& image)
+bool SendImageToReporter(const PZYarroDatabaseManager* manager, const PZString& title, const PZString& description,
+                         const PZRGBImage& image)
 {
     PZReporterClientInterfaceBase* link = GetReporterLink();
     if (!GetActiveView() || !HasMainWindow() || !link || !link->Connect())
         return false;
     PZReporterMacroTable macros;
-    FillReportMacroTable(macros);
+    FillReportMacroTable(manager, macros);
     return link->SendImageSituation(image, title, title, EscapeHtml(description), macros);
 }
 
-bool FillReportMacroTable(PZReporterMacroTable& macros)
+bool FillReportMacroTable(const PZYarroDatabaseManager* manager, PZReporterMacroTable& macros)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = manager ? &manager->GetDisplayState() : nullptr;
     PZView* view = GetActiveView();
     if (!manager || !state || !view || view->GetViewID() < 1 || view->GetViewID() > 4)
         return false;
@@ -148,7 +148,7 @@ bool FillReportMacroTable(PZReporterMacroTable& macros)
             macros.Add("DATABASE_OCCURRENCE", manager->GetOccurrenceText(resultCase));
         }
         PZString positionName, attributeName, componentName;
-        if (GetResultNames(key, positionName, attributeName, componentName))
+        if (GetResultNames(manager, key, positionName, attributeName, componentName))
         {
             macros.Add("RESULT_POSITION", positionName);
             macros.Add("RESULT_ATTRIBUTE", attributeName);
@@ -253,7 +253,7 @@ int ReportCommands::RepAddImage(const PZString& title, const PZString& descripti
     WaitCursorScope wait;
     PZRGBImage image;
     const bool sent = RenderViewToImageWithOverrides(view, width, height, overrides, &image) &&
-                      SendImageToReporter(title, description, image);
+                      SendImageToReporter(Manager(), title, description, image);
     LogCommand(QuotedPair(title, description) + "," + PZString::FromFormat(" capturesize %d %d", width, height) +
                OverrideWords(overrides));
     if (!sent)
@@ -283,7 +283,7 @@ int ReportCommands::RepAdd3D(const PZString& title, const PZString& description,
         if (ExportViewModelWithOverrides(view, &exporter, overrides, archive))
         {
             PZReporterMacroTable macros;
-            FillReportMacroTable(macros);
+            FillReportMacroTable(Manager(), macros);
             sent = link->Send3DModelSituation(*archive, title, title, description, macros);
         }
         archive->Release();
@@ -317,7 +317,8 @@ int ReportCommands::RepAddGraph(const PZString& title, const PZString& descripti
     graph.background = background;
     ApplyActiveGraphSettings();
     PZRGBImage image;
-    const bool sent = RenderViewToImage(view, width, height, &image) && SendImageToReporter(title, description, image);
+    const bool sent =
+        RenderViewToImage(view, width, height, &image) && SendImageToReporter(Manager(), title, description, image);
     graph.show = shown;
     graph.upperRight = upperRight;
     graph.background = color;
@@ -341,7 +342,7 @@ int ReportCommands::RepAddTable(const PZString& title, const PZString& descripti
     if (link->Connect())
     {
         PZReporterMacroTable macros;
-        FillReportMacroTable(macros);
+        FillReportMacroTable(Manager(), macros);
         PZReporterTable table;
         FillReportTableFromListing(table);
         sent = link->SendTableSituation(table, title, title, EscapeHtml(description), macros);

@@ -31,10 +31,12 @@ public:
 // The main window's report-builder link; null without one.
 PZReporterClientInterfaceBase* GetReporterLink();
 // Connects the link and sends the image situation (title, title again, escaped description,
-// the macro table); true when sent and acknowledged.
-bool SendImageToReporter(const PZString& title, const PZString& description, const PZRGBImage& image);
-// The named facts of the active viewport; false, adding nothing, when a source is missing.
-bool FillReportMacroTable(PZReporterMacroTable& macros);
+// the macro table of the manager); true when sent and acknowledged.
+bool SendImageToReporter(const PZYarroDatabaseManager* manager, const PZString& title, const PZString& description,
+                         const PZRGBImage& image);
+// The named facts of the active viewport, from the manager and its display state; false, adding
+// nothing, when a source is missing.
+bool FillReportMacroTable(const PZYarroDatabaseManager* manager, PZReporterMacroTable& macros);
 // The current result listing as rows of words under its column titles ("Value %d" for missing
 // titles), short rows padded with one-blank cells; false without a main window.
 bool FillReportTableFromListing(PZReporterTable& table);

@@ -31,17 +31,15 @@ PZString Quoted3(const PZString& a, const PZString& b, const PZString& c)
     return PZString("\"") + a + "\" \"" + b + "\" \"" + c + "\"";
 }
 
-bool ActiveRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record != nullptr;
 }
 
 // The library view of the active record and its current frame set.
-PZFrameSet* ActiveFrameSet(PZView** viewOut = nullptr)
+PZFrameSet* ActiveFrameSet(const PZYarroDatabaseManager* manager, PZView** viewOut = nullptr)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager || !manager->GetDisplayState().GetActiveRecord())
         return nullptr;
     PZView* view = GetView(0);
@@ -51,11 +49,10 @@ PZFrameSet* ActiveFrameSet(PZView** viewOut = nullptr)
 }
 
 // The active viewport shows a result of a complex result case.
-bool ShowsComplexResult()
+bool ShowsComplexResult(PZYarroDatabaseManager* manager)
 {
-    PZYarroDatabaseManager* manager = nullptr;
     PZYarroViewAttributes* record = nullptr;
-    PZFrameSet* frameSet = ActiveFrameSet();
+    PZFrameSet* frameSet = ActiveFrameSet(manager);
     if (!ActiveRecord(manager, record) || !frameSet || record->resultKey == -1)
         return false;
     int caseId = 0;
@@ -112,7 +109,7 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
     ReportCommandInfo("Time used selecting result: %f sec.", watch.GetSeconds());
     LogCommand(Quoted3(position, attribute, component));
     // A complex result is shown as the evaluation window says: the window comes up with it.
-    if (ShowsComplexResult())
+    if (ShowsComplexResult(Manager()))
         if (PZYarroShellLink* link = GetShellLink())
             link->ShowEvaluationDialog();
     return ReportCommandInfo(position + " " + attribute + " " + component + " selected");
@@ -121,7 +118,7 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
 int ResultCommands::ResultReload()
 {
     CurrentCommandScope scope(m_session, CMD_RESULT_RELOAD);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -134,7 +131,7 @@ int ResultCommands::ResultReload()
 int ResultCommands::SetRecordFlag(int id, bool peaks, const bool* on, const char* message)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -162,7 +159,7 @@ int ResultCommands::ResultValues(const bool* on)
 int ResultCommands::SetPartFlags(int id, bool contours, const bool* on, int first, int last)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -242,7 +239,7 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
 int ResultCommands::SetAverageValue(int id, float value)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -276,7 +273,7 @@ int ResultCommands::ResultResultPoints(const PZIntArray* points)
 {
     CurrentCommandScope scope(m_session, CMD_RESULT_RESULTPOINTS);
     PZView* view = nullptr;
-    PZFrameSet* frameSet = ActiveFrameSet(&view);
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
     if (!frameSet)
         return ReportInternalError();
     PZIntArray list;
@@ -290,7 +287,7 @@ int ResultCommands::ResultResultPoints(const PZIntArray* points)
     for (int i = 0; i < frameSet->GetNumPartAttributes(); ++i)
         if (PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i))
             attributes->m_resultPoints.SetResultPoints(points ? &list : nullptr);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     manager->GetDisplayState().UpdateInfoBox(manager, view);
     RedrawActiveViewport();
     if (!points)
@@ -308,7 +305,7 @@ int ResultCommands::ResultResultPoints(const PZIntArray* points)
 int ResultCommands::ResultInfo()
 {
     CurrentCommandScope scope(m_session, CMD_RESULT_INFO);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -327,7 +324,7 @@ int ResultCommands::StartLabels(int id, int itemType, const char* message)
 {
     CurrentCommandScope scope(m_session, id);
     PZView* view = nullptr;
-    PZFrameSet* frameSet = ActiveFrameSet(&view);
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (!selection)
         return ReportInternalError();
@@ -358,12 +355,12 @@ int ResultCommands::SelectItem(int id, const PZString& modelName, int itemId)
 {
     CurrentCommandScope scope(m_session, id);
     PZView* view = nullptr;
-    PZFrameSet* frameSet = ActiveFrameSet(&view);
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (!selection)
         return ReportInternalError();
     const bool nodes = id == CMD_RESULT_SELECTNODE;
-    const int modelId = GetDatabaseManager()->FindModelIdByName(modelName, true);
+    const int modelId = Manager()->FindModelIdByName(modelName, true);
     if (modelId < 0)
         return ReportCommandFailure(PZString("No first-level superelement with name \"") + modelName +
                                     "\" was found.");
@@ -393,7 +390,7 @@ int ResultCommands::ResultSelectElement(const PZString& modelName, int elementId
 int ResultCommands::ResultShowResultInLabel(const PZString& word)
 {
     CurrentCommandScope scope(m_session, CMD_RESULT_SHOWRESULTINLABEL);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -413,7 +410,7 @@ int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
     CurrentCommandScope scope(m_session, CMD_RESULT_PSTRESSVECTORS);
     if (!p1 && !p2 && !p3)
         return 1;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -444,7 +441,7 @@ int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
 int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float angle, bool unchanged)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();

@@ -116,11 +116,12 @@ private:
 
 // Installs the dispatcher branches of the result commands (called once by the dispatcher).
 // The journal texts of the combination and scan creators: one source a continuation line, the
-// sources and the result named as the lists name them, reals in their shortest exact form.
-PZString FormatCombinationJournal(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
-                                  const PZString& name, int kind, float angle, bool complexSource, bool allResults);
-PZString FormatScanJournal(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
-                           const PZIntArray& criteria, const PZFloatArray& phases,
+// sources and the result named as the manager's lists name them, reals in their shortest exact form.
+PZString FormatCombinationJournal(const PZYarroDatabaseManager* manager, const PZIntArray& caseIds, int resultKey,
+                                  const PZFloatArray& factors, const PZString& name, int kind, float angle,
+                                  bool complexSource, bool allResults);
+PZString FormatScanJournal(const PZYarroDatabaseManager* manager, const PZIntArray& caseIds, int resultKey,
+                           const PZFloatArray& factors, const PZIntArray& criteria, const PZFloatArray& phases,
                            const std::vector<bool>& complexSources, const PZString& name, int kind);
 
 void RegisterResultCommandBranches();

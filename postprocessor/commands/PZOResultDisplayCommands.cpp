@@ -25,9 +25,8 @@ namespace {
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
-bool ActiveRecord(PZYarroDatabaseManager*& manager, PZYarroViewAttributes*& record)
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
 {
-    manager = GetDatabaseManager();
     record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     return record != nullptr;
 }
@@ -52,7 +51,7 @@ int ResultCommands::ContourDatum(float datum, const float* step, const int* leve
     CurrentCommandScope scope(m_session, CMD_CONTOUR_DATUM);
     if (!step && !levels)
         return 1;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -74,7 +73,7 @@ int ResultCommands::ContourDatum(float datum, const float* step, const int* leve
 int ResultCommands::ContourLevels(int levels)
 {
     CurrentCommandScope scope(m_session, CMD_CONTOUR_LEVELS);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -91,7 +90,7 @@ int ResultCommands::ContourValues(const PZFloatArray& values)
     CurrentCommandScope scope(m_session, CMD_CONTOUR_VALUES);
     if (values.GetCount() < 2)
         return ReportCommandFailure(PZString("Please specify at least 2 values for values mode"));
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -112,7 +111,7 @@ int ResultCommands::ContourMinMax(float minimum, float maximum, const float* ste
     CurrentCommandScope scope(m_session, CMD_CONTOUR_MINMAX);
     if (!step && !levels)
         return 1;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -135,7 +134,7 @@ int ResultCommands::ContourMinMax(float minimum, float maximum, const float* ste
 int ResultCommands::ContourType(const bool* filled)
 {
     CurrentCommandScope scope(m_session, CMD_CONTOUR_TYPE);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -154,7 +153,7 @@ int ResultCommands::ContourType(const bool* filled)
 int ResultCommands::ContourDefault()
 {
     CurrentCommandScope scope(m_session, CMD_CONTOUR_DEFAULT);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -170,7 +169,7 @@ int ResultCommands::ContourDefault()
 int ResultCommands::VectorScale(float factor, bool automatic)
 {
     CurrentCommandScope scope(m_session, CMD_VECTOR_SCALE);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -189,7 +188,7 @@ int ResultCommands::VectorScale(float factor, bool automatic)
 int ResultCommands::VectorColor(const PZColorByte& color)
 {
     CurrentCommandScope scope(m_session, CMD_VECTOR_COLOR);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -204,7 +203,7 @@ int ResultCommands::VectorColor(const PZColorByte& color)
 int ResultCommands::VectorArrows(const bool* on)
 {
     CurrentCommandScope scope(m_session, CMD_VECTOR_ARROWS);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -222,7 +221,7 @@ int ResultCommands::VectorArrows(const bool* on)
 int ResultCommands::VectorArrowSize(float size)
 {
     CurrentCommandScope scope(m_session, CMD_VECTOR_ARROWSIZE);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -237,7 +236,7 @@ int ResultCommands::VectorArrowSize(float size)
 int ResultCommands::VectorScalePStress(const bool* on)
 {
     CurrentCommandScope scope(m_session, CMD_VECTOR_SCALEPSTRESS);
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -272,7 +271,7 @@ int ResultCommands::Shell(const int* surface, const int* layer)
     WaitCursorScope wait;
     if (!surface && !layer)
         return ReportCommandFailure(PZString("Invalid parameter(s)."));
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
@@ -317,7 +316,7 @@ int ResultCommands::Evaluation(int kind, const float* angleDegrees)
     CurrentCommandScope scope(m_session, CMD_EVALUATION);
     StatusTextScope status("Setting complex evaluation method...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;

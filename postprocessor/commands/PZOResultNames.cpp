@@ -104,9 +104,8 @@ bool ActiveCaseIndices(PZYarroDisplayState* state, int& caseIndex, int& run, int
     return true;
 }
 
-PZYarroDisplayState* DisplayStateOfManager()
+PZYarroDisplayState* DisplayStateOfManager(const PZYarroDatabaseManager* manager)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     return manager ? &manager->GetDisplayState() : nullptr;
 }
 
@@ -114,22 +113,25 @@ PZYarroDisplayState* DisplayStateOfManager()
 
 int FindPositionIndex(const PZString& text) { return MatchPosition(Prepared(text, true)); }
 
-int FindAttributeIndex(const PZString& text) { return MatchAttribute(GetDatabaseManager(), Prepared(text, true)); }
-
-int FindComponentIndex(const PZString& text, int attribute)
+int FindAttributeIndex(const PZYarroDatabaseManager* manager, const PZString& text)
 {
-    return MatchComponent(GetDatabaseManager(), attribute, Prepared(text, true));
+    return MatchAttribute(manager, Prepared(text, true));
 }
 
-int FindResultKey(const PZString& position, const PZString& attribute, const PZString& component)
+int FindComponentIndex(const PZYarroDatabaseManager* manager, const PZString& text, int attribute)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    return MatchComponent(manager, attribute, Prepared(text, true));
+}
+
+int FindResultKey(const PZYarroDatabaseManager* manager, const PZString& position, const PZString& attribute,
+                  const PZString& component)
+{
     const int p = MatchPosition(Prepared(position, true));
     const int a = p < 0 ? -1 : MatchAttribute(manager, Prepared(attribute, false));
     const int c = a < 0 ? -1 : MatchComponent(manager, a, Prepared(component, false));
     if (c < 0)
         return -1;
-    PZYarroDisplayState* state = DisplayStateOfManager();
+    PZYarroDisplayState* state = DisplayStateOfManager(manager);
     int caseIndex = 0, run = 0, occurrence = 0;
     if (!ActiveCaseIndices(state, caseIndex, run, occurrence))
         return -1;
@@ -137,9 +139,10 @@ int FindResultKey(const PZString& position, const PZString& attribute, const PZS
     return caseId < 0 ? -1 : PackResultKey(caseId, p, a, c);
 }
 
-int FindResultCaseId(const PZString& caseName, const PZString& runName, const PZString& occurrenceName)
+int FindResultCaseId(const PZYarroDatabaseManager* manager, const PZString& caseName, const PZString& runName,
+                     const PZString& occurrenceName)
 {
-    PZYarroDisplayState* state = DisplayStateOfManager();
+    PZYarroDisplayState* state = DisplayStateOfManager(manager);
     if (!state)
         return -1;
     PZString c = caseName, r = runName, o = occurrenceName;
@@ -150,9 +153,10 @@ int FindResultCaseId(const PZString& caseName, const PZString& runName, const PZ
     return list.GetResultCaseID(caseIndex, run, occurrence);
 }
 
-bool GetResultCaseNames(int resultCaseId, PZString* caseName, PZString* runName, PZString* occurrenceName)
+bool GetResultCaseNames(const PZYarroDatabaseManager* manager, int resultCaseId, PZString* caseName,
+                        PZString* runName, PZString* occurrenceName)
 {
-    PZYarroDisplayState* state = DisplayStateOfManager();
+    PZYarroDisplayState* state = DisplayStateOfManager(manager);
     if (!state)
         return false;
     const ResultCaseList& list = state->GetResultCaseList();
@@ -180,7 +184,8 @@ bool GetResultCaseNames(int resultCaseId, PZString* caseName, PZString* runName,
     return false;
 }
 
-bool GetResultNames(int resultKey, PZString& position, PZString& attribute, PZString& component)
+bool GetResultNames(const PZYarroDatabaseManager* manager, int resultKey, PZString& position, PZString& attribute,
+                    PZString& component)
 {
     if (resultKey == -1)
         return false;
@@ -188,7 +193,6 @@ bool GetResultNames(int resultKey, PZString& position, PZString& attribute, PZSt
     UnpackResultKey(resultKey, &caseNumber, &p, &a, &c);
     if (p < 0 || p >= kPositionCount || a < 0 || a >= kAttributeCount)
         return false;
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZString positionName = PositionName(p);
     const PZString attributeName = AttributeName(manager, a);
     const bool ownComponent = c >= GetFirstComponentOfAttribute(a) && c <= GetLastComponentOfAttribute(a);
@@ -412,9 +416,9 @@ PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int 
 
 }  // namespace
 
-bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZAnnotationManager* annotations)
+bool DrawPickLabels(PZYarroDatabaseManager* manager, PZView* view, int pickMode, bool draw, bool exportNotes,
+                    PZAnnotationManager* annotations)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
     PZDrawContext* context = view ? view->GetDrawContext() : nullptr;

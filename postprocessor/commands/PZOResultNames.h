@@ -15,24 +15,31 @@
 class PZYarroDatabaseManager;
 class ResultCaseList;
 
+// The manager given names the attributes and components and holds the display state whose
+// result cases and active viewport the case forms use; a null manager names by the table and
+// finds no case.
 // Position 0..4, or -1.
 int FindPositionIndex(const PZString& text);
 // Attribute 0..15, or -1.
-int FindAttributeIndex(const PZString& text);
+int FindAttributeIndex(const PZYarroDatabaseManager* manager, const PZString& text);
 // A component of the attribute (its first to last component), or -1 (also for an attribute
 // outside 0..15).
-int FindComponentIndex(const PZString& text, int attribute);
+int FindComponentIndex(const PZYarroDatabaseManager* manager, const PZString& text, int attribute);
 // The key of the first matching position, its first matching attribute and that one's first
 // matching component, for the active viewport's current result case; -1 when a level has no
 // match (no later position or attribute is tried) or there is no current case.
-int FindResultKey(const PZString& position, const PZString& attribute, const PZString& component);
+int FindResultKey(const PZYarroDatabaseManager* manager, const PZString& position, const PZString& attribute,
+                  const PZString& component);
 // The result-case identifier of that occurrence in the display state's list, or -1.
-int FindResultCaseId(const PZString& caseName, const PZString& runName, const PZString& occurrenceName);
+int FindResultCaseId(const PZYarroDatabaseManager* manager, const PZString& caseName, const PZString& runName,
+                     const PZString& occurrenceName);
 // True and the names asked for (null: not wanted) of the occurrence with that identifier.
-bool GetResultCaseNames(int resultCaseId, PZString* caseName, PZString* runName, PZString* occurrenceName);
+bool GetResultCaseNames(const PZYarroDatabaseManager* manager, int resultCaseId, PZString* caseName,
+                        PZString* runName, PZString* occurrenceName);
 // True when the key is not -1 and every name that applies is not blank; outputs untouched when
 // false.
-bool GetResultNames(int resultKey, PZString& position, PZString& attribute, PZString& component);
+bool GetResultNames(const PZYarroDatabaseManager* manager, int resultKey, PZString& position, PZString& attribute,
+                    PZString& component);
 
 // Run, then case in it, then occurrence in that (an equal name first, else the first containing
 // one); the indices in the list's (case, run, occurrence) order.
@@ -66,8 +73,10 @@ class PZAnnotationManager;
 class PZView;
 
 // The labels of the items selected in the view's current frame set, in the pick mode (1 nodes,
-// 4 elements; items of other modes get none) with the values of the view's result: drawn at once
-// on the view's draw context when draw is on, added as notes to the annotations when exporting.
-// False when the pick mode is 0, or the view, its frame set, frame or draw context, the database
-// manager or the display state is missing; true otherwise (also for an empty selection).
-bool DrawPickLabels(PZView* view, int pickMode, bool draw, bool exportNotes, PZAnnotationManager* annotations);
+// 4 elements; items of other modes get none) with the values of the view's result, named and
+// shown as the manager's display state says: drawn at once on the view's draw context when draw
+// is on, added as notes to the annotations when exporting. False when the pick mode is 0, or the
+// view, its frame set, frame or draw context, or the manager is missing; true otherwise (also for
+// an empty selection).
+bool DrawPickLabels(PZYarroDatabaseManager* manager, PZView* view, int pickMode, bool draw, bool exportNotes,
+                    PZAnnotationManager* annotations);

@@ -64,9 +64,8 @@ void RegenerateActiveCase()
         frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
 }
 
-void RebuildInfoBox()
+void RebuildInfoBox(PZYarroDatabaseManager* manager)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZView* view = GetActiveView();
     if (manager && view)
         manager->GetDisplayState().UpdateInfoBox(manager, view);
@@ -74,12 +73,12 @@ void RebuildInfoBox()
 
 }  // namespace
 
-void RefreshSetColouringAndLabels()
+void RefreshSetColouringAndLabels(PZYarroDatabaseManager* manager)
 {
-    PZYarroDisplayState* state = GetDisplayState();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroDisplayState* state = manager ? &manager->GetDisplayState() : nullptr;
+    PZYarroViewAttributes* record = state ? state->GetActiveRecord() : nullptr;
     PZFrameSet* frameSet = GetActiveFrameSet();
-    if (!state || !record || !frameSet)
+    if (!record || !frameSet)
         return;
     if (record->showThickness)
     {
@@ -87,7 +86,7 @@ void RefreshSetColouringAndLabels()
             frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
     }
     else if (record->showMaterials)
-        state->BuildMaterialLegend(GetDatabaseManager());
+        state->BuildMaterialLegend(manager);
     state->UpdateResultLabels(frameSet, record->labels, false);
 }
 
@@ -97,7 +96,7 @@ int SetCommands::SetSelect(const PZString& given)
     StatusTextScope status("Selecting set...");
     WaitCursorScope wait;
     const PZString name = given.IsBlank() ? PZString("NONE") : Upper(given);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = GetDisplayState();
     if (!manager || !state)
         return 1;
@@ -115,7 +114,7 @@ int SetCommands::SetSelect(const PZString& given)
     }
     if (!ShowSet(setId))
         return 1;
-    RebuildInfoBox();
+    RebuildInfoBox(Manager());
     if (none)
     {
         LogCommand("none");
@@ -139,7 +138,7 @@ int SetCommands::SetSelectMany(const PZStringArray& names)
     }
     StatusTextScope status("Selecting set...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = GetDisplayState();
     if (!manager || !state)
         return 1;
@@ -155,7 +154,7 @@ int SetCommands::SetSelectMany(const PZStringArray& names)
     }
     if (!ShowSets(ids))
         return 1;
-    RebuildInfoBox();
+    RebuildInfoBox(Manager());
     LogCommand(text);
     return ReportCommandInfo(PZString("Sets ") + text + " set active.");
 }
@@ -170,15 +169,15 @@ int SetCommands::SetShow(bool complement, bool both)
         return 1;
     generator->SetSetMode(both ? 0 : complement ? 2 : 1);
     generator->GenerateDisplayModel(nullptr);
-    if (GetDatabaseManager())
-        RebuildInfoBox();
+    if (Manager())
+        RebuildInfoBox(Manager());
     PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!record)
         return ReportCommandFailure("Cannot find central settings for view %d", view->GetViewID());
-    RefreshSetColouringAndLabels();
+    RefreshSetColouringAndLabels(Manager());
     // The fringes follow the elements now shown.
     if (record->reloadOnSetChange && record->resultKey != -1)
-        if (PZYarroDatabaseManager* manager = GetDatabaseManager())
+        if (PZYarroDatabaseManager* manager = Manager())
             manager->ReselectCurrentResult();
     RedrawActiveViewport();
     if (both)
@@ -198,7 +197,7 @@ int SetCommands::SetShow(bool complement, bool both)
 int SetCommands::SetNew(const PZString& given)
 {
     CurrentCommandScope scope(m_session, CMD_SET_NEW);
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZDataSetManager* sets = GetFirstSetManager();
     PZDatabaseMetaData* metaData = FirstMetaData();
     PZView* view = GetActiveView();

@@ -84,8 +84,8 @@ private:
 
 // Steps 2 and 3 of a set display refresh of the active case: the thickness colouring (with one
 // more regeneration) or the material colouring again from the elements now shown, then the
-// result label texts.
-void RefreshSetColouringAndLabels();
+// result label texts, from the manager's display state and its active record.
+void RefreshSetColouringAndLabels(PZYarroDatabaseManager* manager);
 // A name as typed: double quotes blanked, trimmed.
 PZString UnquotedName(const PZString& word);
 // The set list's entry whose numbered name or name equals the text; a set whose name merely

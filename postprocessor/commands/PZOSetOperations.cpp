@@ -71,7 +71,7 @@ int SetCommands::ApplySetOperation(int operation, const PZDataSet& collection, P
         generator->SetSetMode(setMode);
         generator->GenerateDisplayModel(nullptr);
     }
-    RefreshSetColouringAndLabels();
+    RefreshSetColouringAndLabels(Manager());
     RedrawActiveViewport();
     return ReportCommandInfo(PZString("Set \"") + name + "\" updated.");
 }
@@ -93,7 +93,7 @@ int SetCommands::ApplyToCurrentSet(int operation, const PZDataSet& collection, i
 int SetCommands::CombineElements(int operation, const PZString& modelName, const PZString& idText, bool showWorkingSet)
 {
     CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDELEMENTS, operation));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     const int model = manager->FindModelIdByName(modelName, true);
@@ -312,7 +312,7 @@ int SetCommands::CombineByProperty(int operation, int commandBase, int property,
                                    const char* failure)
 {
     CurrentCommandScope scope(m_session, FamilyId(commandBase, operation));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZFrameSet* frameSet = GetActiveView() ? GetActiveFrameSet() : nullptr;
     if (!manager || !frameSet)
         return ReportInternalError();
@@ -415,7 +415,7 @@ int SetCommands::CombineByShellThickness(int operation, float minimum, float max
 int SetCommands::CombineModel(int operation, const PZString& modelName)
 {
     CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDMODEL, operation));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     const int model = manager->FindModelIdByName(modelName, false);

@@ -40,11 +40,10 @@ PZString WithName(const char* before, const PZString& name, const char* after)
     return PZString(before) + name + after;
 }
 
-// The manager, the model the active view shows and the display state; false when one is missing.
+// The model the active view shows, in the manager given; false without the manager or the view's case.
 // (The manager owns its display state and that one its lists.)
-bool UserCaseContext(PZYarroDatabaseManager*& manager, int& modelId)
+bool UserCaseContext(PZYarroDatabaseManager* manager, int& modelId)
 {
-    manager = GetDatabaseManager();
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     if (!manager || !frameSet)
@@ -64,10 +63,10 @@ void RefreshCaseLists(PZYarroDatabaseManager* manager, bool currentRecords)
 }
 
 // The journal's source line: run, result case and occurrence as the list names them.
-PZString SourceText(int caseId)
+PZString SourceText(const PZYarroDatabaseManager* manager, int caseId)
 {
     PZString caseName, runName, occurrenceName;
-    GetResultCaseNames(caseId, &caseName, &runName, &occurrenceName);
+    GetResultCaseNames(manager, caseId, &caseName, &runName, &occurrenceName);
     return PZString(" \\\n\t") + Quoted(runName) + " " + Quoted(caseName) + " " + Quoted(occurrenceName) + " ";
 }
 
@@ -104,7 +103,7 @@ int ResultCommands::Scale(const PZString& resultCase, const PZString& run, const
     int caseId = -1;
     {
         CurrentCommandScope scope(m_session, CMD_SCALE);
-        caseId = FindResultCaseId(resultCase, run, occurrence);
+        caseId = FindResultCaseId(Manager(), resultCase, run, occurrence);
         if (caseId == -1)
             return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
     }
@@ -124,17 +123,17 @@ int ResultCommands::Combine(const PZStringArray& resultCases, const PZStringArra
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
         {
-            const int id = FindResultCaseId(resultCases[i], runs[i], occurrences[i]);
+            const int id = FindResultCaseId(Manager(), resultCases[i], runs[i], occurrences[i]);
             if (id == -1)
                 return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
             ids.AddGrow(id);
         }
         PZString componentName = component;
-        const int attributeIndex = FindAttributeIndex(attribute);
-        PZYarroDatabaseManager* manager = GetDatabaseManager();
+        const int attributeIndex = FindAttributeIndex(Manager(), attribute);
+        PZYarroDatabaseManager* manager = Manager();
         if (componentName.IsBlank() && attributeIndex >= 0 && manager)
             componentName = manager->GetComponentName(attributeIndex, GetFirstComponentOfAttribute(attributeIndex));
-        key = FindResultKey(position, attribute, componentName);
+        key = FindResultKey(Manager(), position, attribute, componentName);
         if (key == -1)
             return ReportCommandFailure(WithName("Unknown result specified in \"", name, "\""));
     }
@@ -152,7 +151,7 @@ int ResultCommands::CombineAll(const PZStringArray& resultCases, const PZStringA
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
         {
-            const int id = FindResultCaseId(resultCases[i], runs[i], occurrences[i]);
+            const int id = FindResultCaseId(Manager(), resultCases[i], runs[i], occurrences[i]);
             if (id == -1)
                 return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
             ids.AddGrow(id);
@@ -174,12 +173,12 @@ int ResultCommands::Scan(const PZStringArray& resultCases, const PZStringArray& 
             return ReportCommandFailure(PZString("Parameter error."));
         for (int i = 0; i < runs.GetCount(); ++i)
         {
-            const int id = FindResultCaseId(resultCases[i], runs[i], occurrences[i]);
+            const int id = FindResultCaseId(Manager(), resultCases[i], runs[i], occurrences[i]);
             if (id == -1)
                 return ReportCommandFailure(WithName("Unknown result case specified in \"", name, "\""));
             ids.AddGrow(id);
         }
-        key = FindResultKey(position, attribute, component);
+        key = FindResultKey(Manager(), position, attribute, component);
         if (key == -1)
             return ReportCommandFailure(WithName("Unknown result specified in \"", name, "\""));
     }
@@ -193,7 +192,7 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
     CurrentCommandScope scope(m_session, CMD_SCALE);
     StatusTextScope status("Creating scaled result case...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
@@ -202,7 +201,7 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
         return ReportCommandFailure(WithName("Error creating scaled result case \"", name, "\"") +
                                     (why.IsEmpty() ? PZString("") : PZString(": ") + why));
     PZString caseName, runName, occurrenceName;
-    if (!GetResultCaseNames(caseId, &caseName, &runName, &occurrenceName))
+    if (!GetResultCaseNames(Manager(), caseId, &caseName, &runName, &occurrenceName))
     {
         RefreshCaseLists(manager, false);
         return ReportCommandFailure(WithName("Scaled result case \"", name, "\" created, but operation could not be logged."));
@@ -261,7 +260,7 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
     WaitCursorScope wait;
     PZStopWatch watch;
     watch.Start();
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
@@ -303,7 +302,8 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
     }
     if (!created)
         return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
-    LogCommand(FormatCombinationJournal(caseIds, resultKey, factors, name, kind, angle, complexSource, allResults));
+    LogCommand(
+        FormatCombinationJournal(manager, caseIds, resultKey, factors, name, kind, angle, complexSource, allResults));
     ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);
     return ReportCommandInfo(WithName("Result case combination \"", name, "\" created."));
@@ -317,7 +317,7 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
     WaitCursorScope wait;
     PZStopWatch watch;
     watch.Start();
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
@@ -364,7 +364,7 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
     if (!manager->CreateUserScan(modelId, name, position, attribute, component, kind, caseIds, factors, radians,
                                  passedCriteria, false))
         return ReportCommandFailure(WithName("Error creating result case scan \"", name, "\""));
-    LogCommand(FormatScanJournal(caseIds, resultKey, factors, criteria, phases, complexSources, name, kind));
+    LogCommand(FormatScanJournal(manager, caseIds, resultKey, factors, criteria, phases, complexSources, name, kind));
     ReportCommandInfo("Time used creating scan: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);
     return ReportCommandInfo(WithName("Result case scan \"", name, "\" created."));
@@ -375,7 +375,7 @@ int ResultCommands::CreateUserVector(const PZString& name, const PZStringArray& 
     CurrentCommandScope scope(m_session, CMD_CREATEUSERVECTOR);
     StatusTextScope status("Creating user vector result...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
@@ -418,7 +418,7 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
     CurrentCommandScope scope(m_session, CMD_OVERALLVELOCITY);
     StatusTextScope status("Creating overall velocity result...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
@@ -485,14 +485,14 @@ int ResultCommands::CombineAdd(const PZString& name, const PZString& position, c
     CurrentCommandScope scope(m_session, CMD_COMBINE_ADD);
     StatusTextScope status("Adding attribute to combination...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
     int modelId = -1;
     if (!UserCaseContext(manager, modelId))
         return ReportInternalError();
     const int positionIndex = FindPositionIndex(position);
     if (positionIndex == -1)
         return ReportCommandFailure(WithName("Unknown position specified when adding to \"", name, "\""));
-    const int attributeIndex = FindAttributeIndex(attribute);
+    const int attributeIndex = FindAttributeIndex(Manager(), attribute);
     if (attributeIndex == -1)
         return ReportCommandFailure(WithName("Unknown attribute specified when adding to \"", name, "\""));
     const int caseId = manager->FindCaseNumberByName(modelId, name);
@@ -523,7 +523,7 @@ int ResultCommands::ResultDeleteCase(const PZString& name)
     CurrentCommandScope scope(m_session, CMD_RESULT_DELETECASE);
     StatusTextScope status("Deleting user defined result case...");
     WaitCursorScope wait;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
     const int deleted = manager->DeleteUserCase(name);
@@ -538,8 +538,9 @@ int ResultCommands::ResultDeleteCase(const PZString& name)
 
 // --- journal texts ---
 
-PZString FormatCombinationJournal(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
-                                  const PZString& name, int kind, float angle, bool complexSource, bool allResults)
+PZString FormatCombinationJournal(const PZYarroDatabaseManager* manager, const PZIntArray& caseIds, int resultKey,
+                                  const PZFloatArray& factors, const PZString& name, int kind, float angle,
+                                  bool complexSource, bool allResults)
 {
     PZString text = PZString(" \\\n\t") + Quoted(name) + " \\\n\t";
     if (complexSource)
@@ -549,28 +550,28 @@ PZString FormatCombinationJournal(const PZIntArray& caseIds, int resultKey, cons
     if (!allResults)
     {
         PZString position, attribute, component;
-        GetResultNames(resultKey, position, attribute, component);
+        GetResultNames(manager, resultKey, position, attribute, component);
         text += Quoted(position) + " " + Quoted(attribute) + " ";
         if (complexSource && kind != 0)
             text += Quoted(component) + " ";
     }
     for (int i = 0; i < caseIds.GetCount(); ++i)
-        text += SourceText(caseIds[i]) + JournalFloat(factors[i]) + " ";
+        text += SourceText(manager, caseIds[i]) + JournalFloat(factors[i]) + " ";
     return text.ToTrimmed();
 }
 
-PZString FormatScanJournal(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
-                           const PZIntArray& criteria, const PZFloatArray& phases,
+PZString FormatScanJournal(const PZYarroDatabaseManager* manager, const PZIntArray& caseIds, int resultKey,
+                           const PZFloatArray& factors, const PZIntArray& criteria, const PZFloatArray& phases,
                            const std::vector<bool>& complexSources, const PZString& name, int kind)
 {
     PZString text = PZString(" \\\n\t") + Quoted(name) + " \\\n\t";
     text += kind == 7 ? "abs max " : kind == 8 ? "min " : kind == 9 ? "abs min " : "max ";
     PZString position, attribute, component;
-    GetResultNames(resultKey, position, attribute, component);
+    GetResultNames(manager, resultKey, position, attribute, component);
     text += Quoted(position) + " " + Quoted(attribute) + " " + Quoted(component) + " ";
     for (int i = 0; i < caseIds.GetCount(); ++i)
     {
-        text += SourceText(caseIds[i]);
+        text += SourceText(manager, caseIds[i]);
         if (complexSources[size_t(i)])
             text += criteria[i] != 0 ? PZString("criterion ") : JournalFloat(phases[i]) + " ";
         else

@@ -26,7 +26,7 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
         return ReportCommandFailure(PZString("Illegal viewport number given as parameter. Must be from 1 to 4."));
     if (source == destination)
         return ReportCommandFailure(PZString("Source and destination viewport are the same."));
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     const PZViewManager* views = PZAPIGetViewManager();
     PZView* sourceView = views ? views->GetViewByID(source) : nullptr;
     PZView* destinationView = views ? views->GetViewByID(destination) : nullptr;

@@ -757,3 +757,22 @@ TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
         EXPECT_EQ(SavedElementNumbers(folder + "/shown.txt"), row.elements) << ReadText(folder + "/shown.txt");
     }
 }
+
+// Every open makes a new database manager: the commands after a second open of a command file
+// work on the second file's database, as if it had been opened alone.
+TEST_F(BatchRun, CommandsAfterASecondOpenWorkOnTheNewDatabase)
+{
+    const std::string second = WriteSuperelements(folder);
+    const RunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nmodel save elements first.txt\n" + second +
+                                    "model select SEL22.IND2\nmodel save elements second.txt\n"
+                                    "result select Nodes DISPLACEMENT Y\nmodel deformed\n",
+                                {"-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("Model \"SEL22.IND2\" selected."), std::string::npos) << run.out;
+    const std::string first = ReadText(folder + "/first.txt"), saved = ReadText(folder + "/second.txt");
+    EXPECT_EQ(first.rfind("grid\t1\tHEXA\t", 0), 0u) << first;
+    // The second model's elements, under its name, and nothing of the first database.
+    EXPECT_EQ(saved, "SEL22.IND2\t1\tLHEX\t21\t1, 2, 4, 3, 5, 6, 8, 7\t\nSEL22.IND2\t2\tBEAS\t15\t9, 10\t\n");
+    for (const char* told : {"Nodes DISPLACEMENT Y selected", "Deformed model", "Command file executed successfully."})
+        EXPECT_NE(run.out.find(told), std::string::npos) << told << "\n" << run.out;
+}

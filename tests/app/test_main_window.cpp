@@ -2691,7 +2691,7 @@ TEST_F(YarroWindow, ControlRightDragPansTheModelWithThePointer)
 static std::vector<std::string> PickLabelTexts(View* view, int mode)
 {
     PZAnnotationManager notes;
-    DrawPickLabels(view->GetLibraryView(), mode, false, true, &notes);
+    DrawPickLabels(view->GetDatabaseManager(), view->GetLibraryView(), mode, false, true, &notes);
     std::vector<std::string> texts;
     for (int i = 0; i < notes.GetNumAnnotations(); ++i)
         if (const auto* note = dynamic_cast<const PZAnnotationNote*>(notes.GetAnnotation(i)))

@@ -178,6 +178,7 @@ protected:
         session.StopJournal();
         window.reset();
         link.manager = nullptr;
+        session.SetDatabaseManager(nullptr);
         manager.reset();
         PZAPIExitTrovikAPI();
     }

@@ -133,6 +133,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.mainWindow = true;
         link.messageWindow = true;
         journal = env.Root() + "/run.jnl";
@@ -142,6 +143,7 @@ protected:
     {
         session.StopJournal();
         link.manager = nullptr;
+        session.SetDatabaseManager(nullptr);
         manager.reset();
         PZAPIExitTrovikAPI();
         PZRefCountClass::Release(frameSet);

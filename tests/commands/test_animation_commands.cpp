@@ -121,6 +121,7 @@ protected:
         session.Bind();
         link->session = &session;
         link->manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link->messageWindow = true;
         journal = env.Root() + "/run.jnl";
         ASSERT_TRUE(session.StartJournal(journal.c_str()));
@@ -257,6 +258,7 @@ TEST_F(AnimationCommandsTest, PlaybackWithoutAnAnimationIsRefused)
     }
     // Without a record for the active view's ID: the internal error.
     link->manager = nullptr;
+    session.SetDatabaseManager(nullptr);
     EXPECT_NE(Run("animation start").message.find("Yarro internal error"), std::string::npos);
 }
 

@@ -123,6 +123,7 @@ TEST(BeamSections, OnePositionPerSectionAcrossTheModels)
         SectionsLink link;
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.view = view;
         link.mainWindow = true;
         link.messageWindow = true;

@@ -92,6 +92,7 @@ protected:
     {
         session.StopJournal();
         link.manager = nullptr;
+        session.SetDatabaseManager(nullptr);
         manager.reset();
         PZAPIExitTrovikAPI();
     }
@@ -231,6 +232,7 @@ protected:
     {
         session.StopJournal();
         link.manager = nullptr;
+        session.SetDatabaseManager(nullptr);
         manager.reset();
         if (link.plot)
             link.plot->Release();

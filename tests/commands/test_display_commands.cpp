@@ -61,6 +61,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.mainWindow = true;
         link.messageWindow = true;
         journal = env.Root() + "/run.jnl";
@@ -243,6 +244,7 @@ TEST_F(DisplayCommandLines, ViewportsAndLights)
 TEST_F(DisplayCommandLines, MissingManagerIsAnInternalError)
 {
     link.manager = nullptr;
+    session.SetDatabaseManager(nullptr);
     const Outcome outcome = Run("display mesh on");
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.journal, "");

@@ -83,6 +83,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.mainWindow = true;
         link.messageWindow = true;
         journal = env.Root() + "/run.jnl";
@@ -181,6 +182,7 @@ TEST_F(EyeCommands, SynchronousNavigationSwitch)
     EXPECT_EQ(link.infos, (std::vector<std::string>{"Synchronous navigation enabled.", "Synchronous navigation disabled"}));
 
     link.manager = nullptr;
+    session.SetDatabaseManager(nullptr);
     RunTable({{"eye syncnav on", 1, "", ""}});
     EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')), "eye syncnav: Yarro internal error");
 }

@@ -156,12 +156,14 @@ TEST_F(FileCommandsTest, ResetSettingsTellsAFailedSave)
 {
     PZYarroDatabaseManager manager;
     link.manager = &manager;
+    session.SetDatabaseManager(&manager);
     EXPECT_EQ(session.ExecuteCommandLine("resetsettings"), 0);
     link.settingsSaved = false;
     EXPECT_EQ(session.ExecuteCommandLine("resetsettings"), 1);
     EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')),
               "resetsettings: The persistent settings could not be saved.");
     link.manager = nullptr;
+    session.SetDatabaseManager(nullptr);
 }
 
 TEST_F(FileCommandsTest, CommandList)

@@ -86,6 +86,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.view = view;
         link.mainWindow = true;
         link.messageWindow = true;
@@ -521,8 +522,8 @@ TEST_F(GraphCurves, BeamGraphMakesOneCurvePerChain)
 
 TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
 {
-    int position = FindPositionIndex(PZString("node")), attribute = FindAttributeIndex(PZString("disp"));
-    const int key = PackResultKey(1, position, attribute, FindComponentIndex(PZString("x"), attribute));
+    int position = FindPositionIndex(PZString("node")), attribute = FindAttributeIndex(manager.get(), PZString("disp"));
+    const int key = PackResultKey(1, position, attribute, FindComponentIndex(manager.get(), PZString("x"), attribute));
     PZIntArray none;
     EXPECT_EQ(session.graph.CreateOccurrenceGraph(PZString("Occ"), key, none, false), 1);
     record->AddGraphItem(13, 4, 4);

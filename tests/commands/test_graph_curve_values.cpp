@@ -67,6 +67,7 @@ protected:
         session.Bind();
         link->session = &session;
         link->manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link->messageWindow = true;
         plot = new PZPlot();
         plot->AddRef();

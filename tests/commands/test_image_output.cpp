@@ -110,6 +110,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.messageWindow = true;
         folder = env.Root();
         journal = folder + "/run.jnl";

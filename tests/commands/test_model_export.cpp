@@ -104,17 +104,17 @@ protected:
 
 TEST_F(ModelExportTest, NodesAndElements)
 {
-    ASSERT_TRUE(ExportModelData(" nodes ", out.c_str()));
+    ASSERT_TRUE(ExportModelData(&manager, " nodes ", out.c_str()));
     EXPECT_EQ(ReadFile(out), "R1                    1             0             0           0.5\n"
                              "R1                   11             1             0           0.5\n"
                              "R1                   21             2             0           0.5\n"
                              "R1                   31             0             1           0.5\n"
                              "R1                   41             1             1           0.5\n"
                              "R1                   51             2             1           0.5\n");
-    ASSERT_TRUE(ExportModelData("Elements", out.c_str()));
+    ASSERT_TRUE(ExportModelData(&manager, "Elements", out.c_str()));
     const std::string type = GetElementTypeName(24) ? GetElementTypeName(24) : "";
     EXPECT_EQ(ReadFile(out), "R1\t5\t" + type + "\t24\t1, 11, 41, 31\t\n" + "R1\t7\t" + type + "\t24\t21, 11, 41, 51\t\n");
-    EXPECT_FALSE(ExportModelData("FACES", out.c_str()));
+    EXPECT_FALSE(ExportModelData(&manager, "FACES", out.c_str()));
     EXPECT_TRUE(link.errors.empty());
 }
 
@@ -130,7 +130,7 @@ TEST_F(ModelExportTest, OnlyTheShownSets)
     set->Add(PZPartItemKey(part->GetKey(), 0, PZ_UNDEFINED_UBYTE));   // element 7
     ASSERT_GE(database->GetSetManager()->AddSet(set), 0);
     frameSet->GetFrameGenerator()->SetVisibleSetID(3);
-    const bool written = ExportModelData("NODES", out.c_str());
+    const bool written = ExportModelData(&manager, "NODES", out.c_str());
     PZAPIExitTrovikAPI();
     ASSERT_TRUE(written);
     EXPECT_EQ(ReadFile(out), "R1                   11             1             0           0.5\n"
@@ -142,11 +142,11 @@ TEST_F(ModelExportTest, OnlyTheShownSets)
 TEST_F(ModelExportTest, Failures)
 {
     link.messageWindow = true;
-    EXPECT_FALSE(ExportModelData("NODES", (env.Root() + "/missing/model.txt").c_str()));
+    EXPECT_FALSE(ExportModelData(&manager, "NODES", (env.Root() + "/missing/model.txt").c_str()));
     ASSERT_EQ(link.errors.size(), 1u);
     EXPECT_EQ(link.errors[0], "Error creating file " + env.Root() + "/missing/model.txt.");
     link.view = nullptr;
-    EXPECT_FALSE(ExportModelData("NODES", out.c_str()));
+    EXPECT_FALSE(ExportModelData(&manager, "NODES", out.c_str()));
     EXPECT_EQ(link.errors.size(), 1u);
 }
 

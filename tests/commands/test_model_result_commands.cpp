@@ -149,6 +149,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.view = view;
         link.mainWindow = true;
         link.messageWindow = true;
@@ -362,26 +363,26 @@ TEST_F(ModelResultCommands, Lookups)
     EXPECT_EQ(FindPositionIndex(" surFACE result "), 1);
     EXPECT_EQ(FindPositionIndex("element av"), 4);
     EXPECT_EQ(FindPositionIndex("corner"), -1);
-    EXPECT_EQ(FindAttributeIndex("disp"), 7);
-    EXPECT_EQ(FindComponentIndex("x", 99), -1);
+    EXPECT_EQ(FindAttributeIndex(manager.get(), "disp"), 7);
+    EXPECT_EQ(FindComponentIndex(manager.get(), "x", 99), -1);
     // The first position holding ELEMENT is Elements, which has no attribute "nothing": -1, no
     // later position tried.
-    EXPECT_EQ(FindResultKey("element", "nothing", "x"), -1);
+    EXPECT_EQ(FindResultKey(manager.get(), "element", "nothing", "x"), -1);
     record->runIndex = record->caseIndex = record->occurrenceIndex = 0;
-    const int key = FindResultKey("nodes", "disp", "x");
+    const int key = FindResultKey(manager.get(), "nodes", "disp", "x");
     ASSERT_NE(key, -1);
     PZString position("unchanged"), attribute("unchanged"), component("unchanged");
-    EXPECT_FALSE(GetResultNames(-1, position, attribute, component));
+    EXPECT_FALSE(GetResultNames(manager.get(), -1, position, attribute, component));
     EXPECT_STREQ(~position, "unchanged");
     EXPECT_STREQ(~component, "unchanged");
-    ASSERT_TRUE(GetResultNames(key, position, attribute, component));
+    ASSERT_TRUE(GetResultNames(manager.get(), key, position, attribute, component));
     EXPECT_STREQ(~(position + "|" + attribute + "|" + component), "Nodes|DISPLACEMENT|X");
-    const int caseId = FindResultCaseId("lc1", "1", "1");
+    const int caseId = FindResultCaseId(manager.get(), "lc1", "1", "1");
     EXPECT_EQ(caseId, 1);
     PZString caseName, runName;
-    ASSERT_TRUE(GetResultCaseNames(3, &caseName, &runName, nullptr));
+    ASSERT_TRUE(GetResultCaseNames(manager.get(), 3, &caseName, &runName, nullptr));
     EXPECT_STREQ(~(runName + "/" + caseName), "12/LC10");
-    EXPECT_FALSE(GetResultCaseNames(77, &caseName, nullptr, nullptr));
+    EXPECT_FALSE(GetResultCaseNames(manager.get(), 77, &caseName, nullptr, nullptr));
 }
 
 TEST(PickLabels, Texts)
@@ -456,15 +457,15 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
     PZAnnotationManager& notes = *frameSet->GetAnnotationManager();
     const PZLabelDrawer& queued = *view->GetDrawContext()->GetLabelDrawer();
 
-    EXPECT_FALSE(DrawPickLabels(view, 0, true, false, nullptr));     // no pick mode
-    EXPECT_FALSE(DrawPickLabels(nullptr, 1, true, false, nullptr));
-    EXPECT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));      // nothing selected
+    EXPECT_FALSE(DrawPickLabels(manager.get(), view, 0, true, false, nullptr));     // no pick mode
+    EXPECT_FALSE(DrawPickLabels(manager.get(), nullptr, 1, true, false, nullptr));
+    EXPECT_TRUE(DrawPickLabels(manager.get(), view, 1, true, false, nullptr));      // nothing selected
     EXPECT_EQ(queued.GetNumLabels(), 0);
 
     // No result shown: the node's number alone, anchored to the node by model, state and index.
     ASSERT_TRUE(selection->AddItem(PickedItem(true, 1, 102)));
     record->resultKey = -1;
-    ASSERT_TRUE(DrawPickLabels(view, 1, true, true, &notes));
+    ASSERT_TRUE(DrawPickLabels(manager.get(), view, 1, true, true, &notes));
     ASSERT_EQ(queued.GetNumLabels(), 1);
     EXPECT_STREQ(~queued.GetLabel(0).GetText(), "102");
     const PZVector lift = view->GetDrawContext()->GetEyeOffsetVector(view->GetViewSettings().GetDrawSettings().GetVecAndLabelLiftFactor());
@@ -483,21 +484,21 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
 
     // A shown nodal result without a value there: "N/A" after the one-line label.
     const int atNodes = FindPositionIndex("nodes");
-    const int attribute = FindAttributeIndex("DISPLACEMENT");
-    record->resultKey = PackResultKey(1, atNodes, attribute, FindComponentIndex("X", attribute));
+    const int attribute = FindAttributeIndex(manager.get(), "DISPLACEMENT");
+    record->resultKey = PackResultKey(1, atNodes, attribute, FindComponentIndex(manager.get(), "X", attribute));
     record->resultValuesInPickLabels = true;
     view->GetDrawContext()->RemoveAllLabels();
-    ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
+    ASSERT_TRUE(DrawPickLabels(manager.get(), view, 1, true, false, nullptr));
     ASSERT_EQ(queued.GetNumLabels(), 1);
     EXPECT_STREQ(~queued.GetLabel(0).GetText(), "DISPLACEMENT (Node 102):\nN/A");
 
     // A nodal stress (averaged from element values) the part does not hold at nodes and that
     // cannot be averaged there: no "N/A" after the reason.
-    const int stress = FindAttributeIndex("STRESS");
+    const int stress = FindAttributeIndex(manager.get(), "STRESS");
     ASSERT_TRUE(IsAveragedNodalAttribute(atNodes, stress));
     record->resultKey = PackResultKey(1, atNodes, stress, GetFirstComponentOfAttribute(stress));
     view->GetDrawContext()->RemoveAllLabels();
-    ASSERT_TRUE(DrawPickLabels(view, 1, true, false, nullptr));
+    ASSERT_TRUE(DrawPickLabels(manager.get(), view, 1, true, false, nullptr));
     ASSERT_EQ(queued.GetNumLabels(), 1);
     EXPECT_STREQ(~queued.GetLabel(0).GetText(),
                  ~(manager->GetAttributeName(stress) + " (Node 102):\nNode average not possible"));
@@ -506,7 +507,7 @@ TEST_F(ModelResultCommands, PickLabelsOnView)
     // its corner nodes; the export note anchors to the element. Nodes get no label in element mode.
     ASSERT_TRUE(selection->AddItem(PickedItem(false, 0, 55)));
     view->GetDrawContext()->RemoveAllLabels();
-    ASSERT_TRUE(DrawPickLabels(view, 4, true, true, &notes));
+    ASSERT_TRUE(DrawPickLabels(manager.get(), view, 4, true, true, &notes));
     ASSERT_EQ(queued.GetNumLabels(), 1);
     EXPECT_STREQ(~queued.GetLabel(0).GetText(), ~(manager->GetAttributeName(stress) + " (Elt 55):\nN/A"));
     const PZVector at = queued.GetLabel(0).GetPosition();

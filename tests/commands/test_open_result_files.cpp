@@ -19,6 +19,7 @@ protected:
         ASSERT_NE(instance, nullptr);
         manager = std::make_unique<PZYarroDatabaseManager>();
         link.renewed = manager.get();
+        link.session = &document;
         // Two quadrilaterals sharing an edge.
         pzf = folder.File("model.pzf");
         PZFTestWriter w(pzf, true);
@@ -37,6 +38,8 @@ protected:
     TempFolder folder;
     std::string pzf;
     YarroHeadlessLink link;
+    // The command session of the link's document: a renewal hands it the new manager.
+    CommandSession document;
     std::unique_ptr<PZYarroDatabaseManager> manager;
 };
 

@@ -2,6 +2,7 @@
 // and unusable values and reset (the window placement: tests/widgets/test_window_placement.cpp).
 #include "commands/PersistentSettings.h"
 
+#include "commands/PZOCommandSession.h"
 #include "database/YarroDatabaseManager.h"
 #include "database/PZODisplayState.h"
 #include "files/PZORegistry.h"
@@ -166,8 +167,11 @@ TEST_F(PersistentSettingsTest, ViewportOneIsCarriedIntoEveryViewportOfTheNextDat
 TEST_F(PersistentSettingsTest, ResetLeavesLayoutListingAndCaptureAlone)
 {
     YarroHeadlessLink link;
+    CommandSession session;
+    link.session = &session;
     PZYarroDatabaseManager manager;
     link.manager = &manager;
+    session.SetDatabaseManager(&manager);
     PZYarroDisplayState& live = manager.GetDisplayState();
     PersistentSettings settings;
     settings.Read(&live);
@@ -212,9 +216,12 @@ TEST_F(PersistentSettingsTest, FailedSaveIsReported)
         << error;
 
     YarroHeadlessLink link;
+    CommandSession session;
+    link.session = &session;
     PZYarroDatabaseManager manager;
     EXPECT_FALSE(settings.ResetToDefaults());   // no display state yet
     link.manager = &manager;
+    session.SetDatabaseManager(&manager);
     EXPECT_FALSE(settings.ResetToDefaults());   // the save failed
 }
 

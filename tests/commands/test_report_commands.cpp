@@ -239,7 +239,7 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     record->resultKey = -1;
     record->deformationScale = 2.5f;
     PZReporterMacroTable plain;
-    ASSERT_TRUE(FillReportMacroTable(plain));
+    ASSERT_TRUE(FillReportMacroTable(manager.get(), plain));
     std::vector<std::string> names;
     for (int i = 0; i < plain.GetCount(); ++i)
         names.emplace_back(~plain.GetNames()[i]);
@@ -248,10 +248,11 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     EXPECT_STREQ(~plain.GetValues()[0], "R1");
     EXPECT_STREQ(~plain.GetValues()[3], "2.5");
 
-    const int attribute = FindAttributeIndex("DISPLACEMENT");
-    record->resultKey = PackResultKey(0, FindPositionIndex("nodes"), attribute, FindComponentIndex("X", attribute));
+    const int attribute = FindAttributeIndex(manager.get(), "DISPLACEMENT");
+    record->resultKey =
+        PackResultKey(0, FindPositionIndex("nodes"), attribute, FindComponentIndex(manager.get(), "X", attribute));
     PZReporterMacroTable selected;
-    ASSERT_TRUE(FillReportMacroTable(selected));
+    ASSERT_TRUE(FillReportMacroTable(manager.get(), selected));
     names.clear();
     for (int i = 0; i < selected.GetCount(); ++i)
         names.emplace_back(~selected.GetNames()[i]);
@@ -270,7 +271,7 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     record->evaluation.shellLayer = 3;
     record->resultKey = PackResultKey(0, FindPositionIndex("nodes"), 0, GetFirstComponentOfAttribute(0));
     PZReporterMacroTable shells;
-    ASSERT_TRUE(FillReportMacroTable(shells));
+    ASSERT_TRUE(FillReportMacroTable(manager.get(), shells));
     std::map<std::string, std::string> values;
     for (int i = 0; i < shells.GetCount(); ++i)
         values[~shells.GetNames()[i]] = ~shells.GetValues()[i];
@@ -292,7 +293,7 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     frameSet->GetFrameGenerator()->SetFringeResultID(fringe);
     manager->GetDisplayState().significantDigits = 3;
     PZReporterMacroTable ranged;
-    ASSERT_TRUE(FillReportMacroTable(ranged));
+    ASSERT_TRUE(FillReportMacroTable(manager.get(), ranged));
     std::map<std::string, std::string> range;
     for (int i = 0; i < ranged.GetCount(); ++i)
         range[~ranged.GetNames()[i]] = ~ranged.GetValues()[i];
@@ -308,14 +309,14 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
     {
         frameSet->GetFrameGenerator()->SetSetMode(mode);
         PZReporterMacroTable withSet;
-        ASSERT_TRUE(FillReportMacroTable(withSet));
+        ASSERT_TRUE(FillReportMacroTable(manager.get(), withSet));
         EXPECT_EQ(mode == 1, withSet.GetCount() > 1 && std::string(~withSet.GetNames()[1]) == "SET_NAME") << mode;
     }
 
     // A missing source leaves the table empty.
     record->modelId = 99;
     PZReporterMacroTable none;
-    EXPECT_FALSE(FillReportMacroTable(none));
+    EXPECT_FALSE(FillReportMacroTable(manager.get(), none));
     EXPECT_EQ(none.GetCount(), 0);
 }
 

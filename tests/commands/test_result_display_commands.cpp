@@ -128,6 +128,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.view = view;
         link.mainWindow = true;
         link.messageWindow = true;
@@ -526,9 +527,9 @@ TEST_F(ResultDisplayCommands, UserCaseChecks)
     });
 
     // Direct calls: the count checks and a source that is not in the model (silent).
-    const int lc1 = FindResultCaseId(PZString("LC1"), PZString("1"), PZString("1"));
+    const int lc1 = FindResultCaseId(manager.get(), PZString("LC1"), PZString("1"), PZString("1"));
     ASSERT_GE(lc1, 0);
-    const int key = FindResultKey(PZString("Elements"), PZString("G-STRESS"), PZString("SIGXX"));
+    const int key = FindResultKey(manager.get(), PZString("Elements"), PZString("G-STRESS"), PZString("SIGXX"));
     ASSERT_NE(key, -1);
     PZIntArray ids, missing;
     ids.AddGrow(lc1);
@@ -582,14 +583,14 @@ TEST_F(ResultDisplayCommands, OverallVelocityBands)
 // The creators' journal texts read back through the continuation lines into the same request.
 TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
 {
-    const int lc1 = FindResultCaseId(PZString("LC1"), PZString("1"), PZString("1"));
-    const int lc2 = FindResultCaseId(PZString("LC2"), PZString("1"), PZString("1"));
+    const int lc1 = FindResultCaseId(manager.get(), PZString("LC1"), PZString("1"), PZString("1"));
+    const int lc2 = FindResultCaseId(manager.get(), PZString("LC2"), PZString("1"), PZString("1"));
     const int wave = 3;
-    ASSERT_TRUE(GetResultCaseNames(wave, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(GetResultCaseNames(manager.get(), wave, nullptr, nullptr, nullptr));
     ASSERT_GE(lc1, 0);
     ASSERT_GE(lc2, 0);
     ASSERT_GE(wave, 0);
-    const int key = FindResultKey(PZString("Elements"), PZString("G-STRESS"), PZString("VONMISES"));
+    const int key = FindResultKey(manager.get(), PZString("Elements"), PZString("G-STRESS"), PZString("VONMISES"));
     ASSERT_NE(key, -1);
     PZIntArray ids;
     ids.AddGrow(lc1);
@@ -605,7 +606,8 @@ TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
         EXPECT_EQ(reader.Next(line), PZCommandFileReader::Status::Line);
         return Parse(~line);
     };
-    const PZString sum = FormatCombinationJournal(ids, key, factors, PZString("Sum one"), 5, 0.0f, false, false);
+    const PZString sum =
+        FormatCombinationJournal(manager.get(), ids, key, factors, PZString("Sum one"), 5, 0.0f, false, false);
     EXPECT_EQ(std::string(~sum), "\\\n\t\"Sum one\" \\\n\t\"Elements\" \"G-STRESS\"  \\\n\t\"1\" \"LC1\" \"1\" 1  \\\n\t"
                                  "\"1\" \"LC2\" \"1\" 0.1");
     EXPECT_EQ(readBack("combine", sum), "ResultCommands::Combine|Sum one|0|0|Elements|G-STRESS||1|1|LC1|1|1|1|LC2|1|0.1");
@@ -613,11 +615,14 @@ TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
     PZIntArray withComplex;
     withComplex.AddGrow(wave);
     withComplex.AddGrow(lc1);
-    const PZString peak = FormatCombinationJournal(withComplex, key, factors, PZString("C2"), 9, 0.0f, true, false);
+    const PZString peak =
+        FormatCombinationJournal(manager.get(), withComplex, key, factors, PZString("C2"), 9, 0.0f, true, false);
     EXPECT_EQ(readBack("combine", peak), "ResultCommands::Combine|C2|9|0|Elements|G-STRESS|VONMISES|1|1|WAVE|1|1|1|LC1|1|0.1");
-    const PZString phase = FormatCombinationJournal(withComplex, key, factors, PZString("C3"), 0, 0.3f, true, false);
+    const PZString phase =
+        FormatCombinationJournal(manager.get(), withComplex, key, factors, PZString("C3"), 0, 0.3f, true, false);
     EXPECT_EQ(readBack("combine", phase), "ResultCommands::Combine|C3|0|0.3|Elements|G-STRESS||1|1|WAVE|1|1|1|LC1|1|0.1");
-    const PZString all = FormatCombinationJournal(ids, -1, factors, PZString("C4"), 0, 0.0f, false, true);
+    const PZString all =
+        FormatCombinationJournal(manager.get(), ids, -1, factors, PZString("C4"), 0, 0.0f, false, true);
     EXPECT_EQ(readBack("combine all", all), "ResultCommands::CombineAll|C4|0|0|1|LC1|1|1|1|LC2|1|0.1");
 
     PZIntArray criteria;
@@ -627,7 +632,8 @@ TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
     phases.AddGrow(0.0f);
     phases.AddGrow(45.0f);
     const PZString scan =
-        FormatScanJournal(withComplex, key, factors, criteria, phases, {true, false}, PZString("SC1"), 7);
+        FormatScanJournal(manager.get(), withComplex, key, factors, criteria, phases, {true, false}, PZString("SC1"),
+                          7);
     const std::string scanCall = readBack("scan", scan);
     // The complex source keeps its criterion, the real one journals 0.0.
     EXPECT_EQ(scanCall, "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|7|1|WAVE|1|1|1|LC1|1|0.1|0|7|0|0");

@@ -48,6 +48,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.view = view;
         link.mainWindow = true;
         link.messageWindow = true;

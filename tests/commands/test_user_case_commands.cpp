@@ -137,6 +137,7 @@ protected:
         link = std::make_unique<DatabaseLink>();
         link->session = session.get();
         link->manager = manager.get();
+        session->SetDatabaseManager(manager.get());
         link->view = view;
         link->mainWindow = true;
         link->messageWindow = true;
@@ -325,7 +326,8 @@ TEST_F(UserCaseCommands, CreatorsSucceedAndTheirJournalReplays)
                 break;
         }
         EXPECT_EQ(lines, 1u) << outcome.journal;
-        EXPECT_GE(FindResultCaseId(PZString(creation.name), PZString("User"), PZString("1")), 0) << creation.line;
+        EXPECT_GE(FindResultCaseId(manager.get(), PZString(creation.name), PZString("User"), PZString("1")), 0)
+            << creation.line;
         made.push_back(Image(creation.name, creation.position, creation.attribute, creation.component));
         EXPECT_TRUE(made.back().found) << creation.line;
     }
@@ -353,7 +355,7 @@ TEST_F(UserCaseCommands, DeleteCaseRoundTrips)
     EXPECT_EQ(deleted.journal, "result deletecase \"My case\"\n");
     EXPECT_EQ(deleted.message, "Result case \"My case\" deleted");
     EXPECT_EQ(manager->FindCaseNumberByName(kModel, "My case"), -1);
-    EXPECT_EQ(FindResultCaseId(PZString("My case"), PZString("User"), PZString("1")), -1);
+    EXPECT_EQ(FindResultCaseId(manager.get(), PZString("My case"), PZString("User"), PZString("1")), -1);
     EXPECT_EQ(Run("result deletecase \"My case\"").message, "result deletecase: User case \"My case\" not found");
     const std::string firstJournal = journal;
     const std::string written = ReadFile(firstJournal);
@@ -376,7 +378,7 @@ TEST_F(UserCaseCommands, DeleteCaseRoundTrips)
     EXPECT_GE(manager->FindCaseNumberByName(kModel, "My case"), 0);
     EXPECT_EQ(session->RunCommandFile(deletion.c_str(), 1), 0);
     EXPECT_EQ(manager->FindCaseNumberByName(kModel, "My case"), -1);
-    EXPECT_EQ(FindResultCaseId(PZString("My case"), PZString("User"), PZString("1")), -1);
+    EXPECT_EQ(FindResultCaseId(manager.get(), PZString("My case"), PZString("User"), PZString("1")), -1);
     Open("second");
     EXPECT_EQ(manager->FindCaseNumberByName(kModel, "My case"), -1);
     EXPECT_EQ(manager->GetModel(kModel)->GetResultCaseCount(), cases);

@@ -84,6 +84,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.mainWindow = true;
         link.messageWindow = true;
         ASSERT_TRUE(link.SelectModel(manager->GetModel(1)->GetName()));

@@ -173,6 +173,7 @@ protected:
         session.Bind();
         link.session = &session;
         link.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         link.messageWindow = true;
         frame = std::make_unique<HeadlessFrame>();
         link.frame = frame.get();

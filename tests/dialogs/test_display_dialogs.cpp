@@ -69,6 +69,7 @@ protected:
         // This link takes over from the fixture's for the test's span.
         own.session = &session;
         own.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         own.renewed = manager.get();
         own.messageWindow = true;
         own.mainWindow = true;

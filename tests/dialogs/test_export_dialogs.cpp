@@ -38,6 +38,7 @@ protected:
         // Registered after the scene's link, so the dialogs' questions and choosers come here.
         boxes.session = &session;
         boxes.manager = manager.get();
+        session.SetDatabaseManager(manager.get());
         boxes.mainWindow = true;
         boxes.messageWindow = true;
         owner = std::make_unique<QWidget>();

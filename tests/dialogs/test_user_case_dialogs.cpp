@@ -102,6 +102,7 @@ protected:
         link = std::make_unique<CaseDialogLink>();
         link->session = session.get();
         link->manager = manager.get();
+        session->SetDatabaseManager(manager.get());
         link->view = view;
         link->mainWindow = true;
         link->messageWindow = true;
