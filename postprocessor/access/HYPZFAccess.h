@@ -120,8 +120,12 @@ private:
         PZFNodeBlock* nodes = nullptr;
         int nodeCount = 0;   // the block's; it is freed once the model holds its nodes
         int transformationMark = -1;
+        // The numbers the file gives its nodes and elements, once asked for; left empty when
+        // the file gives none, since item i's number is then i + 1 (see NumberAt).
         PZIntArray nodeNumbers;
         PZIntArray elementNumbers;
+        bool nodeNumbersKnown = false;
+        bool elementNumbersKnown = false;
         PZIntArray vectorIDs;
         PZIntArray nodeScalarIDs;
         PZIntArray elementScalarIDs;

@@ -119,20 +119,31 @@ int ToFamilyElementType(int libraryType)
     return libraryType >= 0 && libraryType < kLibraryElementTypes ? kFirstGenericFamilyType + libraryType : 0;
 }
 
+namespace
+{
+// Item i's number: from the file's list, or i + 1 where the file numbers its items in order
+// and no list is kept.
+int NumberAt(const PZIntArray& numbers, int i) { return numbers.IsEmpty() ? i + 1 : numbers[i]; }
+} // namespace
+
 bool HYPZFAccess::EnsureNodeNumbers(int part)
 {
     Part& record = m_parts[size_t(part)];
     const int count = record.nodeCount;
-    if (record.nodeNumbers.GetCount() == count)
+    if (record.nodeNumbersKnown)
         return true;
-    if (!record.nodes->ReadBlock() || !record.nodeNumbers.Alloc(count, -1, true))
+    if (!record.nodes->ReadBlock())
         return false;
-    if (record.nodes->HasIDs() && record.nodes->GetNodeIDs().GetCount() == count)
-        std::copy(record.nodes->GetNodeIDs().GetData(), record.nodes->GetNodeIDs().GetData() + count,
-                  record.nodeNumbers.GetData());
+    const PZIntArray& ids = record.nodes->GetNodeIDs();
+    if (record.nodes->HasIDs() && ids.GetCount() == count && count > 0)
+    {
+        if (!record.nodeNumbers.Alloc(count, -1, true))
+            return false;
+        std::copy(ids.GetData(), ids.GetData() + count, record.nodeNumbers.GetData());
+    }
     else
-        for (int i = 0; i < count; ++i)
-            record.nodeNumbers[i] = i + 1;
+        record.nodeNumbers.Free();
+    record.nodeNumbersKnown = true;
     return true;
 }
 
@@ -141,12 +152,15 @@ bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZI
     const int part = GetPartIndex(modelID);
     if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount)
         return false;
-    if (!EnsureNodeNumbers(part) || !indices.Alloc(nodeCount, -1, true))
+    if (!EnsureNodeNumbers(part) || !indices.Alloc(nodeCount, -1, true) || !numbers.Alloc(nodeCount, -1, true))
         return false;
+    const PZIntArray& known = m_parts[size_t(part)].nodeNumbers;
     for (int i = 0; i < nodeCount; ++i)
+    {
         indices[i] = i;
-    numbers = m_parts[size_t(part)].nodeNumbers;
-    return numbers.GetCount() == nodeCount;
+        numbers[i] = NumberAt(known, i);
+    }
+    return true;
 }
 
 bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates)
@@ -165,17 +179,25 @@ bool HYPZFAccess::EnsureElementNumbers(int part)
     Part& record = m_parts[size_t(part)];
     PZFElementBlock* block = record.elements;
     const int count = block->GetNumElements();
-    if (record.elementNumbers.GetCount() == count)
+    if (record.elementNumbersKnown)
         return true;
-    if (!block->ReadBlock() || !record.elementNumbers.Alloc(count, -1, true))
+    if (!block->ReadBlock())
         return false;
-    const bool withIDs = block->HasElementIDs();
+    if (!block->HasElementIDs() || count <= 0)
+    {
+        record.elementNumbers.Free();
+        record.elementNumbersKnown = true;
+        return true;
+    }
+    if (!record.elementNumbers.Alloc(count, -1, true))
+        return false;
     for (int j = 0, g = 0; g < block->GetNumElementGroups(); ++g)
     {
         const PZFElementGroup* group = block->GetElementGroup(g);
         for (int i = 0; i < group->count && j < count; ++i, ++j)
-            record.elementNumbers[j] = !withIDs ? j + 1 : i < group->ids.GetCount() ? group->ids[i] : -1;
+            record.elementNumbers[j] = i < group->ids.GetCount() ? group->ids[i] : -1;
     }
+    record.elementNumbersKnown = true;
     return true;
 }
 
@@ -232,7 +254,7 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
             (*firstNode)[j] = s;
             (*familyTypes)[j] = type;
             (*materials)[j] = 1;
-            (*numbers)[j] = elementNumbers[j];
+            (*numbers)[j] = NumberAt(elementNumbers, j);
             for (int q = 0; q < k; ++q, ++s)
             {
                 const int reference = references[e * k + q];
@@ -243,7 +265,7 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
                     // A node index of -1 would reach every later array lookup: refuse the part.
                     ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
                                      "which does not exist",
-                                     ~m_fileName, elementNumbers[j], block->GetID(), reference);
+                                     ~m_fileName, NumberAt(elementNumbers, j), block->GetID(), reference);
                     return false;
                 }
                 out[s] = index;
@@ -495,7 +517,7 @@ bool HYPZFAccess::CopyResults(PZFResultBlock* block, const PZIntArray* numbers, 
     const PZVector* vectors = vector ? block->Get3DResults().GetData() : nullptr;
     for (int i = 0; i < partCount; ++i)
     {
-        const int at = mapped ? block->GetResultIndex((*numbers)[i]) : i;
+        const int at = mapped ? block->GetResultIndex(NumberAt(*numbers, i)) : i;
         if (at < 0 || at >= available)
             continue;
         float* target = out + stride * i;

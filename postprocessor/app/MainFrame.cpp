@@ -122,7 +122,9 @@ bool MainFrame::Create(int pixelFormat, bool software)
             auto* view = new View(m_document, m_splitter);
             m_splitter->SetPane(row, column, view);
             view->resize(std::max(1, width() / 2), std::max(1, height() / 2));
-            if (!view->Create(m_splitter->GetPaneId(view), pixelFormat, software))
+            // Only the first pane shows from the start; it is made at once, so that a missing
+            // surface is told at start-up.
+            if (!view->Create(m_splitter->GetPaneId(view), pixelFormat, software, row + column > 0))
                 return false;
             const int number = kPaneNumbers[row][column];
             view->SetViewportNumber(number);

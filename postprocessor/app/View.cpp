@@ -124,7 +124,7 @@ QSize View::DeviceSize() const
     return QSize(std::max(1, int(std::lround(width() * ratio))), std::max(1, int(std::lround(height() * ratio))));
 }
 
-bool View::Create(int firstViewId, int pixelFormat, bool software)
+bool View::Create(int firstViewId, int pixelFormat, bool software, bool surfaceWhenShown)
 {
     auto* context = new PZRenderContextWin;
     // The widget owns the context: the library view's draw context must not delete it.
@@ -138,6 +138,12 @@ bool View::Create(int firstViewId, int pixelFormat, bool software)
         window.user = this;
         made = pixelFormat >= 0 ? context->Create(&window, pixelFormat)
                                 : context->Create(&window, 24, 32, true, software, false);
+    }
+    else if (surfaceWhenShown)
+    {
+        m_pBuffer = made = true;
+        delete context;
+        context = nullptr;
     }
     else
     {
@@ -203,18 +209,23 @@ int View::GetResultKey() const
 void View::ResizeSurface()
 {
     const QSize size = DeviceSize();
-    // A pbuffer has a fixed size: a larger pane needs a new one, handed to the view again.
-    if (m_pBuffer && m_context && m_pBufferSize.expandedTo(size) != m_pBufferSize)
+    // A pbuffer has a fixed size: a larger pane needs a new one, handed to the view again. A view
+    // whose pbuffer waits for its first showing gets it then.
+    const bool first = m_pBuffer && !m_context && isVisible();
+    if (first || (m_pBuffer && m_context && m_pBufferSize.expandedTo(size) != m_pBufferSize))
     {
         if (m_libraryView)
             m_libraryView->SetRenderContext(nullptr);
         auto* context = new PZRenderContextWin;
         context->SetAutoDelete(false);
-        const QSize grown = m_pBufferSize.expandedTo(size);
+        const QSize grown = first ? size : m_pBufferSize.expandedTo(size);
         if (context->CreatePBuffer(nullptr, nullptr, grown.width(), grown.height()))
         {
-            m_context->Destroy();
-            delete m_context;
+            if (m_context)
+            {
+                m_context->Destroy();
+                delete m_context;
+            }
             m_context = context;
             m_pBufferSize = grown;
         }
@@ -244,6 +255,23 @@ void View::resizeEvent(QResizeEvent* event)
     ResizeSurface();
     if (m_document)
         m_document->OnViewResized(this);
+}
+
+void View::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_pBuffer || m_context)
+        return;
+    // As for a resize: a draw that runs keeps the context it started with.
+    if (DrawInterruption::IsDrawing())
+    {
+        DrawInterruption::AfterDraw(this, [this] {
+            ResizeSurface();
+            update();
+        });
+        return;
+    }
+    ResizeSurface();
 }
 
 void View::EnableOverlayCallback(bool on)

@@ -47,8 +47,10 @@ public:
     View(Doc* document, QWidget* parent = nullptr);
     ~View() override;
 
-    // Creates the render context and the library view; false when either cannot be made.
-    bool Create(int firstViewId, int pixelFormat, bool software);
+    // Creates the render context and the library view; false when either cannot be made. A view
+    // without a window of its own draws into a pbuffer; with surfaceWhenShown that pbuffer is
+    // made when the view is first shown (a pane its layout hides is never drawn into).
+    bool Create(int firstViewId, int pixelFormat, bool software, bool surfaceWhenShown = false);
     void SetViewportNumber(int number);
     int GetViewportNumber() const { return m_viewportNumber; }
     HYView* GetLibraryView() const { return m_libraryView; }
@@ -116,6 +118,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -186,10 +186,19 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
     int* property2 = elements->GetUserPropertyArray(2)->GetData();
+    bool oneType = true;
     for (int e = 0; e < count; ++e)
     {
         elements->SetElementTypeRaw(e, GetElementTypeLibraryType(family[e]));
+        oneType = oneType && elements->GetElementType(e) == elements->GetElementType(0);
         property2[e] = third ? sectionIndices[e] : 0;
+    }
+    // A model of one element type keeps that type once instead of once per element.
+    if (count > 0 && oneType)
+    {
+        const PZElementType common = elements->GetElementType(0);
+        elements->SetElementTypeArrayPtr(nullptr);
+        elements->SetCommonElementType(common);
     }
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());

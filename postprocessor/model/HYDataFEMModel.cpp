@@ -1,9 +1,11 @@
 #include "model/HYDataFEMModel.h"
 
+#include "core/PZOError.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMPart.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 // ---------------------------------------------------------------- HYDataFEMModel
@@ -104,6 +106,9 @@ void HYDataFEMElements::DeleteFloatProperties()
         delete values;
         values = nullptr;
     }
+    m_floatPropertyCount = 0;
+    m_floatElementCount = 0;
+    m_floatSetCounts = false;
 }
 
 void HYDataFEMElements::Free()
@@ -118,18 +123,27 @@ bool HYDataFEMElements::Allocate(int numElements, int numConnects, bool withType
     if (!PZDataFEMElements::Allocate(numElements, numConnects, withTypes, withUserIDs, withSourceIndices,
                                      numUserProperties, setCounts))
         return false;
+    DeleteFloatProperties();
     if (numElements <= 0)
         return true;
-    for (int k = 0; k < std::clamp(numUserProperties, 0, 3); ++k)
-    {
-        m_floatProperties[k] = new (std::nothrow) PZFloatArray();
-        if (!m_floatProperties[k] || !m_floatProperties[k]->Alloc(numElements, -1, setCounts))
-        {
-            Free();
-            return false;
-        }
-        if (setCounts)
-            m_floatProperties[k]->Fill(0.0f);
-    }
+    m_floatPropertyCount = std::clamp(numUserProperties, 0, 3);
+    m_floatElementCount = numElements;
+    m_floatSetCounts = setCounts;
     return true;
+}
+
+PZFloatArray* HYDataFEMElements::GetUserPropertyFloats(int property) const
+{
+    if (property < 0 || property >= m_floatPropertyCount)
+        return nullptr;
+    PZFloatArray*& values = m_floatProperties[property];
+    if (values)
+        return values;
+    std::unique_ptr<PZFloatArray> made(new (std::nothrow) PZFloatArray());
+    if (!made || !made->Alloc(m_floatElementCount, -1, m_floatSetCounts))
+        return PZ_ALLOC_ERROR(), nullptr;
+    if (m_floatSetCounts)
+        made->Fill(0.0f);
+    values = made.release();
+    return values;
 }

@@ -114,20 +114,24 @@ public:
     ~HYDataFEMElements() override;
 
     // The library's allocation (unused sixth argument kept for the callers' argument list),
-    // then one float array of numElements entries per user property (at most 3). Any failure
-    // frees everything and answers false.
+    // and room for one float array of numElements entries per user property (at most 3). The
+    // float arrays are made when first asked for: no reader fills them, and on a large model
+    // they would be the largest arrays after the connectivity. Any failure of the library's
+    // allocation frees everything and answers false.
     bool Allocate(int numElements, int numConnects, bool withTypes, bool withUserIDs, bool withSourceIndices,
                   int unused, int numUserProperties, bool setCounts);
     // Frees the library's arrays and the float arrays.
     void Free() override;
-    // Null when the property's array was not allocated.
-    PZFloatArray* GetUserPropertyFloats(int property) const
-    {
-        return property >= 0 && property < 3 ? m_floatProperties[property] : nullptr;
-    }
+    // The property's float array (zeros, or empty with room when allocated without counts),
+    // made on this first ask; null for a property not allocated or when it cannot be made.
+    PZFloatArray* GetUserPropertyFloats(int property) const;
 
 private:
     void DeleteFloatProperties();
 
-    PZFloatArray* m_floatProperties[3] = {nullptr, nullptr, nullptr};
+    // What the last allocation asked of the float arrays.
+    int m_floatPropertyCount = 0;
+    int m_floatElementCount = 0;
+    bool m_floatSetCounts = false;
+    mutable PZFloatArray* m_floatProperties[3] = {nullptr, nullptr, nullptr};
 };

@@ -531,6 +531,52 @@ TEST_F(PZFAccessTest, ResultBlocksThatDoNotCoverTheirPart)
     EXPECT_FALSE(access.ReadNodalResults(7, nullptr, c.get(), 1.0f, values, nullptr, nullptr));
 }
 
+// Nodes and elements the file does not number are numbered 1, 2, ... in order; results that
+// name their items find them by those numbers, on every read and after the model's arrays went.
+TEST_F(PZFAccessTest, ResultsWithIDsOnItemsWithoutThemFindThemInOrder)
+{
+    const std::string path = Path("numbered-results.pzf");
+    {
+        PZFTestWriter w(path, true);
+        w.Nodes(1, 6, false);
+        w.Elements(1, 1, "", {{kQuad, QuadReferences(false)}}, false);
+        w.Geometry(1, {1});
+        w.Scalars(301, PZF_PER_NODE, 1, {60, 10, 40, 20, 50, 30}, {6, 1, 4, 2, 5, 3});
+        w.Scalars(302, PZF_PER_ELEMENT, 1, {8, 7}, {2, 1});
+        w.ScalarSteps(30, "Nodal", {{{301}}});
+        w.ScalarSteps(31, "Elemental", {{{302}}});
+        ASSERT_TRUE(w.Close());
+    }
+    HYPZFAccess access;
+    ASSERT_TRUE(Open(access, path)) << Messages();
+    std::unique_ptr<PZYarroResultCase> c(access.ReadResultCase(2, 1));
+    ASSERT_NE(c, nullptr);
+    for (int round = 0; round < 2; ++round)
+    {
+        PZFloatArray values;
+        ASSERT_TRUE(access.ReadGeneralResults(3, 15, 0, nullptr, c.get(), 1.0f, values)) << Messages();
+        ASSERT_EQ(values.GetCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ(values[i], 10.0f * float(i + 1)) << round << " node " << i;
+        ASSERT_TRUE(access.ReadGeneralResults(2, 15, 1, nullptr, c.get(), 1.0f, values)) << Messages();
+        ASSERT_EQ(values.GetCount(), 2);
+        EXPECT_FLOAT_EQ(values[0], 7.0f) << round;
+        EXPECT_FLOAT_EQ(values[1], 8.0f) << round;
+
+        PZIntArray numbers, indices, nodeIndices, first, elementNumbers, types, materials;
+        ASSERT_TRUE(access.ReadNodes(2, 6, numbers, indices));
+        ASSERT_EQ(numbers.GetCount(), 6);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(numbers[i], i + 1) << round;
+        ASSERT_TRUE(access.ReadElements(2, 2, &nodeIndices, &first, &elementNumbers, &types, &materials, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr))
+            << Messages();
+        ASSERT_EQ(elementNumbers.GetCount(), 2);
+        EXPECT_EQ(elementNumbers[0], 1) << round;
+        EXPECT_EQ(elementNumbers[1], 2) << round;
+    }
+}
+
 TEST_F(PZFAccessTest, MissingResultsBlockIsReportedAsInconsistent)
 {
     const std::string path = Path("ref.pzf");

@@ -503,4 +503,40 @@ TEST(SetMenuItems, OperationOfEachItem)
     EXPECT_FALSE(SetOperationForCommand(33234, kind, operation));
 }
 
+// A pane its layout hides at start-up gets no pbuffer until it is first shown; shown, it draws,
+// and a larger pane gets a larger one.
+TEST(ViewSurface, AHiddenPaneGetsItsPBufferWhenFirstShown)
+{
+    TestApplication();
+    TempEnvironment env;
+    ASSERT_NE(PZAPIInitTrovikAPI(), nullptr);
+    {
+        View pane(nullptr);
+        pane.resize(160, 120);
+        ASSERT_TRUE(pane.Create(7, -1, false, true));
+        ASSERT_TRUE(pane.IsPBuffer());
+        HYView* library = pane.GetLibraryView();
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(library->GetRenderContext(), nullptr);
+        EXPECT_FALSE(library->Draw(true, false));
+
+        pane.show();
+        QApplication::processEvents();
+        const PZRenderContext* shown = library->GetRenderContext();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(library->Draw(true, false));
+        pane.hide();
+        pane.show();
+        QApplication::processEvents();
+        EXPECT_EQ(library->GetRenderContext(), shown);
+
+        pane.resize(320, 240);
+        QApplication::processEvents();
+        ASSERT_NE(library->GetRenderContext(), nullptr);
+        EXPECT_NE(library->GetRenderContext(), shown);
+        EXPECT_TRUE(library->Draw(true, false));
+    }
+    PZAPIExitTrovikAPI();
+}
+
 } // namespace

@@ -252,6 +252,17 @@ TEST_F(StaticState, SelectingBuildsEachFirstLevelModelOnce)
     EXPECT_EQ(elements->GetUserProperty(0, 1), 2);   // family type
     EXPECT_EQ(elements->GetUserProperty(2, 0), 7);   // the third number
     EXPECT_EQ((*elements->GetUserIDs())[1], 2);
+    // Each element has its family type's library type: kept per element in a model of two
+    // types, once for the whole model of one.
+    ASSERT_NE(GetElementTypeLibraryType(24), GetElementTypeLibraryType(2));
+    EXPECT_NE(elements->GetElementTypeArray(), nullptr);
+    EXPECT_EQ(elements->GetElementType(0), GetElementTypeLibraryType(24));
+    EXPECT_EQ(elements->GetElementType(1), GetElementTypeLibraryType(2));
+    const PZDataFEMElements* solid = FEM(3)->GetGeometry()->GetPart(0)->GetElements();
+    ASSERT_EQ(solid->GetNumElements(), 1);
+    EXPECT_EQ(solid->GetElementTypeArray(), nullptr);
+    EXPECT_EQ(solid->GetElementType(0), GetElementTypeLibraryType(21));
+    EXPECT_EQ(solid->GetNumElementNodes(0), 8);
     const float* thickness = manager->GetModelShellThicknessValues(2);
     ASSERT_NE(thickness, nullptr);
     EXPECT_FLOAT_EQ(thickness[5], 0.6f);

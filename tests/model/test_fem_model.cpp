@@ -143,8 +143,7 @@ using FEMElementsFailure = QuietErrorsTest;
 
 TEST_F(FEMElementsFailure, AFailedAllocationLeavesNoElements)
 {
-    // Every allocation of the block in turn fails, the float arrays' included, until one
-    // allocation pass gets through.
+    // Every allocation of the block in turn fails until one allocation pass gets through.
     ScopedAllocationFailure disarm;
     bool succeeded = false;
     for (int n = 1; n < 40 && !succeeded; ++n)
@@ -161,10 +160,29 @@ TEST_F(FEMElementsFailure, AFailedAllocationLeavesNoElements)
                 EXPECT_EQ(elements.GetUserPropertyFloats(k), nullptr) << n;
         }
         else
-        {
-            // The allocations before the last were failed in turn: the float arrays' too.
             EXPECT_GT(n, 6);
-        }
     }
     EXPECT_TRUE(succeeded);
+}
+
+TEST_F(FEMElementsFailure, AFloatArrayThatCannotBeMadeIsAskedForAgain)
+{
+    // The float arrays are made when first asked for: a failure then answers null and keeps the
+    // elements; the next ask makes the array, zeros for every element.
+    HYDataFEMElements elements;
+    ASSERT_TRUE(elements.Allocate(50, 200, true, true, false, 0, 3, true));
+    ScopedAllocationFailure disarm;
+    FailAllocationAfter(1);
+    EXPECT_EQ(elements.GetUserPropertyFloats(1), nullptr);
+    DisarmAllocationFailure();
+    EXPECT_EQ(elements.GetNumElements(), 50);
+    PZFloatArray* floats = elements.GetUserPropertyFloats(1);
+    ASSERT_NE(floats, nullptr);
+    ASSERT_EQ(floats->GetCount(), 50);
+    EXPECT_FLOAT_EQ((*floats)[49], 0.0f);
+    EXPECT_EQ(elements.GetUserPropertyFloats(1), floats);
+    // A new allocation drops the old arrays: the next ask sees the new element count.
+    ASSERT_TRUE(elements.Allocate(4, 16, true, true, false, 0, 3, true));
+    ASSERT_NE(elements.GetUserPropertyFloats(1), nullptr);
+    EXPECT_EQ(elements.GetUserPropertyFloats(1)->GetCount(), 4);
 }
