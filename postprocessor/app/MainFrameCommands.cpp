@@ -158,8 +158,8 @@ bool FirstLevelCasesShown(const MainFrame& frame, bool complexOnly)
 bool ModelsHaveCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, false); }
 bool ModelsHaveComplexCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, true); }
 
-bool SurfaceAndLayer(const MainFrame&) { return IsSurfaceAndLayerAvailable(); }
-bool ComplexResult(const MainFrame&) { return IsComplexResultShown(); }
+bool SurfaceAndLayer(const MainFrame& frame) { return IsSurfaceAndLayerAvailable(frame.GetDatabaseManager()); }
+bool ComplexResult(const MainFrame& frame) { return IsComplexResultShown(frame.GetDatabaseManager()); }
 bool Always(const MainFrame&) { return true; }
 
 // A dialog item is enabled only when its window has a maker, and then by its own rule.
@@ -836,7 +836,7 @@ void ElementsOperation(MainFrame& frame)
 {
     HYElementSetOperationDialog dialog(&frame);
     dialog.SetOperation(Operation);
-    dialog.DoModal();
+    dialog.DoModal(frame.GetDatabaseManager());
 }
 
 // The nine operands of the set operation submenus, in menu order, with each operation's ids.

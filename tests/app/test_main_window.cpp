@@ -458,7 +458,7 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
         g_resultCaseShown = {model, caseIndex};
         return true;
     };
-    MainFrame::ListingWriterFactory() = []() -> ResultListingWriter* { return new FixedListing; };
+    MainFrame::ListingWriterFactory() = [](PZYarroDatabaseManager*) -> ResultListingWriter* { return new FixedListing; };
 
     // A second open activates the open window.
     ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Scan));
