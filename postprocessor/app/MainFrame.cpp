@@ -451,11 +451,21 @@ bool MainFrame::ShowTabulatedResultCase(int modelId, int caseIndex)
     return fill && fill(GetDialog(Dialog::ResultCaseProperties), modelId, caseIndex);
 }
 
+PZYarroDatabaseManager* MainFrame::GetDatabaseManager() const
+{
+    return m_document ? m_document->GetDatabaseManager() : nullptr;
+}
+
+DatabaseManagerSource MainFrame::GetDatabaseManagerSource() const
+{
+    return [this] { return GetDatabaseManager(); };
+}
+
 bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
 {
     // Made for each listing: it holds nothing between listings.
     const ListingWriterMaker maker = ListingWriterFactory();
-    m_listingWriter.reset(maker ? maker() : nullptr);
+    m_listingWriter.reset(maker ? maker(GetDatabaseManager()) : nullptr);
     // The listing window's choices, as the settings store keeps them.
     const PersistentResultListing choices = m_settings ? m_settings->ResultListing() : PersistentResultListing();
     return m_listingWriter &&
@@ -465,7 +475,7 @@ bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
 bool MainFrame::SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases)
 {
     const ListingWriterMaker maker = ListingWriterFactory();
-    m_listingWriter.reset(maker ? maker() : nullptr);
+    m_listingWriter.reset(maker ? maker(GetDatabaseManager()) : nullptr);
     PZString text;
     PZStringArray titles;
     if (!m_listingWriter || !m_listingWriter->BuildListing(coordinates, components, resultCases, text, titles))

@@ -8,6 +8,7 @@
 // Cost: four views and their render contexts; the action table holds one action per command.
 #pragma once
 
+#include "dialogs/DatabaseManagerSource.h"
 #include "display/PZOTimerControl.h"
 
 #include "core/PZOString.h"
@@ -87,7 +88,8 @@ public:
     // Fills the result case properties window for a model's result case; false when it cannot.
     using ResultCaseFiller = bool (*)(QWidget* window, int modelId, int caseIndex);
     static ResultCaseFiller& ResultCaseFillerSlot();
-    using ListingWriterMaker = ResultListingWriter* (*)();
+    // A writer over the manager given (the document's, made for one listing).
+    using ListingWriterMaker = ResultListingWriter* (*)(PZYarroDatabaseManager* manager);
     static ListingWriterMaker& ListingWriterFactory();
     // True for the windows that stay open across a file open and a unit conversion.
     static bool StaysOpenOnCloseAll(Dialog dialog);
@@ -135,6 +137,11 @@ public:
     PZDatabaseWindow* GetDatabaseContent() const { return m_databaseContent; }
     PZYarroStatusBar* GetStatusBarComponent() const { return m_statusBar; }
     Doc* GetDocument() const { return m_document; }
+    // The document's database manager at the time (null without one).
+    PZYarroDatabaseManager* GetDatabaseManager() const;
+    // Asks the document at each call, for the tool windows that stay open across a renewal of
+    // its manager; valid while the frame lives (the windows are its children).
+    DatabaseManagerSource GetDatabaseManagerSource() const;
     // The enable and check rules of the command table applied to the actions (when a menu
     // opens, after each command and on the tool bar's idle timer).
     void UpdateCommandStates();

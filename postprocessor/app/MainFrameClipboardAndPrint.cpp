@@ -110,7 +110,7 @@ void MainFrame::OnCopyVisibleViews()
     CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
     if (!session)
         return;
-    const int mode = HYExportViewModeDlg(this).DoModal();
+    const int mode = HYExportViewModeDlg(this, GetDatabaseManager()).DoModal();
     if (mode == 3)
         return;
     int width = 0, height = 0;
@@ -140,7 +140,7 @@ void MainFrame::OnCopyView()
     CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
     if (!library || !library->GetCurrentFrameSet() || !record || !session)
         return;
-    const int mode = HYExportViewModeDlg(this).DoModal();
+    const int mode = HYExportViewModeDlg(this, GetDatabaseManager()).DoModal();
     if (mode == 3)
         return;
     DrawingModeScope changes(session, record, mode);
@@ -162,7 +162,7 @@ void MainFrame::OnFilePrint()
     CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
     if (!session)
         return;
-    session->file.Print(HYExportViewModeDlg(this).DoModal());
+    session->file.Print(HYExportViewModeDlg(this, GetDatabaseManager()).DoModal());
 }
 
 bool MainFrame::PrintView(View* view)
@@ -190,7 +190,7 @@ void MainFrame::OnFilePrintPreview()
     CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr;
     if (!record || !session || !view->GetDisplayState())
         return;
-    const int mode = HYExportViewModeDlg(this).DoModal();
+    const int mode = HYExportViewModeDlg(this, GetDatabaseManager()).DoModal();
     if (mode == 3)
         return;
     // The preview keeps the picture of the mode; the viewport's settings are back at once.

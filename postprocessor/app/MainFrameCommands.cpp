@@ -158,8 +158,8 @@ bool FirstLevelCasesShown(const MainFrame& frame, bool complexOnly)
 bool ModelsHaveCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, false); }
 bool ModelsHaveComplexCases(const MainFrame& frame) { return FirstLevelCasesShown(frame, true); }
 
-bool SurfaceAndLayer(const MainFrame&) { return IsSurfaceAndLayerAvailable(); }
-bool ComplexResult(const MainFrame&) { return IsComplexResultShown(); }
+bool SurfaceAndLayer(const MainFrame& frame) { return IsSurfaceAndLayerAvailable(frame.GetDatabaseManager()); }
+bool ComplexResult(const MainFrame& frame) { return IsComplexResultShown(frame.GetDatabaseManager()); }
 bool Always(const MainFrame&) { return true; }
 
 // A dialog item is enabled only when its window has a maker, and then by its own rule.
@@ -836,7 +836,7 @@ void ElementsOperation(MainFrame& frame)
 {
     HYElementSetOperationDialog dialog(&frame);
     dialog.SetOperation(Operation);
-    dialog.DoModal();
+    dialog.DoModal(frame.GetDatabaseManager());
 }
 
 // The nine operands of the set operation submenus, in menu order, with each operation's ids.
@@ -856,9 +856,10 @@ void AddLineSelections(std::vector<MenuCommand>& rows, const char* text, int uni
     rows.push_back(Row(intersectId, kIntersect, text, nullptr, &LineSelection<Side, 1>, &HasEditableSet));
 }
 
-std::vector<MenuCommand> MakeTable()
+// The File menu, with its separators and the recent files.
+void AddFileMenu(std::vector<MenuCommand>& rows)
 {
-    std::vector<MenuCommand> rows = {
+    rows.insert(rows.end(), {
         Row(57601, kFile, "&Open...", "Ctrl+O", &OpenFile),
         DialogRow<Dialog::SaveImage>(32966, kFile, "P&lot...", "Ctrl+S"),
         DialogRow<Dialog::PZFxExport, ActiveHasCase>(33286, kFile, "&Export to PZFx...", "Ctrl+E"),
@@ -878,18 +879,39 @@ std::vector<MenuCommand> MakeTable()
         Row(32845, kFile, "Status list...", nullptr, &StatusList),
         Row(33239, kFile, "Reset settin&gs", nullptr, &ResetSettings),
         Separator(kFile),
-        Row(57665, kFile, "E&xit", "Alt+F4", &Exit),
+        Row(57665, kFile, "E&xit", "Alt+F4", &Exit)
+    });
+    // The recent files go between the last two lines before Exit.
+    const auto exit = std::find_if(rows.begin(), rows.end(), [](const MenuCommand& row) { return row.id == 57665; });
+    AddRecentFiles(rows, exit - 1, std::make_integer_sequence<int, 16>());
+}
 
-        Row(33198, kEdit, "&Copy view to clipboard...", "Ctrl+C", &CopyView, &LibraryViewHasFrameSet),
+// The Edit menu.
+void AddEditMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
+        Row(33198, kEdit, "&Copy view to clipboard...", "Ctrl+C", &CopyView, &LibraryViewHasFrameSet)
+    });
+}
 
+// The Window menu: the viewport layouts and the two bars.
+void AddWindowMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(32968, kLayout, "&One", "Ctrl+1", &Layout_<0>),
         Row(32999, kLayout, "Two &vertical", "Ctrl+2", &Layout_<2>),
         Row(33001, kLayout, "Two &horizontal", "Ctrl+3", &Layout_<1>),
         Row(32980, kLayout, "&Four", "Ctrl+4", &Layout_<3>),
         // The two bars' toggles are the docks' own actions (run null); the frame adds them.
         Row(32960, kLayout, "&Command and message window", nullptr, nullptr),
-        Row(32771, kLayout, "&Database", nullptr, nullptr),
+        Row(32771, kLayout, "&Database", nullptr, nullptr)
+    });
+}
 
+// The Display menu's own items.
+void AddDisplayMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(32977, kDisplay, "&Model", "Ctrl+M", &ToggleModel, &LibraryViewHasFrameSet, &ModelChecked),
         Row(32978, kDisplay, "&Results", "Ctrl+R", &Results, &HasResult, &ResultsChecked),
         Row(32893, kDisplay, "&Zoom", "Ctrl+Z", &ZoomBox, &LibraryViewHasFrameSet, &ZoomBoxChecked),
@@ -917,8 +939,14 @@ std::vector<MenuCommand> MakeTable()
         DialogRow<Dialog::DisplayInformation, LibraryViewHasFrameSet>(32917, kDisplay, "&Information..."),
         DialogRow<Dialog::DisplaySettings, LibraryViewHasFrameSet>(32891, kDisplay, "Se&ttings..."),
         DialogRow<Dialog::Labeling, Navigable>(33140, kDisplay, "La&beling..."),
-        DialogRow<Dialog::PartAttributes, LibraryViewHasFrameSet>(33148, kDisplay, "Part attributes..."),
+        DialogRow<Dialog::PartAttributes, LibraryViewHasFrameSet>(33148, kDisplay, "Part attributes...")
+    });
+}
 
+// The Display menu's two copy submenus: visual attributes only, and all.
+void AddCopyFromViewportMenus(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(33243, kCopyAttributes, "From viewport &1", nullptr, &CopyFromViewport<1, false>,
             &CopyFromViewportEnabled<1>),
         Row(33244, kCopyAttributes, "From viewport &2", nullptr, &CopyFromViewport<2, false>,
@@ -930,7 +958,14 @@ std::vector<MenuCommand> MakeTable()
         Row(33246, kCopyAll, "From viewport &1", nullptr, &CopyFromViewport<1, true>, &CopyFromViewportEnabled<1>),
         Row(33248, kCopyAll, "From viewport &2", nullptr, &CopyFromViewport<2, true>, &CopyFromViewportEnabled<2>),
         Row(33247, kCopyAll, "From viewport &3", nullptr, &CopyFromViewport<3, true>, &CopyFromViewportEnabled<3>),
-        Row(33250, kCopyAll, "From viewport &4", nullptr, &CopyFromViewport<4, true>, &CopyFromViewportEnabled<4>),
+        Row(33250, kCopyAll, "From viewport &4", nullptr, &CopyFromViewport<4, true>, &CopyFromViewportEnabled<4>)
+    });
+}
+
+// The Display menu's Eye submenu, and the two zoom commands of the tool bar and keys.
+void AddEyeMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(33172, kEye, "+ X-Axis", nullptr, &EyeRotTo<90, 90, 0>, &LibraryViewHasFrameSet),
         Row(33173, kEye, " - X-Axis", nullptr, &EyeRotTo<0, -90, -90>, &LibraryViewHasFrameSet),
         Row(33174, kEye, "+ Y-Axis", nullptr, &EyeRotTo<-90, 0, 180>, &LibraryViewHasFrameSet),
@@ -949,8 +984,14 @@ std::vector<MenuCommand> MakeTable()
         Row(33170, kEye, "&Store current as default", nullptr, &EyeStoreDefault, &LibraryViewHasFrameSet),
         Row(33240, kEye, "S&ynchronous navigation", nullptr, &EyeSyncNav, &HasDisplayState, &SyncNavChecked),
         Row(33130, nullptr, "Zoom in", nullptr, &EyeZoomIn, &Navigable),
-        Row(33131, nullptr, "Zoom out", nullptr, &EyeZoomOut, &Navigable),
+        Row(33131, nullptr, "Zoom out", nullptr, &EyeZoomOut, &Navigable)
+    });
+}
 
+// The Display menu's beam width submenu.
+void AddBeamWidthMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(33214, kBeamWidth, "&1", nullptr, &BeamWidth<1>, &ViewportMinusOneHasCase, &BeamWidthChecked<1>),
         Row(33215, kBeamWidth, "&2", nullptr, &BeamWidth<2>, &ViewportMinusOneHasCase, &BeamWidthChecked<2>),
         Row(33216, kBeamWidth, "&3", nullptr, &BeamWidth<3>, &ViewportMinusOneHasCase, &BeamWidthChecked<3>),
@@ -960,8 +1001,14 @@ std::vector<MenuCommand> MakeTable()
         Row(33220, kBeamWidth, "&7", nullptr, &BeamWidth<7>, &ViewportMinusOneHasCase, &BeamWidthChecked<7>),
         Row(33221, kBeamWidth, "&8", nullptr, &BeamWidth<8>, &ViewportMinusOneHasCase, &BeamWidthChecked<8>),
         Row(33222, kBeamWidth, "&9", nullptr, &BeamWidth<9>, &ViewportMinusOneHasCase, &BeamWidthChecked<9>),
-        Row(33223, kBeamWidth, "1&0", nullptr, &BeamWidth<10>, &ViewportMinusOneHasCase, &BeamWidthChecked<10>),
+        Row(33223, kBeamWidth, "1&0", nullptr, &BeamWidth<10>, &ViewportMinusOneHasCase, &BeamWidthChecked<10>)
+    });
+}
 
+// The Model menu.
+void AddModelMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(32951, kModel, "&Deformed", "Ctrl+Alt+D", &Deformed, &CanDeform, &DeformedChecked),
         Row(32973, kModel, "Add &undeformed wireframe", nullptr, &UndeformedWireframe, &CanDeform,
             &UndeformedWireframeChecked),
@@ -969,8 +1016,14 @@ std::vector<MenuCommand> MakeTable()
         Row(32909, kModel, "&List model data...", nullptr, &ListModel, &ViewportMinusOneHasCase),
         DialogRow<Dialog::CuttingPlanes>(32899, kModel, "&View section..."),
         Row(33288, kModel, "&Unit conversion...", nullptr, &UnitConversionDialog),
-        DialogRow<Dialog::ScaleDeformations, LibraryViewHasFrameSet>(33063, kModel, "Deformation &scaling..."),
+        DialogRow<Dialog::ScaleDeformations, LibraryViewHasFrameSet>(33063, kModel, "Deformation &scaling...")
+    });
+}
 
+// The Results menu, with its P-stress submenu.
+void AddResultsMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(32911, kResults, "Show &peaks", nullptr, &Peaks, &HasFieldResult, &PeaksChecked),
         Row(32912, kResults, "Show &values", nullptr, &Values, &HasResult, &ValuesChecked),
         Row(32953, kResults, "Show c&ontours", nullptr, &Contours, &HasFieldResult, &ContoursChecked),
@@ -995,15 +1048,27 @@ std::vector<MenuCommand> MakeTable()
         Row(32902, kResults, "Complex &evaluation...", nullptr, &OpenEvaluation,
             &DialogEnabled<Dialog::Evaluation, ComplexResult>),
         DialogRow<Dialog::SurfaceAndLayer, SurfaceAndLayer>(33049, kResults, "Shell s&urface and layer..."),
-        DialogRow<Dialog::PzfPlot, LibraryViewHasFrameSet>(33206, kResults, "PZF-Plot..."),
+        DialogRow<Dialog::PzfPlot, LibraryViewHasFrameSet>(33206, kResults, "PZF-Plot...")
+    });
+}
 
+// The Graph menu.
+void AddGraphMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(33046, kGraph, "&Show graph", nullptr, &GraphShowToggle, &LibraryViewHasFrameSet, &GraphShownChecked),
         Row(33047, kGraph, "&Upper right quadrant", nullptr, &GraphPlace<false>, &LibraryViewHasFrameSet,
             &GraphUpperRightChecked),
         Row(33048, kGraph, "&Entire viewport", nullptr, &GraphPlace<true>, &LibraryViewHasFrameSet, &GraphEntireChecked),
         DialogRow<Dialog::GraphOptions, LibraryViewHasFrameSet>(32958, kGraph, "&Options..."),
-        DialogRow<Dialog::GraphConstruction, LibraryViewHasFrameSet>(32955, kGraph, "&Generate graph..."),
+        DialogRow<Dialog::GraphConstruction, LibraryViewHasFrameSet>(32955, kGraph, "&Generate graph...")
+    });
+}
 
+// The Set menu's own items; its operation submenus come from AddSetOperationMenus.
+void AddSetMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(32959, kSet, "&New", nullptr, &SetNew, &LibraryViewHasFrameSet),
         Row(32824, kSet, "N&ame...", nullptr, &SetName, &SetNameEnabled),
         Row(32987, kSet, "&Delete", nullptr, &SetDelete, &SetDeleteEnabled),
@@ -1017,8 +1082,14 @@ std::vector<MenuCommand> MakeTable()
         Row(32887, kSet, "Show &both", nullptr, &ShowBoth, &LibraryViewHasFrameSet),
         Row(33259, kSet, "Show rest of model as wire-frame", nullptr, &ComplementMesh, &LibraryViewHasFrameSet,
             &ComplementMeshChecked),
-        Row(32825, kSet, "C&ancel", nullptr, &SetCancel, &LibraryViewHasFrameSet),
+        Row(32825, kSet, "C&ancel", nullptr, &SetCancel, &LibraryViewHasFrameSet)
+    });
+}
 
+// The Animation menu.
+void AddAnimationMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(33094, kAnimation, "&Frequency animation...", nullptr, &FrequencyAnimation, &ComplexResult),
         Row(33098, kAnimation, "&Result case animation...", nullptr, &CaseAnimation, &CaseHasOccurrences),
         Row(33129, kAnimation, "&Mode shape animation...", nullptr, &ModeShapeAnimation, &ModeShapeEnabled),
@@ -1030,12 +1101,24 @@ std::vector<MenuCommand> MakeTable()
         Row(33126, kAnimation, "Step back&ward", nullptr, &AnimationStepBackward, &AnimationHasFrames),
         Row(33097, kAnimation, "&End", nullptr, &AnimationEnd, &AnimationHasFrames),
         Row(33237, kAnimation, "Ma&x FPS...", nullptr, &MaxFps, &AnimationHasFrames),
-        Row(33204, kAnimation, "Save animation...", nullptr, &SaveAnimation, &AnimationHasFrames),
+        Row(33204, kAnimation, "Save animation...", nullptr, &SaveAnimation, &AnimationHasFrames)
+    });
+}
 
+// The Help menu, and the tool bars' customisation.
+void AddHelpMenu(std::vector<MenuCommand>& rows)
+{
+    rows.insert(rows.end(), {
         Row(57664, kHelp, "&About Yarro...", nullptr, &About),
         // The tool bars' context menu offers it.
-        Row(200, nullptr, "Customize...", nullptr, &Customize),
-    };
+        Row(200, nullptr, "Customize...", nullptr, &Customize)
+    });
+}
+
+// The Set menu's union, subtract and intersect submenus and the items that combine the elements
+// shown with an existing set; the polygon items close each submenu.
+void AddSetOperationMenus(std::vector<MenuCommand>& rows)
+{
     AddSetOperations<kSetOperandExistingSets>(rows, "&Existing set...", 32889, 32928, 32935);
     AddSetOperations<kSetOperandElementTypes>(rows, "Element &type...", 32867, 32929, 32936);
     AddSetOperations<kSetOperandMaterials>(rows, "&Material type...", 32984, 32985, 32986);
@@ -1058,12 +1141,28 @@ std::vector<MenuCommand> MakeTable()
                        &SetOperation<kSetOperandShownElements, 2>, &LibraryViewHasFrameSet));
     rows.push_back(Row(33263, kSet, "Intersect elements shown with existing set...", nullptr,
                        &SetOperation<kSetOperandShownElements, 1>, &LibraryViewHasFrameSet));
-    // The recent files go between the last two lines before Exit.
-    const auto exit = std::find_if(rows.begin(), rows.end(), [](const MenuCommand& row) { return row.id == 57665; });
-    AddRecentFiles(rows, exit - 1, std::make_integer_sequence<int, 16>());
     rows.push_back(Row(33278, kUnion, "Pol&ygon", nullptr, &Polygon<0>, &HasEditableSet));
     rows.push_back(Row(33279, kSubtract, "Pol&ygon", nullptr, &Polygon<2>, &HasEditableSet));
     rows.push_back(Row(33280, kIntersect, "Pol&ygon", nullptr, &Polygon<1>, &HasEditableSet));
+}
+
+std::vector<MenuCommand> MakeTable()
+{
+    std::vector<MenuCommand> rows;
+    AddFileMenu(rows);
+    AddEditMenu(rows);
+    AddWindowMenu(rows);
+    AddDisplayMenu(rows);
+    AddCopyFromViewportMenus(rows);
+    AddEyeMenu(rows);
+    AddBeamWidthMenu(rows);
+    AddModelMenu(rows);
+    AddResultsMenu(rows);
+    AddGraphMenu(rows);
+    AddSetMenu(rows);
+    AddAnimationMenu(rows);
+    AddHelpMenu(rows);
+    AddSetOperationMenus(rows);
     return rows;
 }
 

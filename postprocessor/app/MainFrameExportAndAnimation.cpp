@@ -68,7 +68,7 @@ CaptureSituationDialog* MainFrame::PrepareCapture()
         if (m_settings)
             m_captureDialog->LoadCaptureSettings(m_settings->Capture());
     }
-    return m_captureDialog->PrepareForActiveView() ? m_captureDialog : nullptr;
+    return m_captureDialog->PrepareForActiveView(GetDatabaseManager()) ? m_captureDialog : nullptr;
 }
 
 void MainFrame::OnCaptureSituation()
@@ -98,5 +98,5 @@ void MainFrame::SaveCaptureSettings()
 void MainFrame::OnFrequencyAnimation() { RunFrequencyAnimation(this); }
 void MainFrame::OnCaseAnimation() { RunCaseAnimation(this); }
 void MainFrame::OnModeShapeAnimation() { RunModeShapeAnimation(this); }
-void MainFrame::OnMaxFps() { RunMaxFps(this); }
+void MainFrame::OnMaxFps() { RunMaxFps(this, GetDatabaseManager()); }
 void MainFrame::OnSaveAnimation() { RunSaveAnimation(this); }

@@ -2,7 +2,6 @@
 // frame's factory table.
 #include "app/MainFrame.h"
 
-#include "access/ApplicationServices.h"
 #include "dialogs/HYListResultsDlg.h"
 #include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYPartAttributesDlg.h"
@@ -28,14 +27,27 @@
 
 #include <QWidget>
 
+#include <type_traits>
+
 namespace {
+
+// A tool window owned by the frame; a window that reads the database asks the frame's document
+// for its current manager at each use.
+template <class Window>
+Window* NewWindow(MainFrame* owner)
+{
+    if constexpr (std::is_constructible_v<Window, QWidget*, DatabaseManagerSource>)
+        return new Window(owner, owner->GetDatabaseManagerSource());
+    else
+        return new Window(owner);
+}
 
 // A tool window whose own Create shows it; null when it could not be shown (it has closed itself
 // and is on its way out).
 template <class Window>
 QWidget* MakeShownWindow(MainFrame* owner)
 {
-    auto* window = new Window(owner);
+    auto* window = NewWindow<Window>(owner);
     return window->Create() ? window : nullptr;
 }
 
@@ -43,14 +55,14 @@ QWidget* MakeShownWindow(MainFrame* owner)
 template <class Window>
 QWidget* MakeWindow(MainFrame* owner)
 {
-    return new Window(owner);
+    return NewWindow<Window>(owner);
 }
 
 // The labelling window is brought to the front also when it has just been made, which
 // refreshes it from the viewport.
 QWidget* MakeLabeling(MainFrame* owner)
 {
-    auto* dialog = new PZLabelingDialog(owner);
+    auto* dialog = NewWindow<PZLabelingDialog>(owner);
     if (!dialog->Create())
         return nullptr;
     dialog->ActivateDialog();
@@ -62,16 +74,21 @@ QWidget* MakeLabeling(MainFrame* owner)
 class ListResultsWriter : public ResultListingWriter
 {
 public:
+    explicit ListResultsWriter(PZYarroDatabaseManager* manager) : m_manager(manager) {}
+
     bool BuildListing(bool coordinates, bool components, bool resultCases, PZString& text,
                       PZStringArray& titles) override
     {
         PZString keyword;
-        if (!ListResults(GetDatabaseManager(), &text, &keyword, coordinates, components, resultCases))
+        if (!ListResults(m_manager, &text, &keyword, coordinates, components, resultCases))
             return false;
         titles.AddGrow(PZString("Superelement"));
         titles.AddGrow(PZString(keyword.Find("NODES") == 0 ? "Node" : "Element"));
         return true;
     }
+
+private:
+    PZYarroDatabaseManager* m_manager;
 };
 
 }  // namespace
@@ -93,7 +110,9 @@ void MainFrame::RegisterToolWindows()
     DialogFactory(Dialog::ScaleDeformations) = &MakeShownWindow<PZScaleDeformationsDialog>;
     DialogFactory(Dialog::ModelListing) = &MakeShownWindow<PZModelListingDialog>;
     DialogFactory(Dialog::ResultListing) = &MakeShownWindow<HYListResultsDlg>;
-    ListingWriterFactory() = []() -> ResultListingWriter* { return new ListResultsWriter; };
+    ListingWriterFactory() = [](PZYarroDatabaseManager* manager) -> ResultListingWriter* {
+        return new ListResultsWriter(manager);
+    };
     DialogFactory(Dialog::ResultCaseProperties) = &MakeWindow<HYTabulateResCaseDlg>;
     DialogFactory(Dialog::Labeling) = &MakeLabeling;
     DialogFactory(Dialog::PartAttributes) = &MakeShownWindow<HYPartAttributesDlg>;

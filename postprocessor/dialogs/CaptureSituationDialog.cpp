@@ -148,11 +148,10 @@ void CaptureSituationDialog::SetTexts(const PZString& title, const PZString& des
     m_description = description;
 }
 
-bool CaptureSituationDialog::PrepareForActiveView()
+bool CaptureSituationDialog::PrepareForActiveView(const PZYarroDatabaseManager* manager)
 {
     PZView* view = GetActiveView();
     PZYarroViewAttributes* record = GetActiveViewAttributes();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZYarroModel* model = manager && record ? manager->GetModel(record->modelId) : nullptr;
     if (!view || !model)
         return false;

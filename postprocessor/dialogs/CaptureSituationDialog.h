@@ -12,6 +12,7 @@
 
 class PZColourSwatch;
 struct PersistentCaptureSettings;
+class PZYarroDatabaseManager;
 
 class CaptureSituationDialog : public PZDialog
 {
@@ -25,8 +26,8 @@ public:
     void SetViewSize(int width, int height) { m_viewWidth = width, m_viewHeight = height; }
     // Fills the three setters from the active viewport: its model's name and "Description text",
     // whether it holds a graph, its size. False (nothing changed) without an active view showing
-    // a model.
-    bool PrepareForActiveView();
+    // a model of the manager (the document's; null: none).
+    bool PrepareForActiveView(const PZYarroDatabaseManager* manager);
 
     void LoadCaptureSettings(const PersistentCaptureSettings& settings);
     void SaveCaptureSettings(PersistentCaptureSettings& settings) const;

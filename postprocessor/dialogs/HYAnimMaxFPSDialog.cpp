@@ -39,10 +39,10 @@ bool HYAnimMaxFPSDialog::Exchange(bool save)
     return !exchange.Failed();
 }
 
-int RunMaxFps(QWidget* parent)
+int RunMaxFps(QWidget* parent, const PZYarroDatabaseManager* manager)
 {
     PZView* view = GetView(0);
-    if (!view || !GetDatabaseManager())
+    if (!view || !manager)
         return -1;
     const uint32_t interval = view->GetAnimationControl()->GetFrameChangeDelay();
     if (interval == 0)

@@ -6,6 +6,8 @@
 
 #include "dialogs/PZDialog.h"
 
+class PZYarroDatabaseManager;
+
 class HYAnimMaxFPSDialog : public PZDialog
 {
     Q_OBJECT
@@ -25,5 +27,6 @@ private:
     double m_fps = 0.0;   // 1e-10 .. 1e9
 };
 
-// The command's result; -1 when nothing was asked or the dialog was cancelled.
-int RunMaxFps(QWidget* parent);
+// The command's result; -1 when nothing was asked or the dialog was cancelled. manager: the
+// document's (null: none).
+int RunMaxFps(QWidget* parent, const PZYarroDatabaseManager* manager);

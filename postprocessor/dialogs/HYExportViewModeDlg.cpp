@@ -1,14 +1,13 @@
 #include "dialogs/HYExportViewModeDlg.h"
 
-#include "access/ApplicationServices.h"
 #include "commands/PZOAppAccess.h"
 #include "database/PZOViewAttributes.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner)
-    : PZDialog(365, owner)
+HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseManager* manager)
+    : PZDialog(365, owner), m_hasDatabase(manager != nullptr)
 {
     setWindowTitle(QStringLiteral("Export View Mode"));
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +33,7 @@ HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner)
 
 int HYExportViewModeDlg::DoModal()
 {
-    if (!GetDatabaseManager())
+    if (!m_hasDatabase)
         return -1;
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (record && record->GetBlackText())

@@ -4,14 +4,20 @@
 
 #include "dialogs/PZDialog.h"
 
+class PZYarroDatabaseManager;
+
 class HYExportViewModeDlg : public PZDialog
 {
     Q_OBJECT
 
 public:
-    explicit HYExportViewModeDlg(QWidget* owner = nullptr);
+    // manager: the document's database manager (null: none), only asked whether there is one.
+    HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseManager* manager);
 
     // The view mode: 0 as is, 1 white background, 2 black and white, 3 cancelled; -1 without a
     // database manager; 0 without asking when the active viewport already shows black text.
     int DoModal();
+
+private:
+    bool m_hasDatabase;
 };

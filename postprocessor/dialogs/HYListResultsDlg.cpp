@@ -14,9 +14,10 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
-HYListResultsDlg::HYListResultsDlg(QWidget* owner)
-    : PZModelessDialog(358, owner)
+HYListResultsDlg::HYListResultsDlg(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(358, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("List results data"));
     setSizeGripEnabled(true);
@@ -88,7 +89,7 @@ void HYListResultsDlg::Reload()
     if (m_text)
         m_text->Clear();
     PZString text;
-    if (!ListResults(GetDatabaseManager(), &text, nullptr, Checked(1020), Checked(1019), Checked(1018)))
+    if (!ListResults(Manager(), &text, nullptr, Checked(1020), Checked(1019), Checked(1018)))
         text = "";
     ShowText(text);
 }

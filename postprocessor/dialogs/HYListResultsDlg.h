@@ -14,7 +14,8 @@ class HYListResultsDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit HYListResultsDlg(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    HYListResultsDlg(QWidget* owner, DatabaseManagerSource managers);
 
     // Sets the check boxes: coordinates 1020, all components 1019, all result cases 1018.
     void SetOptions(bool coordinates, bool allComponents, bool allResultCases);

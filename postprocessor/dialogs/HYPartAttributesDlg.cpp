@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -59,8 +60,9 @@ PZFrameSet* ActiveFrameSet()
 class PartBatch
 {
 public:
-    PartBatch(PZYarroDisplayState* state, bool suspendAutoApply)
+    PartBatch(PZYarroDatabaseManager* manager, PZYarroDisplayState* state, bool suspendAutoApply)
         : m_link(GetShellLink())
+        , m_manager(manager)
         , m_state(suspendAutoApply ? state : nullptr)
     {
         if (m_link)
@@ -72,14 +74,14 @@ public:
         if (m_state)
         {
             m_autoApply = m_state->IsAutoApply();
-            m_state->SetAutoApply(false, GetDatabaseManager());
+            m_state->SetAutoApply(false, m_manager);
         }
     }
     ~PartBatch()
     {
         // Switching the automatic application back on applies the attributes once.
         if (m_state)
-            m_state->SetAutoApply(m_autoApply, GetDatabaseManager());
+            m_state->SetAutoApply(m_autoApply, m_manager);
         if (m_link)
         {
             m_link->SetMessageOutput(m_output);
@@ -92,6 +94,7 @@ public:
 
 private:
     PZYarroShellLink* m_link;
+    PZYarroDatabaseManager* m_manager;
     PZYarroDisplayState* m_state;
     bool m_output = true;
     bool m_autoApply = true;
@@ -99,8 +102,8 @@ private:
 
 }  // namespace
 
-HYPartAttributesDlg::HYPartAttributesDlg(QWidget* owner)
-    : PZModelessDialog(355, owner)
+HYPartAttributesDlg::HYPartAttributesDlg(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(355, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Part attributes"));
     auto* layout = new QHBoxLayout(this);
@@ -286,7 +289,7 @@ void HYPartAttributesDlg::Apply()
     if (!state || !session || !state->GetActiveRecord())
         return;
     {
-        PartBatch batch(state, true);
+        PartBatch batch(Manager(), state, true);
         DisplayCommands& display = session->display;
         int style = -1;
         for (int i = 0; i < 5; ++i)
@@ -357,7 +360,7 @@ void HYPartAttributesDlg::ChooseColour()
     if (!link->AskColour(rgb))
         return;
     {
-        PartBatch batch(GetDisplayState(), false);
+        PartBatch batch(Manager(), GetDisplayState(), false);
         for (int row : parts)
             session->display.DisplayColor(rgb[0], rgb[1], rgb[2], row + 1, row + 1);
     }

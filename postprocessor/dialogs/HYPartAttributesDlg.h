@@ -17,7 +17,8 @@ class HYPartAttributesDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit HYPartAttributesDlg(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    HYPartAttributesDlg(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

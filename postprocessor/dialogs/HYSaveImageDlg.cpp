@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -32,8 +33,8 @@ QComboBox* AlignmentList(QWidget* parent)
 
 }  // namespace
 
-HYSaveImageDlg::HYSaveImageDlg(QWidget* owner)
-    : PZModelessDialog(357, owner)
+HYSaveImageDlg::HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(357, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Save image"));
     auto* layout = new QVBoxLayout(this);
@@ -174,7 +175,7 @@ void HYSaveImageDlg::Apply()
     CommandSession* session = GetCommandSession();
     if (!session)
         return;
-    HYExportViewModeDlg viewMode(this);
+    HYExportViewModeDlg viewMode(this, Manager());
     const int mode = viewMode.DoModal();
     if (mode < 0)
         return;

@@ -11,7 +11,8 @@ class HYSaveImageDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit HYSaveImageDlg(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

@@ -171,12 +171,12 @@ void HYElementSetOperationDialog::SetOperation(int operation)
 
 int HYElementSetOperationDialog::GetOperation() const { return OperationForRadioIndex(m_operationIndex); }
 
-void HYElementSetOperationDialog::FillModels()
+void HYElementSetOperationDialog::FillModels(const PZYarroDatabaseManager* manager)
 {
     auto* models = FindControl<QListWidget>(kModels);
     models->clear();
     PZStringArray names;
-    if (PZYarroDatabaseManager* manager = GetDatabaseManager())
+    if (manager)
         manager->GetModelNames(&names, 1);
     for (int i = 0; i < names.GetCount(); ++i)
         models->addItem(QString::fromUtf8(names[i].IsEmpty() ? "" : ~names[i]));
@@ -184,9 +184,9 @@ void HYElementSetOperationDialog::FillModels()
         models->setCurrentRow(0);
 }
 
-int HYElementSetOperationDialog::DoModal()
+int HYElementSetOperationDialog::DoModal(const PZYarroDatabaseManager* manager)
 {
-    FillModels();
+    FillModels(manager);
     PZDataExchange exchange(*this, false);
     exchange.Radio(kFirstRadio, 3, m_operationIndex);
     UpdateApplyButtons();

@@ -6,6 +6,8 @@
 
 #include "dialogs/PZDialog.h"
 
+class PZYarroDatabaseManager;
+
 // "Name and description of set": the caller fills both texts and issues "set name" on OK.
 class PZSetNameDialog : public PZDialog
 {
@@ -51,12 +53,13 @@ public:
     void SetOperation(int operation);
     int GetOperation() const;
 
-    // Fills the models list (first-level models, sorted) and selects the first, then runs.
-    int DoModal();
+    // Fills the models list with the manager's first-level models, sorted (none without a
+    // manager), and selects the first, then runs.
+    int DoModal(const PZYarroDatabaseManager* manager);
     void UpdateApplyButtons();
 
 private:
-    void FillModels();
+    void FillModels(const PZYarroDatabaseManager* manager);
     void ApplyElement();
     void ApplyRange();
     void Issue(const PZString& idText);

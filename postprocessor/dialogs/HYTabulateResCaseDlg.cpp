@@ -1,6 +1,5 @@
 #include "dialogs/HYTabulateResCaseDlg.h"
 
-#include "access/ApplicationServices.h"
 #include "access/YarroComponentRanges.h"
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroResultCase.h"
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,8 +57,8 @@ PZString PairText(const PZYarroDatabaseManager& manager, const EvaluatedPair& pa
 
 }  // namespace
 
-HYTabulateResCaseDlg::HYTabulateResCaseDlg(QWidget* owner)
-    : PZModelessDialog(356, owner)
+HYTabulateResCaseDlg::HYTabulateResCaseDlg(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(356, owner, std::move(managers))
     , m_tree(new QTreeWidget(this))
 {
     setWindowTitle(QStringLiteral("Result case properties"));
@@ -96,7 +96,7 @@ void HYTabulateResCaseDlg::keyPressEvent(QKeyEvent* event)
 
 bool HYTabulateResCaseDlg::Fill(int modelId, int caseId)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return false;
     m_tree->clear();

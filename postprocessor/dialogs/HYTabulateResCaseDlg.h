@@ -26,7 +26,8 @@ public:
     static constexpr int kMaxDepth = 64;
     static constexpr int kMaxNodes = 20000;
 
-    explicit HYTabulateResCaseDlg(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    HYTabulateResCaseDlg(QWidget* owner, DatabaseManagerSource managers);
 
     // Shows the case of the model; false without a database manager (the tree is then left as
     // it was). A case the model does not have gives an empty tree.

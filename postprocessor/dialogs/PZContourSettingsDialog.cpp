@@ -1,6 +1,5 @@
 #include "dialogs/PZContourSettingsDialog.h"
 
-#include "access/ApplicationServices.h"
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
@@ -21,6 +20,8 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 enum Mode
@@ -37,8 +38,8 @@ constexpr int kRowEdits[4] = {1001, 1015, 1017, 1002};
 
 }  // namespace
 
-PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent)
-    : PZResultSettingsPage(296, parent)
+PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManagerSource managers)
+    : PZResultSettingsPage(296, parent), m_managers(std::move(managers))
 {
     auto* layout = new QVBoxLayout(this);
 
@@ -157,7 +158,7 @@ bool PZContourSettingsDialog::ResetRange()
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZView* view = GetView() ? GetView() : ::GetView(0);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = CurrentManager(m_managers);
     if (!record || record->resultKey == -1 || !frameSet || !manager)
         return false;
     const int resultId = manager->FindResultId(record->resultKey, view->GetViewID());

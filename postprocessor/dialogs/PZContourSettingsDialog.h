@@ -7,6 +7,7 @@
 #pragma once
 
 #include "database/PZOViewAttributes.h"
+#include "dialogs/DatabaseManagerSource.h"
 #include "dialogs/PZResultSettingsPage.h"
 
 class PZFloatArray;
@@ -16,7 +17,8 @@ class PZContourSettingsDialog : public PZResultSettingsPage
     Q_OBJECT
 
 public:
-    explicit PZContourSettingsDialog(QWidget* parent = nullptr);
+    // managers: the document's current database manager, asked when the range is reset.
+    PZContourSettingsDialog(QWidget* parent, DatabaseManagerSource managers);
 
     void Refresh() override;
     void Apply() override;
@@ -41,5 +43,6 @@ private:
     // The values the list shows, in list order.
     void ListValues(PZFloatArray& values) const;
 
+    DatabaseManagerSource m_managers;
     PZYarroContourSettings m_contour;
 };

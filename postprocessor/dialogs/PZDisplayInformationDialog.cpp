@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -56,9 +57,8 @@ enum
 };
 
 // The name of the model shown in the active viewport; empty when there is none.
-PZString ActiveModelName(PZYarroDisplayState& state)
+PZString ActiveModelName(const PZYarroDatabaseManager* manager, PZYarroDisplayState& state)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZViewManager* views = PZAPIGetViewManager();
     PZView* view = views ? views->GetViewByID(state.GetViewportRecord(0)) : nullptr;
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
@@ -70,8 +70,8 @@ PZString ActiveModelName(PZYarroDisplayState& state)
 
 }  // namespace
 
-PZDisplayInformationDialog::PZDisplayInformationDialog(QWidget* owner)
-    : PZModelessDialog(274, owner)
+PZDisplayInformationDialog::PZDisplayInformationDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(274, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Display information"));
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +133,7 @@ bool PZDisplayInformationDialog::Load()
     for (int i = 0; i < 14; ++i)
         m_flags[i] = record->infoBox.*kBoxes[i].flag;
     m_userText = record->infoBox.userText;
-    m_name = ActiveModelName(*state);
+    m_name = ActiveModelName(Manager(), *state);
     return true;
 }
 

@@ -11,7 +11,8 @@ class PZDisplayInformationDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZDisplayInformationDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZDisplayInformationDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

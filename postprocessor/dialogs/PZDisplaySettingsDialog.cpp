@@ -19,9 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner)
-    : PZModelessDialog(275, owner)
+PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(275, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Display settings"));
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +100,7 @@ void PZDisplaySettingsDialog::Refresh()
     m_bottom = record->labels.backgroundBottom;
     m_topAndBottom = record->labels.gradientBackground;
     m_fontSize = record->labels.fontSize;
-    if (GetDatabaseManager())
+    if (Manager())
         m_digits = state->significantDigits;
     ShowSwatches();
     Exchange(false);
@@ -174,7 +175,7 @@ void PZDisplaySettingsDialog::Apply()
     display.DisplaySettingsFontSize(m_fontSize);
     // The digits command applies the viewport's settings and attributes again itself, so the
     // legends take the new number format.
-    if (GetDatabaseManager())
+    if (Manager())
         display.DisplaySettingsNumDigits(m_digits);
     RedrawActiveViewport();
 }

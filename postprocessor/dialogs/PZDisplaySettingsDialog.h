@@ -13,7 +13,8 @@ class PZDisplaySettingsDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZDisplaySettingsDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZDisplaySettingsDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -57,11 +58,10 @@ bool MayOpenEvaluationDialog()
 namespace {
 
 // The complex case of the result the active viewport shows; null for a real case or no result.
-const PZYarroResultCase* ShownComplexCase(int* attribute, int* component)
+const PZYarroResultCase* ShownComplexCase(const PZYarroDatabaseManager* manager, int* attribute, int* component)
 {
     PZView* view = GetView(0);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!frameSet || !manager || !record || record->resultKey == -1)
         return nullptr;
@@ -74,10 +74,13 @@ const PZYarroResultCase* ShownComplexCase(int* attribute, int* component)
 
 }  // namespace
 
-bool IsComplexResultShown() { return ShownComplexCase(nullptr, nullptr) != nullptr; }
+bool IsComplexResultShown(const PZYarroDatabaseManager* manager)
+{
+    return ShownComplexCase(manager, nullptr, nullptr) != nullptr;
+}
 
-PZEvaluationDialog::PZEvaluationDialog(QWidget* owner)
-    : PZModelessDialog(267, owner)
+PZEvaluationDialog::PZEvaluationDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(267, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Complex evaluation"));
     auto* layout = new QVBoxLayout(this);
@@ -185,10 +188,10 @@ void PZEvaluationDialog::Refresh()
     FindControl<PZSlider>(1040)->setRange(0, 360);
     PZView* view = GetView(0);
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
-    if (!view || !view->GetCurrentFrameSet() || !GetDatabaseManager() || !record)
+    if (!view || !view->GetCurrentFrameSet() || !Manager() || !record)
         return;
     int attribute = 0, component = 0;
-    if (!ShownComplexCase(&attribute, &component))
+    if (!ShownComplexCase(Manager(), &attribute, &component))
     {
         for (QObject* child : findChildren<QObject*>())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->objectName().isEmpty())

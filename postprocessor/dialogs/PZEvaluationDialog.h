@@ -17,14 +17,15 @@ float NormalisePhase(float degrees);
 bool MayOpenEvaluationDialog();
 
 // The active viewport shows a result of a complex result case: the rule of the results menu entry.
-bool IsComplexResultShown();
+bool IsComplexResultShown(const PZYarroDatabaseManager* manager);
 
 class PZEvaluationDialog : public PZModelessDialog
 {
     Q_OBJECT
 
 public:
-    explicit PZEvaluationDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZEvaluationDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -45,8 +46,8 @@ std::vector<int> SelectedRows(const QListWidget* list)
 
 }  // namespace
 
-PZFPlotDlg::PZFPlotDlg(QWidget* owner)
-    : PZModelessDialog(361, owner)
+PZFPlotDlg::PZFPlotDlg(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(361, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Plot Setup"));
     auto* layout = new QVBoxLayout(this);
@@ -110,9 +111,9 @@ PZFPlotDlg::PZFPlotDlg(QWidget* owner)
     connect(closeFile, &QPushButton::clicked, this, &PZFPlotDlg::CloseFile);
 }
 
-PlotFileData* PZFPlotDlg::GetPlotFile()
+PlotFileData* PZFPlotDlg::GetPlotFile() const
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     return manager ? manager->GetPlotFileData() : nullptr;
 }
 

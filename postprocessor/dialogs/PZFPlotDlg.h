@@ -14,7 +14,8 @@ class PZFPlotDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZFPlotDlg(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZFPlotDlg(QWidget* owner, DatabaseManagerSource managers);
 
     // Asks for and opens a file when none is open; false (the dialog closed) when there is no
     // file or it has no plot block.
@@ -22,7 +23,7 @@ public:
 
 private:
     // The database manager's plot file, or null.
-    static PlotFileData* GetPlotFile();
+    PlotFileData* GetPlotFile() const;
     bool Fill();
     void BlockChanged();
     void SelectAll();

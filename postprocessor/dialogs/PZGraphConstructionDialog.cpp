@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -81,8 +82,8 @@ int Attribute(int key)
 
 }  // namespace
 
-PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner)
-    : PZModelessDialog(286, owner)
+PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(286, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Graph construction"));
     auto* layout = new QVBoxLayout(this);
@@ -304,7 +305,7 @@ void PZGraphConstructionDialog::SetItemType(ItemType type)
 
 void PZGraphConstructionDialog::FillCombos(int modelId)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = GetDisplayState();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     ClearCombos();
@@ -350,7 +351,7 @@ void PZGraphConstructionDialog::FillAttributes()
     m_attributeKeys.clear();
     m_components->clear();
     m_componentKeys.clear();
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = GetDisplayState();
     const int entry = m_occurrences->currentIndex();
     if (!manager || !state || entry < 0 || entry >= int(m_occurrenceIds.size()))
@@ -445,7 +446,7 @@ void PZGraphConstructionDialog::AttributeChanged()
 
 void PZGraphConstructionDialog::OccurrenceChanged()
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     if (!manager || !frameSet)
@@ -541,7 +542,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
 
 void PZGraphConstructionDialog::UpdateSelectedItems()
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
+    PZYarroDatabaseManager* manager = Manager();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     PZView* view = GetActiveView();
     if (!manager || !record)

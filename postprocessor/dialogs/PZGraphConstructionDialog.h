@@ -22,7 +22,8 @@ class PZGraphConstructionDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZGraphConstructionDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZGraphConstructionDialog(QWidget* owner, DatabaseManagerSource managers);
     ~PZGraphConstructionDialog() override;
 
     bool Create() override;

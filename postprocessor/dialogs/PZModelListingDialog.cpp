@@ -22,9 +22,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
-PZModelListingDialog::PZModelListingDialog(QWidget* owner)
-    : PZModelessDialog(284, owner)
+PZModelListingDialog::PZModelListingDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(284, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("List model data"));
     setSizeGripEnabled(true);
@@ -114,7 +115,7 @@ bool PZModelListingDialog::List(bool elements)
     const PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
     if (!HasMainWindow() || !frame)
         return false;
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     PZIntArray setIds;
     if (const PZFrameSet* frameSet = view->GetCurrentFrameSet())
         if (const PZFrameGenerator* generator = frameSet->GetFrameGenerator())

@@ -14,7 +14,8 @@ class PZModelListingDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZModelListingDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZModelListingDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

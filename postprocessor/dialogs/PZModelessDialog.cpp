@@ -2,8 +2,8 @@
 
 #include <QEvent>
 
-PZModelessDialog::PZModelessDialog(int templateId, QWidget* owner)
-    : PZDialog(templateId, owner)
+PZModelessDialog::PZModelessDialog(int templateId, QWidget* owner, DatabaseManagerSource managers)
+    : PZDialog(templateId, owner), m_managers(std::move(managers))
 {
     setModal(false);
 }

@@ -6,18 +6,21 @@
 // ActivateOrCreateDialog, which activates the open one instead of making a second.
 #pragma once
 
+#include "dialogs/DatabaseManagerSource.h"
 #include "dialogs/PZDialog.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 class PZModelessDialog : public PZDialog
 {
     Q_OBJECT
 
 public:
-    PZModelessDialog(int templateId, QWidget* owner);
+    // managers: where a window that reads the database finds the current manager.
+    PZModelessDialog(int templateId, QWidget* owner, DatabaseManagerSource managers = {});
     ~PZModelessDialog() override;
 
     // Shows the window; false when it cannot be made (the dialog is then closed).
@@ -33,6 +36,9 @@ public:
     bool IsClosing() const { return m_closing; }
 
 protected:
+    // The document's manager now; null without one.
+    PZYarroDatabaseManager* Manager() const { return CurrentManager(m_managers); }
+    const DatabaseManagerSource& Managers() const { return m_managers; }
     // Fills the controls from the current state: on creation (the dialog calls it at the end of
     // its own set-up) and on each activation.
     virtual void Refresh() {}
@@ -40,21 +46,23 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    DatabaseManagerSource m_managers;
     std::function<void()> m_clearOwnerMember;
     bool m_closing = false;
 };
 
-// The owner's menu handler: the open dialog is activated; otherwise a new one, owned by owner, is
-// stored in member and created. The dialog, or null when it could not be created.
-template <class Dialog>
-Dialog* ActivateOrCreateDialog(QPointer<Dialog>& member, QWidget* owner)
+// The owner's menu handler: the open dialog is activated; otherwise a new one, owned by owner and
+// made with the further arguments, is stored in member and created. The dialog, or null when it
+// could not be created.
+template <class Dialog, class... Arguments>
+Dialog* ActivateOrCreateDialog(QPointer<Dialog>& member, QWidget* owner, Arguments&&... arguments)
 {
     if (member && !member->IsClosing())
     {
         member->ActivateDialog();
         return member;
     }
-    auto* dialog = new Dialog(owner);
+    auto* dialog = new Dialog(owner, std::forward<Arguments>(arguments)...);
     member = dialog;
     QPointer<Dialog>* slot = &member;
     dialog->SetOwnerMember([slot] { *slot = nullptr; });

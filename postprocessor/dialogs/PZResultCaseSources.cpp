@@ -19,9 +19,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-int GetActiveViewModelId()
+int GetActiveViewModelId(const PZYarroDatabaseManager* manager)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZView* view = GetView(0);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     if (!manager || !frameSet)
@@ -29,9 +28,8 @@ int GetActiveViewModelId()
     return manager->GetViewCaseModelId(frameSet->GetID());
 }
 
-PZString MakeSourceText(int caseId)
+PZString MakeSourceText(const PZYarroDatabaseManager* manager, int caseId)
 {
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return PZString();
     PZString text = manager->GetRunText(caseId);
@@ -45,14 +43,13 @@ PZString MakeSourceText(int caseId)
     return text + occurrence;
 }
 
-std::vector<PZResultCaseSource> CollectResultCaseSources(bool complexOnly)
+std::vector<PZResultCaseSource> CollectResultCaseSources(const PZYarroDatabaseManager* manager, bool complexOnly)
 {
     std::vector<PZResultCaseSource> sources;
-    PZYarroDatabaseManager* manager = GetDatabaseManager();
     PZYarroDisplayState* state = GetDisplayState();
     if (!manager || !state)
         return sources;
-    const int modelId = complexOnly ? GetActiveViewModelId() : -1;
+    const int modelId = complexOnly ? GetActiveViewModelId(manager) : -1;
     if (complexOnly && modelId < 0)
         return sources;
     const ResultCaseList& list = state->GetResultCaseList();
@@ -74,7 +71,7 @@ std::vector<PZResultCaseSource> CollectResultCaseSources(bool complexOnly)
             }
     // The texts only once the walk is done: they look the cases up in the same list.
     for (PZResultCaseSource& source : sources)
-        source.text = MakeSourceText(source.caseId);
+        source.text = MakeSourceText(manager, source.caseId);
     return sources;
 }
 
@@ -104,12 +101,11 @@ int SourceCaseId(const QListWidget* list, int row)
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
 
-bool SelectedSourcesIncludeSRSS(const QListWidget* sources)
+bool SelectedSourcesIncludeSRSS(const PZYarroDatabaseManager* manager, const QListWidget* sources)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
     if (!manager)
         return false;
-    const int modelId = GetActiveViewModelId();
+    const int modelId = GetActiveViewModelId(manager);
     for (int row = 0; row < sources->count(); ++row)
         if (sources->item(row)->isSelected())
             if (const PZYarroResultCase* c = manager->GetResultCase(modelId, SourceCaseId(sources, row));
@@ -153,10 +149,9 @@ std::vector<int> SelectedEntryRows(const QListWidget* entries, size_t entryCount
     return rows;
 }
 
-bool IsComplexSourceCase(int caseId)
+bool IsComplexSourceCase(const PZYarroDatabaseManager* manager, int caseId)
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(), caseId) : nullptr;
+    const PZYarroResultCase* resultCase = manager ? manager->GetResultCase(GetActiveViewModelId(manager), caseId) : nullptr;
     return resultCase && resultCase->IsComplex();
 }
 

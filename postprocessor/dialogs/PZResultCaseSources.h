@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class PZYarroDatabaseManager;
 class QListWidget;
 class QComboBox;
 class QGridLayout;
@@ -26,21 +27,22 @@ struct PZResultCaseSource
     PZString text;
 };
 
+// Each answer comes from the manager given; a null manager answers as an empty database.
 // The model the active viewport shows; -1 without manager, view or frame set.
-int GetActiveViewModelId();
+int GetActiveViewModelId(const PZYarroDatabaseManager* manager);
 // Every occurrence in the display state's order; empty without manager or display state.
 // complexOnly keeps the occurrences whose case is complex in the active viewport's model.
-std::vector<PZResultCaseSource> CollectResultCaseSources(bool complexOnly);
+std::vector<PZResultCaseSource> CollectResultCaseSources(const PZYarroDatabaseManager* manager, bool complexOnly);
 // The source-list text: the run text, ", ", the case text, ", ", the occurrence text, each
 // separator only between two texts that are not empty.
-PZString MakeSourceText(int caseId);
+PZString MakeSourceText(const PZYarroDatabaseManager* manager, int caseId);
 // Whether the list's item values are the case IDs of the occurrences, in order and number.
 bool SourcesMatch(const QListWidget* list, const std::vector<PZResultCaseSource>& sources);
 bool SourcesMatch(const QComboBox* list, const std::vector<PZResultCaseSource>& sources);
 // The item value (case ID) of row; -1 outside.
 int SourceCaseId(const QListWidget* list, int row);
 // Whether a selected source is a user SRSS combination (in the active viewport's model).
-bool SelectedSourcesIncludeSRSS(const QListWidget* sources);
+bool SelectedSourcesIncludeSRSS(const PZYarroDatabaseManager* manager, const QListWidget* sources);
 // The entry list's text of a source: its text before any "(", trimmed, with the factor.
 PZString MakeEntryText(const PZString& sourceText, float factor);
 // Fills the list with the sources' texts, each item's value its case ID.
@@ -50,7 +52,7 @@ void AddEntryItem(QListWidget* entries, const QListWidget* sources, int row);
 // The selected rows of the entry list that have an entry (entryCount of them), in order.
 std::vector<int> SelectedEntryRows(const QListWidget* entries, size_t entryCount);
 // Whether the case is complex in the active viewport's model.
-bool IsComplexSourceCase(int caseId);
+bool IsComplexSourceCase(const PZYarroDatabaseManager* manager, int caseId);
 // Clears the list's selection without telling its selection slots: selecting in the source list
 // unselects the entries and the other way round.
 void ClearSelectionQuietly(QListWidget* list);

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,8 +52,8 @@ QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
 
 }  // namespace
 
-PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner)
-    : PZModelessDialog(268, owner)
+PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(268, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Combine"));
     auto* layout = new QGridLayout(this);
@@ -187,14 +188,14 @@ void PZResultCombinationDialog::FullRefresh()
         m_phase = float(double(settings->phase) * kRadiansToDegrees);
         SetPhaseShown(m_phase);
     }
-    FillSourceList(m_sources, CollectResultCaseSources(false));
+    FillSourceList(m_sources, CollectResultCaseSources(Manager(), false));
     AllResultsRule();
     ComboRule();
 }
 
 void PZResultCombinationDialog::Refresh()
 {
-    if (!SourcesMatch(m_sources, CollectResultCaseSources(false)))
+    if (!SourcesMatch(m_sources, CollectResultCaseSources(Manager(), false)))
         FullRefresh();
     UpdateResultLabels();
     ComboRule();
@@ -223,7 +224,7 @@ void PZResultCombinationDialog::UpdateResultLabels()
     int position = -1, attribute = -1, component = -1;
     bool hasCase = false;
     ReadResultTree(position, attribute, component, hasCase);
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     PZString positionText, attributeText, componentText;
     bool showComponent = false;
     if (hasCase && position >= 0 && position <= 4 && manager)
@@ -263,7 +264,7 @@ void PZResultCombinationDialog::AllResultsRule()
 {
     const bool all = FindControl<QCheckBox>(1018)->isChecked();
     const std::vector<int> selected = SelectedEntries();
-    if (selected.size() == 1 && IsComplexSourceCase(m_entries[size_t(selected[0])].caseId))
+    if (selected.size() == 1 && IsComplexSourceCase(Manager(), m_entries[size_t(selected[0])].caseId))
     {
         if (all)
         {
@@ -316,16 +317,16 @@ void PZResultCombinationDialog::SetPhaseShown(float degrees)
 void PZResultCombinationDialog::SourceSelectionChanged()
 {
     ClearSelectionQuietly(m_list);
-    EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
+    EnableControl(1057, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
     ButtonRule();
 }
 
 void PZResultCombinationDialog::AddSelected()
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return;
-    const int modelId = GetActiveViewModelId();
+    const int modelId = GetActiveViewModelId(manager);
     for (int row = 0; row < m_sources->count(); ++row)
     {
         if (!m_sources->item(row)->isSelected())
@@ -369,7 +370,7 @@ void PZResultCombinationDialog::ShowSelectionValues()
     SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
     m_factor = common ? first : kUndefinedFactor;
     const Entry* single = selected.size() == 1 ? &m_entries[size_t(selected[0])] : nullptr;
-    if (single && IsComplexSourceCase(single->caseId))
+    if (single && IsComplexSourceCase(Manager(), single->caseId))
     {
         EnableKinds(true);
         EnablePhaseControls(single->kind == 0);
@@ -399,7 +400,7 @@ void PZResultCombinationDialog::ApplyToSelected()
         Entry& entry = m_entries[size_t(row)];
         if (m_factor != kUndefinedFactor)
             entry.factor = m_factor;
-        if (IsComplexSourceCase(entry.caseId))
+        if (IsComplexSourceCase(Manager(), entry.caseId))
             entry.phase = m_phase;
         entry.kind = m_kind;
         QListWidgetItem* item = m_list->item(row);
@@ -473,7 +474,7 @@ void PZResultCombinationDialog::DeleteSelected()
     const QSignalBlocker blocked(m_list);
     for (auto row = selected.rbegin(); row != selected.rend(); ++row)
     {
-        if (IsComplexSourceCase(m_entries[size_t(*row)].caseId))
+        if (IsComplexSourceCase(Manager(), m_entries[size_t(*row)].caseId))
             m_complex = false;
         m_entries.erase(m_entries.begin() + *row);
         delete m_list->takeItem(*row);
@@ -511,10 +512,10 @@ void PZResultCombinationDialog::Apply()
             return;
         }
     }
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return;
-    const int modelId = GetActiveViewModelId();
+    const int modelId = GetActiveViewModelId(manager);
     int kind = 0;
     float phase = 0.0f;
     for (Entry& entry : m_entries)

@@ -26,7 +26,8 @@ public:
         int kind = 0;         // 0 phase, 5 max, 7 abs max, 8 min, 9 abs min
     };
 
-    explicit PZResultCombinationDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZResultCombinationDialog(QWidget* owner, DatabaseManagerSource managers);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     int GetCurrentKind() const { return m_kind; }

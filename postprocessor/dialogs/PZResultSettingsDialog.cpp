@@ -10,9 +10,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
-PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner)
-    : PZModelessDialog(293, owner)
+PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(293, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Result settings"));
     auto* layout = new QVBoxLayout(this);
@@ -20,7 +21,7 @@ PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner)
     if (GetView(0))
     {
         m_tabs = Number(new QTabWidget(this), 59648);
-        m_contour = new PZContourSettingsDialog(m_tabs);
+        m_contour = new PZContourSettingsDialog(m_tabs, Managers());
         m_vector = new PZVectorSettingsDialog(m_tabs);
         m_transform = new PZResTransformDlg(m_tabs);
         m_misc = new PZMiscResultSettingsDialog(m_tabs);

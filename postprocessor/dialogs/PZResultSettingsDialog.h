@@ -18,7 +18,8 @@ class PZResultSettingsDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZResultSettingsDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZResultSettingsDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

@@ -13,9 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
-PZScaleResultDialog::PZScaleResultDialog(QWidget* owner)
-    : PZModelessDialog(269, owner)
+PZScaleResultDialog::PZScaleResultDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(269, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Scale complex result case"));
     auto* layout = new QVBoxLayout(this);
@@ -53,7 +54,7 @@ void PZScaleResultDialog::Fill()
     SetControlText(1099, PZString("1.00"));
     auto* cases = FindControl<QComboBox>(1004);
     cases->clear();
-    for (const PZResultCaseSource& source : CollectResultCaseSources(true))
+    for (const PZResultCaseSource& source : CollectResultCaseSources(Manager(), true))
     {
         PZString run, occurrence;
         PZYarroDisplayState* state = GetDisplayState();
@@ -74,7 +75,7 @@ void PZScaleResultDialog::Fill()
 
 void PZScaleResultDialog::Refresh()
 {
-    if (!SourcesMatch(FindControl<QComboBox>(1004), CollectResultCaseSources(true)))
+    if (!SourcesMatch(FindControl<QComboBox>(1004), CollectResultCaseSources(Manager(), true)))
         Fill();
 }
 

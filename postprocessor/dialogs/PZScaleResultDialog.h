@@ -11,7 +11,8 @@ class PZScaleResultDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
-    explicit PZScaleResultDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZScaleResultDialog(QWidget* owner, DatabaseManagerSource managers);
 
     float GetFactor() const { return m_factor; }
 

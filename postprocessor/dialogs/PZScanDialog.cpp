@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,8 +52,8 @@ std::optional<float> ReadGiven(const PZString& text)
 
 }  // namespace
 
-PZScanDialog::PZScanDialog(QWidget* owner)
-    : PZModelessDialog(266, owner)
+PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(266, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Scan"));
     auto* layout = new QGridLayout(this);
@@ -172,13 +173,13 @@ void PZScanDialog::FullRefresh()
     m_criterion = 5;
     if (!GetDisplayState())
         return;
-    FillSourceList(m_sources, CollectResultCaseSources(false));
+    FillSourceList(m_sources, CollectResultCaseSources(Manager(), false));
     UpdateResultLabels();
 }
 
 void PZScanDialog::Refresh()
 {
-    if (!SourcesMatch(m_sources, CollectResultCaseSources(false)))
+    if (!SourcesMatch(m_sources, CollectResultCaseSources(Manager(), false)))
     {
         FullRefresh();
         WriteChoice();
@@ -198,7 +199,7 @@ void PZScanDialog::UpdateResultLabels()
     m_resultKey = link ? link->GetSelectedResultKey() : -1;
     int caseNumber = 0, position = -1, attribute = -1, component = -1;
     UnpackResultKey(m_resultKey, &caseNumber, &position, &attribute, &component);
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     PZString positionText, attributeText, componentText;
     if (m_resultKey != -1 && caseNumber != 0 && position >= 0 && position <= 4 && manager)
     {
@@ -223,7 +224,7 @@ void PZScanDialog::EntryRule()
     for (int id : {1051, 1100, 1284, 1058})
         EnableControl(id, !selected.empty());
     const bool complex = std::any_of(selected.begin(), selected.end(),
-                                     [&](int row) { return IsComplexSourceCase(m_entries[size_t(row)].caseId); });
+                                     [&](int row) { return IsComplexSourceCase(Manager(), m_entries[size_t(row)].caseId); });
     for (int id : kComplexControls)
         EnableControl(id, complex);
     const bool atPhase =
@@ -247,7 +248,7 @@ void PZScanDialog::ShowSelectionValues()
     for (int row : selected)
     {
         const Entry& entry = m_entries[size_t(row)];
-        if (!IsComplexSourceCase(entry.caseId))
+        if (!IsComplexSourceCase(Manager(), entry.caseId))
             continue;
         if (entry.evaluation == 0)
         {
@@ -299,16 +300,16 @@ void PZScanDialog::ApplyToSelected()
 void PZScanDialog::SourceSelectionChanged()
 {
     ClearSelectionQuietly(m_list);
-    EnableControl(1057, !SelectedSourcesIncludeSRSS(m_sources));
+    EnableControl(1057, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
     EntryRule();
 }
 
 void PZScanDialog::AddSelected()
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return;
-    const int modelId = GetActiveViewModelId();
+    const int modelId = GetActiveViewModelId(manager);
     for (int row = 0; row < m_sources->count(); ++row)
     {
         if (!m_sources->item(row)->isSelected())
@@ -326,8 +327,8 @@ void PZScanDialog::AddSelected()
 
 void PZScanDialog::EntrySelectionChanged()
 {
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
-    const int modelId = GetActiveViewModelId();
+    const PZYarroDatabaseManager* manager = Manager();
+    const int modelId = GetActiveViewModelId(manager);
     for (int row : SelectedEntries())
         if (!manager || !manager->GetResultCase(modelId, m_entries[size_t(row)].caseId))
             return;
@@ -433,10 +434,10 @@ void PZScanDialog::Apply()
         MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
         return;
     }
-    const PZYarroDatabaseManager* manager = GetDatabaseManager();
+    const PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return;
-    const int modelId = GetActiveViewModelId();
+    const int modelId = GetActiveViewModelId(manager);
     PZIntArray caseIds, evaluations;
     PZFloatArray factors, phases;
     for (Entry& entry : m_entries)

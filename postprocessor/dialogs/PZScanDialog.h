@@ -24,7 +24,8 @@ public:
         int evaluation = 0;   // 0 at its phase, else the criterion 5, 7, 8 or 9
     };
 
-    explicit PZScanDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZScanDialog(QWidget* owner, DatabaseManagerSource managers);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     int GetCriterion() const { return m_criterion; }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -49,15 +50,15 @@ ShellChoiceEffect Effect(int resultKey, bool shells, bool layeredShells, int lay
 // The active viewport's view, frame set, record and model; false when any is missing.
 struct ShownModel
 {
-    PZYarroDatabaseManager* manager = nullptr;
+    const PZYarroDatabaseManager* manager = nullptr;
     PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
     PZYarroViewAttributes* record = nullptr;
     int modelId = -1;
 };
-bool FindShownModel(ShownModel& shown)
+bool FindShownModel(const PZYarroDatabaseManager* manager, ShownModel& shown)
 {
-    shown.manager = GetDatabaseManager();
+    shown.manager = manager;
     shown.view = GetView(0);
     shown.frameSet = shown.view ? shown.view->GetCurrentFrameSet() : nullptr;
     shown.record = GetActiveViewAttributes();
@@ -79,10 +80,10 @@ ShellChoiceEffect GetShellApplyEffect(int resultKey, bool shells, bool layeredSh
     return Effect(resultKey, shells, layeredShells, layerCount, true);
 }
 
-bool IsSurfaceAndLayerAvailable()
+bool IsSurfaceAndLayerAvailable(const PZYarroDatabaseManager* manager)
 {
     ShownModel shown;
-    if (!FindShownModel(shown) || !shown.manager->HasShellElements(shown.modelId) || shown.record->resultKey == -1)
+    if (!FindShownModel(manager, shown) || !shown.manager->HasShellElements(shown.modelId) || shown.record->resultKey == -1)
         return false;
     int caseNumber = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(shown.record->resultKey, &caseNumber, &position, &attribute, &component);
@@ -92,8 +93,8 @@ bool IsSurfaceAndLayerAvailable()
            shown.manager->HasLayeredShellElements(shown.modelId);
 }
 
-PZSurfaceAndLayerDialog::PZSurfaceAndLayerDialog(QWidget* owner)
-    : PZModelessDialog(330, owner)
+PZSurfaceAndLayerDialog::PZSurfaceAndLayerDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(330, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Shell surface and layer"));
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +134,7 @@ bool PZSurfaceAndLayerDialog::Exchange(bool save)
 void PZSurfaceAndLayerDialog::Refresh()
 {
     ShownModel shown;
-    if (!FindShownModel(shown))
+    if (!FindShownModel(Manager(), shown))
         return;
     const PZYarroEvaluationSettings& settings = shown.record->evaluation;
     m_surface = settings.shellSurface == 1 ? 1 : 0;
@@ -157,7 +158,7 @@ void PZSurfaceAndLayerDialog::Apply()
     if (!Exchange(true))
         return;
     ShownModel shown;
-    if (!FindShownModel(shown))
+    if (!FindShownModel(Manager(), shown))
         return;
     PZYarroEvaluationSettings& settings = shown.record->evaluation;
     const int layers = shown.manager->GetMaxLayerCount(shown.modelId);

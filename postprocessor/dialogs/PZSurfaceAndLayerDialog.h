@@ -23,14 +23,15 @@ ShellChoiceEffect GetShellControlEffect(int resultKey, bool shells, bool layered
 ShellChoiceEffect GetShellApplyEffect(int resultKey, bool shells, bool layeredShells, int layerCount);
 // The rule of the results menu entry: a model with shell elements showing G-STRAIN, G-STRESS,
 // P-STRESS, PM-STRESS or the SCANINDEX component, or D-STRESS or R-STRESS on layered shells.
-bool IsSurfaceAndLayerAvailable();
+bool IsSurfaceAndLayerAvailable(const PZYarroDatabaseManager* manager);
 
 class PZSurfaceAndLayerDialog : public PZModelessDialog
 {
     Q_OBJECT
 
 public:
-    explicit PZSurfaceAndLayerDialog(QWidget* owner);
+    // managers: the document's current database manager, asked at each use.
+    PZSurfaceAndLayerDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

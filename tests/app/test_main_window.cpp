@@ -458,7 +458,7 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
         g_resultCaseShown = {model, caseIndex};
         return true;
     };
-    MainFrame::ListingWriterFactory() = []() -> ResultListingWriter* { return new FixedListing; };
+    MainFrame::ListingWriterFactory() = [](PZYarroDatabaseManager*) -> ResultListingWriter* { return new FixedListing; };
 
     // A second open activates the open window.
     ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Scan));
@@ -730,6 +730,41 @@ void DoubleClickAt(QWidget* widget, const QPoint& at)
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::qWait(10);
+}
+
+// The model listing stays open when a file opens, and its Reload lists the file opened last: the
+// window asks the document for its database manager, which every open renews.
+TEST_F(YarroWindow, ModelListingFollowsTheFileOpenedAfterIt)
+{
+    const std::string larger = std::string(PZFGRID_PROGRAM) + " -n 3 -s 1 larger.pzf > /dev/null";
+    ASSERT_EQ(std::system(larger.c_str()), 0);
+    Doc* document = TheProgram().app.GetDocument();
+    const auto openAndShow = [&](const char* file) {
+        ASSERT_EQ(document->OpenChosenFiles({file}, frame), 0);
+        const PZYarroModel* model = document->GetDatabaseManager()->GetModel(1);
+        ASSERT_NE(model, nullptr);
+        Type(("model select " + std::string(~model->GetName())).c_str());
+    };
+    ASSERT_NO_FATAL_FAILURE(openAndShow("grid.pzf"));
+    Type("model list NODES");
+    QPointer<PZModelListingDialog> listing =
+        qobject_cast<PZModelListingDialog*>(frame->GetDialog(MainFrame::Dialog::ModelListing));
+    ASSERT_NE(listing, nullptr);
+    const PZModelListingTable* table = listing->GetTable();
+    const auto firstRowSuperelement = [&] { return table->data(table->index(0, 0)).toString().toStdString(); };
+    // The grids have 3 x 3 x 3 and 4 x 4 x 4 nodes.
+    EXPECT_EQ(table->rowCount(), 27);
+
+    ASSERT_NO_FATAL_FAILURE(openAndShow("larger.pzf"));
+    ASSERT_EQ(frame->GetDialog(MainFrame::Dialog::ModelListing), listing.data());
+    auto* reload = listing->findChild<QAbstractButton*>("4");
+    ASSERT_NE(reload, nullptr);
+    QTest::mouseClick(reload, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_EQ(table->rowCount(), 64);
+    EXPECT_EQ(firstRowSuperelement(), ~document->GetDatabaseManager()->GetModel(1)->GetName());
+    listing->Close();
     QTest::qWait(10);
 }
 

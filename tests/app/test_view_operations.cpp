@@ -453,7 +453,7 @@ TEST_F(ViewOperations, ElementSetOperationDialog)
         ClickOn(modal, 6);
         ClickOn(modal, 2);
     });
-    dialog.DoModal();
+    dialog.DoModal(manager.get());
     EXPECT_TRUE(subtract);
     ASSERT_FALSE(model.empty());
     const std::vector<std::string> lines = LinesSince(mark);

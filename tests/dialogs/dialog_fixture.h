@@ -15,6 +15,7 @@
 #include "view/PZOViewManager.h"
 #include "data/PZODataManager.h"
 #include "data/PZODatabase.h"
+#include "dialogs/DatabaseManagerSource.h"
 #include "dialogs/HYSaveImageDlg.h"
 #include "dialogs/PZGraphConstructionDialog.h"
 #include "reports/ResultListing.h"
@@ -188,6 +189,9 @@ protected:
         frame.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The test's manager as the main frame hands its document's to the tool windows.
+    DatabaseManagerSource Managers() { return [this] { return manager.get(); }; }
 
     // --- controls ---
     template <class Control = QWidget>

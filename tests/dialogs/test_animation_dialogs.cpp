@@ -124,14 +124,14 @@ TEST_F(AnimationDialogs, MaxFpsShowsTheRateOfTheFrameInterval)
         Click(ModalDialog(), 1);
     });
     const size_t mark = Mark();
-    EXPECT_EQ(RunMaxFps(frame.get()), 0);
+    EXPECT_EQ(RunMaxFps(frame.get(), manager.get()), 0);
     EXPECT_EQ(shown, "25");
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"animation maxfps 12.5"});
     EXPECT_EQ(view->GetAnimationControl()->GetFrameChangeDelay(), 80u);
 
     // No interval: nothing is asked.
     view->GetAnimationControl()->SetFrameChangeDelay(0);
-    EXPECT_EQ(RunMaxFps(frame.get()), -1);
+    EXPECT_EQ(RunMaxFps(frame.get(), manager.get()), -1);
 }
 
 TEST_F(AnimationDialogs, TypeChangeReplacesOnlyAnExistingExtension)

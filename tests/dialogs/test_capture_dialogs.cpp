@@ -267,14 +267,14 @@ TEST_F(CaptureDialogs, PreparedFromTheActiveViewsModel)
 {
     CaptureSituationDialog dialog(frame.get());
     // No model in the viewport: nothing to capture.
-    EXPECT_FALSE(dialog.PrepareForActiveView());
+    EXPECT_FALSE(dialog.PrepareForActiveView(manager.get()));
     auto* model = new PZYarroModel;
     model->SetID(1);
     model->SetStoredName("R1");
     manager->AddModel(model);
     manager->RebuildModelIndex();
     GetActiveViewAttributes()->modelId = 1;
-    ASSERT_TRUE(dialog.PrepareForActiveView());
+    ASSERT_TRUE(dialog.PrepareForActiveView(manager.get()));
     EXPECT_EQ(~dialog.m_title, std::string("R1"));
     EXPECT_EQ(~dialog.m_description, std::string("Description text"));
     EXPECT_EQ(dialog.m_viewWidth, 80);

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(DialogPictures, SaveImage)
 {
-    HYSaveImageDlg* dialog = ActivateOrCreateDialog(frame->saveImage, frame.get());
+    HYSaveImageDlg* dialog = ActivateOrCreateDialog(frame->saveImage, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
     Click(dialog, 1018);
     EXPECT_TRUE(Shows(dialog, "save_image"));
@@ -102,7 +102,7 @@ TEST_F(DialogPictures, PartAttributesWithMixedParts)
     record->ResetPartDefaults();
     record->SetMesh(true, 1, 1);
     QPointer<HYPartAttributesDlg> member;
-    HYPartAttributesDlg* dialog = ActivateOrCreateDialog(member, frame.get());
+    HYPartAttributesDlg* dialog = ActivateOrCreateDialog(member, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
     // All three parts, of which one shows its mesh: "Mesh" in the third state.
     dialog->FindControl<QListWidget>(1021)->selectAll();
@@ -118,6 +118,6 @@ TEST_F(DialogPictures, ResultSettingsContours)
     record->contour.rangeUseCount = false;
     record->contour.rangeStep = 12.5f;
     QPointer<PZResultSettingsDialog> sheet;
-    ASSERT_NE(ActivateOrCreateDialog(sheet, frame.get()), nullptr);
+    ASSERT_NE(ActivateOrCreateDialog(sheet, frame.get(), Managers()), nullptr);
     EXPECT_TRUE(Shows(sheet, "result_settings_contours"));
 }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -80,7 +81,11 @@ protected:
     template <class Dialog>
     Dialog* Open(QPointer<Dialog>& member)
     {
-        Dialog* dialog = ActivateOrCreateDialog(member, frame.get());
+        Dialog* dialog = nullptr;
+        if constexpr (std::is_constructible_v<Dialog, QWidget*, DatabaseManagerSource>)
+            dialog = ActivateOrCreateDialog(member, frame.get(), Managers());
+        else
+            dialog = ActivateOrCreateDialog(member, frame.get());
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }

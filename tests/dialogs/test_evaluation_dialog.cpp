@@ -21,7 +21,7 @@ class Evaluation : public ResultDialogTest
 protected:
     PZEvaluationDialog* Open()
     {
-        PZEvaluationDialog* dialog = ActivateOrCreateDialog(member, frame.get());
+        PZEvaluationDialog* dialog = ActivateOrCreateDialog(member, frame.get(), Managers());
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
@@ -91,7 +91,7 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         record->evaluation.linearKind = 2;
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), c.enabled) << c.name;
-        EXPECT_TRUE(IsComplexResultShown()) << c.name;
+        EXPECT_TRUE(IsComplexResultShown(manager.get())) << c.name;
         EXPECT_EQ(CheckedRadio(dialog), c.checked) << c.name;
         EXPECT_TRUE(Find(dialog, 1)->isEnabled()) << c.name;
         // The phase controls go with "Give phase".
@@ -110,7 +110,7 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
             ShowNothing();
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), "0000000");
-        EXPECT_FALSE(IsComplexResultShown());
+        EXPECT_FALSE(IsComplexResultShown(manager.get()));
         for (int id : {1, 1038, 1040, 1039})
             EXPECT_FALSE(Find(dialog, id)->isEnabled()) << id;
         EXPECT_TRUE(Find(dialog, 2)->isEnabled());
@@ -195,7 +195,7 @@ TEST_F(Evaluation, ResultSelectOpensItButNotInsideASetCommand)
     };
     link.showEvaluation = [this] {
         if (MayOpenEvaluationDialog())
-            ActivateOrCreateDialog(member, frame.get());
+            ActivateOrCreateDialog(member, frame.get(), Managers());
     };
     struct Case
     {

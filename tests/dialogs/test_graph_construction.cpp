@@ -137,7 +137,7 @@ protected:
     }
     PZGraphConstructionDialog* Open()
     {
-        return ActivateOrCreateDialog(frame->graphConstruction, frame.get());
+        return ActivateOrCreateDialog(frame->graphConstruction, frame.get(), Managers());
     }
     // A pick of a deck node or a superelement's element, as a view reports it.
     static void Pick(int modelId, int type, int index, int id)

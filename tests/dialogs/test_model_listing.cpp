@@ -50,7 +50,7 @@ protected:
         model->SetStoredName("SE1");
         manager->AddModel(model);
         manager->RebuildModelIndex();
-        dialog = ActivateOrCreateDialog(listing, frame_());
+        dialog = ActivateOrCreateDialog(listing, frame_(), Managers());
         ASSERT_NE(dialog, nullptr);
     }
     void TearDown() override

@@ -37,7 +37,7 @@ protected:
         PZSetErrorReporting(true);
         DialogTest::TearDown();
     }
-    PZFPlotDlg* Open() { return ActivateOrCreateDialog(dialog, frame.get()); }
+    PZFPlotDlg* Open() { return ActivateOrCreateDialog(dialog, frame.get(), Managers()); }
     static std::vector<std::string> Rows(PZDialog* window, int id)
     {
         std::vector<std::string> rows;

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(manager->AddModel(model));
         ASSERT_TRUE(manager->RebuildModelIndex());
         link.manager = manager.get();
-        window = new HYTabulateResCaseDlg(nullptr);
+        window = new HYTabulateResCaseDlg(nullptr, [this] { return manager.get(); });
         window->Create();
     }
     void TearDown() override
@@ -252,7 +252,7 @@ TEST_F(ResultCaseProperties, WindowAsTheUserSeesIt)
     EXPECT_TRUE(window.isNull());
     // Without a database manager the fill fails and leaves the tree alone.
     link.manager = nullptr;
-    window = new HYTabulateResCaseDlg(nullptr);
+    window = new HYTabulateResCaseDlg(nullptr, DatabaseManagerSource());
     EXPECT_FALSE(window->Fill(kModel, 1));
 }
 

@@ -594,7 +594,7 @@ TEST_F(ResultListing, WindowCaptureReloadAndSave)
 {
     ShowAt(kRealCase, 3, 7, kDispX);
     source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
-    HYListResultsDlg* dialog = ActivateOrCreateDialog(window, frame.get());
+    HYListResultsDlg* dialog = ActivateOrCreateDialog(window, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(), "List results data");
     auto* capture = Find<QPushButton>(dialog, 1259);

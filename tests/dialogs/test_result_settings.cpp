@@ -35,7 +35,7 @@ protected:
         ResultDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        sheet = ActivateOrCreateDialog(member, frame.get());
+        sheet = ActivateOrCreateDialog(member, frame.get(), Managers());
         ASSERT_NE(sheet, nullptr);
         ASSERT_NE(sheet->GetTabs(), nullptr);
         MakeActive(sheet);
@@ -77,7 +77,7 @@ TEST_F(ResultDialogTest, ResultSettingsWithoutActiveViewShowsNoTabs)
     {
         // A link without viewports: no active view while the window is made.
         YarroHeadlessLink bare;
-        sheet = ActivateOrCreateDialog(member, frame.get());
+        sheet = ActivateOrCreateDialog(member, frame.get(), Managers());
     }
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetTabs(), nullptr);

@@ -23,7 +23,7 @@ protected:
     {
         DialogTest::SetUp();
         ImageTypeTable::SetLastUsed(1);   // BMP, which the image reader checks
-        dialog = ActivateOrCreateDialog(frame->saveImage, frame.get());
+        dialog = ActivateOrCreateDialog(frame->saveImage, frame.get(), Managers());
         ASSERT_NE(dialog, nullptr);
     }
     void TearDown() override
@@ -108,7 +108,7 @@ TEST_F(SaveImage, ViewModeAskedOnlyWhenItMatters)
     } buttons[] = {{1, 0}, {3, 1}, {4, 2}, {2, 3}, {0, 3}};
     for (const auto& b : buttons)
     {
-        HYExportViewModeDlg question(dialog);
+        HYExportViewModeDlg question(dialog, manager.get());
         if (b.button)
             ClickInModal(b.button);
         else
@@ -118,7 +118,7 @@ TEST_F(SaveImage, ViewModeAskedOnlyWhenItMatters)
 
     // A viewport already in black-text mode is exported as it is, without the question.
     GetActiveViewAttributes()->blackAndWhite = true;
-    HYExportViewModeDlg question(dialog);
+    HYExportViewModeDlg question(dialog, manager.get());
     EXPECT_EQ(question.DoModal(), 0);
     Type(dialog, 1251, Path("black"));
     const size_t mark = Mark();
@@ -129,7 +129,8 @@ TEST_F(SaveImage, ViewModeAskedOnlyWhenItMatters)
 
     // Without a database manager nothing is asked and nothing written.
     link.manager = nullptr;
-    EXPECT_EQ(question.DoModal(), -1);
+    HYExportViewModeDlg withoutDatabase(dialog, nullptr);
+    EXPECT_EQ(withoutDatabase.DoModal(), -1);
 }
 
 TEST_F(SaveImage, CancelAndBadInputWriteNothing)

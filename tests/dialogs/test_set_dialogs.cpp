@@ -197,7 +197,7 @@ TEST_F(SetDialogs, ElementDialogWithoutModels)
         rangeOn = Find<QPushButton>(d, 6)->isEnabled();
         Click(d, 2);
     });
-    dialog.DoModal();
+    dialog.DoModal(manager.get());
     EXPECT_TRUE(subtract);
     EXPECT_FALSE(elementOn);
     EXPECT_FALSE(rangeOn);

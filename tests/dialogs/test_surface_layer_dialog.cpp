@@ -11,7 +11,7 @@ class SurfaceAndLayer : public ResultDialogTest
 protected:
     PZSurfaceAndLayerDialog* Open()
     {
-        PZSurfaceAndLayerDialog* dialog = ActivateOrCreateDialog(member, frame.get());
+        PZSurfaceAndLayerDialog* dialog = ActivateOrCreateDialog(member, frame.get(), Managers());
         EXPECT_NE(dialog, nullptr);
         return dialog;
     }
@@ -81,7 +81,7 @@ TEST_F(SurfaceAndLayer, ControlsFollowTheResult)
         EXPECT_EQ(Find(dialog, 1137)->isEnabled(), c.surface) << c.name;
         EXPECT_EQ(Find(dialog, 1138)->isEnabled(), c.surface) << c.name;
         EXPECT_EQ(Find(dialog, 1139)->isEnabled(), c.layer) << c.name;
-        EXPECT_EQ(IsSurfaceAndLayerAvailable(), c.menu) << c.name;
+        EXPECT_EQ(IsSurfaceAndLayerAvailable(manager.get()), c.menu) << c.name;
         EXPECT_EQ(Layers(dialog).size(), std::max(c.layers, 1)) << c.name;
     }
     // A model without layered elements offers "Layer 1" only.

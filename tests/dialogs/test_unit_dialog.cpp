@@ -64,7 +64,7 @@ TEST_F(UnitDialog, ListsFactorsAndEnabling)
 
 TEST_F(UnitDialog, ApplyIssuesTheCommandAndCloses)
 {
-    QPointer<HYSaveImageDlg> saveImage = ActivateOrCreateDialog(frame->saveImage, frame.get());
+    QPointer<HYSaveImageDlg> saveImage = ActivateOrCreateDialog(frame->saveImage, frame.get(), Managers());
     ASSERT_NE(saveImage, nullptr);
     const size_t mark = Mark();
     WhenModalShows([](QWidget* modal) {

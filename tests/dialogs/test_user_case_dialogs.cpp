@@ -127,7 +127,7 @@ protected:
     template <class Dialog>
     Dialog* Open()
     {
-        auto* dialog = new Dialog(nullptr);
+        auto* dialog = new Dialog(nullptr, [this] { return manager.get(); });
         dialogs.emplace_back(dialog);
         dialog->Create();
         return dialog;

@@ -1,0 +1,16 @@
+// Where a window finds the database manager of the document it works for. The document renews
+// its manager on every open while some windows stay open across it, so a window asks at each use
+// instead of keeping a pointer; an empty source answers null (no database).
+#pragma once
+
+#include <functional>
+
+class PZYarroDatabaseManager;
+
+using DatabaseManagerSource = std::function<PZYarroDatabaseManager*()>;
+
+// The manager the source gives now; null for an empty source.
+inline PZYarroDatabaseManager* CurrentManager(const DatabaseManagerSource& source)
+{
+    return source ? source() : nullptr;
+}
