@@ -132,7 +132,7 @@ public:
     // (4 bytes per surface), may be released and is then searched anew on the next question
     // (GetNeighbours, GetNeighbour, IsSurfaceExposed, CreateIFS; not safe while another thread
     // reads the same elements), with the same result. Releasing keeps the table in a compact
-    // form (PZONeighbourCodes.h) when that is small, a byte per surface on a well-numbered mesh:
+    // form (PZONeighbourCodes.h) when that is small, half a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
     // The hashed surfaces the search gathers at a time (default 16M, 64 MB; at least 1); tests

@@ -4,6 +4,8 @@
 #include "core/PZOParallel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -18,6 +20,47 @@ constexpr int kCountSlots = 1024;
 constexpr int kLookupSlots = 1024;
 
 unsigned Slot(int offset, int slots) { return (uint32_t(offset) * 2654435761u) >> 16 & unsigned(slots - 1); }
+
+// Half-byte codes of one chunk of elements, written byte by byte in surface order. The chunk's
+// first and last byte may hold a surface of the chunk before or after it, which another thread
+// writes at the same time: those two are added atomically, the bytes between are the chunk's own.
+class HalfByteWriter
+{
+public:
+    explicit HalfByteWriter(uint8_t* codes) : m_codes(codes) {}
+
+    // Surfaces come in ascending order.
+    void Put(int surface, uint8_t code)
+    {
+        const int byte = surface >> 1;
+        if (byte != m_byte)
+        {
+            Flush(false);
+            m_byte = byte;
+        }
+        m_bits = uint8_t(m_bits | code << ((surface & 1) * 4));
+    }
+    void Finish() { Flush(true); }
+
+private:
+    void Flush(bool last)
+    {
+        if (m_byte < 0)
+            return;
+        if (m_first || last)
+            std::atomic_ref<uint8_t>(m_codes[m_byte]).fetch_or(m_bits, std::memory_order_relaxed);
+        else
+            m_codes[m_byte] = m_bits;
+        m_first = false;
+        m_bits = 0;
+        m_byte = -1;
+    }
+
+    uint8_t* m_codes;
+    int m_byte = -1;
+    uint8_t m_bits = 0;
+    bool m_first = true;
+};
 
 struct OffsetCount
 {
@@ -68,9 +111,11 @@ void PZNeighbourCodes::Clear()
     delete[] m_listedNeighbours;
     m_listedSurfaces = m_listedNeighbours = nullptr;
     m_listed = m_surfaces = 0;
+    m_halfBytes = false;
+    m_listedCode = kListed;
 }
 
-size_t PZNeighbourCodes::GetBytes() const { return size_t(m_surfaces) + 2 * sizeof(int) * size_t(m_listed); }
+size_t PZNeighbourCodes::GetBytes() const { return CodeBytes() + 2 * sizeof(int) * size_t(m_listed); }
 
 int PZNeighbourCodes::Listed(int surface) const
 {
@@ -153,7 +198,10 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
     std::sort(all.begin(), all.end(), [](const OffsetCount& a, const OffsetCount& b) {
         return a.count != b.count ? a.count > b.count : a.offset < b.offset;
     });
-    const int dictionary = int(std::min<size_t>(all.size(), kListed - 1));
+    // Every offset met fits a dictionary of half-byte codes: no surface is listed for want of room.
+    m_halfBytes = all.size() <= size_t(kListedHalf - 1);
+    m_listedCode = m_halfBytes ? kListedHalf : kListed;
+    const int dictionary = int(std::min<size_t>(all.size(), size_t(m_listedCode - 1)));
     OffsetTable lookup;
     if (!lookup.Init(kLookupSlots))
         return false;
@@ -166,13 +214,17 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
         m_offsets[d + 1] = all[size_t(d)].offset;
     }
 
-    m_codes = static_cast<uint8_t*>(PZMallocLarge(size_t(surfaces)));
+    m_surfaces = surfaces;
+    m_codes = static_cast<uint8_t*>(PZMallocLarge(CodeBytes()));
     std::unique_ptr<long long[]> listedBefore(new (std::nothrow) long long[size_t(chunks) + 1]());
     if (!m_codes || !listedBefore)
         return Clear(), false;
-    m_surfaces = surfaces;
+    // Half-byte codes are gathered into their bytes, which start empty.
+    if (m_halfBytes)
+        std::memset(m_codes, 0, CodeBytes());
     ok = PZParallelChunks(elements, kGrain, [&](int c, int begin, int end) {
         long long listed = 0;
+        HalfByteWriter halves(m_codes);
         for (int i = begin; i < end; ++i)
         {
             int first = 0, count = 0;
@@ -185,12 +237,16 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
                     const int offset = table[s] - i;
                     const int slot = offset != 0 ? lookup.Find(offset) : -1;
                     code = slot >= 0 && lookup.keys[size_t(slot)] == offset ? uint8_t(lookup.values[size_t(slot)])
-                                                                           : kListed;
-                    listed += code == kListed;
+                                                                           : m_listedCode;
+                    listed += code == m_listedCode;
                 }
-                m_codes[s] = code;
+                if (m_halfBytes)
+                    halves.Put(s, code);
+                else
+                    m_codes[s] = code;
             }
         }
+        halves.Finish();
         listedBefore[size_t(c) + 1] = listed;
         return true;
     });
@@ -215,7 +271,7 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
                 int first = 0, count = 0;
                 span(context, i, first, count);
                 for (int s = first; s < first + count; ++s)
-                    if (m_codes[s] == kListed)
+                    if (Code(s) == m_listedCode)
                     {
                         m_listedSurfaces[next] = s;
                         m_listedNeighbours[next++] = table[s];

@@ -2,10 +2,11 @@
 // per element surface) is released, so that a later face set (a new set, visibility or filter)
 // needs no new search.
 //
-// Each surface gets one byte: 0 for no neighbour, 255 for a neighbour listed apart, otherwise
-// the index of the neighbour's offset from the surface's own element in a dictionary of the 254
-// most frequent offsets. A well-numbered mesh has few offsets (a block of hexahedra has six),
-// so nearly every surface fits its byte and the form takes a quarter of the plain table.
+// Each surface gets a code: 0 for no neighbour, the highest code for a neighbour listed apart,
+// otherwise the index of the neighbour's offset from the surface's own element in a dictionary
+// of the most frequent offsets. A well-numbered mesh has few offsets (a block of hexahedra has
+// six): when the mesh has at most 14, the codes take half a byte each (an eighth of the plain
+// table), else a byte each with a dictionary of 254 (a quarter of it).
 // The dictionary is chosen from counts summed in chunk order, so the codes do not depend on the
 // thread count; a neighbour looked up gives the plain table's entry exactly.
 #pragma once
@@ -32,14 +33,14 @@ public:
     // The neighbour across surface `surface` of element `element` (-1 for none).
     int At(int surface, int element) const
     {
-        const uint8_t code = m_codes[surface];
+        const uint8_t code = Code(surface);
         if (code == kNone)
             return -1;
-        if (code != kListed)
+        if (code != m_listedCode)
             return element + m_offsets[code];
         return Listed(surface);
     }
-    void Prefetch(int surface) const { __builtin_prefetch(m_codes + surface); }
+    void Prefetch(int surface) const { __builtin_prefetch(m_codes + (m_halfBytes ? surface >> 1 : surface)); }
     // The plain table again (every surface's entry), of the elements Encode was given.
     bool Decode(int* table, int elements, SurfaceSpan span, const void* context) const;
     void Clear();
@@ -50,10 +51,19 @@ public:
 private:
     static constexpr uint8_t kNone = 0;
     static constexpr uint8_t kListed = 255;
+    static constexpr uint8_t kListedHalf = 15;
 
+    // Half-byte codes: surface 2k in the low half of byte k, 2k + 1 in the high half.
+    uint8_t Code(int surface) const
+    {
+        return m_halfBytes ? uint8_t(m_codes[surface >> 1] >> ((surface & 1) * 4) & 15) : m_codes[surface];
+    }
+    size_t CodeBytes() const { return m_halfBytes ? (size_t(m_surfaces) + 1) / 2 : size_t(m_surfaces); }
     int Listed(int surface) const;
 
     uint8_t* m_codes = nullptr;
+    bool m_halfBytes = false;
+    uint8_t m_listedCode = kListed;
     int m_surfaces = 0;
     int m_offsets[256] = {};
     // Surfaces whose neighbour is listed apart, in surface order, and their neighbours.

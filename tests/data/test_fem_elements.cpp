@@ -206,6 +206,10 @@ TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
         {"collapsed hexahedra match by equal counts and contained nodes",
          {{9, {0, 1, 2, 2, 4, 5, 6, 6}}, {9, {8, 0, 2, 2, 9, 4, 6, 6}}},
          {-1, -1, -1, -1, 1, 1, -1, -1, -1, 0, 0, -1}},
+        // Faces 1 2 6 5 and 1 3 4 6: one node sum, lowest and highest node, other nodes between.
+        {"faces alike in sum and end nodes but not in the nodes between",
+         {{9, kHexA}, {9, {1, 3, 4, 6, 20, 21, 22, 23}}},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
         // Node sums 7 and 19 share bucket 1 of 6: the collapsed face, ahead in the chain, lies
         // within the other one.
         {"a collapsed face inside a full one of its chain",

@@ -337,6 +337,36 @@ TEST_F(ParallelElements, TheCompactTableListsOffsetsBeyondItsDictionary)
     EXPECT_GT(far, 1000);
 }
 
+// A mesh with few neighbour offsets keeps half a byte per surface. A wedge ahead of a row of
+// hexahedra (neighbours one place on or back) puts the chunks' ends in the middle of a byte, which
+// two chunks then fill; each hexahedron's last surface is the one it shares with the next, so
+// both halves of such a byte hold a neighbour. The answers are those of the held table at every
+// thread count.
+TEST_F(ParallelElements, ACompactTableOfFewOffsetsTakesHalfAByteASurface)
+{
+    constexpr int kHexahedra = 300;
+    const Mesh row{"a wedge and a row of hexahedra", [](PZDataFEMElements& e) {
+                       Add(e, 11, {9000, 9001, 9002, 9003, 9004, 9005});
+                       for (int k = 0; k < kHexahedra; ++k)
+                       {
+                           const int b = 4 * k;   // its nodes b .. b + 3, the next one's b + 4 .. b + 7
+                           Add(e, 9, {b + 4, b, b + 1, b + 5, b + 7, b + 3, b + 2, b + 6});
+                       }
+                   }};
+    for (int threads : {1, 3})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ScopedParallel scope(threads, 0, 64);
+        EXPECT_TRUE(Compute(row, Table::Compact) == Compute(row, Table::Held));
+        PZDataFEMElements elements;
+        row.build(elements);
+        ASSERT_TRUE(elements.ComputeNeighbourInformation());
+        elements.ReleaseNeighbourTable();
+        const int surfaces = 5 + 6 * kHexahedra;
+        EXPECT_EQ(elements.GetCompactNeighbourBytes(), size_t(surfaces + 1) / 2);
+    }
+}
+
 // The element check runs in chunks side by side: whatever the faults and wherever the chunks
 // end, it names the first faulty element with the reason a single pass gives.
 TEST_F(ParallelElements, TheElementCheckNamesTheFirstFaultAtEveryThreadCount)
