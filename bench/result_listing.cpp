@@ -58,13 +58,6 @@ namespace
 
 constexpr int kSide = 100;
 
-class Services : public PZYarroApplicationServices
-{
-public:
-    PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
-    PZYarroDatabaseManager* manager = nullptr;
-};
-
 // The prepared arrays, copied into the formatter's output as a reader fills it.
 class PreparedSource : public HYListingValueSource
 {
@@ -85,7 +78,6 @@ public:
 struct World
 {
     PZTrovikAPIInstance* instance = nullptr;
-    Services services;
     std::unique_ptr<PZYarroDatabaseManager> manager;
     PreparedSource source;
     int nodeCount = 0, elementCount = 0;
@@ -99,8 +91,6 @@ struct World
         views->SetActiveViewByID(1, false);
         instance->GetDataManager()->AddDatabase(new PZDatabase);
         manager = std::make_unique<PZYarroDatabaseManager>();
-        services.manager = manager.get();
-        InstallApplicationServices(&services);
         auto* model = new PZYarroModel;
         model->SetID(2);
         model->SetParentId(0);
@@ -201,7 +191,7 @@ void Measure(benchmark::State& state, int position, int attribute, int component
         baseKb = StatusKilobytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(GetDatabaseManager(), &text, nullptr, false, false, false);
+        ListResults(world.manager.get(), &text, nullptr, false, false, false);
         listing = Seconds(start);
         textBytes = size_t(text.GetLength());
         peakKb = StatusKilobytes("VmHWM:");
@@ -288,7 +278,7 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(GetDatabaseManager(), &text, nullptr, false, false, false);
+        ListResults(world.manager.get(), &text, nullptr, false, false, false);
         compose = Seconds(start);
         textBytes = size_t(text.GetLength());
         ResetPeak();

@@ -66,8 +66,6 @@ PZYarroApplicationServices* InstallApplicationServices(PZYarroApplicationService
 
 PZString GetProgramName() { return PZString("Yarro"); }
 
-PZYarroDatabaseManager* GetDatabaseManager() { return GetApplicationServices().GetDatabaseManager(); }
-
 UnitConversion* GetUnitSettings() { return GetApplicationServices().GetUnitSettings(); }
 
 PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID)

@@ -1,12 +1,11 @@
 // What the results access (and later the commands) need of the running application, reached
-// through free functions over one seam: the database manager of the active document, the
-// program's unit-conversion setting, the first library database's sets and state objects, and
-// the message output. The application's shell link (commands/PZOShellLink.h) derives from this
+// through free functions over one seam: the program's unit-conversion setting, the first
+// library database's sets and state objects, and the message output (the database manager is
+// not among them: its users are handed the one they work on). The application's shell link (commands/PZOShellLink.h) derives from this
 // class and is installed with it; until then, and in tests, the built-in services answer: error
 // lines and message boxes go to standard error, information lines are dropped (no message
-// window, no "debug" switch), there is no database manager, and a
-// unit-conversion setting always exists (off, every factor 1), because reading a database
-// needs one. The library's data come from the library singleton whichever services run.
+// window, no "debug" switch), and a unit-conversion setting always exists (off, every factor
+// 1), because reading a database needs one. The library's data come from the library singleton whichever services run.
 // Cost: one virtual call per accessor; nothing is allocated but the message texts.
 #pragma once
 
@@ -17,7 +16,6 @@
 class PZDataFEMModel;
 class PZDataSetManager;
 class PZDatabase;
-class PZYarroDatabaseManager;
 class UnitConversion;
 
 class PZYarroApplicationServices
@@ -28,8 +26,6 @@ public:
     PZYarroApplicationServices(const PZYarroApplicationServices&) = delete;
     PZYarroApplicationServices& operator=(const PZYarroApplicationServices&) = delete;
 
-    // The active document's database manager; null without one.
-    virtual PZYarroDatabaseManager* GetDatabaseManager() { return nullptr; }
     // The program's setting; the built-in one (off) unless a subclass keeps its own.
     virtual UnitConversion* GetUnitSettings();
     // The first database of the library's data manager; null without one.
@@ -62,7 +58,6 @@ PZYarroApplicationServices* InstallApplicationServices(PZYarroApplicationService
 
 // The program-name word, "Yarro" (message-file and user-data file names).
 PZString GetProgramName();
-PZYarroDatabaseManager* GetDatabaseManager();
 // Never null with the built-in services.
 UnitConversion* GetUnitSettings();
 PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID);

@@ -127,7 +127,7 @@ public:
     PZYarroCmdLine* GetCommandLineInfo() override { return m_app.GetCommandLineInfo(); }
     PZYarroDatabaseManager* RenewDatabaseManager() override { return m_app.RenewDatabaseManager(); }
     bool ResetPersistentSettings() override { return m_app.ResetPersistentSettings(); }
-    PZYarroDatabaseManager* GetDatabaseManager() override
+    PZYarroDatabaseManager* GetDatabaseManager()
     {
         return Document() ? Document()->GetDatabaseManager() : nullptr;
     }

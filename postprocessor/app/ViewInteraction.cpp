@@ -204,10 +204,13 @@ CommandSession* ViewInteraction::Session() const
     return session ? session : ::GetCommandSession();
 }
 
+// The view's document's manager, else that of the session the view's commands run in.
 PZYarroDatabaseManager* ViewInteraction::Manager() const
 {
-    PZYarroDatabaseManager* manager = m_view.GetDatabaseManager();
-    return manager ? manager : ::GetDatabaseManager();
+    if (PZYarroDatabaseManager* manager = m_view.GetDatabaseManager())
+        return manager;
+    CommandSession* session = Session();
+    return session ? session->GetDatabaseManager() : nullptr;
 }
 
 PZYarroDisplayState* ViewInteraction::State() const

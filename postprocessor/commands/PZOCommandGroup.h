@@ -16,6 +16,7 @@
 
 class CommandSession;
 class PZDrawContext;
+class PZYarroDatabaseManager;
 
 // Shortest "C"-locale text of the float that reads back to the same float ("0.1", "1e+20").
 PZString JournalFloat(float value);

@@ -13,6 +13,7 @@
 class PZDataFEMPart;
 class PZDataSetManager;
 class PZIntArray;
+class PZYarroDatabaseManager;
 
 // "Hadra-Yarro", the creator name of PZFx exports.
 PZString GetProgramLongName();

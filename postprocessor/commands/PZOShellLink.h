@@ -23,6 +23,7 @@ class CommandSession;
 class PZIntArray;
 class PZPlot;
 class PZReporterClientInterfaceBase;
+class PZYarroDatabaseManager;
 class PZStringArray;
 class PZView;
 struct PZYarroCmdLine;

@@ -15,7 +15,6 @@ namespace {
 TEST(ApplicationServices, BuiltInServicesWithoutApplication)
 {
     EXPECT_STREQ(~GetProgramName(), "Yarro");
-    EXPECT_EQ(GetDatabaseManager(), nullptr);
     // Reading a database needs a setting: one always exists, off, every factor 1.
     UnitConversion* setting = GetUnitSettings();
     ASSERT_NE(setting, nullptr);
@@ -64,12 +63,9 @@ TEST(ApplicationServices, InstalledRecorderReceivesMessages)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
 }
 
-TEST(ApplicationServices, InstalledManagerAndModel)
+TEST(ApplicationServices, InstalledModel)
 {
     YarroServicesRecorder recorder;
-    auto* manager = reinterpret_cast<PZYarroDatabaseManager*>(&recorder);   // only compared
-    recorder.manager = manager;
-    EXPECT_EQ(GetDatabaseManager(), manager);
     PZDataFEMModel model;
     recorder.SetStateModel(2000006, 4, &model);
     EXPECT_EQ(GetDatabaseStateObject(2000006, 4), &model);

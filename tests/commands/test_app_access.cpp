@@ -25,7 +25,6 @@ namespace {
 TEST(AppAccess, BuiltInAnswersBeforeALinkIsRegistered)
 {
     ASSERT_EQ(GetShellLink(), nullptr);
-    EXPECT_EQ(GetDatabaseManager(), nullptr);
     ASSERT_NE(GetUnitSettings(), nullptr);
     EXPECT_FALSE(GetUnitSettings()->IsEnabled());
     EXPECT_FALSE(HasMainWindow());

@@ -138,7 +138,7 @@ public:
     bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
     {
         PZString text;
-        return ListResults(GetDatabaseManager(), &text, nullptr, coordinates, components, resultCases) && WriteListingFile(fileName, text);
+        return ListResults(manager, &text, nullptr, coordinates, components, resultCases) && WriteListingFile(fileName, text);
     }
 
     HeadlessFrame* frame = nullptr;

@@ -176,7 +176,7 @@ protected:
     std::string List(bool coordinates, bool components, bool cases, std::string* keyword = nullptr)
     {
         PZString text("unchanged"), word;
-        const bool listed = ListResults(GetDatabaseManager(), &text, &word, coordinates, components, cases);
+        const bool listed = ListResults(manager.get(), &text, &word, coordinates, components, cases);
         if (keyword)
             *keyword = ~word;
         return listed ? std::string(~text) : "FAILED:" + std::string(~text);
@@ -533,7 +533,7 @@ TEST_F(ResultListing, TheRowLimitGivesTheBoxAndThePartialText)
     // Room for two rows above the 600-byte reserve.
     ListingBufferLimit() = 600 + 2 * 42;
     PZString text;
-    EXPECT_FALSE(ListResults(GetDatabaseManager(), &text, nullptr, false, false, false));
+    EXPECT_FALSE(ListResults(manager.get(), &text, nullptr, false, false, false));
     const std::string listed(~text);
     EXPECT_NE(listed.find(kRule + "SHELLS                101                1\n"
                                   "SHELLS                102                2\n"),

@@ -74,7 +74,6 @@ public:
             return position == 0 ? view : nullptr;
         return position >= 0 && position < 4 ? m_views[position] : nullptr;
     }
-    PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
     PZYarroDatabaseManager* RenewDatabaseManager() override
     {
         Record("RenewDatabaseManager");

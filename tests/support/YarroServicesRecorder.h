@@ -1,6 +1,6 @@
 // Application services for tests of the postprocessor: records every error line and message
-// box instead of writing them to standard error, and answers with the database manager and the
-// FEM model and the database the test gives it. Installed for its lifetime.
+// box instead of writing them to standard error, and answers with the FEM model and the
+// database the test gives it. Installed for its lifetime.
 #pragma once
 
 #include "access/ApplicationServices.h"
@@ -14,7 +14,6 @@ public:
     YarroServicesRecorder() { m_previous = InstallApplicationServices(this); }
     ~YarroServicesRecorder() override { InstallApplicationServices(m_previous); }
 
-    PZYarroDatabaseManager* GetDatabaseManager() override { return manager; }
     PZDatabase* GetFirstDatabase() override { return database; }
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
@@ -31,7 +30,6 @@ public:
         model = fem;
     }
 
-    PZYarroDatabaseManager* manager = nullptr;
     PZDatabase* database = nullptr;   // the "first database" the services answer
     std::vector<std::string> errors;
     std::vector<std::string> boxes;

@@ -19,13 +19,16 @@ const char* __asan_default_options()
 // On an X display the toolkit's D-Bus thread still holds libdbus's read buffer of its bus
 // connection at exit, and libxcb's events and replies the toolkit had not taken yet stay with
 // the connection: both are allocated and held inside those libraries (no frame of this tree).
+// The dynamic loader grows its global scope when a library is opened at run time (the GL
+// driver, the thread pool's workers) and keeps the array for the process's life.
 const char* __lsan_default_suppressions()
 {
     return "leak:PZGLGetDevice\n"
            "leak:libfontconfig.so\n"
            "leak:spnav_open\n"
            "leak:libdbus-1.so\n"
-           "leak:libxcb.so\n";
+           "leak:libxcb.so\n"
+           "leak:add_to_global_resize\n";
 }
 
 const char* __ubsan_default_options()
