@@ -26,6 +26,8 @@ Doc::Doc(PersistentSettings* settings) : m_settings(settings) {}
 
 Doc::~Doc()
 {
+    if (m_session)
+        m_session->SetDatabaseManager(nullptr);
     delete m_manager;
     m_manager = nullptr;
     m_session.reset();
@@ -57,6 +59,9 @@ PZYarroDatabaseManager* Doc::RenewDatabaseManager()
             infoBoxes[v] = record->infoBox;
             kept[v] = true;
         }
+    // No command reaches the old manager while it closes its database.
+    if (m_session)
+        m_session->SetDatabaseManager(nullptr);
     delete m_manager;
     m_manager = new PZYarroDatabaseManager;
     if (hadManager && m_settings)
