@@ -374,6 +374,23 @@ bool PZRGBImage::Set(const PZDIBSection* source, const PZIntPair* origin, const 
     return true;
 }
 
+bool PZRGBImage::TakePackedBGR(PZDIBSection& dib)
+{
+    // 24-bit rows without padding are laid out as this image's rows, only with blue and red
+    // exchanged: turned in place, the read needs one buffer of fresh memory instead of two.
+    const PZBitmapInfoHeader& h = dib.GetHeader();
+    if (m_bytesPerPixel != 3 || !dib.GetBits() || h.biBitCount != 24 || h.biCompression != PZ_BI_RGB ||
+        dib.GetStride() != int64_t(h.biWidth) * 3)
+        return false;
+    const int width = h.biWidth, height = h.biHeight;
+    PZubyte* pixels = dib.ReleaseBits();
+    PZubyte* const end = pixels + size_t(width) * size_t(height) * 3;
+    for (PZubyte* p = pixels; p != end; p += 3)
+        std::swap(p[0], p[2]);
+    Adopt(pixels, width, height);
+    return true;
+}
+
 bool PZRGBImage::Insert(const PZRGBImage* source, int x, int y)
 {
     if (!source || source == this || source->m_bytesPerPixel != m_bytesPerPixel)
@@ -554,7 +571,7 @@ bool PZRGBImage::Load(const PZString& name, int type, int* typeFound)
         PZDIBSection dib;
         if (!dib.Load(name))
             return SetErrorFrom(PZ_LOCATION, &dib, "%s", ~name);
-        if (!Set(&dib))
+        if (!TakePackedBGR(dib) && !Set(&dib))
             return false;
     }
     else if (type == PZ_IMAGE_FILE_SGI)

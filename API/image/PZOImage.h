@@ -125,6 +125,9 @@ protected:
     int m_bytesPerPixel = 3;
 
 private:
+    // A 24-bit section whose rows need no padding becomes this image's pixels (the section is
+    // emptied); false, with nothing changed, for any other section.
+    bool TakePackedBGR(PZDIBSection& dib);
     bool CopyRows(const PZubyte* bytes, int width, int height, int bytesPerPixel);
     // The geometric operations: dst (x, y) of a w' x h' picture takes src pixel map(x, y).
     template <typename Map> bool Remap(int newWidth, int newHeight, Map map);

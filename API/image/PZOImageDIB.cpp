@@ -216,6 +216,14 @@ void PZDIBSection::Clear()
     m_colorCount = 0;
 }
 
+PZubyte* PZDIBSection::ReleaseBits()
+{
+    PZubyte* bits = m_bits;
+    m_bits = nullptr;
+    Clear();
+    return bits;
+}
+
 bool PZDIBSection::Fail()
 {
     Clear();

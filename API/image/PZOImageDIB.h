@@ -167,6 +167,9 @@ public:
     PZubyte* GetBits() { return m_bits; }
     int64_t GetStride() const { return PZDIBBytesPerLine(m_header.biWidth, m_header.biBitCount); }
     bool IsEmpty() const { return m_bits == nullptr; }
+    // Hands the pixel buffer (PZAllocatePixels, freed with PZFree) to the caller and empties the
+    // section: a reader can then turn the bytes into its own format where they were read.
+    PZubyte* ReleaseBits();
 
     // Row y (storage order) as packed R, G, B bytes; the quantizer and conversions read through it.
     // Channels narrower than 8 bits are widened by repeating their high bits, or (replicate

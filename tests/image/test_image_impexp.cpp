@@ -223,6 +223,24 @@ TEST_F(ImageFiles, OtherReadersSeeTheSamePixels)
     }
 }
 
+// Rows of 24-bit pixels with and without padding to four bytes take different roads in the BMP
+// reader; both give back the picture that was written, over an image that had other pixels.
+TEST_F(ImageFiles, BMPReadWithAndWithoutRowPadding)
+{
+    for (const PZIntPair size : {PZIntPair(7, 5), PZIntPair(8, 3), PZIntPair(4, 1)})
+    {
+        PZRGBImage image;
+        FillPattern(image, size.first, size.second);
+        const std::string file = m_folder.File("rows.bmp");
+        ASSERT_TRUE(image.Save(PZ_IMAGE_FILE_BMP, file.c_str())) << size.first;
+        PZRGBImage loaded;
+        FillPattern(loaded, 2, 2);
+        ASSERT_TRUE(loaded.Load(file.c_str(), PZ_IMAGE_FILE_BMP)) << size.first;
+        EXPECT_TRUE(loaded.IsEqual(image)) << size.first << " x " << size.second;
+        EXPECT_EQ(loaded.GetPixel(size.first - 1, size.second - 1), image.GetPixel(size.first - 1, size.second - 1));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Damaged files
 
