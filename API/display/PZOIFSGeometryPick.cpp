@@ -13,6 +13,8 @@
 namespace
 {
 constexpr float kUnsetLimit = 2.99e38f;
+// How far ahead in the connectivity the pick walk asks for vertices.
+constexpr int kPrefetchConnects = 128;
 
 // One polygon against the ray: the test its node count calls for. A zero tolerance turns the
 // sphere or tube test off, so points and lines are never hit by accident of the ray's spread.
@@ -143,6 +145,12 @@ bool PZPickIFS(const PZIFS& ifs, const PZIFSPickRay& ray, const PZDisplayNodes* 
         if (count < 1 || offset < 0 || offset > numConnects - count)
             continue;
         const int* nodes = connects + offset;
+        // The vertices of the polygons some way ahead are asked for now: the walk is bound by
+        // fetching scattered vertices, and asked early they arrive while this one is tested.
+        const long long ahead = (long long)offset + kPrefetchConnects;
+        for (long long j = ahead; j < ahead + count && j < numConnects; ++j)
+            if (connects[j] >= 0 && connects[j] < numNodes)
+                __builtin_prefetch(points + connects[j]);
         if (!NodesInRange(nodes, count, numNodes) || (count >= 3 && !LineMayMeetPolygon(line, points, nodes, count)))
             continue;
         PZVector hit;
