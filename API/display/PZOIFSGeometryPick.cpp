@@ -6,11 +6,15 @@
 #include "data/PZOIFSGeometry.h"
 #include "display/PZOSelection.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace
 {
 constexpr float kUnsetLimit = 2.99e38f;
+// How far ahead in the connectivity the pick walk asks for vertices.
+constexpr int kPrefetchConnects = 128;
 
 // One polygon against the ray: the test its node count calls for. A zero tolerance turns the
 // sphere or tube test off, so points and lines are never hit by accident of the ray's spread.
@@ -27,6 +31,75 @@ bool HitPolygon(const PZIFSPickRay& ray, const PZVector* points, const int* node
     default:
         return PZIntersectRayPolygon(points, nodes, count, ray.rayPoint, ray.rayVect, hit, t);
     }
+}
+
+// The ray's line as the polygon pre-test takes it: origin and the reciprocal of each direction
+// component (0 for a zero component).
+struct PickLine
+{
+    double origin[3];
+    double direction[3];
+    double reciprocal[3];
+    explicit PickLine(const PZIFSPickRay& ray)
+    {
+        const PZVector& o = ray.rayPoint;
+        const PZVector& d = ray.rayVect;
+        const double os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z};
+        for (int k = 0; k < 3; ++k)
+        {
+            origin[k] = os[k];
+            direction[k] = ds[k];
+            reciprocal[k] = ds[k] != 0.0 ? 1.0 / ds[k] : 0.0;
+        }
+    }
+};
+
+// Whether the polygon's triangle tests could find a hit: most polygons of a model lie far from
+// the ray, and the fan's normals and crossings tests cost several times this. A hit point lies
+// on the line (to its rounding to float) and, in the two coordinates the crossings test keeps,
+// inside the vertices' range (to the rounding of that test); which coordinate the test drops
+// depends on the triangle's normal, so the polygon is passed over only when the line misses the
+// vertices' box seen along each of the three axes. The margin is far above both roundings.
+bool LineMayMeetPolygon(const PickLine& line, const PZVector* points, const int* nodes, int count)
+{
+    double lo[3], hi[3];
+    {
+        const PZVector& p = points[nodes[0]];
+        lo[0] = hi[0] = p.x;
+        lo[1] = hi[1] = p.y;
+        lo[2] = hi[2] = p.z;
+    }
+    for (int k = 1; k < count; ++k)
+    {
+        const PZVector& p = points[nodes[k]];
+        const double c[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    // The line's parameter range within the widened range of each coordinate.
+    double enter[3], leave[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        const double margin = 1e-5 * (std::fabs(lo[a]) + std::fabs(hi[a])) + 1e-30;
+        const double low = lo[a] - margin - line.origin[a], high = hi[a] + margin - line.origin[a];
+        if (line.direction[a] == 0.0)
+        {
+            const bool within = low <= 0.0 && high >= 0.0;
+            enter[a] = within ? -HUGE_VAL : HUGE_VAL;
+            leave[a] = within ? HUGE_VAL : -HUGE_VAL;
+            continue;
+        }
+        const double s0 = low * line.reciprocal[a], s1 = high * line.reciprocal[a];
+        enter[a] = std::min(s0, s1);
+        leave[a] = std::max(s0, s1);
+    }
+    auto meet = [&enter, &leave](int a, int b) {
+        return std::max(enter[a], enter[b]) <= std::min(leave[a], leave[b]);
+    };
+    return meet(1, 2) || meet(0, 2) || meet(0, 1);
 }
 
 bool NodesInRange(const int* nodes, int count, int numNodes)
@@ -61,6 +134,7 @@ bool PZPickIFS(const PZIFS& ifs, const PZIFSPickRay& ray, const PZDisplayNodes* 
     const int* connects = ifs.GetConnects().GetData();
     const int numConnects = ifs.GetNumConnects();
     const PZubyte mask = ray.GetPolygonMask();
+    const PickLine line(ray);
     bool added = false;
     for (int i = 0; i < ifs.GetNumPolygons(); ++i)
     {
@@ -71,7 +145,13 @@ bool PZPickIFS(const PZIFS& ifs, const PZIFSPickRay& ray, const PZDisplayNodes* 
         if (count < 1 || offset < 0 || offset > numConnects - count)
             continue;
         const int* nodes = connects + offset;
-        if (!NodesInRange(nodes, count, numNodes))
+        // The vertices of the polygons some way ahead are asked for now: the walk is bound by
+        // fetching scattered vertices, and asked early they arrive while this one is tested.
+        const long long ahead = (long long)offset + kPrefetchConnects;
+        for (long long j = ahead; j < ahead + count && j < numConnects; ++j)
+            if (connects[j] >= 0 && connects[j] < numNodes)
+                __builtin_prefetch(points + connects[j]);
+        if (!NodesInRange(nodes, count, numNodes) || (count >= 3 && !LineMayMeetPolygon(line, points, nodes, count)))
             continue;
         PZVector hit;
         float t = 0.0f;

@@ -1,5 +1,6 @@
 // Picking of face sets and display parts: nearest hits, masks, visibility, transformations,
 // tolerances of points and lines, beams picked as tubes.
+#include "core/PZOGeometry.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
 #include "data/PZOElementExpansion.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace
@@ -153,6 +155,59 @@ TEST(FaceSetPicking, PointsAndLinesNeedTheirTolerance)
         }
     }
     nodes->Release();
+}
+
+// The face set's pick passes over polygons far from the ray before the triangle tests: it must
+// never pass over one those tests hit. Rays aimed at points inside, on the edges and at the
+// corners of triangles and quads of every tilt (slivers and planes along the ray among them),
+// along axes and in general directions, each against the polygon alone.
+TEST(FaceSetPicking, EveryPolygonTheTriangleTestsHitIsPicked)
+{
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f), unit(0.0f, 1.0f);
+    const PZVector axes[] = {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}};
+    int hits = 0, misses = 0;
+    for (int trial = 0; trial < 4000; ++trial)
+    {
+        const int count = 3 + trial % 2;
+        std::vector<PZVector> points;
+        const PZVector base(coordinate(random), coordinate(random), coordinate(random));
+        const PZVector u(coordinate(random), coordinate(random), coordinate(random));
+        // Every fourth a sliver: its second edge nearly along the first.
+        const PZVector v = trial % 4 == 0 ? u * 0.5f + PZVector(1e-3f, 0.0f, 2e-3f)
+                                          : PZVector(coordinate(random), coordinate(random), coordinate(random));
+        points.push_back(base);
+        points.push_back(base + u * 0.1f);
+        points.push_back(base + v * 0.1f + (count == 4 ? u * 0.1f : PZVector(0, 0, 0)));
+        if (count == 4)
+            points.push_back(base + v * 0.1f);
+        // The target: a corner, a point on the first edge, or one inside.
+        const float a = unit(random), b = unit(random);
+        const PZVector target = trial % 3 == 0   ? points[size_t(trial % count)]
+                                : trial % 3 == 1 ? points[0] + (points[1] - points[0]) * a
+                                                 : points[0] + (points[1] - points[0]) * (a * 0.5f) +
+                                                       (points[2] - points[0]) * (b * 0.5f);
+        const PZVector direction = trial % 5 < 3 ? axes[trial % 5]
+                                                 : PZVector(coordinate(random), coordinate(random), coordinate(random));
+        const PZVector origin = target - direction * 3.0f;
+        PZVector hit;
+        float t = 0.0f;
+        std::vector<int> corners(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k)
+            corners[size_t(k)] = k;
+        const bool expected = PZIntersectRayPolygon(points.data(), corners.data(), count, origin, direction, hit, t);
+        (expected ? hits : misses) += 1;
+        PZDisplayNodes* nodes = MakeDisplayNodes(points);
+        PZIFS ifs;
+        AddAll(ifs, {corners});
+        PZPickResult result;
+        EXPECT_EQ(PZPickIFS(ifs, PZIFSPickRay(Ray(origin, direction)), nodes, nullptr, result), expected)
+            << "trial " << trial;
+        nodes->Release();
+    }
+    // Both answers came up often: the table tests the boundary, not only clear cases.
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 100);
 }
 
 TEST(FaceSetPicking, NearAndFarLimitsBoundTheHits)
