@@ -6,7 +6,8 @@
 //  - compressed: libbz2 alone (block size 9) compressing / decompressing the same sections.
 // Reading is ParseFile, ReadBlock of the node, element and result blocks, GetFEMElements,
 // values into plain arrays and FreeBlock. Counters: lib_s, floor_s, ratio = lib_s / floor_s,
-// parse_ratio (ParseFile alone against the floor, binary), peak_MB (resident high-water mark
+// parse_ratio (ParseFile alone against the floor, binary), fresh_floor_s and fresh_ratio (binary:
+// a second floor, fread into memory not touched before, as the read's own arrays are), peak_MB (resident high-water mark
 // above the start, final arrays included) and file_MB. Files live in $TMPDIR and are removed
 // at the end. Run as build/bench/bench_pzf_grid_io.
 #include "../tools/pzf_grid_model.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -358,7 +360,7 @@ void BM_Read(benchmark::State& state)
         return state.SkipWithError("no grid file");
     if (form == kCompressed)
         Packed();
-    double lib = 0, floor = 0, parse = 0, peak = 0;
+    double lib = 0, floor = 0, parse = 0, peak = 0, freshFloor = 0;
     for (auto _ : state)
     {
         {
@@ -390,6 +392,20 @@ void BM_Read(benchmark::State& state)
                 std::fclose(f);
             floor += Seconds(start);
             benchmark::DoNotOptimize(got);
+            // The same bytes into memory never touched before, as the read's own arrays are:
+            // the floor with the first touch of fresh pages.
+            const size_t bytes = got;
+            start = BenchClock::now();
+            {
+                std::unique_ptr<char[]> fresh(new char[bytes]);
+                f = std::fopen(PathOf(form).c_str(), "rb");
+                const size_t again = f ? std::fread(fresh.get(), 1, bytes, f) : 0;
+                if (f)
+                    std::fclose(f);
+                benchmark::DoNotOptimize(again);
+                benchmark::DoNotOptimize(fresh.get());
+            }
+            freshFloor += Seconds(start);
         }
         else if (form == kASCII)
         {
@@ -404,6 +420,11 @@ void BM_Read(benchmark::State& state)
     state.counters["floor_s"] = floor / n;
     state.counters["ratio"] = lib / floor;
     state.counters["parse_ratio"] = parse / floor;
+    if (form == kBinary)
+    {
+        state.counters["fresh_floor_s"] = freshFloor / n;
+        state.counters["fresh_ratio"] = lib / freshFloor;
+    }
     state.counters["peak_MB"] = peak;
     state.counters["file_MB"] = double(ReadAll(PathOf(form)).size()) / 1e6;
     state.SetLabel(kNames[form]);

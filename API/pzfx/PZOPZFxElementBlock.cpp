@@ -171,6 +171,8 @@ bool PZFxElementBlock::GetCombinedElementIDArray(PZIntArray& ids)
 
 bool PZFxElementBlock::WriteBlock()
 {
+    if (!RestoreConnectivity())
+        return false;
     PZFxXmlDocument document(true);
     PZXmlElement* root = StartWrite(document);
     if (!root)
@@ -359,11 +361,29 @@ void PZFxElementBlock::FreeBlock()
     m_properties.clear();
     DropLookup();
     m_loaded = false;
+    m_connectivityHandedOver = false;
+}
+
+bool PZFxElementBlock::CanHandOverConnectivity() const
+{
+    if (!m_loaded || m_groups.size() != 1)
+        return false;
+    const PZFxElementGroup& group = *m_groups[0];
+    const long long expected = (long long)NodesPerElement(group.elementType) * group.elementCount;
+    return expected > 0 && group.connects.GetCount() == expected && !group.connects.IsShared();
+}
+
+bool PZFxElementBlock::RestoreConnectivity()
+{
+    if (!m_connectivityHandedOver)
+        return true;
+    FreeBlock();
+    return ReadBlock();
 }
 
 PZDataFEMElements* PZFxElementBlock::GetFEMElements()
 {
-    if (!m_loaded && m_groups.empty() && !ReadBlock())
+    if ((!m_loaded && m_groups.empty() && !ReadBlock()) || !RestoreConnectivity())
         return nullptr;
     const int elements = GetNumElements();
     const int connects = GetNumConnects();
@@ -373,8 +393,11 @@ PZDataFEMElements* PZFxElementBlock::GetFEMElements()
         return nullptr;
     }
     const bool severalTypes = m_groups.size() > 1;
+    // The references of a block read from its file come over uncopied: not copied into fresh
+    // pages, nor held twice meanwhile.
+    const bool handOver = CanHandOverConnectivity();
     PZDataFEMElements* result = new (std::nothrow) PZDataFEMElements;
-    if (!result || !result->Allocate(elements, connects, severalTypes, m_withID, false, 0, true))
+    if (!result || !result->Allocate(elements, handOver ? 0 : connects, severalTypes, m_withID, false, 0, true))
     {
         delete result;
         SetAllocationError(PZ_LOCATION);
@@ -390,7 +413,12 @@ PZDataFEMElements* PZFxElementBlock::GetFEMElements()
         // A group filled by a writer may hold fewer values than its counts say: those elements
         // keep the starts and IDs written, and the check below refuses what does not fit.
         const int copied = std::min(group->connects.GetCount(), nodes * group->elementCount);
-        if (copied > 0)
+        if (handOver)
+        {
+            result->GetConnects().SetDataPtr(group->connects.DetachDataPtr(), copied);
+            m_connectivityHandedOver = true;
+        }
+        else if (copied > 0)
             std::memcpy(result->GetConnects().GetData() + offset, group->connects.GetData(), sizeof(int) * size_t(copied));
         for (int i = 0; i < group->elementCount; ++i, ++element)
         {

@@ -13,7 +13,9 @@
 // with 0 nodes. Node references are checked before they leave the block: GetFEMElements checks
 // types, starts and node indices against the node block's count and fails with 1251 naming block,
 // group and element.
-// Cost: GetFEMElements copies each group's connectivity once into arrays sized once;
+// Cost: GetFEMElements copies each group's connectivity once into arrays sized once, except
+// that the connectivity of a block of one group read from its file is handed over uncopied (a
+// later GetFEMElements or WriteBlock reads the block again);
 // GetElementIndex sorts the (ID, position) pairs once (8 bytes per element, O(n log n)) and
 // answers each ID in O(log n), the first position of a repeated ID as the group-by-group search.
 #pragma once
@@ -82,6 +84,9 @@ public:
 private:
     bool ReadGroup(const PZXmlElement* element);
     void DropLookup();
+    bool CanHandOverConnectivity() const;
+    // Reads the block again when its connectivity was handed over; false with the error set.
+    bool RestoreConnectivity();
 
     int m_nodeBlockID = -1;
     int m_crossSectionsID = -1;
@@ -93,4 +98,5 @@ private:
     // (ID << 32 | position) sorted; built on the first GetElementIndex.
     std::vector<PZint64> m_lookup;
     bool m_lookupBuilt = false;
+    bool m_connectivityHandedOver = false;
 };

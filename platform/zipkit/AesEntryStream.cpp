@@ -14,6 +14,23 @@ constexpr size_t kCheckLength = 2;
 constexpr size_t kCodeLength = 10;
 // Counter blocks encrypted per call: 64 KB of key stream.
 constexpr size_t kBlocks = 4096;
+
+// Eight bytes a step: the byte loop, whose buffers may overlap for all the compiler knows, stays
+// one byte a step at -O2 and costs as much as the cipher itself.
+void XorInto(uint8_t* data, const uint8_t* key, size_t length)
+{
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8)
+    {
+        uint64_t a, b;
+        std::memcpy(&a, data + k, 8);
+        std::memcpy(&b, key + k, 8);
+        a ^= b;
+        std::memcpy(data + k, &a, 8);
+    }
+    for (; k < length; ++k)
+        data[k] ^= key[k];
+}
 }
 
 struct AesEntryStream::Crypto
@@ -124,8 +141,7 @@ void AesEntryStream::Decrypt(uint8_t* data, size_t length)
         int produced = 0;
         EVP_EncryptUpdate(m_crypto->cipher, stream, &produced, counters, int(blocks * 16));
         const size_t take = std::min(blocks * 16 - skip, length - done);
-        for (size_t k = 0; k < take; ++k)
-            data[done + k] ^= stream[skip + k];
+        XorInto(data + done, stream + skip, take);
         done += take;
         m_position += take;
     }

@@ -895,12 +895,10 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     {
         if (!inflateHere && info.compressedSize != info.size + AesOverhead(info.encryption))
             return Refuse("'" + name + "': its stored and encrypted sizes disagree");
-        // libzip checks the password when it opens the entry, and answers a missing or wrong one
-        // with its own message; the data itself is then read as stored and decrypted in bulk.
-        zip_file_t* check = zip_fopen_index(m_zip, index, ZIP_FL_COMPRESSED);
-        if (!check)
+        // Without a password libzip answers at once with its own message; with one, the key is
+        // derived once below, and libzip's check (a second derivation) runs only when ours fails.
+        if (m_password.empty() && !PasswordAccepted(index))
             return Fail("cannot read '" + name + "': ");
-        zip_fclose(check);
     }
     zip_file_t* file = zip_fopen_index(m_zip, index,
                                        encrypted ? ZIP_FL_COMPRESSED | ZIP_FL_ENCRYPTED
@@ -914,7 +912,13 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
     {
         aes = std::make_unique<AesEntryStream>(file, info.encryption, info.compressedSize, m_password);
         reader.aes = aes.get();
-        ok = aes->Begin() || reader.ReadFault();
+        if (!aes->Begin())
+        {
+            // libzip's message for a wrong password, as a reader of the entry would give it.
+            if (!PasswordAccepted(index))
+                return zip_fclose(file), Fail("cannot read '" + name + "': ");
+            ok = reader.ReadFault();
+        }
     }
     ok = ok && (inflateHere ? reader.Inflate() : reader.Copy());
     zip_fclose(file);
@@ -922,6 +926,15 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
         return reader.libzipFailed ? (m_error = reader.failure, Discard(), false) : Refuse(reader.failure);
     *data = reader.result.release();
     *size = reader.done;
+    return true;
+}
+
+bool Archive::PasswordAccepted(uint64_t index)
+{
+    zip_file_t* check = zip_fopen_index(m_zip, index, ZIP_FL_COMPRESSED);
+    if (!check)
+        return false;
+    zip_fclose(check);
     return true;
 }
 

@@ -153,6 +153,8 @@ private:
     bool ReadSpooled(const SpoolRange& range, const std::string& name, uint8_t** data, uint64_t* size);
     // WinZip AES: the bytes a method adds to an entry (salt, check value, authentication code).
     static uint64_t AesOverhead(int encryption);
+    // libzip's own password check of an encrypted entry (derives the key; its message on failure).
+    bool PasswordAccepted(uint64_t index);
     bool EnsureSpool();
     bool AddSpooled(const std::string& name, uint64_t offset, uint64_t length, int level);
     int PositionOf(uint64_t index) const;

@@ -253,6 +253,15 @@ TEST_F(PZFxModelBlocksTest, ElementBlockRefusals)
             EXPECT_EQ(Message(*block).rfind("Element block " + std::to_string(i + 1) + ", group 1, element 0: ", 0), 0u)
                 << Message(*block);
         }
+        // A second conversion answers as the first: the first may have taken the references over.
+        block->ClearError();
+        std::unique_ptr<PZDataFEMElements> again(block->GetFEMElements());
+        ASSERT_EQ(again != nullptr, elements != nullptr) << cases[i].name;
+        EXPECT_EQ(Code(*block), cases[i].convertCode) << cases[i].name;
+        if (elements)
+        {
+            EXPECT_EQ(again->GetConnects(), elements->GetConnects()) << cases[i].name;
+        }
     }
 }
 

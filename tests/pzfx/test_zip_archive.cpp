@@ -431,8 +431,10 @@ TEST_F(ZipArchiveTest, PasswordsAndEncryption)
     {
         const char* password;   // null: none given
         bool readable;
+        const char* says;       // what the refusal tells
     };
-    for (const Case c : {Case{"s3cret", true}, Case{"wrong", false}, Case{"", false}, Case{nullptr, false}})
+    for (const Case c : {Case{"s3cret", true, ""}, Case{"wrong", false, "Wrong password provided"},
+                         Case{"", false, "No password provided"}, Case{nullptr, false, "No password provided"}})
     {
         ASSERT_TRUE(archive.Open(PZString(Path("secret.zip").c_str()), 1));
         EXPECT_TRUE(archive.IsEncrypted());
@@ -447,6 +449,7 @@ TEST_F(ZipArchiveTest, PasswordsAndEncryption)
             EXPECT_EQ(Code(archive), PZ_ERROR_FILE_READ);
             EXPECT_NE(Message(archive).find("'a'"), std::string::npos);   // names the entry
             EXPECT_EQ(Message(archive).find("wrong"), std::string::npos); // never the password
+            EXPECT_NE(Message(archive).find(c.says), std::string::npos) << Message(archive);
         }
         archive.Close();
         archive.ClearError();
