@@ -7,24 +7,20 @@
 // largest (the listing is linear in the nodes); the 24,389-node derived listing at most 20x the
 // displacement listing of the same block.
 // Run as build/bench/bench_node_listing.
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODatabaseSelection.h"
-#include "commands/PZOShellLink.h"
-#include "database/YarroDatabaseManager.h"
 #include "render/PZORenderContextWin.h"
-#include "reports/ResultListing.h"
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
 #include "view/PZOView.h"
 #include "view/PZOViewManager.h"
 
+#include "batch_link.h"
+#include "goal_line.h"
 #include "hif_hex_grid.h"
 #include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,56 +28,6 @@
 
 namespace
 {
-
-// The batch program's link, as small as a command file needs: a new manager on open, handed to
-// the session, and one off-screen view.
-class BatchLink : public PZYarroShellLink
-{
-public:
-    BatchLink() { m_previous = RegisterShellLink(this); }
-    ~BatchLink() override
-    {
-        RegisterShellLink(m_previous);
-        session.SetDatabaseManager(nullptr);
-        manager.reset();
-    }
-    PZYarroDatabaseManager* RenewDatabaseManager() override
-    {
-        session.SetDatabaseManager(nullptr);
-        manager = std::make_unique<PZYarroDatabaseManager>();
-        session.SetDatabaseManager(manager.get());
-        return manager.get();
-    }
-    CommandSession* GetCommandSession() override { return &session; }
-    PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
-    bool IsMessageOutputOn() override { return false; }
-    // The listing as the listing window builds it, written as the window writes it.
-    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
-    {
-        PZString text;
-        return ListResults(manager.get(), &text, nullptr, coordinates, components, resultCases) &&
-               WriteListingFile(fileName, text);
-    }
-    bool SelectModel(const PZString& name) override
-    {
-        return PZDatabaseSelection::SelectModelByName(manager.get(), name);
-    }
-    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
-    {
-        return PZDatabaseSelection::SelectCaseByNames(manager.get(), caseName, runName, occurrenceName);
-    }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        return PZDatabaseSelection::SelectResultByNames(manager.get(), position, attribute, component);
-    }
-
-    CommandSession session;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
-    PZView* view = nullptr;
-
-private:
-    PZYarroShellLink* m_previous = nullptr;
-};
 
 struct World
 {
@@ -197,10 +143,8 @@ void BM_NodeListings(benchmark::State& state)
     state.counters["displacement_24389_s"] = displacement;
     state.counters["per_node_large_over_small"] = flat;
     state.counters["derived_over_displacement"] = overDisplacement;
-    std::printf("goal: derived listing's time per node, 103,823 over 4,913 nodes <= 1.3: %.2f %s\n", flat,
-                flat <= 1.3 ? "met" : "not met");
-    std::printf("goal: 24,389-node derived listing over the displacement listing <= 20: %.1f %s\n", overDisplacement,
-                overDisplacement <= 20 ? "met" : "not met");
+    GoalAtMost("derived listing's time per node, 103,823 over 4,913 nodes", flat, 1.3);
+    GoalAtMost("24,389-node derived listing over the displacement listing", overDisplacement, 20);
 }
 
 }  // namespace
