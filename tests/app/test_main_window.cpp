@@ -98,10 +98,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -1621,6 +1623,152 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     EXPECT_NEAR(values[0], first, 1e-4);
     EXPECT_NEAR(values[1], 2.0f * first, 1e-4);
     dialog->CloseDialog();
+}
+
+// The nodes of an interface-file listing for hifmake: "record S GCOORD n : n x y z" gives the
+// coordinates and "record S RVNODDIS o n : 0 n 1 0 x y z" the displacement in occurrence o of
+// node n of superelement S; keyed by superelement, node and (for displacements) occurrence.
+struct ListedNodes
+{
+    std::map<std::pair<int, int>, std::array<float, 3>> coordinates;
+    std::map<std::tuple<int, int, int>, float> displacementX;
+};
+
+static ListedNodes ReadListedNodes(const std::string& path)
+{
+    ListedNodes nodes;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string record, kind, colon;
+        int superelement = 0;
+        if (!(words >> record >> superelement >> kind) || record != "record")
+            continue;
+        if (kind == "GCOORD")
+        {
+            int node = 0, again = 0;
+            std::array<float, 3> xyz{};
+            if (words >> node >> colon >> again >> xyz[0] >> xyz[1] >> xyz[2])
+                nodes.coordinates[{superelement, node}] = xyz;
+        }
+        else if (kind == "RVNODDIS")
+        {
+            int occurrence = 0, node = 0, zero = 0, again = 0, one = 0, system = 0;
+            float x = 0.0f;
+            if (words >> occurrence >> node >> colon >> zero >> again >> one >> system >> x)
+                nodes.displacementX[{superelement, node, occurrence}] = x;
+        }
+    }
+    return nodes;
+}
+
+// Graph > Generate graph... over the superelements of an interface file, undeformed and
+// deformed: every node Ctrl+clicked in the view gets its row in "Selected items" (the
+// superelement's name, the node's ID and its coordinates); in occurrence mode the clicked node's
+// value is listed for each occurrence chosen, and Create draws the curve of those values.
+TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    const std::string listing = FixturesDir() + "/hif/superelements.txt";
+    const std::string make = std::string(HIFMAKE_PROGRAM) + " \"" + listing + "\" superelements.hin > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const ListedNodes listed = ReadListedNodes(listing);
+    ASSERT_EQ(listed.coordinates.size(), 25u);
+    // The superelements' names by their number in the listing.
+    const std::map<std::string, int> superelements = {{"SEL21.IND1", 2}, {"SEL22.IND2", 3}};
+    const std::regex selectLine("graph selectnode (exclusive )?\"?(SEL2[12]\\.IND[12])\"? ([0-9]+)\n");
+
+    for (const char* shape : {"model undeformed", "model deformed"})
+    {
+        SCOPED_TRACE(shape);
+        Type("display setviewport 1");
+        Type("display viewports 1");
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"superelements.hin"}, frame), 0);
+        for (const char* line : {"model select R100", shape, "model scaledeformations 3", "result selectcase 1 12 1",
+                                 "result select Nodes DISPLACEMENT X", "eye isometric + + +", "eye frame"})
+            Type(line);
+        View* view = frame->GetViewForViewport(0);
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
+        auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
+        ASSERT_NE(dialog, nullptr);
+        auto* items = dialog->FindControl<QTreeWidget>(1147);
+        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
+        auto* occurrences = dialog->FindControl<QComboBox>(1149);
+        ASSERT_TRUE(items && occurrenceMode && occurrences);
+        // Moved aside, as a user drags it off the model.
+        dialog->move(view->mapToGlobal(QPoint(view->width() + 20, 0)));
+        QTest::qWait(100);
+        EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("All selected items cleared."),
+                  -1);
+        EXPECT_EQ(items->topLevelItemCount(), 0);
+
+        // Ctrl+clicks over the model: a row per node they picked, in the order picked.
+        std::string before = Journal();
+        const QPoint centre(view->width() / 2, view->height() / 2);
+        for (const QPoint& offset : {QPoint(0, 0), QPoint(-40, 20), QPoint(40, 20), QPoint(0, -40), QPoint(-20, -10)})
+        {
+            QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre + offset);
+            QTest::qWait(20);
+        }
+        const std::string picked = Journal().substr(before.size());
+        std::vector<std::pair<std::string, int>> nodes;
+        for (auto line = std::sregex_iterator(picked.begin(), picked.end(), selectLine); line != std::sregex_iterator();
+             ++line)
+            nodes.emplace_back((*line)[2], std::stoi((*line)[3]));
+        ASSERT_GE(nodes.size(), 2u) << picked;
+        ASSERT_EQ(items->topLevelItemCount(), int(nodes.size())) << picked;
+        for (size_t k = 0; k < nodes.size(); ++k)
+        {
+            const QTreeWidgetItem* row = items->topLevelItem(int(k));
+            EXPECT_EQ(row->text(0).toStdString(), nodes[k].first);
+            EXPECT_EQ(row->text(1).toInt(), nodes[k].second);
+            const auto& xyz = listed.coordinates.at({superelements.at(nodes[k].first), nodes[k].second});
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FLOAT_EQ(row->text(2 + c).toFloat(), xyz[size_t(c)]) << k << " " << c;
+        }
+
+        // Occurrence mode: a Ctrl+clicked node, then both occurrences chosen, a row each with the
+        // node's value there; Create draws the curve through those values.
+        QTest::mouseClick(occurrenceMode, Qt::LeftButton);
+        QTest::qWait(20);
+        before = Journal();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre);
+        QTest::qWait(50);
+        const std::string chosen = Journal().substr(before.size());
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(chosen, match, selectLine)) << chosen;
+        const int superelement = superelements.at(match[2]), node = std::stoi(match[3]);
+        ASSERT_EQ(occurrences->count(), 2);
+        for (int entry : {0, 1})
+        {
+            occurrences->showPopup();
+            QAbstractItemView* list = occurrences->view();
+            list->setCurrentIndex(list->model()->index(entry, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(items->topLevelItemCount(), 2);
+        for (int occurrence : {1, 2})
+            EXPECT_FLOAT_EQ(items->topLevelItem(occurrence - 1)->text(1).toFloat(),
+                            listed.displacementX.at({superelement, node, occurrence}));
+        if (auto* all = dialog->FindControl<QAbstractButton>(1018); all && all->isChecked())
+            QTest::mouseClick(all, Qt::LeftButton);
+        before = Journal();
+        QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
+        Type("graph export occurrences.txt");
+        const std::vector<float> values = ExportedCurveValues(TheProgram().Folder() + "occurrences.txt");
+        ASSERT_EQ(values.size(), 2u) << ReadText(TheProgram().Folder() + "occurrences.txt");
+        for (int occurrence : {1, 2})
+            EXPECT_FLOAT_EQ(values[size_t(occurrence - 1)], listed.displacementX.at({superelement, node, occurrence}));
+        dialog->CloseDialog();
+        Type("graph show none");
+    }
 }
 
 TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)
