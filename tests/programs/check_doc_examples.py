@@ -106,6 +106,8 @@ def main():
             shutil.copytree(template, folder)
             env['HOME'] = folder
             env['XDG_CONFIG_HOME'] = os.path.join(folder, '.config')
+            env['XDG_RUNTIME_DIR'] = os.path.join(folder, '.runtime')
+            os.makedirs(env['XDG_RUNTIME_DIR'], mode=0o700)
             where = os.path.relpath(page, tree)
             for number, (line, info, text) in enumerate(examples, 1):
                 fault, output = run_block(info, text, folder, env, 'example-%d.jnl' % number)
