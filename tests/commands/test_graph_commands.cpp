@@ -174,8 +174,8 @@ TEST_F(GraphCommandLines, ShowPlacesHidesAndClearsTheSelection)
     EXPECT_FALSE(record->graph.show);
     RunTable({
         {"graph show entire", 0, "graph show entire", "Graph drawn in entire viewport."},
-        {"graph show middle", 1, "", "graph show: the parameters \"middle\" are not accepted. Usage: graph show [on|off]"},
-        {"graph show", 1, "", "graph show: parameters missing. Usage: graph show [on|off]"},
+        {"graph show middle", 1, "", "graph show: the parameters \"middle\" are not accepted. Usage: graph show upperright|entire|none"},
+        {"graph show", 1, "", "graph show: parameters missing. Usage: graph show upperright|entire|none"},
     });
     EXPECT_TRUE(record->graph.show);
     EXPECT_FALSE(record->graph.upperRight);
@@ -571,9 +571,9 @@ TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
          "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"",
          "Curve drawn."},
         {"graph occurrences Occ node disp x 1 LC1", 1, "",
-         "graph occurrences: the parameters \"Occ node disp x 1 LC1\" are not accepted. Usage: graph occurrences <components>"},
+         "graph occurrences: the parameters \"Occ node disp x 1 LC1\" are not accepted. Usage: graph occurrences [add] <curve name> <position> <attribute> <component> <run> <case> <occurrence> [<run> <case> <occurrence> ...]"},
         {"graph occurrences Occ node disp x", 1, "",
-         "graph occurrences: the parameters \"Occ node disp x\" are not accepted. Usage: graph occurrences <components>"},
+         "graph occurrences: the parameters \"Occ node disp x\" are not accepted. Usage: graph occurrences [add] <curve name> <position> <attribute> <component> <run> <case> <occurrence> [<run> <case> <occurrence> ...]"},
         {"graph occurrences Occ node disp x 1 LC9 1", 1, "", "graph occurrences: Unknown result case specified."},
         {"graph occurrences Occ node speed x 1 LC1 1", 1, "", "graph occurrences: Unknown result specified."},
     });
