@@ -475,6 +475,26 @@ TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
     EXPECT_LT(again, perspective * 12 / 10);
 }
 
+// A camera far from the model, kept in the file, shows the model when the file opens and after
+// each of the view's camera commands: the clip distances follow the camera.
+TEST_F(ViewerInUse, AFarCameraShowsTheModel)
+{
+    Open(Export("far", "eye setview 10 10 10 0.5 0.5 0.5 0 0 1 0.5 0.5 0.5 3\nexportpzfx far.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    auto expectModel = [&](const std::string& after) {
+        const QImage shown = Shown(window.get());
+        Save(shown, "far-" + after);
+        EXPECT_GE(FringeHues(shown, Middle(widget, window.get())), 3) << "after " << after;
+    };
+    expectModel("open");
+    for (const char* command : {"actViewReset", "actViewPerspective", "actViewPerspective", "actViewFrameModel"})
+    {
+        window->action(command)->trigger();
+        expectModel(command + std::string(widget->view()->IsPerspective() ? "" : "-parallel"));
+    }
+}
+
 // A smaller window, and panels opened beside the view, still show the whole model: the parts of
 // the picture the model was drawn in stay in view rather than being cut off at the view's sides.
 // A camera the user moved keeps its zoom.
