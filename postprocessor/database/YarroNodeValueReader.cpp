@@ -59,6 +59,23 @@ const float* CheckedShellThickness(PZDataFEMModel* femModel, int connectCount)
     return nullptr;
 }
 
+// The read of one key of the static result state with factor 1.
+Manager::ResultRead MakeRead(PZYarroResultCase* resultCase, int viewModelId, int modelId,
+                             const PZYarroEvaluationSettings& settings, int position, int attribute, int component)
+{
+    Manager::ResultRead read;
+    read.resultCase = resultCase;
+    read.stateId = kYarroStaticStateId;
+    read.viewModelId = viewModelId;
+    read.modelId = modelId;
+    read.settings = &settings;
+    read.factor = 1.0f;
+    read.position = position;
+    read.attribute = attribute;
+    read.component = component;
+    return read;
+}
+
 }  // namespace
 
 // The raw element values of one case and attribute at position 2, whole block, for the tensor
@@ -157,15 +174,7 @@ YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int attribute, in
     t->attribute = attribute;
     t->shear = shear;
     Manager::ResultRead& read = t->read;
-    read.resultCase = resultCase;
-    read.stateId = kYarroStaticStateId;
-    read.viewModelId = m_viewModelId;
-    read.modelId = m_modelId;
-    read.settings = &m_settings;
-    read.factor = 1.0f;
-    read.position = 2;
-    read.attribute = attribute;
-    read.component = component;
+    read = MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, 2, attribute, component);
     if (PrepareElementContext(m_manager, read, t->context))
     {
         read.scope = ElementScope();
@@ -318,16 +327,8 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
                 if (scoped)
                     std::copy(sorted.begin(), sorted.end(), asked.GetData());
             }
-            Manager::ResultRead read;
-            read.resultCase = resultCase;
-            read.stateId = kYarroStaticStateId;
-            read.viewModelId = m_viewModelId;
-            read.modelId = m_modelId;
-            read.settings = &m_settings;
-            read.factor = 1.0f;
-            read.position = position;
-            read.attribute = attribute;
-            read.component = component;
+            Manager::ResultRead read =
+                MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, position, attribute, component);
             read.scope = scoped ? &asked : nullptr;
             Manager::ResultOutput out;
             out.values = &r->values;
@@ -359,15 +360,8 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
         r->ok = reader->ReadGeneralResults(position, attribute, component, &m_manager, resultCase, 1.0f, r->raw);
         if (r->ok && position == 2)
         {
-            Manager::ResultRead read;
-            read.resultCase = resultCase;
-            read.stateId = kYarroStaticStateId;
-            read.viewModelId = m_viewModelId;
-            read.modelId = m_modelId;
-            read.settings = &m_settings;
-            read.position = position;
-            read.attribute = attribute;
-            read.component = component;
+            const Manager::ResultRead read =
+                MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, position, attribute, component);
             r->hasContext = PrepareElementContext(m_manager, read, r->context);
             r->resultClass = reader->GetResultClass(position, attribute, component);
         }
