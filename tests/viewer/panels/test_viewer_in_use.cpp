@@ -41,6 +41,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDockWidget>
@@ -736,6 +738,51 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
     // The same words in the same order (the line breaks of a table may differ).
     EXPECT_EQ(document.toPlainText().simplified().toStdString(), shown.simplified().toStdString());
     EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+}
+
+// Where the picture of the element page lies in the browser's document: the rectangle of its
+// block, the table cell that holds only the picture; null when there is none.
+QRectF PictureBlock(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isImageFormat())
+                return document.documentLayout()->blockBoundingRect(block);
+    return {};
+}
+
+// The rectangle of the first block whose text is the heading, in the document.
+QRectF HeadingBlock(QTextDocument& document, const QString& heading)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text().trimmed() == heading)
+            return document.documentLayout()->blockBoundingRect(block);
+    return {};
+}
+
+// The element page after a real pick: the element's picture has its place in the page, and the
+// "Referenced Results" heading follows it instead of covering it; the page is no wider than
+// the panel, so nothing of the values table lies beyond its right edge.
+TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
+{
+    QString shown;
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
+    ASSERT_TRUE(shown.contains("Referenced Results")) << shown.toStdString();
+    ProcessEventsFor(200);
+    QTextDocument& document = *browser->document();
+    const QRectF picture = PictureBlock(document);
+    const QRectF heading = HeadingBlock(document, "Referenced Results");
+    ASSERT_FALSE(picture.isNull()) << "no picture on the page";
+    ASSERT_FALSE(heading.isNull());
+    Save(Shown(browser->window()), "element-page");
+    // The picture is drawn at its own size (the resource's 64 pixels): its cell is as tall as
+    // that, and the heading starts below it.
+    EXPECT_GE(picture.height(), 64) << "picture's cell " << picture.height();
+    EXPECT_LE(picture.bottom(), heading.top()) << "picture " << picture.top() << ".." << picture.bottom()
+                                               << ", heading at " << heading.top();
+    EXPECT_LE(document.size().width(), browser->viewport()->width() + 1)
+        << "page " << document.size().width() << " wide in a panel of " << browser->viewport()->width();
 }
 
 // A save that cannot be written tells the user so, naming the file and the reason, and leaves
