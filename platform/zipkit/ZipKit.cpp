@@ -1,6 +1,7 @@
 #include "zipkit/ZipKit.h"
 
 #include "zipkit/AesEntryStream.h"
+#include "zipkit/EncryptionMethods.h"
 #include "zipkit/EntryRanges.h"
 #include "fileio/WholeFileWriter.h"
 
@@ -872,9 +873,9 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
         return Refuse("'" + name + "': unsupported compression method " + std::to_string(info.method));
     // Only WinZip AES: the old PKWARE scheme is broken, we never write it, and libzip's reader
     // of it loses memory on damaged entries.
-    if (info.encryption != ZIP_EM_NONE && info.encryption != ZIP_EM_AES_128 && info.encryption != ZIP_EM_AES_192 &&
-        info.encryption != ZIP_EM_AES_256)
-        return Refuse("'" + name + "': unsupported encryption method " + std::to_string(info.encryption));
+    if (!IsReadableEncryption(info.encryption))
+        return Refuse("'" + name + "' is encrypted with " + EncryptionMethodName(info.encryption) +
+                      "; only WinZip AES encryption is read");
     if (info.size > sizeLimit)
         return Refuse("'" + name + "' declares " + std::to_string(info.size) + " bytes, more than the limit of " +
                       std::to_string(sizeLimit));

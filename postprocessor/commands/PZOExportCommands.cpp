@@ -84,6 +84,20 @@ private:
     hesko::fileio::WholeFileWriter m_writer;   // discards a file not committed when it goes
 };
 
+// The deepest cause of an exporter's failure that says something of its own (an archive whose
+// encryption cannot be read, a damaged entry), to follow the command's error line; "" when none.
+PZString FailureCause(PZFxExport& exporter)
+{
+    PZError error;
+    if (!exporter.GetError(error))
+        return PZString("");
+    PZString cause;
+    for (const PZError* record = &error; record; record = record->GetCause())
+        if (!record->GetMessage().IsBlank())
+            cause = record->GetMessage();
+    return cause.IsBlank() ? PZString("") : PZString(" ") + cause;
+}
+
 PZString WithPZFxExtension(const PZString& fileName)
 {
     PZString name = fileName;
@@ -251,7 +265,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append.");
+                                                                      " for PZFx append." + FailureCause(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
@@ -314,7 +328,8 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export.");
+                                                                      " for combined export." +
+                                                                      FailureCause(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +

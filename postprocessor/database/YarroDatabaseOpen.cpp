@@ -238,7 +238,7 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
                 largestSet = std::max(largestSet, number);
             }
     m_nextUserCaseNumber = largestCase + 100;
-    m_nextUserSetNumber = largestSet + 100;
+    m_nextUserSetNumber = m_firstSessionSetNumber = largestSet + 100;
 }
 
 // --- viewports and names ---

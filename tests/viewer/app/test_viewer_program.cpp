@@ -489,6 +489,23 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
 
 // A file the open refuses ends the run with the open's reason alone: not a second line about
 // the cases it lacks; the steps with their places go to the trace file.
+// An archive another zip tool encrypted with ZipCrypto, which no password opens here: the
+// snapshot names the method and that only WinZip AES is read, asks for no password, writes no
+// picture and ends with 1.
+TEST_F(ViewerProgram, AZipCryptoArchiveIsToldNotAskedForAPassword)
+{
+    PzfxFixture one;
+    one.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("plain.pzfx"), one));
+    ASSERT_TRUE(RepackWith7z(File("plain.pzfx"), File("zipcrypto.pzfx"), "-mem=ZipCrypto -ppw"));
+    const RunResult run = Snapshot({"out.jpg"}, "zipcrypto.pzfx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "encrypted with ZipCrypto; only WinZip AES encryption is read")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "PZFx password")) << run.err;
+    EXPECT_EQ(run.err.find("Error: "), run.err.rfind("Error: ")) << "told more than once: " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(File("out.jpg")));
+}
+
 TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
