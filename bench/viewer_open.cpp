@@ -10,7 +10,7 @@
 #include "temp_folder.h"
 
 #include "app/LVApplication.h"
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"

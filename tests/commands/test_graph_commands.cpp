@@ -23,6 +23,7 @@
 #include "commands/PZOGraphCurves.h"
 #include "core/PZOStringArray.h"
 #include "database/ResultCaseList.h"
+#include "support/CommandSessionFixture.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -64,53 +65,22 @@ public:
     std::vector<int> occurrenceNodes;
 };
 
-class GraphCommandLines : public testing::Test
+class GraphCommandLines : public CommandSessionFixture<GraphLink>
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        instance = PZAPIInitTrovikAPI();
-        ASSERT_NE(instance, nullptr);
-        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        view = new PZView(1);
-        ASSERT_GE(views->AddView(view), 0);
-        views->SetActiveViewByID(1, false);
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
         frameSet->SetNumFrames(1);
         frameSet->SetFrame(0, new PZFrame);
         ASSERT_GE(view->AddFrameSet(frameSet), 0);
-        manager = std::make_unique<PZYarroDatabaseManager>();
         record = manager->GetDisplayState().GetActiveRecord();
         ASSERT_NE(record, nullptr);
-        session.Bind();
-        link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
-        link.view = view;
-        link.mainWindow = true;
-        link.messageWindow = true;
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
-    }
-    void TearDown() override
-    {
-        session.StopJournal();
-        manager.reset();
-        PZAPIExitTrovikAPI();
     }
 
-    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
-
-    TempEnvironment env;
-    std::string journal;
-    PZTrovikAPIInstance* instance = nullptr;
-    PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
     PZYarroViewAttributes* record = nullptr;
-    GraphLink link;
-    CommandSession session;
 };
 
 TEST_F(GraphCommandLines, FlagsToggleOrSetWithTheirJournalAndMessage)

@@ -6,7 +6,7 @@
 #include "app/LVMainWindowServices.h"
 #include "app/LVMessageBoxes.h"
 #include "app/LVUIHintRegistry.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuParser.h"
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
 
