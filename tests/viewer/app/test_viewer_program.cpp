@@ -8,6 +8,7 @@
 
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
+#include "support/zip_end_records.h"
 
 #include <QColor>
 #include <QImage>
@@ -378,6 +379,31 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
         EXPECT_FALSE(Contains(run.err, ".cpp")) << run.err;
     }
+}
+
+// A PZFx whose comment holds thousands of copies of its end record opens and shows what the file
+// without them shows; copies fitted to end the archive each are refused with the reason.
+TEST_F(ViewerProgram, AnArchiveWithCopiesOfItsEndRecordInItsComment)
+{
+    PzfxFixture one;
+    one.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("plain.pzfx"), one));
+    const std::string plain = ReadText(File("plain.pzfx"));
+    WriteFile("copies.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment));
+    WriteFile("fitted.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd));
+    ASSERT_GT(ReadText(File("copies.pzfx")).size(), plain.size());
+
+    const RunResult reference = Snapshot({"plain.png", "w96", "h64"}, "plain.pzfx");
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const RunResult copies = Snapshot({"copies.png", "w96", "h64"}, "copies.pzfx");
+    ASSERT_EQ(copies.status, 0) << copies.err;
+    EXPECT_EQ(MeanDifference(Picture("copies.png"), Picture("plain.png")), 0.0);
+
+    const RunResult fitted = Snapshot({"fitted.png", "w96", "h64"}, "fitted.pzfx");
+    EXPECT_EQ(fitted.status, 1);
+    EXPECT_TRUE(Contains(fitted.err, "the archive's comment holds 2900 copies of its end-of-directory record"))
+        << fitted.err;
+    EXPECT_FALSE(std::filesystem::exists(File("fitted.png")));
 }
 
 // A file the open refuses ends the run with the open's reason alone: not a second line about
