@@ -300,6 +300,25 @@ TEST_F(ViewerProgram, AssociateAndQuitNeedsNoDisplay)
     EXPECT_TRUE(Contains(failed.err, "Could not associate")) << failed.err;
 }
 
+// The association replaces the user's list of default programs: it keeps the permissions the
+// user gave it (here private); the files it makes anew get the usual ones.
+TEST_F(ViewerProgram, AssociationKeepsThePermissionsOfTheListItReplaces)
+{
+    std::filesystem::create_directories(File("config"));
+    WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+    ASSERT_EQ(::chmod(File("config/mimeapps.list").c_str(), 0600), 0);
+    const RunResult run = RunViewer(folder, {"-associatePZFAndQuit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string list = ReadText(File("config/mimeapps.list"));
+    EXPECT_TRUE(Contains(list, "text/plain=editor.desktop;")) << list;
+    EXPECT_TRUE(Contains(list, "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;")) << list;
+    struct stat status{};
+    ASSERT_EQ(::stat(File("config/mimeapps.list").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(File("data/applications/BrkTrvLumn.viewer.8.desktop").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
 TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
