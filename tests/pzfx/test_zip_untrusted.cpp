@@ -176,12 +176,28 @@ TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
     std::string disagreeing = WithRepeatedEndRecord(plain, 1, EndRecordCopies::kReachingTheEnd);
     disagreeing.replace(disagreeing.size() - 22, 22, other);
 
+    // A zip64 end record and its locator before the end record, naming the directory one byte
+    // further on than the end record's own fields.
+    std::string zip64(56 + 20, '\0');
+    const size_t directoryEnd = plain.size() - 22;
+    Put32(zip64, 0, 0x06064b50u);
+    zip64[4] = 44;
+    zip64[32] = zip64[24] = char(entries.size());
+    Put32(zip64, 40, uint32_t(directoryEnd - central));
+    Put32(zip64, 48, uint32_t(central + 1));
+    Put32(zip64, 56, 0x07064b50u);
+    Put32(zip64, 56 + 8, uint32_t(directoryEnd));
+    Put32(zip64, 56 + 16, 1);
+    const std::string zip64Disagreeing = plain.substr(0, directoryEnd) + zip64 + plain.substr(directoryEnd);
+
     const struct
     {
         const char* what;
         std::string bytes;
         const char* refusal;   // null: opens with the entries
     } cases[] = {
+        {"zip64 record naming another directory", zip64Disagreeing,
+         "the archive's end record and its zip64 end record describe different central directories"},
         {"copies without a comment", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment), nullptr},
         {"one copy at the end", WithRepeatedEndRecord(plain, 1, EndRecordCopies::kWithoutComment), nullptr},
         {"copies reaching the end", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd),
