@@ -152,6 +152,10 @@ bool PZYarroDatabaseManager::ScanModFile()
     if (!m_modFile)
         return false;
     const int opened = m_modFile->Open(this);
+    // A pair that is refused (a link or FIFO under its name) is not touched again; the database
+    // goes on without it.
+    if (!m_modFile->GetRefusal().IsEmpty())
+        ShowErrorMessage(m_modFile->GetRefusal());
     if (opened != 1 && opened != -2)
         return false;
 

@@ -8,6 +8,7 @@
 
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
+#include "support/zip_end_records.h"
 
 #include <QColor>
 #include <QImage>
@@ -302,6 +303,25 @@ TEST_F(ViewerProgram, AssociateAndQuitNeedsNoDisplay)
     EXPECT_TRUE(Contains(failed.err, "Could not associate")) << failed.err;
 }
 
+// The association replaces the user's list of default programs: it keeps the permissions the
+// user gave it (here private); the files it makes anew get the usual ones.
+TEST_F(ViewerProgram, AssociationKeepsThePermissionsOfTheListItReplaces)
+{
+    std::filesystem::create_directories(File("config"));
+    WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+    ASSERT_EQ(::chmod(File("config/mimeapps.list").c_str(), 0600), 0);
+    const RunResult run = RunViewer(folder, {"-associatePZFAndQuit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string list = ReadText(File("config/mimeapps.list"));
+    EXPECT_TRUE(Contains(list, "text/plain=editor.desktop;")) << list;
+    EXPECT_TRUE(Contains(list, "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;")) << list;
+    struct stat status{};
+    ASSERT_EQ(::stat(File("config/mimeapps.list").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(File("data/applications/BrkTrvLumn.viewer.8.desktop").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
 TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
@@ -485,6 +505,31 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
         EXPECT_FALSE(Contains(run.err, ".cpp")) << run.err;
     }
+}
+
+// A PZFx whose comment holds thousands of copies of its end record opens and shows what the file
+// without them shows; copies fitted to end the archive each are refused with the reason.
+TEST_F(ViewerProgram, AnArchiveWithCopiesOfItsEndRecordInItsComment)
+{
+    PzfxFixture one;
+    one.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("plain.pzfx"), one));
+    const std::string plain = ReadText(File("plain.pzfx"));
+    WriteFile("copies.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment));
+    WriteFile("fitted.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd));
+    ASSERT_GT(ReadText(File("copies.pzfx")).size(), plain.size());
+
+    const RunResult reference = Snapshot({"plain.png", "w96", "h64"}, "plain.pzfx");
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const RunResult copies = Snapshot({"copies.png", "w96", "h64"}, "copies.pzfx");
+    ASSERT_EQ(copies.status, 0) << copies.err;
+    EXPECT_EQ(MeanDifference(Picture("copies.png"), Picture("plain.png")), 0.0);
+
+    const RunResult fitted = Snapshot({"fitted.png", "w96", "h64"}, "fitted.pzfx");
+    EXPECT_EQ(fitted.status, 1);
+    EXPECT_TRUE(Contains(fitted.err, "the archive's comment holds 2900 copies of its end-of-directory record"))
+        << fitted.err;
+    EXPECT_FALSE(std::filesystem::exists(File("fitted.png")));
 }
 
 // A file the open refuses ends the run with the open's reason alone: not a second line about
