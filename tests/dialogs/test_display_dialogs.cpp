@@ -241,10 +241,10 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
     record->labels.markerSize = 4;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_TRUE(Checked(dialog, 1106));
-    EXPECT_EQ(Text(dialog, 1284), "4");
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::ShowMaxRadio));
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::MarkerSizeList), "4");
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     const std::vector<std::string> whole = LinesSince(mark);
     ASSERT_EQ(whole.size(), 12u);
     EXPECT_EQ(whole[0], "label coordsyst X off");
@@ -264,9 +264,9 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
         const char* format;
         const char* withResult;
     } presets[] = {
-        {1011, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"", "label resandscanindex on"},
-        {1012, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"", "label resandscanindex on"},
-        {1283, "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"",
+        {PZLabelingDialog::MinStaticPresetButton, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"", "label resandscanindex on"},
+        {PZLabelingDialog::MinComplexPresetButton, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"", "label resandscanindex on"},
+        {PZLabelingDialog::DefaultPresetButton, "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"",
          "label resandscanindex off"},
     };
     for (const auto& preset : presets)
@@ -286,15 +286,15 @@ TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
     record->labels.markerSize = 0;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_TRUE(Checked(dialog, 1078));
-    EXPECT_TRUE(Checked(dialog, 1214));
-    EXPECT_EQ(Find<QComboBox>(dialog, 1284)->currentIndex(), -1);
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::ElementsCheck));
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::MaterialRadio));
+    EXPECT_EQ(Find<QComboBox>(dialog, PZLabelingDialog::MarkerSizeList)->currentIndex(), -1);
     // "Elements" off sends both kinds off although "Material" is still set; size 0 is sent as 0,
     // which its command refuses (so it has no line).
-    Click(dialog, 1078);
+    Click(dialog, PZLabelingDialog::ElementsCheck);
     own.errors.clear();
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     std::vector<std::string> lines = LinesSince(mark);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[4], "label elements off");
@@ -302,13 +302,13 @@ TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
     EXPECT_EQ(lines[8], "label backgroundbox on");
     ASSERT_FALSE(own.errors.empty());
     EXPECT_NE(own.errors[0].find("Illegal size: 0."), std::string::npos) << own.errors[0];
-    Choose(dialog, 1284, 1);
+    Choose(dialog, PZLabelingDialog::MarkerSizeList, 1);
     // A typed occurrence text that is none of the entries shows everything.
-    Find<QComboBox>(dialog, 1282)->setEditText(QStringLiteral("some"));
-    Click(dialog, 1078);
-    Click(dialog, 1213);
+    Find<QComboBox>(dialog, PZLabelingDialog::OccurrenceCombo)->setEditText(QStringLiteral("some"));
+    Click(dialog, PZLabelingDialog::ElementsCheck);
+    Click(dialog, PZLabelingDialog::ElementIdRadio);
     mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     lines = LinesSince(mark);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[4], "label elements on");
@@ -322,21 +322,21 @@ TEST_F(DisplayDialogs, LabelingLift)
     record->labelLift = 2.0f;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_EQ(Text(dialog, 1233), "2");
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "2");
     // Without "Auto apply" a notch only changes the field.
     size_t mark = Mark();
-    Spin(dialog, 1234, 1);
-    EXPECT_EQ(Text(dialog, 1233), "3");
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, 1);
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "3");
     EXPECT_TRUE(LinesSince(mark).empty());
-    Click(dialog, 1235);
-    Spin(dialog, 1234, -1);
-    EXPECT_EQ(Text(dialog, 1233), "2");
+    Click(dialog, PZLabelingDialog::AutoApplyCheck);
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, -1);
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "2");
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"display labellift 2"});
     // A bad lift stops the notch with its message.
-    Type(dialog, 1233, "x");
+    Type(dialog, PZLabelingDialog::LiftEdit, "x");
     own.shown.clear();
     mark = Mark();
-    Spin(dialog, 1234, 1);
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, 1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number."});
     EXPECT_TRUE(LinesSince(mark).empty());
 }
