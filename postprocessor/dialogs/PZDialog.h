@@ -21,6 +21,13 @@ class PZDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The numbers of the buttons that MakeOkCancelRow makes.
+    enum StandardButton : int
+    {
+        OkButton = 1,
+        CancelButton = 2,
+    };
+
     // templateId: the dialog's template number (kept for its object name "dialog<n>").
     PZDialog(int templateId, QWidget* owner);
     ~PZDialog() override;
