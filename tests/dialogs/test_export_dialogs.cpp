@@ -223,20 +223,20 @@ TEST_F(ExportDialogs, CombinedExportDefaultsAndModelTypeSwitch)
             std::vector<bool> enabledGlobal, enabledSub;
             std::vector<bool> afterSwitchGlobal, afterSwitchSub;
         } seen;
-        const int globalIds[] = {1319, 1322, 1323, 1316, 1006, 1007};
-        const int subIds[] = {1318, 1320, 1321, 1317, 1008, 1009};
+        const int globalIds[] = {PZCombinedExport::GlobalGroup, PZCombinedExport::GlobalColourLabel, PZCombinedExport::GlobalStyleLabel, PZCombinedExport::GlobalSwatch, PZCombinedExport::GlobalSurfaceRadio, PZCombinedExport::GlobalWireframeRadio};
+        const int subIds[] = {PZCombinedExport::SubmodelGroup, PZCombinedExport::SubmodelColourLabel, PZCombinedExport::SubmodelStyleLabel, PZCombinedExport::SubmodelSwatch, PZCombinedExport::SubmodelSurfaceRadio, PZCombinedExport::SubmodelWireframeRadio};
         Ui::WhenModalShows([&](QWidget*) {
-            seen.name = Ui::Text(&dialog, 1251);
-            seen.global = Ui::Find<QRadioButton>(&dialog, 1004)->isChecked();
-            seen.globalSurface = Ui::Find<QRadioButton>(&dialog, 1006)->isChecked();
-            seen.subWireframe = Ui::Find<QRadioButton>(&dialog, 1009)->isChecked();
-            seen.globalColour = Ui::Find<PZColourSwatch>(&dialog, 1316)->GetColour();
-            seen.subColour = Ui::Find<PZColourSwatch>(&dialog, 1317)->GetColour();
+            seen.name = Ui::Text(&dialog, PZCombinedExport::FileNameEdit);
+            seen.global = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::GlobalModelRadio)->isChecked();
+            seen.globalSurface = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::GlobalSurfaceRadio)->isChecked();
+            seen.subWireframe = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::SubmodelWireframeRadio)->isChecked();
+            seen.globalColour = Ui::Find<PZColourSwatch>(&dialog, PZCombinedExport::GlobalSwatch)->GetColour();
+            seen.subColour = Ui::Find<PZColourSwatch>(&dialog, PZCombinedExport::SubmodelSwatch)->GetColour();
             for (int id : globalIds)
                 seen.enabledGlobal.push_back(Ui::Find(&dialog, id)->isEnabled());
             for (int id : subIds)
                 seen.enabledSub.push_back(Ui::Find(&dialog, id)->isEnabled());
-            Ui::Click(&dialog, 1005);
+            Ui::Click(&dialog, PZCombinedExport::SubmodelRadio);
             for (int id : globalIds)
                 seen.afterSwitchGlobal.push_back(Ui::Find(&dialog, id)->isEnabled());
             for (int id : subIds)
@@ -266,20 +266,20 @@ TEST_F(ExportDialogs, CombinedExportStaysOpenAfterAFailure)
     int step = 0;
     std::string afterFailure;
     Ui::WhenModalShows([&](QWidget*) {
-        Ui::Click(&dialog, 1005);
+        Ui::Click(&dialog, PZCombinedExport::SubmodelRadio);
         boxes.files.push_back(Out("missing.txt"));
-        Ui::Click(&dialog, 1010);
+        Ui::Click(&dialog, PZCombinedExport::BrowseButton);
         const bool reporting = PZGetErrorReporting();
         PZSetErrorReporting(false);
-        Ui::Click(&dialog, 1315);
+        Ui::Click(&dialog, PZCombinedExport::ExportButton);
         PZSetErrorReporting(reporting);
-        afterFailure = dialog.isVisible() ? Ui::Text(&dialog, 1251) : "closed";
+        afterFailure = dialog.isVisible() ? Ui::Text(&dialog, PZCombinedExport::FileNameEdit) : "closed";
         // The global model into a new file, wireframe.
-        Ui::Click(&dialog, 1004);
-        Ui::Click(&dialog, 1007);
-        Ui::Type(&dialog, 1251, global);
+        Ui::Click(&dialog, PZCombinedExport::GlobalModelRadio);
+        Ui::Click(&dialog, PZCombinedExport::GlobalWireframeRadio);
+        Ui::Type(&dialog, PZCombinedExport::FileNameEdit, global);
         step = 1;
-        Ui::Click(&dialog, 1315);
+        Ui::Click(&dialog, PZCombinedExport::ExportButton);
     });
     const size_t mark = Mark();
     EXPECT_EQ(dialog.DoModal(), 1);
