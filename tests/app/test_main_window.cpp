@@ -36,6 +36,7 @@
 #include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/HYModalPickers.h"
 #include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -760,7 +761,7 @@ TEST_F(YarroWindow, ModelListingFollowsTheFileOpenedAfterIt)
 
     ASSERT_NO_FATAL_FAILURE(openAndShow("larger.pzf"));
     ASSERT_EQ(frame->GetDialog(MainFrame::Dialog::ModelListing), listing.data());
-    auto* reload = listing->findChild<QAbstractButton*>("4");
+    auto* reload = listing->findChild<QAbstractButton*>(QString::number(PZModelListingDialog::ReloadButton));
     ASSERT_NE(reload, nullptr);
     QTest::mouseClick(reload, Qt::LeftButton);
     QTest::qWait(10);
@@ -2229,7 +2230,7 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
     mark = Journal();
     {
         ModalAnswers answers([&shownName](QWidget* modal) {
-            auto* name = modal->findChild<QLineEdit*>("1032");
+            auto* name = modal->findChild<QLineEdit*>(QString::number(PZSetNameDialog::NameEdit));
             if (!name)
                 return;
             shownName = name->text();
@@ -3325,7 +3326,7 @@ TEST_F(YarroWindow, SetsOfMaterialsAndBeamSectionsChosenFromTheirLists)
     // Clicks the named items of the list window that opens, then OK; the names it offered.
     auto choose = [](std::vector<std::string> names, std::vector<std::string>* offered) {
         return [names, offered](QWidget* modal) {
-            auto* list = modal->findChild<QListWidget*>("1120");
+            auto* list = modal->findChild<QListWidget*>(QString::number(HYModalListBoxDlg::ItemsList));
             if (!list)
                 return;
             offered->clear();

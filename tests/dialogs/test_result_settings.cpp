@@ -58,7 +58,7 @@ protected:
     static void Leave(QWidget* page, int edit)
     {
         ASSERT_EQ(QApplication::focusWidget(), page->findChild<QWidget*>(QString::number(edit)));
-        QWidget* elsewhere = page->window()->findChild<QWidget*>(QStringLiteral("2"));
+        QWidget* elsewhere = page->window()->findChild<QWidget*>(QString::number(PZResultSettingsDialog::CloseButton));
         elsewhere->setFocus(Qt::MouseFocusReason);
         ASSERT_NE(QApplication::focusWidget(), page->findChild<QWidget*>(QString::number(edit)));
     }
