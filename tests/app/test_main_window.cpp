@@ -9,6 +9,9 @@
 #include "app/View.h"
 #include "app/ViewInteraction.h"
 #include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/HYAnimMaxFPSDialog.h"
+#include "dialogs/PZCombinedExport.h"
+#include "dialogs/PZYarroFrequencyAnimationDialog.h"
 #include "dialogs/PZEditCurveName.h"
 #include "dialogs/PZEditLegendDialog.h"
 #include "dialogs/PZGraphConstructionDialog.h"
@@ -615,27 +618,27 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     const std::string combined = TheProgram().Folder() + "combined.pzfx";
     std::string failedShown;
     WhenModalShows([&](QWidget* dialog) {
-        click(dialog, 1005);
-        type(dialog, 1251, TheProgram().Folder() + "missing.pzfx");
-        click(dialog, 1315);
+        click(dialog, PZCombinedExport::SubmodelRadio);
+        type(dialog, PZCombinedExport::FileNameEdit, TheProgram().Folder() + "missing.pzfx");
+        click(dialog, PZCombinedExport::ExportButton);
         failedShown = dialog->isVisible() ? "open" : "closed";
-        click(dialog, 2);
+        click(dialog, PZCombinedExport::CancelButton);
     });
     frame->OnCombinedExport();
     EXPECT_EQ(failedShown, "open");
     EXPECT_TRUE(frame->GetLastCombinedExportName().IsEmpty());
     WhenModalShows([&](QWidget* dialog) {
-        EXPECT_EQ(text(dialog, 1251), "combinedexport.pzfx");
-        type(dialog, 1251, combined);
-        click(dialog, 1315);
+        EXPECT_EQ(text(dialog, PZCombinedExport::FileNameEdit), "combinedexport.pzfx");
+        type(dialog, PZCombinedExport::FileNameEdit, combined);
+        click(dialog, PZCombinedExport::ExportButton);
     });
     frame->OnCombinedExport();
     EXPECT_TRUE(std::filesystem::exists(combined));
     EXPECT_STREQ(~frame->GetLastCombinedExportName(), combined.c_str());
     std::string offered;
     WhenModalShows([&](QWidget* dialog) {
-        offered = text(dialog, 1251);
-        click(dialog, 2);
+        offered = text(dialog, PZCombinedExport::FileNameEdit);
+        click(dialog, PZCombinedExport::CancelButton);
     });
     frame->OnCombinedExport();
     EXPECT_EQ(offered, combined);
@@ -655,11 +658,11 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     View* view = frame->GetViewForViewport(0);
     std::string title, height;
     WhenModalShows([&](QWidget* dialog) {
-        title = text(dialog, 1326);
-        type(dialog, 1327, "");
-        QTest::keyClicks(control(dialog, 1327), "1000");
-        height = text(dialog, 1328);
-        click(dialog, 2);
+        title = text(dialog, CaptureSituationDialog::TitleEdit);
+        type(dialog, CaptureSituationDialog::WidthEdit, "");
+        QTest::keyClicks(control(dialog, CaptureSituationDialog::WidthEdit), "1000");
+        height = text(dialog, CaptureSituationDialog::HeightEdit);
+        click(dialog, CaptureSituationDialog::CancelButton);
     });
     frame->OnCaptureSituation();
     ASSERT_NE(frame->GetCaptureDialog(), nullptr);
@@ -671,14 +674,14 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     frame->GetViewForViewport(0)->GetLibraryView()->GetAnimationControl()->SetFrameChangeDelay(40);
     std::string rate, stop;
     WhenModalShows([&](QWidget* dialog) {
-        rate = text(dialog, 1287);
-        click(dialog, 2);
+        rate = text(dialog, HYAnimMaxFPSDialog::MaxFpsEdit);
+        click(dialog, HYAnimMaxFPSDialog::CancelButton);
     });
     frame->OnMaxFps();
     EXPECT_EQ(rate, "25");
     WhenModalShows([&](QWidget* dialog) {
-        stop = text(dialog, 1198);
-        click(dialog, 2);
+        stop = text(dialog, PZYarroFrequencyAnimationDialog::StopAngleEdit);
+        click(dialog, PZYarroFrequencyAnimationDialog::CancelButton);
     });
     frame->OnFrequencyAnimation();
     EXPECT_EQ(stop, "359");
@@ -1524,20 +1527,20 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     QTest::qWait(20);
     auto* legend = options->findChild<PZEditLegendDialog*>();
     ASSERT_NE(legend, nullptr);
-    auto* curves = legend->FindControl<QListWidget>(1021);
+    auto* curves = legend->FindControl<QListWidget>(PZEditLegendDialog::CurvesList);
     ASSERT_TRUE(curves && curves->count() == 1);
     EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(1186).IsEmpty() ? "" : ~dialog->GetControlText(1186));
     // Renamed there, the curve carries the new name into the graph and its export.
     curves->setCurrentRow(0);
-    QTest::mouseClick(legend->FindControl<QPushButton>(1011), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::RenameButton), Qt::LeftButton);
     PZEditCurveName* nameBox = legend->GetCurveNameBox();
     ASSERT_NE(nameBox, nullptr);
-    auto* nameEdit = nameBox->FindControl<QLineEdit>(1001);
+    auto* nameEdit = nameBox->FindControl<QLineEdit>(PZEditCurveName::NameEdit);
     ASSERT_NE(nameEdit, nullptr);
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, "renamed curve");
-    QTest::mouseClick(nameBox->FindControl<QPushButton>(1), Qt::LeftButton);
-    QTest::mouseClick(legend->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::mouseClick(nameBox->FindControl<QPushButton>(PZEditCurveName::OkButton), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::ApplyButton), Qt::LeftButton);
     QTest::qWait(20);
     Type("graph export renamed.txt");
     EXPECT_NE(ReadText(TheProgram().Folder() + "renamed.txt").find("Curve 1 of 1: \"renamed curve\""), std::string::npos)

@@ -191,13 +191,13 @@ TEST_F(SetDialogs, ElementDialogWithoutModels)
     bool subtract = false, elementOn = true, rangeOn = true;
     WhenModalShows([&](QWidget* modal) {
         auto* d = static_cast<PZDialog*>(modal);
-        subtract = Find<QAbstractButton>(d, 1005)->isChecked();
-        Type(d, 1285, "12");
-        Type(d, 1286, "1");
-        Type(d, 1149, "4");
-        elementOn = Find<QPushButton>(d, 5)->isEnabled();
-        rangeOn = Find<QPushButton>(d, 6)->isEnabled();
-        Click(d, PZSetNameDialog::CancelButton);
+        subtract = Find<QAbstractButton>(d, HYElementSetOperationDialog::SubtractRadio)->isChecked();
+        Type(d, HYElementSetOperationDialog::ElementEdit, "12");
+        Type(d, HYElementSetOperationDialog::RangeStartEdit, "1");
+        Type(d, HYElementSetOperationDialog::RangeEndEdit, "4");
+        elementOn = Find<QPushButton>(d, HYElementSetOperationDialog::ApplyElementButton)->isEnabled();
+        rangeOn = Find<QPushButton>(d, HYElementSetOperationDialog::ApplyRangeButton)->isEnabled();
+        Click(d, HYElementSetOperationDialog::CloseButton);
     });
     dialog.DoModal(manager.get());
     EXPECT_TRUE(subtract);
