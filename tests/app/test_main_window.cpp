@@ -1468,9 +1468,9 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
     auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
     ASSERT_NE(dialog, nullptr);
-    auto* attributes = dialog->FindControl<QComboBox>(1146);
-    auto* components = dialog->FindControl<QComboBox>(1150);
-    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    auto* attributes = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::AttributesList);
+    auto* components = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::ComponentsList);
+    auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
     ASSERT_TRUE(attributes && components && items);
     EXPECT_EQ(attributes->currentText(), "SCALARS (Nodal)");
     EXPECT_EQ(components->currentText(), "stress");
@@ -1496,7 +1496,7 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
 
     // Create draws the curve into the upper right quadrant of the viewport.
     before = Journal();
-    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_EQ(Journal().substr(before.size()).rfind("graph nodes \"", 0), 0u) << Journal().substr(before.size());
     EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
@@ -1529,7 +1529,7 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     ASSERT_NE(legend, nullptr);
     auto* curves = legend->FindControl<QListWidget>(PZEditLegendDialog::CurvesList);
     ASSERT_TRUE(curves && curves->count() == 1);
-    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(1186).IsEmpty() ? "" : ~dialog->GetControlText(1186));
+    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit).IsEmpty() ? "" : ~dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit));
     // Renamed there, the curve carries the new name into the graph and its export.
     curves->setCurrentRow(0);
     QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::RenameButton), Qt::LeftButton);
@@ -1581,9 +1581,9 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
     auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
     ASSERT_NE(dialog, nullptr);
-    auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
-    auto* occurrences = dialog->FindControl<QComboBox>(1149);
-    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    auto* occurrenceMode = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::OccurrencesRadio);
+    auto* occurrences = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::OccurrencesList);
+    auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
     ASSERT_TRUE(occurrenceMode && occurrences && items);
     QTest::mouseClick(occurrenceMode, Qt::LeftButton);
     QTest::qWait(20);
@@ -1616,7 +1616,7 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
         EXPECT_NEAR(items->topLevelItem(row)->text(1).toFloat(), first * float(row + 1), 1e-4) << row;
 
     before = Journal();
-    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
     EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
@@ -1699,9 +1699,9 @@ TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
         ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
         auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
         ASSERT_NE(dialog, nullptr);
-        auto* items = dialog->FindControl<QTreeWidget>(1147);
-        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
-        auto* occurrences = dialog->FindControl<QComboBox>(1149);
+        auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
+        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::OccurrencesRadio);
+        auto* occurrences = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::OccurrencesList);
         ASSERT_TRUE(items && occurrenceMode && occurrences);
         // Moved aside, as a user drags it off the model.
         dialog->move(view->mapToGlobal(QPoint(view->width() + 20, 0)));
@@ -1759,10 +1759,10 @@ TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
         for (int occurrence : {1, 2})
             EXPECT_FLOAT_EQ(items->topLevelItem(occurrence - 1)->text(1).toFloat(),
                             listed.displacementX.at({superelement, node, occurrence}));
-        if (auto* all = dialog->FindControl<QAbstractButton>(1018); all && all->isChecked())
+        if (auto* all = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::AllOccurrencesCheck); all && all->isChecked())
             QTest::mouseClick(all, Qt::LeftButton);
         before = Journal();
-        QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+        QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
         QTest::qWait(100);
         EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
         Type("graph export occurrences.txt");
