@@ -105,7 +105,9 @@ CaptureSituationDialog::CaptureSituationDialog(QWidget* owner)
     {
         const char* label;
         int labelId, swatchId;
-    } colours[] = {{"Background color", BackgroundLabel, BackgroundSwatch}, {"Mesh color", MeshLabel, MeshSwatch}, {"Text color", TextLabel, TextSwatch}};
+    } colours[] = {{"Background color", BackgroundLabel, BackgroundSwatch},
+                   {"Mesh color", MeshLabel, MeshSwatch},
+                   {"Text color", TextLabel, TextSwatch}};
     for (int i = 0; i < 3; ++i)
     {
         colourGrid->addWidget(Number(new QLabel(QString::fromUtf8(colours[i].label), colourBox), colours[i].labelId),

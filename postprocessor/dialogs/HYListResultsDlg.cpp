@@ -25,7 +25,8 @@ HYListResultsDlg::HYListResultsDlg(QWidget* owner, DatabaseManagerSource manager
     auto* controls = new QGridLayout;
     auto* cases = Number(new QCheckBox(QStringLiteral("All result cases"), this), AllResultCasesCheck);
     auto* components = Number(new QCheckBox(QStringLiteral("All components"), this), AllComponentsCheck);
-    auto* coordinates = Number(new QCheckBox(QStringLiteral("Coordinates (within 1st level superelement)"), this), CoordinatesCheck);
+    auto* coordinates =
+        Number(new QCheckBox(QStringLiteral("Coordinates (within 1st level superelement)"), this), CoordinatesCheck);
     QPushButton* capture = AddButton(CaptureButton, QStringLiteral("Capture"));
     QPushButton* save = AddButton(SaveButton, QStringLiteral("Save to file..."));
     QPushButton* reload = AddButton(ReloadButton, QStringLiteral("Reload"));
@@ -89,7 +90,8 @@ void HYListResultsDlg::Reload()
     if (m_text)
         m_text->Clear();
     PZString text;
-    if (!ListResults(Manager(), &text, nullptr, Checked(CoordinatesCheck), Checked(AllComponentsCheck), Checked(AllResultCasesCheck)))
+    if (!ListResults(Manager(), &text, nullptr, Checked(CoordinatesCheck), Checked(AllComponentsCheck),
+                     Checked(AllResultCasesCheck)))
         text = "";
     ShowText(text);
 }
@@ -104,7 +106,8 @@ void HYListResultsDlg::Refresh()
 void HYListResultsDlg::UpdateCapture()
 {
     if (QWidget* capture = FindControl(CaptureButton))
-        capture->setEnabled(!Checked(AllResultCasesCheck) && !Checked(AllComponentsCheck) && !Checked(CoordinatesCheck));
+        capture->setEnabled(!Checked(AllResultCasesCheck) && !Checked(AllComponentsCheck) &&
+                            !Checked(CoordinatesCheck));
 }
 
 void HYListResultsDlg::SaveToFile()
@@ -120,7 +123,8 @@ void HYListResultsDlg::SaveToFile()
     if (path.IsBlank())
         return;
     PZSetFileExtension(path, PZString("txt"), true);
-    session->result.ResultSave(path, Checked(CoordinatesCheck), Checked(AllComponentsCheck), Checked(AllResultCasesCheck));
+    session->result.ResultSave(path, Checked(CoordinatesCheck), Checked(AllComponentsCheck),
+                               Checked(AllResultCasesCheck));
 }
 
 void HYListResultsDlg::Capture()

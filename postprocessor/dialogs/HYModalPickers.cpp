@@ -192,7 +192,8 @@ HYModalCoordinateRangesDlg::HYModalCoordinateRangesDlg(QWidget* owner) : PZDialo
     {
         const char* label;
         int minimum, maximum;
-    } rows[] = {{"X:", XMinimumEdit, XMaximumEdit}, {"Y:", YMinimumEdit, YMaximumEdit}, {"Z:", ZMinimumEdit, ZMaximumEdit}};
+    } rows[] = {
+        {"X:", XMinimumEdit, XMaximumEdit}, {"Y:", YMinimumEdit, YMaximumEdit}, {"Z:", ZMinimumEdit, ZMaximumEdit}};
     int row = 1;
     for (const auto& r : rows)
     {

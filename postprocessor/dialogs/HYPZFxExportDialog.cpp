@@ -40,8 +40,8 @@ HYPZFxExportDialog::HYPZFxExportDialog(QWidget* owner)
 
     auto* settingsBox = new QGroupBox(QStringLiteral("Settings"), this);
     auto* settingsColumn = new QVBoxLayout(settingsBox);
-    settingsColumn->addWidget(
-        Number(new QCheckBox(QStringLiteral("Start animation when the file is opened"), settingsBox), StartAnimationCheck));
+    settingsColumn->addWidget(Number(
+        new QCheckBox(QStringLiteral("Start animation when the file is opened"), settingsBox), StartAnimationCheck));
     layout->addWidget(settingsBox);
 
     auto* previewBox = new QGroupBox(QStringLiteral("Preview image"), this);

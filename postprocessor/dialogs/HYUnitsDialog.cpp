@@ -39,7 +39,9 @@ HYUnitsDialog::HYUnitsDialog(const UnitConversion& setting, QWidget* owner)
     {
         int group, fileLabel, fileList, shownLabel, shownList, factor;
         const char* title;
-    } groups[] = {{LengthGroup, LengthFileLabel, LengthFileList, LengthShownLabel, LengthShownList, LengthFactorLabel, "Length"}, {ForceGroup, ForceFileLabel, ForceFileList, ForceShownLabel, ForceShownList, ForceFactorLabel, "Force"}};
+    } groups[] = {
+        {LengthGroup, LengthFileLabel, LengthFileList, LengthShownLabel, LengthShownList, LengthFactorLabel, "Length"},
+        {ForceGroup, ForceFileLabel, ForceFileList, ForceShownLabel, ForceShownList, ForceFactorLabel, "Force"}};
     for (const auto& g : groups)
     {
         auto* box = Number(new QGroupBox(QString::fromUtf8(g.title), this), g.group);
@@ -110,10 +112,14 @@ void HYUnitsDialog::FillLists()
                 return int(i);
         return -1;
     };
-    FindControl<QComboBox>(LengthFileList)->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetFromUnit()));
-    FindControl<QComboBox>(LengthShownList)->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetToUnit()));
-    FindControl<QComboBox>(ForceFileList)->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetFromUnit()));
-    FindControl<QComboBox>(ForceShownList)->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetToUnit()));
+    FindControl<QComboBox>(LengthFileList)
+        ->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetFromUnit()));
+    FindControl<QComboBox>(LengthShownList)
+        ->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetToUnit()));
+    FindControl<QComboBox>(ForceFileList)
+        ->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetFromUnit()));
+    FindControl<QComboBox>(ForceShownList)
+        ->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetToUnit()));
 }
 
 int HYUnitsDialog::SelectedUnit(int control, const std::vector<int>& units) const
@@ -124,14 +130,17 @@ int HYUnitsDialog::SelectedUnit(int control, const std::vector<int>& units) cons
 
 void HYUnitsDialog::LengthChanged()
 {
-    m_conversion.SetLengthUnits(SelectedUnit(LengthFileList, m_lengthUnits), SelectedUnit(LengthShownList, m_lengthUnits));
-    SetControlText(LengthFactorLabel, PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetLengthPair().GetFactor())));
+    m_conversion.SetLengthUnits(SelectedUnit(LengthFileList, m_lengthUnits),
+                                SelectedUnit(LengthShownList, m_lengthUnits));
+    SetControlText(LengthFactorLabel,
+                   PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetLengthPair().GetFactor())));
 }
 
 void HYUnitsDialog::ForceChanged()
 {
     m_conversion.SetForceUnits(SelectedUnit(ForceFileList, m_forceUnits), SelectedUnit(ForceShownList, m_forceUnits));
-    SetControlText(ForceFactorLabel, PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetForcePair().GetFactor())));
+    SetControlText(ForceFactorLabel,
+                   PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetForcePair().GetFactor())));
 }
 
 void HYUnitsDialog::EnableChanged(bool on)

@@ -29,8 +29,10 @@ struct ModelControls
 {
     int box, colourLabel, styleLabel, swatch, surface;
 };
-const ModelControls kGlobal = {Dialog::GlobalGroup, Dialog::GlobalColourLabel, Dialog::GlobalStyleLabel, Dialog::GlobalSwatch, Dialog::GlobalSurfaceRadio};
-const ModelControls kSubmodel = {Dialog::SubmodelGroup, Dialog::SubmodelColourLabel, Dialog::SubmodelStyleLabel, Dialog::SubmodelSwatch, Dialog::SubmodelSurfaceRadio};
+const ModelControls kGlobal = {Dialog::GlobalGroup, Dialog::GlobalColourLabel, Dialog::GlobalStyleLabel,
+                               Dialog::GlobalSwatch, Dialog::GlobalSurfaceRadio};
+const ModelControls kSubmodel = {Dialog::SubmodelGroup, Dialog::SubmodelColourLabel, Dialog::SubmodelStyleLabel,
+                                 Dialog::SubmodelSwatch, Dialog::SubmodelSurfaceRadio};
 
 }  // namespace
 

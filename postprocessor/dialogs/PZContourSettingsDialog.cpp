@@ -51,7 +51,10 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     {
         int id, mode;
         const char* text;
-    } modeRadios[] = {{MinMaxRadio, kMinMax, "Min-max"}, {LevelsRadio, kLevels, "Levels"}, {ValuesRadio, kValues, "Values"}, {DatumRadio, kDatum, "Datum"}};
+    } modeRadios[] = {{MinMaxRadio, kMinMax, "Min-max"},
+                      {LevelsRadio, kLevels, "Levels"},
+                      {ValuesRadio, kValues, "Values"},
+                      {DatumRadio, kDatum, "Datum"}};
     for (const auto& m : modeRadios)
     {
         auto* radio = Number(new QRadioButton(QString::fromUtf8(m.text), modes), m.id);
@@ -75,7 +78,8 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     auto* stepsOrLevels = new QWidget(this);
     auto* stepsRow = new QHBoxLayout(stepsOrLevels);
     stepsRow->setContentsMargins(0, 0, 0, 0);
-    for (const auto& radio : {std::pair<int, const char*>{UseStepsRadio, "Steps"}, std::pair<int, const char*>{UseLevelsRadio, "Levels"}})
+    for (const auto& radio :
+         {std::pair<int, const char*>{UseStepsRadio, "Steps"}, std::pair<int, const char*>{UseLevelsRadio, "Levels"}})
     {
         auto* button = Number(new QRadioButton(QString::fromUtf8(radio.second), stepsOrLevels), radio.first);
         stepsRow->addWidget(button);
@@ -112,7 +116,9 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     {
         int id;
         const char* text;
-    } limitChecks[] = {{VisibleItemsCheck, "Visible items"}, {SelectedResultPointsCheck, "Selected result points"}, {SelectedElementTypesCheck, "Selected element types"}};
+    } limitChecks[] = {{VisibleItemsCheck, "Visible items"},
+                       {SelectedResultPointsCheck, "Selected result points"},
+                       {SelectedElementTypesCheck, "Selected element types"}};
     for (const auto& c : limitChecks)
         limitRows->addWidget(Number(new QCheckBox(QString::fromUtf8(c.text), limits), c.id));
     layout->addWidget(limits);
@@ -186,7 +192,11 @@ void PZContourSettingsDialog::FillAndLayOut()
     const int mode = m_contour.mode;
     if (mode < kMinMax || mode > kDatum)
         return;
-    SetRadio(mode == kMinMax ? MinMaxRadio : mode == kLevels ? LevelsRadio : mode == kValues ? ValuesRadio : DatumRadio, true);
+    SetRadio(mode == kMinMax   ? MinMaxRadio
+             : mode == kLevels ? LevelsRadio
+             : mode == kValues ? ValuesRadio
+                               : DatumRadio,
+             true);
     const PZString none("");
     auto integer = [](int value) { return PZString::FromFormat("%d", value); };
     bool useLevels = true;

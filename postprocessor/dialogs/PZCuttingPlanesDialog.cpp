@@ -30,7 +30,10 @@ constexpr int kSliders[3] = {Dialog::XSlider, Dialog::YSlider, Dialog::ZSlider};
 constexpr int kEdits[3] = {Dialog::XEdit, Dialog::YEdit, Dialog::ZEdit};
 constexpr int kSpins[3] = {Dialog::XSpinButton, Dialog::YSpinButton, Dialog::ZSpinButton};
 // What the plane controls are: enabled only while a plane is listed.
-constexpr int kPlaneControls[] = {Dialog::XSlider, Dialog::YSlider, Dialog::ZSlider, Dialog::XEdit, Dialog::YEdit, Dialog::ZEdit, Dialog::XSpinButton, Dialog::YSpinButton, Dialog::ZSpinButton, Dialog::NormalEdit, Dialog::HidePlaneCheck, Dialog::DeletePlaneButton};
+constexpr int kPlaneControls[] = {Dialog::XSlider,     Dialog::YSlider,        Dialog::ZSlider,
+                                  Dialog::XEdit,       Dialog::YEdit,          Dialog::ZEdit,
+                                  Dialog::XSpinButton, Dialog::YSpinButton,    Dialog::ZSpinButton,
+                                  Dialog::NormalEdit,  Dialog::HidePlaneCheck, Dialog::DeletePlaneButton};
 
 float AxisMin(const PZBoundingBox& box, int axis) { return axis == 0 ? box.min.x : axis == 1 ? box.min.y : box.min.z; }
 float AxisMax(const PZBoundingBox& box, int axis) { return axis == 0 ? box.max.x : axis == 1 ? box.max.y : box.max.z; }

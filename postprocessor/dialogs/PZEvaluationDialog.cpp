@@ -33,9 +33,12 @@ namespace {
 using Dialog = PZEvaluationDialog;
 
 // The radio of each evaluation kind 0..6.
-constexpr int kKindRadio[7] = {Dialog::GivePhaseRadio, Dialog::MagnitudeRadio, Dialog::RealRadio, Dialog::ImaginaryRadio, Dialog::PhaseShiftRadio, Dialog::MaximumRadio, Dialog::MaximumPhaseRadio};
+constexpr int kKindRadio[7] = {Dialog::GivePhaseRadio,   Dialog::MagnitudeRadio,  Dialog::RealRadio,
+                               Dialog::ImaginaryRadio,   Dialog::PhaseShiftRadio, Dialog::MaximumRadio,
+                               Dialog::MaximumPhaseRadio};
 // The phase controls: slider, edit, spin button, group and the two end labels.
-constexpr int kPhaseControls[6] = {Dialog::PhaseSlider, Dialog::PhaseEdit, Dialog::PhaseSpinButton, Dialog::PhaseGroup, Dialog::PhaseMinLabel, Dialog::PhaseMaxLabel};
+constexpr int kPhaseControls[6] = {Dialog::PhaseSlider, Dialog::PhaseEdit,     Dialog::PhaseSpinButton,
+                                   Dialog::PhaseGroup,  Dialog::PhaseMinLabel, Dialog::PhaseMaxLabel};
 
 }  // namespace
 

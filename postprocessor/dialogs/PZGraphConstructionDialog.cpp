@@ -96,7 +96,9 @@ PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseMan
         int id;
         const char* text;
         ItemType type;
-    } types[] = {{NodesRadio, "Nodes", ItemType::Nodes}, {BeamsRadio, "Beams", ItemType::Beams}, {OccurrencesRadio, "Occurrences", ItemType::Occurrences}};
+    } types[] = {{NodesRadio, "Nodes", ItemType::Nodes},
+                 {BeamsRadio, "Beams", ItemType::Beams},
+                 {OccurrencesRadio, "Occurrences", ItemType::Occurrences}};
     for (const auto& type : types)
     {
         auto* radio = Number(new QRadioButton(QString::fromUtf8(type.text), typeBox), type.id);

@@ -26,8 +26,10 @@ struct ScaleField
 {
     int edit, autoBox;
 };
-constexpr ScaleField kScaleFields[6] = {{Dialog::XMinEdit, Dialog::XMinAutoCheck}, {Dialog::XMaxEdit, Dialog::XMaxAutoCheck}, {Dialog::XUnitEdit, Dialog::XUnitAutoCheck},
-                                        {Dialog::YMinEdit, Dialog::YMinAutoCheck}, {Dialog::YMaxEdit, Dialog::YMaxAutoCheck}, {Dialog::YUnitEdit, Dialog::YUnitAutoCheck}};
+constexpr ScaleField kScaleFields[6] = {
+    {Dialog::XMinEdit, Dialog::XMinAutoCheck},   {Dialog::XMaxEdit, Dialog::XMaxAutoCheck},
+    {Dialog::XUnitEdit, Dialog::XUnitAutoCheck}, {Dialog::YMinEdit, Dialog::YMinAutoCheck},
+    {Dialog::YMaxEdit, Dialog::YMaxAutoCheck},   {Dialog::YUnitEdit, Dialog::YUnitAutoCheck}};
 constexpr int kTitleFields[3] = {Dialog::GraphTitleEdit, Dialog::XTitleEdit, Dialog::YTitleEdit};
 
 PZString FormatNumber(float value)

@@ -71,7 +71,8 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
     filterLayout->addWidget(new QLabel(QStringLiteral("labels"), filter));
     layout->addWidget(filter);
     for (QRadioButton* button : {showAll, showMax})
-        connect(button, &QRadioButton::clicked, this, [this, showMax] { EnableControl(MaxLabelsEdit, showMax->isChecked()); });
+        connect(button, &QRadioButton::clicked, this,
+                [this, showMax] { EnableControl(MaxLabelsEdit, showMax->isChecked()); });
 
     auto* lift = new QGroupBox(QStringLiteral("Lift factor"), this);
     auto* liftLayout = new QHBoxLayout(lift);
@@ -86,7 +87,8 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     auto* optionsLayout = new QGridLayout(options);
-    optionsLayout->addWidget(Number(new QCheckBox(QStringLiteral("Draw background box"), options), BackgroundBoxCheck), 0, 0, 1, 2);
+    optionsLayout->addWidget(Number(new QCheckBox(QStringLiteral("Draw background box"), options), BackgroundBoxCheck),
+                             0, 0, 1, 2);
     optionsLayout->addWidget(new QLabel(QStringLiteral("Label marker size:"), options), 1, 0);
     auto* marker = Number(new QComboBox(options), MarkerSizeList);
     for (int size = 1; size <= 10; ++size)
@@ -100,7 +102,9 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
     {
         const char* label;
         int show, prefix;
-    } rows[] = {{"Run:", ShowRunCheck, RunPrefixEdit}, {"Result case:", ShowCaseCheck, CasePrefixEdit}, {"Occurrence:", OccurrenceCombo, OccurrencePrefixEdit},
+    } rows[] = {{"Run:", ShowRunCheck, RunPrefixEdit},
+                {"Result case:", ShowCaseCheck, CasePrefixEdit},
+                {"Occurrence:", OccurrenceCombo, OccurrencePrefixEdit},
                 {"Phase:", ShowPhaseCheck, PhasePrefixEdit}};
     int row = 0;
     for (const auto& entry : rows)
@@ -120,8 +124,9 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
         scanLayout->addWidget(Number(new QLineEdit(scan), entry.prefix), row, 3);
         ++row;
     }
-    scanLayout->addWidget(
-        Number(new QCheckBox(QStringLiteral("Show SCANINDEX together with result label"), scan), ScanIndexWithResultCheck), row++, 0, 1, 4);
+    scanLayout->addWidget(Number(new QCheckBox(QStringLiteral("Show SCANINDEX together with result label"), scan),
+                                 ScanIndexWithResultCheck),
+                          row++, 0, 1, 4);
     auto* presets = new QHBoxLayout;
     presets->addWidget(AddButton(DefaultPresetButton, QStringLiteral("Default")));
     presets->addWidget(AddButton(MinStaticPresetButton, QStringLiteral("Min. static results")));

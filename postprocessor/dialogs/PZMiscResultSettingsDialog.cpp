@@ -75,7 +75,8 @@ PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
          "Maximum angular deviation between adjacent coordinate systems to allow node averaging:", "degrees"},
         {ThicknessDeviationEdit, ThicknessDeviationSpinButton, &m_thicknessDeviation, 0.0f, FLT_MAX,
          "Maximum thickness difference between adjacent elements to allow node averaging:", "percent"},
-        {ScanStepEdit, ScanStepSpinButton, &m_scanStep, 0.0f, 360.0f, "Step angle for scanning complex results:", "degrees"},
+        {ScanStepEdit, ScanStepSpinButton, &m_scanStep, 0.0f, 360.0f,
+         "Step angle for scanning complex results:", "degrees"},
     };
     int row = 0;
     for (const auto& r : rows)
@@ -96,7 +97,8 @@ PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
     }
     layout->addLayout(grid);
 
-    auto* only = Number(new QCheckBox(QStringLiteral("Show result labels for selected resultpoints only"), this), SelectedPointsOnlyCheck);
+    auto* only = Number(new QCheckBox(QStringLiteral("Show result labels for selected resultpoints only"), this),
+                        SelectedPointsOnlyCheck);
     layout->addWidget(only);
     auto* points = new QHBoxLayout;
     auto* list = Number(new PZTextSortedList(this), ResultPointsList);

@@ -47,8 +47,9 @@ PZResTransformDlg::PZResTransformDlg(QWidget* parent)
     axisRows->addWidget(choice, 0, 0);
     axisRows->addWidget(Number(new QLineEdit(axisBox), AxisVectorEdit), 0, 1);
     axisRows->addWidget(
-        Number(new QCheckBox(QStringLiteral("Vector is in the 1st level superelement coord system"), axisBox), FirstLevelSystemCheck), 1,
-        0, 1, 2);
+        Number(new QCheckBox(QStringLiteral("Vector is in the 1st level superelement coord system"), axisBox),
+               FirstLevelSystemCheck),
+        1, 0, 1, 2);
     layout->addWidget(axisBox);
     layout->addStretch();
 

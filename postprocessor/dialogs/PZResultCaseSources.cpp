@@ -176,10 +176,13 @@ PhaseControls AddPhaseControls(PZDialog& dialog, QWidget* box, QGridLayout* grid
     PhaseControls controls;
     controls.slider = dialog.Number(new PZSlider(box), ResultCaseSourceControls::PhaseSlider);
     controls.slider->setRange(0, 360);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("0"), box), ResultCaseSourceControls::PhaseMinLabel), row, 0);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("0"), box), ResultCaseSourceControls::PhaseMinLabel),
+                    row, 0);
     grid->addWidget(controls.slider, row, 1, 1, 2);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("360"), box), ResultCaseSourceControls::PhaseMaxLabel), row++, 3);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("Phase"), box), ResultCaseSourceControls::PhaseLabel), row, 0);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("360"), box), ResultCaseSourceControls::PhaseMaxLabel),
+                    row++, 3);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("Phase"), box), ResultCaseSourceControls::PhaseLabel),
+                    row, 0);
     controls.text = dialog.Number(new QLineEdit(box), ResultCaseSourceControls::PhaseEdit);
     controls.spin = dialog.Number(new PZSpinButton(box), ResultCaseSourceControls::PhaseSpinButton);
     grid->addWidget(controls.text, row, 1, 1, 2);

@@ -110,7 +110,8 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseMan
     }
     layout->addLayout(resultGrid, 4, 0, 1, 3);
 
-    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
+    auto* evaluation =
+        Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
     auto* evaluationLayout = new QGridLayout(evaluation);
     const struct
     {

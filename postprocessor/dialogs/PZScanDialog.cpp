@@ -111,7 +111,8 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     }
     layout->addLayout(resultGrid, 3, 0, 1, 3);
 
-    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
+    auto* evaluation =
+        Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
     auto* evaluationLayout = new QGridLayout(evaluation);
     auto* byCriterion = Number(new QRadioButton(QStringLiteral("Scan criterion"), evaluation), ScanCriterionRadio);
     auto* byPhase = Number(new QRadioButton(QStringLiteral("Phase"), evaluation), PhaseRadio);

@@ -21,8 +21,9 @@ PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent)
     grid->addWidget(Number(new QLineEdit(this), AutoScaleEdit), 1, 1);
     auto* autoScaling = Number(new QCheckBox(QStringLiteral("Use autoscaling"), this), UseAutoScalingCheck);
     grid->addWidget(autoScaling, 2, 0, 1, 2);
-    grid->addWidget(Number(new QCheckBox(QStringLiteral("Scale P-stress vectors according to value"), this), ScalePStressCheck), 3, 0,
-                    1, 2);
+    grid->addWidget(
+        Number(new QCheckBox(QStringLiteral("Scale P-stress vectors according to value"), this), ScalePStressCheck), 3,
+        0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Arrow head size:"), this), 4, 0);
     grid->addWidget(Number(new QLineEdit(this), ArrowHeadSizeEdit), 4, 1);
     auto* arrowHeads = Number(new QCheckBox(QStringLiteral("Draw arrow heads"), this), ArrowHeadsCheck);

@@ -26,8 +26,11 @@ struct SpinField
     int edit, spin;
 };
 constexpr SpinField kSpinFields[] = {
-    {Dialog::RotateByEdit, Dialog::RotateBySpinButton}, {Dialog::RotateToXEdit, Dialog::RotateToXSpinButton}, {Dialog::RotateToYEdit, Dialog::RotateToYSpinButton}, {Dialog::RotateToZEdit, Dialog::RotateToZSpinButton}, {Dialog::PanByEdit, Dialog::PanBySpinButton},
-    {Dialog::PanToXEdit, Dialog::PanToXSpinButton}, {Dialog::PanToYEdit, Dialog::PanToYSpinButton}, {Dialog::ZoomByEdit, Dialog::ZoomBySpinButton}, {Dialog::ZoomToEdit, Dialog::ZoomToSpinButton},
+    {Dialog::RotateByEdit, Dialog::RotateBySpinButton},   {Dialog::RotateToXEdit, Dialog::RotateToXSpinButton},
+    {Dialog::RotateToYEdit, Dialog::RotateToYSpinButton}, {Dialog::RotateToZEdit, Dialog::RotateToZSpinButton},
+    {Dialog::PanByEdit, Dialog::PanBySpinButton},         {Dialog::PanToXEdit, Dialog::PanToXSpinButton},
+    {Dialog::PanToYEdit, Dialog::PanToYSpinButton},       {Dialog::ZoomByEdit, Dialog::ZoomBySpinButton},
+    {Dialog::ZoomToEdit, Dialog::ZoomToSpinButton},
 };
 
 }  // namespace
@@ -95,7 +98,9 @@ PZViewbox::PZViewbox(QWidget* owner)
     layout->addLayout(close);
     connect(closeButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 
-    for (int id : {RotateUpButton, RotateLeftButton, RotateDownButton, RotateRightButton, SpinLeftButton, SpinRightButton, RotateToButton, PanUpButton, PanLeftButton, PanDownButton, PanRightButton, PanToButton, ZoomInButton, ZoomOutButton, ZoomToButton})
+    for (int id : {RotateUpButton, RotateLeftButton, RotateDownButton, RotateRightButton, SpinLeftButton,
+                   SpinRightButton, RotateToButton, PanUpButton, PanLeftButton, PanDownButton, PanRightButton,
+                   PanToButton, ZoomInButton, ZoomOutButton, ZoomToButton})
         connect(FindControl<QPushButton>(id), &QPushButton::clicked, this, [this, id] { Amount(id); });
     for (int id : {RotateDefaultButton, PanDefaultButton, ZoomDefaultButton})
         connect(FindControl<QPushButton>(id), &QPushButton::clicked, this, [this, id] { Default(id); });

@@ -1529,7 +1529,9 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     ASSERT_NE(legend, nullptr);
     auto* curves = legend->FindControl<QListWidget>(PZEditLegendDialog::CurvesList);
     ASSERT_TRUE(curves && curves->count() == 1);
-    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit).IsEmpty() ? "" : ~dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit));
+    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit).IsEmpty()
+                                           ? ""
+                                           : ~dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit));
     // Renamed there, the curve carries the new name into the graph and its export.
     curves->setCurrentRow(0);
     QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::RenameButton), Qt::LeftButton);
@@ -1759,7 +1761,8 @@ TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
         for (int occurrence : {1, 2})
             EXPECT_FLOAT_EQ(items->topLevelItem(occurrence - 1)->text(1).toFloat(),
                             listed.displacementX.at({superelement, node, occurrence}));
-        if (auto* all = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::AllOccurrencesCheck); all && all->isChecked())
+        if (auto* all = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::AllOccurrencesCheck);
+            all && all->isChecked())
             QTest::mouseClick(all, Qt::LeftButton);
         before = Journal();
         QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);

@@ -38,7 +38,8 @@ TEST_F(AnimationDialogs, FrequencyAnglesAreChecked)
     bool stayed = false;
     WhenModalShows([&](QWidget*) {
         PZDialog* dialog = ModalDialog();
-        for (int id : {PZYarroFrequencyAnimationDialog::StartAngleEdit, PZYarroFrequencyAnimationDialog::StopAngleEdit, PZYarroFrequencyAnimationDialog::SkipByEdit})
+        for (int id : {PZYarroFrequencyAnimationDialog::StartAngleEdit, PZYarroFrequencyAnimationDialog::StopAngleEdit,
+                       PZYarroFrequencyAnimationDialog::SkipByEdit})
             first.push_back(Text(dialog, id));
         Type(dialog, PZYarroFrequencyAnimationDialog::StartAngleEdit, "361");
         Click(dialog, PZYarroFrequencyAnimationDialog::OkButton);

@@ -94,9 +94,18 @@ TEST_F(CaptureDialogs, CaptureTypeDecidesWhatIsEnabled)
 {
     CaptureSituationDialog dialog(frame.get());
     dialog.SetGraphAvailable(true);
-    const std::vector<int> sizes = {CaptureSituationDialog::WidthEdit, CaptureSituationDialog::HeightEdit, CaptureSituationDialog::KeepAspectCheck, CaptureSituationDialog::WidthLabel, CaptureSituationDialog::HeightLabel};
-    const std::vector<int> shows = {CaptureSituationDialog::NavigationCubeCheck, CaptureSituationDialog::ColourLegendCheck, CaptureSituationDialog::InfoBoxCheck, CaptureSituationDialog::MeshSwatch, CaptureSituationDialog::MeshLabel, CaptureSituationDialog::TextSwatch, CaptureSituationDialog::TextLabel};
-    const std::vector<int> background = {CaptureSituationDialog::BackgroundSwatch, CaptureSituationDialog::BackgroundLabel};
+    const std::vector<int> sizes = {CaptureSituationDialog::WidthEdit, CaptureSituationDialog::HeightEdit,
+                                    CaptureSituationDialog::KeepAspectCheck, CaptureSituationDialog::WidthLabel,
+                                    CaptureSituationDialog::HeightLabel};
+    const std::vector<int> shows = {CaptureSituationDialog::NavigationCubeCheck,
+                                    CaptureSituationDialog::ColourLegendCheck,
+                                    CaptureSituationDialog::InfoBoxCheck,
+                                    CaptureSituationDialog::MeshSwatch,
+                                    CaptureSituationDialog::MeshLabel,
+                                    CaptureSituationDialog::TextSwatch,
+                                    CaptureSituationDialog::TextLabel};
+    const std::vector<int> background = {CaptureSituationDialog::BackgroundSwatch,
+                                         CaptureSituationDialog::BackgroundLabel};
     struct Seen
     {
         std::vector<bool> sizes, shows, background;
@@ -176,7 +185,9 @@ TEST_F(CaptureDialogs, InformationBoxAsTheDescription)
     EXPECT_EQ(Run(dialog,
                   [&] {
                       Click(&dialog, CaptureSituationDialog::InfoBoxButton);
-                      shown = Find<QPlainTextEdit>(&dialog, CaptureSituationDialog::DescriptionEdit)->toPlainText().toStdString();
+                      shown = Find<QPlainTextEdit>(&dialog, CaptureSituationDialog::DescriptionEdit)
+                                  ->toPlainText()
+                                  .toStdString();
                       locked = !Enabled(&dialog, CaptureSituationDialog::DescriptionEdit);
                       Type(&dialog, CaptureSituationDialog::WidthEdit, "64");
                       Click(&dialog, CaptureSituationDialog::OkButton);

@@ -167,9 +167,15 @@ TEST_F(DisplayDialogs, DisplaySettingsFieldsAndSpins)
         int delta;
         const char* after;
     } spins[] = {
-        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "10", 1, "10"}, {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "1", -1, "1"},   {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "5", 1, "6"},
-        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", 1, "0.4"}, {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", -1, "0.2"}, {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "1", 1, "1"},
-        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0", -1, "0"},   {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.05", 1, "0.2"}, {PZDisplaySettingsDialog::FontSizeEdit, PZDisplaySettingsDialog::FontSizeSpinButton, "100", 1, "100"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "10", 1, "10"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "1", -1, "1"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "5", 1, "6"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", 1, "0.4"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", -1, "0.2"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "1", 1, "1"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0", -1, "0"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.05", 1, "0.2"},
+        {PZDisplaySettingsDialog::FontSizeEdit, PZDisplaySettingsDialog::FontSizeSpinButton, "100", 1, "100"},
         {PZDisplaySettingsDialog::FontSizeEdit, PZDisplaySettingsDialog::FontSizeSpinButton, "2", -1, "2"},
     };
     for (const auto& row : spins)
@@ -264,10 +270,12 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
         const char* format;
         const char* withResult;
     } presets[] = {
-        {PZLabelingDialog::MinStaticPresetButton, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"", "label resandscanindex on"},
-        {PZLabelingDialog::MinComplexPresetButton, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"", "label resandscanindex on"},
-        {PZLabelingDialog::DefaultPresetButton, "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"",
-         "label resandscanindex off"},
+        {PZLabelingDialog::MinStaticPresetButton, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"",
+         "label resandscanindex on"},
+        {PZLabelingDialog::MinComplexPresetButton, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"",
+         "label resandscanindex on"},
+        {PZLabelingDialog::DefaultPresetButton,
+         "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"", "label resandscanindex off"},
     };
     for (const auto& preset : presets)
     {
@@ -381,9 +389,14 @@ TEST_F(DisplayDialogs, ViewboxSpinsAndDefaults)
         int delta;
         const char* after;
     } spins[] = {
-        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "360", 1, "360"}, {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "0", -1, "0"},     {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "3", -1, "0"},
-        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "10", 1, "15"},   {PZViewbox::PanByEdit, PZViewbox::PanBySpinButton, "640", 1, "640"},  {PZViewbox::PanToXEdit, PZViewbox::PanToXSpinButton, "-2000", -1, "-2000"},
-        {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1.5", 1, "1.6"}, {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1", -1, "1"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "360", 1, "360"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "0", -1, "0"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "3", -1, "0"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "10", 1, "15"},
+        {PZViewbox::PanByEdit, PZViewbox::PanBySpinButton, "640", 1, "640"},
+        {PZViewbox::PanToXEdit, PZViewbox::PanToXSpinButton, "-2000", -1, "-2000"},
+        {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1.5", 1, "1.6"},
+        {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1", -1, "1"},
     };
     for (const auto& row : spins)
     {

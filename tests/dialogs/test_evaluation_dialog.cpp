@@ -14,7 +14,10 @@ namespace {
 
 // The radios in the window's order: Real, Imaginary, Magnitude, Phase shift, Give phase,
 // Maximum through cycle, Phase angle of maximum.
-constexpr int kRadios[7] = {PZEvaluationDialog::RealRadio, PZEvaluationDialog::ImaginaryRadio, PZEvaluationDialog::MagnitudeRadio, PZEvaluationDialog::PhaseShiftRadio, PZEvaluationDialog::GivePhaseRadio, PZEvaluationDialog::MaximumRadio, PZEvaluationDialog::MaximumPhaseRadio};
+constexpr int kRadios[7] = {PZEvaluationDialog::RealRadio,        PZEvaluationDialog::ImaginaryRadio,
+                            PZEvaluationDialog::MagnitudeRadio,   PZEvaluationDialog::PhaseShiftRadio,
+                            PZEvaluationDialog::GivePhaseRadio,   PZEvaluationDialog::MaximumRadio,
+                            PZEvaluationDialog::MaximumPhaseRadio};
 
 class Evaluation : public ResultDialogTest
 {
@@ -97,7 +100,9 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         // The phase controls go with "Give phase".
         EXPECT_FALSE(Find(dialog, PZEvaluationDialog::PhaseSlider)->isEnabled()) << c.name;
         Click(dialog, PZEvaluationDialog::GivePhaseRadio);
-        for (int id : {PZEvaluationDialog::PhaseSlider, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSpinButton, PZEvaluationDialog::PhaseGroup, PZEvaluationDialog::PhaseMinLabel, PZEvaluationDialog::PhaseMaxLabel})
+        for (int id :
+             {PZEvaluationDialog::PhaseSlider, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSpinButton,
+              PZEvaluationDialog::PhaseGroup, PZEvaluationDialog::PhaseMinLabel, PZEvaluationDialog::PhaseMaxLabel})
             EXPECT_TRUE(Find(dialog, id)->isEnabled()) << c.name << " " << id;
     }
 
@@ -111,7 +116,8 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), "0000000");
         EXPECT_FALSE(IsComplexResultShown(manager.get()));
-        for (int id : {PZEvaluationDialog::ApplyButton, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSlider, PZEvaluationDialog::PhaseSpinButton})
+        for (int id : {PZEvaluationDialog::ApplyButton, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSlider,
+                       PZEvaluationDialog::PhaseSpinButton})
             EXPECT_FALSE(Find(dialog, id)->isEnabled()) << id;
         EXPECT_TRUE(Find(dialog, PZEvaluationDialog::CloseButton)->isEnabled());
     }

@@ -133,7 +133,8 @@ TEST_F(ExportDialogs, AppendNeverAsksAndClosesOnlyOnSuccess)
     QTest::keyClick(description, Qt::Key_Return);
     QTest::keyClicks(description, "lines");
     Ui::Click(dialog, HYPZFxExportDialog::SavePreviewCheck);   // no preview image
-    EXPECT_FALSE(dialog->m_savePreviewImage && Ui::Find<QCheckBox>(dialog, HYPZFxExportDialog::SavePreviewCheck)->isChecked());
+    EXPECT_FALSE(dialog->m_savePreviewImage &&
+                 Ui::Find<QCheckBox>(dialog, HYPZFxExportDialog::SavePreviewCheck)->isChecked());
 
     // A model the writer cannot export: the dialog stays with its fields.
     frameSet->GetFrameGenerator()->SetDatabaseID(0);
@@ -223,8 +224,12 @@ TEST_F(ExportDialogs, CombinedExportDefaultsAndModelTypeSwitch)
             std::vector<bool> enabledGlobal, enabledSub;
             std::vector<bool> afterSwitchGlobal, afterSwitchSub;
         } seen;
-        const int globalIds[] = {PZCombinedExport::GlobalGroup, PZCombinedExport::GlobalColourLabel, PZCombinedExport::GlobalStyleLabel, PZCombinedExport::GlobalSwatch, PZCombinedExport::GlobalSurfaceRadio, PZCombinedExport::GlobalWireframeRadio};
-        const int subIds[] = {PZCombinedExport::SubmodelGroup, PZCombinedExport::SubmodelColourLabel, PZCombinedExport::SubmodelStyleLabel, PZCombinedExport::SubmodelSwatch, PZCombinedExport::SubmodelSurfaceRadio, PZCombinedExport::SubmodelWireframeRadio};
+        const int globalIds[] = {PZCombinedExport::GlobalGroup,        PZCombinedExport::GlobalColourLabel,
+                                 PZCombinedExport::GlobalStyleLabel,   PZCombinedExport::GlobalSwatch,
+                                 PZCombinedExport::GlobalSurfaceRadio, PZCombinedExport::GlobalWireframeRadio};
+        const int subIds[] = {PZCombinedExport::SubmodelGroup,        PZCombinedExport::SubmodelColourLabel,
+                              PZCombinedExport::SubmodelStyleLabel,   PZCombinedExport::SubmodelSwatch,
+                              PZCombinedExport::SubmodelSurfaceRadio, PZCombinedExport::SubmodelWireframeRadio};
         Ui::WhenModalShows([&](QWidget*) {
             seen.name = Ui::Text(&dialog, PZCombinedExport::FileNameEdit);
             seen.global = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::GlobalModelRadio)->isChecked();

@@ -192,11 +192,13 @@ TEST_F(GraphConstruction, PickedNodesBecomeRowsAndANodeGraph)
     EXPECT_TRUE(Find<QRadioButton>(window, PZGraphConstructionDialog::NodesRadio)->isChecked());
     EXPECT_FALSE(Find<QWidget>(window, PZGraphConstructionDialog::AllOccurrencesCheck)->isEnabled());
     EXPECT_FALSE(Find<QWidget>(window, PZGraphConstructionDialog::ClearItemButton)->isEnabled());
-    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList), (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList),
+              (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
     ASSERT_FALSE(Entries(window, PZGraphConstructionDialog::AttributesList).empty());
     EXPECT_EQ(Entries(window, PZGraphConstructionDialog::AttributesList)[0], "DISPLACEMENT (Nodal)");
     EXPECT_EQ(Entries(window, PZGraphConstructionDialog::ComponentsList).size(), 2u);
-    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit), "Result case LC1, <noname>");   // the default curve name
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit),
+              "Result case LC1, <noname>");   // the default curve name
 
     // "Create" with nothing selected does nothing.
     mark = Mark();
@@ -251,7 +253,8 @@ TEST_F(GraphConstruction, BeamsTakeOnlyBeamElements)
     PZGraphConstructionDialog* window = Open();
     ASSERT_NE(window, nullptr);
     Click(window, PZGraphConstructionDialog::BeamsRadio);
-    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::AttributesList), (std::vector<std::string>{"G-FORCE (Element)"}));
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::AttributesList),
+              (std::vector<std::string>{"G-FORCE (Element)"}));
     const size_t mark = Mark();
     Pick(3, 4, 1, 12);   // the triangle
     EXPECT_TRUE(LinesSince(mark).empty());
@@ -273,7 +276,8 @@ TEST_F(GraphConstruction, OccurrencesNeedANodeAndAValue)
     Pick(2, 1, 0, 101);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph selectnode exclusive Deck 101"}));
     EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit), "Node 101");
-    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList), (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList),
+              (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
 
     // The model has no values: choosing an occurrence says so and adds no row.
     Choose(window, PZGraphConstructionDialog::OccurrencesList, 1);

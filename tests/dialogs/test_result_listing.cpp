@@ -601,7 +601,8 @@ TEST_F(ResultListing, WindowCaptureReloadAndSave)
     ASSERT_NE(capture, nullptr);
     // "Capture" only with every box clear.
     EXPECT_TRUE(capture->isEnabled());
-    for (int box : {HYListResultsDlg::AllResultCasesCheck, HYListResultsDlg::AllComponentsCheck, HYListResultsDlg::CoordinatesCheck})
+    for (int box : {HYListResultsDlg::AllResultCasesCheck, HYListResultsDlg::AllComponentsCheck,
+                    HYListResultsDlg::CoordinatesCheck})
     {
         Click(dialog, box);
         EXPECT_FALSE(capture->isEnabled()) << box;

@@ -316,8 +316,9 @@ TEST_F(UserCaseDialogs, CombinationEntries)
 {
     SelectInTree(2, kGStress, kSigXX);
     auto* dialog = Open<PZResultCombinationDialog>();
-    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::SourceCasesList), (std::vector<std::string>{"Result case 1", "Result case 2", "Result case 3",
-                                                               "Result case 4", "Result case 5"}));
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::SourceCasesList),
+              (std::vector<std::string>{"Result case 1", "Result case 2", "Result case 3", "Result case 4",
+                                        "Result case 5"}));
     // Two complex cases in one selection: the cases before the second are added, in list order,
     // and the second stops the adding.
     SelectRows(dialog, PZResultCombinationDialog::SourceCasesList, {4, 0, 3, 2});
@@ -332,8 +333,9 @@ TEST_F(UserCaseDialogs, CombinationEntries)
     // differ, and a blank factor leaves them as they are.
     SelectRows(dialog, PZResultCombinationDialog::EntriesList, {0, 2});
     Type(dialog, PZResultCombinationDialog::FactorEdit, "2.5");
-    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList), (std::vector<std::string>{"Result case 1 (2.5)", "Result case 3 (1)",
-                                                               "Result case 4 (2.5)", "Result case 2 (1)"}));
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList),
+              (std::vector<std::string>{"Result case 1 (2.5)", "Result case 3 (1)", "Result case 4 (2.5)",
+                                        "Result case 2 (1)"}));
     SelectRows(dialog, PZResultCombinationDialog::EntriesList, {2});
     EXPECT_EQ(Text(dialog, PZResultCombinationDialog::FactorEdit), "2.5");
     Notch(dialog, PZResultCombinationDialog::FactorSpinButton, true);
