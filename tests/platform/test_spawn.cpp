@@ -46,7 +46,7 @@ TEST(SpawnProgram, ChildSeesOnlyTheStandardDescriptors)
 // A detached program's standard input, output and error are /dev/null, not the caller's.
 TEST(SpawnProgram, DetachedProgramHasStreamsOfItsOwn)
 {
-    const std::string script = "for d in 0 1 2; do [ \"$(readlink /proc/self/fd/$d)\" = /dev/null ] || exit 1$d; done; exit 0";
+    const std::string script = "for d in 0 1 2; do [ \"$(readlink /proc/$$/fd/$d)\" = /dev/null ] || exit 1$d; done; exit 0";
     std::string arg0 = "sh", flag = "-c", text = script;
     char* argv[] = {arg0.data(), flag.data(), text.data(), nullptr};
     pid_t child = 0;
