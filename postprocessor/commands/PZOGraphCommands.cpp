@@ -441,7 +441,9 @@ bool TitleBranch(CommandLineReader& reader, CommandCall& call)
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
     PZString text;
-    parser.GetFirstParam(text, true);
+    // Missing, the title is empty (and the missing word is reported); an empty title is
+    // journalled as "" and reads back silently.
+    parser.GetFirstText(text, true);
     const int id = reader.Entry()->id;
     call.method = id == CMD_GRAPH_TITLE ? "GraphCommands::GraphTitle"
                   : id == CMD_GRAPH_XTITLE ? "GraphCommands::GraphXTitle"
