@@ -382,6 +382,21 @@ bool CommandLineReader::ReadFileName(PZString& name, bool required)
     return true;
 }
 
+bool CommandLineReader::ReadModelName(PZString& name, bool required)
+{
+    m_lastWordPosition = m_parser.GetTokenPosition();
+    PZString word;
+    if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
+    {
+        name = "";
+        return required ? RefuseWord("a model name") : false;
+    }
+    if (word.GetLength() >= 2 && (~word)[0] == '"' && (~word)[word.GetLength() - 1] == '"')
+        word = word.Mid(1, word.GetLength() - 2);
+    name = word;
+    return true;
+}
+
 bool CommandLineReader::ReadSetName(PZString& name, bool required)
 {
     m_lastWordPosition = m_parser.GetTokenPosition();

@@ -269,7 +269,7 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
         journal += "exclusive ";
     if (expand)
         journal += "expand ";
-    journal += name + PZString::FromFormat(" %d", id);
+    journal += JournalModelName(name) + PZString::FromFormat(" %d", id);
     LogCommand(journal);
     return ReportCommandInfo(PZString::FromFormat(kind == 1 ? "Selected node %d in \"" : "Selected element %d in in \"", id) +
                              name + PZString::FromFormat("\"; %d items added", path.GetCount()));
@@ -516,8 +516,9 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString words[4];
     int count = 0;
+    // A model name with blanks stands in double quotes, as the journal writes it.
     for (PZString& word : words)
-        if (reader.ReadWord(word, false) && !word.ToTrimmed().IsEmpty())
+        if (reader.ReadModelName(word, false) && !word.ToTrimmed().IsEmpty())
             ++count;
         else
             break;

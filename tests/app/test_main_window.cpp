@@ -3053,7 +3053,14 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
 {
     namespace fs = std::filesystem;
     const std::string folder = TheProgram().Folder();
-    fs::copy_file(folder + "grid.pzf", folder + "my grid.pzf", fs::copy_options::overwrite_existing);
+    // The grid in a file whose name holds a blank, its model named with a blank too.
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "-f", "ascii", "my grid.pzf"}).status, 0);
+    {
+        std::string text = ReadText(folder + "my grid.pzf");
+        for (size_t at = 0; (at = text.find("%NAME \"grid\"", at)) != std::string::npos;)
+            text.replace(at, 12, "%NAME \"my grid\"");
+        std::ofstream(folder + "my grid.pzf", std::ios::binary) << text;
+    }
     Type("display setviewport 1");
     Type("display viewports 1");
     CommandSession* session = TheProgram().app.GetDocument()->GetCommandSession();
@@ -3080,9 +3087,13 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
     };
     const Row rows[] = {
         {"open pzf \"my grid.pzf\"", nullptr},
-        {"model select GRID", nullptr},
+        {"model select MY GRID", nullptr},
         {"result selectcase \"1\" \"1\" \"2: Time 2 s\"", nullptr},
         {"result select \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"result startlabelnodes", nullptr},
+        {"result selectnode \"MY GRID\" 5", nullptr},
+        {"graph selectnode \"my grid\" 7", nullptr},
+        {"graph selectnode exclusive \"my grid\" 8", nullptr},
         {"set new \"Keel plates\"", nullptr, true},
         {"set name \"Deck, upper\" \"\"", nullptr},
         {"set name \"Deck, upper\" \"Plates, above the keel\"", nullptr},
