@@ -3106,6 +3106,8 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         {"displayinfo text on \"\"", nullptr},
         {"exportcommandlist \"my list.txt\"", "my list.txt"},
         {"plot BMP \"my picture.bmp\" 64 48", "my picture.bmp"},
+        {"plot BMP \"my titled.bmp\" 64 48 normal \"Deck, upper\" 1 \"\" 0", "my titled.bmp"},
+        {"plotall BMP \"my whole.bmp\" 64 48 normal", "my whole.bmp"},
         {"model save nodes \"my nodes.txt\"", "my nodes.txt"},
         {"result save \"my listing.txt\"", "my listing.txt"},
         {"exportpzfx \"my export.pzfx\" case \"Plate case 3\" description \"\"", "my export.pzfx"},
