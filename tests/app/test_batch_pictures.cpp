@@ -334,6 +334,8 @@ TEST_F(BatchPictures, DeformedOnACaseWithoutDisplacementsSaysWhyAndTheFileRunsOn
     ASSERT_NE(hint, std::string::npos) << run.out;
     EXPECT_LT(deformed, hint);
     EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+    // The command file ran without an error, so its line is journalled.
+    EXPECT_EQ(ReadWholeFile(folder + "/Yarro.jnl"), "source commands.jnl\n");
     const QImage flat = Picture("flat.bmp"), after = Picture("after.bmp");
     ASSERT_FALSE(after.isNull()) << "the line after \"model deformed\" ran";
     EXPECT_EQ(DifferentPixels(flat, after), 0);

@@ -3179,6 +3179,27 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         }
 }
 
+// "model deformed" typed on the grid, whose case holds no displacements: the command succeeds and
+// journals itself, and the message area says why the model stays undeformed.
+TEST_F(YarroWindow, DeformedWithoutDisplacementsJournalsAndSaysWhy)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    const std::string before = Journal();
+    QTextDocument* shown = frame->GetCommandWindow()->GetCommandEdit()->document();
+    const int first = shown->blockCount();
+    Type("model deformed");
+    EXPECT_EQ(Journal().substr(before.size()), "model deformed \n");
+    std::vector<std::string> lines;
+    for (int block = first; block < shown->blockCount() - 1; ++block)
+        lines.push_back(shown->findBlockByNumber(block).text().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Deformed model",
+                                               "The shown result case holds no displacements: the model stays undeformed"}));
+    Type("model undeformed");
+}
+
 // File > Export to PZFx with a case name and the description left empty, as a person fills the
 // dialog in: its journal line and the lines after it run in a batch run to the end, and the file
 // the batch writes has the case name and the empty description.
