@@ -657,14 +657,21 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
     QuotedWords out;
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
+    // Where words are required the first is the curve name, which may be empty: "" as the journal
+    // writes the empty name the graph dialog may give.
+    const auto next = [&parser, required](PZString& word, bool first) {
+        if (required > 0)
+            return first ? parser.GetFirstText(word, false) : parser.GetNextText(word, false);
+        return first ? parser.GetFirstParam(word, false) : parser.GetNextParam(word, false);
+    };
     PZString first;
-    bool more = parser.GetFirstParam(first, false);
+    bool more = next(first, true);
     PZString upper = first.ToTrimmed();
     upper.MakeUpper();
     if (more && upper == "ADD")
     {
         out.add = true;
-        more = parser.GetNextParam(first, false);
+        more = next(first, false);
     }
     if (required > 0)
     {

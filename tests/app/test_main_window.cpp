@@ -3010,10 +3010,17 @@ TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
 }
 
 // What a replay compares of a written file: a PZFx archive by its cases' names and descriptions
-// (the archive holds the time it was written), any other file by its bytes.
+// (the archive holds the time it was written), a text file by its bytes less the lines that tell
+// the time of writing (the head of a graph export or a command list), a picture by its bytes.
 std::string WrittenContent(const std::string& path)
 {
-    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".pzfx") != 0)
+    const auto endsWith = [&path](const char* end) {
+        const size_t length = std::strlen(end);
+        return path.size() >= length && path.compare(path.size() - length, length, end) == 0;
+    };
+    if (endsWith(".txt"))
+        return std::regex_replace(ReadText(path), std::regex(".*\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}.*"), "(time)");
+    if (!endsWith(".pzfx"))
         return ReadText(path);
     PZFxAccess archive;
     if (!archive.Open(PZString(path.c_str()), 1))
@@ -3094,6 +3101,10 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         {"result selectnode \"MY GRID\" 5", nullptr},
         {"graph selectnode \"my grid\" 7", nullptr},
         {"graph selectnode exclusive \"my grid\" 8", nullptr},
+        {"graph selectnode \"my grid\" 9", nullptr},
+        {"graph nodes \"along the keel, at x\" \"1\" \"1\" \"2: Time 2 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph nodes add \"\" \"1\" \"1\" \"1: Time 1 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph export \"my graph.txt\"", "my graph.txt"},
         {"set new \"Keel plates\"", nullptr, true},
         {"set name \"Deck, upper\" \"\"", nullptr},
         {"set name \"Deck, upper\" \"Plates, above the keel\"", nullptr},
@@ -3105,6 +3116,7 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         {"displayinfo text on \"My text, with a comma\"", nullptr},
         {"displayinfo text on \"\"", nullptr},
         {"exportcommandlist \"my list.txt\"", "my list.txt"},
+        {"exportcombined global \"my combined.pzfx\" 255 0 0 surface", "my combined.pzfx"},
         {"plot BMP \"my picture.bmp\" 64 48", "my picture.bmp"},
         {"plot BMP \"my titled.bmp\" 64 48 normal \"Deck, upper\" 1 \"\" 0", "my titled.bmp"},
         {"plotall BMP \"my whole.bmp\" 64 48 normal", "my whole.bmp"},
