@@ -3124,6 +3124,8 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         {"result save \"my listing.txt\"", "my listing.txt"},
         {"exportpzfx \"my export.pzfx\" case \"Plate case 3\" description \"\"", "my export.pzfx"},
         {"exportpzfx \"my export.pzfx\" case \"\" description \"two\\nlines\"", "my export.pzfx"},
+        // Double quotes in a case name or description stand as \q on the one journal line.
+        {"exportpzfx \"my export.pzfx\" case \"Plate \\q3\\q\" description \"a \\qquoted\\q word\"", "my export.pzfx"},
     };
     const std::string before = Journal();
     std::vector<std::string> messages;
@@ -3162,6 +3164,9 @@ TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
         }
         messages.insert(messages.end(), shown.begin(), shown.end());
     }
+
+    // The last export's case as the file holds it, its double quotes back.
+    EXPECT_EQ(WrittenContent(folder + "my export.pzfx"), "Plate \"3\": a \"quoted\" word\n");
 
     // The journal of all that, run in a folder of its own.
     const std::string batch = folder + "texts replayed/";
@@ -3212,9 +3217,9 @@ TEST_F(YarroWindow, DeformedWithoutDisplacementsJournalsAndSaysWhy)
     Type("model undeformed");
 }
 
-// File > Export to PZFx with a case name and the description left empty, as a person fills the
-// dialog in: its journal line and the lines after it run in a batch run to the end, and the file
-// the batch writes has the case name and the empty description.
+// File > Export to PZFx with a case name holding double quotes and the description left empty, as
+// a person fills the dialog in: its journal line and the lines after it run in a batch run to the
+// end, and the file the batch writes has the case name and the empty description.
 TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
 {
     namespace fs = std::filesystem;
@@ -3239,7 +3244,7 @@ TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
     file->selectAll();
     QTest::keyClicks(file, "plate.pzfx");
     caseName->selectAll();
-    QTest::keyClicks(caseName, "Plate case 3");
+    QTest::keyClicks(caseName, "Plate \"3\"");
     QTest::mouseClick(save, Qt::LeftButton);
     QTest::qWait(20);
     ASSERT_TRUE(fs::exists(folder + "plate.pzfx"));
@@ -3247,7 +3252,7 @@ TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
 
     std::string journal = Journal().substr(before.size());
     EXPECT_NE(journal.find("exportpzfx \"plate.pzfx\""), std::string::npos) << journal;
-    EXPECT_NE(journal.find(" case \"Plate case 3\" description \"\"\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" case \"Plate \\q3\\q\" description \"\"\n"), std::string::npos) << journal;
     const std::string batch = folder + "export replayed/";
     fs::create_directories(batch);
     fs::copy_file(folder + "grid.pzf", batch + "grid.pzf", fs::copy_options::overwrite_existing);
@@ -3257,8 +3262,8 @@ TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("Exported active view to PZFx file: \"plate.pzfx\"."), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Display of date and time"), std::string::npos) << "the line after it ran:\n" << run.out;
-    EXPECT_EQ(WrittenContent(batch + "plate.pzfx"), "Plate case 3: \n");
-    EXPECT_EQ(WrittenContent(folder + "plate.pzfx"), "Plate case 3: \n");
+    EXPECT_EQ(WrittenContent(batch + "plate.pzfx"), "Plate \"3\": \n");
+    EXPECT_EQ(WrittenContent(folder + "plate.pzfx"), "Plate \"3\": \n");
 }
 
 // A journal written while a person works in the window replays in a batch run to the same

@@ -162,7 +162,7 @@ TEST_F(ReportCommandLines, ImageSituationIsSentAndItsJournalLineReplays)
 TEST_F(ReportCommandLines, EmptyTitlesAndDescriptionsReplay)
 {
     for (const char* line : {"rep addimage \"\", \"\", capturesize 64 48", "rep add3d \"Beams, all\", \"\"",
-                             "rep addtable \"\", \"of the beams\""})
+                             "rep addtable \"\", \"of the beams\"", "rep addtable \"Table \\q1\\q\", \"\""})
     {
         const Outcome first = Run(line);
         ASSERT_EQ(first.result, 0) << line << ": " << first.message;
@@ -172,6 +172,8 @@ TEST_F(ReportCommandLines, EmptyTitlesAndDescriptionsReplay)
         EXPECT_EQ(again.journal, first.journal);
         EXPECT_EQ(LastTexts(), sent) << first.journal;
     }
+    // A double quote in a title reaches the builder as typed.
+    EXPECT_EQ(LastTexts()[0], "Table \"1\"");
 }
 
 TEST_F(ReportCommandLines, RefusedConnectionFailsYetJournals)
