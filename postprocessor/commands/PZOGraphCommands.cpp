@@ -130,7 +130,7 @@ int GraphCommands::SetTitle(int id, int which, const PZString& text)
         return ReportInternalError();
     (which == 0 ? graph->title : which == 1 ? graph->xTitle : graph->yTitle) = text;
     RefreshGraph();
-    LogCommand(PZString("\"") + text + "\"");
+    LogCommand(PZString("\"") + JournalText(text) + "\"");
     return ReportCommandInfo(PZString(kNames[which]) + " set to \"" + text + "\".");
 }
 
@@ -444,6 +444,7 @@ bool TitleBranch(CommandLineReader& reader, CommandCall& call)
     // Missing, the title is empty (and the missing word is reported); an empty title is
     // journalled as "" and reads back silently.
     parser.GetFirstText(text, true);
+    text = FromJournalText(text);
     const int id = reader.Entry()->id;
     call.method = id == CMD_GRAPH_TITLE ? "GraphCommands::GraphTitle"
                   : id == CMD_GRAPH_XTITLE ? "GraphCommands::GraphXTitle"

@@ -122,7 +122,9 @@ bool JournalResultNames(const PZYarroDatabaseManager* manager, const PZString& n
     if (!GetResultCaseNames(manager, caseId, &caseName, &runName, &occurrenceName))
         return false;
     GetResultNames(manager, resultKey, position, attribute, component);
-    const PZString* words[] = {&name, &runName, &caseName, &occurrenceName, &position, &attribute, &component};
+    // The curve name is the user's free text; the other names are the database's.
+    const PZString curveName = JournalText(name);
+    const PZString* words[] = {&curveName, &runName, &caseName, &occurrenceName, &position, &attribute, &component};
     for (int i = 0; i < 7; ++i)
         text += PZString(i > 0 ? " \"" : "\"") + *words[i] + "\"";
     return true;
@@ -532,7 +534,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     PZString positionName, attributeName, componentName;
     GetResultNames(Manager(), resultKey, positionName, attributeName, componentName);
     PZString journal(add ? "add " : "");
-    journal += "\"" + name + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
+    journal += "\"" + JournalText(name) + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
     for (int k = 0; k < caseIds.GetCount(); ++k)
     {
         PZString caseName, runName, occurrenceName;
@@ -681,7 +683,7 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
             PZString none;
             parser.GetNextParam(none, true);
         }
-        out.words.push_back(more ? first : PZString(""));
+        out.words.push_back(more ? FromJournalText(first) : PZString(""));   // the curve name
     }
     else if (more)
     {
