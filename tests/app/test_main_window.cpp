@@ -28,6 +28,8 @@
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
+#include "commands/PZODispatcher.h"
+#include "pzfx/PZOPZFxAccess.h"
 #include "database/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
@@ -74,6 +76,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -3364,6 +3367,268 @@ TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
     const QString messages = frame->GetCommandWindow()->GetCommandEdit()->toPlainText();
     EXPECT_NE(messages.indexOf("display alpha: parameter 1 \"300\": expected a whole number from 0 to 255."), -1)
         << messages.toStdString();
+}
+
+// What a replay compares of a written file: a PZFx archive by its cases' names and descriptions
+// (the archive holds the time it was written), a text file by its bytes less the lines that tell
+// the time of writing (the head of a graph export or a command list), a picture by its bytes.
+std::string WrittenContent(const std::string& path)
+{
+    const auto endsWith = [&path](const char* end) {
+        const size_t length = std::strlen(end);
+        return path.size() >= length && path.compare(path.size() - length, length, end) == 0;
+    };
+    if (endsWith(".txt"))
+        return std::regex_replace(ReadText(path), std::regex(".*\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}.*"), "(time)");
+    if (!endsWith(".pzfx"))
+        return ReadText(path);
+    PZFxAccess archive;
+    if (!archive.Open(PZString(path.c_str()), 1))
+        return "(no archive)";
+    std::string cases;
+    for (int i = 0; i < archive.GetNumCases(); ++i)
+    {
+        PZFxCaseEntry entry;
+        PZString description;
+        if (archive.GetCase(i, &entry))
+            cases += std::string(~entry.Name);
+        archive.ReadDataString(PZString::FromFormat("Case%03d\\Description.html", i + 1), &description);
+        cases += std::string(": ") + ~description + "\n";
+    }
+    return cases;
+}
+
+// The method and arguments a line parses into ("" and none when it is no call).
+std::vector<std::string> ParsedCall(CommandSession& session, const std::string& line)
+{
+    ParsedCommandLine parsed;
+    ParseCommandLine(session, PZString(line.c_str()), parsed);
+    if (parsed.kind != ParsedCommandLine::Kind::Call)
+        return {};
+    std::vector<std::string> call = {parsed.call.method};
+    call.insert(call.end(), parsed.call.args.begin(), parsed.call.args.end());
+    return call;
+}
+
+// Every command whose journal line carries a free text (a file name with blanks, names of a case,
+// set or result, a description, a title, a label prefix, an empty text) reads its own journal
+// line back as the same command. Typed, a line journals itself; the journal line parses into the
+// same call as the typed line, and typed in turn it shows the same messages, writes the same file
+// and journals the same line again. The whole journal then runs to its end in a batch run in a
+// fresh folder and shows the same messages there.
+TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = TheProgram().Folder();
+    // The grid in a file whose name holds a blank, its model named with a blank too.
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "-f", "ascii", "my grid.pzf"}).status, 0);
+    {
+        std::string text = ReadText(folder + "my grid.pzf");
+        for (size_t at = 0; (at = text.find("%NAME \"grid\"", at)) != std::string::npos;)
+            text.replace(at, 12, "%NAME \"my grid\"");
+        std::ofstream(folder + "my grid.pzf", std::ios::binary) << text;
+    }
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    CommandSession* session = TheProgram().app.GetDocument()->GetCommandSession();
+    ASSERT_NE(session, nullptr);
+    QTextDocument* shownText = frame->GetCommandWindow()->GetCommandEdit()->document();
+    // The lines the window shows for a typed line, less those telling the time it took.
+    auto typed = [&](const std::string& line) {
+        const int first = shownText->blockCount();
+        Type(line.c_str());
+        std::vector<std::string> shown;
+        for (int block = first; block < shownText->blockCount() - 1; ++block)
+        {
+            const std::string text = shownText->findBlockByNumber(block).text().toStdString();
+            if (text.rfind("Time used", 0) != 0)
+                shown.push_back(text);
+        }
+        return shown;
+    };
+    struct Row
+    {
+        const char* line;
+        const char* file;   // the file the line writes
+        bool makesANewOne = false;   // run again in one session, the line makes a second one (set 2)
+    };
+    const Row rows[] = {
+        {"open pzf \"my grid.pzf\"", nullptr},
+        {"model select MY GRID", nullptr},
+        {"result selectcase \"1\" \"1\" \"2: Time 2 s\"", nullptr},
+        {"result select \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"result startlabelnodes", nullptr},
+        {"result selectnode \"MY GRID\" 5", nullptr},
+        {"graph selectnode \"my grid\" 7", nullptr},
+        {"graph selectnode exclusive \"my grid\" 8", nullptr},
+        {"graph selectnode \"my grid\" 9", nullptr},
+        {"graph nodes \"along the keel, at x\" \"1\" \"1\" \"2: Time 2 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph nodes add \"at \\qx\\q\" \"1\" \"1\" \"1: Time 1 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph nodes add \"\" \"1\" \"1\" \"1: Time 1 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph export \"my graph.txt\"", "my graph.txt"},
+        {"set new \"Keel plates\"", nullptr, true},
+        {"set name \"Deck, upper\" \"\"", nullptr},
+        {"set name \"Deck, upper\" \"Plates, above the keel\"", nullptr},
+        {"graph title \"\"", nullptr},
+        {"graph title \"Stress, along the keel\"", nullptr},
+        {"graph title \"Stress \\qSIGXX\\q\"", nullptr},
+        {"graph xtitle \"\"", nullptr},
+        {"graph ytitle \"y, in m\"", nullptr},
+        {"label scanindexformat 1 \"\" 1 \"Case \" p \"\" 0 \"\"", nullptr},
+        {"label scanindexformat 1 \"Run \\q\" 1 \"Case \" n \"; \" 0 \"\"", nullptr},
+        {"displayinfo text on \"My text, with a comma\"", nullptr},
+        {"displayinfo text on \"My \\qquoted\\q text\"", nullptr},
+        {"displayinfo text on \"\"", nullptr},
+        {"exportcommandlist \"my list.txt\"", "my list.txt"},
+        {"exportcombined global \"my combined.pzfx\" 255 0 0 surface", "my combined.pzfx"},
+        {"plot BMP \"my picture.bmp\" 64 48", "my picture.bmp"},
+        {"plot BMP \"my titled.bmp\" 64 48 normal \"Deck, upper\" 1 \"\" 0", "my titled.bmp"},
+        {"plot BMP \"my quoted.bmp\" 64 48 white \"\\qDeck\\q\" 2 \"at x\" 1", "my quoted.bmp"},
+        {"plotall BMP \"my whole.bmp\" 64 48 normal", "my whole.bmp"},
+        {"model save nodes \"my nodes.txt\"", "my nodes.txt"},
+        {"result save \"my listing.txt\"", "my listing.txt"},
+        {"exportpzfx \"my export.pzfx\" case \"Plate case 3\" description \"\"", "my export.pzfx"},
+        {"exportpzfx \"my export.pzfx\" case \"\" description \"two\\nlines\"", "my export.pzfx"},
+        // Double quotes in a case name or description stand as \q on the one journal line.
+        {"exportpzfx \"my export.pzfx\" case \"Plate \\q3\\q\" description \"a \\qquoted\\q word\"", "my export.pzfx"},
+    };
+    const std::string before = Journal();
+    std::vector<std::string> messages;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        const std::string path = row.file ? folder + row.file : std::string();
+        if (row.file)
+            fs::remove(path);
+        const std::string journalBefore = Journal();
+        const std::vector<std::string> shown = typed(row.line);
+        for (const std::string& message : shown)
+            EXPECT_EQ(message.find("rror"), std::string::npos) << message;
+        std::string line = Journal().substr(journalBefore.size());
+        ASSERT_TRUE(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1)
+            << "one journal line, not: " << line;
+        line.pop_back();
+        EXPECT_EQ(ParsedCall(*session, line), ParsedCall(*session, row.line)) << line;
+        const std::string written = row.file ? WrittenContent(path) : std::string();
+        if (row.file)
+        {
+            EXPECT_TRUE(fs::exists(path));
+            fs::remove(path);
+        }
+
+        const std::string replayBefore = Journal();
+        const std::vector<std::string> again = typed(line);
+        if (!row.makesANewOne)
+        {
+            EXPECT_EQ(again, shown) << line;
+        }
+        EXPECT_EQ(Journal().substr(replayBefore.size()), line + "\n");
+        if (row.file)
+        {
+            EXPECT_EQ(WrittenContent(path), written);
+        }
+        messages.insert(messages.end(), shown.begin(), shown.end());
+    }
+
+    // The last export's case as the file holds it, its double quotes back.
+    EXPECT_EQ(WrittenContent(folder + "my export.pzfx"), "Plate \"3\": a \"quoted\" word\n");
+
+    // The journal of all that, run in a folder of its own.
+    const std::string batch = folder + "texts replayed/";
+    fs::create_directories(batch);
+    fs::copy_file(folder + "my grid.pzf", batch + "my grid.pzf", fs::copy_options::overwrite_existing);
+    std::ofstream(batch + "recorded.jnl", std::ios::binary) << Journal().substr(before.size());
+    const ProgramRunResult run = RunProgramInFolder(batch, {YARRO_PROGRAM, "-command-file=recorded.jnl", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    size_t at = 0;
+    for (const std::string& message : messages)
+    {
+        const size_t found = run.out.find(message, at);
+        EXPECT_NE(found, std::string::npos) << message << " missing after\n" << run.out.substr(at);
+        at = found == std::string::npos ? at : found + message.size();
+    }
+    for (const Row& row : rows)
+        if (row.file)
+        {
+            const std::string name = row.file;
+            // Pictures drawn on another platform may differ in a pixel; they are there.
+            EXPECT_TRUE(fs::exists(batch + name)) << name;
+            if (name.find(".bmp") == std::string::npos)
+            {
+                EXPECT_EQ(WrittenContent(batch + name), WrittenContent(folder + name)) << name;
+            }
+        }
+}
+
+// "model deformed" typed on the grid, whose case holds no displacements: the command succeeds and
+// journals itself, and the message area says why the model stays undeformed.
+TEST_F(YarroWindow, DeformedWithoutDisplacementsJournalsAndSaysWhy)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    const std::string before = Journal();
+    QTextDocument* shown = frame->GetCommandWindow()->GetCommandEdit()->document();
+    const int first = shown->blockCount();
+    Type("model deformed");
+    EXPECT_EQ(Journal().substr(before.size()), "model deformed \n");
+    std::vector<std::string> lines;
+    for (int block = first; block < shown->blockCount() - 1; ++block)
+        lines.push_back(shown->findBlockByNumber(block).text().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Deformed model",
+                                               "The shown result case holds no displacements: the model stays undeformed"}));
+    Type("model undeformed");
+}
+
+// File > Export to PZFx with a case name holding double quotes and the description left empty, as
+// a person fills the dialog in: its journal line and the lines after it run in a batch run to the
+// end, and the file the batch writes has the case name and the empty description.
+TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
+{
+    namespace fs = std::filesystem;
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    const std::string before = Journal();
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    const std::string folder = TheProgram().Folder();
+    fs::remove(folder + "plate.pzfx");
+
+    frame->OnExportPZFx();
+    QWidget* dialog = frame->GetDialog(MainFrame::Dialog::PZFxExport);
+    ASSERT_NE(dialog, nullptr);
+    auto* file = dialog->findChild<QLineEdit*>("1251");
+    auto* caseName = dialog->findChild<QLineEdit*>("1009");
+    auto* description = dialog->findChild<QPlainTextEdit*>("1012");
+    auto* save = dialog->findChild<QPushButton*>("1");
+    ASSERT_TRUE(file && caseName && description && save);
+    EXPECT_TRUE(description->toPlainText().isEmpty());
+    file->selectAll();
+    QTest::keyClicks(file, "plate.pzfx");
+    caseName->selectAll();
+    QTest::keyClicks(caseName, "Plate \"3\"");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_TRUE(fs::exists(folder + "plate.pzfx"));
+    Type("displayinfo datetime off");
+
+    std::string journal = Journal().substr(before.size());
+    EXPECT_NE(journal.find("exportpzfx \"plate.pzfx\""), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" case \"Plate \\q3\\q\" description \"\"\n"), std::string::npos) << journal;
+    const std::string batch = folder + "export replayed/";
+    fs::create_directories(batch);
+    fs::copy_file(folder + "grid.pzf", batch + "grid.pzf", fs::copy_options::overwrite_existing);
+    std::ofstream(batch + "recorded.jnl", std::ios::binary) << journal;
+    const ProgramRunResult run = RunProgramInFolder(batch, {YARRO_PROGRAM, "-command-file=recorded.jnl", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Exported active view to PZFx file: \"plate.pzfx\"."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Display of date and time"), std::string::npos) << "the line after it ran:\n" << run.out;
+    EXPECT_EQ(WrittenContent(batch + "plate.pzfx"), "Plate \"3\": \n");
+    EXPECT_EQ(WrittenContent(folder + "plate.pzfx"), "Plate \"3\": \n");
 }
 
 // A journal written while a person works in the window replays in a batch run to the same
