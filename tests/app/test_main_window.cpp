@@ -224,6 +224,19 @@ protected:
         return count;
     }
     std::string Journal() const { return ReadText(TheProgram().Folder() + "Yarro.jnl"); }
+    // The command ids of the default tool bar's buttons that show pressed, once the window has
+    // brought its buttons up to date (it does so every half second).
+    std::set<int> PressedToolButtons() const
+    {
+        QTest::qWait(700);
+        std::set<int> pressed;
+        const QToolBar* bar = frame->findChild<QToolBar*>("Default");
+        for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+            if (const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                if (button->isChecked())
+                    pressed.insert(action->data().toInt());
+        return pressed;
+    }
     // The grid's node stress in one viewport, turned and framed, with the graph window shown in
     // its upper right corner after the given graph command.
     void ShowGridStressWithAGraph(const char* graphLine)
@@ -256,6 +269,9 @@ TEST_F(YarroWindow, FirstStartPlacementAndLook)
     EXPECT_TRUE(frame->GetCommandWindow()->isVisible());
     EXPECT_EQ(frame->GetCommandWindow()->windowTitle(), "Command and message window");
     EXPECT_EQ(frame->GetDatabaseWindow()->windowTitle(), "Database View");
+    // Nothing is shown yet: pressed are only the perspective view the viewport starts with and
+    // the command window's button.
+    EXPECT_EQ(PressedToolButtons(), (std::set<int>{32943, 32960}));
 }
 
 TEST_F(YarroWindow, LayoutsThroughCommandLines)
@@ -1446,8 +1462,8 @@ TEST_F(YarroWindow, InputDuringALongDrawStopsItOrLetsItFinish)
 
 // The four viewports as the X server shows them (the viewports are windows of their own, which
 // only the server's picture holds), at a quarter of their size, against their reference: Fusion
-// style, the grid in viewport 1 seen from the isometric eye, the other three empty, the active
-// viewport framed.
+// style, the grid in viewport 1 seen from the isometric eye, its information box naming the
+// viewport (more than one is shown), the other three empty, the active viewport framed.
 TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
@@ -2845,6 +2861,154 @@ TEST_F(YarroWindow, FringeOnScreenMatchesTheLegendAndTheSavedPicture)
     Type("displayinfo datetime on");
 }
 
+// Whether the screen shows the active pane's green frame round the view: the pixel just left of
+// the view, half way down, as the display shows the main window.
+static bool FramedGreen(QWidget* view)
+{
+    QWidget* window = view->window();
+    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
+    const QColor c = picture.pixelColor(outside);
+    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
+}
+
+// How many pixels of the middle of the view the screen shows in the grid's own red: the model
+// drawn without a result, in its superelement legend's colour (the legend itself stands at the
+// left edge, the information box and navigation cube in the corners); none where no model is.
+static int RedModelPixels(View* view)
+{
+    // Twice: the second pass draws over the state the first left in the window's context.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        view->DrawNow();
+        QTest::qWait(30);
+    }
+    QWidget* window = view->window();
+    const QPoint origin = view->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
+    int count = 0;
+    for (int y = shown.height() / 4; y < shown.height() * 3 / 4; ++y)
+        for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+            if (const QColor c = shown.pixelColor(x, y); c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                ++count;
+    return count;
+}
+
+// Four viewports, a click into viewport 2, one viewport again (it shows viewport 2), then File >
+// Open with the file's name typed into the dialog and the model double-clicked in the database
+// window: the model is drawn in the viewport the window shows, which stays the active one, and
+// four viewports again frame that one.
+TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != frame && window->isVisible())
+            window->hide();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    frame->raise();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_4, Qt::ControlModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(VisibleViews(), 4);
+    View* first = frame->GetViewWithNumber(1);
+    View* second = frame->GetViewWithNumber(2);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(10);
+    QTest::keyClick(frame, Qt::Key_1, Qt::ControlModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(VisibleViews(), 1);
+    ASSERT_EQ(Number(0, 0), 2);
+
+    // The dialog may still clear its name field while it reads the folder: typed again until it
+    // holds the name, then its Open button clicked.
+    const QString path = QString::fromStdString(TheProgram().Folder() + "grid.pzf");
+    bool typed = false;
+    ModalAnswers answers([&typed, &path](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        auto* name = chooser ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name || !name->isVisible())
+            return;
+        typed = true;
+        if (name->text() != path)
+        {
+            name->clear();
+            QTest::keyClicks(name, path);
+        }
+        else if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else
+            for (QPushButton* button : chooser->findChildren<QPushButton*>())
+                if (button->text().remove('&') == "Open" && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57601));
+    ASSERT_TRUE(typed) << "no file dialog";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_NE(Journal().find("grid.pzf\"\n"), std::string::npos) << Journal();
+    QTreeWidget* models = frame->GetDatabaseContent()->GetModelsTree();
+    ASSERT_TRUE(frame->GetDatabaseWindow()->isVisible());
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    QTest::qWait(20);
+
+    // One viewport shown, and it is the active one: the model is drawn there.
+    ASSERT_EQ(VisibleViews(), 1);
+    const PZYarroDisplayState& state = TheProgram().app.GetDocument()->GetDatabaseManager()->GetDisplayState();
+    EXPECT_EQ(state.layout, 0);
+    EXPECT_EQ(state.GetViewportRecord(0), Number(0, 0));
+    // The server shows the window as it is once the closed dialog and the new layout are drawn:
+    // on a busy machine that takes a while.
+    View* shown = PaneView(0, 0);
+    const int enough = shown->width() * shown->height() / 50;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedModelPixels(shown) > enough; }, 5000))
+        << "the visible viewport is empty";
+
+    // Four again: the green frame is on the viewport that holds the model.
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Window", 32980));
+    ASSERT_EQ(VisibleViews(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FramedGreen(second) && RedModelPixels(second) > 0; }, 5000));
+    EXPECT_FALSE(FramedGreen(first));
+    EXPECT_EQ(RedModelPixels(first), 0);
+    frame->GetDatabaseWindow()->hide();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+// The tool bar's per-part buttons (mesh, deformed, expanded beams, contours, vectors) show
+// pressed only for what the viewport's record holds: nothing before a model is shown, Deformed
+// while the model is drawn deformed.
+TEST_F(YarroWindow, ToolButtonsShowPressedOnlyWhatTheViewportHolds)
+{
+    std::string error;
+    ASSERT_TRUE(hif_database::Write(TheProgram().Folder() + "model.hin", &error)) << error;
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"model.hin"}, frame), 0);
+    const std::set<int> perPart = {32950, 32951, 33233, 32953, 32914};
+    const auto pressedPerPart = [&] {
+        std::set<int> shown;
+        for (int id : PressedToolButtons())
+            if (perPart.count(id))
+                shown.insert(id);
+        return shown;
+    };
+    EXPECT_EQ(pressedPerPart(), std::set<int>{}) << "no model shown";
+    Type("model select R100");
+    Type("result select Nodes DISPLACEMENT X");
+    // The model's parts start expanded, with no mesh and undeformed; the result shows as a fringe.
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{33233, 32953}));
+    Type("model deformed");
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{32951, 33233, 32953}));
+    Type("model undeformed");
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{33233, 32953}));
+    frame->GetDatabaseWindow()->hide();
+}
+
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
 {
     frame->move(40, 30);
@@ -2975,17 +3139,6 @@ TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
             }
     EXPECT_GE(along, kWidth / 4) << "the arrow's line is drawn";
     EXPECT_EQ(elsewhere, 0);
-}
-
-// Whether the screen shows the active pane's green frame round the view: the pixel just left of
-// the view, half way down, as the display shows the main window.
-static bool FramedGreen(QWidget* view)
-{
-    QWidget* window = view->window();
-    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
-    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
-    const QColor c = picture.pixelColor(outside);
-    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
 }
 
 TEST_F(YarroWindow, ActiveFrameFollowsTheClickedViewport)
