@@ -16,4 +16,9 @@ int SpawnProgram(pid_t* child, const char* path, char* const argv[]);
 // PATH (posix_spawnp), for the desktop's tools and a browser the user names.
 int SpawnProgramOnPath(pid_t* child, const char* file, char* const argv[]);
 
+// The same as SpawnProgram for a program that lives on after the caller's work: its standard
+// input, output and error are /dev/null, not the caller's. A pipe the caller writes into (as
+// "yarro ... | tail" has) then ends when the caller ends, not when the started program does.
+int SpawnDetachedProgram(pid_t* child, const char* path, char* const argv[]);
+
 }  // namespace hesko::process

@@ -59,11 +59,16 @@ PZYarroDatabaseManager* Doc::RenewDatabaseManager()
             infoBoxes[v] = record->infoBox;
             kept[v] = true;
         }
+    // The window keeps its panes and its framed active pane: the new state names the same
+    // viewports, so what is selected next lands in a viewport the user sees.
+    const PZYarroDisplayState::ViewportArrangement arrangement =
+        hadManager ? m_manager->GetDisplayState().GetViewportArrangement() : PZYarroDisplayState::ViewportArrangement();
     // No command reaches the old manager while it closes its database.
     if (m_session)
         m_session->SetDatabaseManager(nullptr);
     delete m_manager;
     m_manager = new PZYarroDatabaseManager;
+    m_manager->GetDisplayState().SetViewportArrangement(arrangement);
     if (hadManager && m_settings)
         m_settings->ApplyTo(&m_manager->GetDisplayState());
     for (int v = 0; v < kViewports; ++v)

@@ -501,15 +501,19 @@ RECORD_CHECK(MaterialsChecked, record->showMaterials)
 RECORD_CHECK(ShrunkenChecked, record->shrunkenMesh)
 RECORD_CHECK(PeaksChecked, record->showPeaks)
 RECORD_CHECK(ReloadOnSetChangeChecked, record->reloadOnSetChange)
-RECORD_CHECK(ModelChecked, record->GetModel(-1))
-RECORD_CHECK(MeshChecked, record->GetMesh(-1))
-RECORD_CHECK(ContoursChecked, record->GetContours(-1))
-RECORD_CHECK(VectorsChecked, record->GetVectors(-1))
-RECORD_CHECK(DeformedChecked, record->GetDeformed(-1))
+// A flag of every part marks its item only while the record has parts: "every part has it" holds
+// for a record without any (nothing shown yet), which has chosen nothing.
+#define RECORD_PARTS_CHECK(name, getter) RECORD_CHECK(name, record->GetPartCount() > 0 && record->getter(-1))
+RECORD_PARTS_CHECK(ModelChecked, GetModel)
+RECORD_PARTS_CHECK(MeshChecked, GetMesh)
+RECORD_PARTS_CHECK(ContoursChecked, GetContours)
+RECORD_PARTS_CHECK(VectorsChecked, GetVectors)
+RECORD_PARTS_CHECK(DeformedChecked, GetDeformed)
 RECORD_CHECK(UndeformedWireframeChecked, record->undeformedWireframe)
-RECORD_CHECK(ExpandedChecked, record->GetExpanded(-1))
+RECORD_PARTS_CHECK(ExpandedChecked, GetExpanded)
 RECORD_CHECK(ResultInLabelsChecked, record->resultValuesInPickLabels)
 RECORD_CHECK(ValuesChecked, record->showValues)
+#undef RECORD_PARTS_CHECK
 #undef RECORD_CHECK
 
 void OpenFile(MainFrame& frame)

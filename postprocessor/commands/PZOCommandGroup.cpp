@@ -35,7 +35,8 @@ PZString JournalFloat(float value)
 }
 
 // A journal line is one line: a line break of a typed title or description is written as "\n"
-// and a backslash as "\\", which the command's reading turns back (FromJournalText).
+// and a backslash as "\\", which the command's reading turns back (FromJournalText). A double
+// quote, which would end the quoted text early on replay, is written as "\q".
 PZString JournalText(const PZString& text)
 {
     std::string out;
@@ -45,21 +46,24 @@ PZString JournalText(const PZString& text)
             out += "\\\\";
         else if (*c == '\n')
             out += "\\n";
+        else if (*c == '"')
+            out += "\\q";
         else if (*c != '\r')
             out += *c;
     }
     return PZString(out.c_str());
 }
 
-// "\n" back to a line break and "\\" to one backslash; any other backslash stays as typed.
+// "\n" back to a line break, "\q" to a double quote and "\\" to one backslash; any other
+// backslash stays as typed.
 PZString FromJournalText(const PZString& text)
 {
     std::string out;
     for (const char* c = ~text; *c; ++c)
     {
-        if (c[0] == '\\' && (c[1] == 'n' || c[1] == '\\'))
+        if (c[0] == '\\' && (c[1] == 'n' || c[1] == 'q' || c[1] == '\\'))
         {
-            out += c[1] == 'n' ? '\n' : '\\';
+            out += c[1] == 'n' ? '\n' : c[1] == 'q' ? '"' : '\\';
             ++c;
         }
         else

@@ -23,8 +23,12 @@ PZString JournalFloat(float value);
 // A file name as a journal line writes it: in double quotes when it holds a blank, tab or comma,
 // which would otherwise split it into several words on replay.
 PZString JournalFileName(const PZString& name);
-// A free text (a title, a description) on one journal line: a line break written as "\n" and a
-// backslash as "\\"; FromJournalText reads it back (any other backslash stays as it stands).
+// A model name as one word of a journal line, by the same rule (a superelement may be named
+// "BEAM PART").
+inline PZString JournalModelName(const PZString& name) { return JournalFileName(name); }
+// A free text (a title, a description) on one journal line: a line break written as "\n", a
+// double quote as "\q" and a backslash as "\\"; FromJournalText reads it back (any other
+// backslash stays as it stands).
 PZString JournalText(const PZString& text);
 PZString FromJournalText(const PZString& text);
 

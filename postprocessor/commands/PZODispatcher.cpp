@@ -178,13 +178,20 @@ bool CommandLineReader::RefuseWord(const char* expected) { return Expected(m_las
 
 bool CommandLineReader::Expected(int position, const PZString& expected, int words)
 {
-    // Words are separated by single blanks: the word's number is one more than the blanks before it.
+    // Words are separated by single blanks: the word's number is one more than the blanks before
+    // it, less those inside double quotes (a quoted name with blanks is one word).
     const char* text = ~m_text;
     const int length = m_text.GetLength();
     position = std::clamp(position, 0, length);
     int number = 1;
+    bool quoted = false;
     for (int i = 0; i < position; ++i)
-        number += text[i] == ' ' ? 1 : 0;
+    {
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ' ' && !quoted)
+            ++number;
+    }
     // At the end of a text whose last word was read, the missing word is the one after it.
     if (position == length && length > 0 && text[length - 1] != ' ')
         ++number;
@@ -376,6 +383,21 @@ bool CommandLineReader::ReadFileName(PZString& name, bool required)
     PZString word;
     if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
         return required ? RefuseWord("a file name") : false;
+    if (word.GetLength() >= 2 && (~word)[0] == '"' && (~word)[word.GetLength() - 1] == '"')
+        word = word.Mid(1, word.GetLength() - 2);
+    name = word;
+    return true;
+}
+
+bool CommandLineReader::ReadModelName(PZString& name, bool required)
+{
+    m_lastWordPosition = m_parser.GetTokenPosition();
+    PZString word;
+    if (!m_parser.Words().GetNextParam(word, required, PZ_PARAM_TEXT_QUOTED) || (required && word.IsBlank()))
+    {
+        name = "";
+        return required ? RefuseWord("a model name") : false;
+    }
     if (word.GetLength() >= 2 && (~word)[0] == '"' && (~word)[word.GetLength() - 1] == '"')
         word = word.Mid(1, word.GetLength() - 2);
     name = word;

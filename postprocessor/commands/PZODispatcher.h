@@ -71,6 +71,9 @@ public:
     bool ReadFileName(PZString& name, bool required);
     // A set name: one word where a double-quoted string counts as one, quotes removed, trimmed.
     bool ReadSetName(PZString& name, bool required);
+    // A model name: one word where a double-quoted string counts as one (a name with blanks, as
+    // the journal writes it), quotes removed.
+    bool ReadModelName(PZString& name, bool required);
 
     // Why the line is refused, for the message the dispatcher shows when the branch fails the
     // line: the failing reads above record the word (by its number) and what they expected;

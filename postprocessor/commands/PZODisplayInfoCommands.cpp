@@ -62,7 +62,7 @@ int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
     manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
     RedrawActiveViewport();
     // Quoted, so the line replays to the same state.
-    LogCommand(PZString(on ? "on" : "off") + " \"" + text + "\"");
+    LogCommand(PZString(on ? "on" : "off") + " \"" + JournalText(text) + "\"");
     return ReportCommandInfo("Display of user-defined text turned %s.", on ? "on" : "off");
 }
 
@@ -133,6 +133,7 @@ bool TextBranch(CommandLineReader& reader, CommandCall& call)
     PZString text = rest.Mid(blank);
     text.RemoveChar('"');
     text.Trim();
+    text = FromJournalText(text);   // the journal's form of the free text
     const bool on = word == "ON";
     call.method = "DisplayCommands::DisplayInfoText";
     call.Arg(on);

@@ -434,8 +434,8 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
         // The case name and description the export dialog was given, as its journal line has them.
         if (upper == "CASE" || upper == "DESCRIPTION")
         {
-            PZString text;
-            if (!parser.GetNextParam(text, true))
+            PZString text;   // an empty text is written as "" and reads back as such
+            if (!parser.GetNextText(text, true))
                 return false;
             (upper == "CASE" ? caseName : description) = FromJournalText(text);
         }
@@ -461,6 +461,8 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(preview);
     call.Arg(width);
     call.Arg(height);
+    call.Arg(caseName);
+    call.Arg(description);
     // A line without a case name leaves the name to the exporter, which names the case after its
     // ID in the file ("Case 2" for a second case appended), so that the cases of one file stay apart.
     call.run = [=](CommandSession& session) {

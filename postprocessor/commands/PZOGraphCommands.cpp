@@ -130,7 +130,7 @@ int GraphCommands::SetTitle(int id, int which, const PZString& text)
         return ReportInternalError();
     (which == 0 ? graph->title : which == 1 ? graph->xTitle : graph->yTitle) = text;
     RefreshGraph();
-    LogCommand(PZString("\"") + text + "\"");
+    LogCommand(PZString("\"") + JournalText(text) + "\"");
     return ReportCommandInfo(PZString(kNames[which]) + " set to \"" + text + "\".");
 }
 
@@ -269,7 +269,7 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
         journal += "exclusive ";
     if (expand)
         journal += "expand ";
-    journal += name + PZString::FromFormat(" %d", id);
+    journal += JournalModelName(name) + PZString::FromFormat(" %d", id);
     LogCommand(journal);
     return ReportCommandInfo(PZString::FromFormat(kind == 1 ? "Selected node %d in \"" : "Selected element %d in in \"", id) +
                              name + PZString::FromFormat("\"; %d items added", path.GetCount()));
@@ -441,7 +441,10 @@ bool TitleBranch(CommandLineReader& reader, CommandCall& call)
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
     PZString text;
-    parser.GetFirstParam(text, true);
+    // Missing, the title is empty (and the missing word is reported); an empty title is
+    // journalled as "" and reads back silently.
+    parser.GetFirstText(text, true);
+    text = FromJournalText(text);
     const int id = reader.Entry()->id;
     call.method = id == CMD_GRAPH_TITLE ? "GraphCommands::GraphTitle"
                   : id == CMD_GRAPH_XTITLE ? "GraphCommands::GraphXTitle"
@@ -514,8 +517,9 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString words[4];
     int count = 0;
+    // A model name with blanks stands in double quotes, as the journal writes it.
     for (PZString& word : words)
-        if (reader.ReadWord(word, false) && !word.ToTrimmed().IsEmpty())
+        if (reader.ReadModelName(word, false) && !word.ToTrimmed().IsEmpty())
             ++count;
         else
             break;

@@ -124,7 +124,9 @@ bool JournalResultNames(const PZYarroDatabaseManager* manager, const PZString& n
     if (!GetResultCaseNames(manager, caseId, &caseName, &runName, &occurrenceName))
         return false;
     GetResultNames(manager, resultKey, position, attribute, component);
-    const PZString* words[] = {&name, &runName, &caseName, &occurrenceName, &position, &attribute, &component};
+    // The curve name is the user's free text; the other names are the database's.
+    const PZString curveName = JournalText(name);
+    const PZString* words[] = {&curveName, &runName, &caseName, &occurrenceName, &position, &attribute, &component};
     for (int i = 0; i < 7; ++i)
         text += PZString(i > 0 ? " \"" : "\"") + *words[i] + "\"";
     return true;
@@ -547,7 +549,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     PZString positionName, attributeName, componentName;
     GetResultNames(Manager(), resultKey, positionName, attributeName, componentName);
     PZString journal(add ? "add " : "");
-    journal += "\"" + name + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
+    journal += "\"" + JournalText(name) + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
     for (int k = 0; k < caseIds.GetCount(); ++k)
     {
         PZString caseName, runName, occurrenceName;
@@ -672,14 +674,21 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
     QuotedWords out;
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
+    // Where words are required the first is the curve name, which may be empty: "" as the journal
+    // writes the empty name the graph dialog may give.
+    const auto next = [&parser, required](PZString& word, bool first) {
+        if (required > 0)
+            return first ? parser.GetFirstText(word, false) : parser.GetNextText(word, false);
+        return first ? parser.GetFirstParam(word, false) : parser.GetNextParam(word, false);
+    };
     PZString first;
-    bool more = parser.GetFirstParam(first, false);
+    bool more = next(first, true);
     PZString upper = first.ToTrimmed();
     upper.MakeUpper();
     if (more && upper == "ADD")
     {
         out.add = true;
-        more = parser.GetNextParam(first, false);
+        more = next(first, false);
     }
     if (required > 0)
     {
@@ -689,7 +698,7 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
             PZString none;
             parser.GetNextParam(none, true);
         }
-        out.words.push_back(more ? first : PZString(""));
+        out.words.push_back(more ? FromJournalText(first) : PZString(""));   // the curve name
     }
     else if (more)
     {

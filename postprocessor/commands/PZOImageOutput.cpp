@@ -353,8 +353,8 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
 
     PZString line = type + " \"" + name + "\"";
     if (sized)
-        line += PZString::FromFormat(" %d %d ", width, height) + ModeWord(mode) + " \"" + header +
-                PZString::FromFormat("\" %d \"", headerAlignment) + footer +
+        line += PZString::FromFormat(" %d %d ", width, height) + ModeWord(mode) + " \"" + JournalText(header) +
+                PZString::FromFormat("\" %d \"", headerAlignment) + JournalText(footer) +
                 PZString::FromFormat("\" %d", footerAlignment);
     LogCommand(line);
     if (!sized)
@@ -495,9 +495,10 @@ bool PlotBranch(CommandLineReader& reader, CommandCall& call)
         call.run = [=](CommandSession& session) { return session.file.PlotAll(type, file, width, height, mode); };
         return true;
     }
-    const PZString header = nextText();
+    // The header and footer are free texts in the journal's form.
+    const PZString header = FromJournalText(nextText());
     const int headerAlignment = number(0);
-    const PZString footer = nextText();
+    const PZString footer = FromJournalText(nextText());
     const int footerAlignment = number(0);
     call.Arg(header);
     call.Arg(headerAlignment);

@@ -144,9 +144,10 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
     manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
     RedrawActiveViewport();
     static const char* const kLetters[] = {"a", "p", "n"};
-    LogCommand(PZString::FromFormat("%u \"", unsigned(showRun)) + runPrefix +
-               PZString::FromFormat("\" %u \"", unsigned(showCase)) + casePrefix + "\" " + kLetters[style] + " \"" +
-               occurrencePrefix + PZString::FromFormat("\" %u \"", unsigned(showPhase)) + phasePrefix + "\"");
+    LogCommand(PZString::FromFormat("%u \"", unsigned(showRun)) + JournalText(runPrefix) +
+               PZString::FromFormat("\" %u \"", unsigned(showCase)) + JournalText(casePrefix) + "\" " +
+               kLetters[style] + " \"" + JournalText(occurrencePrefix) +
+               PZString::FromFormat("\" %u \"", unsigned(showPhase)) + JournalText(phasePrefix) + "\"");
     return ReportCommandInfo(PZString("SCANINDEX format updated."));
 }
 
@@ -253,7 +254,7 @@ bool ScanIndexFormatBranch(CommandLineReader& reader, CommandCall& call)
     auto readText = [&words](PZString& text) {
         PZString value;
         if (words.GetNextParam(value, false, PZ_PARAM_TEXT_QUOTED))
-            text = value;
+            text = FromJournalText(value);   // the journal's form of the free text
     };
     readFlag(flags[0]);
     readText(prefixes[0]);

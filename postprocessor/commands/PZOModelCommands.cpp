@@ -60,11 +60,11 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
     PZYarroViewAttributes* record = nullptr;
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
-    // A shown model whose case holds no displacements cannot be drawn deformed: saying
-    // "Deformed model" then would report a success the picture does not show. Without a shown
-    // model the wish is kept for the model to come.
-    if (deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !record->CanDeform(manager))
-        return ReportCommandFailure(PZString("The shown result case holds no displacements: the model stays undeformed"));
+    // A shown model whose case holds no displacements is drawn undeformed although its parts are
+    // flagged deformed. The flags are still set and journalled (a later case with displacements
+    // shows them, and a command file runs on), and the user is told why nothing moved.
+    const bool nothingToDeform =
+        deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !record->CanDeform(manager);
     record->SetDeformed(deformed, first - 1, last - 1);
     ReapplyResults(manager);
     RedrawActiveViewport();
@@ -72,7 +72,10 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
         LogCommand();
     else
         LogCommand(first, last);
-    return ReportCommandInfo(PZString(deformed ? "Deformed model" : "Undeformed model"));
+    ReportCommandInfo(PZString(deformed ? "Deformed model" : "Undeformed model"));
+    if (nothingToDeform)
+        ReportCommandInfo(PZString("The shown result case holds no displacements: the model stays undeformed"));
+    return 0;
 }
 
 int ModelCommands::ModelDeformed(bool deformed, int first, int last)

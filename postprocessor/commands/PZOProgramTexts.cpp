@@ -136,9 +136,11 @@ bool LaunchViewer(const PZString& file)
     }
     // An argument vector, no shell: the path is one argument whatever it holds, and being
     // absolute it never begins with "-".
+    // Detached from Yarro's standard streams: a batch run piped into a reader ends when Yarro
+    // does, not when the user closes the viewer.
     char* argv[] = {const_cast<char*>(~viewer), const_cast<char*>(~fullPath), nullptr};
     pid_t child = 0;
-    const int failure = hesko::process::SpawnProgram(&child, ~viewer, argv);
+    const int failure = hesko::process::SpawnDetachedProgram(&child, ~viewer, argv);
     if (failure != 0)
     {
         ShowErrorMessage(PZString::FromFormat("Could not start the viewer %s: %s.", ~viewer,

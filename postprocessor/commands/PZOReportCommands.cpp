@@ -362,7 +362,8 @@ namespace {
 bool ReadQuotedPair(CommandLineReader& reader, PZString& title, PZString& description, std::vector<std::string>& words)
 {
     PZYarroParamParser& parser = reader.Parser();
-    if (!parser.GetFirstParam(title, true) || !parser.GetNextParam(description, true))
+    // Either may be empty, journalled as "".
+    if (!parser.GetFirstText(title, true) || !parser.GetNextText(description, true))
         return false;
     title = FromJournalText(title);
     description = FromJournalText(description);

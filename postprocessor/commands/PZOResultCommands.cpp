@@ -371,7 +371,7 @@ int ResultCommands::SelectItem(int id, const PZString& modelName, int itemId)
     else
         selection->SelectElementByID(itemId, -1, modelId, -1, true);
     view->Redraw(false);
-    LogCommand(modelName + PZString::FromFormat(" %d", itemId));
+    LogCommand(JournalModelName(modelName) + PZString::FromFormat(" %d", itemId));
     if (nodes)
         return ReportCommandInfo(PZString::FromFormat("Selected node with ID: %d in model ", itemId) + modelName);
     return ReportCommandInfo("Selected element with ID: %d", itemId);
@@ -728,7 +728,7 @@ bool SelectItemBranch(CommandLineReader& reader, CommandCall& call)
     PZString name;
     int itemId = 0;
     // A missing or unreadable ID fails the line rather than picking an arbitrary item.
-    if (!reader.ReadWord(name, true) || !reader.ReadRequiredInt(itemId))
+    if (!reader.ReadModelName(name, true) || !reader.ReadRequiredInt(itemId))
         return false;
     const bool nodes = id == CMD_RESULT_SELECTNODE;
     call.method = nodes ? "ResultCommands::ResultSelectNode" : "ResultCommands::ResultSelectElement";

@@ -77,12 +77,12 @@ bool PZYarroParamParser::GetFirstParam(PZString& value, bool required)
     return GetNextParam(value, required);
 }
 
-bool PZYarroParamParser::GetNextParam(PZString& value, bool required)
+bool PZYarroParamParser::ReadQuoted(PZString& parameter)
 {
     const char* text = ~*this;
     const int length = GetLength();
     int position = GetTokenPosition();
-    PZString parameter;
+    bool found = false;
     if (position < length)
     {
         const char* open = static_cast<const char*>(std::memchr(text + position, '"', length - position));
@@ -93,20 +93,52 @@ bool PZYarroParamParser::GetNextParam(PZString& value, bool required)
             const int end = close ? static_cast<int>(close - text) : length;
             parameter.Assign(text + start, end - start);
             position = close ? end + 1 : length;
+            found = true;
         }
         else
             position = length;
         SetTokenPosition(position);
     }
+    return found;
+}
+
+void PZYarroParamParser::ReportMissing()
+{
+    m_errorText = PZString::FromFormat("Error in parameter number %d : %s\n", m_paramCount,
+                                       m_commandEntry ? m_commandEntry->parameters : "");
+    m_errorText += "Required paramter missing.";
+    ShowErrorMessage(m_errorText);
+}
+
+bool PZYarroParamParser::GetNextParam(PZString& value, bool required)
+{
+    PZString parameter;
+    ReadQuoted(parameter);
     if (parameter.IsBlank())
     {
         if (required)
-        {
-            m_errorText = PZString::FromFormat("Error in parameter number %d : %s\n", m_paramCount,
-                                               m_commandEntry ? m_commandEntry->parameters : "");
-            m_errorText += "Required paramter missing.";
-            ShowErrorMessage(m_errorText);
-        }
+            ReportMissing();
+        return false;
+    }
+    ++m_paramCount;
+    value = parameter;
+    return true;
+}
+
+bool PZYarroParamParser::GetFirstText(PZString& value, bool required)
+{
+    SetTokenPosition(0);
+    m_paramCount = 0;
+    return GetNextText(value, required);
+}
+
+bool PZYarroParamParser::GetNextText(PZString& value, bool required)
+{
+    PZString parameter;
+    if (!ReadQuoted(parameter))
+    {
+        if (required)
+            ReportMissing();
         return false;
     }
     ++m_paramCount;

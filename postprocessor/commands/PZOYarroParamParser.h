@@ -24,6 +24,11 @@ public:
     // The next quoted parameter; false when there is none or it is blank (an error shown when
     // required), and the output is then unchanged.
     bool GetNextParam(PZString& value, bool required);
+    // The next quoted parameter as a free text, which may be empty: the journal writes an empty
+    // case name, description or title as a pair of double quotes, and that pair reads back as
+    // the empty text. False only when no parameter is left (an error shown when required).
+    bool GetNextText(PZString& value, bool required);
+    bool GetFirstText(PZString& value, bool required);
     int GetParamCount() const { return m_paramCount; }
     const PZString& GetErrorText() const { return m_errorText; }
 
@@ -31,6 +36,10 @@ public:
     PZParamParser& Words() { return *this; }
 
 private:
+    // The next quoted stretch (true, even when empty) from the token position, which moves past it.
+    bool ReadQuoted(PZString& parameter);
+    void ReportMissing();
+
     int m_paramCount = 0;
     PZString m_errorText;
     const CommandTableEntry* m_commandEntry = nullptr;

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 namespace
@@ -122,6 +123,20 @@ void PZYarroDisplayState::MakeViewportActive(int viewport)
     for (; at > 0; --at)
         m_order[at] = m_order[at - 1];
     m_order[0] = viewport;
+}
+
+PZYarroDisplayState::ViewportArrangement PZYarroDisplayState::GetViewportArrangement() const
+{
+    ViewportArrangement arrangement;
+    arrangement.layout = layout;
+    std::copy(std::begin(m_order), std::end(m_order), std::begin(arrangement.order));
+    return arrangement;
+}
+
+void PZYarroDisplayState::SetViewportArrangement(const ViewportArrangement& arrangement)
+{
+    layout = arrangement.layout;
+    std::copy(std::begin(arrangement.order), std::end(arrangement.order), std::begin(m_order));
 }
 
 void PZYarroDisplayState::SetAutoApply(bool on, PZYarroDatabaseManager* manager)

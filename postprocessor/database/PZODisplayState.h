@@ -50,6 +50,16 @@ public:
     // Moves the number to the front, the entries before it one place back; a number not in the
     // order replaces the front entry.
     void MakeViewportActive(int viewport);
+    // The arrangement the main window shows: the layout and the viewport order, the active
+    // viewport at its front. A state that replaces another takes it over, so that the panes and
+    // the framed active pane still show the viewports this state names.
+    struct ViewportArrangement
+    {
+        int layout = 0;
+        int order[4] = {1, 2, 3, 4};
+    };
+    ViewportArrangement GetViewportArrangement() const;
+    void SetViewportArrangement(const ViewportArrangement& arrangement);
 
     // Off: every apply operation returns true at once. Switching on runs one result selection.
     void SetAutoApply(bool on, PZYarroDatabaseManager* manager);

@@ -126,7 +126,8 @@ void PZYarroCmdLine::ParseParam(const char* text, bool isSwitch, bool /*isLast*/
 const char* PZYarroCmdLine::GetUsageText()
 {
     return "Usage: yarro [option ...] [file]\n"
-           "Opens the results file (PZF, PZFx, MOD or interface results file) in the postprocessor.\n"
+           "Opens the file in the postprocessor, chosen by its extension: an interface file (.hin, .hif,\n"
+           ".hiu, .fem), a PZF file (.pzf) or a journal of commands (.jnl). PZFx files open in yarroviewer.\n"
            "Options (any letter case; the letters in brackets may be left out):\n"
            "  -c[ommand-file]=FILE   run the command file FILE at start-up\n"
            "  -f[orced-exit]         end after the command file, without a window (batch run)\n"

@@ -389,13 +389,26 @@ TEST_F(BatchPictures, ParallelProjectionKeepsTheModelInThePicture)
     }
 }
 
-TEST_F(BatchPictures, DeformedIsRefusedWhereTheShownCaseHasNoDisplacements)
+TEST_F(BatchPictures, DeformedOnACaseWithoutDisplacementsSaysWhyAndTheFileRunsOn)
 {
     // The program reads a PZF file's displacements from its vector results; the grid carries none
-    // of those, so the model cannot be drawn deformed and must not be said to be.
-    const ProgramRunResult run = Yarro("open pzf grid.pzf\nmodel select grid\nmodel deformed\n");
-    EXPECT_EQ(run.out.find("Deformed model"), std::string::npos) << run.out;
-    EXPECT_NE((run.out + run.err).find("holds no displacements"), std::string::npos) << run.out << run.err;
+    // of those. "model deformed" still succeeds (the command file runs on to its end), and an
+    // information line, not an error, says why the picture shows the model undeformed.
+    const ProgramRunResult run = Yarro("open pzf grid.pzf\nmodel select grid\ndisplayinfo datetime off\n"
+                                       "plot BMP flat.bmp 320 240\nmodel deformed\nplot BMP after.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    const size_t deformed = run.out.find("Deformed model");
+    const size_t hint = run.out.find("The shown result case holds no displacements: the model stays undeformed");
+    ASSERT_NE(deformed, std::string::npos) << run.out;
+    ASSERT_NE(hint, std::string::npos) << run.out;
+    EXPECT_LT(deformed, hint);
+    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+    // The command file ran without an error, so its line is journalled.
+    EXPECT_EQ(ReadWholeFile(folder + "/Yarro.jnl"), "source commands.jnl\n");
+    const QImage flat = Picture("flat.bmp"), after = Picture("after.bmp");
+    ASSERT_FALSE(after.isNull()) << "the line after \"model deformed\" ran";
+    EXPECT_EQ(DifferentPixels(flat, after), 0);
 }
 
 TEST_F(BatchPictures, FrameUndoesAnEarlierZoom)

@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -252,6 +254,24 @@ TEST_F(BatchRun, HelpAndUnknownSwitchesAnswerWithTheUsage)
             EXPECT_EQ((c.onError ? run.out : run.err), "");
         }
     EXPECT_FALSE(SettingsWritten());
+}
+
+// The usage names the kinds of file the program opens, by the extensions it takes (those of the
+// open commands); a PZFx file, the viewer's, is not offered as one.
+TEST_F(BatchRun, HelpNamesTheFilesTheProgramOpens)
+{
+    const RunResult run = RunProgramInFolder(folder, {"/usr/bin/timeout", "20", YARRO_PROGRAM, "--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = run.out.substr(0, run.out.find("Options"));
+    std::set<std::string> named;
+    const std::regex extension(R"(\.[A-Za-z]+)");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), extension); m != std::sregex_iterator(); ++m)
+        named.insert(m->str());
+    EXPECT_EQ(named, (std::set<std::string>{".hin", ".hif", ".hiu", ".fem", ".pzf", ".jnl"})) << text;
+    for (const char* kind : {"interface file", "PZF file", "journal"})
+        EXPECT_NE(text.find(kind), std::string::npos) << kind << "\n" << text;
+    EXPECT_EQ(text.find("MOD"), std::string::npos) << text;
+    EXPECT_NE(text.find("PZFx files open in yarroviewer"), std::string::npos) << text;
 }
 
 // The thread count: a number below 1 is refused with its reason and the usage; a good one runs

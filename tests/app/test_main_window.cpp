@@ -31,6 +31,8 @@
 #include "access/YarroModel.h"
 #include "commands/PZOAppAccess.h"
 #include "commands/PZOCommandSession.h"
+#include "commands/PZODispatcher.h"
+#include "pzfx/PZOPZFxAccess.h"
 #include "database/PZODisplayState.h"
 #include "commands/PZOProgramTexts.h"
 #include "commands/PZOReporterLink.h"
@@ -78,6 +80,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -225,6 +228,19 @@ protected:
         return count;
     }
     std::string Journal() const { return ReadText(TheProgram().Folder() + "Yarro.jnl"); }
+    // The command ids of the default tool bar's buttons that show pressed, once the window has
+    // brought its buttons up to date (it does so every half second).
+    std::set<int> PressedToolButtons() const
+    {
+        QTest::qWait(700);
+        std::set<int> pressed;
+        const QToolBar* bar = frame->findChild<QToolBar*>("Default");
+        for (QAction* action : bar ? bar->actions() : QList<QAction*>())
+            if (const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                if (button->isChecked())
+                    pressed.insert(action->data().toInt());
+        return pressed;
+    }
     // The grid's node stress in one viewport, turned and framed, with the graph window shown in
     // its upper right corner after the given graph command.
     void ShowGridStressWithAGraph(const char* graphLine)
@@ -257,6 +273,9 @@ TEST_F(YarroWindow, FirstStartPlacementAndLook)
     EXPECT_TRUE(frame->GetCommandWindow()->isVisible());
     EXPECT_EQ(frame->GetCommandWindow()->windowTitle(), "Command and message window");
     EXPECT_EQ(frame->GetDatabaseWindow()->windowTitle(), "Database View");
+    // Nothing is shown yet: pressed are only the perspective view the viewport starts with and
+    // the command window's button.
+    EXPECT_EQ(PressedToolButtons(), (std::set<int>{32943, 32960}));
 }
 
 TEST_F(YarroWindow, LayoutsThroughCommandLines)
@@ -1233,10 +1252,222 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     Type("display viewports 1");
 }
 
+// A drag over draws that take longer than the time between two moves, as on a large model: the
+// draw of the view takes the next moves of the path (and, after the last, the release) while it
+// runs, as the mouse sends them meanwhile, then goes on for longer than a frame's worth.
+struct DragDuringDraws
+{
+    View* view = nullptr;
+    std::vector<QPoint> path;     // the press point, then the moves
+    size_t next = 1;
+    size_t movesPerDraw = 3;
+    bool released = false;
+    int draws = 0;
+    int picturesWhileHeld = 0;    // draws finished before the release was sent
+    int lastDrawCount = 0;
+};
+DragDuringDraws* g_drag = nullptr;
+
+bool MovesDuringDraw(const PZFrameSetCallbackInfo*, int, int)
+{
+    DragDuringDraws& drag = *g_drag;
+    ++drag.draws;
+    const int count = drag.view->GetLibraryView()->GetDrawCount();
+    if (!drag.released)
+        drag.picturesWhileHeld += count - drag.lastDrawCount;
+    drag.lastDrawCount = count;
+    for (size_t i = 0; i < drag.movesPerDraw && drag.next < drag.path.size(); ++i)
+        QTest::mouseMove(drag.view, drag.path[drag.next++]);
+    if (drag.next == drag.path.size() && !drag.released)
+    {
+        drag.released = true;
+        QTest::mouseRelease(drag.view, Qt::RightButton, {}, drag.path.back());
+    }
+    QThread::msleep(30);
+    return true;
+}
+
+// The moves with the right button held that reach the widget, in order.
+class MovesSeen : public QObject
+{
+public:
+    explicit MovesSeen(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~MovesSeen() override { m_widget->removeEventFilter(this); }
+    std::vector<QPoint> points;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            if (const auto* move = static_cast<QMouseEvent*>(event); move->buttons() & Qt::RightButton)
+                points.push_back(move->position().toPoint());
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+TEST_F(YarroWindow, DragOverLongDrawsShowsPicturesAndEndsAsTheSameDragAndItsJournalLine)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "displayinfo datetime off"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    std::vector<QPoint> path{centre - QPoint(60, 20)};
+    // A turn that depends on the order of its moves: right, then down, then left.
+    for (int i = 0; i < 14; ++i)
+        path.push_back(path.back() + (i < 5 ? QPoint(9, 1) : i < 10 ? QPoint(1, 8) : QPoint(-7, 3)));
+    const auto picture = [view] {
+        QTest::qWait(100);
+        return view->screen()->grabWindow(view->winId()).toImage();
+    };
+    const auto eye = [view] {
+        PZVector point, reference, up;
+        view->GetLibraryView()->GetNavigationHandler()->GetViewpoint(&point, &reference, &up);
+        return point;
+    };
+    const auto startView = [&] {
+        Type("eye isometric + + +");
+        Type("eye frame");
+        QTest::qWait(50);
+    };
+
+    // The same drag with nothing in its way: each move turns the camera and draws at once.
+    startView();
+    const QImage start = picture();
+    QTest::mousePress(view, Qt::RightButton, {}, path.front());
+    for (size_t i = 1; i < path.size(); ++i)
+        QTest::mouseMove(view, path[i]);
+    QTest::mouseRelease(view, Qt::RightButton, {}, path.back());
+    const QImage reference = picture();
+    const PZVector referenceEye = eye();
+    ASSERT_NE(reference, start) << "the drag turned nothing";
+
+    // Over long draws: pictures come while the button is down, every move reaches the view in
+    // its order, and the last picture is the one of the drag without the draws in its way.
+    startView();
+    MovesSeen seen(view);
+    DragDuringDraws drag;
+    drag.view = view;
+    drag.path = path;
+    drag.lastDrawCount = view->GetLibraryView()->GetDrawCount();
+    g_drag = &drag;
+    frameSet->SetBeforeFrameCallback(&MovesDuringDraw, 0, 0);
+    const std::string journal = Journal();
+    QTest::mousePress(view, Qt::RightButton, {}, path.front());
+    QTest::mouseMove(view, path[drag.next++]);
+    PZView* library = view->GetLibraryView();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return drag.released && !library->GetNavigationHandler()->IsNavigating() && library->IsDrawComplete();
+    }, 10000));
+    QTest::qWait(100);
+    frameSet->SetBeforeFrameCallback(nullptr, 0, 0);
+    g_drag = nullptr;
+    EXPECT_GE(drag.picturesWhileHeld, 3) << "draws while the button was down: " << drag.draws;
+    EXPECT_EQ(seen.points, std::vector<QPoint>(path.begin() + 1, path.end()));
+    EXPECT_TRUE(view->GetLibraryView()->IsDrawComplete());
+    EXPECT_LT((eye() - referenceEye).GetLength(), 1e-5f);
+    EXPECT_EQ(picture(), reference);
+
+    // The journalled camera gives that picture again.
+    const std::string added = Journal().substr(journal.size());
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(added, line, std::regex("eye setview[^\n]*"))) << added;
+    startView();
+    Type(line.str().c_str());
+    // The line's numbers have eight digits: an edge may fall on the neighbouring pixel.
+    const QImage replayed = picture();
+    ASSERT_EQ(replayed.size(), reference.size());
+    int differ = 0;
+    for (int y = 0; y < replayed.height(); ++y)
+        for (int x = 0; x < replayed.width(); ++x)
+            differ += replayed.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_LE(differ, replayed.width() * replayed.height() / 1000);
+}
+
+// What the user does while a draw of the program's own runs past a frame's worth: presses,
+// keys and the wheel stop it; a move, with the button held or not, lets it finish.
+TEST_F(YarroWindow, InputDuringALongDrawStopsItOrLetsItFinish)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    struct Case
+    {
+        const char* input;
+        bool rightButtonHeld;
+        std::function<void()> act;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"a key", false, [&] { QTest::keyClick(edit, Qt::Key_A); }, true},
+        {"a right press", false, [&] { QTest::mousePress(view, Qt::RightButton, {}, centre); }, true},
+        {"a wheel turn", false,
+         [&] {
+             QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view, &wheel);
+         },
+         true},
+        {"a move", false, [&] { QTest::mouseMove(view, centre + QPoint(5, 0)); }, false},
+        {"a move of a drag", true, [&] { QTest::mouseMove(view, centre + QPoint(8, 3)); }, false},
+        {"the end of a drag that moved on", true,
+         [&] {
+             QTest::mouseMove(view, centre + QPoint(12, 3));
+             QTest::mouseRelease(view, Qt::RightButton, {}, centre + QPoint(12, 3));
+         },
+         true},
+    };
+    for (const Case& test : cases)
+    {
+        edit->setFocus();
+        if (test.rightButtonHeld)
+            QTest::mousePress(view, Qt::RightButton, {}, centre);
+        QTest::qWait(50);
+        g_inputDuringDraw = test.act;
+        frameSet->SetBeforeFrameCallback(&ActDuringDraw, 0, 0);
+        view->DrawNow();
+        frameSet->SetBeforeFrameCallback(nullptr, 0, 0);
+        EXPECT_EQ(g_inputDuringDraw, nullptr) << test.input << ": the slowed draw never ran";
+        EXPECT_EQ(view->GetLibraryView()->IsDrawComplete(), !test.stops) << test.input;
+        // What was kept is handed on, and the view is drawn whole again.
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->GetLibraryView()->IsDrawComplete(); }, 5000)) << test.input;
+        QTest::qWait(50);
+        if (view->GetLibraryView()->GetNavigationHandler()->IsNavigating())
+            QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+        // The key went, after the draw, to the command window.
+        if (std::string(test.input) == "a key")
+        {
+            EXPECT_EQ(~edit->GetInputText(), std::string("a"));
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QTest::qWait(20);
+    }
+    Type("eye frame");
+}
+
 // The four viewports as the X server shows them (the viewports are windows of their own, which
 // only the server's picture holds), at a quarter of their size, against their reference: Fusion
-// style, the grid in viewport 1 seen from the isometric eye, the other three empty, the active
-// viewport framed.
+// style, the grid in viewport 1 seen from the isometric eye, its information box naming the
+// viewport (more than one is shown), the other three empty, the active viewport framed.
 TEST_F(YarroWindow, FourViewportsLookLikeTheirReference)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
@@ -2637,6 +2868,154 @@ TEST_F(YarroWindow, FringeOnScreenMatchesTheLegendAndTheSavedPicture)
     Type("displayinfo datetime on");
 }
 
+// Whether the screen shows the active pane's green frame round the view: the pixel just left of
+// the view, half way down, as the display shows the main window.
+static bool FramedGreen(QWidget* view)
+{
+    QWidget* window = view->window();
+    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
+    const QColor c = picture.pixelColor(outside);
+    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
+}
+
+// How many pixels of the middle of the view the screen shows in the grid's own red: the model
+// drawn without a result, in its superelement legend's colour (the legend itself stands at the
+// left edge, the information box and navigation cube in the corners); none where no model is.
+static int RedModelPixels(View* view)
+{
+    // Twice: the second pass draws over the state the first left in the window's context.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        view->DrawNow();
+        QTest::qWait(30);
+    }
+    QWidget* window = view->window();
+    const QPoint origin = view->mapTo(window, QPoint(0, 0));
+    const QImage shown =
+        window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
+    int count = 0;
+    for (int y = shown.height() / 4; y < shown.height() * 3 / 4; ++y)
+        for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+            if (const QColor c = shown.pixelColor(x, y); c.red() > 100 && c.green() < 60 && c.blue() < 60)
+                ++count;
+    return count;
+}
+
+// Four viewports, a click into viewport 2, one viewport again (it shows viewport 2), then File >
+// Open with the file's name typed into the dialog and the model double-clicked in the database
+// window: the model is drawn in the viewport the window shows, which stays the active one, and
+// four viewports again frame that one.
+TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != frame && window->isVisible())
+            window->hide();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    frame->raise();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_4, Qt::ControlModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(VisibleViews(), 4);
+    View* first = frame->GetViewWithNumber(1);
+    View* second = frame->GetViewWithNumber(2);
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(10);
+    QTest::keyClick(frame, Qt::Key_1, Qt::ControlModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(VisibleViews(), 1);
+    ASSERT_EQ(Number(0, 0), 2);
+
+    // The dialog may still clear its name field while it reads the folder: typed again until it
+    // holds the name, then its Open button clicked.
+    const QString path = QString::fromStdString(TheProgram().Folder() + "grid.pzf");
+    bool typed = false;
+    ModalAnswers answers([&typed, &path](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        auto* name = chooser ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name || !name->isVisible())
+            return;
+        typed = true;
+        if (name->text() != path)
+        {
+            name->clear();
+            QTest::keyClicks(name, path);
+        }
+        else if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        else
+            for (QPushButton* button : chooser->findChildren<QPushButton*>())
+                if (button->text().remove('&') == "Open" && button->isEnabled())
+                    QTest::mouseClick(button, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57601));
+    ASSERT_TRUE(typed) << "no file dialog";
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_NE(Journal().find("grid.pzf\"\n"), std::string::npos) << Journal();
+    QTreeWidget* models = frame->GetDatabaseContent()->GetModelsTree();
+    ASSERT_TRUE(frame->GetDatabaseWindow()->isVisible());
+    ASSERT_GE(models->topLevelItemCount(), 1);
+    DoubleClickAt(models->viewport(), models->visualItemRect(models->topLevelItem(0)).center());
+    QTest::qWait(20);
+
+    // One viewport shown, and it is the active one: the model is drawn there.
+    ASSERT_EQ(VisibleViews(), 1);
+    const PZYarroDisplayState& state = TheProgram().app.GetDocument()->GetDatabaseManager()->GetDisplayState();
+    EXPECT_EQ(state.layout, 0);
+    EXPECT_EQ(state.GetViewportRecord(0), Number(0, 0));
+    // The server shows the window as it is once the closed dialog and the new layout are drawn:
+    // on a busy machine that takes a while.
+    View* shown = PaneView(0, 0);
+    const int enough = shown->width() * shown->height() / 50;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedModelPixels(shown) > enough; }, 5000))
+        << "the visible viewport is empty";
+
+    // Four again: the green frame is on the viewport that holds the model.
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Window", 32980));
+    ASSERT_EQ(VisibleViews(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FramedGreen(second) && RedModelPixels(second) > 0; }, 5000));
+    EXPECT_FALSE(FramedGreen(first));
+    EXPECT_EQ(RedModelPixels(first), 0);
+    frame->GetDatabaseWindow()->hide();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+}
+
+// The tool bar's per-part buttons (mesh, deformed, expanded beams, contours, vectors) show
+// pressed only for what the viewport's record holds: nothing before a model is shown, Deformed
+// while the model is drawn deformed.
+TEST_F(YarroWindow, ToolButtonsShowPressedOnlyWhatTheViewportHolds)
+{
+    std::string error;
+    ASSERT_TRUE(hif_database::Write(TheProgram().Folder() + "model.hin", &error)) << error;
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"model.hin"}, frame), 0);
+    const std::set<int> perPart = {32950, 32951, 33233, 32953, 32914};
+    const auto pressedPerPart = [&] {
+        std::set<int> shown;
+        for (int id : PressedToolButtons())
+            if (perPart.count(id))
+                shown.insert(id);
+        return shown;
+    };
+    EXPECT_EQ(pressedPerPart(), std::set<int>{}) << "no model shown";
+    Type("model select R100");
+    Type("result select Nodes DISPLACEMENT X");
+    // The model's parts start expanded, with no mesh and undeformed; the result shows as a fringe.
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{33233, 32953}));
+    Type("model deformed");
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{32951, 33233, 32953}));
+    Type("model undeformed");
+    EXPECT_EQ(pressedPerPart(), (std::set<int>{33233, 32953}));
+    frame->GetDatabaseWindow()->hide();
+}
+
 TEST_F(YarroWindow, ClosingWritesPlacementAndSettings)
 {
     frame->move(40, 30);
@@ -2767,17 +3146,6 @@ TEST_F(YarroWindow, ModelSelectDrawsTheViewportsArrowsOverItsCase)
             }
     EXPECT_GE(along, kWidth / 4) << "the arrow's line is drawn";
     EXPECT_EQ(elsewhere, 0);
-}
-
-// Whether the screen shows the active pane's green frame round the view: the pixel just left of
-// the view, half way down, as the display shows the main window.
-static bool FramedGreen(QWidget* view)
-{
-    QWidget* window = view->window();
-    const QImage picture = window->screen()->grabWindow(window->winId()).toImage();
-    const QPoint outside = view->mapTo(window, QPoint(-1, view->height() / 2)) * picture.devicePixelRatio();
-    const QColor c = picture.pixelColor(outside);
-    return c.green() > 140 && c.red() < 110 && c.blue() < 90;
 }
 
 TEST_F(YarroWindow, ActiveFrameFollowsTheClickedViewport)
@@ -3159,6 +3527,268 @@ TEST_F(YarroWindow, TypedLinesJournalSoThatTheyReplay)
     const QString messages = frame->GetCommandWindow()->GetCommandEdit()->toPlainText();
     EXPECT_NE(messages.indexOf("display alpha: parameter 1 \"300\": expected a whole number from 0 to 255."), -1)
         << messages.toStdString();
+}
+
+// What a replay compares of a written file: a PZFx archive by its cases' names and descriptions
+// (the archive holds the time it was written), a text file by its bytes less the lines that tell
+// the time of writing (the head of a graph export or a command list), a picture by its bytes.
+std::string WrittenContent(const std::string& path)
+{
+    const auto endsWith = [&path](const char* end) {
+        const size_t length = std::strlen(end);
+        return path.size() >= length && path.compare(path.size() - length, length, end) == 0;
+    };
+    if (endsWith(".txt"))
+        return std::regex_replace(ReadText(path), std::regex(".*\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}.*"), "(time)");
+    if (!endsWith(".pzfx"))
+        return ReadText(path);
+    PZFxAccess archive;
+    if (!archive.Open(PZString(path.c_str()), 1))
+        return "(no archive)";
+    std::string cases;
+    for (int i = 0; i < archive.GetNumCases(); ++i)
+    {
+        PZFxCaseEntry entry;
+        PZString description;
+        if (archive.GetCase(i, &entry))
+            cases += std::string(~entry.Name);
+        archive.ReadDataString(PZString::FromFormat("Case%03d\\Description.html", i + 1), &description);
+        cases += std::string(": ") + ~description + "\n";
+    }
+    return cases;
+}
+
+// The method and arguments a line parses into ("" and none when it is no call).
+std::vector<std::string> ParsedCall(CommandSession& session, const std::string& line)
+{
+    ParsedCommandLine parsed;
+    ParseCommandLine(session, PZString(line.c_str()), parsed);
+    if (parsed.kind != ParsedCommandLine::Kind::Call)
+        return {};
+    std::vector<std::string> call = {parsed.call.method};
+    call.insert(call.end(), parsed.call.args.begin(), parsed.call.args.end());
+    return call;
+}
+
+// Every command whose journal line carries a free text (a file name with blanks, names of a case,
+// set or result, a description, a title, a label prefix, an empty text) reads its own journal
+// line back as the same command. Typed, a line journals itself; the journal line parses into the
+// same call as the typed line, and typed in turn it shows the same messages, writes the same file
+// and journals the same line again. The whole journal then runs to its end in a batch run in a
+// fresh folder and shows the same messages there.
+TEST_F(YarroWindow, JournalLinesWithTextsReadBackAsTheSameCommand)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = TheProgram().Folder();
+    // The grid in a file whose name holds a blank, its model named with a blank too.
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "-f", "ascii", "my grid.pzf"}).status, 0);
+    {
+        std::string text = ReadText(folder + "my grid.pzf");
+        for (size_t at = 0; (at = text.find("%NAME \"grid\"", at)) != std::string::npos;)
+            text.replace(at, 12, "%NAME \"my grid\"");
+        std::ofstream(folder + "my grid.pzf", std::ios::binary) << text;
+    }
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    CommandSession* session = TheProgram().app.GetDocument()->GetCommandSession();
+    ASSERT_NE(session, nullptr);
+    QTextDocument* shownText = frame->GetCommandWindow()->GetCommandEdit()->document();
+    // The lines the window shows for a typed line, less those telling the time it took.
+    auto typed = [&](const std::string& line) {
+        const int first = shownText->blockCount();
+        Type(line.c_str());
+        std::vector<std::string> shown;
+        for (int block = first; block < shownText->blockCount() - 1; ++block)
+        {
+            const std::string text = shownText->findBlockByNumber(block).text().toStdString();
+            if (text.rfind("Time used", 0) != 0)
+                shown.push_back(text);
+        }
+        return shown;
+    };
+    struct Row
+    {
+        const char* line;
+        const char* file;   // the file the line writes
+        bool makesANewOne = false;   // run again in one session, the line makes a second one (set 2)
+    };
+    const Row rows[] = {
+        {"open pzf \"my grid.pzf\"", nullptr},
+        {"model select MY GRID", nullptr},
+        {"result selectcase \"1\" \"1\" \"2: Time 2 s\"", nullptr},
+        {"result select \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"result startlabelnodes", nullptr},
+        {"result selectnode \"MY GRID\" 5", nullptr},
+        {"graph selectnode \"my grid\" 7", nullptr},
+        {"graph selectnode exclusive \"my grid\" 8", nullptr},
+        {"graph selectnode \"my grid\" 9", nullptr},
+        {"graph nodes \"along the keel, at x\" \"1\" \"1\" \"2: Time 2 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph nodes add \"at \\qx\\q\" \"1\" \"1\" \"1: Time 1 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph nodes add \"\" \"1\" \"1\" \"1: Time 1 s\" \"Nodes\" \"SCALARS\" \"stress\"", nullptr},
+        {"graph export \"my graph.txt\"", "my graph.txt"},
+        {"set new \"Keel plates\"", nullptr, true},
+        {"set name \"Deck, upper\" \"\"", nullptr},
+        {"set name \"Deck, upper\" \"Plates, above the keel\"", nullptr},
+        {"graph title \"\"", nullptr},
+        {"graph title \"Stress, along the keel\"", nullptr},
+        {"graph title \"Stress \\qSIGXX\\q\"", nullptr},
+        {"graph xtitle \"\"", nullptr},
+        {"graph ytitle \"y, in m\"", nullptr},
+        {"label scanindexformat 1 \"\" 1 \"Case \" p \"\" 0 \"\"", nullptr},
+        {"label scanindexformat 1 \"Run \\q\" 1 \"Case \" n \"; \" 0 \"\"", nullptr},
+        {"displayinfo text on \"My text, with a comma\"", nullptr},
+        {"displayinfo text on \"My \\qquoted\\q text\"", nullptr},
+        {"displayinfo text on \"\"", nullptr},
+        {"exportcommandlist \"my list.txt\"", "my list.txt"},
+        {"exportcombined global \"my combined.pzfx\" 255 0 0 surface", "my combined.pzfx"},
+        {"plot BMP \"my picture.bmp\" 64 48", "my picture.bmp"},
+        {"plot BMP \"my titled.bmp\" 64 48 normal \"Deck, upper\" 1 \"\" 0", "my titled.bmp"},
+        {"plot BMP \"my quoted.bmp\" 64 48 white \"\\qDeck\\q\" 2 \"at x\" 1", "my quoted.bmp"},
+        {"plotall BMP \"my whole.bmp\" 64 48 normal", "my whole.bmp"},
+        {"model save nodes \"my nodes.txt\"", "my nodes.txt"},
+        {"result save \"my listing.txt\"", "my listing.txt"},
+        {"exportpzfx \"my export.pzfx\" case \"Plate case 3\" description \"\"", "my export.pzfx"},
+        {"exportpzfx \"my export.pzfx\" case \"\" description \"two\\nlines\"", "my export.pzfx"},
+        // Double quotes in a case name or description stand as \q on the one journal line.
+        {"exportpzfx \"my export.pzfx\" case \"Plate \\q3\\q\" description \"a \\qquoted\\q word\"", "my export.pzfx"},
+    };
+    const std::string before = Journal();
+    std::vector<std::string> messages;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        const std::string path = row.file ? folder + row.file : std::string();
+        if (row.file)
+            fs::remove(path);
+        const std::string journalBefore = Journal();
+        const std::vector<std::string> shown = typed(row.line);
+        for (const std::string& message : shown)
+            EXPECT_EQ(message.find("rror"), std::string::npos) << message;
+        std::string line = Journal().substr(journalBefore.size());
+        ASSERT_TRUE(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1)
+            << "one journal line, not: " << line;
+        line.pop_back();
+        EXPECT_EQ(ParsedCall(*session, line), ParsedCall(*session, row.line)) << line;
+        const std::string written = row.file ? WrittenContent(path) : std::string();
+        if (row.file)
+        {
+            EXPECT_TRUE(fs::exists(path));
+            fs::remove(path);
+        }
+
+        const std::string replayBefore = Journal();
+        const std::vector<std::string> again = typed(line);
+        if (!row.makesANewOne)
+        {
+            EXPECT_EQ(again, shown) << line;
+        }
+        EXPECT_EQ(Journal().substr(replayBefore.size()), line + "\n");
+        if (row.file)
+        {
+            EXPECT_EQ(WrittenContent(path), written);
+        }
+        messages.insert(messages.end(), shown.begin(), shown.end());
+    }
+
+    // The last export's case as the file holds it, its double quotes back.
+    EXPECT_EQ(WrittenContent(folder + "my export.pzfx"), "Plate \"3\": a \"quoted\" word\n");
+
+    // The journal of all that, run in a folder of its own.
+    const std::string batch = folder + "texts replayed/";
+    fs::create_directories(batch);
+    fs::copy_file(folder + "my grid.pzf", batch + "my grid.pzf", fs::copy_options::overwrite_existing);
+    std::ofstream(batch + "recorded.jnl", std::ios::binary) << Journal().substr(before.size());
+    const ProgramRunResult run = RunProgramInFolder(batch, {YARRO_PROGRAM, "-command-file=recorded.jnl", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    size_t at = 0;
+    for (const std::string& message : messages)
+    {
+        const size_t found = run.out.find(message, at);
+        EXPECT_NE(found, std::string::npos) << message << " missing after\n" << run.out.substr(at);
+        at = found == std::string::npos ? at : found + message.size();
+    }
+    for (const Row& row : rows)
+        if (row.file)
+        {
+            const std::string name = row.file;
+            // Pictures drawn on another platform may differ in a pixel; they are there.
+            EXPECT_TRUE(fs::exists(batch + name)) << name;
+            if (name.find(".bmp") == std::string::npos)
+            {
+                EXPECT_EQ(WrittenContent(batch + name), WrittenContent(folder + name)) << name;
+            }
+        }
+}
+
+// "model deformed" typed on the grid, whose case holds no displacements: the command succeeds and
+// journals itself, and the message area says why the model stays undeformed.
+TEST_F(YarroWindow, DeformedWithoutDisplacementsJournalsAndSaysWhy)
+{
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    const std::string before = Journal();
+    QTextDocument* shown = frame->GetCommandWindow()->GetCommandEdit()->document();
+    const int first = shown->blockCount();
+    Type("model deformed");
+    EXPECT_EQ(Journal().substr(before.size()), "model deformed \n");
+    std::vector<std::string> lines;
+    for (int block = first; block < shown->blockCount() - 1; ++block)
+        lines.push_back(shown->findBlockByNumber(block).text().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Deformed model",
+                                               "The shown result case holds no displacements: the model stays undeformed"}));
+    Type("model undeformed");
+}
+
+// File > Export to PZFx with a case name holding double quotes and the description left empty, as
+// a person fills the dialog in: its journal line and the lines after it run in a batch run to the
+// end, and the file the batch writes has the case name and the empty description.
+TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
+{
+    namespace fs = std::filesystem;
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    const std::string before = Journal();
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    const std::string folder = TheProgram().Folder();
+    fs::remove(folder + "plate.pzfx");
+
+    frame->OnExportPZFx();
+    QWidget* dialog = frame->GetDialog(MainFrame::Dialog::PZFxExport);
+    ASSERT_NE(dialog, nullptr);
+    auto* file = dialog->findChild<QLineEdit*>("1251");
+    auto* caseName = dialog->findChild<QLineEdit*>("1009");
+    auto* description = dialog->findChild<QPlainTextEdit*>("1012");
+    auto* save = dialog->findChild<QPushButton*>("1");
+    ASSERT_TRUE(file && caseName && description && save);
+    EXPECT_TRUE(description->toPlainText().isEmpty());
+    file->selectAll();
+    QTest::keyClicks(file, "plate.pzfx");
+    caseName->selectAll();
+    QTest::keyClicks(caseName, "Plate \"3\"");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_TRUE(fs::exists(folder + "plate.pzfx"));
+    Type("displayinfo datetime off");
+
+    std::string journal = Journal().substr(before.size());
+    EXPECT_NE(journal.find("exportpzfx \"plate.pzfx\""), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" case \"Plate \\q3\\q\" description \"\"\n"), std::string::npos) << journal;
+    const std::string batch = folder + "export replayed/";
+    fs::create_directories(batch);
+    fs::copy_file(folder + "grid.pzf", batch + "grid.pzf", fs::copy_options::overwrite_existing);
+    std::ofstream(batch + "recorded.jnl", std::ios::binary) << journal;
+    const ProgramRunResult run = RunProgramInFolder(batch, {YARRO_PROGRAM, "-command-file=recorded.jnl", "-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Exported active view to PZFx file: \"plate.pzfx\"."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Display of date and time"), std::string::npos) << "the line after it ran:\n" << run.out;
+    EXPECT_EQ(WrittenContent(batch + "plate.pzfx"), "Plate \"3\": \n");
+    EXPECT_EQ(WrittenContent(folder + "plate.pzfx"), "Plate \"3\": \n");
 }
 
 // A journal written while a person works in the window replays in a batch run to the same

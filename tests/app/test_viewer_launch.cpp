@@ -57,15 +57,20 @@ std::vector<std::pair<pid_t, char>> ChildrenOf(pid_t parent)
     return children;
 }
 
-// Starts a program in a folder with no toolkit platform named and, unless keepDisplay, no
-// display, its output and error in files there; it runs on while the test looks at it.
-pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments, bool keepDisplay = false)
+// Starts a program in a folder with no toolkit platform named (unless platform names one) and,
+// unless keepDisplay, no display, its error in a file there and its output in a file there or,
+// given outputPipe, into that descriptor; it runs on while the test looks at it.
+pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments, bool keepDisplay = false,
+                   const char* platform = nullptr, int outputPipe = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outputPipe >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outputPipe, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, (folder + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (folder + "/.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -75,6 +80,8 @@ pid_t StartProgram(const std::string& folder, std::vector<std::string> arguments
         if ((keepDisplay || !display) && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
             environment.push_back(text);
     }
+    if (platform)
+        environment.push_back(std::string("QT_QPA_PLATFORM=") + platform);
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -103,28 +110,83 @@ bool WaitFor(Condition condition, std::chrono::seconds limit)
     return true;
 }
 
-// Yarro in the folder bin, on a grid exported and shown with "launchviewer": the viewer beside it
-// starts (the real viewer, given no display, says so at once and ends; its error output is
-// Yarro's), and once it has ended Yarro has no child left, not even a zombie.
-void ExpectYarroStartsTheViewerBesideItself(const fs::path& bin)
+// The command line of a process, its arguments joined by blanks; "" when it is gone.
+std::string CommandLineOf(pid_t pid)
 {
-    ASSERT_TRUE(fs::exists(bin / "yarroviewer")) << bin;
-    TempEnvironment env;
+    std::string line = ReadWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    return line;
+}
+
+// What a process's descriptor refers to ("/dev/null", "pipe:[...]"); "" when it has none.
+std::string DescriptorTarget(pid_t pid, int descriptor)
+{
+    char target[512] = {};
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(descriptor);
+    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 ? std::string(target, size_t(length)) : std::string();
+}
+
+// The processes (of any parent) whose command line is the given one.
+std::vector<pid_t> ProcessesRunning(const std::string& commandLine)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (dirent* entry = readdir(proc))
+    {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid > 0 && CommandLineOf(pid) == commandLine)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// A folder with the sample grid and a command file that exports it and starts the viewer.
+std::string LaunchFolder(const TempEnvironment& env)
+{
     const std::string folder = env.Root() + "/run";
     fs::create_directories(folder);
     const ProgramRunResult grid =
         RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "--displacement", "grid.pzf"});
-    ASSERT_EQ(grid.status, 0) << grid.err;
+    EXPECT_EQ(grid.status, 0) << grid.err;
     std::ofstream(folder + "/commands.jnl")
         << "open pzf grid.pzf\nmodel select grid\nexportcombined global combined.pzfx 255 0 0 surface launchviewer\n";
+    return folder;
+}
 
-    // Without -forced-exit Yarro stays open (on the off-screen platform, there being no display)
-    // after the command file, as it does for a user.
-    const pid_t yarro = StartProgram(folder, {(bin / "yarro").string(), "-command-file=commands.jnl"});
+// Yarro in the folder bin, on a grid exported and shown with "launchviewer": the viewer beside it
+// starts on the exported file (on the off-screen platform, there being no display, where it stays
+// open) with standard streams of its own, not Yarro's; closed, its end is collected while Yarro
+// runs on, so Yarro has no child left, not even a zombie.
+void ExpectYarroStartsTheViewerBesideItself(const fs::path& bin)
+{
+    ASSERT_TRUE(fs::exists(bin / "yarroviewer")) << bin;
+    TempEnvironment env;
+    const std::string folder = LaunchFolder(env);
+    const std::string viewerLine = (bin / "yarroviewer").string() + " " + folder + "/combined.pzfx ";
+
+    // Without -forced-exit Yarro stays open after the command file, as it does for a user.
+    const pid_t yarro = StartProgram(folder, {(bin / "yarro").string(), "-command-file=commands.jnl"}, false, "offscreen");
     ASSERT_GT(yarro, 0);
-    const std::string noDisplay = "yarroviewer: no display to show the window on";
-    const bool viewerRan = WaitFor([&] { return ReadWholeFile(folder + "/.stderr").find(noDisplay) != std::string::npos; },
-                                   std::chrono::seconds(60));
+    pid_t viewer = 0;
+    const bool viewerRuns = WaitFor(
+        [&] {
+            for (const auto& [pid, state] : ChildrenOf(yarro))
+                if (CommandLineOf(pid) == viewerLine)
+                    viewer = pid;
+            return viewer != 0;
+        },
+        std::chrono::seconds(60));
+    std::vector<std::string> streams;
+    if (viewerRuns)
+    {
+        for (int descriptor = 0; descriptor < 3; ++descriptor)
+            streams.push_back(DescriptorTarget(viewer, descriptor));
+        kill(viewer, SIGTERM);
+    }
     const bool noChildLeft = WaitFor([&] { return ChildrenOf(yarro).empty(); }, std::chrono::seconds(10));
     const auto left = ChildrenOf(yarro);
 
@@ -134,9 +196,10 @@ void ExpectYarroStartsTheViewerBesideItself(const fs::path& bin)
     waitpid(yarro, nullptr, 0);
 
     EXPECT_TRUE(fs::exists(folder + "/combined.pzfx"));
-    EXPECT_TRUE(viewerRan) << "Yarro's output:\n"
-                           << ReadWholeFile(folder + "/.stdout") << "\nerrors:\n"
-                           << ReadWholeFile(folder + "/.stderr");
+    ASSERT_TRUE(viewerRuns) << "Yarro's output:\n"
+                            << ReadWholeFile(folder + "/.stdout") << "\nerrors:\n"
+                            << ReadWholeFile(folder + "/.stderr");
+    EXPECT_EQ(streams, (std::vector<std::string>{"/dev/null", "/dev/null", "/dev/null"}));
     EXPECT_TRUE(noChildLeft) << "children left: " << left.size() << ", first in state "
                              << (left.empty() ? '-' : left[0].second);
 }
@@ -181,6 +244,50 @@ TEST(ViewerLaunch, YarroStartsTheViewerBesideItselfAndCollectsItsEnd)
     const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
     ASSERT_EQ(bin.filename(), "bin");
     ExpectYarroStartsTheViewerBesideItself(bin);
+}
+
+// "yarro -command-file=F -forced-exit | tail": the reader gets the end of Yarro's output when
+// Yarro ends, while the viewer Yarro started (on the off-screen platform, where it stays open)
+// still runs; the viewer holds no end of the pipe.
+TEST(ViewerLaunch, APipedBatchRunEndsWhileTheStartedViewerRunsOn)
+{
+    const fs::path bin = fs::path(YARRO_PROGRAM).parent_path();
+    TempEnvironment env;
+    const std::string folder = LaunchFolder(env);
+    const std::string viewerLine = (bin / "yarroviewer").string() + " " + folder + "/combined.pzfx ";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t yarro = StartProgram(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"}, false,
+                                     "offscreen", pipeEnds[1]);
+    close(pipeEnds[1]);
+    ASSERT_GT(yarro, 0);
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    std::string output;
+    bool ended = false;
+    const bool read = WaitFor(
+        [&] {
+            char buffer[4096];
+            ssize_t got;
+            while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+                output.append(buffer, size_t(got));
+            ended = got == 0;
+            return ended;
+        },
+        std::chrono::seconds(30));
+    close(pipeEnds[0]);
+    int status = -1;
+    waitpid(yarro, &status, 0);
+    const std::vector<pid_t> viewers = ProcessesRunning(viewerLine);
+    for (pid_t viewer : viewers)
+        kill(viewer, SIGTERM);
+    if (!read)
+        for (pid_t viewer : ProcessesRunning(viewerLine))
+            kill(viewer, SIGKILL);
+
+    EXPECT_TRUE(read) << "the reader did not get the end of the output while the viewer ran; got:\n" << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadWholeFile(folder + "/.stderr");
+    EXPECT_NE(output.find("Combined export - Global model export file"), std::string::npos) << output;
+    EXPECT_EQ(viewers.size(), 1u) << "the viewer runs on after Yarro ended";
 }
 
 // cmake --install under a prefix (here one with a blank and a '$' in it): the programs and the

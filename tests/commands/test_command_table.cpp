@@ -216,6 +216,32 @@ TEST(YarroParamParser, Requote)
     EXPECT_TRUE(recorder.errors.empty());
 }
 
+// A free text may be empty: the pair of quotes a journal writes for it reads as the empty text,
+// where the ordinary read counts it as missing; only the end of the parameters is missing.
+TEST(YarroParamParser, EmptyQuotedTextReadsAsTheEmptyText)
+{
+    YarroServicesRecorder recorder;
+    PZYarroParamParser parser("description \"\" case \"  \"");
+    parser.RequoteParameters();
+    PZString word("unchanged");
+    ASSERT_TRUE(parser.GetFirstText(word, true));
+    EXPECT_STREQ(~word, "description");
+    ASSERT_TRUE(parser.GetNextText(word, true));
+    EXPECT_STREQ(~word, "");
+    ASSERT_TRUE(parser.GetNextText(word, true));
+    ASSERT_TRUE(parser.GetNextText(word, true));
+    EXPECT_STREQ(~word, "  ");
+    EXPECT_EQ(parser.GetParamCount(), 4);
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_FALSE(parser.GetNextText(word, true));
+    EXPECT_STREQ(~word, "  ");
+    EXPECT_EQ(recorder.errors.size(), 1u);
+
+    // The ordinary read of the same text stops at the empty pair.
+    ASSERT_TRUE(parser.GetFirstParam(word, false));
+    EXPECT_FALSE(parser.GetNextParam(word, false));
+}
+
 TEST(YarroParamParser, MissingRequiredParameterQuotesTheSynopsis)
 {
     YarroServicesRecorder recorder;

@@ -297,7 +297,9 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result selectnode deck 15", 1, "", "result selectnode: Not in node selecting mode"},
         {"result selectnode hull 15", 1, "", "result selectnode: No first-level superelement with name \"hull\" was found."},
         {"result startlabelnodes", 0, "result startlabelnodes ", "Started selecting node result labels."},
-        {"result selectnode \"beam part\"", 1, "", "result selectnode: parameter 2 \"part\": expected a whole number. Usage: result selectnode <model name> <node>"},
+        // A name with blanks in double quotes is one word, as the journal writes it.
+        {"result selectnode \"beam part\"", 1, "", "result selectnode: parameter 2 missing: expected a whole number. Usage: result selectnode <model name> <node>"},
+        {"result selectnode beam part", 1, "", "result selectnode: parameter 2 \"part\": expected a whole number. Usage: result selectnode <model name> <node>"},
         {"result selectelement deck x", 1, "", "result selectelement: parameter 2 \"x\": expected a whole number. Usage: result selectelement <model name> <element>"},
         {"result rotangle 1.5707963", 0, "result rotangle 1.5707963",
          "Rotating element axis around the surface normal 89.999996 degrees"},

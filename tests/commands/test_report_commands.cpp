@@ -157,6 +157,25 @@ TEST_F(ReportCommandLines, ImageSituationIsSentAndItsJournalLineReplays)
     EXPECT_EQ(replay[4], "true");
 }
 
+// A capture whose title or description was left empty is journalled with "" in its place; the
+// journal line runs again to the same texts sent and the same journal line.
+TEST_F(ReportCommandLines, EmptyTitlesAndDescriptionsReplay)
+{
+    for (const char* line : {"rep addimage \"\", \"\", capturesize 64 48", "rep add3d \"Beams, all\", \"\"",
+                             "rep addtable \"\", \"of the beams\"", "rep addtable \"Table \\q1\\q\", \"\""})
+    {
+        const Outcome first = Run(line);
+        ASSERT_EQ(first.result, 0) << line << ": " << first.message;
+        const std::vector<std::string> sent = LastTexts();
+        const Outcome again = Run(first.journal);
+        EXPECT_EQ(again.result, 0) << first.journal << ": " << again.message;
+        EXPECT_EQ(again.journal, first.journal);
+        EXPECT_EQ(LastTexts(), sent) << first.journal;
+    }
+    // A double quote in a title reaches the builder as typed.
+    EXPECT_EQ(LastTexts()[0], "Table \"1\"");
+}
+
 TEST_F(ReportCommandLines, RefusedConnectionFailsYetJournals)
 {
     reporter.connects = false;

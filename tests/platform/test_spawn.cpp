@@ -43,4 +43,18 @@ TEST(SpawnProgram, ChildSeesOnlyTheStandardDescriptors)
     EXPECT_NE(hesko::process::SpawnProgramOnPath(&child, "no-such-program-anywhere", argv), 0);
 }
 
+// A detached program's standard input, output and error are /dev/null, not the caller's.
+TEST(SpawnProgram, DetachedProgramHasStreamsOfItsOwn)
+{
+    const std::string script = "for d in 0 1 2; do [ \"$(readlink /proc/$$/fd/$d)\" = /dev/null ] || exit 1$d; done; exit 0";
+    std::string arg0 = "sh", flag = "-c", text = script;
+    char* argv[] = {arg0.data(), flag.data(), text.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(hesko::process::SpawnDetachedProgram(&child, "/bin/sh", argv), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1N: descriptor N is not /dev/null";
+}
+
 }  // namespace
