@@ -42,6 +42,7 @@
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
 #include "dialogs/HYModalPickers.h"
+#include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -3760,10 +3761,11 @@ TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
     frame->OnExportPZFx();
     QWidget* dialog = frame->GetDialog(MainFrame::Dialog::PZFxExport);
     ASSERT_NE(dialog, nullptr);
-    auto* file = dialog->findChild<QLineEdit*>("1251");
-    auto* caseName = dialog->findChild<QLineEdit*>("1009");
-    auto* description = dialog->findChild<QPlainTextEdit*>("1012");
-    auto* save = dialog->findChild<QPushButton*>("1");
+    using Export = HYPZFxExportDialog;
+    auto* file = dialog->findChild<QLineEdit*>(QString::number(Export::FileNameEdit));
+    auto* caseName = dialog->findChild<QLineEdit*>(QString::number(Export::CaseNameEdit));
+    auto* description = dialog->findChild<QPlainTextEdit*>(QString::number(Export::CaseDescriptionEdit));
+    auto* save = dialog->findChild<QPushButton*>(QString::number(Export::SaveButton));
     ASSERT_TRUE(file && caseName && description && save);
     EXPECT_TRUE(description->toPlainText().isEmpty());
     file->selectAll();
